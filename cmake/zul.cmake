@@ -1,0 +1,164 @@
+# Build helpers shared by every subsystem folder.
+#
+#   zul_library(name [SOURCES portable...] [WIN_SOURCES win32...]
+#               [LIBS ...] [WIN_LIBS ...])
+#       A static library. Portable sources build in both flavours; WIN_SOURCES
+#       (the *_win.cpp files) only in the win flavour. A library with no
+#       portable sources does not exist in the native flavour.
+#   zul_executable(name [GUI] SOURCES ... [LIBS ...])      win flavour only
+#   zul_shared(name SOURCES ... [DEF file] [LIBS ...])     win flavour only
+#   zul_test(name [PORTABLE] SOURCES ... [LIBS ...] [WIN_LIBS ...]
+#            [FIXTURES f...] [TIMEOUT s] [RESOURCE_LOCK l...] [DEPENDS targets...])
+#       A GoogleTest program, one ctest entry. PORTABLE tests run in both
+#       flavours (native under the sanitizers, win under wine64); the others
+#       only under wine64.
+#   zul_fuzz(name SOURCES ... LIBS ...)                  native clang flavour only
+#       A libFuzzer target plus a ctest entry that runs it for ZUL_FUZZ_SECONDS.
+#   zul_fixture(name START cmd... STOP cmd...)
+#       A ctest fixture (e.g. a test server on loopback) that tests name in FIXTURES.
+
+set(ZUL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
+
+set(ZUL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+
+if(ZUL_FLAVOR STREQUAL "win")
+  add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
+  # Static runtime: every .exe and .dll runs with no extra DLL beside it.
+  set(ZUL_STATIC_LINK -static -static-libgcc -static-libstdc++)
+  set(ZUL_DEPS_DIR "$ENV{ZUL_DEPS_DIR}" CACHE PATH "Cross-built third-party libraries")
+  if(NOT ZUL_DEPS_DIR)
+    set(ZUL_DEPS_DIR ${CMAKE_SOURCE_DIR}/build/deps)
+  endif()
+  set(ZUL_DEPS_PREFIX ${ZUL_DEPS_DIR}/${CMAKE_SYSTEM_PROCESSOR})
+  # Tests run under wine64 in a prefix that lives in this build tree.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run;${CMAKE_BINARY_DIR})
+else()
+  set(ZUL_SAN -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${ZUL_SAN})
+  add_link_options(${ZUL_SAN})
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    set(ZUL_CAN_FUZZ ON)
+    # Coverage feedback for the fuzzers from every portable library.
+    add_compile_options(-fsanitize=fuzzer-no-link)
+  endif()
+endif()
+
+function(zul_library name)
+  cmake_parse_arguments(A "" "" "SOURCES;WIN_SOURCES;LIBS;WIN_LIBS" ${ARGN})
+  set(srcs ${A_SOURCES})
+  if(ZUL_FLAVOR STREQUAL "win")
+    list(APPEND srcs ${A_WIN_SOURCES})
+  endif()
+  if(NOT srcs)
+    return()
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZUL_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${A_LIBS})
+  if(ZUL_FLAVOR STREQUAL "win")
+    target_link_libraries(${name} PUBLIC ${A_WIN_LIBS})
+  endif()
+endfunction()
+
+function(zul_executable name)
+  cmake_parse_arguments(A "GUI" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZUL_FLAVOR STREQUAL "win")
+    return()
+  endif()
+  if(A_GUI)
+    add_executable(${name} WIN32 ${A_SOURCES})
+  else()
+    add_executable(${name} ${A_SOURCES})
+  endif()
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZUL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE ${ZUL_STATIC_LINK})
+endfunction()
+
+function(zul_shared name)
+  cmake_parse_arguments(A "" "DEF" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZUL_FLAVOR STREQUAL "win")
+    return()
+  endif()
+  add_library(${name} SHARED ${A_SOURCES} ${A_DEF})
+  set_target_properties(${name} PROPERTIES PREFIX "")
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZUL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_link_options(${name} PRIVATE ${ZUL_STATIC_LINK})
+endfunction()
+
+function(zul_test name)
+  cmake_parse_arguments(A "PORTABLE" "TIMEOUT" "SOURCES;LIBS;WIN_LIBS;FIXTURES;RESOURCE_LOCK;DEPENDS" ${ARGN})
+  if(NOT A_PORTABLE AND NOT ZUL_FLAVOR STREQUAL "win")
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${ZUL_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${A_LIBS} gtest gtest_main)
+  if(ZUL_FLAVOR STREQUAL "win")
+    target_link_libraries(${name} PRIVATE ${A_WIN_LIBS})
+    target_link_options(${name} PRIVATE ${ZUL_STATIC_LINK})
+  endif()
+  if(A_DEPENDS)
+    add_dependencies(${name} ${A_DEPENDS})
+  endif()
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
+    ENVIRONMENT "ZUL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZUL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  if(A_FIXTURES)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
+  endif()
+  if(A_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
+  endif()
+endfunction()
+
+function(zul_fuzz name)
+  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ZUL_CAN_FUZZ)
+    return()
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${A_LIBS})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
+  file(MAKE_DIRECTORY ${corpus})
+  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ZUL_FUZZ_SECONDS} -rss_limit_mb=2048
+           -timeout=10 -print_final_stats=0 ${corpus})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+endfunction()
+
+function(zul_fixture name)
+  cmake_parse_arguments(A "" "" "START;STOP" ${ARGN})
+  add_test(NAME ${name}_start COMMAND ${A_START})
+  add_test(NAME ${name}_stop COMMAND ${A_STOP})
+  set_tests_properties(${name}_start PROPERTIES FIXTURES_SETUP ${name} TIMEOUT 120)
+  set_tests_properties(${name}_stop PROPERTIES FIXTURES_CLEANUP ${name} TIMEOUT 120)
+endfunction()
+
+# A folder's CMakeLists.txt calls this: every *.cmake fragment beside it is read
+# (one per component, so components of one folder stay independent), then every
+# sub-folder with a CMakeLists.txt is added.
+macro(zul_folder)
+  file(GLOB _zul_frags CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  list(SORT _zul_frags)
+  foreach(_zul_f ${_zul_frags})
+    include(${_zul_f})
+  endforeach()
+  file(GLOB _zul_subs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT _zul_subs)
+  foreach(_zul_s ${_zul_subs})
+    if(IS_DIRECTORY ${_zul_s} AND EXISTS ${_zul_s}/CMakeLists.txt)
+      add_subdirectory(${_zul_s})
+    endif()
+  endforeach()
+endmacro()

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Configures and builds the suite. Flavours (default: all three):
+#   x86_64  Windows 64-bit (runs under wine64)    -> build/x86_64/bin
+#   i686    Windows 32-bit (compiled and linked)  -> build/i686/bin
+#   native  portable code + tests, ASan/UBSan, libFuzzer targets -> build/native/bin
+# ZUL_BUILD overrides the build root (default <repo>/build).
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${ZUL_BUILD:-$ROOT/build}
+export ZUL_DEPS_DIR=${ZUL_DEPS_DIR:-$BUILD/deps}
+flavours=("$@")
+[ ${#flavours[@]} -gt 0 ] || flavours=(x86_64 i686 native)
+
+for f in "${flavours[@]}"; do
+  case $f in
+    x86_64|i686) args=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$f.cmake" -DZUL_DEPS_DIR="$ZUL_DEPS_DIR") ;;
+    native)      args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
+    *) echo "build.sh: unknown flavour $f" >&2; exit 2 ;;
+  esac
+  if [ ! -f "$BUILD/$f/build.ninja" ]; then
+    cmake -S "$ROOT" -B "$BUILD/$f" -G Ninja "${args[@]}" >/dev/null
+  fi
+  echo "build: $f"
+  cmake --build "$BUILD/$f"
+done

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Sets the machine up, builds every flavour and runs every test:
+#   native sanitizer tests and fuzz runs, the x86_64 tests under wine64 (on a
+#   private Xvfb when there is no display), and an i686 compile-and-link.
+# Exit status is non-zero when any build or test fails.
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD=${ZUL_BUILD:-$ROOT/build}
+START=$(date +%s)
+JOBS=$(( $(nproc) + 2 ))
+
+"$ROOT/scripts/setup.sh"
+ZUL_DEPS_DIR=${ZUL_DEPS_DIR:-$BUILD/deps} "$ROOT/scripts/deps.sh"
+"$ROOT/scripts/build.sh" native x86_64 i686
+echo "run-tests: built in $(( $(date +%s) - START )) s"
+
+status=0
+echo "== native (ASan/UBSan, fuzz) =="
+ctest --test-dir "$BUILD/native" -j "$JOBS" --output-on-failure || status=1
+
+echo "== x86_64 under wine64 =="
+"$ROOT/scripts/ctest-win.sh" "$BUILD/x86_64" -j "$JOBS" --output-on-failure || status=1
+
+echo "run-tests: finished in $(( $(date +%s) - START )) s, status $status"
+exit $status
