@@ -1,0 +1,15 @@
+# The shared utility library: containers, owned strings, parameter texts,
+# paths and file names, the in-memory ini image, the Win32 handle owner.
+zul_library(zul_util
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/istring.cpp
+)
+
+zul_test(zul_util_containers_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/qarrays_test.cpp
+  LIBS zul_util)
+
+zul_test(zul_util_handle_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/handle_win_test.cpp
+  LIBS zul_util
+  WIN_LIBS gdi32 user32 advapi32 ws2_32)
