@@ -1,0 +1,749 @@
+#include "platform/vcl/vcl_win.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+namespace vcl {
+
+TApplication* Application = nullptr;
+
+namespace {
+
+HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+
+void EnsureClass(const std::string& name, WNDPROC proc) {
+    static std::set<std::string> registered;
+    if (registered.count(name)) return;
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.style = CS_DBLCLKS;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = Instance();
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.hIcon = LoadIcon(Instance(), MAKEINTRESOURCE(1));
+    if (!wc.hIcon) wc.hIcon = LoadIcon(nullptr, IDI_APPLICATION);
+    wc.lpszClassName = name.c_str();
+    RegisterClassExA(&wc); // a class another module registered stays usable
+    registered.insert(name);
+}
+
+std::function<void(TForm&)>& ModalHook() {
+    static std::function<void(TForm&)> hook;
+    return hook;
+}
+
+void AppendModalLog(HWND form) {
+    const char* path = std::getenv("ZUL_MODAL_LOG");
+    if (!path || !*path) return;
+    std::string line;
+    char buf[2048];
+    GetWindowTextA(form, buf, sizeof buf);
+    line += "caption=";
+    line += buf;
+    for (HWND c = GetWindow(form, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+        if (!IsWindowVisible(c)) continue;
+        GetWindowTextA(c, buf, sizeof buf);
+        std::string t = buf;
+        for (auto& ch : t)
+            if (ch == '\r' || ch == '\n') ch = ' ';
+        line += "|";
+        line += t;
+    }
+    line += "|main=";
+    line += (Application && GetCurrentThreadId() == Application->MainThreadId()) ? "1" : "0";
+    line += "\n";
+    if (FILE* f = std::fopen(path, "ab")) {
+        std::fwrite(line.data(), 1, line.size(), f);
+        std::fclose(f);
+    }
+}
+
+} // namespace
+
+HFONT DefaultFont() {
+    static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                                    "MS Sans Serif");
+    return font;
+}
+
+void SetModalHook(std::function<void(TForm&)> hook) { ModalHook() = std::move(hook); }
+
+// ---------------------------------------------------------------- TWinControl
+
+TWinControl::TWinControl(TWinControl* parent) : parent_(parent) {
+    if (parent_) parent_->children_.push_back(this);
+}
+
+TWinControl::~TWinControl() {
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+    for (auto* child : children_) child->parent_ = nullptr;
+    DestroyHandle();
+}
+
+void TWinControl::CreateParams(TCreateParams& p) {
+    p.className = "TWinControl";
+    p.caption = text_;
+    p.style = WS_CHILD | WS_CLIPSIBLINGS;
+    p.x = left_;
+    p.y = top_;
+    p.width = width_;
+    p.height = height_;
+    p.parent = parent_ ? parent_->GetHandle() : parentWnd_;
+    if (!p.parent) p.style = WS_POPUP;
+}
+
+HWND TWinControl::GetHandle() {
+    if (handle_) return handle_;
+    TCreateParams p;
+    CreateParams(p);
+    if (visible_) p.style |= WS_VISIBLE;
+    if (p.systemClass) {
+        handle_ = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width,
+                                  p.height, p.parent, nullptr, Instance(), nullptr);
+        if (!handle_) return nullptr;
+        SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        systemProc_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+    } else {
+        EnsureClass(p.className, &StaticWndProc);
+        HWND h = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width,
+                                 p.height, p.parent, nullptr, Instance(), this);
+        if (!h) return nullptr;
+        handle_ = h;
+    }
+    SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), 0);
+    for (auto* child : children_) child->GetHandle();
+    ApplyTabOrder();
+    CreateWnd();
+    return handle_;
+}
+
+void TWinControl::DestroyHandle() {
+    if (!handle_) return;
+    HWND h = handle_;
+    for (auto* child : children_) child->handle_ = nullptr; // destroyed with their parent below
+    DestroyWindow(h);
+    handle_ = nullptr;
+}
+
+void TWinControl::RecreateWnd() {
+    if (!handle_) return;
+    DestroyHandle();
+    GetHandle();
+}
+
+void TWinControl::SetParentWindow(HWND parent) {
+    parentWnd_ = parent;
+    if (handle_) ::SetParent(handle_, parent);
+}
+
+void TWinControl::SetBounds(int left, int top, int width, int height) {
+    left_ = left;
+    top_ = top;
+    width_ = width;
+    height_ = height;
+    if (handle_) MoveWindow(handle_, left, top, width, height, TRUE);
+}
+
+void TWinControl::SetVisible(bool v) {
+    visible_ = v;
+    if (v) GetHandle();
+    if (handle_) ShowWindow(handle_, v ? SW_SHOWNORMAL : SW_HIDE);
+}
+
+void TWinControl::SetText(const std::string& text) {
+    text_ = text;
+    if (handle_) SetWindowTextA(handle_, text.c_str());
+}
+
+std::string TWinControl::GetText() const {
+    if (!handle_) return text_;
+    int n = GetWindowTextLengthA(handle_);
+    std::string s(static_cast<size_t>(n) + 1, '\0');
+    int got = GetWindowTextA(handle_, s.data(), n + 1);
+    s.resize(static_cast<size_t>(std::max(got, 0)));
+    return s;
+}
+
+void TWinControl::SetTabOrder(int order) {
+    tabOrder_ = order;
+    if (parent_) parent_->ApplyTabOrder();
+}
+
+void TWinControl::ApplyTabOrder() {
+    if (!handle_) return;
+    std::vector<TWinControl*> ordered;
+    for (auto* c : children_)
+        if (c->tabOrder_ >= 0 && c->handle_) ordered.push_back(c);
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](auto* a, auto* b) { return a->tabOrder_ < b->tabOrder_; });
+    HWND after = HWND_TOP;
+    for (auto* c : ordered) {
+        SetWindowPos(c->handle_, after, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        after = c->handle_;
+    }
+}
+
+void TWinControl::SetFocus() {
+    if (GetHandle()) ::SetFocus(handle_);
+}
+
+void TWinControl::Invalidate() {
+    if (handle_) InvalidateRect(handle_, nullptr, TRUE);
+}
+
+TForm* TWinControl::GetParentForm() {
+    TWinControl* c = this;
+    while (c->parent_) c = c->parent_;
+    return dynamic_cast<TForm*>(c);
+}
+
+LRESULT TWinControl::DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (systemProc_) return CallWindowProcA(systemProc_, handle_, msg, wParam, lParam);
+    return DefWindowProcA(handle_, msg, wParam, lParam);
+}
+
+LRESULT TWinControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (lParam) {
+            auto* child = reinterpret_cast<TWinControl*>(
+                GetWindowLongPtrA(reinterpret_cast<HWND>(lParam), GWLP_USERDATA));
+            if (child && child->parent_ == this) {
+                child->Notify(HIWORD(wParam));
+                return 0;
+            }
+        }
+        break;
+    case WM_WINDOWPOSCHANGED: {
+        auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
+        if (!(wp->flags & SWP_NOMOVE)) {
+            left_ = wp->x;
+            top_ = wp->y;
+        }
+        if (!(wp->flags & SWP_NOSIZE)) {
+            width_ = wp->cx;
+            height_ = wp->cy;
+        }
+        break;
+    }
+    default: break;
+    }
+    return DefaultHandler(msg, wParam, lParam);
+}
+
+LRESULT TWinControl::SafeDispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    try {
+        LRESULT r = Dispatch(msg, wParam, lParam);
+        if (msg == WM_NCDESTROY) {
+            if (systemProc_) SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
+            SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
+            handle_ = nullptr;
+            systemProc_ = nullptr;
+        }
+        return r;
+    } catch (...) {
+        if (Application) Application->NoteHandlerException(this);
+        return 0;
+    }
+}
+
+LRESULT CALLBACK TWinControl::StaticWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NCCREATE) {
+        auto* cs = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* self = static_cast<TWinControl*>(cs->lpCreateParams);
+        SetWindowLongPtrA(h, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+        if (self) self->handle_ = h;
+    }
+    auto* self = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(h, msg, wParam, lParam);
+    return self->SafeDispatch(msg, wParam, lParam);
+}
+
+LRESULT CALLBACK TWinControl::SubclassProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(h, msg, wParam, lParam);
+    return self->SafeDispatch(msg, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- controls
+
+TLabel::TLabel(TWinControl* parent) : TWinControl(parent) { visible_ = true; }
+
+void TLabel::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "STATIC";
+    p.systemClass = true;
+    p.style = WS_CHILD | SS_LEFT | SS_NOPREFIX;
+}
+
+void TLabel::Adjust() {
+    if (!autoSize_) return;
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, DefaultFont());
+    RECT r{0, 0, wordWrap_ ? width_ : 0, 0};
+    UINT flags = DT_CALCRECT | DT_NOPREFIX | (wordWrap_ ? DT_WORDBREAK : 0);
+    DrawTextA(dc, text_.c_str(), static_cast<int>(text_.size()), &r, flags);
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    if (wordWrap_)
+        SetBounds(left_, top_, width_, r.bottom - r.top);
+    else
+        SetBounds(left_, top_, r.right - r.left, r.bottom - r.top);
+}
+
+TButton::TButton(TWinControl* parent) : TWinControl(parent) {}
+
+void TButton::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "BUTTON";
+    p.systemClass = true;
+    p.style = WS_CHILD | WS_TABSTOP | (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+}
+
+void TButton::Click() {
+    if (onClick) onClick();
+    if (modalResult != 0)
+        if (TForm* f = GetParentForm()) f->SetModalResult(modalResult);
+}
+
+void TButton::Notify(WORD code) {
+    if (code == BN_CLICKED) Click();
+}
+
+TCheckBox::TCheckBox(TWinControl* parent) : TWinControl(parent) {}
+
+void TCheckBox::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "BUTTON";
+    p.systemClass = true;
+    p.style = WS_CHILD | WS_TABSTOP | BS_AUTOCHECKBOX;
+}
+
+bool TCheckBox::Checked() const {
+    if (handle_) return SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return checked_;
+}
+
+void TCheckBox::SetChecked(bool v) {
+    checked_ = v;
+    if (handle_) SendMessageA(handle_, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TCheckBox::Notify(WORD code) {
+    if (code == BN_CLICKED) checked_ = Checked();
+}
+
+TEdit::TEdit(TWinControl* parent) : TWinControl(parent) { visible_ = true; }
+
+void TEdit::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "EDIT";
+    p.systemClass = true;
+    p.style = WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL;
+    p.exStyle = WS_EX_CLIENTEDGE;
+}
+
+// ---------------------------------------------------------------- TForm
+
+TForm::TForm(TForm* owner) : TWinControl(nullptr), owner_(owner) {
+    if (Application) Application->Register(this);
+}
+
+TForm::~TForm() {
+    if (Application) Application->Unregister(this);
+    DestroyHandle();
+}
+
+void TForm::CreateParams(TCreateParams& p) {
+    p.className = windowClassName;
+    p.caption = text_;
+    p.x = left_;
+    p.y = top_;
+    p.width = width_;
+    p.height = height_;
+    if (owner_)
+        p.parent = owner_->GetHandle();
+    else if (parentWnd_)
+        p.parent = parentWnd_;
+    else if (Application)
+        p.parent = Application->Handle();
+    switch (borderStyle) {
+    case TBorderStyle::None: p.style = WS_POPUP | WS_CLIPCHILDREN; break;
+    case TBorderStyle::Dialog:
+        p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+        p.exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
+        break;
+    case TBorderStyle::Sizeable:
+        p.style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+        p.exStyle = WS_EX_WINDOWEDGE;
+        break;
+    }
+}
+
+void TForm::SetClientSize(int width, int height) {
+    TCreateParams p;
+    CreateParams(p);
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, p.style, FALSE, p.exStyle);
+    SetBounds(left_, top_, r.right - r.left, r.bottom - r.top);
+}
+
+void TForm::SetActiveControl(TWinControl* c) {
+    activeControl_ = c;
+    if (auto* b = dynamic_cast<TButton*>(c); b && handle_)
+        SendMessageA(handle_, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(b->GetHandle())), 0);
+    if (c && handle_ && IsWindowVisible(handle_)) c->SetFocus();
+}
+
+void TForm::Close() {
+    DoClose();
+    if (inModal_) {
+        if (modalResult_ == 0) modalResult_ = 2;
+    } else {
+        Hide();
+    }
+}
+
+TButton* TForm::FindButton(bool wantCancel) {
+    std::vector<TWinControl*> stack(children_.begin(), children_.end());
+    while (!stack.empty()) {
+        auto* c = stack.back();
+        stack.pop_back();
+        if (auto* b = dynamic_cast<TButton*>(c); b && b->Visible()) {
+            if (wantCancel ? b->isCancel : b->isDefault) return b;
+        }
+        stack.insert(stack.end(), c->children_.begin(), c->children_.end());
+    }
+    return nullptr;
+}
+
+LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_COMMAND:
+        if (lParam == 0 && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
+            // Enter and Esc from the dialog navigation: the focused button, else
+            // the default one for Enter; the cancel button for Esc.
+            if (LOWORD(wParam) == IDCANCEL) {
+                if (auto* b = FindButton(true)) b->Click();
+                else if (inModal_) modalResult_ = 2;
+            } else {
+                auto* focus = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(GetFocus(), GWLP_USERDATA));
+                auto* b = dynamic_cast<TButton*>(focus);
+                if (!b || b->GetParentForm() != this) b = dynamic_cast<TButton*>(activeControl_);
+                if (!b) b = FindButton(false);
+                if (b) b->Click();
+            }
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        Close();
+        return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(handle_, &ps);
+        Paint(dc);
+        EndPaint(handle_, &ps);
+        return 0;
+    }
+    default: break;
+    }
+    return TWinControl::Dispatch(msg, wParam, lParam);
+}
+
+namespace {
+BOOL CALLBACK CollectEnabled(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(lp);
+    if (w != s->first && IsWindowEnabled(w) && IsWindowVisible(w)) s->second->push_back(w);
+    return TRUE;
+}
+} // namespace
+
+int TForm::ShowModal() {
+    HWND h = GetHandle();
+    if (!h) return 0;
+    if (centerOnScreen) {
+        int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+        SetBounds((sw - width_) / 2, (sh - height_) / 2, width_, height_);
+    }
+    // Every other window of this thread is disabled while the form is up.
+    std::vector<HWND> disabled;
+    std::pair<HWND, std::vector<HWND>*> search(h, &disabled);
+    EnumThreadWindows(GetCurrentThreadId(), &CollectEnabled, reinterpret_cast<LPARAM>(&search));
+    for (HWND w : disabled) EnableWindow(w, FALSE);
+
+    modalResult_ = 0;
+    inModal_ = true;
+    DoShow();
+    Show();
+    SetForegroundWindow(h);
+    if (activeControl_) SetActiveControl(activeControl_);
+
+    const char* answer = std::getenv("ZUL_MODAL_ANSWER");
+    const char* delayText = std::getenv("ZUL_MODAL_DELAY_MS");
+    DWORD delay = delayText ? static_cast<DWORD>(std::min(std::atol(delayText), 60000L)) : 0;
+    DWORD shownAt = GetTickCount();
+    bool logged = false, hooked = false;
+
+    auto restore = [&] {
+        inModal_ = false;
+        for (HWND w : disabled)
+            if (IsWindow(w)) EnableWindow(w, TRUE);
+        if (handle_) Hide();
+    };
+    try {
+        while (modalResult_ == 0) {
+            MSG msg;
+            if (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (msg.message == WM_QUIT) {
+                    PostQuitMessage(static_cast<int>(msg.wParam));
+                    modalResult_ = 2;
+                    break;
+                }
+                if (Application && Application->onMessage) {
+                    bool handled = false;
+                    Application->onMessage(msg, handled);
+                    if (handled) continue;
+                }
+                if (!IsDialogMessageA(h, &msg)) {
+                    TranslateMessage(&msg);
+                    DispatchMessageA(&msg);
+                }
+                if (Application) Application->RethrowPending();
+                continue;
+            }
+            if (!logged) {
+                // The form has painted once: record what it shows.
+                AppendModalLog(h);
+                logged = true;
+            }
+            if (!hooked && ModalHook()) {
+                hooked = true;
+                ModalHook()(*this);
+                continue;
+            }
+            if (!ModalHook() && answer && *answer && GetTickCount() - shownAt >= delay) {
+                if (std::string(answer) == "default") {
+                    auto* b = dynamic_cast<TButton*>(activeControl_);
+                    if (!b) b = FindButton(false);
+                    if (b) b->Click();
+                    if (modalResult_ == 0) modalResult_ = 2;
+                } else {
+                    modalResult_ = std::atoi(answer);
+                    if (modalResult_ == 0) modalResult_ = 2;
+                }
+                break;
+            }
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    DoClose();
+    restore();
+    return modalResult_;
+}
+
+// ---------------------------------------------------------------- TTimer
+
+namespace {
+HWND TimerWindow();
+std::vector<TTimer*>& LiveTimers() {
+    static std::vector<TTimer*> t;
+    return t;
+}
+} // namespace
+
+LRESULT CALLBACK TimerWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER) {
+        auto& live = LiveTimers();
+        for (TTimer* t : live) {
+            if (t->id_ == wParam) {
+                try {
+                    if (t->enabled_ && t->onTimer) t->onTimer();
+                } catch (...) {
+                    if (Application) Application->NoteHandlerException(t);
+                }
+                break;
+            }
+        }
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wParam, lParam);
+}
+
+namespace {
+HWND TimerWindow() {
+    static HWND w = [] {
+        EnsureClass("TPUtilWindow", &TimerWndProc);
+        return CreateWindowExA(0, "TPUtilWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+    }();
+    return w;
+}
+UINT_PTR NextTimerId() {
+    static UINT_PTR next = 1000;
+    return ++next;
+}
+} // namespace
+
+TTimer::TTimer() : id_(NextTimerId()) { LiveTimers().push_back(this); }
+
+TTimer::~TTimer() {
+    KillTimer(TimerWindow(), id_);
+    auto& live = LiveTimers();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+void TTimer::SetEnabled(bool v) {
+    enabled_ = v;
+    Update();
+}
+
+void TTimer::SetInterval(unsigned ms) {
+    interval_ = ms;
+    Update();
+}
+
+void TTimer::Update() {
+    KillTimer(TimerWindow(), id_);
+    if (enabled_ && interval_ > 0) SetTimer(TimerWindow(), id_, interval_, nullptr);
+}
+
+// ---------------------------------------------------------------- TApplication
+
+namespace {
+LRESULT CALLBACK AppWndProc(HWND h, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_ACTIVATEAPP && wParam && Application && Application->onActivate) {
+        try {
+            Application->onActivate();
+        } catch (...) {
+            Application->NoteHandlerException(Application);
+        }
+    }
+    return DefWindowProcA(h, msg, wParam, lParam);
+}
+} // namespace
+
+TApplication::TApplication() {
+    Application = this;
+    mainThreadId_ = GetCurrentThreadId();
+}
+
+TApplication::~TApplication() {
+    DestroyForms();
+    if (handle_) DestroyWindow(handle_);
+    if (Application == this) Application = nullptr;
+}
+
+void TApplication::Initialize() {
+    if (handle_) return;
+    EnsureClass("TApplication", &AppWndProc);
+    handle_ = CreateWindowExA(0, "TApplication", title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
+                              nullptr, nullptr, Instance(), nullptr);
+}
+
+void TApplication::SetTitle(const std::string& title) {
+    title_ = title;
+    if (handle_) SetWindowTextA(handle_, title.c_str());
+}
+
+void TApplication::DestroyForms() {
+    while (!owned_.empty()) {
+        auto f = std::move(owned_.back());
+        owned_.pop_back();
+        if (mainForm_ == f.get()) mainForm_ = nullptr;
+        f.reset();
+    }
+}
+
+void TApplication::Unregister(TForm* f) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
+    if (mainForm_ == f) mainForm_ = nullptr;
+}
+
+void TApplication::NoteHandlerException(void* sender) noexcept {
+    try {
+        HandleException(sender);
+    } catch (int e) {
+        if (!hasPending_) {
+            hasPending_ = true;
+            pending_ = e;
+        }
+    } catch (...) {
+        hasPending_ = true;
+        pending_ = -1;
+    }
+}
+
+void TApplication::HandleException(void* /*sender*/) { throw -1; }
+
+void TApplication::RethrowPending() {
+    if (!hasPending_) return;
+    hasPending_ = false;
+    throw pending_;
+}
+
+bool TApplication::HandleMessage(MSG& msg) {
+    if (msg.message == WM_QUIT) {
+        terminated_ = true;
+        return false;
+    }
+    bool handled = false;
+    if (onMessage) onMessage(msg, handled);
+    RethrowPending();
+    if (!handled) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+    RethrowPending();
+    return true;
+}
+
+void TApplication::Run() {
+    while (!terminated_) {
+        MSG msg;
+        BOOL r = GetMessageA(&msg, nullptr, 0, 0);
+        if (r == -1) break;
+        if (r == 0) {
+            terminated_ = true;
+            break;
+        }
+        HandleMessage(msg);
+    }
+}
+
+void TApplication::ProcessMessages() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (!HandleMessage(msg)) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+    }
+}
+
+void TApplication::Terminate() {
+    terminated_ = true;
+    PostQuitMessage(0);
+}
+
+void TApplication::BringToFront() {
+    for (auto it = forms_.rbegin(); it != forms_.rend(); ++it) {
+        TForm* f = *it;
+        if (f->HandleAllocated() && IsWindowVisible(f->GetHandle())) {
+            SetForegroundWindow(f->GetHandle());
+            return;
+        }
+    }
+}
+
+} // namespace vcl

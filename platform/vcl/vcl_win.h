@@ -1,0 +1,305 @@
+// A small forms-and-controls layer on real Win32 windows.
+//
+// The program's windows are written as classes with overridable window
+// parameters and a message map, as forms that own their controls, and with an
+// application object that runs the message loop. This layer supplies exactly
+// that and no more: top-level forms (modal or not), labels, buttons, check
+// boxes, edits, timers, and the application object with its message hook.
+//
+// Exceptions never cross a window procedure: the procedure catches them and
+// hands them to TApplication::HandleException, which turns every one into the
+// int -1; the message loops rethrow it once the system has returned from the
+// dispatch, so it reaches whoever runs the loop (the entry, or a ShowModal
+// caller).
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace vcl {
+
+struct TCreateParams {
+    std::string className;  // window class; registered on first use unless a system class
+    bool systemClass = false;
+    std::string caption;
+    DWORD style = 0;
+    DWORD exStyle = 0;
+    int x = 0, y = 0, width = 0, height = 0;
+    HWND parent = nullptr;  // parent window (child) or owner window (top-level)
+};
+
+class TForm;
+
+class TWinControl {
+  public:
+    explicit TWinControl(TWinControl* parent = nullptr);
+    virtual ~TWinControl();
+    TWinControl(const TWinControl&) = delete;
+    TWinControl& operator=(const TWinControl&) = delete;
+
+    // The window, made on first use.
+    HWND GetHandle();
+    [[nodiscard]] bool HandleAllocated() const { return handle_ != nullptr; }
+    void HandleNeeded() { (void)GetHandle(); }
+    void DestroyHandle();
+    // Makes the window anew with the current parameters (keeps bounds, text, visibility).
+    void RecreateWnd();
+
+    void SetParentWindow(HWND parent);
+    [[nodiscard]] HWND GetParentWindow() const { return parentWnd_; }
+    [[nodiscard]] TWinControl* GetParentControl() const { return parent_; }
+
+    void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
+    void SetTop(int v) { SetBounds(left_, v, width_, height_); }
+    void SetWidth(int v) { SetBounds(left_, top_, v, height_); }
+    void SetHeight(int v) { SetBounds(left_, top_, width_, v); }
+    [[nodiscard]] int Left() const { return left_; }
+    [[nodiscard]] int Top() const { return top_; }
+    [[nodiscard]] int Width() const { return width_; }
+    [[nodiscard]] int Height() const { return height_; }
+
+    void SetVisible(bool v);
+    [[nodiscard]] bool Visible() const { return visible_; }
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+
+    void SetText(const std::string& text);
+    [[nodiscard]] std::string GetText() const;
+    void SetTabOrder(int order);
+    void SetFocus();
+    void Invalidate();
+
+    // The form this control sits on (itself for a form).
+    [[nodiscard]] TForm* GetParentForm();
+
+  protected:
+    virtual void CreateParams(TCreateParams& params);
+    // The message map. Unhandled messages go to DefaultHandler.
+    virtual LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT DefaultHandler(UINT msg, WPARAM wParam, LPARAM lParam);
+    // Called after the window was made.
+    virtual void CreateWnd() {}
+    // A WM_COMMAND notification that the parent reflected back to this control.
+    virtual void Notify(WORD /*code*/) {}
+
+    TWinControl* parent_;
+    HWND parentWnd_ = nullptr;
+    HWND handle_ = nullptr;
+    WNDPROC systemProc_ = nullptr;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = false;
+    std::string text_;
+    int tabOrder_ = -1;
+    std::vector<TWinControl*> children_;
+
+  private:
+    static LRESULT CALLBACK StaticWndProc(HWND, UINT, WPARAM, LPARAM);
+    static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM);
+    LRESULT SafeDispatch(UINT msg, WPARAM wParam, LPARAM lParam);
+    void ApplyTabOrder();
+    friend class TForm;
+};
+
+// The shared dialog font ("MS Sans Serif", height -11).
+HFONT DefaultFont();
+
+class TLabel : public TWinControl {
+  public:
+    explicit TLabel(TWinControl* parent);
+    void SetAutoSize(bool v) { autoSize_ = v; Adjust(); }
+    void SetWordWrap(bool v) { wordWrap_ = v; Adjust(); }
+    void SetCaption(const std::string& text) { SetText(text); Adjust(); }
+    [[nodiscard]] bool WordWrap() const { return wordWrap_; }
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+
+  private:
+    void Adjust();
+    bool autoSize_ = true;
+    bool wordWrap_ = false;
+};
+
+class TButton : public TWinControl {
+  public:
+    explicit TButton(TWinControl* parent);
+    int modalResult = 0;
+    bool isDefault = false;
+    bool isCancel = false;
+    std::function<void()> onClick;
+    void Click();
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    void Notify(WORD code) override;
+};
+
+class TCheckBox : public TWinControl {
+  public:
+    explicit TCheckBox(TWinControl* parent);
+    [[nodiscard]] bool Checked() const;
+    void SetChecked(bool v);
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    void Notify(WORD code) override;
+
+  private:
+    bool checked_ = false;
+};
+
+class TEdit : public TWinControl {
+  public:
+    explicit TEdit(TWinControl* parent);
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+};
+
+enum class TBorderStyle { None, Dialog, Sizeable };
+
+class TForm : public TWinControl {
+  public:
+    // owner: the form's owner window (null: the application's window).
+    explicit TForm(TForm* owner = nullptr);
+    ~TForm() override;
+
+    void SetCaption(const std::string& text) { SetText(text); }
+    TBorderStyle borderStyle = TBorderStyle::Sizeable;
+    bool centerOnScreen = false;
+    std::string windowClassName = "TForm";
+
+    int ShowModal();
+    [[nodiscard]] int ModalResult() const { return modalResult_; }
+    void SetModalResult(int r) { modalResult_ = r; }
+    [[nodiscard]] bool InModal() const { return inModal_; }
+    void Close();
+
+    void SetActiveControl(TWinControl* c);
+    [[nodiscard]] TWinControl* ActiveControl() const { return activeControl_; }
+
+    // Client-area size, as the design sizes are given.
+    void SetClientSize(int width, int height);
+
+    [[nodiscard]] TForm* Owner() const { return owner_; }
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    virtual void DoShow() {}
+    virtual void DoClose() {}
+    virtual void Paint(HDC /*dc*/) {}
+
+  private:
+    TButton* FindButton(bool wantCancel);
+    TForm* owner_;
+    int modalResult_ = 0;
+    bool inModal_ = false;
+    TWinControl* activeControl_ = nullptr;
+};
+
+class TTimer {
+  public:
+    TTimer();
+    ~TTimer();
+    TTimer(const TTimer&) = delete;
+    TTimer& operator=(const TTimer&) = delete;
+    void SetEnabled(bool v);
+    [[nodiscard]] bool Enabled() const { return enabled_; }
+    void SetInterval(unsigned ms);
+    [[nodiscard]] unsigned Interval() const { return interval_; }
+    std::function<void()> onTimer;
+
+  private:
+    void Update();
+    friend LRESULT CALLBACK TimerWndProc(HWND, UINT, WPARAM, LPARAM);
+    bool enabled_ = false;
+    unsigned interval_ = 1000;
+    UINT_PTR id_ = 0;
+};
+
+class TApplication {
+  public:
+    TApplication();
+    ~TApplication();
+    TApplication(const TApplication&) = delete;
+    TApplication& operator=(const TApplication&) = delete;
+
+    void Initialize();
+    void SetTitle(const std::string& title);
+    [[nodiscard]] const std::string& Title() const { return title_; }
+    // The application's hidden window (owner of forms without an owner).
+    [[nodiscard]] HWND Handle() const { return handle_; }
+
+    // Makes a form that the application owns and frees after the loop; the
+    // first one becomes the main form.
+    template <class T, class... Args> T* CreateForm(Args&&... args) {
+        auto form = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = form.get();
+        owned_.push_back(std::move(form));
+        if (!mainForm_) mainForm_ = raw;
+        return raw;
+    }
+    // Frees the forms the application owns, the last made first.
+    void DestroyForms();
+    [[nodiscard]] TForm* MainForm() const { return mainForm_; }
+
+    // Every live form, in the order they were made.
+    [[nodiscard]] const std::vector<TForm*>& Forms() const { return forms_; }
+
+    // Sees each message the loops take before it is dispatched.
+    std::function<void(MSG&, bool& handled)> onMessage;
+    std::function<void()> onActivate;
+
+    void Run();
+    void ProcessMessages();
+    void Terminate();
+    [[nodiscard]] bool Terminated() const { return terminated_; }
+    void BringToFront();
+
+    // Every exception that escapes a handler ends up here; it throws the int -1.
+    [[noreturn]] void HandleException(void* sender);
+
+    // The main thread's id (the thread that initialised the application).
+    [[nodiscard]] DWORD MainThreadId() const { return mainThreadId_; }
+
+    // Internal: a window procedure caught an exception.
+    void NoteHandlerException(void* sender) noexcept;
+    // Internal: one message through the hook and the dispatch; rethrows a noted exception.
+    bool HandleMessage(MSG& msg);
+    void RethrowPending();
+
+  private:
+    friend class TForm;
+    void Register(TForm* f) { forms_.push_back(f); }
+    void Unregister(TForm* f);
+
+    HWND handle_ = nullptr;
+    std::string title_;
+    TForm* mainForm_ = nullptr;
+    std::vector<std::unique_ptr<TForm>> owned_;
+    std::vector<TForm*> forms_;
+    bool terminated_ = false;
+    bool hasPending_ = false;
+    int pending_ = 0;
+    DWORD mainThreadId_ = 0;
+};
+
+extern TApplication* Application;
+
+// Test seam for modal windows. A hook set here runs once each modal form is on
+// screen (tests tick boxes and press buttons through it). Without a hook, the
+// environment variable ZUL_MODAL_ANSWER makes every modal form close by itself:
+// a number is the modal result, "default" presses the form's active button.
+// ZUL_MODAL_DELAY_MS keeps the form on screen that long first (for screenshots),
+// and ZUL_MODAL_LOG names a file to which each form's caption and texts are
+// appended, so a test in another process can read what was shown.
+void SetModalHook(std::function<void(TForm&)> hook);
+
+} // namespace vcl
