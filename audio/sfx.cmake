@@ -1,0 +1,6 @@
+# Sound-effects engine: portable DSP and chain, Win32 engine object.
+zul_library(zul_sfx
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfx_dsp.cpp ${CMAKE_CURRENT_LIST_DIR}/sfx_chain.cpp)
+zul_test(sfx_chain_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfx_chain_test.cpp
+  LIBS zul_sfx)
