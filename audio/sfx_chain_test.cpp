@@ -12,10 +12,12 @@ using zul::audio::SfxChain;
 
 namespace {
 
+constexpr double kPi = 3.14159265358979323846;
+
 std::vector<std::int16_t> Sine(int frames, double cyclesPerFrame, double amp) {
     std::vector<std::int16_t> v(static_cast<std::size_t>(2 * frames));
     for (int i = 0; i < frames; ++i) {
-        const auto s = static_cast<std::int16_t>(amp * std::sin(2 * M_PI * cyclesPerFrame * i));
+        const auto s = static_cast<std::int16_t>(amp * std::sin(2 * kPi * cyclesPerFrame * i));
         v[2 * i] = s;
         v[2 * i + 1] = s;
     }
@@ -245,7 +247,7 @@ TEST(SfxAnalysis, SpectrumPeakBin) {
         std::vector<std::int16_t> block(2048);
         for (int i = 0; i < 1024; ++i)
             block[static_cast<std::size_t>(2 * i)] = block[static_cast<std::size_t>(2 * i + 1)] =
-                static_cast<std::int16_t>(1500 * std::cos(2 * M_PI * bin * i / 1024.0));
+                static_cast<std::int16_t>(1500 * std::cos(2 * kPi * bin * i / 1024.0));
         ASSERT_TRUE(chain.ProcessBlock(block.data(), 2048, 16));
         std::int16_t l[1024], r[1024];
         ASSERT_TRUE(chain.ReadWindow(l, r, 2048, 1000));  // 1000 ms at 2048 Hz: 2048 samples back
