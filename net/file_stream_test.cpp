@@ -1,0 +1,116 @@
+#include "net/file_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "net/test_util.h"
+
+using namespace zul::net;
+using zul::net::testing::ScratchDir;
+
+TEST(FileStream, TemporaryTakesFirstFreeNumberAndIsDeleted) {
+    ScratchDir dir("tmp");
+    zul::net::testing::WriteFile(dir.file("0tmpStream.tmp"), {1, 2, 3});
+    zul::net::testing::WriteFile(dir.file("1tmpStream.tmp"), {4});
+    std::string name;
+    {
+        TIAPIFileStream s(dir.str(), "");  // no trailing separator: one is added
+        ASSERT_TRUE(s.IsOpen());
+        name = s.GetFileName();
+        EXPECT_EQ(std::filesystem::path(name).filename().string(), "2tmpStream.tmp");
+        EXPECT_EQ(s.GetFileLength(), 0);
+        // The existing files are not touched.
+        EXPECT_EQ(std::filesystem::file_size(dir.file("0tmpStream.tmp")), 3u);
+        EXPECT_EQ(s.Write("abc", 3), 3);
+        EXPECT_EQ(s.GetFileLength(), 3);
+    }
+    EXPECT_FALSE(std::filesystem::exists(name));
+    EXPECT_TRUE(std::filesystem::exists(dir.file("0tmpStream.tmp")));
+}
+
+TEST(FileStream, NamedFileOpenAndMissingFile) {
+    ScratchDir dir("named");
+    zul::net::testing::WriteFile(dir.file("a.bin"), {9, 8, 7, 6});
+    {
+        TIAPIFileStream s(dir.str(), dir.file("a.bin"));
+        EXPECT_FALSE(s.IsTemporary());
+        EXPECT_EQ(s.GetFileLength(), 4);
+        unsigned char b[8];
+        EXPECT_EQ(s.Seek(1, soFromBeginning), 1);
+        EXPECT_EQ(s.Read(b, 8), 3);
+        EXPECT_EQ(b[0], 8);
+        EXPECT_EQ(s.Read(b, 8), 0);
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir.file("a.bin")));
+    TIAPIFileStream missing(dir.str(), dir.file("none.bin"));
+    unsigned char b[4];
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(missing.GetFileLength(), 0);
+    EXPECT_EQ(missing.Read(b, 4), -1);
+    EXPECT_EQ(missing.Write(b, 4), -1);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("none.bin")));
+}
+
+TEST(FileStream, LoadFromStreamCopiesInPieces) {
+    ScratchDir dir("copy");
+    auto data = zul::net::testing::Pattern(200000);
+    zul::net::testing::WriteFile(dir.file("src.bin"), data);
+    TIAPIFileStream src(dir.str(), dir.file("src.bin"));
+    TIAPIFileStream dst(dir.file("dst.bin"));
+    ASSERT_TRUE(dst.LoadFromStream(src));
+    EXPECT_EQ(dst.GetFileLength(), 200000);
+    EXPECT_EQ(zul::net::testing::ReadFile(dir.file("dst.bin")), data);
+}
+
+TEST(FileStream, RingNeverShowsUnwrittenNorOverwritesUnread) {
+    ScratchDir dir("ring");
+    TIAPIFileStream s(dir.str(), "");
+    s.SetRingMode(1000000);
+    std::vector<unsigned char> big(1000001);
+    EXPECT_EQ(s.Write(big.data(), 1000001), -2);
+    EXPECT_EQ(s.Seek(5, soFromBeginning), 5);
+    unsigned char b[16];
+    EXPECT_EQ(s.Read(b, 16), -2);  // empty ring
+
+    auto data = zul::net::testing::Pattern(1500000, 7);
+    size_t wr = 0, rd = 0;
+    std::vector<unsigned char> out;
+    std::vector<unsigned char> buf(300000);
+    // Fill completely: the writer must refuse once the ring is full.
+    EXPECT_EQ(s.Write(data.data(), 1000000), 1000000);
+    wr = 1000000;
+    EXPECT_EQ(s.Write(data.data() + wr, 10), -2);
+    // Drain and refill across the wrap, checking every byte.
+    while (rd < data.size()) {
+        int got = s.Read(buf.data(), 300000);
+        ASSERT_GT(got, 0);
+        out.insert(out.end(), buf.begin(), buf.begin() + got);
+        rd += static_cast<size_t>(got);
+        if (wr < data.size()) {
+            int n = static_cast<int>(std::min<size_t>(250000, data.size() - wr));
+            int put = s.Write(data.data() + wr, n);
+            ASSERT_GT(put, 0);
+            wr += static_cast<size_t>(put);
+        }
+    }
+    EXPECT_EQ(out, data);
+    // Seeking back inside the data still held gives it again.
+    EXPECT_EQ(s.PositionAt(1499990, soFromBeginning), 1499990);
+    EXPECT_EQ(s.Read(b, 16), 10);
+    EXPECT_EQ(0, memcmp(b, data.data() + 1499990, 10));
+
+    s.SetRingMode(-1);
+    EXPECT_FALSE(s.IsRingMode());
+    EXPECT_EQ(s.Seek(0, soFromBeginning), 0);
+    EXPECT_EQ(s.Read(b, 4), 4);  // an ordinary file again
+}
+
+TEST(FileStream, RandomBelow) {
+    EXPECT_EQ(RandomBelow(0), 0);
+    for (int i = 0; i < 100; ++i) {
+        int v = RandomBelow(7);
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 7);
+    }
+}

@@ -1,0 +1,261 @@
+#include "net/sparse_stream.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zul::net {
+
+namespace {
+constexpr std::chrono::milliseconds kPollWait{250};
+
+struct LockGuard {
+    std::timed_mutex& m;
+    bool owned;
+    explicit LockGuard(std::timed_mutex& mu) : m(mu), owned(mu.try_lock_for(TIMapedMemStream::kLockWait)) {}
+    ~LockGuard() {
+        if (owned) m.unlock();
+    }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+};
+}  // namespace
+
+TIMapedMemStream::TIMapedMemStream(const std::string& folder, const std::string& fileName, bool waiting)
+    : TIAPIFileStream(folder, fileName), waiting_(waiting) {
+    if (!fileName.empty()) {
+        // The bytes a named file already holds count as filled.
+        map_.RecordWrite(0, GetFileLength());
+        map_.lastWriteBlock = map_.blocks.empty() ? -1 : 0;
+        map_.lastWriteEnd = GetFileLength();
+        MapChanged();
+    }
+}
+
+TIMapedMemStream::~TIMapedMemStream() = default;
+
+void TIMapedMemStream::WakeReaders() {
+    {
+        std::lock_guard<std::mutex> g(wakeMutex_);
+        ++wakeSerial_;
+    }
+    wake_.notify_all();
+}
+
+void TIMapedMemStream::SetTransferFinished(bool finished) {
+    if (!finished) transferStarted_ = true;
+    transferFinished_ = finished;
+    if (finished) WakeReaders();
+}
+
+void TIMapedMemStream::SetTransferResult(int code) {
+    transferResult_ = code;
+    WakeReaders();
+}
+
+int TIMapedMemStream::StopStream() {
+    stopped_ = true;
+    WakeReaders();
+    return 0;
+}
+
+void TIMapedMemStream::SetFullSize(std::int32_t size) {
+    fullSize_ = size;
+    {
+        LockGuard g(lock_);
+        if (g.owned) map_.fullSize = size;
+    }
+    WakeReaders();
+}
+
+int TIMapedMemStream::Seek(int offset, int origin) { return TIAPIFileStream::Seek(offset, origin); }
+
+int TIMapedMemStream::SeekAndWrite(int offset, int origin, const void* buffer, int count) {
+    int written = 0;
+    {
+        LockGuard g(lock_);
+        if (!g.owned) return 0;
+        int saved = TIAPIFileStream::Seek(0, soFromCurrent);
+        int at = TIAPIFileStream::Seek(offset, origin);
+        if (at < 0) return -1;
+        written = TIAPIFileStream::Write(buffer, count);
+        // A failed write records nothing (the map never holds a negative length).
+        map_.RecordWrite(at, written);
+        MapChanged();
+        if (saved >= 0) TIAPIFileStream::Seek(saved, soFromBeginning);
+    }
+    WakeReaders();
+    return written;
+}
+
+void TIMapedMemStream::AddReadRequest(std::int32_t offset, std::int32_t length) {
+    LockGuard g(lock_);
+    if (!g.owned) return;
+    map_.AddReadRequest(offset, length);
+}
+
+bool TIMapedMemStream::IsRangeLoaded(std::int32_t offset, std::int32_t length) {
+    LockGuard g(lock_);
+    return g.owned && map_.IsRangeLoaded(offset, length);
+}
+
+int TIMapedMemStream::FindBlock(std::int32_t offset, std::int32_t length) {
+    LockGuard g(lock_);
+    return g.owned ? map_.FindBlock({offset, length}) : -1;
+}
+
+std::int32_t TIMapedMemStream::GetLoadedSize() { return loadedSize_.load(); }
+
+std::int32_t TIMapedMemStream::FirstMissingByte() { return firstMissing_.load(); }
+
+void TIMapedMemStream::MapChanged() {
+    loadedSize_ = map_.LoadedSize();
+    firstMissing_ = map_.FirstMissingByte();
+}
+
+TIStreamMap TIMapedMemStream::SnapshotMap() {
+    LockGuard g(lock_);
+    return g.owned ? map_ : TIStreamMap{};
+}
+
+int TIMapedMemStream::GetNextBlockToLoad(std::int32_t& offset, std::int32_t& length, bool& continuation) {
+    if (stopped_) return -1;
+    LockGuard g(lock_);
+    if (!g.owned) return -1;
+    TIStreamMapBlock range;
+    int res = map_.GetNextBlockToLoad(range, continuation);
+    if (res == 0) {
+        offset = range.offset;
+        length = range.length;
+    }
+    return res;
+}
+
+int TIMapedMemStream::ReadFileAt(std::int32_t offset, void* buffer, int count) {
+    if (PositionAt(offset, soFromBeginning) < 0 && !IsRingMode()) return -1;
+    return TIAPIFileStream::Read(buffer, count);
+}
+
+bool TIMapedMemStream::ReaderShouldGiveUp(std::int32_t offset, std::int32_t count) {
+    if (stopped_) return true;
+    if (transferStarted_ && transferFinished_) return true;
+    std::int32_t size = fullSize_;
+    return size > 0 && offset >= size;
+}
+
+int TIMapedMemStream::Read(void* buffer, int count) {
+    if (count <= 0) return 0;
+    bool announced = false;
+    for (;;) {
+        const std::int32_t p = readPosition_;
+        // A read that reaches the end of the data returns what remains.
+        std::int32_t size = fullSize_;
+        int want = count;
+        if (size > 0) {
+            if (p >= size) return 0;
+            want = std::min<std::int64_t>(count, static_cast<std::int64_t>(size) - p);
+        }
+        if (waiting_) {
+            std::uint64_t serial;
+            {
+                std::lock_guard<std::mutex> w(wakeMutex_);
+                serial = wakeSerial_;
+            }
+            if (!IsRangeLoaded(p, want)) {
+                if (ReaderShouldGiveUp(p, want)) {
+                    // The transfer is over: hand out what is there, if anything.
+                    LockGuard g(lock_);
+                    if (!g.owned) return -1;
+                    std::int32_t avail = std::min<std::int32_t>(want, map_.FilledFrom(p));
+                    if (avail <= 0) return -1;
+                    int got = ReadFileAt(p, buffer, avail);
+                    if (got > 0) readPosition_ = p + got;
+                    return got;
+                }
+                if (!announced) {
+                    LockGuard g(lock_);
+                    if (g.owned) map_.AddReadRequest(p, want);
+                    announced = true;
+                }
+                std::unique_lock<std::mutex> w(wakeMutex_);
+                wake_.wait_for(w, kPollWait, [&] { return wakeSerial_ != serial; });
+                continue;
+            }
+        }
+        LockGuard g(lock_);
+        if (!g.owned) return -1;
+        int idx = map_.FindBlock({p, want});
+        if (idx < 0 && waiting_) continue;
+        if (idx >= 0) map_.cursorBlock = idx;
+        int got = ReadFileAt(p, buffer, want);
+        if (got > 0) readPosition_ = p + got;
+        return got;
+    }
+}
+
+int TIMapedMemStream::ReadAvailableLocked(void* buffer, int count) {
+    const std::int32_t p = readPosition_;
+    if (!waiting_) {
+        int got = ReadFileAt(p, buffer, count);
+        if (got > 0) readPosition_ = p + got;
+        return got;
+    }
+    TIStreamMapBlock p1, p2;
+    const TIStreamMapBlock r{p, count};
+    for (const auto& b : map_.blocks) {
+        int res = SubtractRange(b, r, p1, p2);
+        if (res == 3) continue;
+        int n = res == 0 ? count : (b.offset > p ? 0 : b.End() - p);
+        if (n <= 0) return 0;
+        int got = ReadFileAt(p, buffer, n);
+        if (got > 0) readPosition_ = p + got;
+        return got;
+    }
+    return 0;
+}
+
+int TIMapedMemStream::ReadAvailable(void* buffer, int count) {
+    LockGuard g(lock_);
+    if (!g.owned) return -1;
+    return ReadAvailableLocked(buffer, count);
+}
+
+void TIMapedMemStream::Truncate(int size) {
+    SetFileSize(size);
+    LockGuard g(lock_);
+    if (!g.owned) return;
+    map_.Truncate(size);
+    MapChanged();
+}
+
+void TIMapedMemStream::Clear() {
+    LockGuard g(lock_);
+    if (g.owned) {
+        map_.Clear();
+        MapChanged();
+    }
+    fullSize_ = 0;
+    stopped_ = false;
+}
+
+int TIMapedMemStream::Assign(TIMapedMemStream* source) {
+    if (!source || source == this) return -1;
+    LockGuard g(source->lock_);
+    if (!g.owned) return -1;
+    {
+        LockGuard mine(lock_);
+        if (!mine.owned) return -1;
+        map_ = source->map_;
+        MapChanged();
+    }
+    fullSize_ = source->fullSize_.load();
+    waiting_ = source->waiting_;
+    stopped_ = source->stopped_.load();
+    transferResult_ = source->transferResult_.load();
+    SetFileSize(0);
+    TIAPIFileStream::Seek(0, soFromBeginning);
+    bool ok = LoadFromFile(source->GetFileName());
+    WakeReaders();
+    return ok ? 0 : -1;
+}
+
+}  // namespace zul::net

@@ -1,0 +1,102 @@
+// TIMapedMemStream: the stream every download is written into while readers
+// read it. Bytes may arrive out of order; the file holds each byte at its own
+// offset and the map (TIStreamMap) says which ranges are filled.
+//
+// Locking: one timed lock (15000 ms bound) guards the map and the file
+// position during SeekAndWrite, Read, ReadAvailable, AddReadRequest,
+// IsRangeLoaded, GetNextBlockToLoad and Assign (on the source). A waiting Read
+// never sleeps with the lock held: it waits on a condition that every write,
+// stop and end of transfer signals, bounded by the poll interval, so the writer
+// always makes progress. Waiting reads end when the stream is stopped, the
+// transfer that fills it ends or fails, or the range lies past the known size.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "net/file_stream.h"
+#include "net/stream_map.h"
+
+namespace zul::net {
+
+class TIMapedMemStream : public TIAPIFileStream {
+public:
+    static constexpr std::chrono::milliseconds kLockWait{15000};
+
+    TIMapedMemStream(const std::string& folder, const std::string& fileName, bool waiting);
+    ~TIMapedMemStream() override;
+
+    [[nodiscard]] int Read(void* buffer, int count) override;
+    int Seek(int offset, int origin) override;
+    [[nodiscard]] virtual int Assign(TIMapedMemStream* source);
+    virtual int StopStream();
+    virtual void SetTransferResult(int code);
+
+    [[nodiscard]] virtual int SeekAndWrite(int offset, int origin, const void* buffer, int count);
+    [[nodiscard]] int GetNextBlockToLoad(std::int32_t& offset, std::int32_t& length, bool& continuation);
+    void AddReadRequest(std::int32_t offset, std::int32_t length);
+    [[nodiscard]] bool IsRangeLoaded(std::int32_t offset, std::int32_t length);
+    [[nodiscard]] int ReadAvailable(void* buffer, int count);
+    [[nodiscard]] std::int32_t GetLoadedSize();
+    [[nodiscard]] std::int32_t GetFullSize() const { return fullSize_.load(); }
+    void SetFullSize(std::int32_t size);
+    [[nodiscard]] bool IsStopped() const { return stopped_.load(); }
+    void Truncate(int size);
+    void Clear();
+    [[nodiscard]] int FindBlock(std::int32_t offset, std::int32_t length);
+    // The first byte not yet filled: where a resumed transfer starts.
+    [[nodiscard]] std::int32_t FirstMissingByte();
+
+    [[nodiscard]] int GetTransferResult() const { return transferResult_.load(); }
+    [[nodiscard]] bool IsTransferFinished() const { return transferFinished_.load(); }
+    void SetTransferFinished(bool finished);
+
+    void SetReadPosition(std::int32_t p) { readPosition_ = p; }
+    [[nodiscard]] std::int32_t GetReadPosition() const { return readPosition_; }
+    [[nodiscard]] bool IsWaiting() const { return waiting_; }
+    void SetRingValue(std::int32_t v) { ringValue_ = v; }
+    [[nodiscard]] std::int32_t GetRingValue() const { return ringValue_; }
+
+    // A copy of the map, taken under the lock (for replays and tests).
+    [[nodiscard]] TIStreamMap SnapshotMap();
+
+    // The lock, for subclasses whose own state it also guards.
+    [[nodiscard]] bool TryLock(std::chrono::milliseconds wait = kLockWait) { return lock_.try_lock_for(wait); }
+    void Unlock() { lock_.unlock(); }
+
+protected:
+    // Wakes waiting readers (after a write, a stop or the end of a transfer).
+    void WakeReaders();
+    [[nodiscard]] bool ReaderShouldGiveUp(std::int32_t offset, std::int32_t count);
+    // Reads from the file at offset under the lock already held.
+    int ReadFileAt(std::int32_t offset, void* buffer, int count);
+
+private:
+    void MapChanged();
+    int ReadAvailableLocked(void* buffer, int count);
+
+    TIStreamMap map_;
+    std::atomic<std::int32_t> fullSize_{0};
+    bool waiting_;
+    std::int32_t readPosition_ = 0;
+    std::timed_mutex lock_;
+    std::atomic<bool> stopped_{false};
+    std::atomic<int> transferResult_{0};
+    std::atomic<bool> transferFinished_{true};
+    // Set once a transfer started filling the stream: only then does the end of
+    // the transfer end the waits of readers.
+    std::atomic<bool> transferStarted_{false};
+    std::int32_t ringValue_ = 0;
+    std::atomic<std::int32_t> loadedSize_{0};
+    std::atomic<std::int32_t> firstMissing_{0};
+
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    std::uint64_t wakeSerial_ = 0;
+};
+
+}  // namespace zul::net

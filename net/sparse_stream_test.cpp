@@ -1,0 +1,137 @@
+#include "net/sparse_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <future>
+#include <thread>
+
+#include "net/test_util.h"
+
+using namespace zul::net;
+using zul::net::testing::Pattern;
+using zul::net::testing::ScratchDir;
+using namespace std::chrono_literals;
+
+TEST(SparseStream, OutOfOrderFillWithWaitingReader) {
+    ScratchDir dir("sparse");
+    const int size = 300000;
+    auto data = Pattern(size, 3);
+    TIMapedMemStream s(dir.str(), "", true);
+    s.SetFullSize(size);
+    s.SetTransferFinished(false);
+
+    std::vector<unsigned char> tail(5000);
+    std::atomic<int> tailGot{-9};
+    TIMapedMemStream* ps = &s;
+    std::thread tReader([&] {
+        // Read at the end first: the downloader will be asked for it.
+        std::vector<unsigned char> b(5000);
+        ps->SetReadPosition(size - 5000);
+        tailGot = ps->Read(b.data(), 5000);
+        tail = b;
+    });
+    // Let the reader announce its range before the downloader starts.
+    for (int i = 0; i < 200 && s.SnapshotMap().requests.empty(); ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(s.SnapshotMap().requests.empty());
+
+    // The downloader: always fetch what the stream hands out.
+    int fetches = 0;
+    bool servedTailEarly = false;
+    for (;;) {
+        std::int32_t off = 0, len = 0;
+        bool cont = false;
+        if (s.GetNextBlockToLoad(off, len, cont) != 0) break;
+        if (fetches < 2 && off == size - 5000) servedTailEarly = true;
+        ASSERT_EQ(s.SeekAndWrite(off, soFromBeginning, data.data() + off, len), len);
+        ++fetches;
+    }
+    tReader.join();
+    EXPECT_TRUE(servedTailEarly) << "the reader's range was not fetched first";
+    EXPECT_EQ(tailGot.load(), 5000);
+    EXPECT_EQ(0, memcmp(tail.data(), data.data() + size - 5000, 5000));
+    EXPECT_EQ(s.GetLoadedSize(), size);
+
+    // Every byte landed at its own offset.
+    std::vector<unsigned char> all(size);
+    s.SetReadPosition(0);
+    ASSERT_EQ(s.Read(all.data(), size), size);
+    EXPECT_EQ(all, data);
+}
+
+TEST(SparseStream, ShortReadAtTheEndAndReadAvailable) {
+    ScratchDir dir("short");
+    auto data = Pattern(10000, 5);
+    TIMapedMemStream s(dir.str(), "", true);
+    s.SetFullSize(10000);
+    ASSERT_EQ(s.SeekAndWrite(0, soFromBeginning, data.data(), 10000), 10000);
+    std::vector<unsigned char> b(4096);
+    s.SetReadPosition(9000);
+    EXPECT_EQ(s.Read(b.data(), 4096), 1000);  // the tail is not lost
+    EXPECT_EQ(0, memcmp(b.data(), data.data() + 9000, 1000));
+    EXPECT_EQ(s.Read(b.data(), 4096), 0);  // at the end
+
+    TIMapedMemStream a(dir.str(), "", true);
+    ASSERT_EQ(a.SeekAndWrite(1000, soFromBeginning, data.data(), 4000), 4000);
+    a.SetReadPosition(3000);
+    EXPECT_EQ(a.ReadAvailable(b.data(), 4000), 2000);
+    a.SetReadPosition(500);
+    EXPECT_EQ(a.ReadAvailable(b.data(), 4000), 0);  // the block starts after P
+}
+
+TEST(SparseStream, WaitingReaderEndsWhenTransferStopsFailsOrRangeIsPastSize) {
+    ScratchDir dir("wait");
+    auto data = Pattern(1000, 9);
+    struct Case {
+        const char* name;
+        void (*end)(TIMapedMemStream&);
+        int readPos;
+        int expect;
+    } cases[] = {
+        {"stop", [](TIMapedMemStream& s) { (void)s.StopStream(); }, 0, 500},
+        {"transfer ended", [](TIMapedMemStream& s) { s.SetTransferFinished(true); }, 0, 500},
+        {"nothing at position", [](TIMapedMemStream& s) { s.SetTransferFinished(true); }, 700, -1},
+        {"past size", [](TIMapedMemStream& s) { s.SetFullSize(600); }, 700, 0},
+    };
+    for (const auto& c : cases) {
+        TIMapedMemStream s(dir.str(), "", true);
+        s.SetTransferFinished(false);
+        ASSERT_EQ(s.SeekAndWrite(0, soFromBeginning, data.data(), 500), 500);
+        s.SetReadPosition(c.readPos);
+        auto result = std::async(std::launch::async, [&] {
+            std::vector<unsigned char> b(1000);
+            return s.Read(b.data(), 1000);
+        });
+        EXPECT_EQ(result.wait_for(300ms), std::future_status::timeout) << c.name << ": did not wait";
+        c.end(s);
+        ASSERT_EQ(result.wait_for(5s), std::future_status::ready) << c.name << ": wait did not end";
+        EXPECT_EQ(result.get(), c.expect) << c.name;
+    }
+}
+
+TEST(SparseStream, NamedFileCountsAsFilledAndAssignCopies) {
+    ScratchDir dir("assign");
+    auto data = Pattern(5000, 11);
+    zul::net::testing::WriteFile(dir.file("have.bin"), data);
+    TIMapedMemStream named(dir.str(), dir.file("have.bin"), true);
+    EXPECT_EQ(named.GetLoadedSize(), 5000);
+    EXPECT_TRUE(named.IsRangeLoaded(0, 5000));
+
+    TIMapedMemStream src(dir.str(), "", true);
+    src.SetFullSize(9000);
+    ASSERT_EQ(src.SeekAndWrite(2000, soFromBeginning, data.data(), 3000), 3000);
+    TIMapedMemStream copy(dir.str(), "", true);
+    ASSERT_EQ(copy.Assign(&src), 0);
+    EXPECT_EQ(copy.GetFullSize(), 9000);
+    EXPECT_TRUE(copy.IsRangeLoaded(2000, 3000));
+    EXPECT_FALSE(copy.IsRangeLoaded(0, 10));
+    std::vector<unsigned char> b(3000);
+    copy.SetReadPosition(2000);
+    ASSERT_EQ(copy.Read(b.data(), 3000), 3000);
+    EXPECT_EQ(0, memcmp(b.data(), data.data(), 3000));
+
+    copy.Truncate(3000);
+    EXPECT_EQ(copy.GetLoadedSize(), 1000);
+    EXPECT_EQ(copy.GetFileLength(), 3000);
+}
