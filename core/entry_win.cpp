@@ -1,0 +1,52 @@
+// The process entry of ZULPlayer.exe.
+#include "core/first_instance_win.h"
+#include "core/startup_win.h"
+#include "download/download_manager_win.h"
+
+#include <windows.h>
+
+namespace {
+
+// Exit code of a process that an escaped exception ended.
+constexpr UINT kExitAfterException = static_cast<UINT>(-1);
+
+[[noreturn]] void EndAfterException() {
+    try {
+        zul::ShutDownFirstInstance();
+    } catch (...) {
+        // The process ends below whatever the shut-down did.
+    }
+    // Terminate at once: no destructor or library finalisation runs after a
+    // failure that may have left the core in any state.
+    ::TerminateProcess(::GetCurrentProcess(), kExitAfterException);
+    ::ExitProcess(kExitAfterException);
+}
+
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS*) { EndAfterException(); }
+
+} // namespace
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    if (!CheckStartUp(commandLine ? commandLine : "")) return 0;
+
+    // A system fault that escapes the message loop ends the process the same
+    // way as a thrown exception.
+    ::SetUnhandledExceptionFilter(OnUnhandledException);
+    try {
+        zul::CreateFirstInstanceForms(instance);
+        // The back window normally made the download manager; ask a fresh one
+        // when it did not.
+        TDownloadManager fresh;
+        if ((DownloadManager ? DownloadManager : &fresh)->HasSessions()) zul::OpenDownloaderAtStartUp();
+
+        MSG msg;
+        while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageA(&msg);
+        }
+    } catch (...) {
+        EndAfterException();
+    }
+    zul::ShutDownFirstInstance();
+    return 0;
+}

@@ -1,0 +1,19 @@
+# ZULPlayer.exe and the files its program folder needs to start.
+zul_executable(ZULPlayer GUI
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/entry_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/handover_recorder_win.cpp
+  LIBS zul_core zul_download user32 gdi32)
+
+if(ZUL_FLAVOR STREQUAL "win")
+  # The program folder is <build>/bin: give it the default settings files once;
+  # a copy the user (or the program) changed is left alone.
+  file(GLOB _zul_defaults CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/defaults/*)
+  foreach(_f ${_zul_defaults})
+    get_filename_component(_n ${_f} NAME)
+    if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_n})
+      file(COPY ${_f} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    endif()
+  endforeach()
+  file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Lists)
+endif()
