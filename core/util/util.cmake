@@ -3,6 +3,7 @@
 zul_library(zul_util
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/istring.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ini_image.cpp
 )
 
 zul_test(zul_util_containers_test PORTABLE
@@ -13,3 +14,11 @@ zul_test(zul_util_handle_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/handle_win_test.cpp
   LIBS zul_util
   WIN_LIBS gdi32 user32 advapi32 ws2_32)
+
+zul_test(zul_util_ini_image_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ini_image_test.cpp
+  LIBS zul_util)
+
+zul_fuzz(zul_util_ini_image_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ini_image_fuzz.cpp
+  LIBS zul_util)
