@@ -27,6 +27,8 @@ PKGS=(
   mingw-w64-tools libz-mingw-w64-dev
   clang libclang-rt-14-dev llvm
   googletest
+  # native builds of the picture codecs (portable code, fuzzed under ASan)
+  libjpeg62-turbo-dev libgif-dev
   # running and driving the programs
   wine wine64 xvfb xauth x11-utils xdotool imagemagick
   libasound2-plugins alsa-utils
