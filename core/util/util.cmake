@@ -4,6 +4,7 @@ zul_library(zul_util
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/istring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_image.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/string_params.cpp
 )
 
 zul_test(zul_util_containers_test PORTABLE
@@ -21,4 +22,12 @@ zul_test(zul_util_ini_image_test PORTABLE
 
 zul_fuzz(zul_util_ini_image_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ini_image_fuzz.cpp
+  LIBS zul_util)
+
+zul_test(zul_util_string_params_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_params_test.cpp
+  LIBS zul_util)
+
+zul_fuzz(zul_util_string_params_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_params_fuzz.cpp
   LIBS zul_util)
