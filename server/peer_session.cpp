@@ -1,0 +1,390 @@
+#include "server/peer_session.h"
+
+#include "server/registration_db.h"
+
+#include <cstdio>
+#include <limits>
+#include <new>
+#include <vector>
+
+namespace peer {
+
+// ------------------------------------------------------------- TISocketStream
+
+std::size_t TISocketStream::Read(std::uint8_t* buf, std::size_t count) {
+    if (count == 0) return 0;
+    if (t_.WaitReadable(timeout_) != Transport::Wait::kReady) throw TEmptySequenceThrow{1};
+    const long got = t_.Recv(buf, count);
+    if (got <= 0) throw TEmptySequenceThrow{1};
+    const auto n = static_cast<std::size_t>(got);
+    if (matcher_.Feed(std::span<const std::uint8_t>(buf, n))) throw TEmptySequenceThrow{0};
+    return n;
+}
+
+void TISocketStream::ReadExact(std::uint8_t* buf, std::size_t count) {
+    std::size_t done = 0;
+    while (done < count) done += Read(buf + done, count - done);
+}
+
+std::int32_t TISocketStream::ReadInt32() {
+    std::uint8_t b[4];
+    ReadExact(b, 4);
+    return LoadInt32(b);
+}
+
+std::string TISocketStream::ReadText(std::int32_t max_length) {
+    const std::int32_t len = ReadInt32();
+    if (len < 1 || len > max_length) throw ProtocolViolation{};
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(len));
+    ReadExact(b.data(), b.size());
+    return TextFromPayload(b);
+}
+
+void TISocketStream::Write(std::span<const std::uint8_t> b) {
+    if (!t_.SendAll(b)) throw ConnectionLost{};
+}
+
+void TISocketStream::WriteInt32(std::int32_t v) {
+    std::uint8_t b[4];
+    StoreInt32(b, v);
+    Write(b);
+}
+
+void TISocketStream::WriteText(std::string_view s) {
+    WireWriter w;
+    w.Text(s);
+    Write(w.Data());
+}
+
+void TISocketStream::SendBuilt(const WireWriter& w) {
+    if (const auto sb = SendBufferForReply(w.Size())) {
+        (void)t_.SetSendBuffer(*sb);
+        (void)t_.SetOobInline(false);
+    }
+    // A reply that cannot be sent is dropped; the loop goes on and its next
+    // read notices a dead connection.
+    (void)t_.SendAll(w.Data());
+}
+
+// ---------------------------------------------------------------- file reader
+
+namespace {
+
+class StdFileReader final : public FileReader {
+public:
+    ~StdFileReader() override { Close(); }
+    bool Open(const std::string& path) override {
+        Close();
+        path_ = path;
+        f_ = std::fopen(path.c_str(), "rb");
+        return f_ != nullptr;
+    }
+    std::int64_t Length() override {
+        if (!f_ || !Seek(0, SEEK_END)) return -1;
+#ifdef _WIN32
+        return _ftelli64(f_);
+#else
+        return ftello(f_);
+#endif
+    }
+    bool ReadAt(std::int64_t offset, std::uint8_t* buf, std::size_t n) override {
+        if (!f_ || !Seek(offset, SEEK_SET)) return false;
+        return std::fread(buf, 1, n, f_) == n;
+    }
+    void Close() override {
+        if (f_) std::fclose(f_);
+        f_ = nullptr;
+    }
+
+private:
+    bool Seek(std::int64_t off, int whence) {
+#ifdef _WIN32
+        return _fseeki64(f_, off, whence) == 0;
+#else
+        return fseeko(f_, static_cast<off_t>(off), whence) == 0;
+#endif
+    }
+    std::FILE* f_ = nullptr;
+    std::string path_;
+};
+
+} // namespace
+
+std::unique_ptr<FileReader> MakeStdFileReader() { return std::make_unique<StdFileReader>(); }
+
+// ---------------------------------------------------------------- PeerSession
+
+PeerSession::PeerSession(Transport& t, SessionServices& services, BrowseHandler* browse,
+                         std::function<std::unique_ptr<FileReader>()> files, SessionConfig cfg)
+    : t_(t), svc_(services), browse_(browse), files_(std::move(files)), cfg_(cfg),
+      stream_(t, cfg.field_timeout) {
+    if (!files_) files_ = MakeStdFileReader;
+}
+
+void PeerSession::Run() {
+    address_ = t_.PeerAddress();
+    Millis idle{0};
+    while (!ended_ && !svc_.StopRequested()) {
+        try {
+            const auto w = t_.WaitReadable(cfg_.idle_wait);
+            if (w == Transport::Wait::kError) break;
+            if (w == Transport::Wait::kTimeout) {
+                idle += cfg_.idle_wait;
+                if (svc_.ShouldReapIdle(idle)) break;
+                svc_.Sleep(cfg_.idle_sleep);
+                continue;
+            }
+            idle = Millis{0};
+            Dispatch(NormalizeCommand(stream_.ReadInt32()));
+        } catch (const TEmptySequenceThrow& e) {
+            if (e.reason != 0) break;
+            // The request is dropped with everything it held; echo the marker.
+            if (!t_.SendAll(kAbortMarker)) break;
+        } catch (const ProtocolViolation&) {
+            break;
+        } catch (const ConnectionLost&) {
+            break;
+        } catch (const std::bad_alloc&) {
+            break;
+        }
+    }
+}
+
+void PeerSession::Dispatch(std::int32_t cmd) {
+    switch (cmd) {
+    case kCmdOwnerNick:
+        stream_.WriteText(svc_.Option("Personal", "Nick"));
+        break;
+    case kCmdSharedLists:
+    case kCmdNodeKind:
+    case kCmdNodeProps:
+    case kCmdListing:
+    case kCmdContents:
+    case kCmdStructure:
+    case kCmdAuthKind:
+    case kCmdServersLinks:
+    case kCmdOfferLink:
+    case kCmdQuery:
+        if (!browse_) throw ProtocolViolation{};
+        browse_->Handle(cmd, stream_, address_);
+        break;
+    case kCmdFile:
+        ServeFile();
+        break;
+    case kCmdEnd:
+        ended_ = true;
+        break;
+    case kCmdRegister:
+    case kCmdUnregister:
+    case kCmdNewControl:
+    case kCmdUpdateRecord:
+    case kCmdResolve:
+    case kCmdListHosts:
+        NameServerCommand(cmd);
+        break;
+    case kCmdIdentity:
+        stream_.WriteText(svc_.Option("Personal", "Name"));
+        stream_.WriteText(svc_.Option("Personal", "EMail"));
+        stream_.WriteText(svc_.Option("Personal", "Comment"));
+        break;
+    case kCmdVersion:
+        stream_.WriteText(svc_.Option("Program", "Version"));
+        break;
+    case kCmdCallerNick:
+        caller_nick_ = stream_.ReadText();
+        break;
+    case kCmdFolders:
+        stream_.WriteText(svc_.ProgramFolder());
+        stream_.WriteText(svc_.DataFolder());
+        break;
+    case kCmdAbort: {
+        // The rest of the marker completes it inside Read, which raises the abort.
+        std::uint8_t rest[7];
+        (void)stream_.Read(rest, sizeof rest);
+        svc_.Sleep(cfg_.abort_pause);
+        throw TEmptySequenceThrow{0};
+    }
+    default:
+        break; // 13, 14, 26 and up, negatives: ignored
+    }
+}
+
+void PeerSession::NameServerCommand(std::int32_t cmd) {
+    regdb::TIRegistrationBuffer* db = svc_.Registry();
+    stream_.WriteInt32(db ? 0 : -1);
+    if (!db) return;
+
+    auto read_record = [this] {
+        if (stream_.ReadInt32() != kUserRecordSize) throw ProtocolViolation{};
+        std::array<std::uint8_t, kUserRecordSize> b;
+        stream_.ReadExact(b.data(), b.size());
+        return UserRecord::FromBytes(b);
+    };
+    auto wrong_number = [&] {
+        const std::int32_t count = db->ReportControlError();
+        if (count > regdb::TIRegistrationBuffer::kAlarmAbove) svc_.ControlNumberAlarm(count, address_);
+    };
+
+    switch (cmd) {
+    case kCmdRegister: {
+        UserRecord rec = read_record();
+        const bool ok = db->RegisterFrom(rec, address_);
+        stream_.WriteInt32(ok ? rec.Id() : -1);
+        stream_.WriteInt32(ok ? rec.ServerControl() : 0);
+        break;
+    }
+    case kCmdUnregister: {
+        const std::int32_t id = stream_.ReadInt32();
+        const std::int32_t control = stream_.ReadInt32();
+        const auto r = db->UnregisterChecked(id, control);
+        if (r == regdb::Check::kWrongNumber) wrong_number();
+        stream_.WriteInt32(r == regdb::Check::kDone ? 0 : -1);
+        break;
+    }
+    case kCmdNewControl: {
+        UserRecord rec = read_record();
+        const auto r = db->RenewChecked(rec, address_);
+        if (r == regdb::Check::kWrongNumber) wrong_number();
+        stream_.WriteInt32(r == regdb::Check::kDone ? rec.ServerControl() : -1);
+        break;
+    }
+    case kCmdUpdateRecord: {
+        UserRecord rec = read_record();
+        const auto r = db->UpdateChecked(rec, address_);
+        if (r == regdb::Check::kWrongNumber) wrong_number();
+        stream_.WriteInt32(r == regdb::Check::kDone ? 1 : 0);
+        break;
+    }
+    case kCmdResolve: {
+        const std::int32_t id = stream_.ReadInt32();
+        std::string host, nick;
+        std::int32_t port = 0;
+        if (!db->Resolve(id, host, port, nick)) {
+            host.clear();
+            nick.clear();
+            port = 0;
+        }
+        WireWriter w;
+        w.Text(host);
+        w.Int32(port);
+        w.Text(nick);
+        stream_.Write(w.Data());
+        break;
+    }
+    case kCmdListHosts: {
+        const std::int32_t first = stream_.ReadInt32();
+        const std::int32_t count = stream_.ReadInt32();
+        std::vector<std::string> hosts;
+        if (!db->List(first, count, hosts)) hosts.clear();
+        WireWriter w;
+        w.Int32(static_cast<std::int32_t>(hosts.size()));
+        for (const auto& h : hosts) w.Text(h);
+        stream_.Write(w.Data());
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void PeerSession::ServeFile() {
+    const std::string path = stream_.ReadText();
+    const std::int32_t block = stream_.ReadInt32();
+    if (block < kMinBlockSize || block > cfg_.max_block_size) throw ProtocolViolation{};
+    if (!t_.SetSendBuffer(3 * block) || !t_.SetOobInline(false)) return;
+
+    const auto served = svc_.ServedFile(path, address_);
+    std::unique_ptr<FileReader> f = files_();
+    if (!served || !f->Open(*served)) {
+        stream_.WriteInt32(-1);
+        return;
+    }
+    const std::int64_t length = f->Length();
+    if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) {
+        // A length the wire cannot carry is a file that cannot be served.
+        stream_.WriteInt32(-1);
+        f->Close();
+        return;
+    }
+    stream_.WriteInt32(static_cast<std::int32_t>(length));
+    const bool keep = TransferLoop(*f, *served, length, block);
+    f->Close();
+    if (!keep) ended_ = true;
+}
+
+// Runs until the end pair, a block that cannot be read or sent, or the peer
+// leaving. Answers false when the connection must end.
+bool PeerSession::TransferLoop(FileReader& f, const std::string& path, std::int64_t length,
+                               std::int32_t block) {
+    std::int64_t offset = 0, size = 0;
+    Millis partial{0}, waited{0};
+    while (!svc_.StopRequested()) {
+        const std::size_t pending = t_.Pending();
+        if (pending < 8) {
+            offset += size;
+            size = block;
+            if (offset + size > length) size = length - offset;
+            if (size == 0) {
+                // Everything is sent: wait for a range request or the end pair,
+                // and notice a peer that closed meanwhile.
+                const auto w = t_.WaitReadable(cfg_.block_pause);
+                if (w == Transport::Wait::kError) return false;
+                if (w == Transport::Wait::kTimeout) {
+                    waited += cfg_.block_pause;
+                    if (svc_.ShouldReapIdle(waited)) return false;
+                } else {
+                    const std::size_t now = t_.Pending();
+                    if (now == 0) return false; // readable with nothing to read: closed
+                    if (now < 8) {
+                        partial += cfg_.block_pause;
+                        if (partial >= cfg_.field_timeout) return false;
+                        svc_.Sleep(cfg_.block_pause);
+                    }
+                }
+                continue;
+            }
+        } else {
+            partial = waited = Millis{0};
+            std::uint8_t req[8];
+            std::size_t got = 0;
+            while (got < 8) {
+                const long n = t_.Recv(req + got, 8 - got);
+                if (n <= 0) return false;
+                got += static_cast<std::size_t>(n);
+            }
+            const std::int32_t o = LoadInt32(req), n = LoadInt32(req + 4);
+            if (o == -1 && n == -1) return true;
+            if (n < 0 || n > cfg_.max_block_size) throw ProtocolViolation{};
+            if (o < 0 || static_cast<std::int64_t>(o) + n > length) {
+                std::uint8_t end[8];
+                StoreInt32(end, -1);
+                StoreInt32(end + 4, -1);
+                return t_.SendAll(end);
+            }
+            offset = o;
+            size = n;
+        }
+
+        std::vector<std::uint8_t> buf(static_cast<std::size_t>(size));
+        bool ok = size == 0;
+        for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
+            ok = f.ReadAt(offset, buf.data(), buf.size());
+            if (!ok) {
+                // A short read: reopen and try again.
+                f.Close();
+                if (!f.Open(path)) break;
+            }
+        }
+        if (t_.WaitWritable(cfg_.field_timeout) != Transport::Wait::kReady) return true;
+        std::uint8_t head[8];
+        StoreInt32(head, ok ? static_cast<std::int32_t>(offset) : -1);
+        StoreInt32(head + 4, ok ? static_cast<std::int32_t>(size) : -1);
+        if (!t_.SendAll(head)) return true;
+        if (!ok) return true;
+        if (!buf.empty() && !t_.SendAll(buf)) return true;
+        svc_.Sleep(cfg_.block_pause);
+    }
+    return false;
+}
+
+} // namespace peer

@@ -1,0 +1,162 @@
+// One peer connection of ZULServer: the timed command stream with its abort
+// marker, the command loop and the commands that need no library (identity,
+// name server, file serving). Portable: the socket sits behind Transport, so the
+// same loop runs on Winsock in ZULServer and on an in-memory pipe in tests and
+// the fuzzer.
+#pragma once
+
+#include "server/peer_wire.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace regdb {
+class TIRegistrationBuffer;
+}
+
+namespace peer {
+
+using Millis = std::chrono::milliseconds;
+
+// Interrupts the command in progress. reason 0: the abort marker arrived;
+// 1: no data within the time-out, or the connection closed.
+struct TEmptySequenceThrow {
+    std::uint8_t reason;
+};
+// A request broke the server's bounds (a length out of range): the connection ends.
+struct ProtocolViolation {};
+// A write failed: the connection is gone.
+struct ConnectionLost {};
+
+// The blocking socket of one connection.
+class Transport {
+public:
+    virtual ~Transport() = default;
+    enum class Wait { kReady, kTimeout, kError };
+    // Readable: data waits, or the peer closed (then Recv answers 0).
+    [[nodiscard]] virtual Wait WaitReadable(Millis timeout) = 0;
+    [[nodiscard]] virtual Wait WaitWritable(Millis timeout) = 0;
+    // Bytes received (up to n); 0 when the peer closed; negative on error.
+    [[nodiscard]] virtual long Recv(std::uint8_t* buf, std::size_t n) = 0;
+    [[nodiscard]] virtual bool SendAll(std::span<const std::uint8_t> data) = 0;
+    // Bytes that can be read at once without waiting.
+    [[nodiscard]] virtual std::size_t Pending() = 0;
+    [[nodiscard]] virtual bool SetSendBuffer(int bytes) = 0;
+    [[nodiscard]] virtual bool SetOobInline(bool on) = 0;
+    [[nodiscard]] virtual std::string PeerAddress() = 0;
+};
+
+// The connection's request stream: every received byte passes the abort matcher.
+class TISocketStream {
+public:
+    TISocketStream(Transport& t, Millis timeout) : t_(t), timeout_(timeout) {}
+    // One bounded wait and one receive of up to count bytes; raises
+    // TEmptySequenceThrow on time-out, close or the abort marker.
+    std::size_t Read(std::uint8_t* buf, std::size_t count);
+    void ReadExact(std::uint8_t* buf, std::size_t count);
+    std::int32_t ReadInt32();
+    // A text; a length outside 1..max_length raises ProtocolViolation.
+    std::string ReadText(std::int32_t max_length = kMaxTextLength);
+
+    void Write(std::span<const std::uint8_t> b);
+    void WriteInt32(std::int32_t v);
+    void WriteText(std::string_view s);
+    // A reply built in memory: the send buffer is sized by its length first.
+    void SendBuilt(const WireWriter& w);
+    bool CanWrite() { return t_.WaitWritable(timeout_) == Transport::Wait::kReady; }
+
+    [[nodiscard]] Transport& Socket() { return t_; }
+    [[nodiscard]] AbortMatcher& Matcher() { return matcher_; }
+
+private:
+    Transport& t_;
+    Millis timeout_;
+    AbortMatcher matcher_;
+};
+
+struct SessionConfig {
+    Millis field_timeout{60000};  // a request field must arrive within this
+    Millis idle_wait{60000};      // one wait between requests
+    Millis idle_sleep{200};       // pause after an empty wait
+    Millis block_pause{100};      // pacing of the file command
+    Millis abort_pause{10};
+    int max_block_size = kMaxBlockSize;
+};
+
+// What the loop needs from the rest of the server. Every call may come from
+// any connection thread.
+class SessionServices {
+public:
+    virtual ~SessionServices() = default;
+    // Options.ini values (the options store).
+    [[nodiscard]] virtual std::string Option(const std::string& section, const std::string& key) = 0;
+    [[nodiscard]] virtual std::string ProgramFolder() = 0;
+    [[nodiscard]] virtual std::string DataFolder() = 0;
+    // The name server's database, or null when this server is not one.
+    [[nodiscard]] virtual regdb::TIRegistrationBuffer* Registry() = 0;
+    // Called with no lock held when the count of wrong control numbers passes the alarm level.
+    virtual void ControlNumberAlarm(std::int32_t count, const std::string& address) = 0;
+    // The server is shutting down, or this connection was told to end.
+    [[nodiscard]] virtual bool StopRequested() = 0;
+    // A connection idle between requests for this long should make room (the
+    // server is near its connection cap).
+    [[nodiscard]] virtual bool ShouldReapIdle(Millis idle) = 0;
+    virtual void Sleep(Millis d) = 0;
+    // Command 7: the canonical path of a file that the shares expose to this
+    // peer, or nullopt. The path is exactly what the peer sent.
+    [[nodiscard]] virtual std::optional<std::string> ServedFile(const std::string& requested,
+                                                                const std::string& peer_address) = 0;
+};
+
+// The library commands (1-6, 8-11) answered from the playlist library.
+class BrowseHandler {
+public:
+    virtual ~BrowseHandler() = default;
+    // Reads the rest of the request from the stream and writes the reply.
+    virtual void Handle(std::int32_t cmd, TISocketStream& s, const std::string& peer_address) = 0;
+};
+
+// Opens files for command 7; a seam so tests and the fuzzer need no disk.
+class FileReader {
+public:
+    virtual ~FileReader() = default;
+    [[nodiscard]] virtual bool Open(const std::string& path) = 0;
+    [[nodiscard]] virtual std::int64_t Length() = 0; // -1 when unknown
+    // Reads exactly n bytes at offset; false on a short read.
+    [[nodiscard]] virtual bool ReadAt(std::int64_t offset, std::uint8_t* buf, std::size_t n) = 0;
+    virtual void Close() = 0;
+};
+// Plain files through the C library.
+[[nodiscard]] std::unique_ptr<FileReader> MakeStdFileReader();
+
+class PeerSession {
+public:
+    PeerSession(Transport& t, SessionServices& services, BrowseHandler* browse,
+                std::function<std::unique_ptr<FileReader>()> files, SessionConfig cfg = {});
+    // The command loop; returns when the connection ends.
+    void Run();
+    [[nodiscard]] const std::string& CallerNick() const { return caller_nick_; }
+
+private:
+    void Dispatch(std::int32_t cmd);
+    void NameServerCommand(std::int32_t cmd);
+    void ServeFile();
+    bool TransferLoop(FileReader& f, const std::string& path, std::int64_t length, std::int32_t block);
+
+    Transport& t_;
+    SessionServices& svc_;
+    BrowseHandler* browse_;
+    std::function<std::unique_ptr<FileReader>()> files_;
+    SessionConfig cfg_;
+    TISocketStream stream_;
+    std::string address_;
+    std::string caller_nick_;
+    bool ended_ = false;
+};
+
+} // namespace peer
