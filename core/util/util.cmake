@@ -5,6 +5,9 @@ zul_library(zul_util
     ${CMAKE_CURRENT_LIST_DIR}/istring.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/string_params.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ipath.cpp
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ipath_win.cpp
 )
 
 zul_test(zul_util_containers_test PORTABLE
@@ -31,3 +34,12 @@ zul_test(zul_util_string_params_test PORTABLE
 zul_fuzz(zul_util_string_params_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_params_fuzz.cpp
   LIBS zul_util)
+
+zul_test(zul_util_ipath_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ipath_test.cpp
+  LIBS zul_util)
+
+zul_test(zul_util_ipath_win_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ipath_win_test.cpp
+  LIBS zul_util
+  WIN_LIBS user32)
