@@ -1,0 +1,155 @@
+#include "server/net_share_man_win.h"
+
+#include "server/winsock_transport_win.h"
+
+#include <ws2tcpip.h>
+
+#include <algorithm>
+#include <chrono>
+
+namespace zulserver {
+
+struct NetShareMan::Connection {
+    explicit Connection(UniqueSocket s, std::string a) : transport(std::move(s)), address(std::move(a)) {}
+    WinsockTransport transport;
+    std::string address;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+namespace {
+
+// The services of one connection: the shared context plus its own stop flag.
+class ConnectionServices final : public peer::SessionServices {
+public:
+    ConnectionServices(ServerContext& ctx, std::atomic<bool>& stop, std::function<bool()> crowded)
+        : ctx_(ctx), stop_(stop), crowded_(std::move(crowded)) {}
+    std::string Option(const std::string& s, const std::string& k) override { return ctx_.Option(s, k); }
+    std::string ProgramFolder() override { return ctx_.ProgramFolder(); }
+    std::string DataFolder() override { return ctx_.DataFolder(); }
+    regdb::TIRegistrationBuffer* Registry() override { return ctx_.Registry(); }
+    void ControlNumberAlarm(std::int32_t c, const std::string& a) override { ctx_.ControlNumberAlarm(c, a); }
+    bool StopRequested() override { return stop_.load() || ctx_.Stopping(); }
+    // A silent peer keeps its connection while there is room; near the cap, a
+    // connection idle for a minute makes way for new ones.
+    bool ShouldReapIdle(peer::Millis idle) override { return idle >= peer::Millis(60000) && crowded_(); }
+    void Sleep(peer::Millis d) override { ::Sleep(static_cast<DWORD>(d.count())); }
+    std::optional<std::string> ServedFile(const std::string& p, const std::string& a) override {
+        return ctx_.ServedFile(p, a);
+    }
+
+private:
+    ServerContext& ctx_;
+    std::atomic<bool>& stop_;
+    std::function<bool()> crowded_;
+};
+
+} // namespace
+
+NetShareMan::NetShareMan(ListenConfig cfg, ServerContext& ctx, peer::SessionConfig session)
+    : cfg_(std::move(cfg)), ctx_(ctx), session_(session) {}
+
+NetShareMan::~NetShareMan() {
+    closing_ = true;
+    listener_.reset(); // ends the blocking accept
+    if (accept_thread_.joinable()) accept_thread_.join();
+    StopProcessors();
+}
+
+bool NetShareMan::Open() {
+    UniqueSocket s(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    if (!s) return false;
+    // Without this a second server on the same address would share the port.
+    BOOL exclusive = TRUE;
+    ::setsockopt(s.get(), SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&exclusive),
+                 sizeof exclusive);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(cfg_.port);
+    if (::inet_pton(AF_INET, cfg_.address.c_str(), &a.sin_addr) != 1) return false;
+    if (::bind(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
+    if (::listen(s.get(), SOMAXCONN) != 0) return false;
+    listener_ = std::move(s);
+    accept_thread_ = std::thread([this] { AcceptLoop(); });
+    return true;
+}
+
+void NetShareMan::AcceptLoop() {
+    for (;;) {
+        sockaddr_in from{};
+        int len = sizeof from;
+        UniqueSocket s(::accept(listener_.get(), reinterpret_cast<sockaddr*>(&from), &len));
+        if (closing_) return;
+        if (!s) {
+            if (::WSAGetLastError() == WSAENOTSOCK || ::WSAGetLastError() == WSAEINTR) return;
+            ::Sleep(10);
+            continue;
+        }
+        ReapFinished();
+        std::string address = DottedAddress(from);
+        std::lock_guard<std::mutex> lock(mu_);
+        const auto same = std::count_if(connections_.begin(), connections_.end(),
+                                        [&](const auto& c) { return !c->done && c->address == address; });
+        if (static_cast<int>(connections_.size()) >= cfg_.max_connections || same >= cfg_.max_per_address)
+            continue; // s closes: over a cap
+        auto c = std::make_shared<Connection>(std::move(s), std::move(address));
+        connections_.push_back(c);
+        c->thread = std::thread([this, c] { Serve(c); });
+    }
+}
+
+void NetShareMan::Serve(const std::shared_ptr<Connection>& c) {
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+    try {
+        ConnectionServices svc(ctx_, c->stop, [this] {
+            std::lock_guard<std::mutex> lock(mu_);
+            return static_cast<int>(connections_.size()) * 4 >= cfg_.max_connections * 3;
+        });
+        peer::PeerSession session(c->transport, svc, ctx_.Browse(), {}, session_);
+        session.Run();
+    } catch (...) {
+        // A failure of this connection ends it; the server goes on.
+    }
+    c->transport.Shutdown();
+    c->done = true;
+}
+
+void NetShareMan::ReapFinished() {
+    std::list<std::shared_ptr<Connection>> finished;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        for (auto it = connections_.begin(); it != connections_.end();) {
+            if ((*it)->done) {
+                finished.push_back(*it);
+                it = connections_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (auto& c : finished)
+        if (c->thread.joinable()) c->thread.join();
+}
+
+void NetShareMan::StopProcessors() {
+    std::list<std::shared_ptr<Connection>> all;
+    {
+        std::lock_guard<std::mutex> lock(mu_);
+        all.swap(connections_);
+    }
+    for (auto& c : all) {
+        c->stop = true;
+        c->transport.Shutdown(); // wakes a connection blocked in a wait
+    }
+    for (auto& c : all)
+        if (c->thread.joinable()) c->thread.join();
+}
+
+int NetShareMan::ClientCount() {
+    ReapFinished();
+    std::lock_guard<std::mutex> lock(mu_);
+    return static_cast<int>(connections_.size());
+}
+
+} // namespace zulserver

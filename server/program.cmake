@@ -1,0 +1,22 @@
+# Share-path rules and protected-share unlocking (portable).
+zul_library(zul_share_paths SOURCES ${CMAKE_CURRENT_LIST_DIR}/share_paths.cpp ${CMAKE_CURRENT_LIST_DIR}/share_access.cpp)
+zul_test(share_paths_test PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/share_paths_test.cpp LIBS zul_share_paths)
+
+# The server core on Winsock and ZULServer.exe.
+zul_library(zul_server
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/winsock_transport_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/net_share_man_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/server_program_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut_win.cpp
+  LIBS zul_peer_session zul_share_paths zul_util
+  WIN_LIBS ws2_32 ole32 uuid shell32 advapi32 user32)
+zul_executable(ZULServer GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/zulserver_main_win.cpp LIBS zul_server)
+# Real server processes; one at a time, since they share the presence mutex.
+zul_test(zulserver_process_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/server_process_test_win.cpp
+  LIBS zul_peer_wire zul_util
+  WIN_LIBS ws2_32 user32
+  DEPENDS ZULServer
+  RESOURCE_LOCK ZULServerInstance
+  TIMEOUT 240)

@@ -1,0 +1,159 @@
+#include "server/server_program_win.h"
+
+#include "core/util/ini_image.h"
+#include "server/share_paths.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace zulserver {
+
+namespace {
+
+std::uint64_t WriteStamp(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+    return (static_cast<std::uint64_t>(a.ftLastWriteTime.dwHighDateTime) << 32 | a.ftLastWriteTime.dwLowDateTime) ^
+           a.nFileSizeLow;
+}
+
+bool FileExists(const std::string& path) {
+    const DWORD a = ::GetFileAttributesA(path.c_str());
+    return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::string Upper(std::string s) {
+    for (auto& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+int IntOr(const std::string& text, int def) {
+    if (text.empty()) return def;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    return (end && *end == 0 && v > 0 && v < 0x7FFFFFFF) ? static_cast<int>(v) : def;
+}
+
+} // namespace
+
+int ServerMessageBox(void* owner, const std::string& text, const std::string& caption, unsigned flags) {
+    char log[MAX_PATH] = {};
+    if (::GetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", log, sizeof log) > 0) {
+        if (std::FILE* f = std::fopen(log, "ab")) {
+            std::fprintf(f, "%s|%s\n", caption.c_str(), text.c_str());
+            std::fclose(f);
+        }
+        return IDOK;
+    }
+    return ::MessageBoxA(static_cast<HWND>(owner), text.c_str(), caption.c_str(), flags);
+}
+
+std::string ProgramFolderOfModule() {
+    char path[MAX_PATH] = {};
+    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) return {};
+    char longPath[MAX_PATH] = {};
+    const DWORD m = ::GetLongPathNameA(path, longPath, MAX_PATH);
+    std::string full = (m > 0 && m < MAX_PATH) ? longPath : path;
+    const auto slash = full.find_last_of('\\');
+    if (slash != std::string::npos) full.resize(slash);
+    return Upper(full);
+}
+
+ServerProgram::ServerProgram(std::string program_folder) : program_folder_(std::move(program_folder)) {
+    data_folder_ = Option("Directories", "Data Files Directory");
+}
+
+ServerProgram::~ServerProgram() {
+    server_.reset(); // connections end before the database and the handlers they use
+}
+
+std::string ServerProgram::Option(const std::string& section, const std::string& key) {
+    // One image of Options.ini, read again when the file changes on disk.
+    const std::string path = program_folder_ + "\\Options.ini";
+    std::lock_guard<std::mutex> lock(options_mu_);
+    const std::uint64_t stamp = WriteStamp(path);
+    if (!options_ || stamp != options_stamp_) {
+        options_ = std::make_unique<TMemIniFile>(path);
+        options_stamp_ = stamp;
+    }
+    return options_->ReadString(section, key, "");
+}
+
+ListenConfig ServerProgram::Listen() {
+    ListenConfig c;
+    const std::string address = Option("Server", "Listen Address");
+    if (!address.empty()) c.address = address;
+    c.port = static_cast<std::uint16_t>(IntOr(Option("Server", "Listen Port"), peer::kDefaultPort) & 0xFFFF);
+    c.max_connections = IntOr(Option("Server", "Max Connections"), c.max_connections);
+    c.max_per_address = IntOr(Option("Server", "Max Connections Per Address"), c.max_per_address);
+    return c;
+}
+
+bool ServerProgram::Start() {
+    ::CreateDirectoryA(ListsDir().c_str(), nullptr);
+    if (!FileExists(NetInfPath())) {
+        const HANDLE h = ::CreateFileA(NetInfPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
+    }
+    if (Upper(Option("Server", "Address Server")) == "YES")
+        registry_ = std::make_unique<regdb::TIRegistrationBuffer>(program_folder_ + "\\Registrants");
+    server_ = std::make_unique<NetShareMan>(Listen(), *this);
+    if (!server_->Open()) {
+        server_.reset();
+        return false;
+    }
+    return true;
+}
+
+void ServerProgram::StopProcessors() {
+    stopping_ = true;
+    if (server_) server_->StopProcessors();
+}
+
+std::vector<std::string> ServerProgram::Shares() {
+    TMemIniFile ini(NetInfPath());
+    std::vector<std::string> out;
+    for (const auto& key : ini.ReadSection("Shared Lists"))
+        if (auto c = sharepath::CanonicalRelative(ini.ReadString("Shared Lists", key, ""))) out.push_back(*c);
+    return out;
+}
+
+void ServerProgram::ControlNumberAlarm(std::int32_t count, const std::string& address) {
+    // Shown by the tray window's thread: a connection never waits on a box,
+    // and nothing is locked while it is open.
+    const std::string text = "Somebody tryes to breake the security of your registration database!!!\r\n"
+                             "This criminal uses IP address:" +
+                             address;
+    (void)count;
+    HWND w = static_cast<HWND>(alarm_window_.load());
+    if (w) {
+        auto heap = std::make_unique<std::string>(text);
+        if (::PostMessageA(w, WM_APP + 1, 0, reinterpret_cast<LPARAM>(heap.get()))) (void)heap.release();
+    } else {
+        ServerMessageBox(nullptr, text, "Attansion!!!", MB_OK);
+    }
+}
+
+std::optional<std::string> ServerProgram::ServedFile(const std::string& requested, const std::string& peer) {
+    // Files inside a shared folder of the library, by canonical path.
+    const auto full = sharepath::CanonicalFull(requested);
+    if (!full) return std::nullopt;
+    const auto lists = sharepath::CanonicalFull(ListsDir());
+    if (!lists || !sharepath::AtOrBelow(*full, *lists) || full->size() <= lists->size() + 1) return std::nullopt;
+    const std::string rel = full->substr(lists->size() + 1);
+    const auto share = sharepath::ShareHolding(rel, Shares());
+    if (!share || rel.size() == share->size()) return std::nullopt; // the share itself is no file inside it
+    TMemIniFile ini(NetInfPath());
+    // Protected shares serve only addresses that gave the password.
+    if (!ini.ReadString(*share, "Password", "").empty() &&
+        !access_.IsUnlocked(peer, *share, sharepath::ShareAccess::Clock::now()))
+        return std::nullopt;
+    return full;
+}
+
+} // namespace zulserver

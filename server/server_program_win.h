@@ -1,0 +1,68 @@
+// ZULServer's program-wide state: folders, options, Net.inf shares, the name
+// server's database and the peer server, shared by the tray window and the
+// connection threads.
+#pragma once
+
+#include "server/net_share_man_win.h"
+#include "server/registration_db.h"
+#include "server/share_access.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class TMemIniFile;
+
+namespace zulserver {
+
+// Answers a message box: shown, or, when the environment names a log file
+// (ZUL_SERVER_MSGBOX_LOG), written there as "caption|text" and answered OK at
+// once, so tests never block on a modal box.
+int ServerMessageBox(void* owner, const std::string& text, const std::string& caption, unsigned flags);
+
+// The running program's folder: long form, capital letters, no trailing "\".
+[[nodiscard]] std::string ProgramFolderOfModule();
+
+class ServerProgram final : public ServerContext {
+public:
+    explicit ServerProgram(std::string program_folder);
+    ~ServerProgram() override;
+
+    std::string Option(const std::string& section, const std::string& key) override;
+    std::string ProgramFolder() override { return program_folder_; }
+    std::string DataFolder() override { return data_folder_; }
+    regdb::TIRegistrationBuffer* Registry() override { return registry_.get(); }
+    void ControlNumberAlarm(std::int32_t count, const std::string& address) override;
+    std::optional<std::string> ServedFile(const std::string& requested, const std::string& peer) override;
+    peer::BrowseHandler* Browse() override { return browse_.get(); }
+    bool Stopping() override { return stopping_.load(); }
+
+    [[nodiscard]] std::string ListsDir() const { return program_folder_ + "\\Lists"; }
+    [[nodiscard]] std::string NetInfPath() const { return ListsDir() + "\\Net.inf"; }
+    [[nodiscard]] ListenConfig Listen();
+    // Module start: Net.inf made when missing, the database opened in name-server
+    // mode, the listening socket opened. false when the socket cannot be opened.
+    [[nodiscard]] bool Start();
+    void SetAlarmWindow(void* window) { alarm_window_ = window; }
+    void StopProcessors();
+    [[nodiscard]] NetShareMan* Server() { return server_.get(); }
+    // The canonical relative paths of Net.inf [Shared Lists].
+    [[nodiscard]] std::vector<std::string> Shares();
+
+private:
+    std::string program_folder_;
+    std::string data_folder_;
+    std::mutex options_mu_;
+    std::unique_ptr<TMemIniFile> options_;
+    std::uint64_t options_stamp_ = 0;
+    std::unique_ptr<regdb::TIRegistrationBuffer> registry_;
+    std::unique_ptr<peer::BrowseHandler> browse_;
+    sharepath::ShareAccess access_;
+    std::unique_ptr<NetShareMan> server_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<void*> alarm_window_{nullptr};
+};
+
+} // namespace zulserver

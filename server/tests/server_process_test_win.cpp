@@ -1,0 +1,462 @@
+// Real ZULServer.exe processes on 127.0.0.N, driven by a raw-socket client that
+// speaks the byte-exact protocol. Each test copies the program into a folder of
+// its own with its own Options.ini and Lists.
+#include "core/util/handle_win.h"
+#include "server/peer_wire.h"
+
+#include <ws2tcpip.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+
+fs::path BinDir() {
+    char p[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, p, MAX_PATH);
+    return fs::path(p).parent_path();
+}
+
+void WriteFile(const fs::path& p, const std::string& bytes) {
+    fs::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary);
+    f << bytes;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+std::string Pattern(std::size_t n) {
+    std::string s(n, 0);
+    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 13 + i / 256);
+    return s;
+}
+
+// A peer: blocking socket bound to its own loopback address, 10 s receive bound.
+class Client {
+public:
+    Client(const char* server, std::uint16_t port, const char* self) {
+        s_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+        sockaddr_in me{};
+        me.sin_family = AF_INET;
+        ::inet_pton(AF_INET, self, &me.sin_addr);
+        ::bind(s_.get(), reinterpret_cast<sockaddr*>(&me), sizeof me);
+        DWORD timeout = 10000;
+        ::setsockopt(s_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        ::inet_pton(AF_INET, server, &to.sin_addr);
+        connected_ = ::connect(s_.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
+    }
+    bool Connected() const { return connected_; }
+    void Send(const std::vector<std::uint8_t>& b) {
+        ASSERT_EQ(::send(s_.get(), reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()), 0),
+                  static_cast<int>(b.size()));
+    }
+    void Send(std::initializer_list<std::int32_t> v) {
+        peer::WireWriter w;
+        for (auto x : v) w.Int32(x);
+        Send(w.Data());
+    }
+    void SendText(std::string_view t) {
+        peer::WireWriter w;
+        w.Text(t);
+        Send(w.Data());
+    }
+    // Exactly n bytes, or fewer when the server closed or the bound passed.
+    std::string Recv(std::size_t n) {
+        std::string out;
+        while (out.size() < n) {
+            char buf[65536];
+            const int r = ::recv(s_.get(), buf, static_cast<int>(std::min<std::size_t>(sizeof buf, n - out.size())), 0);
+            if (r <= 0) break;
+            out.append(buf, static_cast<std::size_t>(r));
+        }
+        return out;
+    }
+    std::int32_t I32() {
+        const std::string b = Recv(4);
+        return b.size() == 4 ? peer::LoadInt32(reinterpret_cast<const std::uint8_t*>(b.data())) : INT32_MIN;
+    }
+    std::string Text() {
+        const std::int32_t n = I32();
+        if (n < 1 || n > 100000) return "<bad length>";
+        const std::string b = Recv(static_cast<std::size_t>(n));
+        return b.substr(0, b.find('\0'));
+    }
+    // true when the server closed the connection (recv answers 0).
+    bool Closed() {
+        char c;
+        return ::recv(s_.get(), &c, 1, 0) == 0;
+    }
+
+private:
+    UniqueSocket s_;
+    bool connected_ = false;
+};
+
+class ServerProcess {
+public:
+    ServerProcess(fs::path dir, std::string address, std::uint16_t port)
+        : dir_(std::move(dir)), address_(std::move(address)), port_(port) {}
+    ~ServerProcess() { Kill(); }
+
+    bool Start() {
+        fs::copy_file(BinDir() / "ZULServer.exe", dir_ / "ZULServer.exe", fs::copy_options::skip_existing);
+        const std::string log = (dir_ / "boxes.txt").string();
+        ::SetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", log.c_str());
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        std::string cmd = "\"" + (dir_ / "ZULServer.exe").string() + "\"";
+        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir_.string().c_str(), &si,
+                              &pi))
+            return false;
+        ::CloseHandle(pi.hThread);
+        process_.reset(pi.hProcess);
+        pid_ = pi.dwProcessId;
+        return true;
+    }
+    // Waits until the server accepts connections, or its process ended.
+    bool WaitListening() {
+        for (int i = 0; i < 200; ++i) {
+            if (Exited()) return false;
+            Client c(address_.c_str(), port_, "127.0.0.9");
+            if (c.Connected()) {
+                c.Send({12});
+                return true;
+            }
+            ::Sleep(50);
+        }
+        return false;
+    }
+    bool Exited() { return ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }
+    // Waits up to 15 s for the end; the exit code, or -1000 when still running.
+    int WaitExit() {
+        if (::WaitForSingleObject(process_.get(), 15000) != WAIT_OBJECT_0) return -1000;
+        DWORD code = 0;
+        ::GetExitCodeProcess(process_.get(), &code);
+        return static_cast<int>(code);
+    }
+    void Kill() {
+        if (process_ && !Exited()) {
+            ::TerminateProcess(process_.get(), 9);
+            ::WaitForSingleObject(process_.get(), 15000);
+        }
+    }
+    HWND Window() {
+        struct Find {
+            DWORD pid;
+            HWND found = nullptr;
+        } f{pid_};
+        for (int i = 0; i < 100 && !f.found; ++i) {
+            ::EnumWindows(
+                [](HWND w, LPARAM lp) -> BOOL {
+                    auto* f = reinterpret_cast<Find*>(lp);
+                    DWORD pid = 0;
+                    ::GetWindowThreadProcessId(w, &pid);
+                    char cls[64] = {};
+                    ::GetClassNameA(w, cls, sizeof cls);
+                    if (pid == f->pid && std::string(cls) == "Z.U.L. Server Window Class") {
+                        f->found = w;
+                        return FALSE;
+                    }
+                    return TRUE;
+                },
+                reinterpret_cast<LPARAM>(&f));
+            if (!f.found) ::Sleep(50);
+        }
+        return f.found;
+    }
+    std::string Boxes() { return ReadAll(dir_ / "boxes.txt"); }
+
+private:
+    fs::path dir_;
+    std::string address_;
+    std::uint16_t port_;
+    UniqueKernelHandle process_;
+    DWORD pid_ = 0;
+};
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WSADATA wsa;
+        ::WSAStartup(MAKEWORD(2, 2), &wsa);
+        char tmp[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, tmp);
+        dir_ = fs::path(tmp) / ("zulserver-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_ / "Lists");
+    }
+    void TearDown() override {
+        server_.reset();
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    void Options(const std::string& address, std::uint16_t port, const std::string& extra = "") {
+        WriteFile(dir_ / "Options.ini", "[Personal]\r\nNick=Tester\r\nName=T. Ester\r\nEMail=t@example.org\r\n"
+                                        "Comment=hello\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\n"
+                                        "Data Files Directory=D:\\DATA\r\n[Server]\r\nListen Address=" +
+                                            address + "\r\nListen Port=" + std::to_string(port) + "\r\n" + extra);
+    }
+    void Shares(const std::string& netinf) { WriteFile(dir_ / "Lists" / "Net.inf", netinf); }
+    ServerProcess& Launch(const std::string& address, std::uint16_t port) {
+        server_ = std::make_unique<ServerProcess>(dir_, address, port);
+        EXPECT_TRUE(server_->Start());
+        EXPECT_TRUE(server_->WaitListening()) << server_->Boxes();
+        return *server_;
+    }
+    std::string ListsDir() {
+        // The server's own idea of the folder: long form, capital letters.
+        char longPath[MAX_PATH] = {};
+        ::GetLongPathNameA(dir_.string().c_str(), longPath, MAX_PATH);
+        std::string s = longPath;
+        for (auto& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        return s + "\\Lists";
+    }
+
+    fs::path dir_;
+    std::unique_ptr<ServerProcess> server_;
+};
+
+const std::vector<std::uint8_t> kMarker(peer::kAbortMarker.begin(), peer::kAbortMarker.end());
+
+} // namespace
+
+TEST_F(ServerTest, AnswersIdentityAbortAndEndOverTheWire) {
+    Options("127.0.0.2", 18301);
+    Shares("[Shared Lists]\r\n1=Music\r\n");
+    Launch("127.0.0.2", 18301);
+    Client c("127.0.0.2", 18301, "127.0.0.3");
+    ASSERT_TRUE(c.Connected());
+    c.Send({0});
+    EXPECT_EQ(c.Text(), "Tester");
+    c.Send({21});
+    EXPECT_EQ(c.Text(), "T. Ester");
+    EXPECT_EQ(c.Text(), "t@example.org");
+    EXPECT_EQ(c.Text(), "hello");
+    c.Send({24});
+    EXPECT_EQ(c.Text(), ListsDir().substr(0, ListsDir().size() - 6));
+    EXPECT_EQ(c.Text(), "D:\\DATA");
+    // Ignored numbers, then the marker split in two sends, then a command.
+    c.Send({13, 14, 26, 1000, -1});
+    c.Send({kMarker.begin(), kMarker.begin() + 4});
+    ::Sleep(200);
+    c.Send({kMarker.begin() + 4, kMarker.end()});
+    EXPECT_EQ(c.Recv(8), std::string(kMarker.begin(), kMarker.end()));
+    c.Send({22});
+    EXPECT_EQ(c.Text(), "1.8");
+    c.Send({12});
+    EXPECT_TRUE(c.Closed());
+}
+
+TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
+    Options("127.0.0.2", 18302);
+    Shares("[Shared Lists]\r\n1=Music\r\n2=Locked\r\n[Locked]\r\nPassword=pw\r\n");
+    const std::string file = Pattern(45000);
+    WriteFile(dir_ / "Lists" / "Music" / "a.mp3", file);
+    WriteFile(dir_ / "Lists" / "Locked" / "b.mp3", "secret");
+    WriteFile(dir_ / "Lists" / "Private" / "c.mp3", "private");
+    Launch("127.0.0.2", 18302);
+
+    Client c("127.0.0.2", 18302, "127.0.0.3");
+    c.Send({7});
+    c.SendText(ListsDir() + "\\Music\\a.mp3");
+    c.Send({20000});
+    ASSERT_EQ(c.I32(), 45000);
+    EXPECT_EQ(c.I32(), 0);
+    ASSERT_EQ(c.I32(), 20000);
+    EXPECT_EQ(c.Recv(20000), file.substr(0, 20000));
+    c.Send({30000, 100}); // a range in the middle: served next, then the sequence goes on after it
+    std::map<std::int32_t, std::int32_t> blocks;
+    // The block after the first may already be on its way when the range request lands.
+    for (int i = 0; i < 3 && !blocks.count(30100); ++i) {
+        const std::int32_t o = c.I32(), n = c.I32();
+        ASSERT_GE(o, 0);
+        EXPECT_EQ(c.Recv(static_cast<std::size_t>(n)), file.substr(static_cast<std::size_t>(o), static_cast<std::size_t>(n)));
+        blocks[o] = n;
+    }
+    EXPECT_TRUE(blocks.count(30000) && blocks[30000] == 100);
+    EXPECT_TRUE(blocks.count(30100) && blocks[30100] == 14900);
+    c.Send({-1, -1});
+    c.Send({22});
+    EXPECT_EQ(c.Text(), "1.8");
+
+    // Each refused like an unknown path, and the connection goes on serving.
+    for (const std::string& p :
+         {ListsDir() + "\\Music\\..\\..\\Options.ini", ListsDir() + "\\Private\\c.mp3", ListsDir() + "\\Locked\\b.mp3",
+          std::string("C:\\windows\\win.ini"), ListsDir() + "\\Music\\a.mp3:s", std::string("\\\\.\\NUL"),
+          ListsDir() + "\\Music", ListsDir() + "\\Net.inf"}) {
+        c.Send({7});
+        c.SendText(p);
+        c.Send({20000});
+        EXPECT_EQ(c.I32(), -1) << p;
+    }
+    c.Send({0});
+    EXPECT_EQ(c.Text(), "Tester");
+}
+
+TEST_F(ServerTest, HostileLengthsCloseOnlyTheirConnection) {
+    Options("127.0.0.2", 18303);
+    Shares("[Shared Lists]\r\n1=Music\r\n");
+    Launch("127.0.0.2", 18303);
+    Client keeper("127.0.0.2", 18303, "127.0.0.4");
+    for (const std::vector<std::int32_t>& bad : std::vector<std::vector<std::int32_t>>{
+             {23, 0x7FFFFFFF}, {23, -5}, {7, 2, 0x66, 0x7FFFFFFF}, {19}}) {
+        Client c("127.0.0.2", 18303, "127.0.0.3");
+        peer::WireWriter w;
+        for (auto x : bad) w.Int32(x);
+        c.Send(w.Data());
+        if (bad[0] == 19) {
+            EXPECT_EQ(c.I32(), -1); // not a name server: the gate alone
+            c.Send({12});
+        }
+        EXPECT_TRUE(c.Closed());
+    }
+    keeper.Send({22});
+    EXPECT_EQ(keeper.Text(), "1.8");
+}
+
+TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
+    Options("127.0.0.5", 18304, "Address Server=yes\r\n");
+    Shares("[Shared Lists]\r\n1=Music\r\n");
+    Launch("127.0.0.5", 18304);
+    auto record = [](std::int32_t id, std::int32_t control) {
+        peer::UserRecord r;
+        r.SetId(id);
+        r.SetControl(control);
+        r.SetHost("8.8.8.8");
+        r.SetPort(2332);
+        r.SetNick("peer");
+        return std::vector<std::uint8_t>(r.Bytes().begin(), r.Bytes().end());
+    };
+    Client c("127.0.0.5", 18304, "127.0.0.6");
+    c.Send({15});
+    ASSERT_EQ(c.I32(), 0);
+    c.Send({176});
+    c.Send(record(0, 0));
+    const std::int32_t id = c.I32(), number = c.I32();
+    EXPECT_EQ(id, 1);
+    c.Send({18});
+    ASSERT_EQ(c.I32(), 0);
+    c.Send({176});
+    c.Send(record(id, number));
+    EXPECT_EQ(c.I32(), 1);
+    c.Send({19});
+    ASSERT_EQ(c.I32(), 0);
+    c.Send({id});
+    EXPECT_EQ(c.Text(), "127.0.0.6"); // the caller's address, never the one it wrote
+    EXPECT_EQ(c.I32(), 2332);
+    EXPECT_EQ(c.Text(), "peer");
+
+    // Registrations from another thread while the server is killed.
+    std::atomic<bool> go{true};
+    std::thread hammer([&] {
+        while (go) {
+            Client h("127.0.0.5", 18304, "127.0.0.7");
+            if (!h.Connected()) continue;
+            for (int i = 0; i < 20 && go; ++i) {
+                h.Send({15});
+                if (h.I32() != 0) break;
+                h.Send({176});
+                h.Send(record(0, 0));
+                if (h.I32() < 1) break;
+                (void)h.I32();
+            }
+        }
+    });
+    ::Sleep(700);
+    server_->Kill();
+    go = false;
+    hammer.join();
+
+    // Index and Data agree after the restart: every slot's ID resolves to a record.
+    const std::string index = ReadAll(dir_ / "Registrants" / "Index");
+    const std::string data = ReadAll(dir_ / "Registrants" / "Data");
+    ASSERT_GE(index.size(), 4u);
+    const auto* ib = reinterpret_cast<const std::uint8_t*>(index.data());
+    const std::int32_t count = peer::LoadInt32(ib);
+    EXPECT_GT(count, 1);
+    EXPECT_LE(static_cast<std::size_t>(count) * 4 + 4, index.size());
+    Launch("127.0.0.5", 18304);
+    Client after("127.0.0.5", 18304, "127.0.0.6");
+    std::int32_t checked = 0;
+    for (std::int32_t slot = 0; slot < count; ++slot) {
+        const std::int32_t sid = peer::LoadInt32(ib + 4 + 4 * slot);
+        if (sid == 0) continue;
+        EXPECT_LE(static_cast<std::size_t>(sid) * 176, data.size()) << sid;
+        after.Send({19});
+        ASSERT_EQ(after.I32(), 0);
+        after.Send({sid});
+        EXPECT_FALSE(after.Text().empty()) << sid;
+        EXPECT_EQ(after.I32(), 2332);
+        EXPECT_FALSE(after.Text().empty());
+        ++checked;
+    }
+    EXPECT_GT(checked, 1);
+    after.Send({20});
+    ASSERT_EQ(after.I32(), 0);
+    after.Send({0, count});
+    EXPECT_EQ(after.I32(), checked);
+}
+
+TEST_F(ServerTest, OneInstanceTrayMenuAndQuitFromOutside) {
+    Options("127.0.0.8", 18305);
+    Shares("[Shared Lists]\r\n1=Music\r\n");
+    ServerProcess& first = Launch("127.0.0.8", 18305);
+    UniqueKernelHandle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, "ZULServer program running!"));
+    EXPECT_TRUE(mutex.valid());
+    mutex.reset();
+
+    // A second server on the same address cannot listen: its message, and it ends with 0.
+    ServerProcess second(dir_, "127.0.0.8", 18305);
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(second.WaitExit(), 0);
+    EXPECT_NE(first.Boxes().find("ZUL Server|Server already running or TCP/IP protocol not installed."),
+              std::string::npos);
+
+    HWND w = first.Window();
+    ASSERT_NE(w, nullptr);
+    // The left button does nothing; the right one opens the menu.
+    ::PostMessageA(w, 24710, 0, WM_LBUTTONDOWN);
+    ::Sleep(300);
+    EXPECT_EQ(::FindWindowA("#32768", nullptr), nullptr);
+    ::PostMessageA(w, 24710, 0, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    for (int i = 0; i < 100 && !menu; ++i, ::Sleep(50)) menu = ::FindWindowA("#32768", nullptr);
+    EXPECT_NE(menu, nullptr);
+    if (menu) ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    ::Sleep(300);
+
+    ::PostMessageA(w, WM_COMMAND, 1, 0); // About
+    for (int i = 0; i < 100 && first.Boxes().find("ZULServer About") == std::string::npos; ++i) ::Sleep(50);
+    EXPECT_NE(first.Boxes().find("ZULServer About| Z.U.L. Player Server version 1.8 "), std::string::npos);
+
+    ::PostMessageA(w, WM_QUIT, 0, 0);
+    EXPECT_EQ(first.WaitExit(), 0);
+    UniqueKernelHandle gone(::OpenMutexA(SYNCHRONIZE, FALSE, "ZULServer program running!"));
+    EXPECT_FALSE(gone.valid());
+}
+
+TEST_F(ServerTest, RefusesToRunWithoutSharedLists) {
+    Options("127.0.0.8", 18306);
+    Shares("[Network Links]\r\n1=x\r\n");
+    ServerProcess p(dir_, "127.0.0.8", 18306);
+    ASSERT_TRUE(p.Start());
+    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_NE(p.Boxes().find("ZULServer|Shared playlists not found. There is no sense to start ZULServer!"),
+              std::string::npos);
+}

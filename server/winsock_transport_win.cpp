@@ -1,0 +1,91 @@
+#include "server/winsock_transport_win.h"
+
+#include <ws2tcpip.h>
+
+#include <climits>
+
+namespace zulserver {
+
+namespace {
+
+timeval ToTimeval(peer::Millis d) {
+    timeval tv{};
+    tv.tv_sec = static_cast<long>(d.count() / 1000);
+    tv.tv_usec = static_cast<long>((d.count() % 1000) * 1000);
+    return tv;
+}
+
+peer::Transport::Wait SelectOne(SOCKET s, bool write, peer::Millis timeout) {
+    fd_set set;
+    FD_ZERO(&set);
+    FD_SET(s, &set);
+    fd_set err;
+    FD_ZERO(&err);
+    FD_SET(s, &err);
+    timeval tv = ToTimeval(timeout);
+    const int r = ::select(0, write ? nullptr : &set, write ? &set : nullptr, &err, &tv);
+    if (r < 0) return peer::Transport::Wait::kError;
+    if (r == 0) return peer::Transport::Wait::kTimeout;
+    // An error condition reads as readable: the next receive reports it.
+    return peer::Transport::Wait::kReady;
+}
+
+} // namespace
+
+std::string DottedAddress(const sockaddr_in& a) {
+    char text[INET_ADDRSTRLEN] = {};
+    if (!::inet_ntop(AF_INET, &a.sin_addr, text, sizeof text)) return {};
+    return text;
+}
+
+peer::Transport::Wait WinsockTransport::WaitReadable(peer::Millis timeout) {
+    return SelectOne(s_.get(), false, timeout);
+}
+
+peer::Transport::Wait WinsockTransport::WaitWritable(peer::Millis timeout) {
+    return SelectOne(s_.get(), true, timeout);
+}
+
+long WinsockTransport::Recv(std::uint8_t* buf, std::size_t n) {
+    const int want = static_cast<int>(n > INT_MAX ? INT_MAX : n);
+    const int r = ::recv(s_.get(), reinterpret_cast<char*>(buf), want, 0);
+    return r == SOCKET_ERROR ? -1 : r;
+}
+
+bool WinsockTransport::SendAll(std::span<const std::uint8_t> data) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        const std::size_t left = data.size() - done;
+        const int r = ::send(s_.get(), reinterpret_cast<const char*>(data.data() + done),
+                             static_cast<int>(left > INT_MAX ? INT_MAX : left), 0);
+        if (r == SOCKET_ERROR || r == 0) return false;
+        done += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+std::size_t WinsockTransport::Pending() {
+    u_long n = 0;
+    if (::ioctlsocket(s_.get(), FIONREAD, &n) != 0) return 0;
+    return n;
+}
+
+bool WinsockTransport::SetSendBuffer(int bytes) {
+    return ::setsockopt(s_.get(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes) == 0;
+}
+
+bool WinsockTransport::SetOobInline(bool on) {
+    const BOOL v = on ? TRUE : FALSE;
+    return ::setsockopt(s_.get(), SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&v), sizeof v) == 0;
+}
+
+std::string WinsockTransport::PeerAddress() {
+    sockaddr_in a{};
+    int len = sizeof a;
+    if (::getpeername(s_.get(), reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};
+    return DottedAddress(a);
+}
+
+void WinsockTransport::Shutdown() { ::shutdown(s_.get(), SD_BOTH); }
+
+} // namespace zulserver
