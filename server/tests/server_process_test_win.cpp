@@ -155,26 +155,26 @@ public:
             ::WaitForSingleObject(process_.get(), 15000);
         }
     }
+    struct Find {
+        DWORD pid;
+        HWND found = nullptr;
+    };
+    static BOOL CALLBACK FindServerWindow(HWND w, LPARAM lp) {
+        auto* f = reinterpret_cast<Find*>(lp);
+        DWORD pid = 0;
+        ::GetWindowThreadProcessId(w, &pid);
+        char cls[64] = {};
+        ::GetClassNameA(w, cls, sizeof cls);
+        if (pid == f->pid && std::string(cls) == "Z.U.L. Server Window Class") {
+            f->found = w;
+            return FALSE;
+        }
+        return TRUE;
+    }
     HWND Window() {
-        struct Find {
-            DWORD pid;
-            HWND found = nullptr;
-        } f{pid_};
+        Find f{pid_};
         for (int i = 0; i < 100 && !f.found; ++i) {
-            ::EnumWindows(
-                [](HWND w, LPARAM lp) -> BOOL {
-                    auto* f = reinterpret_cast<Find*>(lp);
-                    DWORD pid = 0;
-                    ::GetWindowThreadProcessId(w, &pid);
-                    char cls[64] = {};
-                    ::GetClassNameA(w, cls, sizeof cls);
-                    if (pid == f->pid && std::string(cls) == "Z.U.L. Server Window Class") {
-                        f->found = w;
-                        return FALSE;
-                    }
-                    return TRUE;
-                },
-                reinterpret_cast<LPARAM>(&f));
+            ::EnumWindows(FindServerWindow, reinterpret_cast<LPARAM>(&f));
             if (!f.found) ::Sleep(50);
         }
         return f.found;
