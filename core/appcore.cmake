@@ -4,8 +4,35 @@ zul_library(zul_appcore
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/status_text.cpp
     ${CMAKE_CURRENT_LIST_DIR}/message_layout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/param_exchange.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/site_settings.cpp
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/core_globals_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/numbered_event_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/status_manager_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/message_form_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/timer_manager_win.cpp
+  LIBS zul_util
+  WIN_LIBS zul_vcl user32 gdi32 shell32
+)
+
+# The back window and what it builds; linked into ZULPlayer.exe.
+zul_library(zul_backwindow
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/back_window_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zul_manager_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app_shell_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/standins_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core_threads_win.cpp
+  WIN_LIBS zul_appcore zul_vcl user32 gdi32 shell32
 )
 
 zul_test(appcore_portable_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/appcore_portable_test.cpp
   LIBS zul_appcore)
+
+zul_test(appcore_win_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/appcore_win_test.cpp
+  LIBS zul_appcore
+  WIN_LIBS zul_vcl user32 gdi32
+  TIMEOUT 90)

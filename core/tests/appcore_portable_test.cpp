@@ -144,3 +144,110 @@ TEST(MessageLayout, NumberedMessagesFromIni) {
     EXPECT_EQ(none.caption, "");
     EXPECT_EQ(none.text, "");
 }
+
+// ------------------------------------------------------------ named-value bag
+#include "core/param_exchange.h"
+
+#include <cstdlib>
+
+namespace {
+std::string Take(char* s) {
+    if (!s) return "<null>";
+    std::string r = s;
+    std::free(s);
+    return r;
+}
+} // namespace
+
+TEST(ParamExchange, NamesAreUniqueAndExact) {
+    TParamExchange bag;
+    bag.SetString("host", "a");
+    bag.SetString("speed", "1");
+    bag.SetString("host", "b"); // replaces in place
+    bag.SetString("Host", "c"); // another name
+    ASSERT_EQ(bag.GetCount(), 3);
+    EXPECT_EQ(bag.Find("host"), 0);
+    EXPECT_EQ(Take(bag.GetString("host")), "b");
+    EXPECT_EQ(Take(bag.GetString("Host")), "c");
+    EXPECT_EQ(Take(bag.GetNameAt(2)), "Host");
+    EXPECT_EQ(Take(bag.GetStringAt(1)), "1");
+    EXPECT_EQ(Take(bag.GetString("none")), "<null>");
+    EXPECT_EQ(Take(bag.GetStringAt(3)), "<null>");
+    EXPECT_EQ(bag.Find("none"), -1);
+    EXPECT_THROW((void)bag.GetNameAt(3), int);
+    bag.Clear();
+    EXPECT_EQ(bag.GetCount(), 0);
+}
+
+TEST(ParamExchange, CopiesAreIndependent) {
+    TParamExchange bag;
+    bag.SetString("e", "");
+    TIByteArray v;
+    ASSERT_TRUE(bag.GetValue("e", v));
+    EXPECT_EQ(v.GetSize(), 1); // the empty text is one zero byte
+    EXPECT_EQ(Take(bag.GetString("e")), "");
+
+    bag.SetString("t", "text");
+    char* first = bag.GetString("t");
+    first[0] = 'X';
+    std::free(first);
+    EXPECT_EQ(Take(bag.GetString("t")), "text");
+
+    TIByteArray out("old");
+    EXPECT_FALSE(bag.GetValue("absent", out));
+    EXPECT_STREQ(out.GetData(), "old");
+    EXPECT_FALSE(bag.GetValueAt(-1, out));
+    ASSERT_TRUE(bag.GetValueAt(1, out));
+    EXPECT_STREQ(out.GetData(), "text");
+}
+
+// ------------------------------------------------------------ site settings
+#include "core/site_settings.h"
+
+TEST(SiteSettings, DefaultsAndLimits) {
+    std::map<std::string, std::string> ini = {{"SnapSize", "250"}, {"HomePageName", "Interface,PlayList"},
+                                              {"MultiplePagesMode", "2"}, {"DockingPagesMode", "x"},
+                                              {"ShortCutPlay", "Ctrl+Alt+P"}, {"ExecBrowserShortCut", "Shift+F5"}};
+    auto read = [&](const std::string& k) {
+        auto it = ini.find(k);
+        return it == ini.end() ? std::string("??") : it->second;
+    };
+    auto s = zul::ReadSiteAppSettings(read);
+    EXPECT_EQ(s.snapSize, 100);
+    EXPECT_EQ(s.openMode, 1);
+    EXPECT_EQ(s.homePageName, "Interface,PlayList");
+    EXPECT_EQ(s.defBackDesktop, "None");
+    EXPECT_TRUE(s.multiplePagesMode);
+    EXPECT_TRUE(s.dockingPagesMode); // not a number: its default
+    EXPECT_EQ(s.globalHotKeys[0], "Ctrl+Alt+P");
+    EXPECT_EQ(s.localHotKeys[0], "None");
+    EXPECT_EQ(s.execPlayerShortCut, zul::kScCtrl | '1');
+    EXPECT_EQ(s.execBrowserShortCut, zul::kScShift | 0x74);
+
+    ini = {{"SnapSize", "abc"}, {"OpenMode", "0"}};
+    auto t = zul::ReadSiteAppSettings(read);
+    EXPECT_EQ(t.snapSize, 10);
+    EXPECT_EQ(t.openMode, 0);
+}
+
+TEST(SiteSettings, ShortCutTexts) {
+    struct {
+        const char* text;
+        std::uint16_t sc;
+        std::uint32_t bits;
+    } cases[] = {
+        {"Ctrl+Alt+P", zul::kScCtrl | zul::kScAlt | 'P', 3},
+        {"Shift+Ctrl+Right", zul::kScShift | zul::kScCtrl | 0x27, 6},
+        {"F12", 0x7B, 0},
+        {"Alt+Num +", zul::kScAlt | 0x6B, 1},
+        {"ctrl+q", zul::kScCtrl | 'Q', 2},
+        {"Ctrl+", 0, 0},
+        {"Hyper+X", 0, 0},
+        {"None", 0, 0},
+        {"", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(zul::TextToShortCut(c.text), c.sc) << c.text;
+        EXPECT_EQ(zul::ModifierBits(zul::TextToShortCut(c.text)), c.bits) << c.text;
+    }
+}

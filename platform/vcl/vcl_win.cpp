@@ -103,6 +103,8 @@ HWND TWinControl::GetHandle() {
     if (handle_) return handle_;
     TCreateParams p;
     CreateParams(p);
+    // Making the parent's window makes its children's too, this one included.
+    if (handle_) return handle_;
     if (visible_) p.style |= WS_VISIBLE;
     if (p.systemClass) {
         handle_ = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width,

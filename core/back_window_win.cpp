@@ -1,0 +1,547 @@
+#include "core/back_window_win.h"
+
+#include "core/app_shell_win.h"
+#include "core/core_threads_win.h"
+#include "core/message_form_win.h"
+#include "core/standins_win.h"
+#include "core/status_manager_win.h"
+#include "core/timer_manager_win.h"
+#include "core/zul_manager_win.h"
+
+#include <cstdio>
+#include <memory>
+
+// Parts of the start-up that the entry owns.
+int ParseAppSwitch(std::string& text);
+
+TBackForm* BackForm = nullptr;
+TIListener* SoundListener = nullptr;
+TMFilesBuffer* FilesBuffer = nullptr;
+TiBannerManager* BannerManager = nullptr;
+TRegIDs* RegIDs = nullptr;
+TISFX* SFXEngine = nullptr;
+TAudioPlayer* AudioPlayer = nullptr;
+TAudioPlayerThread* AudioPlayerThread = nullptr;
+TPluginsManagerWindow* PluginsManagerWindow = nullptr;
+ISFXParams* SFXParams = nullptr;
+TPTreeListView* SharedPListPane = nullptr;
+
+zul::SiteAppSettings SiteAppSettings;
+QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
+bool HotKeyBusy = false;
+bool DialogActive = false;
+
+namespace {
+
+constexpr UINT WM_ZUL_IGNORED = WM_USER + 263;
+constexpr UINT WM_ZUL_ACTIVATE = WM_USER + 555;
+constexpr UINT WM_ZUL_PLAYER_ERROR = WM_USER + 1301;
+constexpr UINT WM_ZUL_HANDOVER = WM_USER + 1352;
+constexpr UINT WM_ZUL_PLAYER_NOTIFY = WM_USER + 100;
+constexpr char kHandOverFormat[] = "Clipboard ZUL Applications Format";
+
+HANDLE readyMutex = nullptr; // held to the end of the process
+
+template <class T> void FreeGlobal(T*& p) {
+    T* old = p;
+    p = nullptr;
+    delete old;
+}
+
+std::string SiteAppFile() { return ProgramFolder() + "\\SiteApp.ini"; }
+
+std::string ReadSiteApp(const std::string& key) {
+    char buf[1000];
+    GetPrivateProfileStringA("SiteApp", key.c_str(), "??", buf, sizeof buf, SiteAppFile().c_str());
+    return buf;
+}
+
+std::string ReadOptionText(const char* section, const char* key) {
+    char buf[1000];
+    std::string file = ProgramFolder() + "\\Options.ini";
+    GetPrivateProfileStringA(section, key, "", buf, sizeof buf, file.c_str());
+    return buf;
+}
+
+// Replaces the short (8.3) parts of a path by their long names.
+std::string ExpandShortPath(const std::string& path) {
+    char buf[MAX_PATH];
+    DWORD n = GetLongPathNameA(path.c_str(), buf, sizeof buf);
+    if (n == 0 || n >= sizeof buf) return path.substr(0, 259);
+    return std::string(buf, n);
+}
+
+// The hand-over text: read within the clipboard block and only when the block
+// holds its terminating zero (a block without one is not a command line).
+std::string ReadHandOverText(HWND window) {
+    std::string text;
+    UINT format = RegisterClipboardFormatA(kHandOverFormat);
+    if (!format || !OpenClipboard(window)) return text;
+    if (HANDLE data = GetClipboardData(format)) {
+        SIZE_T size = GlobalSize(data);
+        if (const char* p = static_cast<const char*>(GlobalLock(data))) {
+            SIZE_T len = 0;
+            while (len < size && p[len] != '\0') ++len;
+            if (len < size) text.assign(p, len);
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
+bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+bool ShortCutMatches(std::uint16_t sc, WPARAM key) {
+    if (sc == 0 || (sc & 0xFF) != key) return false;
+    return KeyHeld(VK_SHIFT) == ((sc & zul::kScShift) != 0) && KeyHeld(VK_MENU) == ((sc & zul::kScAlt) != 0) &&
+           KeyHeld(VK_CONTROL) == ((sc & zul::kScCtrl) != 0);
+}
+
+TSiteMainPage* PageOfWindow(HWND w) {
+    if (!w) return nullptr;
+    for (auto* p : OpenSitePages())
+        if (p->HandleAllocated() && p->GetHandle() == w) return p;
+    return nullptr;
+}
+
+void RunHelp(const std::string& topic) {
+    // The help file's path may hold blanks: it goes to hh.exe as one quoted argument.
+    std::string cmd = "hh.exe \"" + ProgramFolder() + "\\Zul.chm" + topic + "\"";
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_SHOWMAXIMIZED;
+    PROCESS_INFORMATION pi{};
+    if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+}
+
+UINT_PTR trayTimer = 0;
+void CALLBACK TrayClickTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    trayTimer = 0;
+    TrayClickPending = false;
+    if (vcl::Application) vcl::Application->BringToFront();
+}
+
+} // namespace
+
+std::string ProgramFolder() {
+    char path[MAX_PATH];
+    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string s(path, n);
+    auto slash = s.find_last_of('\\');
+    return slash == std::string::npos ? std::string(".") : s.substr(0, slash);
+}
+
+void RecordEvent(const std::string& line) {
+    char logPath[MAX_PATH];
+    DWORD n = GetEnvironmentVariableA("ZUL_HANDOVER_LOG", logPath, sizeof logPath);
+    if (n == 0 || n >= sizeof logPath) return;
+    if (FILE* f = std::fopen(logPath, "ab")) {
+        std::string t = line + "\n";
+        std::fwrite(t.data(), 1, t.size(), f);
+        std::fclose(f);
+    }
+}
+
+// ------------------------------------------------------------ construction
+
+TBackForm::TBackForm() : vcl::TForm(nullptr) {
+    windowClassName = "ZUL Player Window Class";
+    borderStyle = vcl::TBorderStyle::None;
+    AddSongTimer.SetInterval(1000);
+    AddSongTimer.onTimer = [this] { AddSongTimer.SetEnabled(false); };
+    BackForm = this;
+
+    BackWindowHandle = GetHandle();
+    if (!BackWindowHandle) throw -1;
+
+    ZULManager = new TZULManager();
+    SoundListener = new TIListener();
+    StatusManager = new TIStatusManager();
+    zul::CreateThreadRegistry();
+    TimerManager = new TTimerManager();
+    FilesBuffer = new TMFilesBuffer();
+    BannerManager = new TiBannerManager();
+    zul::CreateDownloadManager();
+    RegIDs = new TRegIDs();
+    zul::StartActiveThread();
+    SFXEngine = new TISFX();
+    AudioPlayer = new TAudioPlayer(BackWindowHandle, 0);
+    AudioPlayerThread = new TAudioPlayerThread(AudioPlayer);
+    PluginsManagerWindow = new TPluginsManagerWindow(nullptr, "");
+    PluginsManagerWindow->SetParentWindow(BackWindowHandle);
+    PluginsManagerWindow->HandleNeeded();
+    SFXParams = new ISFXParams();
+
+    // The application gets no taskbar button of its own.
+    if (vcl::Application && vcl::Application->Handle())
+        SetWindowLongPtrA(vcl::Application->Handle(), GWL_EXSTYLE, WS_EX_TOOLWINDOW);
+
+    SetBounds(-5, -5, 1, 1);
+    FitFormToScreen(this, true);
+
+    SiteAppSettings = zul::ReadSiteAppSettings(&ReadSiteApp);
+    RegisterHotKeys(false);
+
+    SharedPListPane = new TPTreeListView(BackWindowHandle);
+    SharedPListPane->SetBounds(10, 10, 300, 300);
+    SharedPListPane->HandleNeeded();
+
+    if (vcl::Application) {
+        vcl::Application->onMessage = [this](MSG& m, bool& handled) { AppMessageHandler(m, handled); };
+        vcl::Application->onActivate = [] {};
+    }
+
+    char temp[MAX_PATH];
+    DWORD tn = GetTempPathA(MAX_PATH, temp);
+    if (tn > 0 && tn < MAX_PATH) {
+        std::string leftover(temp, tn);
+        if (leftover.back() != '\\') leftover += '\\';
+        leftover += "zinsttemp~.exe";
+        if (GetFileAttributesA(leftover.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileA(leftover.c_str());
+    }
+
+    readyMutex = CreateMutexA(nullptr, TRUE, "ZUL Player Ready!!!");
+
+    std::string reduced = CommandLine;
+    int kind = ParseAppSwitch(reduced);
+    ZULManager->OpenApplication(kind, reduced);
+    if (!CommandLine.empty() && kind == 0) {
+        try {
+            HandFileToPlayer(CommandLine, false);
+        } catch (...) {
+            HandOverPlayState = 0;
+            throw;
+        }
+        HandOverPlayState = 0;
+    }
+}
+
+TBackForm::~TBackForm() { BeforeDestruction(); }
+
+void TBackForm::CreateParams(vcl::TCreateParams& p) {
+    vcl::TForm::CreateParams(p);
+    p.parent = vcl::Application ? vcl::Application->Handle() : nullptr;
+    p.exStyle |= WS_EX_TOOLWINDOW;
+}
+
+void TBackForm::BeforeDestruction() {
+    if (freed_) return;
+    freed_ = true;
+    RegisterHotKeys(true);
+    FreeGlobal(BannerManager);
+    zul::FreeDownloadManager();
+    FreeGlobal(RegIDs);
+    FreeGlobal(SFXEngine);
+    FreeGlobal(AudioPlayer);
+    FreeGlobal(AudioPlayerThread);
+    FreeGlobal(PluginsManagerWindow);
+    FreeGlobal(SharedPListPane);
+    FreeGlobal(AppShell);
+    FreeGlobal(SFXParams);
+    FreeGlobal(SoundListener);
+    FreeGlobal(TimerManager);
+    FreeGlobal(StatusManager);
+    FreeGlobal(FilesBuffer);
+    FreeGlobal(ZULManager);
+    zul::FreeThreadRegistry();
+    RecordEvent("core-freed");
+    if (BackForm == this) BackForm = nullptr;
+    BackWindowHandle = nullptr;
+}
+
+// Hands the file of a command line to the player's "Last Opened" list.
+void TBackForm::HandFileToPlayer(const std::string& commandLine, bool fromHandOver) {
+    std::string text = fromHandOver ? commandLine.substr(0, 1255) : commandLine;
+    bool add = text.find("/ADD") != std::string::npos;
+    auto first = text.find('"'), last = text.rfind('"');
+    if (first != std::string::npos && last != first) text = text.substr(first + 1, last - first - 1);
+    std::string path = ExpandShortPath(text);
+    if (!AudioPlayer) return;
+    if (!fromHandOver) {
+        AddSongTimer.SetEnabled(false);
+        AddSongTimer.SetEnabled(true);
+        if (add || HandOverPlayState == 1) {
+            AudioPlayer->AddToLastOpened(path);
+        } else {
+            AudioPlayer->ClearLastOpened();
+            AudioPlayer->AddToLastOpened(path);
+            AudioPlayer->PlayLastOpenedItem(1);
+        }
+        RecordEvent(std::string(add ? "add " : "play ") + path);
+        return;
+    }
+    if (ReadOptionText("MiscellaneousSheet", "Enqueue") == "Yes") add = !add;
+    if (AddSongTimer.Enabled() || add) {
+        AddSongTimer.SetEnabled(false);
+        AddSongTimer.SetInterval(2000);
+        AddSongTimer.SetEnabled(true);
+        AudioPlayer->AddToLastOpened(path);
+        RecordEvent("add " + path);
+    } else {
+        AddSongTimer.SetEnabled(true);
+        bool replace = HandOverPlayState == 0 || HandOverPlayState == 2;
+        if (replace) AudioPlayer->ClearLastOpened();
+        AudioPlayer->AddToLastOpened(path);
+        if (replace) AudioPlayer->PlayLastOpenedItem(1);
+        if (HandOverPlayState > 0) --HandOverPlayState;
+        RecordEvent(std::string(replace ? "play " : "add ") + path);
+    }
+}
+
+// ------------------------------------------------------------ messages
+
+LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        BeginPaint(GetHandle(), &ps);
+        EndPaint(GetHandle(), &ps);
+        return 0;
+    }
+    case WM_QUERYENDSESSION:
+        if (ZULManager) ZULManager->ShutDownApplication();
+        return 1;
+    case WM_NCPAINT: return 0;
+    case WM_HOTKEY: DoHotKeyCommand(static_cast<int>(wParam)); return 0;
+    case WM_ZUL_MESSAGE_BOX_NUM: return HandleNumberedMessageBox(this, static_cast<LPARAM>(wParam));
+    case WM_ZUL_MESSAGE_BOX_TEXT: return HandleTextMessageBox(this, static_cast<LPARAM>(wParam));
+    case WM_ZUL_IGNORED: return 0;
+    case WM_ZUL_ACTIVATE:
+        RecordEvent("555 " + std::to_string(static_cast<long long>(wParam)));
+        if (ZULManager) ZULManager->OpenApplication(0, "");
+        BringPlayerToFront();
+        return 0;
+    case WM_ZUL_PLAYER_ERROR: {
+        // The player error dialog arrives with the audio engine; until then
+        // the request is shown as the program's own box.
+        TMessageForm f(this);
+        return f.ShowText("Player error", "The player reported an error.", MB_ICONEXCLAMATION);
+    }
+    case WM_ZUL_HANDOVER:
+        ReceiveCommandLine(static_cast<int>(static_cast<INT_PTR>(wParam)));
+        return 0;
+    default: break;
+    }
+    return vcl::TForm::Dispatch(msg, wParam, lParam);
+}
+
+void TBackForm::ReceiveCommandLine(int kind) {
+    std::string text = ReadHandOverText(GetHandle());
+    RecordEvent("1352 " + std::to_string(kind) + " " + text);
+    if (ZULManager) ZULManager->OpenApplication(kind, text);
+    if (!text.empty() && kind == 0) HandFileToPlayer(text, true);
+}
+
+void TBackForm::AppMessageHandler(MSG& msg, bool& handled) {
+    const bool keyDown = msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN;
+    if (keyDown) {
+        const struct {
+            std::uint16_t sc;
+            int kind;
+        } execs[] = {{SiteAppSettings.execPlayerShortCut, 0},
+                     {SiteAppSettings.execBrowserShortCut, 2},
+                     {SiteAppSettings.execDownloaderShortCut, 1}};
+        for (const auto& e : execs) {
+            if (ShortCutMatches(e.sc, msg.wParam)) {
+                if (ZULManager) ZULManager->OpenApplication(e.kind, "");
+                handled = true;
+                return;
+            }
+        }
+    }
+    auto& pages = OpenSitePages();
+    if (pages.empty()) return;
+    HWND active = GetActiveWindow();
+    if (msg.message == WM_SYSCOMMAND) {
+        if ((msg.wParam & 0xFFF0) == SC_CLOSE && PageOfWindow(active)) {
+            TerminateSiteApp();
+            handled = true;
+        }
+        return;
+    }
+    if (!keyDown) return;
+    switch (msg.wParam) {
+    case VK_ESCAPE:
+        if (PageOfWindow(active)) {
+            DoHotKeyCommand(531);
+            handled = true;
+        }
+        return;
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN:
+        if (auto* p = PageOfWindow(active); p && p->PageName() == "PlayList") return;
+        break;
+    case VK_APPS:
+        // The player pop-up menu arrives with the library views.
+        return;
+    case VK_F1: {
+        TSiteMainPage* page = nullptr;
+        for (auto* p : pages)
+            if (p->HandleAllocated() && GetAncestor(p->GetHandle(), GA_ROOT) == active) page = p;
+        std::string topic;
+        if (page) {
+            topic = page->PageName() == "PlayList" ? "::/playlist_properties.htm"
+                    : page->PageName() == "SFX"    ? "::/SFX_application.htm"
+                                                   : "::/About.htm";
+        } else {
+            char cls[450] = "";
+            if (active) GetClassNameA(active, cls, sizeof cls);
+            std::string c = cls;
+            if (c == "TAdvancedFileOpenForm") topic = "::/Zul_browser.htm";
+            else if (c == "IBrowserPreviewDialog") topic = "::/Preview.htm";
+            else if (c == "ZULDownloaderForm") topic = "::/Zul_downloader.htm";
+            else if (c == "TIPreferences") {
+                PostMessageA(active, WM_USER + 516, 0, 0);
+                handled = true;
+                return;
+            } else return;
+        }
+        RunHelp(topic);
+        handled = true;
+        return;
+    }
+    default: break;
+    }
+    if (DialogActive) return;
+    for (const TLocalHotKey& k : LocalHotKeys) {
+        if (static_cast<WPARAM>(k.key) != msg.wParam) continue;
+        if (KeyHeld(VK_SHIFT) != ((k.modifiers & 4) != 0) || KeyHeld(VK_MENU) != ((k.modifiers & 1) != 0) ||
+            KeyHeld(VK_CONTROL) != ((k.modifiers & 2) != 0))
+            continue;
+        DoHotKeyCommand(k.id);
+        handled = true;
+        return;
+    }
+}
+
+void TBackForm::DoHotKeyCommand(int id) {
+    RecordEvent("hotkey " + std::to_string(id));
+    if (OpenSitePages().empty() || HotKeyBusy) return;
+    HotKeyBusy = true;
+    struct Clear {
+        ~Clear() { HotKeyBusy = false; }
+    } clear;
+    if (!AudioPlayer || !AudioPlayerThread) return;
+    auto millis = [](const unsigned char hms[3]) {
+        return (hms[0] * 3600 + hms[1] * 60 + hms[2]) * 1000.0;
+    };
+    switch (id) {
+    case 525: (void)AudioPlayerThread->PostPlay(); break;
+    case 526: (void)AudioPlayerThread->PostStop(0); break;
+    case 527: (void)AudioPlayerThread->PostPause(); break;
+    case 528: (void)AudioPlayerThread->PostPrevious(); break;
+    case 529: (void)AudioPlayerThread->PostNext(); break;
+    case 530:
+        BringPlayerToFront();
+        AudioPlayer->PlayLastOpened();
+        break;
+    case 531: MinimizeSiteApp(); break;
+    case 533:
+        OpenClosePlayListPage();
+        BringPlayerToFront();
+        break;
+    case 534: TerminateSiteApp(); break;
+    case 536:
+    case 537: {
+        long v = static_cast<long>(AudioPlayer->GetMonoVolume()) + (id == 536 ? 6553 : -6553);
+        v = v > 65535 ? 65535 : v < 0 ? 0 : v;
+        AudioPlayer->SetMonoVolume(static_cast<unsigned>(v));
+        AudioPlayer->SendToListeners(static_cast<short>(WM_ZUL_PLAYER_NOTIFY), 11, 0);
+        break;
+    }
+    case 538:
+    case 539: {
+        unsigned char pos[3], len[3];
+        AudioPlayer->GetCurPosition(pos);
+        AudioPlayer->GetPlayLength(len);
+        double p = millis(pos), l = millis(len);
+        if (l <= 0) break;
+        double units = AudioPlayer->GetPlayLengthUnits();
+        if (id == 538 && l > p + 10000) (void)AudioPlayerThread->PostSeek(static_cast<int>((p + 10000) / l * units));
+        if (id == 539 && p >= 10000) (void)AudioPlayerThread->PostSeek(static_cast<int>((p - 10000) / l * units));
+        break;
+    }
+    default: break; // 532, 535 and anything else: nothing
+    }
+}
+
+// ------------------------------------------------------------ free functions
+
+void RegisterHotKeys(bool unregisterOnly) {
+    LocalHotKeys.Clear();
+    HWND back = BackWindowHandle;
+    for (int i = 0; i < 15; ++i) {
+        const int id = zul::kFirstHotKeyId + i;
+        if (back) UnregisterHotKey(back, id);
+        if (unregisterOnly) continue;
+        const std::string& text = SiteAppSettings.globalHotKeys[static_cast<size_t>(i)];
+        if (text.empty() || text == "None") continue;
+        std::uint16_t sc = zul::TextToShortCut(text);
+        if (sc == 0 || !back) continue;
+        // A key that another program holds is refused silently.
+        if (RegisterHotKey(back, id, zul::ModifierBits(sc), sc & 0xFF)) RecordEvent("hotkey-registered " + std::to_string(id));
+    }
+    if (unregisterOnly) return;
+    for (int i = 0; i < 15; ++i) {
+        const std::string& text = SiteAppSettings.localHotKeys[static_cast<size_t>(i)];
+        if (text.empty() || text == "None") continue;
+        std::uint16_t sc = zul::TextToShortCut(text);
+        if (sc == 0) continue;
+        LocalHotKeys.Add({static_cast<std::int32_t>(zul::ModifierBits(sc)), sc & 0xFF, zul::kFirstHotKeyId + i});
+    }
+}
+
+void BringPlayerToFront() {
+    auto& pages = OpenSitePages();
+    if (pages.empty()) return;
+    if (vcl::Application) vcl::Application->BringToFront();
+    TSiteMainPage* page = pages.front();
+    HWND h = page->GetHandle();
+    if (page->HasOwnTaskbarButton() && IsIconic(h)) ShowWindow(h, SW_RESTORE);
+    page->Show();
+    SetForegroundWindow(GetAncestor(h, GA_ROOT));
+}
+
+void TrayIconNotify(UINT mouseMessage) {
+    switch (mouseMessage) {
+    case WM_LBUTTONUP:
+        if (trayTimer) KillTimer(nullptr, trayTimer);
+        trayTimer = SetTimer(nullptr, 1122, GetDoubleClickTime(), &TrayClickTimer);
+        BringPlayerToFront();
+        TrayClickPending = true;
+        break;
+    case WM_RBUTTONUP: {
+        // The player's pop-up menu arrives with the library views; until then the
+        // tray offers the applications menu and closing the player.
+        if (!ZULManager || !AppShell) break;
+        HMENU menu = CreatePopupMenu();
+        HMENU apps = ZULManager->CreateAppsMenu(0);
+        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(apps), "ZUL &Apps");
+        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+        AppendMenuA(menu, MF_STRING, 1, "&Close");
+        POINT pt;
+        GetCursorPos(&pt);
+        HWND owner = AppShell->GetHandle();
+        SetForegroundWindow(owner);
+        UINT cmd = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, pt.x, pt.y, 0, owner, nullptr);
+        DestroyMenu(menu);
+        if (cmd == 1) TerminateSiteApp();
+        else if (cmd >= TZULManager::kAppsMenuFirstId && cmd < TZULManager::kAppsMenuFirstId + 4)
+            ZULManager->OpenApplication(static_cast<int>(cmd - TZULManager::kAppsMenuFirstId), "");
+        break;
+    }
+    default: break;
+    }
+}
+
+void RunningCaptionChanged(const std::string& caption) {
+    if (PluginsManagerWindow) PluginsManagerWindow->SetTitle(caption);
+}

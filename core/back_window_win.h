@@ -1,0 +1,87 @@
+// The back window: the invisible main form of ZULPlayer. It builds the run-time
+// core in a fixed order and frees it in a fixed order, reads the site settings,
+// registers the hot keys, hosts the playlist pane, announces that hand-overs
+// are taken ("ZUL Player Ready!!!") and opens the application that the command
+// line names. Second instances, hot keys and worker threads reach the program
+// through its window (class "ZUL Player Window Class").
+#pragma once
+
+#include "core/site_settings.h"
+#include "core/util/qarrays.h"
+#include "platform/vcl/vcl_win.h"
+
+#include <cstdint>
+#include <string>
+
+class TZULManager;
+class TIStatusManager;
+class TTimerManager;
+class TAppShell;
+class TIListener;
+class TMFilesBuffer;
+class TiBannerManager;
+class TRegIDs;
+class TISFX;
+class TAudioPlayer;
+class TAudioPlayerThread;
+class TPluginsManagerWindow;
+class ISFXParams;
+class TPTreeListView;
+
+struct TLocalHotKey {
+    std::int32_t modifiers; // 1 Alt, 2 Ctrl, 4 Shift
+    std::int32_t key;
+    std::int32_t id;        // 525 to 539
+};
+
+class TBackForm : public vcl::TForm {
+  public:
+    TBackForm();
+    ~TBackForm() override;
+
+    void BeforeDestruction();
+    void DoHotKeyCommand(int id);
+    void ReceiveCommandLine(int kind);
+    void AppMessageHandler(MSG& msg, bool& handled);
+
+    vcl::TTimer AddSongTimer;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void HandFileToPlayer(const std::string& commandLine, bool fromHandOver);
+    bool freed_ = false;
+};
+
+void RegisterHotKeys(bool unregisterOnly);
+void BringPlayerToFront();
+void TrayIconNotify(UINT mouseMessage);
+void RunningCaptionChanged(const std::string& caption);
+
+// Core globals, one object each per process, set and cleared by the back window.
+extern TBackForm* BackForm;
+extern TIListener* SoundListener;
+extern TMFilesBuffer* FilesBuffer;
+extern TiBannerManager* BannerManager;
+extern TRegIDs* RegIDs;
+extern TISFX* SFXEngine;
+extern TAudioPlayer* AudioPlayer;
+extern TAudioPlayerThread* AudioPlayerThread;
+extern TPluginsManagerWindow* PluginsManagerWindow;
+extern ISFXParams* SFXParams;
+extern TPTreeListView* SharedPListPane;
+
+extern zul::SiteAppSettings SiteAppSettings;
+extern QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
+extern std::string CommandLine;
+extern int HandOverPlayState;
+extern bool HotKeyBusy;
+extern bool DialogActive;
+
+// The program folder (the executable's folder, no trailing backslash).
+std::string ProgramFolder();
+// Appends a line to the file that ZUL_HANDOVER_LOG names (test seam: what the
+// first instance received and how it shut down).
+void RecordEvent(const std::string& line);

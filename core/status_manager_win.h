@@ -1,0 +1,46 @@
+// The one status-text service of ZULPlayer. Producers on any thread set named
+// values and status codes; registered windows are told with a posted
+// WM_USER+232 (wParam 0: a value changed, 1: the codes changed) and read the
+// text on their own thread.
+#pragma once
+
+#include "core/numbered_event_win.h"
+#include "core/param_exchange.h"
+#include "core/util/istring.h"
+#include "core/util/qarrays.h"
+
+#include <windows.h>
+
+inline constexpr UINT WM_ZUL_STATUS_CHANGED = WM_USER + 232;
+
+struct StatusCodes {
+    QuorString::istring text;
+    int code = 0;
+};
+
+class TIStatusManager : public TParamExchange {
+  public:
+    TIStatusManager();
+    ~TIStatusManager();
+
+    void SetValue(const QuorString::istring& paramName, int value);
+    void SetValue(const QuorString::istring& paramName, const QuorString::istring& value);
+    [[nodiscard]] int GetValue(const QuorString::istring& paramName, QuorString::istring& value);
+    void SetStatusCode(int code);
+    void ResetStatusCode(int code);
+    [[nodiscard]] int GetCurStatus() const { return statusMask_; }
+    [[nodiscard]] QuorString::istring GetStatusText(int code);
+    void AddHandle(HWND window);
+    void RemoveHandle(HWND window);
+
+    [[nodiscard]] const std::string& LockName() const { return lock_.name; }
+
+  private:
+    void NotifyLocked(WPARAM what);
+    QuorArrays::TIPArray<StatusCodes> templates_;
+    volatile int statusMask_ = 0;
+    zul::NumberedEvent lock_;
+    QuorArrays::TIArray<HWND__*> windows_;
+};
+
+extern TIStatusManager* StatusManager;

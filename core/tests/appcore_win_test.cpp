@@ -1,0 +1,295 @@
+// The application core's windows and threads on real Win32: message-box
+// requests from workers, numbered messages and their suppression, status
+// notifications, the timer manager on both of its paths.
+#include "core/message_form_win.h"
+#include "core/status_manager_win.h"
+#include "core/timer_manager_win.h"
+#include "core/zul_manager_win.h"
+#include "platform/vcl/vcl_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Pumps the calling thread's messages until cond holds or the bound passes.
+template <class F> bool PumpUntil(F cond, DWORD boundMs = 10000) {
+    DWORD start = GetTickCount();
+    while (!cond()) {
+        if (GetTickCount() - start > boundMs) return false;
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// Stands in for the back window: the requests' receiver.
+class Receiver : public vcl::TForm {
+  public:
+    Receiver() { windowClassName = "AppcoreTestReceiver"; }
+    std::string messagesFile;
+
+  protected:
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_ZUL_MESSAGE_BOX_TEXT) return HandleTextMessageBox(this, static_cast<LPARAM>(wParam));
+        return vcl::TForm::Dispatch(msg, wParam, lParam);
+    }
+};
+
+class Core : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app_ = std::make_unique<vcl::TApplication>();
+        app_->Initialize();
+        receiver_ = std::make_unique<Receiver>();
+        BackWindowHandle = receiver_->GetHandle();
+    }
+    void TearDown() override {
+        vcl::SetModalHook(nullptr);
+        BackWindowHandle = nullptr;
+        receiver_.reset();
+        app_.reset();
+    }
+    std::unique_ptr<vcl::TApplication> app_;
+    std::unique_ptr<Receiver> receiver_;
+};
+
+std::string TempIni(const char* name, const std::string& content) {
+    char dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    std::string path = std::string(dir) + name + std::to_string(GetCurrentProcessId()) + ".ini";
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+}
+
+std::string Text(HWND w) {
+    char buf[1024] = "";
+    GetWindowTextA(w, buf, sizeof buf);
+    return buf;
+}
+
+} // namespace
+
+TEST_F(Core, WorkerRequestsAreShownOnTheMainThreadOneAfterAnother) {
+    std::atomic<int> shownOnMain{0}, shownElsewhere{0};
+    std::vector<std::string> seen;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        (GetCurrentThreadId() == app_->MainThreadId() ? shownOnMain : shownElsewhere)++;
+        auto& box = dynamic_cast<TMessageForm&>(form);
+        seen.push_back(Text(form.GetHandle()) + "|" + box.MessageLbl.GetText());
+        // Answer each box with its own button: Yes for the first worker, No for the second.
+        (box.MessageLbl.GetText() == "first?" ? box.YesBtn : box.NoBtn).Click();
+    });
+    std::atomic<int> a{0}, b{0};
+    std::thread t1([&] { a = MainMessageBox(0, "first?", "One", MB_YESNO | MB_ICONQUESTION, 0); });
+    std::thread t2([&] { b = MainMessageBox(0, "second?", "Two", MB_YESNO, 0); });
+    ASSERT_TRUE(PumpUntil([&] { return a != 0 && b != 0; }));
+    t1.join();
+    t2.join();
+    EXPECT_EQ(a, IDYES);
+    EXPECT_EQ(b, IDNO);
+    EXPECT_EQ(shownOnMain, 2);
+    EXPECT_EQ(shownElsewhere, 0);
+    ASSERT_EQ(seen.size(), 2u);
+
+    // A posted request is shown and its answer dropped; without a receiver
+    // nothing is delivered.
+    PostMainMessageBox(0, "posted", "Three", MB_OK, 0);
+    ASSERT_TRUE(PumpUntil([&] { return seen.size() == 3; }));
+    EXPECT_EQ(seen[2], "Three|posted");
+    BackWindowHandle = nullptr;
+    EXPECT_EQ(MainMessageBox(0, "lost", "x", MB_OK, 0), 0);
+}
+
+TEST_F(Core, NumberedMessagesAndSuppression) {
+    std::string file = TempIni("zulmsg", "[12]\r\nCaption=Numbered\r\nLine0=Line one\r\nLine1=Line two\r\n"
+                                         "ShowChB=1\r\n[13]\r\nCaption=Plain\r\nLine0=No check box\r\n"
+                                         "ShowNextTime=0\r\n");
+    std::string labels;
+    bool tick = false;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto& box = dynamic_cast<TMessageForm&>(form);
+        labels = Text(form.GetHandle()) + "|" + box.MessageLbl.GetText() + "|" +
+                 (IsWindowVisible(box.ShNTimeChB.GetHandle()) ? "chb" : "nochb");
+        if (tick) box.ShNTimeChB.SetChecked(true);
+        box.OkBtn.Click();
+    });
+    auto show = [&](int n) {
+        TMessageForm box(receiver_.get());
+        box.SetMessagesFile(file);
+        return box.ShowNumbered(n, MB_OK);
+    };
+    EXPECT_EQ(show(12), IDOK);
+    EXPECT_EQ(labels, "Numbered|Line one\r\nLine two|chb");
+    tick = true;
+    EXPECT_EQ(show(12), IDOK);
+    labels.clear();
+    EXPECT_EQ(show(12), -1); // ticked: suppressed from now on, nothing shown
+    EXPECT_EQ(labels, "");
+    char buf[16];
+    GetPrivateProfileStringA("12", "ShowNextTime", "", buf, sizeof buf, file.c_str());
+    EXPECT_STREQ(buf, "0");
+
+    // Without ShowChB a stored 0 is ignored, and 1 is written after showing.
+    tick = false;
+    EXPECT_EQ(show(13), IDOK);
+    EXPECT_EQ(labels, "Plain|No check box|nochb");
+    GetPrivateProfileStringA("13", "ShowNextTime", "", buf, sizeof buf, file.c_str());
+    EXPECT_STREQ(buf, "1");
+    DeleteFileA(file.c_str());
+}
+
+TEST_F(Core, LayoutOnScreenFollowsFlags) {
+    struct Seen {
+        int buttons = 0;
+        std::string focused;
+        RECT label{};
+    } seen;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto& box = dynamic_cast<TMessageForm&>(form);
+        seen = {};
+        for (vcl::TButton* b : {&box.AbortBtn, &box.RetryBtn, &box.IgnoreBtn, &box.OkBtn, &box.CancelBtn,
+                                &box.YesBtn, &box.NoBtn})
+            if (IsWindowVisible(b->GetHandle())) ++seen.buttons;
+        seen.focused = Text(GetFocus());
+        GetWindowRect(box.MessageLbl.GetHandle(), &seen.label);
+        PostMessageA(form.GetHandle(), WM_CLOSE, 0, 0);
+    });
+    TMessageForm a(receiver_.get());
+    // Yes/No with the second button as default; closing by the frame answers Cancel.
+    EXPECT_EQ(a.ShowText("Layout", "Short text", MB_YESNO | MB_DEFBUTTON2 | MB_ICONWARNING), IDCANCEL);
+    EXPECT_EQ(seen.buttons, 2);
+    EXPECT_EQ(seen.focused, "&No");
+
+    TMessageForm b(receiver_.get());
+    std::string longText(120, 'w');
+    for (size_t i = 10; i < longText.size(); i += 11) longText[i] = ' ';
+    EXPECT_EQ(b.ShowText("Wrap", longText, MB_ABORTRETRYIGNORE), IDCANCEL);
+    EXPECT_EQ(seen.buttons, 3);
+    EXPECT_EQ(seen.label.right - seen.label.left, 480); // 500 - left (20, no icon)
+    EXPECT_GT(seen.label.bottom - seen.label.top, 13);
+}
+
+TEST(StatusManager, NotifiesRegisteredWindowsAndTakesAFreeLockNumber) {
+    vcl::TApplication app;
+    app.Initialize();
+    TIStatusManager first;
+    TIStatusManager second;
+    EXPECT_NE(first.LockName(), second.LockName());
+    EXPECT_EQ(first.LockName().rfind("StatusManager_CanChange", 0), 0u);
+
+    HWND w = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    first.AddHandle(w);
+    first.SetValue("host", QuorString::istring("h"));
+    first.SetValue("speed", 12);
+    first.SetStatusCode(4);
+    first.RemoveHandle(reinterpret_cast<HWND>(0x1234)); // never added: nothing changes
+    MSG m;
+    std::vector<WPARAM> got;
+    while (PeekMessageA(&m, w, WM_ZUL_STATUS_CHANGED, WM_ZUL_STATUS_CHANGED, PM_REMOVE)) got.push_back(m.wParam);
+    EXPECT_EQ(got, (std::vector<WPARAM>{0, 0, 1}));
+    EXPECT_STREQ(first.GetStatusText(0).c_str(), "Receiving from h at 12 kBps");
+    QuorString::istring v;
+    EXPECT_EQ(first.GetValue("speed", v), 1);
+    EXPECT_STREQ(v.c_str(), "12");
+    first.ResetStatusCode(4);
+    EXPECT_EQ(first.GetCurStatus(), 0);
+    first.SetStatusCode(2);
+    first.SetStatusCode(0); // clears the mask and every value
+    EXPECT_EQ(first.GetCount(), 0);
+    EXPECT_STREQ(first.GetStatusText(0).c_str(), "");
+    first.RemoveHandle(w);
+    first.SetValue("x", 1);
+    // A removed window is told nothing more.
+    EXPECT_FALSE(PeekMessageA(&m, w, WM_ZUL_STATUS_CHANGED, WM_ZUL_STATUS_CHANGED, PM_REMOVE));
+    DestroyWindow(w);
+}
+
+namespace {
+struct TickCounter {
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_TIMER && wp == 77) ++ticks;
+        return DefWindowProcA(h, msg, wp, lp);
+    }
+    static inline int ticks = 0;
+};
+HWND TickWindow() {
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &TickCounter::Proc;
+        wc.lpszClassName = "AppcoreTickWindow";
+        RegisterClassA(&wc);
+        registered = true;
+    }
+    return CreateWindowExA(0, "AppcoreTickWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+}
+} // namespace
+
+TEST(TimerManager, WindowTimersTickOnBothPaths) {
+    for (auto platform : {TTimerManager::Platform::NT, TTimerManager::Platform::Win9x}) {
+        TTimerManager tm(platform);
+        EXPECT_EQ(tm.IsNT(), platform == TTimerManager::Platform::NT);
+        HWND w = TickWindow();
+        TickCounter::ticks = 0;
+        int n0 = tm.SetTimer(w, 77, 50);
+        int n1 = tm.SetTimer(w, 78, 5000);
+        EXPECT_EQ(n0, 0);
+        EXPECT_EQ(n1, 1);
+        EXPECT_EQ(tm.ThreadRunning(), platform == TTimerManager::Platform::Win9x);
+        EXPECT_TRUE(PumpUntil([] { return TickCounter::ticks >= 3; })) << "platform NT=" << tm.IsNT();
+        tm.KillTimer(n0);
+        tm.KillTimer(42); // not a timer: nothing happens
+        EXPECT_EQ(tm.GetCount(), 1);
+        tm.KillAllTimers();
+        EXPECT_EQ(tm.GetCount(), 0);
+        EXPECT_FALSE(tm.ThreadRunning());
+        // Numbering starts again at 0 once the list has emptied.
+        EXPECT_EQ(tm.SetTimer(w, 79, 5000), 0);
+        tm.KillAllTimers();
+        DestroyWindow(w);
+    }
+}
+
+namespace {
+std::atomic<int> callbackTicks{0};
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++callbackTicks; }
+} // namespace
+
+TEST(TimerManager, CallbackTimersServeAThreadWithoutAWindow) {
+    for (auto platform : {TTimerManager::Platform::NT, TTimerManager::Platform::Win9x}) {
+        TTimerManager tm(platform);
+        callbackTicks = 0;
+        std::atomic<bool> done{false};
+        std::thread worker([&] {
+            MSG m;
+            PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE); // the thread's queue exists from here
+            int n = tm.SetCallbackTimer(GetCurrentThreadId(), 234, 55, 40, &CountTick);
+            DWORD start = GetTickCount();
+            while (callbackTicks < 3 && GetTickCount() - start < 10000) {
+                if (!PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                    MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+                    continue;
+                }
+                // 9x: the manager's thread posts the tick; the thread runs its procedure.
+                if (m.message == WM_ZUL_CALLBACK_TICK && m.wParam == 55) CountTick(nullptr, 0, 55, 0);
+                else DispatchMessageA(&m);
+            }
+            tm.KillCallbackTimer(n);
+            done = true;
+        });
+        worker.join();
+        EXPECT_GE(callbackTicks.load(), 3) << "platform NT=" << tm.IsNT();
+        EXPECT_EQ(tm.GetCount(), 0);
+    }
+}

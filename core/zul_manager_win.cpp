@@ -1,0 +1,231 @@
+#include "core/zul_manager_win.h"
+
+#include "core/app_shell_win.h"
+#include "core/back_window_win.h"
+#include "core/core_threads_win.h"
+#include "core/standins_win.h"
+
+#include <cstring>
+#include <vector>
+
+
+namespace {
+constexpr UINT_PTR kRaiseTimer = 1111;
+HANDLE closingMutex = nullptr; // held until the process ends
+
+const char* const kBuiltInPages[] = {"Interface", "WinShade", "PlayList", "SFX"};
+bool IsBuiltIn(const std::string& name) {
+    for (const char* p : kBuiltInPages)
+        if (name == p) return true;
+    return false;
+}
+
+std::vector<std::string> SplitPages(const std::string& list) {
+    std::vector<std::string> out;
+    std::string cur;
+    for (char c : list.substr(0, 499)) {
+        if (c == ',') {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out.push_back(cur);
+    for (auto& s : out) {
+        while (!s.empty() && s.front() == ' ') s.erase(0, 1);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+    }
+    return out;
+}
+
+int ReadAppShellStyle() {
+    std::string file = ProgramFolder() + "\\SiteApp.ini";
+    char buf[64];
+    GetPrivateProfileStringA("AppShell", "ShowStyle", "", buf, sizeof buf, file.c_str());
+    char* end = nullptr;
+    long v = std::strtol(buf, &end, 10);
+    return (end == buf || *end) ? 1 : static_cast<int>(v);
+}
+
+struct WindowSearch {
+    DWORD pid;
+    std::vector<HWND> found;
+};
+BOOL CALLBACK CollectDialogs(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != s->pid) return TRUE;
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, "#32770") == 0 || std::strcmp(cls, "Internet Explorer_TridentDlgFrame") == 0)
+        s->found.push_back(w);
+    return TRUE;
+}
+} // namespace
+
+TZULManager::TZULManager() : vcl::TWinControl(nullptr) {
+    if (!ZULManager) ZULManager = this;
+    HandleNeeded();
+    ::SetTimer(GetHandle(), kRaiseTimer, 800, nullptr);
+}
+
+TZULManager::~TZULManager() {
+    if (HandleAllocated()) ::KillTimer(GetHandle(), kRaiseTimer);
+    if (ZULManager == this) ZULManager = nullptr;
+}
+
+void TZULManager::CreateParams(vcl::TCreateParams& p) {
+    vcl::TWinControl::CreateParams(p);
+    p.className = "TZULManager";
+    p.style = (p.style & ~WS_CHILD) | WS_POPUP;
+    p.parent = nullptr;
+}
+
+LRESULT TZULManager::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER) {
+        RaiseLastDialog();
+        return 0;
+    }
+    return vcl::TWinControl::Dispatch(msg, wParam, lParam);
+}
+
+bool TZULManager::OpenApplication(int kind, const std::string& text) {
+    if (SiteAppSettings.openMode == 0) return false;
+    switch (kind) {
+    case 1:
+        if (!FindDownloaderWindow()) AddAppForm(CreateDownloaderWindow(), 1);
+        if (vcl::TForm* d = FindDownloaderWindow()) {
+            d->Show();
+            SetWindowPos(d->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+        }
+        break;
+    case 2:
+        EnsureURLMimeCatcher();
+        CreateBrowserWindow()->Show();
+        break;
+    case 3: OpenPreviewWindow(text); break;
+    case 0: OpenPlayer(); break;
+    default: break;
+    }
+    return true;
+}
+
+void TZULManager::OpenPlayer() {
+    if (PlayerOpen) return;
+    PlayerOpen = true;
+    TaskbarModeFlag = false;
+    int style = ReadAppShellStyle();
+    if (style == 0 || style == 2) TaskbarModeFlag = true;
+    if (SiteAppSettings.homePageName.empty() || SiteAppSettings.homePageName == "None")
+        SiteAppSettings.homePageName = "Interface";
+    auto names = SplitPages(SiteAppSettings.homePageName);
+
+    TSiteMainPage* mainPage = nullptr;
+    bool playListOpened = false, sfxOpened = false;
+    for (size_t i = 0; i < names.size(); ++i) {
+        std::string name = names[i];
+        std::string cls;
+        std::string windowName;
+        std::string lastPage;
+        if (i == 0) {
+            TIPagesIniMemoInterface probe;
+            bool exists = IsBuiltIn(name) || probe.IsPageExists(name);
+            cls = IsBuiltIn(name) ? name : probe.GetObjectClass(name);
+            char buf[1000];
+            GetPrivateProfileStringA("SiteApp", "LastPageName", "nonono", buf, sizeof buf,
+                                     (ProgramFolder() + "\\SiteApp.ini").c_str());
+            lastPage = buf;
+            if (lastPage != "nonono" && !IsBuiltIn(lastPage) && !probe.IsPageExists(lastPage)) lastPage = "nonono";
+            windowName = "SiteMainWindow";
+            if (SiteAppSettings.multiplePagesMode) {
+                if (cls != "Interface" && cls != "WinShade") name = "Interface";
+            } else if (!exists) {
+                name = "Interface";
+            }
+        } else {
+            if (!SiteAppSettings.multiplePagesMode || !mainPage) break;
+            bool exists = IsBuiltIn(name) || mainPage->IsPageExists(name);
+            if (!exists) continue;
+            cls = IsBuiltIn(name) ? name : mainPage->GetObjectClassName(name);
+            if (cls == "Interface" || cls == "WinShade") continue;
+            if (cls == "PlayList") {
+                if (playListOpened) continue;
+                playListOpened = true;
+            }
+            if (cls == "SFX") {
+                if (sfxOpened) continue;
+                sfxOpened = true;
+            }
+            windowName = "SiteSecondaryWindow";
+            TaskbarModeFlag = false;
+        }
+        auto* page = new TSiteMainPage(BackForm, windowName, name, new TIPagesIniMemoInterface(), 0);
+        if (i == 0) {
+            mainPage = page;
+            if (lastPage != "nonono") page->backPage = lastPage;
+        }
+        page->SolvePasting();
+    }
+    if (mainPage) {
+        AppShell = new TAppShell(mainPage->GetHandle());
+        AppShell->notifyCallback = &TrayIconNotify;
+        AppShell->SetSysTrayIconToolTip("Z.U.L. Player 1.8");
+        AppShell->captionCallback = &RunningCaptionChanged;
+    }
+}
+
+void TZULManager::AddAppForm(vcl::TForm* form, int kind) {
+    if (!form) return;
+    applications_.Add({form, static_cast<std::uint8_t>(kind)});
+}
+
+void TZULManager::RemoveAppForm(vcl::TForm* form) {
+    for (std::int32_t i = 0; i < applications_.GetCount(); ++i) {
+        if (applications_[i].form != form) continue;
+        if (applications_[i].kind == 0) {
+            if (AudioPlayerThread) (void)AudioPlayerThread->PostStop(0);
+            delete AppShell;
+            AppShell = nullptr;
+            PlayerOpen = false;
+        }
+        applications_.DeleteAt(i);
+        break;
+    }
+    if (applications_.GetCount() == 0) {
+        if (!closingMutex) closingMutex = CreateMutexA(nullptr, TRUE, "ZUL Player Goes to Close!!!");
+        RecordEvent("last-application-closed");
+        zul::StopRegisteredThreads();
+        if (vcl::Application) vcl::Application->Terminate();
+    }
+}
+
+void TZULManager::ShutDownApplication() {
+    RecordEvent("shutdown");
+    TerminateSiteApp();
+    zul::StopRegisteredThreads();
+    if (AudioPlayer) AudioPlayer->AppTerminated();
+}
+
+HMENU TZULManager::CreateAppsMenu(int selector) {
+    HMENU menu = CreatePopupMenu();
+    if (selector != 0) AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + 0, "ZUL &Player");
+    AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + 2, "ZUL &Browser");
+    if (selector != 1) AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + 1, "ZUL &Downloader");
+    return menu;
+}
+
+void TZULManager::RaiseLastDialog() {
+    WindowSearch s{GetCurrentProcessId(), {}};
+    EnumWindows(&CollectDialogs, reinterpret_cast<LPARAM>(&s));
+    for (HWND w : s.found) AddDialogWindow(w);
+    for (std::int32_t i = dialogs_.GetCount() - 1; i >= 0; --i)
+        if (!IsWindow(dialogs_[i])) dialogs_.DeleteAt(i);
+    for (std::int32_t i = dialogs_.GetCount() - 1; i >= 0; --i) {
+        if (IsWindowVisible(dialogs_[i])) {
+            SetWindowPos(dialogs_[i], HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            return;
+        }
+    }
+}
