@@ -208,6 +208,8 @@ TEST(StatusManager, NotifiesRegisteredWindowsAndTakesAFreeLockNumber) {
     first.SetStatusCode(0); // clears the mask and every value
     EXPECT_EQ(first.GetCount(), 0);
     EXPECT_STREQ(first.GetStatusText(0).c_str(), "");
+    while (PeekMessageA(&m, w, WM_ZUL_STATUS_CHANGED, WM_ZUL_STATUS_CHANGED, PM_REMOVE)) {
+    }
     first.RemoveHandle(w);
     first.SetValue("x", 1);
     // A removed window is told nothing more.
