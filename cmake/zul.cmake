@@ -19,6 +19,15 @@
 
 set(ZUL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
 
+# ccache, when present, shares compiled objects between build trees of the same
+# sources (paths are taken relative to the source folder).
+find_program(ZUL_CCACHE ccache)
+if(ZUL_CCACHE AND NOT DEFINED ENV{ZUL_NO_CCACHE})
+  set(_zul_launch /usr/bin/env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ZUL_CCACHE})
+  set(CMAKE_C_COMPILER_LAUNCHER ${_zul_launch})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${_zul_launch})
+endif()
+
 set(ZUL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
 if(ZUL_FLAVOR STREQUAL "win")

@@ -21,7 +21,7 @@ fi
 
 PKGS=(
   # toolchains
-  cmake ninja-build make pkg-config nasm dpkg-dev
+  cmake ninja-build make pkg-config nasm dpkg-dev ccache
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
   mingw-w64-tools libz-mingw-w64-dev
