@@ -13,11 +13,11 @@
 #       flavours (native under the sanitizers, win under wine64); the others
 #       only under wine64.
 #   zul_fuzz(name SOURCES ... LIBS ...)                  native clang flavour only
-#       A libFuzzer target plus a ctest entry that runs it for ZUL_FUZZ_SECONDS.
+#       A libFuzzer target plus a ctest entry that runs it for a bounded time
+#       (scripts/fuzz-run: env ZUL_FUZZ_SECONDS, default 20 s in CI, 3 s elsewhere).
 #   zul_fixture(name START cmd... STOP cmd...)
 #       A ctest fixture (e.g. a test server on loopback) that tests name in FIXTURES.
 
-set(ZUL_FUZZ_SECONDS 20 CACHE STRING "Seconds each fuzz target runs under ctest")
 
 # ccache, when present, shares compiled objects between build trees of the same
 # sources (paths are taken relative to the source folder).
@@ -141,8 +141,7 @@ function(zul_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name} COMMAND ${name} -max_total_time=${ZUL_FUZZ_SECONDS} -rss_limit_mb=2048
-           -timeout=10 -print_final_stats=0 ${corpus})
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz-run $<TARGET_FILE:${name}> ${corpus})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
 endfunction()
 

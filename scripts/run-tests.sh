@@ -8,6 +8,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZUL_BUILD:-$ROOT/build}
 START=$(date +%s)
 JOBS=$(( $(nproc) + 2 ))
+export ZUL_FUZZ_SECONDS=${ZUL_FUZZ_SECONDS:-20}   # bounded fuzz runs of every parser
 
 "$ROOT/scripts/setup.sh"
 ZUL_DEPS_DIR=${ZUL_DEPS_DIR:-$BUILD/deps} "$ROOT/scripts/deps.sh"
