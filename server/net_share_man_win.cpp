@@ -9,13 +9,20 @@
 
 namespace zulserver {
 
+namespace {
+constexpr SIZE_T kConnectionStack = 256 * 1024;
+}
+
 struct NetShareMan::Connection {
     explicit Connection(UniqueSocket s, std::string a) : transport(std::move(s)), address(std::move(a)) {}
     WinsockTransport transport;
     std::string address;
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
-    std::thread thread;
+    UniqueKernelHandle thread;
+    NetShareMan* owner = nullptr;
+    std::shared_ptr<Connection> self; // the thread's own reference, taken over at its start
+    bool Join() { return !thread || ::WaitForSingleObject(thread.get(), 30000) == WAIT_OBJECT_0; }
 };
 
 namespace {
@@ -94,9 +101,24 @@ void NetShareMan::AcceptLoop() {
         if (static_cast<int>(connections_.size()) >= cfg_.max_connections || same >= cfg_.max_per_address)
             continue; // s closes: over a cap
         auto c = std::make_shared<Connection>(std::move(s), std::move(address));
+        c->owner = this;
+        c->self = c;
+        // A small stack: a connection needs little, and hundreds of them run at once.
+        c->thread.reset(::CreateThread(nullptr, kConnectionStack, &NetShareMan::ConnectionThread, c.get(),
+                                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+        if (!c->thread) {
+            c->self.reset();
+            continue;
+        }
         connections_.push_back(c);
-        c->thread = std::thread([this, c] { Serve(c); });
     }
+}
+
+DWORD WINAPI NetShareMan::ConnectionThread(void* arg) {
+    auto* raw = static_cast<Connection*>(arg);
+    const std::shared_ptr<Connection> c = std::move(raw->self);
+    c->owner->Serve(c);
+    return 0;
 }
 
 void NetShareMan::Serve(const std::shared_ptr<Connection>& c) {
@@ -128,8 +150,7 @@ void NetShareMan::ReapFinished() {
             }
         }
     }
-    for (auto& c : finished)
-        if (c->thread.joinable()) c->thread.join();
+    for (auto& c : finished) (void)c->Join();
 }
 
 void NetShareMan::StopProcessors() {
@@ -142,8 +163,7 @@ void NetShareMan::StopProcessors() {
         c->stop = true;
         c->transport.Shutdown(); // wakes a connection blocked in a wait
     }
-    for (auto& c : all)
-        if (c->thread.joinable()) c->thread.join();
+    for (auto& c : all) (void)c->Join();
 }
 
 int NetShareMan::ClientCount() {

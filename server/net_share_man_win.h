@@ -56,6 +56,7 @@ public:
 private:
     struct Connection;
     void AcceptLoop();
+    static DWORD WINAPI ConnectionThread(void* arg);
     void Serve(const std::shared_ptr<Connection>& c);
     void ReapFinished();
 

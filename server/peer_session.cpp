@@ -122,7 +122,7 @@ PeerSession::PeerSession(Transport& t, SessionServices& services, BrowseHandler*
 }
 
 void PeerSession::Run() {
-    address_ = t_.PeerAddress();
+    peer_.address = t_.PeerAddress();
     Millis idle{0};
     while (!ended_ && !svc_.StopRequested()) {
         try {
@@ -166,7 +166,7 @@ void PeerSession::Dispatch(std::int32_t cmd) {
     case kCmdOfferLink:
     case kCmdQuery:
         if (!browse_) throw ProtocolViolation{};
-        browse_->Handle(cmd, stream_, address_);
+        browse_->Handle(cmd, stream_, peer_);
         break;
     case kCmdFile:
         ServeFile();
@@ -222,13 +222,13 @@ void PeerSession::NameServerCommand(std::int32_t cmd) {
     };
     auto wrong_number = [&] {
         const std::int32_t count = db->ReportControlError();
-        if (count > regdb::TIRegistrationBuffer::kAlarmAbove) svc_.ControlNumberAlarm(count, address_);
+        if (count > regdb::TIRegistrationBuffer::kAlarmAbove) svc_.ControlNumberAlarm(count, peer_.address);
     };
 
     switch (cmd) {
     case kCmdRegister: {
         UserRecord rec = read_record();
-        const bool ok = db->RegisterFrom(rec, address_);
+        const bool ok = db->RegisterFrom(rec, peer_.address);
         stream_.WriteInt32(ok ? rec.Id() : -1);
         stream_.WriteInt32(ok ? rec.ServerControl() : 0);
         break;
@@ -243,14 +243,14 @@ void PeerSession::NameServerCommand(std::int32_t cmd) {
     }
     case kCmdNewControl: {
         UserRecord rec = read_record();
-        const auto r = db->RenewChecked(rec, address_);
+        const auto r = db->RenewChecked(rec, peer_.address);
         if (r == regdb::Check::kWrongNumber) wrong_number();
         stream_.WriteInt32(r == regdb::Check::kDone ? rec.ServerControl() : -1);
         break;
     }
     case kCmdUpdateRecord: {
         UserRecord rec = read_record();
-        const auto r = db->UpdateChecked(rec, address_);
+        const auto r = db->UpdateChecked(rec, peer_.address);
         if (r == regdb::Check::kWrongNumber) wrong_number();
         stream_.WriteInt32(r == regdb::Check::kDone ? 1 : 0);
         break;
@@ -293,7 +293,7 @@ void PeerSession::ServeFile() {
     if (block < kMinBlockSize || block > cfg_.max_block_size) throw ProtocolViolation{};
     if (!t_.SetSendBuffer(3 * block) || !t_.SetOobInline(false)) return;
 
-    const auto served = svc_.ServedFile(path, address_);
+    const auto served = svc_.ServedFile(path, peer_.address);
     std::unique_ptr<FileReader> f = files_();
     if (!served || !f->Open(*served)) {
         stream_.WriteInt32(-1);

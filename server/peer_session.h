@@ -113,12 +113,18 @@ public:
                                                                 const std::string& peer_address) = 0;
 };
 
+// What a connection keeps about its peer across requests.
+struct PeerInfo {
+    std::string address;      // dotted address of the remote end
+    int wrong_passwords = 0;  // on this connection
+};
+
 // The library commands (1-6, 8-11) answered from the playlist library.
 class BrowseHandler {
 public:
     virtual ~BrowseHandler() = default;
     // Reads the rest of the request from the stream and writes the reply.
-    virtual void Handle(std::int32_t cmd, TISocketStream& s, const std::string& peer_address) = 0;
+    virtual void Handle(std::int32_t cmd, TISocketStream& s, PeerInfo& peer) = 0;
 };
 
 // Opens files for command 7; a seam so tests and the fuzzer need no disk.
@@ -154,7 +160,7 @@ private:
     std::function<std::unique_ptr<FileReader>()> files_;
     SessionConfig cfg_;
     TISocketStream stream_;
-    std::string address_;
+    PeerInfo peer_;
     std::string caller_nick_;
     bool ended_ = false;
 };

@@ -31,7 +31,7 @@ public:
 
 class Browse : public peer::BrowseHandler {
 public:
-    void Handle(std::int32_t cmd, peer::TISocketStream& s, const std::string&) override {
+    void Handle(std::int32_t cmd, peer::TISocketStream& s, peer::PeerInfo&) override {
         s.WriteInt32(cmd + static_cast<std::int32_t>(s.ReadText().size()));
     }
 };

@@ -89,7 +89,7 @@ public:
 // Commands 1-6 and 8-11 belong to the library; here they read one text and answer its length.
 class EchoBrowse : public BrowseHandler {
 public:
-    void Handle(std::int32_t cmd, TISocketStream& s, const std::string&) override {
+    void Handle(std::int32_t cmd, TISocketStream& s, PeerInfo&) override {
         const auto t = s.ReadText();
         s.WriteInt32(cmd * 1000 + static_cast<std::int32_t>(t.size()));
     }
