@@ -1,11 +1,20 @@
 # The application core: start-up and hand-over, options store, thread
 # registry, main-thread calls. ZULPlayer.exe itself is defined in player.cmake.
+# The native build has no Win32 options platform; it gets one that stores nothing.
+set(_zul_core_native_sources)
+if(NOT ZUL_FLAVOR STREQUAL "win")
+  set(_zul_core_native_sources ${CMAKE_CURRENT_LIST_DIR}/options_platform_native.cpp)
+endif()
+
 zul_library(zul_core
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/app_switch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_index.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/options.cpp
+    ${_zul_core_native_sources}
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/startup_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/options_win.cpp
   LIBS zul_util
   WIN_LIBS user32 kernel32)
 
@@ -13,6 +22,7 @@ zul_test(zul_core_portable_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/app_switch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_index_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
   LIBS zul_core)
 
 # Starts real ZULPlayer.exe processes: one at a time across the whole suite,
@@ -22,5 +32,18 @@ zul_test(zul_core_handover_test
   LIBS zul_util
   WIN_LIBS user32
   DEPENDS ZULPlayer
-  RESOURCE_LOCK ZULPlayerInstance
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse
   TIMEOUT 240)
+
+zul_executable(options_probe
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_probe_win.cpp
+  LIBS zul_core)
+
+# Holds the machine-wide options lock for 15 s: other tests that write options
+# should share this resource lock.
+zul_test(zul_core_options_process_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_process_test_win.cpp
+  LIBS zul_core
+  DEPENDS options_probe
+  RESOURCE_LOCK IOptionOptionFileInUse
+  TIMEOUT 180)

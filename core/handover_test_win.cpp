@@ -195,12 +195,14 @@ TEST_F(PlayerProcesses, ClosedInstanceCanBeFollowedByANewOne) {
     CloseFirst(next);
 }
 
-TEST_F(PlayerProcesses, DownloadSessionsOpenTheDownloaderAtStartUp) {
+TEST_F(PlayerProcesses, StartUpReadsPriorityAndDownloadList) {
+    std::ofstream(folder_ + "\\Options.ini", std::ios::binary) << "[Program]\r\nPriority=1\r\n";
     ::CreateDirectoryA((folder_ + "\\Lists").c_str(), nullptr);
     const std::string list = folder_ + "\\Lists\\download.inf";
     std::ofstream(list, std::ios::binary) << "[List]\r\n1=example.test,http://example.test/\r\n";
     HANDLE first = StartFirstAndWaitReady();
     EXPECT_TRUE(WaitUntil([&] { return ReadFile(log_) == "downloader\n"; })) << ReadFile(log_);
+    EXPECT_EQ(::GetPriorityClass(first), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
     CloseFirst(first);
     ::DeleteFileA(list.c_str());
 }

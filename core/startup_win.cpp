@@ -2,6 +2,7 @@
 
 #include "core/app_switch.h"
 #include "core/instance_names.h"
+#include "core/options.h"
 #include "core/util/handle_win.h"
 
 #include <windows.h>
@@ -82,6 +83,16 @@ UniqueKernelHandle CreateOwnedMutex(const char* name, bool& created) {
 
 void PrepareFirstInstance() {
     ::CreateDirectoryA((ExecutableFolder() + "\\Lists").c_str(), nullptr); // exists already: fine
+
+    const int priority = static_cast<int>(TIOption("Program", "Priority").GetReal());
+    DWORD priorityClass = 0;
+    switch (priority) {
+        case 0: priorityClass = NORMAL_PRIORITY_CLASS; break;
+        case 1: priorityClass = HIGH_PRIORITY_CLASS; break;
+        case 2: priorityClass = REALTIME_PRIORITY_CLASS; break;
+        default: break; // any other value leaves the priority as the system gave it
+    }
+    if (priorityClass) ::SetPriorityClass(::GetCurrentProcess(), priorityClass);
 
 }
 
