@@ -1,0 +1,71 @@
+// Text forms shared by the library files, ZULServer and the peer wire: the
+// advanced properties, the element record, the element block of the contents
+// reply, the abort-marker matcher and the rules for names stored on disk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The four advanced properties of a node or element; -1 means unset.
+struct TAdvProp {
+    std::int32_t PicMode = -1;    // 0 best fit, 1 stretch, 2 tile, 3 centered
+    std::int32_t Color = -1;      // colour value, -1 none
+    std::int32_t Extra = -1;      // kept and copied, never interpreted
+    std::int32_t PlayLength = -1; // milliseconds
+    TAdvProp() = default;
+    TAdvProp(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d)
+        : PicMode(a), Color(b), Extra(c), PlayLength(d) {}
+    bool operator==(const TAdvProp&) const = default;
+};
+
+[[nodiscard]] TAdvProp ParseAdvProp(std::string_view text);
+[[nodiscard]] inline TAdvProp AdvPropFromString(const std::string& text) { return ParseAdvProp(text); }
+[[nodiscard]] std::string FormatAdvProp(const TAdvProp& p);
+[[nodiscard]] inline bool IsAdvPropUnset(const TAdvProp& p) { return p == TAdvProp(); }
+
+// One entry of a node: a sub-folder or list file of a folder, or an element.
+// Path, Image, HTML and Icon hold expanded locations.
+struct TPListElem {
+    std::string Path;
+    std::string Name;
+    std::string Image;
+    std::string HTML;
+    std::string Icon;
+    TAdvProp AdvProp;
+    std::string ListPath; // node that holds the entry; its own node is ListPath + "\" + Name
+    bool operator==(const TPListElem&) const = default;
+};
+
+// Element block of the contents reply: Path, Image, HTML, Icon and AdvProp, each
+// ended by one zero byte. True only when the block is complete and its length is
+// exactly what the server's writer would have produced for the parsed values.
+[[nodiscard]] bool ParseElementBlock(TPListElem& elem, const std::uint8_t* block, std::int32_t length);
+// The writer side (ZULServer): the block for an element, paths as given.
+[[nodiscard]] std::string FormatElementBlock(const TPListElem& elem);
+
+// The abort marker of the peer protocol and its incremental matcher. count is the
+// number of marker bytes matched so far, carried by the caller between calls.
+inline constexpr std::uint8_t kAbortMarker[8] = {0x19, 0x08, 0x50, 0xCC, 0xFD, 0x09, 0x13, 0x32};
+[[nodiscard]] bool MatchAbortMarker(int& count, const std::uint8_t* bytes, std::size_t n);
+
+// Names of folders and list files become file names below the library root.
+// Refused: empty, control characters, \ / : * ? " < > |, "." and "..", a trailing
+// dot or blank, a leading blank, device names (CON, NUL, COM1, ... also with an
+// extension), "dirinfo.di", and the folder's own list file name "_" + folderName.
+[[nodiscard]] bool IsValidEntryName(std::string_view name, std::string_view folderName = {});
+// Element names become section names and the last component of a node path:
+// refused are empty names, control characters, "\", "[" and "]", and leading or
+// trailing blanks (which the profile reader would strip).
+[[nodiscard]] bool IsValidElementName(std::string_view name);
+
+// Small text helpers used across the library code.
+namespace plist {
+[[nodiscard]] bool IEquals(std::string_view a, std::string_view b);
+[[nodiscard]] bool IStartsWith(std::string_view text, std::string_view prefix);
+// Part after the last "\" (the whole text when there is none).
+[[nodiscard]] std::string LastComponent(std::string_view path);
+// Part before the last "\" (empty when there is none).
+[[nodiscard]] std::string ParentPath(std::string_view path);
+} // namespace plist

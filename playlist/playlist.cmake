@@ -1,0 +1,18 @@
+# The playlist library model: list files, dirinfo.di, Net.inf, nodes and their
+# operations. ZULServer links zul_playlist for the same files.
+set(_pl ${CMAKE_CURRENT_LIST_DIR})
+set(_pl_portable
+  ${_pl}/list_format.cpp ${_pl}/profile_file.cpp ${_pl}/library_env.cpp ${_pl}/net_inf.cpp
+  ${_pl}/plist.cpp ${_pl}/plist_contents.cpp ${_pl}/plist_edit.cpp)
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_library(zul_playlist SOURCES ${_pl_portable}
+    WIN_SOURCES ${_pl}/library_fs_win.cpp ${_pl}/named_lock_win.cpp ${_pl}/library_env_win.cpp
+    WIN_LIBS crypt32)
+else()
+  zul_library(zul_playlist SOURCES ${_pl_portable}
+    ${_pl}/library_fs_posix.cpp ${_pl}/named_lock_posix.cpp ${_pl}/library_env_posix.cpp)
+endif()
+
+zul_test(playlist_format_test PORTABLE SOURCES ${_pl}/tests/format_test.cpp LIBS zul_playlist)
+zul_test(playlist_model_test PORTABLE SOURCES ${_pl}/tests/test_library.cpp ${_pl}/tests/model_test.cpp
+  LIBS zul_playlist)
