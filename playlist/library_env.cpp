@@ -2,8 +2,9 @@
 
 #include "playlist/list_format.h"
 
+#include "core/random_index.h"
+
 #include <mutex>
-#include <random>
 
 namespace plist {
 namespace {
@@ -85,8 +86,8 @@ int RandomIndex(int n) {
         if (k >= 0 && k < n)
             return k;
     }
-    thread_local std::mt19937 gen{std::random_device{}()};
-    return std::uniform_int_distribution<int>(0, n - 1)(gen);
+    const int k = GetRandomIndex(n);
+    return (k >= 0 && k < n) ? k : 0;
 }
 
 } // namespace plist
