@@ -16,4 +16,5 @@ endif()
 
 zul_test(playlist_format_test PORTABLE SOURCES ${_pl}/tests/format_test.cpp LIBS zul_playlist)
 zul_test(playlist_model_test PORTABLE SOURCES ${_pl}/tests/test_library.cpp ${_pl}/tests/model_test.cpp
+  ${_pl}/tests/edit_test.cpp
   LIBS zul_playlist)
