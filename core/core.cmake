@@ -15,6 +15,9 @@ zul_library(zul_core
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/startup_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/thread_registry_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/fault_guard_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/main_thread_win.cpp
   LIBS zul_util
   WIN_LIBS user32 kernel32)
 
@@ -47,3 +50,13 @@ zul_test(zul_core_options_process_test
   DEPENDS options_probe
   RESOURCE_LOCK IOptionOptionFileInUse
   TIMEOUT 180)
+
+zul_test(zul_core_threads_test
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/thread_registry_test_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/main_thread_test_win.cpp
+  LIBS zul_core
+  WIN_LIBS user32
+  # Holds the machine-wide registry lock for 15 s in one case.
+  RESOURCE_LOCK TIThreadManagerBusyNow ZULPlayerInstance
+  TIMEOUT 120)
