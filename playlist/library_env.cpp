@@ -2,7 +2,9 @@
 
 #include "playlist/list_format.h"
 
+#include "core/options.h"
 #include "core/random_index.h"
+#include "core/util/ipath.h"
 
 #include <mutex>
 
@@ -31,9 +33,11 @@ LibraryHooks& Hooks() {
 
 std::string ProgramFolder() {
     std::lock_guard<std::mutex> lock(g_rootLock);
-    if (g_programFolder.empty())
-        g_programFolder = DefaultProgramFolder();
-    return g_programFolder;
+    if (!g_programFolder.empty())
+        return g_programFolder;
+    // The folder start-up gave the "#" sign of stored paths, else the module's own.
+    const std::string& started = ::ProgramFolder();
+    return started.empty() ? DefaultProgramFolder() : started;
 }
 
 void SetProgramFolder(std::string folder) {
@@ -43,7 +47,9 @@ void SetProgramFolder(std::string folder) {
 
 std::string DataFilesFolder() {
     auto& h = Hooks();
-    return h.dataFilesSetting ? DropTrailingSlash(h.dataFilesSetting()) : std::string();
+    if (h.dataFilesSetting)
+        return DropTrailingSlash(h.dataFilesSetting());
+    return DropTrailingSlash(TIOption("Directories", "Data Files Directory").GetText());
 }
 
 std::string ExpandPath(std::string_view text) {

@@ -23,7 +23,7 @@ struct LibraryHooks {
     std::function<void(const std::string& text, const std::string& caption)> messageBox;
     // An index in [0, n).
     std::function<int(int n)> randomIndex;
-    // Options.ini [Directories] "Data Files Directory".
+    // Options.ini [Directories] "Data Files Directory"; empty: read through the options store.
     std::function<std::string()> dataFilesSetting;
 
     // The library tree (views): whether it has its library root node, build its
@@ -46,8 +46,8 @@ struct LibraryHooks {
 
 LibraryHooks& Hooks();
 
-// The program folder ("#"), without a trailing "\"; filled from the running
-// module on first use when nobody set it (Win32 builds).
+// The program folder ("#"), without a trailing "\": the one set here, else the
+// one start-up gave stored paths, else the running module's folder (Win32).
 [[nodiscard]] std::string ProgramFolder();
 void SetProgramFolder(std::string folder);
 // The data-files folder ("$"), the setting without a trailing "\".

@@ -1,0 +1,95 @@
+// Real processes writing the library's files: a writer killed in mid-write
+// leaves the old or the new list file, and two writers of Net.inf at once lose
+// no entry.
+#include "playlist/profile_file.h"
+#include "playlist/tests/test_library.h"
+
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::string HelperPath() {
+    char buf[MAX_PATH];
+    const DWORD n = ::GetModuleFileNameA(nullptr, buf, MAX_PATH);
+    std::string p(buf, n);
+    return p.substr(0, p.rfind('\\') + 1) + "playlist_writer_helper.exe";
+}
+
+struct Child {
+    PROCESS_INFORMATION pi{};
+    bool Start(const std::string& args) {
+        std::string cmd = "\"" + HelperPath() + "\" " + args;
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        return ::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+    }
+    ~Child() {
+        if (pi.hProcess) {
+            ::TerminateProcess(pi.hProcess, 9);
+            ::WaitForSingleObject(pi.hProcess, 10000);
+            ::CloseHandle(pi.hProcess);
+            ::CloseHandle(pi.hThread);
+        }
+    }
+};
+
+std::vector<std::string> Values(char tag) {
+    std::vector<std::string> v;
+    for (int i = 0; i < 20000; ++i)
+        v.push_back(std::string(1, tag) + " song title number " + std::to_string(i));
+    return v;
+}
+
+class Processes : public LibraryTest {};
+
+TEST_F(Processes, KilledWriterLeavesTheOldOrTheNewListFile) {
+    const auto a = Values('a'), b = Values('b');
+    const std::string file = L("Big");
+    for (int round = 0; round < 6; ++round) {
+        const std::string evName = "zul-pl-writer-" + std::to_string(::GetCurrentProcessId()) + "-" +
+                                   std::to_string(round);
+        HANDLE ev = ::CreateEventA(nullptr, TRUE, FALSE, evName.c_str());
+        ASSERT_NE(ev, nullptr);
+        {
+            Child c;
+            ASSERT_TRUE(c.Start("lists \"" + prog + "\" \"" + file + "\" " + evName));
+            HANDLE both[2] = {ev, c.pi.hProcess};
+            ASSERT_EQ(::WaitForMultipleObjects(2, both, FALSE, 60000), WAIT_OBJECT_0) << "writer never wrote";
+            // Let the writer run through a varying number of rewrites before the kill.
+            for (int spin = 0; spin < round; ++spin)
+                (void)::WaitForSingleObject(c.pi.hProcess, 40);
+            ASSERT_TRUE(::TerminateProcess(c.pi.hProcess, 9));
+            ASSERT_EQ(::WaitForSingleObject(c.pi.hProcess, 10000), WAIT_OBJECT_0);
+        }
+        ::CloseHandle(ev);
+        std::vector<std::string> got;
+        for (const auto& [k, v] : plist::ProfileFile::Parse(Read(file)).SectionPairs("List"))
+            got.push_back(v);
+        EXPECT_TRUE(got == a || got == b) << "round " << round << ": " << got.size() << " names";
+    }
+}
+
+TEST_F(Processes, TwoWritersOfNetInfLoseNoLink) {
+    {
+        Child one, two;
+        ASSERT_TRUE(one.Start("links \"" + prog + "\" one 150"));
+        ASSERT_TRUE(two.Start("links \"" + prog + "\" two 150"));
+        HANDLE both[2] = {one.pi.hProcess, two.pi.hProcess};
+        ASSERT_EQ(::WaitForMultipleObjects(2, both, TRUE, 120000), WAIT_OBJECT_0);
+        DWORD rc1 = 1, rc2 = 1;
+        ::GetExitCodeProcess(one.pi.hProcess, &rc1);
+        ::GetExitCodeProcess(two.pi.hProcess, &rc2);
+        EXPECT_EQ(rc1, 0u);
+        EXPECT_EQ(rc2, 0u);
+    }
+    const auto f = plist::ProfileFile::Parse(Read(L("Net.inf")));
+    EXPECT_EQ(f.SectionKeys("Network Links").size(), 300u);
+    for (int i = 0; i < 150; ++i) {
+        EXPECT_EQ(f.ReadString("Network Links", "one" + std::to_string(i)), "host" + std::to_string(i));
+        EXPECT_EQ(f.ReadString("Network Links", "two" + std::to_string(i)), "host" + std::to_string(i));
+    }
+}
+
+} // namespace
