@@ -24,7 +24,8 @@ zul_library(zul_backwindow
     ${CMAKE_CURRENT_LIST_DIR}/app_shell_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/standins_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_threads_win.cpp
-  WIN_LIBS zul_appcore zul_vcl user32 gdi32 shell32
+    ${CMAKE_CURRENT_LIST_DIR}/first_instance_win.cpp
+  WIN_LIBS zul_appcore zul_vcl zul_core zul_download user32 gdi32 shell32
 )
 
 zul_test(appcore_portable_test PORTABLE
@@ -36,3 +37,12 @@ zul_test(appcore_win_test
   LIBS zul_appcore
   WIN_LIBS zul_vcl user32 gdi32
   TIMEOUT 90)
+
+# Starts real ZULPlayer.exe processes: one at a time across the whole suite.
+zul_test(appcore_player_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/player_process_test.cpp
+  LIBS zul_util
+  WIN_LIBS user32
+  DEPENDS ZULPlayer
+  RESOURCE_LOCK ZULPlayerInstance
+  TIMEOUT 200)

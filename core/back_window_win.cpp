@@ -9,6 +9,7 @@
 #include "core/zul_manager_win.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <memory>
 
 // Parts of the start-up that the entry owns.
@@ -38,6 +39,13 @@ constexpr UINT WM_ZUL_ACTIVATE = WM_USER + 555;
 constexpr UINT WM_ZUL_PLAYER_ERROR = WM_USER + 1301;
 constexpr UINT WM_ZUL_HANDOVER = WM_USER + 1352;
 constexpr UINT WM_ZUL_PLAYER_NOTIFY = WM_USER + 100;
+// Test seam (only with ZUL_TEST_SEAMS=1): a failure inside a window procedure.
+constexpr UINT WM_ZUL_TEST_THROW = WM_USER + 4000;
+bool TestSeamsOn() {
+    char v[8];
+    DWORD n = GetEnvironmentVariableA("ZUL_TEST_SEAMS", v, sizeof v);
+    return n == 1 && v[0] == '1';
+}
 constexpr char kHandOverFormat[] = "Clipboard ZUL Applications Format";
 
 HANDLE readyMutex = nullptr; // held to the end of the process
@@ -137,9 +145,10 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? std::string(".") : s.substr(0, slash);
 }
 
-void RecordEvent(const std::string& line) {
+namespace {
+void AppendLine(const char* variable, const std::string& line) {
     char logPath[MAX_PATH];
-    DWORD n = GetEnvironmentVariableA("ZUL_HANDOVER_LOG", logPath, sizeof logPath);
+    DWORD n = GetEnvironmentVariableA(variable, logPath, sizeof logPath);
     if (n == 0 || n >= sizeof logPath) return;
     if (FILE* f = std::fopen(logPath, "ab")) {
         std::string t = line + "\n";
@@ -147,6 +156,10 @@ void RecordEvent(const std::string& line) {
         std::fclose(f);
     }
 }
+} // namespace
+
+void RecordHandOver(const std::string& line) { AppendLine("ZUL_HANDOVER_LOG", line); }
+void RecordEvent(const std::string& line) { AppendLine("ZUL_EVENT_LOG", line); }
 
 // ------------------------------------------------------------ construction
 
@@ -313,7 +326,7 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ZUL_MESSAGE_BOX_TEXT: return HandleTextMessageBox(this, static_cast<LPARAM>(wParam));
     case WM_ZUL_IGNORED: return 0;
     case WM_ZUL_ACTIVATE:
-        RecordEvent("555 " + std::to_string(static_cast<long long>(wParam)));
+        RecordHandOver("555 " + std::to_string(static_cast<long long>(wParam)));
         if (ZULManager) ZULManager->OpenApplication(0, "");
         BringPlayerToFront();
         return 0;
@@ -323,6 +336,14 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         TMessageForm f(this);
         return f.ShowText("Player error", "The player reported an error.", MB_ICONEXCLAMATION);
     }
+    case WM_CLOSE:
+        // Closing the program's main window closes every application; the
+        // last one to go ends the program.
+        if (ZULManager) ZULManager->CloseAllApplications();
+        return 0;
+    case WM_ZUL_TEST_THROW:
+        if (TestSeamsOn()) throw std::runtime_error("test seam: failure in a window procedure");
+        break;
     case WM_ZUL_HANDOVER:
         ReceiveCommandLine(static_cast<int>(static_cast<INT_PTR>(wParam)));
         return 0;
@@ -333,7 +354,7 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TBackForm::ReceiveCommandLine(int kind) {
     std::string text = ReadHandOverText(GetHandle());
-    RecordEvent("1352 " + std::to_string(kind) + " " + text);
+    RecordHandOver("1352 " + std::to_string(kind) + " " + text);
     if (ZULManager) ZULManager->OpenApplication(kind, text);
     if (!text.empty() && kind == 0) HandFileToPlayer(text, true);
 }

@@ -82,6 +82,9 @@ extern bool DialogActive;
 
 // The program folder (the executable's folder, no trailing backslash).
 std::string ProgramFolder();
-// Appends a line to the file that ZUL_HANDOVER_LOG names (test seam: what the
-// first instance received and how it shut down).
+// Test seams: what the first instance received is appended as one line to the
+// file that ZUL_HANDOVER_LOG names ("1352 <kind> <text>", "555 <wParam>",
+// "downloader"); what it did (files handed to the player, hot keys registered,
+// the shell's style, the steps of the shut-down) to the file ZUL_EVENT_LOG names.
+void RecordHandOver(const std::string& line);
 void RecordEvent(const std::string& line);

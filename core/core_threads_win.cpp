@@ -1,17 +1,23 @@
 #include "core/core_threads_win.h"
 
 #include "core/back_window_win.h"
+#include "download/download_manager_win.h"
 
-// The thread registry and the download manager belong to their own owners'
-// units; until those join the program no thread registers, so stopping them
-// has nothing to signal and says so.
+// The thread registry belongs to its own owner's unit; until it joins the
+// program no thread registers, so stopping them has nothing to signal.
 namespace zul {
 
 void CreateThreadRegistry() {}
 void StopRegisteredThreads() { RecordEvent("threads-stopped 0"); }
 void FreeThreadRegistry() {}
 void StartActiveThread() {}
-void CreateDownloadManager() {}
-void FreeDownloadManager() {}
+void CreateDownloadManager() {
+    if (!DownloadManager) DownloadManager = new TDownloadManager();
+}
+void FreeDownloadManager() {
+    TDownloadManager* old = DownloadManager;
+    DownloadManager = nullptr;
+    delete old;
+}
 
 } // namespace zul

@@ -12,7 +12,7 @@ constexpr UINT kExitAfterException = static_cast<UINT>(-1);
 
 [[noreturn]] void EndAfterException() {
     try {
-        zul::ShutDownFirstInstance();
+        zul::ShutDownFirstInstance(true);
     } catch (...) {
         // The process ends below whatever the shut-down did.
     }
@@ -39,14 +39,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         TDownloadManager fresh;
         if ((DownloadManager ? DownloadManager : &fresh)->HasSessions()) zul::OpenDownloaderAtStartUp();
 
-        MSG msg;
-        while (::GetMessageA(&msg, nullptr, 0, 0) > 0) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageA(&msg);
-        }
+        zul::RunFirstInstanceLoop();
     } catch (...) {
         EndAfterException();
     }
-    zul::ShutDownFirstInstance();
+    zul::ShutDownFirstInstance(false);
     return 0;
 }

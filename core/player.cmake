@@ -2,8 +2,7 @@
 zul_executable(ZULPlayer GUI
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/entry_win.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/handover_recorder_win.cpp
-  LIBS zul_core zul_download user32 gdi32)
+  LIBS zul_backwindow zul_appcore zul_vcl zul_core zul_download user32 gdi32 shell32)
 
 if(ZUL_FLAVOR STREQUAL "win")
   # The program folder is <build>/bin: give it the default settings files once;

@@ -208,6 +208,19 @@ void TZULManager::ShutDownApplication() {
     if (AudioPlayer) AudioPlayer->AppTerminated();
 }
 
+void TZULManager::CloseAllApplications() {
+    TerminateSiteApp();
+    while (applications_.GetCount() > 0) {
+        vcl::TForm* f = applications_[applications_.GetCount() - 1].form;
+        std::int32_t before = applications_.GetCount();
+        if (f && f->HandleAllocated()) SendMessageA(f->GetHandle(), WM_CLOSE, 0, 0);
+        // A window that did not leave on WM_CLOSE is taken off the list.
+        if (applications_.GetCount() == before) RemoveAppForm(f);
+    }
+    // Nothing was open (design mode, or only dialogs): end as the last one would.
+    if (vcl::Application && !vcl::Application->Terminated()) RemoveAppForm(nullptr);
+}
+
 HMENU TZULManager::CreateAppsMenu(int selector) {
     HMENU menu = CreatePopupMenu();
     if (selector != 0) AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + 0, "ZUL &Player");

@@ -25,6 +25,8 @@ class TZULManager : public vcl::TWinControl {
     void AddAppForm(vcl::TForm* form, int kind);
     void RemoveAppForm(vcl::TForm* form);
     void ShutDownApplication();
+    // Closes every open application window (the last one ends the program).
+    void CloseAllApplications();
     // A popup menu "ZUL &Apps" with its items; selector 0 leaves out the
     // player, 1 the downloader. Item ids are kAppsMenuFirstId + kind.
     [[nodiscard]] HMENU CreateAppsMenu(int selector);

@@ -1,0 +1,44 @@
+// The first instance's forms, message loop and shut-down, as the entry asks for them.
+#include "core/first_instance_win.h"
+
+#include "core/back_window_win.h"
+#include "core/standins_win.h"
+#include "core/zul_manager_win.h"
+
+#include <memory>
+
+namespace zul {
+namespace {
+std::unique_ptr<vcl::TApplication> app;
+} // namespace
+
+void CreateFirstInstanceForms(HINSTANCE) {
+    app = std::make_unique<vcl::TApplication>();
+    app->Initialize();
+    app->SetTitle("ZULPlayer");
+    app->CreateForm<TBackForm>();
+    app->CreateForm<TISiteEditor>();
+}
+
+void OpenDownloaderAtStartUp() {
+    RecordHandOver("downloader");
+    if (ZULManager && !FindDownloaderWindow()) {
+        vcl::TForm* d = CreateDownloaderWindow();
+        ZULManager->AddAppForm(d, 1);
+        d->Show();
+    }
+}
+
+void RunFirstInstanceLoop() {
+    if (app) app->Run();
+}
+
+void ShutDownFirstInstance(bool afterException) {
+    if (ZULManager) ZULManager->ShutDownApplication();
+    // After an escaped exception the process ends at once; nothing more is freed.
+    if (afterException) return;
+    if (app) app->DestroyForms();
+    app.reset();
+}
+
+} // namespace zul

@@ -1,0 +1,190 @@
+// A real ZULPlayer.exe under Wine: start-up to the back window and its first
+// page, global hot keys, files handed over by second instances, the end of the
+// process when the last application closes, and the exit after a failure in a
+// window procedure.
+#include "core/instance_names.h"
+#include "core/util/handle_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr DWORD kBoundMs = 20000;
+
+std::string Env(const char* name) {
+    char buf[MAX_PATH * 2];
+    DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
+    return (n && n < sizeof buf) ? std::string(buf, n) : std::string();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool MutexExists(const char* name) { return UniqueKernelHandle(OpenMutexA(SYNCHRONIZE, FALSE, name)).valid(); }
+
+template <class F> bool WaitUntil(F condition, DWORD boundMs = kBoundMs) {
+    DWORD start = GetTickCount();
+    while (!condition()) {
+        if (GetTickCount() - start > boundMs) return false;
+        Sleep(20);
+    }
+    return true;
+}
+
+// Lines of a log in order; true when `want` appear in that order (others may lie between).
+bool InOrder(const std::string& log, const std::vector<std::string>& want) {
+    size_t at = 0;
+    for (const auto& w : want) {
+        at = log.find(w, at);
+        if (at == std::string::npos) return false;
+        at += w.size();
+    }
+    return true;
+}
+
+class Player : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char temp[MAX_PATH];
+        GetTempPathA(MAX_PATH, temp);
+        folder_ = std::string(temp) + "zul-appcore-" + std::to_string(GetCurrentProcessId()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        CreateDirectoryA(folder_.c_str(), nullptr);
+        exe_ = folder_ + "\\ZULPlayer.exe";
+        ASSERT_TRUE(CopyFileA((Env("ZUL_BINARY_DIR") + "\\bin\\ZULPlayer.exe").c_str(), exe_.c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA((Env("ZUL_SOURCE_DIR") + "\\core\\defaults\\Options.ini").c_str(),
+                              (folder_ + "\\Options.ini").c_str(), FALSE));
+        events_ = folder_ + "\\events.log";
+        SetEnvironmentVariableA("ZUL_EVENT_LOG", events_.c_str());
+        ASSERT_FALSE(FindWindowA(zul::kBackWindowClass, nullptr)) << "a ZULPlayer is already running";
+    }
+    void TearDown() override {
+        for (auto& p : processes_) {
+            if (WaitForSingleObject(p.get(), 0) == WAIT_TIMEOUT) TerminateProcess(p.get(), 99);
+            WaitForSingleObject(p.get(), 5000);
+        }
+        processes_.clear();
+        SetEnvironmentVariableA("ZUL_EVENT_LOG", nullptr);
+        SetEnvironmentVariableA("ZUL_TEST_SEAMS", nullptr);
+        for (const char* f : {"\\events.log", "\\Options.ini", "\\SiteApp.ini", "\\ZULPlayer.exe"})
+            DeleteFileA((folder_ + f).c_str());
+        RemoveDirectoryA((folder_ + "\\Lists").c_str());
+        RemoveDirectoryA(folder_.c_str());
+    }
+    void SiteApp(const std::string& text) { std::ofstream(folder_ + "\\SiteApp.ini", std::ios::binary) << text; }
+    HANDLE Start(const std::string& args) {
+        std::string cmd = "\"" + exe_ + "\"" + (args.empty() ? "" : " " + args);
+        std::vector<char> line(cmd.begin(), cmd.end());
+        line.push_back('\0');
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        EXPECT_TRUE(CreateProcessA(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(),
+                                   &si, &pi));
+        CloseHandle(pi.hThread);
+        processes_.emplace_back(pi.hProcess);
+        return pi.hProcess;
+    }
+    HANDLE StartReady(const std::string& args = "") {
+        HANDLE p = Start(args);
+        EXPECT_TRUE(WaitUntil([] { return MutexExists(zul::kMutexReady); })) << "never got ready";
+        return p;
+    }
+    static DWORD ExitCode(HANDLE process) {
+        if (WaitForSingleObject(process, kBoundMs) != WAIT_OBJECT_0) return STILL_ACTIVE;
+        DWORD code = STILL_ACTIVE;
+        GetExitCodeProcess(process, &code);
+        return code;
+    }
+    std::string Events() const { return ReadFile(events_); }
+
+    std::string folder_, exe_, events_;
+    std::vector<UniqueKernelHandle> processes_;
+};
+
+TEST_F(Player, RunsItsFirstPageAndEndsWhenTheLastApplicationCloses) {
+    SiteApp("[SiteApp]\r\nShortCutPlay=Ctrl+Alt+Shift+F9\r\nShortCutStop=Hyper+Q\r\n"
+            "[AppShell]\r\nShowStyle=0\r\n");
+    HANDLE player = StartReady();
+    HWND back = FindWindowA(zul::kBackWindowClass, nullptr);
+    ASSERT_TRUE(back);
+    EXPECT_FALSE(IsWindowVisible(back));
+    RECT r;
+    GetWindowRect(back, &r);
+    EXPECT_EQ(r.right - r.left, 1);
+    EXPECT_TRUE(GetWindowLongA(back, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+
+    // No site description: the player opens its home page "Interface".
+    HWND page = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (page = FindWindowA("SiteMainWindow", nullptr)) != nullptr; }));
+    char caption[256] = "";
+    ASSERT_TRUE(WaitUntil([&] {
+        GetWindowTextA(page, caption, sizeof caption);
+        return std::string(caption).find("ZUL Player") == 0; // the shell's caption reached the page
+    })) << caption;
+    EXPECT_TRUE(IsWindowVisible(page));
+
+    // The global Play key belongs to the player now; the unreadable Stop text is skipped.
+    EXPECT_FALSE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F9));
+    ASSERT_TRUE(WaitUntil([&] { return Events().find("shell-style 0 tray 0 button 1") != std::string::npos; }))
+        << Events();
+    EXPECT_NE(Events().find("hotkey-registered 525"), std::string::npos);
+    EXPECT_EQ(Events().find("hotkey-registered 526"), std::string::npos);
+
+    PostMessageA(page, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(player), 0u);
+    EXPECT_TRUE(InOrder(Events(), {"last-application-closed", "threads-stopped", "shutdown", "threads-stopped",
+                                   "core-freed"}))
+        << Events();
+    // The key is free again.
+    EXPECT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F9));
+    UnregisterHotKey(nullptr, 1);
+}
+
+TEST_F(Player, HandedOverFilesMakeOnePlayList) {
+    HANDLE player = StartReady();
+    // The first file replaces "Last Opened"; files arriving while the burst
+    // timer runs are appended; "/ADD" always appends.
+    for (const char* args : {"\"C:\\music\\one.mp3\"", "\"C:\\music\\two.mp3\"", "/ADD \"C:\\music\\three.mp3\""})
+        EXPECT_EQ(ExitCode(Start(args)), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return Events().find("three.mp3") != std::string::npos; }));
+    EXPECT_TRUE(InOrder(Events(), {"play C:\\music\\one.mp3", "add C:\\music\\two.mp3", "add C:\\music\\three.mp3"}))
+        << Events();
+    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(player), 0u);
+}
+
+TEST_F(Player, FailureInAWindowProcedureEndsWithMinusOneAfterTheShutDown) {
+    SetEnvironmentVariableA("ZUL_TEST_SEAMS", "1");
+    HANDLE player = StartReady();
+    ASSERT_TRUE(WaitUntil([] { return FindWindowA("SiteMainWindow", nullptr) != nullptr; }));
+    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_USER + 4000, 0, 0);
+    EXPECT_EQ(ExitCode(player), static_cast<DWORD>(-1));
+    // The shut-down ran; nothing was freed after it.
+    EXPECT_TRUE(InOrder(Events(), {"shutdown", "threads-stopped"})) << Events();
+    EXPECT_EQ(Events().find("core-freed"), std::string::npos) << Events();
+}
+
+TEST_F(Player, DesignModeOpensNoApplication) {
+    SiteApp("[SiteApp]\r\nOpenMode=0\r\n");
+    HANDLE player = StartReady("/BROWSER");
+    HWND editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (editor = FindWindowA("TISiteEditor", nullptr)) != nullptr; }));
+    EXPECT_TRUE(IsWindowVisible(editor));
+    EXPECT_FALSE(FindWindowA("SiteMainWindow", nullptr));
+    EXPECT_FALSE(FindWindowA("TAdvancedFileOpenForm", nullptr));
+    PostMessageA(editor, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(player), 0u);
+}
+
+} // namespace
