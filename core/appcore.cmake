@@ -12,6 +12,8 @@ zul_library(zul_appcore
     ${CMAKE_CURRENT_LIST_DIR}/status_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/message_form_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/timer_manager_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/undef_progress_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/input_box_win.cpp
   LIBS zul_util
   WIN_LIBS zul_vcl user32 gdi32 shell32
 )
@@ -35,7 +37,7 @@ zul_test(appcore_portable_test PORTABLE
 zul_test(appcore_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/appcore_win_test.cpp
   LIBS zul_appcore
-  WIN_LIBS zul_vcl user32 gdi32
+  WIN_LIBS zul_backwindow zul_vcl user32 gdi32
   TIMEOUT 90)
 
 # Starts real ZULPlayer.exe processes: one at a time across the whole suite.

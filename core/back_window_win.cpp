@@ -30,7 +30,7 @@ TPTreeListView* SharedPListPane = nullptr;
 zul::SiteAppSettings SiteAppSettings;
 QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
 bool HotKeyBusy = false;
-bool DialogActive = false;
+
 
 namespace {
 

@@ -7,3 +7,4 @@ HWND BackWindowHandle = nullptr;
 TZULManager* ZULManager = nullptr;
 bool PlayerOpen = false;
 bool TaskbarModeFlag = false;
+bool DialogActive = false;

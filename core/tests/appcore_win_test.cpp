@@ -295,3 +295,109 @@ TEST(TimerManager, CallbackTimersServeAThreadWithoutAWindow) {
         EXPECT_EQ(tm.GetCount(), 0);
     }
 }
+
+// ------------------------------------------------------------ busy indicator and input box
+#include "core/input_box_win.h"
+#include "core/undef_progress_win.h"
+
+namespace {
+class Host : public vcl::TForm {
+  public:
+    Host() : vcl::TForm(nullptr) {
+        windowClassName = "AppcoreTestHost";
+        borderStyle = vcl::TBorderStyle::Dialog;
+        SetCaption("Busy indicator");
+        SetClientSize(420, 40);
+        SetLeft(200);
+        SetTop(200);
+    }
+};
+} // namespace
+
+TEST_F(Core, BusyIndicatorSlotsClicksAndItsOwnDrawingThread) {
+    Host host;
+    TIUndefProgress busy(&host);
+    busy.SetBounds(10, 12, 400, 15);
+    host.Show();
+    EXPECT_EQ(busy.LockName().rfind("IUndefProgress_CanDraw", 0), 0u);
+
+    busy.Start();
+    busy.Start();
+    int first = busy.SetText1("Connecting to example.test", -1);
+    int second = busy.SetText1("Receiving list", -1);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(second, 1);
+    EXPECT_EQ(busy.Text1(), "Connecting to example.test");
+    busy.SetText2("12 kBps");
+    busy.SetText20("[3]");
+    EXPECT_FALSE(busy.Idle());
+
+    // The drawing thread repaints on its own: the glow moves without any call here.
+    HDC screen = GetDC(busy.GetHandle());
+    auto glowColumn = [&] {
+        std::string s;
+        for (int x = 0; x < 50; x += 5) s += std::to_string(GetPixel(screen, x, 7)) + ",";
+        return s;
+    };
+    std::string before = glowColumn();
+    EXPECT_TRUE(PumpUntil([&] { return glowColumn() != before; }, 5000));
+    ReleaseDC(busy.GetHandle(), screen);
+
+    const char* keep = std::getenv("ZUL_SCREENSHOT_DELAY_MS");
+    if (keep) {
+        DWORD until = GetTickCount() + static_cast<DWORD>(std::atol(keep));
+        PumpUntil([&] { return GetTickCount() > until; }, 60000);
+    }
+
+    // Ending the first slot shows the second; ending the last clears everything.
+    busy.End(first);
+    EXPECT_EQ(busy.Text1(), "Receiving list");
+    busy.End(second);
+    EXPECT_TRUE(busy.Idle());
+    EXPECT_EQ(busy.Text1(), "");
+    busy.End(0); // counter already 0: clears, never goes below
+    EXPECT_EQ(busy.BusyCount(), 0);
+
+    std::vector<std::pair<int, int>> clicks;
+    busy.OnUndfClick = [&](int area, int x) { clicks.push_back({area, x}); };
+    SendMessageA(busy.GetHandle(), WM_LBUTTONDOWN, 0, MAKELPARAM(10, 5));
+    SendMessageA(busy.GetHandle(), WM_LBUTTONDOWN, 0, MAKELPARAM(60, 5));
+    SendMessageA(busy.GetHandle(), WM_LBUTTONDOWN, 0, MAKELPARAM(390, 5));
+    ASSERT_EQ(clicks.size(), 3u);
+    EXPECT_EQ(clicks[0].first, 0);
+    EXPECT_EQ(clicks[1].first, 1);
+    EXPECT_EQ(clicks[2].first, 3);
+}
+
+TEST_F(Core, InputBoxReturnsTheEditedLineOnlyOnOk) {
+    auto manager = std::make_unique<TZULManager>();
+    bool dialogListed = false, hotKeysOff = false;
+    std::string typed = "new name";
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto& box = dynamic_cast<TZULInputForm&>(form);
+        dialogListed = manager->Dialogs().GetCount() == 1 && manager->Dialogs()[0] == form.GetHandle();
+        hotKeysOff = DialogActive;
+        EXPECT_EQ(Text(form.GetHandle()), "Rename");
+        EXPECT_EQ(box.Label1.GetText(), "New name:");
+        EXPECT_EQ(box.Edit1.GetText(), "old");
+        box.Edit1.SetText(typed);
+        // Enter presses the default button.
+        SendMessageA(form.GetHandle(), WM_COMMAND, IDOK, 0);
+    });
+    std::string text = "old";
+    EXPECT_TRUE(ZulInputQuery("Rename", "New name:", text));
+    EXPECT_EQ(text, "new name");
+    EXPECT_TRUE(dialogListed);
+    EXPECT_TRUE(hotKeysOff);
+    EXPECT_FALSE(DialogActive);
+    EXPECT_EQ(manager->Dialogs().GetCount(), 0);
+
+    // Esc cancels and keeps the caller's text.
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        dynamic_cast<TZULInputForm&>(form).Edit1.SetText("ignored");
+        SendMessageA(form.GetHandle(), WM_COMMAND, IDCANCEL, 0);
+    });
+    text = "old";
+    EXPECT_FALSE(ZulInputQuery("Rename", "New name:", text));
+    EXPECT_EQ(text, "old");
+}

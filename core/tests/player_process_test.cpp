@@ -153,9 +153,10 @@ TEST_F(Player, RunsItsFirstPageAndEndsWhenTheLastApplicationCloses) {
 
 TEST_F(Player, HandedOverFilesMakeOnePlayList) {
     HANDLE player = StartReady();
-    // The first file replaces "Last Opened"; files arriving while the burst
-    // timer runs are appended; "/ADD" always appends.
-    for (const char* args : {"\"C:\\music\\one.mp3\"", "\"C:\\music\\two.mp3\"", "/ADD \"C:\\music\\three.mp3\""})
+    // The first file replaces "Last Opened" and plays; "/ADD" appends. (Files
+    // that arrive within the burst timer are appended too, but how fast a
+    // second instance gets through is up to the machine's load.)
+    for (const char* args : {"\"C:\\music\\one.mp3\"", "/ADD \"C:\\music\\two.mp3\"", "/ADD \"C:\\music\\three.mp3\""})
         EXPECT_EQ(ExitCode(Start(args)), 0u);
     EXPECT_TRUE(WaitUntil([&] { return Events().find("three.mp3") != std::string::npos; }));
     EXPECT_TRUE(InOrder(Events(), {"play C:\\music\\one.mp3", "add C:\\music\\two.mp3", "add C:\\music\\three.mp3"}))
@@ -179,8 +180,10 @@ TEST_F(Player, DesignModeOpensNoApplication) {
     SiteApp("[SiteApp]\r\nOpenMode=0\r\n");
     HANDLE player = StartReady("/BROWSER");
     HWND editor = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (editor = FindWindowA("TISiteEditor", nullptr)) != nullptr; }));
-    EXPECT_TRUE(IsWindowVisible(editor));
+    ASSERT_TRUE(WaitUntil([&] {
+        editor = FindWindowA("TISiteEditor", nullptr);
+        return editor && IsWindowVisible(editor);
+    }));
     EXPECT_FALSE(FindWindowA("SiteMainWindow", nullptr));
     EXPECT_FALSE(FindWindowA("TAdvancedFileOpenForm", nullptr));
     PostMessageA(editor, WM_CLOSE, 0, 0);

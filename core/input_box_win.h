@@ -1,0 +1,20 @@
+// The one-line input box. While it is up it is one of the program's dialogs
+// (kept above the other windows) and the in-program hot keys are off.
+#pragma once
+
+#include "platform/vcl/vcl_win.h"
+
+#include <string>
+
+class TZULInputForm : public vcl::TForm {
+  public:
+    explicit TZULInputForm(vcl::TForm* owner);
+    vcl::TLabel Label1;
+    vcl::TEdit Edit1;
+    vcl::TButton OkBtn, CancelBtn;
+};
+
+// Returns true when the user confirmed with Ok; `text` then holds the edited line.
+bool ZulInputQuery(const std::string& caption, const std::string& prompt, std::string& text);
+
+extern bool DialogActive;
