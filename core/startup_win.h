@@ -15,6 +15,9 @@ extern int HandOverPlayState;
 // at once (a second instance that handed over, or a start that gave up).
 [[nodiscard]] bool CheckStartUp(const std::string& commandLine);
 
-// The start of every ZULPlayer process, before CheckStartUp: the program
-// folder and the data-files folder for stored paths.
-void InitProcessFolders();
+namespace zul {
+
+// The folder of the running executable, without a trailing backslash.
+std::string ExecutableFolder();
+
+} // namespace zul
