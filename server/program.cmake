@@ -2,6 +2,12 @@
 zul_library(zul_share_paths SOURCES ${CMAKE_CURRENT_LIST_DIR}/share_paths.cpp ${CMAKE_CURRENT_LIST_DIR}/share_access.cpp)
 zul_test(share_paths_test PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/share_paths_test.cpp LIBS zul_share_paths)
 
+# The library commands, answered from the playlist model.
+zul_library(zul_library_browse SOURCES ${CMAKE_CURRENT_LIST_DIR}/library_browse.cpp
+  LIBS zul_peer_session zul_share_paths zul_playlist)
+zul_test(library_browse_test PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/library_browse_test.cpp
+  LIBS zul_library_browse)
+
 # The server core on Winsock and ZULServer.exe.
 zul_library(zul_server
   WIN_SOURCES
@@ -9,7 +15,7 @@ zul_library(zul_server
     ${CMAKE_CURRENT_LIST_DIR}/net_share_man_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/server_program_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut_win.cpp
-  LIBS zul_peer_session zul_share_paths zul_util
+  LIBS zul_library_browse zul_peer_session zul_share_paths zul_playlist zul_core zul_util
   WIN_LIBS ws2_32 ole32 uuid shell32 advapi32 user32)
 zul_executable(ZULServer GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/zulserver_main_win.cpp LIBS zul_server)
 # Real server processes; one at a time, since they share the presence mutex.

@@ -1,6 +1,10 @@
 #include "server/server_program_win.h"
 
+#include "core/options.h"
+#include "core/random_index.h"
 #include "core/util/ini_image.h"
+#include "playlist/library_env.h"
+#include "server/library_browse.h"
 #include "server/share_paths.h"
 
 #include <windows.h>
@@ -11,13 +15,6 @@
 namespace zulserver {
 
 namespace {
-
-std::uint64_t WriteStamp(const std::string& path) {
-    WIN32_FILE_ATTRIBUTE_DATA a{};
-    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
-    return (static_cast<std::uint64_t>(a.ftLastWriteTime.dwHighDateTime) << 32 | a.ftLastWriteTime.dwLowDateTime) ^
-           a.nFileSizeLow;
-}
 
 bool FileExists(const std::string& path) {
     const DWORD a = ::GetFileAttributesA(path.c_str());
@@ -65,6 +62,18 @@ std::string ProgramFolderOfModule() {
 
 ServerProgram::ServerProgram(std::string program_folder) : program_folder_(std::move(program_folder)) {
     data_folder_ = Option("Directories", "Data Files Directory");
+    // The library model reads the same Lists folder as ZULPlayer, with the same folders for "#" and "$".
+    plist::SetProgramFolder(program_folder_);
+    auto& hooks = plist::Hooks();
+    plist::InstallPlatformHooks(hooks);
+    hooks.dataFilesSetting = [folder = data_folder_] { return folder; };
+    hooks.randomIndex = [](int n) { return GetRandomIndex(n); };
+    LibraryBrowse::Env env;
+    env.lists_dir = ListsDir();
+    env.option = [this](const std::string& s, const std::string& k) { return Option(s, k); };
+    env.is_name_server = [this] { return registry_ != nullptr; };
+    env.random_index = [](int n) { return GetRandomIndex(n); };
+    library_ = std::make_unique<LibraryBrowse>(std::move(env), access_);
 }
 
 ServerProgram::~ServerProgram() {
@@ -72,15 +81,8 @@ ServerProgram::~ServerProgram() {
 }
 
 std::string ServerProgram::Option(const std::string& section, const std::string& key) {
-    // One image of Options.ini, read again when the file changes on disk.
-    const std::string path = program_folder_ + "\\Options.ini";
-    std::lock_guard<std::mutex> lock(options_mu_);
-    const std::uint64_t stamp = WriteStamp(path);
-    if (!options_ || stamp != options_stamp_) {
-        options_ = std::make_unique<TMemIniFile>(path);
-        options_stamp_ = stamp;
-    }
-    return options_->ReadString(section, key, "");
+    // Through the options store: one image of Options.ini under the lock ZULPlayer shares.
+    return TIOption(section, key).GetText();
 }
 
 ListenConfig ServerProgram::Listen() {
@@ -110,17 +112,11 @@ bool ServerProgram::Start() {
     return true;
 }
 
+peer::BrowseHandler* ServerProgram::Browse() { return library_.get(); }
+
 void ServerProgram::StopProcessors() {
     stopping_ = true;
     if (server_) server_->StopProcessors();
-}
-
-std::vector<std::string> ServerProgram::Shares() {
-    TMemIniFile ini(NetInfPath());
-    std::vector<std::string> out;
-    for (const auto& key : ini.ReadSection("Shared Lists"))
-        if (auto c = sharepath::CanonicalRelative(ini.ReadString("Shared Lists", key, ""))) out.push_back(*c);
-    return out;
 }
 
 void ServerProgram::ControlNumberAlarm(std::int32_t count, const std::string& address) {
@@ -140,20 +136,7 @@ void ServerProgram::ControlNumberAlarm(std::int32_t count, const std::string& ad
 }
 
 std::optional<std::string> ServerProgram::ServedFile(const std::string& requested, const std::string& peer) {
-    // Files inside a shared folder of the library, by canonical path.
-    const auto full = sharepath::CanonicalFull(requested);
-    if (!full) return std::nullopt;
-    const auto lists = sharepath::CanonicalFull(ListsDir());
-    if (!lists || !sharepath::AtOrBelow(*full, *lists) || full->size() <= lists->size() + 1) return std::nullopt;
-    const std::string rel = full->substr(lists->size() + 1);
-    const auto share = sharepath::ShareHolding(rel, Shares());
-    if (!share || rel.size() == share->size()) return std::nullopt; // the share itself is no file inside it
-    TMemIniFile ini(NetInfPath());
-    // Protected shares serve only addresses that gave the password.
-    if (!ini.ReadString(*share, "Password", "").empty() &&
-        !access_.IsUnlocked(peer, *share, sharepath::ShareAccess::Clock::now()))
-        return std::nullopt;
-    return full;
+    return library_->ServedFile(requested, peer);
 }
 
 } // namespace zulserver

@@ -13,7 +13,10 @@
 #include <string>
 #include <vector>
 
-class TMemIniFile;
+
+namespace zulserver {
+class LibraryBrowse;
+}
 
 namespace zulserver {
 
@@ -36,7 +39,7 @@ public:
     regdb::TIRegistrationBuffer* Registry() override { return registry_.get(); }
     void ControlNumberAlarm(std::int32_t count, const std::string& address) override;
     std::optional<std::string> ServedFile(const std::string& requested, const std::string& peer) override;
-    peer::BrowseHandler* Browse() override { return browse_.get(); }
+    peer::BrowseHandler* Browse() override;
     bool Stopping() override { return stopping_.load(); }
 
     [[nodiscard]] std::string ListsDir() const { return program_folder_ + "\\Lists"; }
@@ -48,17 +51,12 @@ public:
     void SetAlarmWindow(void* window) { alarm_window_ = window; }
     void StopProcessors();
     [[nodiscard]] NetShareMan* Server() { return server_.get(); }
-    // The canonical relative paths of Net.inf [Shared Lists].
-    [[nodiscard]] std::vector<std::string> Shares();
 
 private:
     std::string program_folder_;
     std::string data_folder_;
-    std::mutex options_mu_;
-    std::unique_ptr<TMemIniFile> options_;
-    std::uint64_t options_stamp_ = 0;
     std::unique_ptr<regdb::TIRegistrationBuffer> registry_;
-    std::unique_ptr<peer::BrowseHandler> browse_;
+    std::unique_ptr<LibraryBrowse> library_;
     sharepath::ShareAccess access_;
     std::unique_ptr<NetShareMan> server_;
     std::atomic<bool> stopping_{false};

@@ -269,6 +269,10 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
     const std::string file = Pattern(45000);
     WriteFile(dir_ / "Lists" / "Music" / "a.mp3", file);
     WriteFile(dir_ / "Lists" / "Locked" / "b.mp3", "secret");
+    for (const char* f : {"Music", "Locked"}) {
+        WriteFile(dir_ / "Lists" / f / "dirinfo.di", "[List]\r\n");
+        WriteFile(dir_ / "Lists" / f / (std::string("_") + f), "[List]\r\n");
+    }
     WriteFile(dir_ / "Lists" / "Private" / "c.mp3", "private");
     Launch("127.0.0.2", 18302);
 
@@ -307,6 +311,33 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
     }
     c.Send({0});
     EXPECT_EQ(c.Text(), "Tester");
+
+    // The share's password, given on one connection, opens its files to this address on another.
+    Client lister("127.0.0.2", 18302, "127.0.0.3");
+    lister.Send({4});
+    lister.SendText("Locked");
+    ASSERT_EQ(lister.I32(), 1);
+    EXPECT_EQ(lister.Text(), "");
+    lister.Send({1});
+    lister.SendText("pw");
+    EXPECT_EQ(lister.I32(), 1);
+    EXPECT_EQ(lister.I32(), 0); // no folders
+    EXPECT_EQ(lister.I32(), 0); // no list files
+    Client fetch("127.0.0.2", 18302, "127.0.0.3");
+    fetch.Send({7});
+    fetch.SendText(ListsDir() + "\\Locked\\b.mp3");
+    fetch.Send({20000});
+    EXPECT_EQ(fetch.I32(), 6);
+    Client other("127.0.0.2", 18302, "127.0.0.4");
+    other.Send({7});
+    other.SendText(ListsDir() + "\\Locked\\b.mp3");
+    other.Send({20000});
+    EXPECT_EQ(other.I32(), -1);
+
+    // Command 1 lists both shares.
+    other.Send({1});
+    EXPECT_EQ(other.I32(), 2);
+    EXPECT_EQ(other.Text(), "Music");
 }
 
 TEST_F(ServerTest, HostileLengthsCloseOnlyTheirConnection) {
