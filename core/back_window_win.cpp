@@ -3,6 +3,7 @@
 #include "core/app_shell_win.h"
 #include "core/core_threads_win.h"
 #include "core/message_form_win.h"
+#include "core/options.h"
 #include "core/standins_win.h"
 #include "core/status_manager_win.h"
 #include "core/timer_manager_win.h"
@@ -64,12 +65,7 @@ std::string ReadSiteApp(const std::string& key) {
     return buf;
 }
 
-std::string ReadOptionText(const char* section, const char* key) {
-    char buf[1000];
-    std::string file = ProgramFolder() + "\\Options.ini";
-    GetPrivateProfileStringA(section, key, "", buf, sizeof buf, file.c_str());
-    return buf;
-}
+std::string ReadOptionText(const char* section, const char* key) { return TIOption(section, key).GetText(); }
 
 // Replaces the short (8.3) parts of a path by their long names.
 std::string ExpandShortPath(const std::string& path) {

@@ -1,5 +1,6 @@
 #include "core/timer_manager_win.h"
 
+#include "core/thread_registry_win.h"
 #include "core/timer_pass.h"
 
 TTimerManager* TimerManager = nullptr;
@@ -89,7 +90,11 @@ int TTimerManager::SetCallbackTimer(DWORD threadId, int id, int systemId, unsign
     } else {
         // The thread's own message loop runs the procedure on this message.
         t.systemTimerId = static_cast<UINT_PTR>(systemId);
+        bool starting = !threadRunning_;
         StartThread();
+        // The thread registry stops the timer thread with everything else.
+        if (starting && ThreadManager)
+            (void)ThreadManager->AddShutDownClosure(TShutDownClosure::Of<&TTimerManager::OnShutDown>(this));
     }
     return Add(t);
 }

@@ -37,6 +37,8 @@ class TTimerManager : public QuorArrays::TIArray<TimerStruct> {
     void KillTimer(int number);
     void KillCallbackTimer(int number) { KillTimer(number); }
     void KillAllTimers();
+    // The thread registry's shut-down closure.
+    void OnShutDown(int) { KillAllTimers(); }
 
     [[nodiscard]] bool IsNT() const { return isNT_; }
     [[nodiscard]] int SleepPeriod() const { return sleepPeriod_; }

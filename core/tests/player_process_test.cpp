@@ -143,8 +143,9 @@ TEST_F(Player, RunsItsFirstPageAndEndsWhenTheLastApplicationCloses) {
 
     PostMessageA(page, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCode(player), 0u);
-    EXPECT_TRUE(InOrder(Events(), {"last-application-closed", "threads-stopped", "shutdown", "threads-stopped",
-                                   "core-freed"}))
+    // The registered session thread ended on the registry's stop, before the core was freed.
+    EXPECT_TRUE(InOrder(Events(), {"last-application-closed", "active-thread-ended", "threads-stopped", "shutdown",
+                                   "threads-stopped", "core-freed"}))
         << Events();
     // The key is free again.
     EXPECT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F9));
@@ -172,7 +173,7 @@ TEST_F(Player, FailureInAWindowProcedureEndsWithMinusOneAfterTheShutDown) {
     PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_USER + 4000, 0, 0);
     EXPECT_EQ(ExitCode(player), static_cast<DWORD>(-1));
     // The shut-down ran; nothing was freed after it.
-    EXPECT_TRUE(InOrder(Events(), {"shutdown", "threads-stopped"})) << Events();
+    EXPECT_TRUE(InOrder(Events(), {"shutdown", "active-thread-ended", "threads-stopped"})) << Events();
     EXPECT_EQ(Events().find("core-freed"), std::string::npos) << Events();
 }
 
