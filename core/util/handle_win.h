@@ -4,10 +4,14 @@
 // the source empty.
 #pragma once
 
-#include <winsock2.h>
 #include <windows.h>
 
 #include <utility>
+
+// Sockets are closed through ws2_32 without pulling winsock2.h in here, so
+// this header may come before or after windows.h. The declaration matches the
+// one winsock2.h makes (SOCKET is UINT_PTR).
+extern "C" __declspec(dllimport) int __stdcall closesocket(UINT_PTR s);
 
 template <class Traits> class UniqueHandle {
   public:
@@ -88,10 +92,11 @@ using UniqueBrush = UniqueHandle<GdiObjectHandleTraits<HBRUSH>>;
 using UniqueFont = UniqueHandle<GdiObjectHandleTraits<HFONT>>;
 using UniquePen = UniqueHandle<GdiObjectHandleTraits<HPEN>>;
 
+// Link ws2_32 to use it.
 struct SocketHandleTraits {
-    using Type = SOCKET;
-    static Type Invalid() noexcept { return INVALID_SOCKET; }
-    static bool Valid(Type h) noexcept { return h != INVALID_SOCKET; }
+    using Type = UINT_PTR;                              // SOCKET
+    static Type Invalid() noexcept { return ~Type(0); } // INVALID_SOCKET
+    static bool Valid(Type h) noexcept { return h != Invalid(); }
     static void Close(Type h) noexcept { ::closesocket(h); }
 };
 using UniqueSocket = UniqueHandle<SocketHandleTraits>;
@@ -168,7 +173,8 @@ class WindowDc {
 // when the scope ends, so the caller's object can be deleted afterwards.
 class DcSelection {
   public:
-    DcSelection(HDC dc, HGDIOBJ object) noexcept : dc_(dc), old_(dc && object ? ::SelectObject(dc, object) : nullptr) {}
+    DcSelection(HDC dc, HGDIOBJ object) noexcept
+        : dc_(dc), old_(dc && object ? ::SelectObject(dc, object) : nullptr) {}
     DcSelection(const DcSelection&) = delete;
     DcSelection& operator=(const DcSelection&) = delete;
     ~DcSelection() {

@@ -1,3 +1,5 @@
+#include <winsock2.h>
+
 #include "core/util/handle_win.h"
 
 #include <gtest/gtest.h>
@@ -41,8 +43,8 @@ TEST(UniqueHandle, ClosesOnceAndMovesOwnership) {
 }
 
 TEST(UniqueHandle, InvalidValuesAreNeverClosed) {
-    UniqueKernelHandle file(CreateFileA("Z:\\no\\such\\folder\\file.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                        0, nullptr));
+    UniqueKernelHandle file(
+        CreateFileA("Z:\\no\\such\\folder\\file.bin", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
     EXPECT_FALSE(file.valid()) << "INVALID_HANDLE_VALUE counts as none";
     UniqueFind find;
     EXPECT_FALSE(find.valid());
@@ -58,7 +60,8 @@ TEST(UniqueHandle, GdiAndWindowKinds) {
     rgn.reset();
     EXPECT_EQ(GetObjectType(raw), 0u) << "the region was deleted";
 
-    UniqueWindow wnd(CreateWindowExA(0, "STATIC", "t", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr));
+    UniqueWindow wnd(
+        CreateWindowExA(0, "STATIC", "t", 0, 0, 0, 10, 10, HWND_MESSAGE, nullptr, nullptr, nullptr));
     ASSERT_TRUE(wnd.valid());
     HWND w = wnd.get();
     wnd.reset();
@@ -82,6 +85,19 @@ TEST(UniqueHandle, RegistryKey) {
     UniqueRegKey key;
     ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, "Software", 0, KEY_READ, key.put()), ERROR_SUCCESS);
     EXPECT_TRUE(key.valid());
+}
+
+TEST(UniqueHandle, SocketClosedOnReset) {
+    WSADATA wsa;
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 2), &wsa), 0);
+    UniqueSocket s(socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
+    ASSERT_TRUE(s.valid());
+    SOCKET raw = s.get();
+    s.reset();
+    int type = 0, len = sizeof type;
+    EXPECT_EQ(getsockopt(raw, SOL_SOCKET, SO_TYPE, reinterpret_cast<char*>(&type), &len), SOCKET_ERROR);
+    EXPECT_FALSE(UniqueSocket(INVALID_SOCKET).valid());
+    WSACleanup();
 }
 
 } // namespace

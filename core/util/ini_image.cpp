@@ -12,8 +12,10 @@ constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 std::string_view Trim(std::string_view s) {
     std::size_t b = 0, e = s.size();
-    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
-    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    while (b < e && (s[b] == ' ' || s[b] == '\t'))
+        ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t'))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -74,9 +76,13 @@ bool ParseInt32(std::string_view s, std::int32_t& out) {
 
 } // namespace
 
-IniImage::IniImage() { Clear(); }
+IniImage::IniImage() {
+    Clear();
+}
 
-IniImage::IniImage(std::string_view text) { SetText(text); }
+IniImage::IniImage(std::string_view text) {
+    SetText(text);
+}
 
 void IniImage::Clear() {
     bom_ = false;
@@ -94,7 +100,8 @@ void IniImage::SetText(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t nl = text.find('\n', pos);
-        std::string_view raw = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+        std::string_view raw =
+            text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
         pos = nl == std::string_view::npos ? text.size() : nl + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
 
@@ -107,7 +114,8 @@ void IniImage::SetText(std::string_view text) {
             Section s;
             TakeLeadingComments(*cur, s);
             std::size_t close = t.find(']');
-            s.name = std::string(Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            s.name = std::string(
+                Trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             s.header = std::string(raw);
             s.hasHeader = true;
             fresh.sections_.push_back(std::move(s));
@@ -115,7 +123,8 @@ void IniImage::SetText(std::string_view text) {
             continue;
         }
         // Blank lines inside a section stay where they were.
-        for (; cur->trailingBlanks > 0; --cur->trailingBlanks) cur->lines.push_back(Line{});
+        for (; cur->trailingBlanks > 0; --cur->trailingBlanks)
+            cur->lines.push_back(Line{});
         Line line;
         line.raw = std::string(raw);
         std::size_t eq = t.find('=');
@@ -136,9 +145,11 @@ void IniImage::TakeLeadingComments(Section& above, Section& next) {
     if (above.trailingBlanks != 0) return;
     auto isComment = [](const Line& l) { return !l.isKey && !l.raw.empty() && Trim(l.raw)[0] == ';'; };
     std::size_t n = above.lines.size(), k = n;
-    while (k > 0 && isComment(above.lines[k - 1])) --k;
+    while (k > 0 && isComment(above.lines[k - 1]))
+        --k;
     if (k == n || k == 0 || !above.lines[k - 1].raw.empty()) return;
-    for (std::size_t i = k; i < n; ++i) next.leading.push_back(std::move(above.lines[i].raw));
+    for (std::size_t i = k; i < n; ++i)
+        next.leading.push_back(std::move(above.lines[i].raw));
     above.lines.resize(k);
     while (!above.lines.empty() && above.lines.back().raw.empty() && !above.lines.back().isKey) {
         above.lines.pop_back();
@@ -167,11 +178,13 @@ std::string IniImage::GetText() const {
     if (bom_) out += kBom;
     for (const Section& s : sections_) {
         if (s.dead) continue;
-        for (const std::string& l : s.leading) out += l + "\r\n";
+        for (const std::string& l : s.leading)
+            out += l + "\r\n";
         if (s.hasHeader) out += s.header + "\r\n";
         for (const Line& l : s.lines)
             if (!l.dead) out += l.raw + "\r\n";
-        for (std::size_t i = 0; i < s.trailingBlanks; ++i) out += "\r\n";
+        for (std::size_t i = 0; i < s.trailingBlanks; ++i)
+            out += "\r\n";
     }
     return out;
 }
@@ -195,7 +208,9 @@ bool IniImage::SaveToFile(const std::string& path) const {
 }
 
 // Names are looked up as WriteString stores them.
-std::string IniImage::NameKey(std::string_view name) { return Lower(Trim(OneLine(name))); }
+std::string IniImage::NameKey(std::string_view name) {
+    return Lower(Trim(OneLine(name)));
+}
 
 const IniImage::Section* IniImage::Find(std::string_view section) const {
     auto it = index_.find(NameKey(section));
@@ -278,7 +293,9 @@ bool IniImage::WriteBool(std::string_view section, std::string_view key, bool va
     return WriteString(section, key, value ? "1" : "0");
 }
 
-bool IniImage::SectionExists(std::string_view section) const { return Find(section) != nullptr; }
+bool IniImage::SectionExists(std::string_view section) const {
+    return Find(section) != nullptr;
+}
 
 bool IniImage::ValueExists(std::string_view section, std::string_view key) const {
     return FindLine(section, key) != nullptr;

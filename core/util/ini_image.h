@@ -84,7 +84,7 @@ class IniImage {
         bool dead = false;
         bool duplicateKeys = false;
         std::vector<Line> lines;
-        std::size_t trailingBlanks = 0; // blank lines kept after the section's last line
+        std::size_t trailingBlanks = 0;                    // blank lines kept after the section's last line
         std::unordered_map<std::string, std::size_t> keys; // lower-cased name -> first live line
     };
 
@@ -96,7 +96,7 @@ class IniImage {
     static std::string NameKey(std::string_view name);
 
     bool bom_ = false;
-    std::vector<Section> sections_; // [0]: the lines before the first section
+    std::vector<Section> sections_;                      // [0]: the lines before the first section
     std::unordered_map<std::string, std::size_t> index_; // lower-cased name -> first live section
 };
 

@@ -32,8 +32,8 @@ TEST(IniImage, ReadsLikeTheProfileFunctions) {
         const char *section, *key, *want;
     } cases[] = {
         {"Program", "Version", "1.8"},
-        {"PROGRAM", "version", "1.8"},                       // case-insensitive; the first section wins
-        {"Program", "Data Files Directory", "C:\\Data"},     // blanks around names and values dropped
+        {"PROGRAM", "version", "1.8"},                   // case-insensitive; the first section wins
+        {"Program", "Data Files Directory", "C:\\Data"}, // blanks around names and values dropped
         {" program ", " DATA FILES DIRECTORY", "C:\\Data"},
         {"Server", "Port", "2332"},                          // first of two equal keys
         {"Program", "a line without an equals sign", "def"}, // not a key
@@ -41,7 +41,8 @@ TEST(IniImage, ReadsLikeTheProfileFunctions) {
         {"Nowhere", "Version", "def"},
         {"written by hand", "x", "def"},
     };
-    for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "def"), c.want) << c.section << "/" << c.key;
+    for (const auto& c : cases)
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "def"), c.want) << c.section << "/" << c.key;
 
     EXPECT_EQ(ini.ReadSectionNames(), (Strings{"Program", "Server"}));
     EXPECT_EQ(ini.ReadSection("server"), (Strings{"Port"}));
@@ -66,10 +67,10 @@ TEST(IniImage, UnchangedTextRoundTripsByteForByte) {
 
 TEST(IniImage, WritesKeepOrderCommentsAndUnknownLines) {
     IniImage ini(kFile);
-    ASSERT_TRUE(ini.WriteString("PROGRAM", "version", "2.0"));   // keeps the file's spelling
-    ASSERT_TRUE(ini.WriteString("Program", "New Key", "v"));     // after the section's last non-blank line
-    ASSERT_TRUE(ini.WriteInteger("Cache", "Size", -5));          // new section at the end
-    ini.DeleteKey("server", "PORT");                              // the second Port now answers
+    ASSERT_TRUE(ini.WriteString("PROGRAM", "version", "2.0")); // keeps the file's spelling
+    ASSERT_TRUE(ini.WriteString("Program", "New Key", "v"));   // after the section's last non-blank line
+    ASSERT_TRUE(ini.WriteInteger("Cache", "Size", -5));        // new section at the end
+    ini.DeleteKey("server", "PORT");                           // the second Port now answers
     EXPECT_EQ(ini.GetText(), "; written by hand\r\n"
                              "[Program]\r\n"
                              "Version=2.0\r\n"
@@ -122,9 +123,10 @@ TEST(IniImage, IntegersAndBooleans) {
     struct Case {
         const char* key;
         std::int32_t want;
-    } cases[] = {{"a", 42}, {"b", -7}, {"c", 31}, {"d", -1}, {"e", 77}, {"f", 77},
-                 {"g", 77}, {"h", 77}, {"missing", 77}};
-    for (const auto& c : cases) EXPECT_EQ(ini.ReadInteger("N", c.key, 77), c.want) << c.key;
+    } cases[] = {{"a", 42}, {"b", -7}, {"c", 31}, {"d", -1},      {"e", 77},
+                 {"f", 77}, {"g", 77}, {"h", 77}, {"missing", 77}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ini.ReadInteger("N", c.key, 77), c.want) << c.key;
     EXPECT_TRUE(ini.ReadBool("N", "a", false));
     EXPECT_FALSE(ini.ReadBool("N", "j", true));
     EXPECT_TRUE(ini.ReadBool("N", "i", true)) << "not a number: the default";

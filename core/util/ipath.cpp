@@ -29,23 +29,38 @@ PathUpperCaseFn& UpperFn() {
     return fn;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t TrailingDigitsStart(std::string_view name) {
     std::size_t i = name.size();
-    while (i > 0 && IsDigit(name[i - 1])) --i;
+    while (i > 0 && IsDigit(name[i - 1]))
+        --i;
     return i;
 }
 
 } // namespace
 
-void SetProgramFolder(std::string folder) { ProgramFolderText() = std::move(folder); }
-void SetDataFilesFolder(std::string folder) { DataFilesFolderText() = std::move(folder); }
-const std::string& ProgramFolder() { return ProgramFolderText(); }
-const std::string& DataFilesFolder() { return DataFilesFolderText(); }
+void SetProgramFolder(std::string folder) {
+    ProgramFolderText() = std::move(folder);
+}
+void SetDataFilesFolder(std::string folder) {
+    DataFilesFolderText() = std::move(folder);
+}
+const std::string& ProgramFolder() {
+    return ProgramFolderText();
+}
+const std::string& DataFilesFolder() {
+    return DataFilesFolderText();
+}
 
-void SetPathUpperCase(PathUpperCaseFn fn) { UpperFn() = fn ? fn : &AsciiUpper; }
-std::string PathUpperCase(std::string_view text) { return UpperFn()(text); }
+void SetPathUpperCase(PathUpperCaseFn fn) {
+    UpperFn() = fn ? fn : &AsciiUpper;
+}
+std::string PathUpperCase(std::string_view text) {
+    return UpperFn()(text);
+}
 
 void ipath::Expand(std::string_view text) {
     if (!text.empty() && text[0] == '#') {
@@ -75,10 +90,18 @@ std::string ipath::relativeDir() const {
     return "$" + path_.substr(folder.size());
 }
 
-std::string ipath::GetFileName() const { return IGetFileName(path_); }
-std::string ipath::GetFileOnlyName() const { return IGetFileOnlyName(path_); }
-std::string ipath::GetFileExtention() const { return IGetFileExtention(path_); }
-std::string ipath::GetFilePath() const { return IGetFilePath(path_); }
+std::string ipath::GetFileName() const {
+    return IGetFileName(path_);
+}
+std::string ipath::GetFileOnlyName() const {
+    return IGetFileOnlyName(path_);
+}
+std::string ipath::GetFileExtention() const {
+    return IGetFileExtention(path_);
+}
+std::string ipath::GetFilePath() const {
+    return IGetFilePath(path_);
+}
 
 void ipath::MakePathFolders() const {
     for (const std::string& folder : IPathFolderChain(path_)) {
@@ -117,7 +140,9 @@ std::string IGetNameWithoutLastNumbers(std::string_view name) {
     return std::string(name.substr(0, TrailingDigitsStart(name)));
 }
 
-std::string IGetNameLastNumbers(std::string_view name) { return std::string(name.substr(TrailingDigitsStart(name))); }
+std::string IGetNameLastNumbers(std::string_view name) {
+    return std::string(name.substr(TrailingDigitsStart(name)));
+}
 
 std::vector<std::string> IPathFolderChain(std::string_view path) {
     std::vector<std::string> chain;

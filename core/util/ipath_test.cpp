@@ -54,7 +54,7 @@ TEST_F(PathFolders, ExpandsOnAssignment) {
 TEST_F(PathFolders, ShortFormsBack) {
     struct Case {
         const char* full;
-        const char* hash; // relative()
+        const char* hash;   // relative()
         const char* dollar; // relativeDir()
     } cases[] = {
         {"C:\\PROGRAM FILES\\ZUL", "#", "C:\\PROGRAM FILES\\ZUL"},
@@ -89,7 +89,8 @@ TEST_F(PathFolders, EmptyFoldersNeverMatch) {
 
 TEST_F(PathFolders, LongPathsHaveNoLimit) {
     std::string deep = "#";
-    for (int i = 0; i < 40; ++i) deep += "\\a folder with a rather long name " + std::to_string(i);
+    for (int i = 0; i < 40; ++i)
+        deep += "\\a folder with a rather long name " + std::to_string(i);
     deep += "\\song.mp3";
     ipath p(deep);
     ASSERT_GT(p.str().size(), 1000u);
@@ -126,7 +127,8 @@ TEST(FileNames, TrailingNumbers) {
     struct Case {
         const char *text, *name, *number;
     } cases[] = {
-        {"anim07", "anim", "07"}, {"anim", "anim", ""}, {"123", "", "123"}, {"a1b2", "a1b", "2"}, {"", "", ""},
+        {"anim07", "anim", "07"}, {"anim", "anim", ""}, {"123", "", "123"},
+        {"a1b2", "a1b", "2"},     {"", "", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(IGetNameWithoutLastNumbers(c.text), c.name) << c.text;

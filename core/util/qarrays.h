@@ -23,7 +23,9 @@ namespace detail {
 inline constexpr std::int32_t kInitialCapacity = 10;
 inline constexpr std::int32_t kDelta = 5;
 
-[[noreturn]] inline void BadIndex() { throw 0; }
+[[noreturn]] inline void BadIndex() {
+    throw 0;
+}
 } // namespace detail
 
 template <class T> class TIArray {

@@ -33,7 +33,9 @@ struct Tracked {
     std::vector<int>* deleted;
 };
 
-std::vector<int> Values(const TIArray<int>& a) { return {a.begin(), a.end()}; }
+std::vector<int> Values(const TIArray<int>& a) {
+    return {a.begin(), a.end()};
+}
 
 TEST(TIArray, GrowsFromTenByFive) {
     TIArray<int> a;
@@ -49,7 +51,8 @@ TEST(TIArray, GrowsFromTenByFive) {
     EXPECT_EQ(seen[14], 15u);
     EXPECT_EQ(seen[15], 20u);
     EXPECT_EQ(seen[20], 25u);
-    for (int i = 0; i < 21; ++i) EXPECT_EQ(a[i], i);
+    for (int i = 0; i < 21; ++i)
+        EXPECT_EQ(a[i], i);
     a.Clear();
     EXPECT_EQ(a.GetCount(), 0);
     EXPECT_EQ(a.GetCapacity(), 25u) << "Clear keeps the buffer";
@@ -62,7 +65,8 @@ TEST(TIArray, BadIndexThrowsIntZeroAndLeavesArrayAlone) {
     EXPECT_EQ(ThrownInt([&] { empty.DeleteRange(0, 0); }), 0);
 
     TIArray<int> a;
-    for (int v : {1, 2, 3}) a.Add(v);
+    for (int v : {1, 2, 3})
+        a.Add(v);
     struct Case {
         const char* what;
         std::function<void()> op;
@@ -84,7 +88,8 @@ TEST(TIArray, BadIndexThrowsIntZeroAndLeavesArrayAlone) {
 
 TEST(TIArray, InsertAndDeleteKeepOrder) {
     TIArray<int> a;
-    for (int v : {1, 2, 3, 4, 5}) a.Add(v);
+    for (int v : {1, 2, 3, 4, 5})
+        a.Add(v);
     EXPECT_TRUE(a.Insert(9, 5)); // at count: appends
     EXPECT_TRUE(a.Insert(0, 0));
     EXPECT_EQ(Values(a), (std::vector<int>{0, 1, 2, 3, 4, 5, 9}));
@@ -100,7 +105,8 @@ TEST(TIArray, InsertAndDeleteKeepOrder) {
 
 TEST(TIArray, AddOfOwnItemSurvivesGrowth) {
     TIArray<std::string> a;
-    for (int i = 0; i < 10; ++i) a.Add("item" + std::to_string(i));
+    for (int i = 0; i < 10; ++i)
+        a.Add("item" + std::to_string(i));
     a.Add(a[3]); // the buffer is replaced while the argument points into it
     EXPECT_EQ(a[10], "item3");
 }
@@ -117,7 +123,8 @@ TEST(TIArray, SetCapacityOnlyGrows) {
 
 TEST(TIArray, AssignmentTakesCountAndCapacity) {
     TIArray<int> a, b;
-    for (int i = 0; i < 12; ++i) a.Add(i);
+    for (int i = 0; i < 12; ++i)
+        a.Add(i);
     b.Add(99);
     b = a;
     EXPECT_EQ(b.GetCount(), 12);
@@ -171,7 +178,8 @@ TEST(TIPArray, DeletesWhatItOwnsAndRemovesWithoutDeleting) {
     Tracked* kept = nullptr;
     {
         TIPArray<Tracked> a;
-        for (int i = 0; i < 6; ++i) a.Add(new Tracked(i, &deleted));
+        for (int i = 0; i < 6; ++i)
+            a.Add(new Tracked(i, &deleted));
         EXPECT_EQ(a.Add(nullptr), 6);
         a.DeleteAt(6); // a null slot is only removed
         EXPECT_TRUE(deleted.empty());
@@ -179,7 +187,7 @@ TEST(TIPArray, DeletesWhatItOwnsAndRemovesWithoutDeleting) {
         a.DeleteAt(1);
         EXPECT_EQ(deleted, (std::vector<int>{1}));
         kept = a[0];
-        a.RemoveAt(0); // ownership passes to us
+        a.RemoveAt(0);       // ownership passes to us
         a.DeleteRange(1, 2); // items 3 and 4
         EXPECT_EQ(deleted, (std::vector<int>{1, 3, 4}));
         ASSERT_EQ(a.GetCount(), 2);
@@ -193,7 +201,8 @@ TEST(TIPArray, DeletesWhatItOwnsAndRemovesWithoutDeleting) {
 TEST(TIPArray, BadRangeThrowsBeforeDeletingAnything) {
     std::vector<int> deleted;
     TIPArray<Tracked> a;
-    for (int i = 0; i < 3; ++i) a.Add(new Tracked(i, &deleted));
+    for (int i = 0; i < 3; ++i)
+        a.Add(new Tracked(i, &deleted));
     EXPECT_EQ(ThrownInt([&] { a.DeleteRange(1, 3); }), 0);
     EXPECT_EQ(ThrownInt([&] { (void)a[3]; }), 0);
     EXPECT_EQ(ThrownInt([&] { a.RemoveRange(-1, 1); }), 0);
@@ -232,7 +241,8 @@ TEST(TIPArray, DeleteReachesOverriddenRemove) {
             TIPArray::RemoveRange(s, n);
         }
     } w;
-    for (int i = 0; i < 4; ++i) w.Add(new int(i));
+    for (int i = 0; i < 4; ++i)
+        w.Add(new int(i));
     w.DeleteAt(0);
     w.DeleteRange(1, 2);
     EXPECT_EQ(w.calls, (std::vector<std::string>{"at0", "range1,2"}));
@@ -241,7 +251,8 @@ TEST(TIPArray, DeleteReachesOverriddenRemove) {
 
 TEST(TIPArray, GrowsLikeTheValueArray) {
     TIPArray<int> a;
-    for (int i = 0; i < 16; ++i) a.Add(new int(i));
+    for (int i = 0; i < 16; ++i)
+        a.Add(new int(i));
     EXPECT_EQ(a.GetCapacity(), 20u);
     EXPECT_TRUE(a.Insert(new int(-1), 0));
     EXPECT_EQ(*a[0], -1);
@@ -287,12 +298,12 @@ TEST(Istring, AppendTable) {
         int pos, len;
         const char* want;
     } cases[] = {
-        {"ab", "012345", 3, -1, "ab345"},     // from the fourth character on
-        {"ab", "012345", 0, 2, "ab01"},       //
-        {"ab", "012345", 4, 100, "ab45"},     // a length past the end takes the rest
-        {"ab", "012345", 6, -1, "ab"},        // pos at the end: nothing
-        {"ab", "012345", -1, 2, "ab"},        // negative pos is far past the end
-        {"ab", nullptr, 0, -1, "ab"},         // null changes nothing
+        {"ab", "012345", 3, -1, "ab345"}, // from the fourth character on
+        {"ab", "012345", 0, 2, "ab01"},   //
+        {"ab", "012345", 4, 100, "ab45"}, // a length past the end takes the rest
+        {"ab", "012345", 6, -1, "ab"},    // pos at the end: nothing
+        {"ab", "012345", -1, 2, "ab"},    // negative pos is far past the end
+        {"ab", nullptr, 0, -1, "ab"},     // null changes nothing
         {"", "xyz", 0, 0, ""},
     };
     for (const auto& c : cases) {
@@ -360,7 +371,8 @@ TEST(TIString, FieldsTable) {
     for (const auto& c : cases) {
         TIString t(c.text);
         EXPECT_EQ(t.GetFieldCount(';'), c.count) << c.text;
-        for (auto [n, want] : c.fields) EXPECT_EQ(t.GetField(';', n).GetText(), want) << c.text << " field " << n;
+        for (auto [n, want] : c.fields)
+            EXPECT_EQ(t.GetField(';', n).GetText(), want) << c.text << " field " << n;
     }
     // Only the characters before a NUL count.
     TIString nul(std::string("a;b\0;c;d", 8));

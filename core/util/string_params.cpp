@@ -20,7 +20,9 @@ TIStringParams::TIStringParams(const std::string& str) {
     cursor_ = static_cast<std::int32_t>(open + 1);
 }
 
-TIStringParams::TIStringParams(const TIStringParams& other) { *this = other; }
+TIStringParams::TIStringParams(const TIStringParams& other) {
+    *this = other;
+}
 
 TIStringParams::~TIStringParams() = default;
 
@@ -40,7 +42,9 @@ void TIStringParams::SetNextParam(const std::string& value) {
     appended_ = true;
 }
 
-void TIStringParams::SetNextParam(int value) { SetNextParam(std::to_string(value)); }
+void TIStringParams::SetNextParam(int value) {
+    SetNextParam(std::to_string(value));
+}
 
 void TIStringParams::SetNextParam(double value) {
     // The written form must not depend on the user's locale: records are read
@@ -104,7 +108,8 @@ std::int32_t TIStringParams::Scan(std::int32_t start) const {
             int close = FindEndSeparator(text_, i);
             if (close < 0) {
                 // An unclosed group runs to the end of the text.
-                while (At(i) != '\0') ++i;
+                while (At(i) != '\0')
+                    ++i;
                 return i;
             }
             i = close + 1;
@@ -116,7 +121,9 @@ std::int32_t TIStringParams::Scan(std::int32_t start) const {
 
 // Where reading goes on after a parameter that stopped at stop: past the
 // separator, but never past the end of the text.
-std::int32_t TIStringParams::After(std::int32_t stop) const { return At(stop) == '\0' ? stop : stop + 1; }
+std::int32_t TIStringParams::After(std::int32_t stop) const {
+    return At(stop) == '\0' ? stop : stop + 1;
+}
 
 bool TIStringParams::AtRecordEnd() const {
     char c = At(cursor_);
@@ -149,7 +156,8 @@ std::int32_t TIStringParams::GetNextParamInt() {
     if (!p) return 0;
     long long v = std::strtoll(p, nullptr, 10);
     // A number beyond 32 bits saturates, as the 32-bit conversion does.
-    v = std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+    v = std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(),
+                              std::numeric_limits<std::int32_t>::max());
     return static_cast<std::int32_t>(v);
 }
 

@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     values.push_back(cur);
     TIStringParams w("Rec");
-    for (const auto& v : values) w.SetNextParam(v);
+    for (const auto& v : values)
+        w.SetNextParam(v);
     w.End();
     TIStringParams r{std::string(w)};
     bool oneEmpty = values.size() == 1 && values[0].empty();

@@ -10,7 +10,9 @@ namespace {
 
 using Reads = std::vector<std::optional<std::string>>;
 
-std::optional<std::string> Opt(const char* p) { return p ? std::optional<std::string>(p) : std::nullopt; }
+std::optional<std::string> Opt(const char* p) {
+    return p ? std::optional<std::string>(p) : std::nullopt;
+}
 
 // Reads with the cursor until null, at most limit times.
 Reads ReadAll(TIStringParams& p, int limit = 10) {
@@ -66,7 +68,8 @@ TEST(TIStringParams, FetchByIndexRewindsAndClamps) {
         int index;
         const char* want;
     } cases[] = {{0, "a"}, {1, "{b,c}"}, {2, "d"}, {7, "d"}, {-1, "d"}};
-    for (const auto& c : cases) EXPECT_STREQ(p.GetParam(c.index), c.want) << c.index;
+    for (const auto& c : cases)
+        EXPECT_STREQ(p.GetParam(c.index), c.want) << c.index;
     // The cursor is left after the fetched parameter.
     EXPECT_STREQ(p.GetParam(0), "a");
     EXPECT_STREQ(p.GetNextParam(), "{b,c}");
