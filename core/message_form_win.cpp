@@ -141,6 +141,16 @@ void TMessageForm::LayOut(bool withCheckBox) {
     auto single = measure(0);
     TextMetrics m{single.first, std::max(single.second, 13), [&](int w) { return measure(w).second; }};
     Layout l = ComputeLayout(flags_, m, GetSystemMetrics(SM_CYCAPTION), withCheckBox);
+    if (l.checkBoxShown) {
+        // The design width fits the caption only in the original font: give the
+        // check box the room its caption needs, and the box the room for it.
+        const std::string chb = "Don't show this message again";
+        SIZE sz{};
+        GetTextExtentPoint32A(dc, chb.c_str(), static_cast<int>(chb.size()), &sz);
+        const int need = sz.cx + GetSystemMetrics(SM_CXMENUCHECK) + 8;
+        if (need > l.checkBox.width) l.checkBox.width = need;
+        if (l.formWidth < l.checkBox.left + l.checkBox.width + 15) l.formWidth = l.checkBox.left + l.checkBox.width + 15;
+    }
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
 
