@@ -145,8 +145,10 @@ bool TIMapedMemStream::ReaderShouldGiveUp(std::int32_t offset, std::int32_t coun
 int TIMapedMemStream::Read(void* buffer, int count) {
     if (count <= 0) return 0;
     bool announced = false;
+    // The position is taken once: another thread (a transfer restarting) may
+    // move the shared read position while this read waits.
+    const std::int32_t p = readPosition_;
     for (;;) {
-        const std::int32_t p = readPosition_;
         // A read that reaches the end of the data returns what remains.
         std::int32_t size = fullSize_;
         int want = count;

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+
+#include "net/test_util.h"
+#include "net/transfer_test_util.h"
+#include "net/transfer_win.h"
+#include "net/url_texts.h"
+
+using namespace zul::net;
+using namespace zul::net::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kNginx = "http://127.0.0.1:18101";
+const std::string kFaults = "http://127.0.0.1:18102";
+
+// Records what a stream reports.
+struct Recorder {
+    std::mutex m;
+    std::vector<std::pair<int, std::string>> statuses;
+    std::vector<std::pair<int, std::string>> errors;
+    std::atomic<int> done{0};
+    void Attach(TIHTTPFTPStream& s) {
+        s.OnStatus = [this](TIHTTPFTPStream*, int t, const std::string& x) {
+            std::lock_guard<std::mutex> g(m);
+            statuses.emplace_back(t, x);
+        };
+        s.OnError = [this](TIHTTPFTPStream*, int n, const std::string& x) {
+            std::lock_guard<std::mutex> g(m);
+            errors.emplace_back(n, x);
+        };
+        s.OnTransferDone = [this](TIHTTPFTPStream*) { ++done; };
+    }
+    bool Has(int type, const std::string& text) {
+        std::lock_guard<std::mutex> g(m);
+        for (auto& s : statuses)
+            if (s.first == type && s.second == text) return true;
+        return false;
+    }
+    std::string All() {
+        std::lock_guard<std::mutex> g(m);
+        std::string r;
+        for (auto& s : statuses) r += std::to_string(s.first) + ":" + s.second + "\n";
+        for (auto& e : errors) r += "E" + std::to_string(e.first) + ":" + e.second + "\n";
+        return r;
+    }
+};
+
+std::vector<unsigned char> Contents(TIMapedMemStream& s) {
+    std::vector<unsigned char> out(static_cast<size_t>(s.GetFileLength()));
+    s.SetReadPosition(0);
+    if (!out.empty()) {
+        int got = s.ReadAvailable(out.data(), static_cast<int>(out.size()));
+        out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    return out;
+}
+
+void WaitDone(TIHTTPFTPStream& s) {
+    ASSERT_TRUE(WaitFor([&] { return s.IsTransferFinished(); }, 90s)) << "transfer did not end";
+    (void)s.WaitUntilDone();
+}
+
+}  // namespace
+
+TEST(HttpTransfer, FreshDownloadIsByteIdenticalWithSizeTypeAndAgent) {
+    ScratchDir dir("http-fresh");
+    Recorder rec;
+    TIHTTPFTPStream s("", dir.str(), "");
+    rec.Attach(s);
+    s.GetFile(kNginx + "/files/big.bin", false);
+    WaitDone(s);
+    EXPECT_TRUE(s.IsTransferDone()) << rec.All();
+    EXPECT_EQ(s.GetTransferResult(), 0);
+    EXPECT_EQ(Contents(s), ExpectedBytes(2, 3000000));
+    EXPECT_TRUE(rec.Has(16, "3000000"));
+    EXPECT_TRUE(rec.Has(9, "This server can resume download"));
+    EXPECT_TRUE(rec.Has(13, "Done"));
+    EXPECT_EQ(s.GetContentType(), "application/octet-stream");
+    EXPECT_EQ(rec.done.load(), 1);
+    std::string log = ReadText(ServerFile("logs/access.log"));
+    EXPECT_NE(log.find("GET /files/big.bin 206 range=\"bytes=0-\" bytes=3000000 agent=\"ZULPlayer/1.8 WireLib/1.42\""),
+              std::string::npos)
+        << log;
+}
+
+TEST(HttpTransfer, ResumeAfterDropFetchesOnlyMissingBytes) {
+    ScratchDir dir("http-drop");
+    auto none = TIHTTPFTPStream("", dir.str(), "");
+    none.GetFile(kFaults + "/drop-reset", false);  // the next /drop connection is cut at 40 %
+    WaitDone(none);
+    Recorder rec;
+    TIHTTPFTPStream s("", dir.str(), "");
+    rec.Attach(s);
+    s.RetryCount = 2;
+    s.GetFile(kFaults + "/drop", false);
+    WaitDone(s);
+    EXPECT_TRUE(s.IsTransferDone()) << rec.All();
+    EXPECT_EQ(Contents(s), ExpectedBytes(7, 400000));
+    std::string log = ReadText(ServerFile("logs/faults.log"));
+    // The second request starts at the last byte on disk (160000 - 1) and the
+    // server sent only the rest.
+    EXPECT_NE(log.find("/drop range=\"bytes=0-\" sent=160000"), std::string::npos) << log;
+    EXPECT_NE(log.find("/drop range=\"bytes=159999-\" sent=240001"), std::string::npos) << log;
+
+    // Without retries the cut transfer is an error, not a success.
+    TIHTTPFTPStream r("", dir.str(), "");
+    r.GetFile(kFaults + "/drop-reset", false);
+    WaitDone(r);
+    Recorder rec2;
+    TIHTTPFTPStream t("", dir.str(), "");
+    rec2.Attach(t);
+    t.GetFile(kFaults + "/drop", false);
+    WaitDone(t);
+    EXPECT_FALSE(t.IsTransferDone());
+    EXPECT_EQ(t.GetTransferResult(), 64) << rec2.All();
+}
+
+TEST(HttpTransfer, WholeFileInAnswerToRangeRestartsCleanly) {
+    ScratchDir dir("http-200");
+    // Stale bytes on disk that the server will not resume from.
+    WriteFile(dir.file("part.bin"), std::vector<unsigned char>(5000, 0xEE));
+    TIHTTPFTPStream s("", dir.str(), dir.file("part.bin"));
+    ASSERT_EQ(s.GetLoadedSize(), 5000);
+    s.GetFile(kFaults + "/ignore-range", true);
+    WaitDone(s);
+    EXPECT_TRUE(s.IsTransferDone());
+    EXPECT_FALSE(s.CanResume.load());
+    EXPECT_EQ(Contents(s), ExpectedBytes(7, 400000));
+    std::string log = ReadText(ServerFile("logs/faults.log"));
+    EXPECT_NE(log.find("/ignore-range range=\"bytes=4999-\" sent=400000"), std::string::npos) << log;
+}
+
+TEST(HttpTransfer, UnauthorizedThenCredentials) {
+    ScratchDir dir("http-401");
+    {   // no login: error 401 with its text from data\errors.ini
+        Recorder rec;
+        TIHTTPFTPStream s("", dir.str(), "");
+        rec.Attach(s);
+        s.GetFile(kNginx + "/private/secret.bin", false);
+        WaitDone(s);
+        EXPECT_FALSE(s.IsTransferDone());
+        EXPECT_EQ(s.GetTransferResult(), 401);
+        ASSERT_FALSE(rec.errors.empty());
+        EXPECT_EQ(rec.errors[0].second, "HTTP 401: Authorization required.");
+        EXPECT_TRUE(rec.Has(29, "Error!!!"));
+        EXPECT_EQ(s.GetLoadedSize(), 0);  // the 401 page is not written
+    }
+    {   // the owner supplies the login
+        TIHTTPFTPStream s("", dir.str(), "");
+        std::atomic<int> asked{0};
+        s.OnNeedAuthentication = [&](TIHTTPFTPStream*, const std::string& url, std::string& u, std::string& p,
+                                     bool& ok, int kind) {
+            ++asked;
+            EXPECT_EQ(kind, 1);
+            EXPECT_EQ(url, kNginx + "/private/secret.bin");
+            u = "zul";
+            p = "secret";
+            ok = true;
+        };
+        s.GetFile(kNginx + "/private/secret.bin", false);
+        WaitDone(s);
+        EXPECT_EQ(asked.load(), 1);
+        EXPECT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
+        EXPECT_EQ(Contents(s), ExpectedBytes(4, 30000));
+        EXPECT_EQ(s.ServerUserName, "zul");
+    }
+}
+
+TEST(HttpTransfer, RedirectAndCredentialScope) {
+    ScratchDir dir("http-redir");
+    {
+        Recorder rec;
+        TIHTTPFTPStream s("", dir.str(), "");
+        rec.Attach(s);
+        s.GetFile(kNginx + "/redirect", false);
+        WaitDone(s);
+        EXPECT_TRUE(s.IsTransferDone());
+        EXPECT_EQ(s.GetLocation(), kNginx + "/files/small.bin");
+        EXPECT_EQ(Contents(s), ExpectedBytes(1, 100000));
+    }
+    {   // a login in the URL goes to its own host only, and no status shows it
+        Recorder rec;
+        TIHTTPFTPStream s("", dir.str(), "");
+        rec.Attach(s);
+        s.GetFile("http://zul:secret@127.0.0.1:18101/redirect-away", false);
+        WaitDone(s);
+        auto body = Contents(s);
+        EXPECT_EQ(std::string(body.begin(), body.end()), "auth=");
+        EXPECT_EQ(rec.All().find("secret"), std::string::npos) << rec.All();
+    }
+}
+
+TEST(HttpTransfer, NotFoundProxyAndNoLength) {
+    ScratchDir dir("http-misc");
+    {
+        Recorder rec;
+        TIHTTPFTPStream s("", dir.str(), "");
+        rec.Attach(s);
+        s.GetFile(kNginx + "/files/none.bin", false);
+        WaitDone(s);
+        EXPECT_FALSE(s.IsTransferDone());
+        EXPECT_EQ(s.GetTransferResult(), 404);
+        EXPECT_TRUE(rec.Has(29, "Error!!!"));
+        EXPECT_TRUE(rec.Has(13, "Done"));
+        EXPECT_EQ(s.GetLoadedSize(), 0);
+    }
+    {
+        Recorder rec;
+        TIHTTPFTPStream s("", dir.str(), "");
+        rec.Attach(s);
+        s.HttpProxyAddress = "127.0.0.1";
+        s.HttpProxyPort = 18104;
+        s.GetFile(kNginx + "/files/song.mp3", false);
+        WaitDone(s);
+        EXPECT_TRUE(s.IsTransferDone()) << rec.All();
+        EXPECT_TRUE(rec.Has(3, "Connected to: 127.0.0.1"));
+        EXPECT_EQ(Contents(s), ExpectedBytes(3, 50000));
+        EXPECT_EQ(s.GetContentType(), "audio/mpeg");
+        std::string plog = ReadText(ServerFile("logs/tinyproxy.log"));
+        EXPECT_NE(plog.find("/files/song.mp3"), std::string::npos);
+    }
+    {
+        Recorder rec;
+        TIHTTPFTPStream s("", dir.str(), "");
+        rec.Attach(s);
+        s.GetFile(kFaults + "/nolength", false);
+        WaitDone(s);
+        EXPECT_TRUE(s.IsTransferDone()) << rec.All();
+        EXPECT_EQ(s.GetFullSize(), 400000);
+        EXPECT_EQ(Contents(s), ExpectedBytes(7, 400000));
+        std::lock_guard<std::mutex> g(rec.m);
+        for (auto& st : rec.statuses) EXPECT_NE(st.first, 16) << "size reported for an answer without length";
+    }
+}
+
+TEST(HttpTransfer, EndlessBodyStopsAndReaderFarAheadIsServedFirst) {
+    ScratchDir dir("http-endless");
+    {
+        TIHTTPFTPStream s("", dir.str(), "");
+        s.GetFile(kFaults + "/endless", false);
+        ASSERT_TRUE(WaitFor([&] { return s.GetLoadedSize() > 1000000; }, 60s));
+        EXPECT_EQ(s.StopStream(), 1);
+        EXPECT_TRUE(s.IsTransferFinished());
+        EXPECT_FALSE(s.IsStopped());
+    }
+    {
+        TIHTTPFTPStream s("", dir.str(), "");
+        s.GetFile(kNginx + "/files/big.bin", false);
+        std::vector<unsigned char> buf(4096);
+        s.SetReadPosition(2900000);
+        ASSERT_EQ(s.Read(buf.data(), 4096), 4096);
+        auto want = ExpectedBytes(2, 3000000);
+        EXPECT_TRUE(std::equal(buf.begin(), buf.end(), want.begin() + 2900000));
+        WaitDone(s);
+        EXPECT_TRUE(s.IsTransferDone());
+        EXPECT_EQ(Contents(s), want);
+    }
+}
+
+TEST(HttpTransfer, PeerAddressIsRefused) {
+    ScratchDir dir("http-zul");
+    Recorder rec;
+    TIHTTPFTPStream s("", dir.str(), "");
+    rec.Attach(s);
+    s.GetFile("zul://127.0.0.1:18101/files/small.bin", false);
+    WaitDone(s);
+    EXPECT_FALSE(s.IsTransferDone());
+    EXPECT_EQ(s.GetTransferResult(), 30);
+    EXPECT_EQ(s.Protocol.load(), kProtoZul);
+    std::string log = ReadText(ServerFile("logs/access.log"));
+    EXPECT_EQ(log.find("zul:"), std::string::npos);
+}

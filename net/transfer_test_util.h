@@ -1,0 +1,54 @@
+// Helpers of the transfer tests that run against the loopback servers of
+// net/testservers/servers.sh.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace zul::net::testing {
+
+// The bytes make_files.py and fault_server.py serve: x = x * 1103515245 + 12345.
+inline std::vector<unsigned char> ExpectedBytes(std::uint32_t seed, size_t size) {
+    std::vector<unsigned char> out(size);
+    std::uint32_t x = seed;
+    for (auto& c : out) {
+        x = x * 1103515245u + 12345u;
+        c = static_cast<unsigned char>((x >> 16) & 0xff);
+    }
+    return out;
+}
+
+// A file of the servers' state folder, as Wine sees it.
+inline std::string ServerFile(const std::string& rel) {
+    const char* b = std::getenv("ZUL_BINARY_DIR");
+    std::string p = std::string("Z:") + (b ? b : "") + "/testservers/" + rel;
+    for (auto& c : p)
+        if (c == '/') c = '\\';
+    return p;
+}
+
+inline std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Waits (bounded) for a condition; false on time-out.
+template <class Pred>
+bool WaitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!pred()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+}  // namespace zul::net::testing

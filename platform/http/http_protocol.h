@@ -1,0 +1,90 @@
+// HTTP/1.1 wire pieces of our HTTP client: URL splitting, request building,
+// the incremental answer-head parser and the chunked-body decoder. Portable and
+// fuzzed; the socket half lives in http_client_win.cpp.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zul::http {
+
+struct HttpUrl {
+    std::string host;
+    int port = 80;
+    std::string path = "/";  // with the query
+    std::string user, password;
+    // scheme + host + port: credentials are sent only to the origin they were given for.
+    [[nodiscard]] std::string Origin() const;
+};
+
+// Splits "http://[user[:pass]@]host[:port][/path]" (also "mms://"). Empty on error.
+[[nodiscard]] std::optional<HttpUrl> ParseHttpUrl(const std::string& url);
+
+// Resolves a Location value against the URL it came from.
+[[nodiscard]] std::string ResolveLocation(const std::string& base, const std::string& location);
+
+[[nodiscard]] std::string Base64(std::string_view in);
+
+struct RequestSpec {
+    std::string method = "GET";
+    HttpUrl url;
+    bool viaProxy = false;  // absolute-form target
+    std::string agent;
+    bool noCache = true;
+    std::string rangeBegin;  // "Range: bytes=<n>-" when not empty
+    std::string authUser, authPassword;  // sent when authUser is not empty
+    std::string proxyUser, proxyPassword;
+};
+
+[[nodiscard]] std::string BuildRequest(const RequestSpec& spec);
+
+struct ResponseHead {
+    int status = 0;
+    std::string reason;
+    std::vector<std::string> lines;  // raw header lines, without the status line
+    std::int64_t contentLength = -1;
+    bool chunked = false;
+    bool connectionClose = false;
+    std::string location;
+    std::string contentType;
+    std::string wwwAuthenticate;
+    [[nodiscard]] std::string Header(std::string_view name) const;
+};
+
+// Feeds bytes until the blank line that ends the head. Feed returns the bytes
+// consumed; Done() tells when the head is complete; Failed() on a malformed
+// head or one larger than the limit.
+class HeadParser {
+public:
+    static constexpr size_t kMaxHead = 64 * 1024;
+    size_t Feed(const char* data, size_t n);
+    [[nodiscard]] bool Done() const { return done_; }
+    [[nodiscard]] bool Failed() const { return failed_; }
+    [[nodiscard]] const ResponseHead& Head() const { return head_; }
+
+private:
+    void Finish();
+    std::string buf_;
+    bool done_ = false, failed_ = false;
+    ResponseHead head_;
+};
+
+// Decodes a chunked body: Feed hands out the payload pieces in order.
+class ChunkedDecoder {
+public:
+    // Appends decoded payload of the input to out; returns false on a malformed stream.
+    [[nodiscard]] bool Feed(const char* data, size_t n, std::string& out);
+    [[nodiscard]] bool Done() const { return state_ == State::Done; }
+
+private:
+    enum class State { Size, SizeLineEnd, Data, DataCr, DataLf, Trailer, Done };
+    State state_ = State::Size;
+    std::uint64_t left_ = 0;
+    std::string line_;
+    bool sawDigit_ = false;
+};
+
+}  // namespace zul::http

@@ -1,0 +1,85 @@
+#include "platform/http/http_protocol.h"
+
+#include <gtest/gtest.h>
+
+using namespace zul::http;
+
+TEST(HttpProtocol, UrlSplitting) {
+    auto u = ParseHttpUrl("http://user:pw@Example.org:8080/a/b?q=1");
+    ASSERT_TRUE(u);
+    EXPECT_EQ(u->host, "Example.org");
+    EXPECT_EQ(u->port, 8080);
+    EXPECT_EQ(u->path, "/a/b?q=1");
+    EXPECT_EQ(u->user, "user");
+    EXPECT_EQ(u->password, "pw");
+    EXPECT_EQ(u->Origin(), "http://example.org:8080");
+    EXPECT_EQ(ParseHttpUrl("http://h")->path, "/");
+    EXPECT_EQ(ParseHttpUrl("http://h?x")->path, "/?x");
+    for (const char* bad : {"ftp://h/x", "http://", "http://h:99999/", "http://h:x/", "http://h/a\r\nX: y", "zul://h/"})
+        EXPECT_FALSE(ParseHttpUrl(bad)) << bad;
+}
+
+TEST(HttpProtocol, RedirectTargets) {
+    EXPECT_EQ(ResolveLocation("http://h:81/a/b.html", "/x"), "http://h:81/x");
+    EXPECT_EQ(ResolveLocation("http://h/a/b.html", "c.mp3"), "http://h/a/c.mp3");
+    EXPECT_EQ(ResolveLocation("http://h/a/", "http://o/z"), "http://o/z");
+    EXPECT_EQ(ResolveLocation("http://h/a/", "//o/z"), "http://o/z");
+}
+
+TEST(HttpProtocol, RequestCarriesRangeAgentAndCredentials) {
+    RequestSpec s;
+    s.url = *ParseHttpUrl("http://h:8080/f.mp3");
+    s.agent = "ZULPlayer/1.8 WireLib/1.42";
+    s.rangeBegin = "1234";
+    s.authUser = "Aladdin";
+    s.authPassword = "open sesame";
+    std::string r = BuildRequest(s);
+    EXPECT_EQ(r.rfind("GET /f.mp3 HTTP/1.1\r\nHost: h:8080\r\n", 0), 0u) << r;
+    EXPECT_NE(r.find("User-Agent: ZULPlayer/1.8 WireLib/1.42\r\n"), std::string::npos);
+    EXPECT_NE(r.find("Range: bytes=1234-\r\n"), std::string::npos);
+    EXPECT_NE(r.find("Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n"), std::string::npos);
+    EXPECT_EQ(r.substr(r.size() - 4), "\r\n\r\n");
+    s.viaProxy = true;
+    s.authUser.clear();
+    r = BuildRequest(s);
+    EXPECT_EQ(r.rfind("GET http://h:8080/f.mp3 HTTP/1.1\r\n", 0), 0u);
+    EXPECT_EQ(r.find("Authorization"), std::string::npos);
+}
+
+TEST(HttpProtocol, HeadParserFedByteByByte) {
+    const std::string head =
+        "HTTP/1.1 206 Partial Content\r\nContent-Type: audio/mpeg\r\nContent-Length: 100\r\n"
+        "Location: /next\r\n\r\nBODY";
+    HeadParser p;
+    size_t used = 0;
+    for (size_t i = 0; i < head.size() && !p.Done(); ++i) used += p.Feed(&head[i], 1);
+    ASSERT_TRUE(p.Done());
+    EXPECT_FALSE(p.Failed());
+    EXPECT_EQ(head.substr(used), "BODY");
+    EXPECT_EQ(p.Head().status, 206);
+    EXPECT_EQ(p.Head().contentLength, 100);
+    EXPECT_EQ(p.Head().contentType, "audio/mpeg");
+    EXPECT_EQ(p.Head().location, "/next");
+    EXPECT_EQ(p.Head().lines.size(), 3u);
+
+    for (const char* bad : {"garbage\r\n\r\n", "HTTP/1.1 abc OK\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n"}) {
+        HeadParser b;
+        b.Feed(bad, strlen(bad));
+        EXPECT_TRUE(b.Failed()) << bad;
+    }
+}
+
+TEST(HttpProtocol, ChunkedBodyAcrossPieces) {
+    const std::string body = "5\r\nhello\r\n6;ext=1\r\n world\r\n0\r\nX-T: 1\r\n\r\n";
+    for (size_t cut = 0; cut <= body.size(); ++cut) {
+        ChunkedDecoder d;
+        std::string out;
+        ASSERT_TRUE(d.Feed(body.data(), cut, out));
+        ASSERT_TRUE(d.Feed(body.data() + cut, body.size() - cut, out));
+        EXPECT_EQ(out, "hello world");
+        EXPECT_TRUE(d.Done());
+    }
+    ChunkedDecoder bad;
+    std::string out;
+    EXPECT_FALSE(bad.Feed("zz\r\n", 4, out));
+}
