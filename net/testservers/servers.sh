@@ -16,14 +16,16 @@ stop_pid() {  # stops the process whose pid is in file $1, if it still runs
     local p; p=$(cat "$f" 2>/dev/null || true)
     if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
       kill "$p" 2>/dev/null || true
-      for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+      # A loaded machine may take a while; a server that will not go is killed.
+      for _ in $(seq 300); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+      kill -9 "$p" 2>/dev/null || true
     fi
     rm -f "$f"
   fi
 }
 
 wait_port() {
-  for _ in $(seq 100); do
+  for _ in $(seq 600); do
     if (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null; then return 0; fi
     sleep 0.1
   done
@@ -78,8 +80,13 @@ LogFile "$D/logs/tinyproxy.log"
 LogLevel Info
 ViaProxyName "tinyproxy"
 CONF
-  tinyproxy -d -c "$D/tinyproxy.conf" >"$D/logs/tinyproxy.out" 2>&1 &
-  echo $! > "$D/logs/tinyproxy.run.pid"
+  # The port of a proxy that just ended may still be held for a moment: retry.
+  for _ in $(seq 20); do
+    tinyproxy -d -c "$D/tinyproxy.conf" >"$D/logs/tinyproxy.out" 2>&1 &
+    echo $! > "$D/logs/tinyproxy.run.pid"
+    sleep 0.5
+    kill -0 "$(cat "$D/logs/tinyproxy.run.pid")" 2>/dev/null && break
+  done
   for p in 18101 18102 18103 18104; do wait_port $p; done
   echo "servers.sh: started in $D"
   ;;
@@ -87,7 +94,7 @@ stop)
   if [ -f "$D/logs/nginx.pid" ]; then
     p=$(cat "$D/logs/nginx.pid" 2>/dev/null || true)
     [ -n "$p" ] && kill -QUIT "$p" 2>/dev/null || true
-    for _ in $(seq 50); do [ -n "$p" ] && kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
+    for _ in $(seq 300); do [ -n "$p" ] && kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
   fi
   stop_pid "$D/logs/faults.pid"
   stop_pid "$D/logs/ftp.pid"
