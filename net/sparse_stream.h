@@ -54,6 +54,8 @@ public:
     [[nodiscard]] int GetTransferResult() const { return transferResult_.load(); }
     [[nodiscard]] bool IsTransferFinished() const { return transferFinished_.load(); }
     void SetTransferFinished(bool finished);
+    // A transfer filled this stream and has ended (done, failed or closed).
+    [[nodiscard]] bool TransferEnded() const { return transferStarted_ && transferFinished_; }
 
     void SetReadPosition(std::int32_t p) { readPosition_ = p; }
     [[nodiscard]] std::int32_t GetReadPosition() const { return readPosition_; }

@@ -3,7 +3,8 @@ zul_library(zul_net_transfer
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/transfer_stream_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/transfer_thread_win.cpp
-  WIN_LIBS zul_net_streams zul_net_urls zul_http)
+    ${CMAKE_CURRENT_LIST_DIR}/transfer_ftp_win.cpp
+  WIN_LIBS zul_net_streams zul_net_urls zul_http zul_ftp)
 
 zul_fixture(net_servers
   START ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh start ${CMAKE_BINARY_DIR}/testservers
@@ -11,6 +12,13 @@ zul_fixture(net_servers
 
 zul_test(net_http_transfer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_transfer_test_win.cpp
+  LIBS zul_net_transfer
+  FIXTURES net_servers
+  RESOURCE_LOCK net_servers_state
+  TIMEOUT 300)
+
+zul_test(net_ftp_transfer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ftp_transfer_test_win.cpp
   LIBS zul_net_transfer
   FIXTURES net_servers
   RESOURCE_LOCK net_servers_state

@@ -268,12 +268,6 @@ void TIHTTPFTPThread::Complete() {
     abort_ = false;
 }
 
-void TIHTTPFTPThread::FtpTransfer() {
-    // FTP goes through platform/ftp (see transfer_ftp_win.cpp when present).
-    ReportError(12);
-    SendStatus(29, "Error!!!");
-}
-
 void TIHTTPFTPThread::CheckError(int code) {
     // The aborted request of a jump or a stop is not an error; answers of 400
     // and more were reported when their head arrived.

@@ -113,6 +113,7 @@ private:
     std::unique_ptr<zul::http::THttpCli> http_;
     std::function<void()> ftpAbort_;  // aborts the FTP client of a running transfer
     int loginAsks_ = 0;
+    bool passiveFtp_ = false;  // active first; passive when the server refuses our port
     std::shared_ptr<TIHTTPFTPThread> self_;
 };
 

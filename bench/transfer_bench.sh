@@ -1,0 +1,96 @@
+#!/usr/bin/env bash
+# HTTP download benchmark of the transfer engine against curl, in one run:
+#  1. a 200 MB file from nginx over loopback: wall time and CPU of each, and the
+#     throughput ratio (ours / curl's);
+#  2. resume after 10 kills at random offsets, ours against `curl -C -`, with
+#     SHA-256 of both results compared with the source.
+#   bench/transfer_bench.sh [build-dir]   (default build/x86_64; needs zul_http_get.exe)
+set -euo pipefail
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+B=$(cd "${1:-$ROOT/build/x86_64}" && pwd)
+EXE="$B/bin/zul_http_get.exe"
+[ -f "$EXE" ] || { echo "bench: build $EXE first" >&2; exit 2; }
+D=$(mktemp -d /tmp/zul-bench.XXXXXX)
+PORT=18110
+source "$ROOT/scripts/wine-env.sh" "$B"
+zul_wine_server_start
+cleanup() {
+  [ -f "$D/nginx.pid" ] && kill -QUIT "$(cat "$D/nginx.pid")" 2>/dev/null || true
+  zul_wine_server_stop
+  rm -rf "$D"
+}
+trap cleanup EXIT
+
+mkdir -p "$D/www" "$D/tmp"
+chmod 755 "$D" "$D/www"
+head -c 200000000 /dev/urandom > "$D/www/big.bin"
+SRC_SHA=$(sha256sum "$D/www/big.bin" | cut -d' ' -f1)
+cat > "$D/nginx.conf" <<CONF
+user root;
+worker_processes 1;
+pid $D/nginx.pid;
+error_log $D/error.log;
+events { worker_connections 64; }
+http {
+  access_log off;
+  client_body_temp_path $D/tmp/b; proxy_temp_path $D/tmp/p; fastcgi_temp_path $D/tmp/f;
+  uwsgi_temp_path $D/tmp/u; scgi_temp_path $D/tmp/s;
+  sendfile on;
+  server { listen 127.0.0.1:$PORT; root $D/www; }
+}
+CONF
+nginx -p "$D/" -c "$D/nginx.conf" -e "$D/error.log"
+URL="http://127.0.0.1:$PORT/big.bin"
+WOUT="Z:$(echo "$D" | tr / '\\')\\ours.bin"
+
+timed() {  # prints "wall cpu" of the command
+  local s e
+  s=$(date +%s.%N)
+  /usr/bin/time -f "%U %S" -o "$D/time" "$@" >/dev/null 2>&1
+  e=$(date +%s.%N)
+  read -r u sy < "$D/time"
+  echo "$(echo "$e - $s" | bc -l) $(echo "$u + $sy" | bc -l)"
+}
+
+echo "== 200 MB over loopback (3 runs each, best wall time)"
+best_c=999; best_o=999; cpu_c=0; cpu_o=0
+for i in 1 2 3; do
+  rm -f "$D/curl.bin" "$D/ours.bin"
+  read -r w c < <(timed curl -s -o "$D/curl.bin" "$URL")
+  if (( $(echo "$w < $best_c" | bc -l) )); then best_c=$w; cpu_c=$c; fi
+  read -r w c < <(timed "$ZUL_WINE" "$EXE" "$URL" "$WOUT" 3)
+  if (( $(echo "$w < $best_o" | bc -l) )); then best_o=$w; cpu_o=$c; fi
+done
+[ "$(sha256sum "$D/ours.bin" | cut -d' ' -f1)" = "$SRC_SHA" ] || { echo "ours: SHA-256 differs"; exit 1; }
+[ "$(sha256sum "$D/curl.bin" | cut -d' ' -f1)" = "$SRC_SHA" ] || { echo "curl: SHA-256 differs"; exit 1; }
+printf 'curl: wall %.3f s cpu %.3f s  %.1f MB/s\n' "$best_c" "$cpu_c" "$(echo "200 / $best_c" | bc -l)"
+printf 'ours: wall %.3f s cpu %.3f s  %.1f MB/s (under wine64)\n' "$best_o" "$cpu_o" "$(echo "200 / $best_o" | bc -l)"
+printf 'throughput ratio ours/curl: %.2f   cpu ratio ours/curl: %.2f\n' \
+  "$(echo "$best_c / $best_o" | bc -l)" "$(echo "$cpu_o / $cpu_c" | bc -l)"
+
+echo "== resume after 10 kills at random offsets (transfer rate limited to 40 MB/s on the server side)"
+sed -i "s|sendfile on;|sendfile on; limit_rate 40m;|" "$D/nginx.conf"
+kill -HUP "$(cat "$D/nginx.pid")"; sleep 1
+kill_run() {  # kill_run <name> <outfile> <command...>: 10 kills at random sizes, then a full run
+  local name=$1 out=$2; shift 2
+  rm -f "$out"
+  local t0; t0=$(date +%s.%N)
+  for k in $(seq 10); do
+    local at=$(( (RANDOM * 32768 + RANDOM) % 200000000 ))
+    "$@" >/dev/null 2>&1 &
+    local pid=$!
+    for _ in $(seq 3000); do
+      local sz; sz=$(stat -c %s "$out" 2>/dev/null || echo 0)
+      [ "$sz" -ge "$at" ] && break
+      kill -0 $pid 2>/dev/null || break
+      sleep 0.01
+    done
+    kill -9 $pid 2>/dev/null || true; wait $pid 2>/dev/null || true
+  done
+  "$@" >/dev/null 2>&1 || true
+  local t1; t1=$(date +%s.%N)
+  local sha; sha=$(sha256sum "$out" | cut -d' ' -f1)
+  printf '%s: total %.2f s  SHA-256 %s\n' "$name" "$(echo "$t1 - $t0" | bc -l)" "$([ "$sha" = "$SRC_SHA" ] && echo equal || echo DIFFERS)"
+}
+kill_run "curl -C -" "$D/curl.bin" curl -s -C - -o "$D/curl.bin" "$URL"
+kill_run "ours" "$D/ours.bin" "$ZUL_WINE" "$EXE" "$URL" "$WOUT" 3

@@ -1,0 +1,106 @@
+#include "net/buffered_stream.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+
+#include "net/file_stream.h"
+
+namespace zul::net {
+
+TIBufferedFileStream::TIBufferedFileStream(const std::string& path) : fileName_(path) {
+    threadFile_ = std::fopen(path.c_str(), "rb");
+    if (!threadFile_) return;
+    if (std::fseek(threadFile_, 0, SEEK_END) == 0) size_ = std::ftell(threadFile_);
+    Fill();
+    thread_ = std::thread([this] { ThreadMain(); });
+}
+
+TIBufferedFileStream::~TIBufferedFileStream() {
+    terminated_ = true;
+    wake_.notify_all();
+    // The thread checks its flag at least every 100 ms and never blocks on the
+    // reader, so this join ends promptly.
+    if (thread_.joinable()) thread_.join();
+    if (threadFile_) std::fclose(threadFile_);
+}
+
+std::int64_t TIBufferedFileStream::WindowOffset() {
+    std::lock_guard<std::mutex> g(lock_);
+    return windowOffset_;
+}
+
+void TIBufferedFileStream::Fill() {
+    std::int64_t r;
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        r = readStart_;
+        if (windowValid_ && r >= windowOffset_ &&
+            windowOffset_ + static_cast<std::int64_t>(window_.size()) - r >= kRefill)
+            return;
+        // A window that already reaches the end of the file needs no refill.
+        if (windowValid_ && r >= windowOffset_ &&
+            windowOffset_ + static_cast<std::int64_t>(window_.size()) >= size_)
+            return;
+    }
+    std::vector<char> fresh(kWindow);
+    size_t got = 0;
+    bool bad = std::fseek(threadFile_, static_cast<long>(r), SEEK_SET) != 0;
+    if (!bad) got = std::fread(fresh.data(), 1, fresh.size(), threadFile_);
+    if (std::ferror(threadFile_)) {
+        std::clearerr(threadFile_);
+        bad = true;
+    }
+    fresh.resize(got);
+    std::lock_guard<std::mutex> g(lock_);
+    if (bad) {
+        failed_ = true;
+        return;
+    }
+    window_.swap(fresh);
+    windowOffset_ = r;
+    windowValid_ = true;
+}
+
+void TIBufferedFileStream::ThreadMain() {
+    while (!terminated_) {
+        Fill();
+        std::unique_lock<std::mutex> g(lock_);
+        const std::uint64_t seen = kicks_;
+        wake_.wait_for(g, std::chrono::milliseconds(100), [&] { return terminated_.load() || kicks_ != seen; });
+    }
+}
+
+int TIBufferedFileStream::Read(void* buffer, int count) {
+    if (size_ < 0 || count < 0) return -1;
+    std::unique_lock<std::mutex> g(lock_);
+    readStart_ = position_;
+    if (position_ >= size_) return 0;
+    std::int64_t want = std::min<std::int64_t>(count, size_ - position_);
+    // Bounded: the thread refills within 100 ms; 15 s without data means the
+    // file cannot be read.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    for (;;) {
+        if (windowValid_ && position_ >= windowOffset_ &&
+            position_ + want <= windowOffset_ + static_cast<std::int64_t>(window_.size())) {
+            std::memcpy(buffer, window_.data() + (position_ - windowOffset_), static_cast<size_t>(want));
+            position_ += want;
+            return static_cast<int>(want);
+        }
+        if (failed_ || terminated_ || std::chrono::steady_clock::now() > until) return -1;
+        ++kicks_;
+        wake_.notify_all();
+        g.unlock();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        g.lock();
+    }
+}
+
+int TIBufferedFileStream::Seek(std::int64_t offset, int origin) {
+    std::lock_guard<std::mutex> g(lock_);
+    std::int64_t base = origin == soFromCurrent ? position_ : origin == soFromEnd ? size_ : 0;
+    position_ = std::max<std::int64_t>(0, base + offset);
+    return static_cast<int>(position_);
+}
+
+}  // namespace zul::net

@@ -1,0 +1,106 @@
+#include "net/reader_handle.h"
+
+#include <chrono>
+#include <thread>
+
+namespace zul::net {
+
+TMFileStream::~TMFileStream() {
+    file_.reset();
+    if (!net_) return;
+    const bool current = owner_ && owner_->IsCurrentStream(net_.get());
+    if (current && !aborted_) {
+        // The stream of the player is stopped on the main thread; a stream whose
+        // stop answers 0 stays alive with whoever fills it.
+        owner_->StopOnMainThread(net_.get());
+    }
+    if (current) owner_->ClearCurrentStream();
+    net_.reset();
+}
+
+void TMFileStream::AttachFile(std::unique_ptr<TIBufferedFileStream> f) {
+    file_ = std::move(f);
+    kind_ = kFile;
+    size_ = file_ ? static_cast<std::int32_t>(file_->GetSize()) : 0;
+}
+
+void TMFileStream::AttachNetwork(std::shared_ptr<TIMapedMemStream> s, std::int32_t knownSize) {
+    net_ = std::move(s);
+    kind_ = kNetwork;
+    size_ = knownSize;
+}
+
+void TMFileStream::Detach() {
+    std::lock_guard<std::timed_mutex> g(lock_);
+    file_.reset();
+    net_.reset();
+}
+
+int TMFileStream::Read(int count, void* buffer) {
+    if (kind_ == kFile) return file_ ? file_->Read(buffer, count) : -1;
+    if (!net_) return -1;
+    if (count <= 0) return 0;
+    // A read that reaches the end returns the bytes that remain.
+    std::int32_t size = size_;
+    if (size <= 0) size = net_->GetFullSize();
+    if (size > 0) {
+        if (position_ >= size) return 0;
+        if (position_ + count > size) count = size - position_;
+    }
+    if (newPosition_) {
+        newPosition_ = false;
+        net_->AddReadRequest(position_, count);
+    }
+    // Polled in short slices so that a stop, an abort or the end of the
+    // transfer is seen at once (well inside the 3000 ms the players expect).
+    while (!net_->IsRangeLoaded(position_, count)) {
+        if (aborted_) return -1;
+        if (stopped_) return 0;
+        if (net_->IsStopped() || net_->TransferEnded()) break;  // the stream's Read gives what is there
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!lock_.try_lock_for(std::chrono::milliseconds(15000))) return -1;
+    std::lock_guard<std::timed_mutex> g(lock_, std::adopt_lock);
+    if (!net_) return -1;
+    int saved = net_->Seek(0, soFromCurrent);
+    net_->SetReadPosition(position_);
+    int got = net_->Read(buffer, count);
+    if (got > 0) position_ += got;
+    if (saved >= 0) net_->Seek(saved, soFromBeginning);
+    return got;
+}
+
+int TMFileStream::GetSize() {
+    if (kind_ == kFile) {
+        size_ = file_ ? static_cast<std::int32_t>(file_->GetSize()) : -1;
+        return size_;
+    }
+    if (!net_) return -1;
+    for (;;) {
+        std::int32_t s = net_->GetFullSize();
+        if (s != 0) {
+            size_ = s;
+            return s;
+        }
+        if (stopped_ || aborted_ || net_->IsStopped() || net_->TransferEnded()) {
+            size_ = -1;
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+}
+
+int TMFileStream::Seek(int offset, int origin) {
+    if (kind_ == kFile) return file_ ? file_->Seek(offset, origin) : -1;
+    std::int32_t np = origin == soFromBeginning ? offset : origin == soFromCurrent ? position_ + offset : size_ - offset;
+    position_ = np < 0 ? 0 : np;
+    newPosition_ = true;
+    return position_;
+}
+
+void TMFileStream::Stop() {
+    stopped_ = true;
+    if (net_) net_->StopStream();
+}
+
+}  // namespace zul::net

@@ -1,0 +1,63 @@
+// TMFileStream: what a player reads a media file through. Behind it is either
+// a read-ahead file stream (local and cached files) or a network stream that
+// is still being filled; for the latter the handle keeps its own position,
+// announces the range it is about to read after a seek, and waits (bounded
+// polls) until the range has arrived, the player stops it, or the transfer
+// fails or ends.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+
+#include "net/buffered_stream.h"
+#include "net/sparse_stream.h"
+
+namespace zul::net {
+
+// What the handle needs of the file buffer that attached it.
+class TMFileStreamOwner {
+public:
+    virtual ~TMFileStreamOwner() = default;
+    [[nodiscard]] virtual bool IsCurrentStream(const TIMapedMemStream* s) = 0;
+    virtual void ClearCurrentStream() = 0;
+    // Runs the stream's StopStream on the main thread; its answer.
+    virtual int StopOnMainThread(TIMapedMemStream* s) = 0;
+};
+
+class TMFileStream {
+public:
+    enum Kind : int { kNothing = 0, kNetwork = 1, kFile = 2 };
+
+    explicit TMFileStream(TMFileStreamOwner* owner) : owner_(owner) {}
+    ~TMFileStream();
+    TMFileStream(const TMFileStream&) = delete;
+    TMFileStream& operator=(const TMFileStream&) = delete;
+
+    void AttachFile(std::unique_ptr<TIBufferedFileStream> f);
+    void AttachNetwork(std::shared_ptr<TIMapedMemStream> s, std::int32_t knownSize);
+    // The file buffer detaches the handle: reads fail from then on.
+    void Detach();
+
+    [[nodiscard]] int Read(int count, void* buffer);
+    [[nodiscard]] int GetSize();
+    int Seek(int offset, int origin);
+    void Stop();
+    void SetAborted() { aborted_ = true; }
+    [[nodiscard]] int GetKind() const { return kind_; }
+
+private:
+    int kind_ = kNothing;
+    std::atomic<std::int32_t> size_{0};
+    std::unique_ptr<TIBufferedFileStream> file_;
+    std::shared_ptr<TIMapedMemStream> net_;
+    std::int32_t position_ = 0;
+    bool newPosition_ = false;
+    std::timed_mutex lock_;
+    std::atomic<bool> stopped_{false};
+    std::atomic<bool> aborted_{false};
+    TMFileStreamOwner* owner_;
+};
+
+}  // namespace zul::net

@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+
+#include "net/buffered_stream.h"
+#include "net/reader_handle.h"
+#include "net/test_util.h"
+
+using namespace zul::net;
+using zul::net::testing::Pattern;
+using zul::net::testing::ScratchDir;
+using namespace std::chrono_literals;
+
+TEST(BufferedStream, ReadsWholeFileInPiecesWindowFollowsAndTailIsKept) {
+    ScratchDir dir("buffered");
+    auto data = Pattern(200000, 21);
+    zul::net::testing::WriteFile(dir.file("a.bin"), data);
+    TIBufferedFileStream s(dir.file("a.bin"));
+    ASSERT_TRUE(s.IsOpen());
+    EXPECT_EQ(s.GetSize(), 200000);
+    std::vector<unsigned char> out;
+    std::vector<unsigned char> buf(4096);
+    bool moved = false;
+    for (;;) {
+        int n = s.Read(buf.data(), 4096);
+        ASSERT_GE(n, 0);
+        if (n == 0) break;
+        out.insert(out.end(), buf.begin(), buf.begin() + n);
+        if (s.WindowOffset() > 0) moved = true;
+    }
+    EXPECT_EQ(out, data);  // the last read of 3392 bytes was not lost
+    EXPECT_TRUE(moved);
+    // A seek back before the window is served after the refill.
+    s.Seek(10, soFromBeginning);
+    ASSERT_EQ(s.Read(buf.data(), 100), 100);
+    EXPECT_EQ(0, memcmp(buf.data(), data.data() + 10, 100));
+    s.Seek(98000 + 100000, soFromBeginning);
+    EXPECT_EQ(s.Read(buf.data(), 4096), 2000);
+
+    TIBufferedFileStream missing(dir.file("none.bin"));
+    EXPECT_FALSE(missing.IsOpen());
+    EXPECT_EQ(missing.Read(buf.data(), 10), -1);
+}
+
+namespace {
+struct FakeOwner : TMFileStreamOwner {
+    const TIMapedMemStream* current = nullptr;
+    int stops = 0, clears = 0;
+    bool IsCurrentStream(const TIMapedMemStream* s) override { return s == current; }
+    void ClearCurrentStream() override { ++clears; }
+    int StopOnMainThread(TIMapedMemStream* s) override {
+        ++stops;
+        return s->StopStream();
+    }
+};
+}  // namespace
+
+TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
+    ScratchDir dir("handle");
+    auto data = Pattern(1000, 4);
+    FakeOwner owner;
+    auto net = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
+    net->SetTransferFinished(false);
+    ASSERT_EQ(net->SeekAndWrite(0, soFromBeginning, data.data(), 1000), 1000);
+    {
+        TMFileStream h(&owner);
+        h.AttachNetwork(net, 1000);
+        std::vector<unsigned char> buf(4096);
+        EXPECT_EQ(h.Seek(900, soFromBeginning), 900);
+        EXPECT_EQ(h.Read(4096, buf.data()), 100);  // the remaining bytes, not 0
+        EXPECT_EQ(0, memcmp(buf.data(), data.data() + 900, 100));
+        EXPECT_EQ(h.Read(4096, buf.data()), 0);
+    }
+    {   // size unknown: GetSize waits until the transfer sets it
+        auto s2 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
+        s2->SetTransferFinished(false);
+        TMFileStream h(&owner);
+        h.AttachNetwork(s2, 0);
+        auto size = std::async(std::launch::async, [&] { return h.GetSize(); });
+        EXPECT_EQ(size.wait_for(200ms), std::future_status::timeout);
+        s2->SetFullSize(500000);
+        ASSERT_EQ(size.wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(size.get(), 500000);
+        // After a seek the next read announces its range before it waits; Stop ends the wait.
+        h.Seek(400000, soFromBeginning);
+        std::vector<unsigned char> buf(1000);
+        auto r = std::async(std::launch::async, [&] { return h.Read(1000, buf.data()); });
+        for (int i = 0; i < 200 && s2->SnapshotMap().requests.empty(); ++i) std::this_thread::sleep_for(5ms);
+        auto reqs = s2->SnapshotMap().requests;
+        ASSERT_EQ(reqs.size(), 1u);
+        EXPECT_EQ(reqs[0].offset, 400000);
+        EXPECT_EQ(reqs[0].length, 1000);
+        h.Stop();
+        ASSERT_EQ(r.wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(r.get(), 0);
+    }
+    {   // an abort from the file buffer fails the wait
+        auto s3 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
+        s3->SetTransferFinished(false);
+        s3->SetFullSize(1000);
+        owner.current = s3.get();
+        {
+            TMFileStream h(&owner);
+            h.AttachNetwork(s3, 1000);
+            std::vector<unsigned char> buf(10);
+            auto r = std::async(std::launch::async, [&] { return h.Read(10, buf.data()); });
+            EXPECT_EQ(r.wait_for(200ms), std::future_status::timeout);
+            h.SetAborted();
+            ASSERT_EQ(r.wait_for(5s), std::future_status::ready);
+            EXPECT_EQ(r.get(), -1);
+        }
+        EXPECT_EQ(owner.clears, 1);
+        EXPECT_EQ(owner.stops, 0);  // an aborted stream is not stopped again
+    }
+}
