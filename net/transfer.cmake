@@ -23,3 +23,8 @@ zul_test(net_ftp_transfer_test
   FIXTURES net_servers
   RESOURCE_LOCK net_servers_state
   TIMEOUT 300)
+
+# Starting four servers takes longer than the default on a loaded machine.
+if(TEST net_servers_start)
+  set_tests_properties(net_servers_start PROPERTIES TIMEOUT 300)
+endif()
