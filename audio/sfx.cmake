@@ -4,3 +4,9 @@ zul_library(zul_sfx
 zul_test(sfx_chain_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfx_chain_test.cpp
   LIBS zul_sfx)
+
+# Portable rules of the players (play times, balance, texts, tags).
+zul_library(zul_player_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_text.cpp)
+zul_test(player_text_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_text_test.cpp
+  LIBS zul_player_text)

@@ -1,0 +1,188 @@
+// The program's own input module and filters for the decoder library. The
+// library loads them from the program's file through the three exports below;
+// every call reaches the MPEG player's callbacks through the one decoder
+// wrapper, XaudioPlayerInstance. No exception crosses back into the library.
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "audio/xaudio_player_win.h"
+
+namespace {
+
+constexpr std::int32_t kOneByteReadLimit = 500000;
+
+int InputModuleInitialize() { return 0; }
+
+int InputModuleQuery(xa::InputModuleQuery* q, std::uint32_t flags) {
+    if (!q) return -1;
+    if (flags & xa::kQueryModuleInfo) {
+        lstrcpynA(q->name, "ZUL Input", sizeof q->name);
+        lstrcpynA(q->description, "Version 1.0", sizeof q->description);
+    }
+    if (flags & xa::kQueryDeviceCount) q->index = 1;
+    if ((flags & xa::kQueryModuleInfo) || !(flags & xa::kQueryDeviceInfo)) return 0;
+    if (q->index != 0) return -101;
+    lstrcpynA(q->name, "*", sizeof q->name);
+    lstrcpynA(q->description, "**", sizeof q->description);
+    q->flags = 0;
+    return 0;
+}
+
+// The instance belongs to the library between new and delete: ownership
+// crosses the C boundary here, so it is made and freed by these two entries.
+int InputModuleNew(xa::InputInstance** out, const char* name) {
+    if (!out) return -1;
+    try {
+        auto inst = std::make_unique<xa::InputInstance>();
+        const std::size_t len = name ? std::strlen(name) : 0;
+        auto copy = std::make_unique<char[]>(len + 1);
+        if (len) std::memcpy(copy.get(), name, len);
+        inst->name = copy.release();
+        inst->reader = nullptr;
+        inst->oneByteReads = 0;
+        *out = inst.release();
+        return 0;
+    } catch (...) {
+        *out = nullptr;
+        return -1;
+    }
+}
+
+int InputModuleDelete(xa::InputInstance* inst) {
+    if (!inst) return 0;
+    std::unique_ptr<char[]> name(inst->name);
+    std::unique_ptr<xa::InputInstance> owned(inst);
+    return 0;
+}
+
+int InputModuleOpen(xa::InputInstance* inst) {
+    if (!inst) return -1;
+    inst->reader = kNoReader;
+    TIxaudioPlayer* w = XaudioPlayerInstance;
+    if (w && w->Callbacks().open) {
+        std::uint8_t result = 0;
+        w->Callbacks().open(w->UserData(), &result, &inst->reader);
+    }
+    return inst->reader == kNoReader ? -1 : 0;
+}
+
+int InputModuleClose(xa::InputInstance* inst) {
+    if (!inst) return 0;
+    TIxaudioPlayer* w = XaudioPlayerInstance;
+    if (w && w->Callbacks().close) w->Callbacks().close(w->UserData(), inst->reader);
+    inst->reader = kNoReader;
+    return 0;
+}
+
+int InputModuleRead(xa::InputInstance* inst, void* buffer, std::uint32_t size) {
+    if (!inst) return 0;
+    // A decoder that keeps asking for single bytes is stuck: end the input.
+    if (inst->oneByteReads >= kOneByteReadLimit) return 0;
+    TIxaudioPlayer* w = XaudioPlayerInstance;
+    std::int32_t count = 0;
+    std::uint8_t complete = 0;
+    if (w && w->Callbacks().read) w->Callbacks().read(w->UserData(), inst->reader, buffer, size, &count, &complete);
+    if (size == 1) ++inst->oneByteReads;
+    else if (size > 4) inst->oneByteReads = 0;
+    return count;
+}
+
+int InputModuleSeek(xa::InputInstance* inst, std::uint32_t offset) {
+    TIxaudioPlayer* w = XaudioPlayerInstance;
+    std::int32_t pos = -1;
+    if (inst && w && w->Callbacks().seek)
+        w->Callbacks().seek(w->UserData(), inst->reader, static_cast<std::int32_t>(offset), 0, &pos);
+    return pos;
+}
+
+int InputModuleCaps() { return 1; }
+
+int InputModuleSize(xa::InputInstance* inst) {
+    TIxaudioPlayer* w = XaudioPlayerInstance;
+    std::int32_t size = -1;
+    if (inst && w && w->Callbacks().size) w->Callbacks().size(w->UserData(), inst->reader, &size);
+    return size;
+}
+
+const char* InputFilterName() { return "ZUL-input-filter"; }
+int InputFilterNew(void** instance) {
+    if (instance) *instance = nullptr;
+    return 0;
+}
+int InputFilterDelete() { return 0; }
+int InputFilterOpen(xa::InputFilterObject* f) { return f->next->open(f->next); }
+int InputFilterClose(xa::InputFilterObject* f) { return f->next->close(f->next); }
+int InputFilterRead(xa::InputFilterObject* f, void* buffer, std::uint32_t size) {
+    return f->next->read(f->next, buffer, size);
+}
+
+const char* OutputFilterName() { return "ZUL-output-filter"; }
+int OutputFilterNone() { return 0; }
+
+int OutputFilterWrite(xa::OutputFilterObject* filter, void* samples, std::uint32_t bytes, int bytesPerSample,
+                      int stereo, int reserved) {
+    TIxaudioPlayer* w = XaudioPlayerInstance;
+    if (w && w->Callbacks().samples) {
+        void* p = samples;
+        std::int32_t count = static_cast<std::int32_t>(bytes / 2);
+        w->Callbacks().samples(w->UserData(), &p, &count, bytesPerSample, stereo + 1, w->BitRate(), w->SampleRate());
+        samples = p;
+        bytes = count > 0 ? static_cast<std::uint32_t>(count) * 2 : 0;
+    }
+    if (!samples || bytes == 0 || !filter || !filter->next) return 0;
+    return filter->next->write(filter->next, samples, bytes, bytesPerSample, stereo, reserved);
+}
+
+}  // namespace
+
+extern "C" {
+
+__declspec(dllexport) int input_module_register(xa::InputModule* m) {
+    if (!m) return -1;
+    *m = xa::InputModule{};
+    m->initialize = &InputModuleInitialize;
+    m->query = &InputModuleQuery;
+    m->create = &InputModuleNew;
+    m->destroy = &InputModuleDelete;
+    m->open = &InputModuleOpen;
+    m->close = &InputModuleClose;
+    m->read = &InputModuleRead;
+    m->seek = &InputModuleSeek;
+    m->caps = &InputModuleCaps;
+    m->size = &InputModuleSize;
+    return 0;
+}
+
+__declspec(dllexport) int input_filter_register(xa::InputFilter* f) {
+    if (!f) return -1;
+    *f = xa::InputFilter{};
+    f->name = &InputFilterName;
+    f->create = &InputFilterNew;
+    f->destroy = &InputFilterDelete;
+    f->open = &InputFilterOpen;
+    f->close = &InputFilterClose;
+    f->read = &InputFilterRead;
+    return 0;
+}
+
+__declspec(dllexport) int output_filter_register(xa::OutputFilter* f) {
+    if (!f) return -1;
+    *f = xa::OutputFilter{};
+    f->name = &OutputFilterName;
+    f->create = &OutputFilterNone;
+    f->destroy = &OutputFilterNone;
+    f->write = &OutputFilterWrite;
+    return 0;
+}
+
+}  // extern "C"
+
+// The exports live in a static library: referencing them from the wrapper
+// keeps this object (and so the exports) in every program that decodes.
+void ReferenceDecoderExports() {
+    static volatile const void* keep[] = {reinterpret_cast<const void*>(&input_module_register),
+                                          reinterpret_cast<const void*>(&input_filter_register),
+                                          reinterpret_cast<const void*>(&output_filter_register)};
+    (void)keep;
+}

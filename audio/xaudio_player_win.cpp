@@ -1,0 +1,324 @@
+#include "audio/xaudio_player_win.h"
+
+#include <cstring>
+#include <vector>
+
+TIxaudioPlayer* XaudioPlayerInstance = nullptr;
+
+namespace {
+
+std::atomic<bool> g_appTerminating{false};
+
+void DefaultVersionBox(const char* text, const char* caption) {
+    MessageBoxA(nullptr, text, caption, MB_TOPMOST | MB_SETFOREGROUND | MB_ICONERROR);
+}
+std::atomic<XaudioVersionBox> g_versionBox{&DefaultVersionBox};
+
+template <class Fn> bool Bind(HMODULE lib, int ordinal, Fn& out) {
+    out = reinterpret_cast<Fn>(reinterpret_cast<void*>(GetProcAddress(lib, MAKEINTRESOURCEA(ordinal))));
+    return out != nullptr;
+}
+
+constexpr char kWindowClass[] = "Xaudio Hidden Window Class";
+
+std::uint32_t ReadU32(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+std::int16_t ReadS16(const std::uint8_t* p) {
+    std::int16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+void SetXaudioVersionBox(XaudioVersionBox box) noexcept { g_versionBox = box ? box : &DefaultVersionBox; }
+void SetDecoderAppTerminating(bool terminating) noexcept { g_appTerminating = terminating; }
+bool IsDecoderAppTerminating() noexcept { return g_appTerminating; }
+
+bool IsSupportedXaudioVersion(std::uint32_t version) noexcept {
+    return ((version >> 16) & 0xFF) == 3 && ((version >> 8) & 0xFF) == 2;
+}
+
+bool XaudioApi::Complete() const noexcept {
+    return getApiVersion && newPlayer && deletePlayer && translateMessage && getMessage && control && controlInt &&
+           controlInt2 && controlText && controlTextInt && controlTable && setOutputBuffers && errorString;
+}
+
+const XaudioApi* XaudioApi::Get() {
+    static const XaudioApi* api = [] () -> const XaudioApi* {
+        // The library lies beside the program.
+        char path[MAX_PATH] = {};
+        const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+        std::string dir(path, n);
+        const auto slash = dir.find_last_of("\\/");
+        dir = slash == std::string::npos ? std::string() : dir.substr(0, slash + 1);
+        HMODULE lib = LoadLibraryA((dir + "xaudio.dll").c_str());
+        if (!lib) return nullptr;
+        static XaudioApi a;
+        Bind(lib, xa::kOrdGetApiVersion, a.getApiVersion);
+        Bind(lib, xa::kOrdNewPlayer, a.newPlayer);
+        Bind(lib, xa::kOrdDeletePlayer, a.deletePlayer);
+        Bind(lib, xa::kOrdTranslateMessage, a.translateMessage);
+        Bind(lib, xa::kOrdGetMessage, a.getMessage);
+        Bind(lib, xa::kOrdControl, a.control);
+        Bind(lib, xa::kOrdControlInt, a.controlInt);
+        Bind(lib, xa::kOrdControlInt2, a.controlInt2);
+        Bind(lib, xa::kOrdControlText, a.controlText);
+        Bind(lib, xa::kOrdControlTextInt, a.controlTextInt);
+        Bind(lib, xa::kOrdControlTable, a.controlTable);
+        Bind(lib, xa::kOrdSetOutputBuffers, a.setOutputBuffers);
+        Bind(lib, xa::kOrdErrorString, a.errorString);
+        return a.Complete() ? &a : nullptr;
+    }();
+    return api;
+}
+
+// ------------------------------------------------------------ XaudioPlayer
+
+XaudioPlayer::XaudioPlayer(HINSTANCE instance) {
+    const XaudioApi* api = XaudioApi::Get();
+    if (!api || !IsSupportedXaudioVersion(api->getApiVersion(2))) {
+        if (api) g_versionBox.load()("Xaudio DLL API version mismatch", "Xaudio Error");
+        return;
+    }
+    api_ = api;
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = &XaudioPlayer::WindowProc;
+    wc.hInstance = instance;
+    wc.lpszClassName = kWindowClass;
+    RegisterClassA(&wc);  // fails harmlessly when a second wrapper registers again
+    window_ = CreateWindowExA(0, kWindowClass, "Xaudio Hidden Window", 0, 0, 0, 0, 0, nullptr, nullptr, instance,
+                              nullptr);
+    if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    if (api_->newPlayer(&player_, &window_) != 0) player_ = nullptr;
+}
+
+XaudioPlayer::~XaudioPlayer() {
+    if (window_) {
+        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    if (player_ && api_) api_->deletePlayer(player_);
+}
+
+LRESULT CALLBACK XaudioPlayer::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    auto* self = reinterpret_cast<XaudioPlayer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+    if (msg < 0x9000 || !self || !self->player_) return DefWindowProcA(hwnd, msg, wp, lp);
+    xa::Message rec;
+    if (self->api_->translateMessage(self->player_, &rec, msg, wp, lp) != 0) return DefWindowProcA(hwnd, msg, wp, lp);
+    try {
+        self->HandleMessage(rec);
+    } catch (...) {
+        // A notification handler must not unwind through the window procedure.
+    }
+    return 0;
+}
+
+void XaudioPlayer::HandleMessage(const xa::Message& m) {
+    const auto* rec = reinterpret_cast<const std::uint8_t*>(&m);
+    const std::uint8_t* block = rec + 4;
+    const std::uint8_t b4 = rec[4];
+    const std::uint32_t u4 = ReadU32(rec + 4);
+    const std::uint32_t u8 = ReadU32(rec + 8);
+    switch (m.code) {
+    case 0x40: return OnReady();
+    case 0x41: return OnAck(b4);
+    case 0x42: return OnNack(block);
+    case 0x43: return OnPong(u4);
+    case 0x44: return OnExited();
+    case 0x45: return OnPlayerState(b4);
+    case 0x46: return OnPlayerMode(u4);
+    case 0x47: return OnPlayerEnvironmentU32(u4, u8);
+    case 0x48: return OnPlayerEnvironmentStr(u4, u8);
+    case 0x49: return OnInputState(b4);
+    case 0x4A: return OnInputName(u4);
+    case 0x4B: return OnInputCaps(u4);
+    case 0x4C: return OnInputPosition(u4, u8);
+    case 0x4D: return OnInputPositionRange(u4);
+    case 0x4E: return OnInputTimecode(block);
+    case 0x4F: return OnInputTimecodeGranularity(u4);
+    case 0x50: return OnInputDuration(u4);
+    case 0x51: return OnInputStreamInfo(block);
+    case 0x52: return OnInputModuleProbe(ReadS16(rec + 4));
+    case 0x53: return OnInputModuleInfo(block);
+    case 0x54: return OnInputDeviceInfo(block);
+    case 0x55: return OnInputFilterInfo(block);
+    case 0x56: return OnOutputState(b4);
+    case 0x57: return OnOutputName(u4);
+    case 0x58: return OnOutputCaps(u4);
+    case 0x59: return OnOutputVolume(block);
+    case 0x5A: return OnOutputBalance(rec[6]);
+    case 0x5B: return OnOutputPcmLevel(rec[5]);
+    case 0x5C: return OnOutputMasterLevel(b4);
+    case 0x5D: return OnOutputChannels(b4);
+    case 0x5E: return OnOutputPorts(b4);
+    case 0x60: return OnOutputFeedback(ReadS16(rec + 4));
+    case 0x61: return OnOutputModuleInfo(block);
+    case 0x62: return OnOutputDeviceInfo(block);
+    case 0x63: return OnOutputFilterInfo(block);
+    case 0x64: return OnCodecQuality(b4);
+    case 0x65: return OnCodecEqualizerMode(u4);
+    case 0x66: return OnCodecEqualizerGain(u4);
+    case 0x67: return OnCodecChannels(b4);
+    case 0x68: return OnCodecModuleInfo(block);
+    case 0x69: return OnCodecDeviceInfo(block);
+    case 0x6A: return OnDebugTrace(block);
+    default: return;  // 0x5F and codes outside 0x40..0x6A
+    }
+}
+
+// ---------------------------------------------------------- TIxaudioPlayer
+
+void ReferenceDecoderExports();  // decoder_io_win.cpp: keeps the exports linked
+
+TIxaudioPlayer::TIxaudioPlayer(HINSTANCE instance) : XaudioPlayer(instance) {
+    ReferenceDecoderExports();
+    char path[MAX_PATH + 1] = {};
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    if (player_) {
+        api_->controlText(player_, xa::kCtlInputModuleRegister, path);
+        api_->control(player_, xa::kCtlInputModulesList);
+        api_->controlTextInt(player_, xa::kCtlOutputFilterAdd, path, 0);
+    }
+    playerState_ = 0;
+    inputState_ = 1;
+    XaudioPlayerInstance = this;
+    Sync();
+}
+
+void TIxaudioPlayer::Sync() {
+    if (!player_) return;
+    api_->controlInt(player_, xa::kCtlPing, static_cast<int>(kSyncTag));
+    // Taking the library's messages off this thread's queue would also take
+    // player commands: keep a copy of each and post them again afterwards.
+    std::vector<std::pair<WPARAM, LPARAM>> kept;
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            if (IsDecoderAppTerminating()) return;  // held-back commands are dropped
+            if (GetTickCount() - start > kSyncBoundMs) break;
+            Sleep(10);
+            continue;
+        }
+        if (msg.message == WM_QUIT) return;  // leave it for the thread's loop
+        if (msg.message == kPlayerCommand && msg.hwnd == nullptr) kept.emplace_back(msg.wParam, msg.lParam);
+        xa::Message rec;
+        const int r = api_->getMessage(player_, &rec);
+        if (r == 0) {
+            HandleMessage(rec);
+            if (rec.code == xa::kNotifyPong && rec.data.u32[0] == kSyncTag) break;
+        }
+        if (GetTickCount() - start > kSyncBoundMs) break;
+    }
+    // The command's argument record (lParam) travels with it.
+    for (const auto& [w, l] : kept) PostThreadMessageA(GetCurrentThreadId(), kPlayerCommand, w, l);
+}
+
+bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, const MpegCallbacks& callbacks,
+                               void* user) {
+    if (!player_) return false;
+    if (inputState_ == 0) {
+        CloseInput();
+        Sync();
+    }
+    if (useProgramModule) {
+        callbacks_ = callbacks;
+        userData_ = user;
+    }
+    api_->controlInt(player_, xa::kCtlInputModuleSelect, programModuleId_);
+    api_->controlText(player_, xa::kCtlInputOpen, location ? location : "");
+    Sync();
+    return inputState_ == 0;
+}
+
+int TIxaudioPlayer::CloseInput() {
+    if (!player_) return -1;
+    if (playerState_ == 1) api_->control(player_, xa::kCtlStop);
+    const int r = api_->control(player_, xa::kCtlInputClose);
+    Sync();
+    return r;
+}
+
+bool TIxaudioPlayer::Play() {
+    if (!player_ || inputState_ == 1) return false;
+    api_->control(player_, xa::kCtlPlay);
+    Sync();
+    return playerState_ == 1;
+}
+
+void TIxaudioPlayer::Pause() {
+    if (!player_) return;
+    if (playerState_ == 2) api_->control(player_, xa::kCtlPlay);
+    else if (playerState_ == 1) api_->control(player_, xa::kCtlPause);
+}
+
+void TIxaudioPlayer::Stop() {
+    if (player_) api_->control(player_, xa::kCtlStop);
+}
+
+void TIxaudioPlayer::Seek(int offset, int range) {
+    if (player_) api_->controlInt2(player_, xa::kCtlSeek, offset, range);
+}
+
+void TIxaudioPlayer::SetOutputBuffers(int count) {
+    if (player_) api_->setOutputBuffers(player_, count);
+}
+
+void TIxaudioPlayer::ExpandEqualizer(const std::uint8_t bands[10], std::uint8_t table[64]) noexcept {
+    static constexpr int kRepeat[10] = {1, 1, 1, 1, 1, 1, 2, 4, 8, 12};
+    int k = 0;
+    for (int b = 0; b < 10; ++b)
+        for (int r = 0; r < kRepeat[b]; ++r) table[k++] = bands[b];
+    std::memcpy(table + 32, table, 32);
+}
+
+void TIxaudioPlayer::SetEqualizer(const std::uint8_t bands[10]) {
+    if (!player_) return;
+    std::uint8_t table[64];
+    ExpandEqualizer(bands, table);
+    api_->controlTable(player_, xa::kCtlEqualizer, table);
+}
+
+void TIxaudioPlayer::TimeCode(std::uint8_t out[4]) const noexcept {
+    const std::uint32_t v = timeCode_;
+    std::memcpy(out, &v, 4);
+}
+
+void TIxaudioPlayer::OnReady() {
+    api_->controlInt(player_, xa::kCtlPositionRate, 10);
+    api_->controlInt(player_, xa::kCtlPositionNotify, 1);
+}
+
+void TIxaudioPlayer::OnAck(std::uint8_t) { lastError_[0] = 0; }
+
+void TIxaudioPlayer::OnNack(const std::uint8_t* block) {
+    const char* text = api_->errorString(ReadS16(block + 2));
+    lstrcpynA(lastError_, text ? text : "", sizeof lastError_);
+}
+
+void TIxaudioPlayer::OnInputTimecode(const std::uint8_t* block) {
+    std::uint32_t v;
+    std::memcpy(&v, block, 4);
+    timeCode_ = v;
+}
+
+void TIxaudioPlayer::OnInputStreamInfo(const std::uint8_t* block) {
+    streamUnread_[0] = block[0];
+    streamUnread_[1] = block[1];
+    std::uint16_t br, sr;
+    std::memcpy(&br, block + 2, 2);
+    std::memcpy(&sr, block + 4, 2);
+    bitRate_ = br;
+    sampleRate_ = sr;
+    streamMode_ = block[6];
+}
+
+void TIxaudioPlayer::OnInputModuleInfo(const std::uint8_t* block) {
+    const char* name = nullptr;
+    std::memcpy(&name, block + 4, sizeof name);
+    if (name && std::strcmp(name, "ZUL Input") == 0) programModuleId_ = block[0];
+}

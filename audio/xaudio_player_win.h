@@ -1,0 +1,213 @@
+// The program's wrapper of the decoder library xaudio.dll.
+//   XA_Player       owns the library's player handle.
+//   XaudioPlayer    adds the hidden window the library reports to and turns
+//                   each report into one of 42 notification operations.
+//   TIxaudioPlayer  hands the library the program's input module and output
+//                   filter, keeps the decoder's state from the notifications
+//                   and offers the operations the MPEG player needs. It lives
+//                   on the player thread, which owns its hidden window.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/xaudio/xaudio.h"
+
+// Callbacks of the decoder's user (the MPEG player); the first argument is the
+// user data given to TIxaudioPlayer::OpenInput. The reader handle is the
+// user's reader, or 1 when the open failed.
+using MpegInputOpenFn = void (*)(void* user, std::uint8_t* result, void** handle);
+using MpegInputCloseFn = void (*)(void* user, void* handle);
+using MpegInputReadFn = void (*)(void* user, void* handle, void* buffer, std::uint32_t size,
+                                 std::int32_t* count, std::uint8_t* complete);
+using MpegInputSeekFn = void (*)(void* user, void* handle, std::int32_t offset, std::int32_t origin,
+                                 std::int32_t* position);
+using MpegInputSizeFn = void (*)(void* user, void* handle, std::int32_t* size);
+using MpegSamplesFn = void (*)(void* user, void** samples, std::int32_t* count, int bytesPerSample,
+                               int channels, int bitRate, int sampleRate);
+
+inline void* const kNoReader = reinterpret_cast<void*>(1);
+
+struct MpegCallbacks {
+    MpegInputOpenFn open = nullptr;
+    MpegInputCloseFn close = nullptr;
+    MpegInputReadFn read = nullptr;
+    MpegInputSeekFn seek = nullptr;
+    MpegInputSizeFn size = nullptr;
+    MpegSamplesFn samples = nullptr;
+};
+
+// The ordinals of xaudio.dll the program calls, bound once per process.
+struct XaudioApi {
+    std::uint32_t (*getApiVersion)(int) = nullptr;
+    int (*newPlayer)(void**, HWND*) = nullptr;
+    int (*deletePlayer)(void*) = nullptr;
+    int (*translateMessage)(void*, xa::Message*, UINT, WPARAM, LPARAM) = nullptr;
+    int (*getMessage)(void*, xa::Message*) = nullptr;
+    int (*control)(void*, int) = nullptr;
+    int (*controlInt)(void*, int, int) = nullptr;
+    int (*controlInt2)(void*, int, int, int) = nullptr;
+    int (*controlText)(void*, int, const char*) = nullptr;
+    int (*controlTextInt)(void*, int, const char*, int) = nullptr;
+    int (*controlTable)(void*, int, const void*) = nullptr;
+    int (*setOutputBuffers)(void*, int) = nullptr;
+    const char* (*errorString)(int) = nullptr;
+
+    [[nodiscard]] bool Complete() const noexcept;
+    // Loads xaudio.dll beside the program; null when it or an ordinal is missing.
+    static const XaudioApi* Get();
+};
+
+// Accepts API version 3.2 only (bits 16-23 major, 8-15 minor).
+[[nodiscard]] bool IsSupportedXaudioVersion(std::uint32_t version) noexcept;
+
+// Shown when the library's version does not match; tests replace it.
+using XaudioVersionBox = void (*)(const char* text, const char* caption);
+void SetXaudioVersionBox(XaudioVersionBox box) noexcept;
+
+// Set once the application is shutting down: waits for the library give up.
+void SetDecoderAppTerminating(bool terminating) noexcept;
+[[nodiscard]] bool IsDecoderAppTerminating() noexcept;
+
+class XA_Player {
+public:
+    XA_Player() = default;
+    XA_Player(const XA_Player&) = delete;
+    XA_Player& operator=(const XA_Player&) = delete;
+    virtual ~XA_Player() = default;
+    [[nodiscard]] void* Handle() const noexcept { return player_; }
+
+protected:
+    void* player_ = nullptr;
+};
+
+class XaudioPlayer : public XA_Player {
+public:
+    explicit XaudioPlayer(HINSTANCE instance);
+    ~XaudioPlayer() override;
+
+    virtual void HandleMessage(const xa::Message& m);
+
+    // Notification operations, one per code 0x40..0x5E, then 0x60..0x6A.
+    virtual void OnReady() {}                                          // 0x40
+    virtual void OnAck(std::uint8_t) {}                                // 0x41
+    virtual void OnNack(const std::uint8_t*) {}                        // 0x42
+    virtual void OnPong(std::uint32_t) {}                              // 0x43
+    virtual void OnExited() {}                                         // 0x44
+    virtual void OnPlayerState(std::uint8_t) {}                        // 0x45
+    virtual void OnPlayerMode(std::uint32_t) {}                        // 0x46
+    virtual void OnPlayerEnvironmentU32(std::uint32_t, std::uint32_t) {}  // 0x47
+    virtual void OnPlayerEnvironmentStr(std::uint32_t, std::uint32_t) {}  // 0x48
+    virtual void OnInputState(std::uint8_t) {}                         // 0x49
+    virtual void OnInputName(std::uint32_t) {}                         // 0x4A
+    virtual void OnInputCaps(std::uint32_t) {}                         // 0x4B
+    virtual void OnInputPosition(std::uint32_t, std::uint32_t) {}      // 0x4C
+    virtual void OnInputPositionRange(std::uint32_t) {}                // 0x4D
+    virtual void OnInputTimecode(const std::uint8_t*) {}               // 0x4E
+    virtual void OnInputTimecodeGranularity(std::uint32_t) {}          // 0x4F
+    virtual void OnInputDuration(std::uint32_t) {}                     // 0x50
+    virtual void OnInputStreamInfo(const std::uint8_t*) {}             // 0x51
+    virtual void OnInputModuleProbe(std::int16_t) {}                   // 0x52
+    virtual void OnInputModuleInfo(const std::uint8_t*) {}             // 0x53
+    virtual void OnInputDeviceInfo(const std::uint8_t*) {}             // 0x54
+    virtual void OnInputFilterInfo(const std::uint8_t*) {}             // 0x55
+    virtual void OnOutputState(std::uint8_t) {}                        // 0x56
+    virtual void OnOutputName(std::uint32_t) {}                        // 0x57
+    virtual void OnOutputCaps(std::uint32_t) {}                        // 0x58
+    virtual void OnOutputVolume(const std::uint8_t*) {}                // 0x59
+    virtual void OnOutputBalance(std::uint8_t) {}                      // 0x5A
+    virtual void OnOutputPcmLevel(std::uint8_t) {}                     // 0x5B
+    virtual void OnOutputMasterLevel(std::uint8_t) {}                  // 0x5C
+    virtual void OnOutputChannels(std::uint8_t) {}                     // 0x5D
+    virtual void OnOutputPorts(std::uint8_t) {}                        // 0x5E
+    virtual void OnOutputFeedback(std::int16_t) {}                     // 0x60
+    virtual void OnOutputModuleInfo(const std::uint8_t*) {}            // 0x61
+    virtual void OnOutputDeviceInfo(const std::uint8_t*) {}            // 0x62
+    virtual void OnOutputFilterInfo(const std::uint8_t*) {}            // 0x63
+    virtual void OnCodecQuality(std::uint8_t) {}                       // 0x64
+    virtual void OnCodecEqualizerMode(std::uint32_t) {}                // 0x65
+    virtual void OnCodecEqualizerGain(std::uint32_t) {}                // 0x66
+    virtual void OnCodecChannels(std::uint8_t) {}                      // 0x67
+    virtual void OnCodecModuleInfo(const std::uint8_t*) {}             // 0x68
+    virtual void OnCodecDeviceInfo(const std::uint8_t*) {}             // 0x69
+    virtual void OnDebugTrace(const std::uint8_t*) {}                  // 0x6A
+
+    [[nodiscard]] HWND Window() const noexcept { return window_; }
+
+protected:
+    const XaudioApi* api_ = nullptr;
+    HWND window_ = nullptr;
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+};
+
+class TIxaudioPlayer : public XaudioPlayer {
+public:
+    explicit TIxaudioPlayer(HINSTANCE instance);
+
+    [[nodiscard]] bool OpenInput(const char* location, bool useProgramModule, const MpegCallbacks& callbacks,
+                                 void* user);
+    int CloseInput();
+    [[nodiscard]] bool Play();
+    void Pause();
+    void Stop();
+    void Seek(int offset, int range);
+    void SetEqualizer(const std::uint8_t bands[10]);
+    // Waits until the library has handled everything sent before; bounded.
+    void Sync();
+    // Sets the library's output buffer count for the next play (ordinal 70).
+    void SetOutputBuffers(int count);
+
+    [[nodiscard]] std::uint8_t PlayerState() const noexcept { return playerState_; }
+    [[nodiscard]] std::uint8_t InputState() const noexcept { return inputState_; }
+    void TimeCode(std::uint8_t out[4]) const noexcept;
+    [[nodiscard]] std::int32_t Duration() const noexcept { return duration_; }
+    [[nodiscard]] std::int32_t Position() const noexcept { return position_; }
+    [[nodiscard]] std::uint16_t BitRate() const noexcept { return bitRate_; }
+    [[nodiscard]] std::uint16_t SampleRate() const noexcept { return sampleRate_; }
+    [[nodiscard]] std::uint8_t StreamMode() const noexcept { return streamMode_; }
+    [[nodiscard]] const char* LastError() const noexcept { return lastError_; }
+    [[nodiscard]] int ProgramModuleId() const noexcept { return programModuleId_; }
+    [[nodiscard]] void* UserData() const noexcept { return userData_; }
+    [[nodiscard]] const MpegCallbacks& Callbacks() const noexcept { return callbacks_; }
+
+    // The 32 bands per channel that SetEqualizer sends (exposed for tests).
+    static void ExpandEqualizer(const std::uint8_t bands[10], std::uint8_t table[64]) noexcept;
+
+    static constexpr unsigned kPlayerCommand = WM_USER + 101;
+    static constexpr std::uint32_t kSyncTag = 777;
+    static constexpr DWORD kSyncBoundMs = 15000;
+
+protected:
+    void OnReady() override;
+    void OnAck(std::uint8_t) override;
+    void OnNack(const std::uint8_t* block) override;
+    void OnPlayerState(std::uint8_t s) override { playerState_ = s; }
+    void OnInputState(std::uint8_t s) override { inputState_ = s; }
+    void OnInputPosition(std::uint32_t offset, std::uint32_t) override { position_ = static_cast<std::int32_t>(offset); }
+    void OnInputTimecode(const std::uint8_t* block) override;
+    void OnInputDuration(std::uint32_t seconds) override { duration_ = static_cast<std::int32_t>(seconds); }
+    void OnInputStreamInfo(const std::uint8_t* block) override;
+    void OnInputModuleInfo(const std::uint8_t* block) override;
+
+private:
+    std::atomic<std::uint8_t> playerState_{0};
+    std::atomic<std::uint8_t> inputState_{1};
+    std::atomic<std::uint32_t> timeCode_{0};
+    std::uint8_t streamUnread_[2] = {};
+    std::atomic<std::uint16_t> bitRate_{0};
+    std::atomic<std::uint16_t> sampleRate_{0};
+    std::atomic<std::uint8_t> streamMode_{0};
+    std::atomic<std::int32_t> duration_{0};
+    std::atomic<std::int32_t> position_{0};
+    char lastError_[400] = {};
+    void* userData_ = nullptr;
+    int programModuleId_ = 0;
+    MpegCallbacks callbacks_;
+};
+
+// The one decoder wrapper of the process; set by its constructor, never cleared.
+extern TIxaudioPlayer* XaudioPlayerInstance;
