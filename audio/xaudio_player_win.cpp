@@ -90,8 +90,9 @@ XaudioPlayer::XaudioPlayer(HINSTANCE instance) {
     wc.hInstance = instance;
     wc.lpszClassName = kWindowClass;
     RegisterClassA(&wc);  // fails harmlessly when a second wrapper registers again
-    window_ = CreateWindowExA(0, kWindowClass, "Xaudio Hidden Window", 0, 0, 0, 0, 0, nullptr, nullptr, instance,
-                              nullptr);
+    // A message-only window: it is never shown and needs no desktop.
+    window_ = CreateWindowExA(0, kWindowClass, "Xaudio Hidden Window", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                              instance, nullptr);
     if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     if (api_->newPlayer(&player_, &window_) != 0) player_ = nullptr;
 }

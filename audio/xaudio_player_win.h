@@ -158,6 +158,11 @@ public:
     void SetEqualizer(const std::uint8_t bands[10]);
     // Waits until the library has handled everything sent before; bounded.
     void Sync();
+    // Forgets the user's callbacks: the library's threads reach nobody after it.
+    void DetachUser() noexcept {
+        callbacks_ = MpegCallbacks{};
+        userData_ = nullptr;
+    }
     // Sets the library's output buffer count for the next play (ordinal 70).
     void SetOutputBuffers(int count);
 

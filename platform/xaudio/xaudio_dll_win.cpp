@@ -512,7 +512,12 @@ private:
         }
         rate_ = static_cast<int>(rate);
         channels_ = channels;
-        const off_t length = mpg123_length(mh_);
+        off_t length = mpg123_length(mh_);
+        if (length <= 0 && inputSize_ > 0) {
+            // No header told the length: count the frames once, then rewind.
+            if (mpg123_scan(mh_) == MPG123_OK) length = mpg123_length(mh_);
+            mpg123_seek(mh_, 0, SEEK_SET);
+        }
         lengthSamples_ = length > 0 ? static_cast<std::int64_t>(length) : 0;
         ApplyEqualizer();
         basePos_ = 0;

@@ -1,0 +1,630 @@
+#include "audio/audio_player_win.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "audio/mixer_lines_win.h"
+#include "audio/mpeg_player_win.h"
+#include "audio/player_thread_win.h"
+#include "audio/sfx_win.h"
+
+using zul::audio::PlayTime;
+
+TAudioPlayer* AudioPlayer = nullptr;
+
+namespace {
+std::atomic<AudioPlayerHost*> g_host{nullptr};
+constexpr int kWaveOutLine = 1;
+constexpr char kNotSupported[] = "Not supported format!";
+}  // namespace
+
+void SetAudioPlayerHost(AudioPlayerHost* host) noexcept { g_host = host; }
+AudioPlayerHost* GetAudioPlayerHost() noexcept { return g_host; }
+
+std::string PlayLengthToText(const PlayTime& t) {
+    if (t[0] == 0 && t[1] == 0 && t[2] == 0) return {};
+    char buf[32];
+    if (t[0]) wsprintfA(buf, "%d:%02d:%02d", t[0], t[1], t[2]);
+    else wsprintfA(buf, "%02d:%02d", t[1], t[2]);
+    return buf;
+}
+
+TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& options) {
+    SetParentWindow(owner);
+    HandleNeeded();
+    if (isKind) {
+        notifyWindow_ = owner;
+        return;
+    }
+    options_ = options;
+    std::uint16_t mono = 0;
+    std::uint32_t packed = 0;
+    GetVolume(mono, packed);
+    storedVolume_ = packed;
+    // The built-in kind of this program; the other kinds join in their order.
+    players_.push_back(std::make_unique<TMPEGPlayer>(GetHandle(), options_));
+    for (auto& p : players_) p->SetDefaultVolume(storedVolume_);
+}
+
+TAudioPlayer::~TAudioPlayer() {
+    if (!tornDown_) {
+        tornDown_ = true;
+        if (AudioPlayer == this) AudioPlayer = nullptr;
+    }
+    players_.clear();
+    DestroyHandle();
+}
+
+void TAudioPlayer::CreateParams(vcl::TCreateParams& params) {
+    vcl::TWinControl::CreateParams(params);
+    // Never shown, only a target of messages: a message-only window, which
+    // needs no desktop and no visible owner.
+    params.className = "TAudioPlayer";
+    params.style = 0;
+    params.exStyle = 0;
+    params.width = params.height = 0;
+    params.parent = HWND_MESSAGE;
+}
+
+LRESULT TAudioPlayer::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PLAYER_NOTIFY) {
+        NotifyHandler(wParam, lParam);
+        return 0;
+    }
+    return vcl::TWinControl::Dispatch(msg, wParam, lParam);
+}
+
+TAudioPlayer* TAudioPlayer::PlayerOfKind(int kind) const {
+    for (const auto& p : players_)
+        if (p->kind_ == kind) return p.get();
+    return nullptr;
+}
+
+// ------------------------------------------------------------ forwarding ops
+
+PlayTime TAudioPlayer::GetPlayLength() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { return p->GetPlayLength(); } catch (...) {}
+    }
+    return zul::audio::MillisecondsToHMS(4294967295u);
+}
+
+int TAudioPlayer::GetPlayLengthUnits() {
+    TAudioPlayer* p = currentPlayer_;
+    return p ? p->GetPlayLengthUnits() : -1;
+}
+
+int TAudioPlayer::Open(const std::string& location) {
+    errorText_ = kNotSupported;
+    std::string loc = location;
+    std::string type;
+    const bool url = loc.rfind("http://", 0) == 0 || loc.rfind("https://", 0) == 0 || loc.rfind("ftp://", 0) == 0 ||
+                     loc.rfind("mms://", 0) == 0 || loc.rfind("file://", 0) == 0;
+    if (url) {
+        const auto ct = loc.find(" Content Type: ");
+        if (ct != std::string::npos) {
+            type = loc.substr(ct + 15);
+            loc.resize(ct);
+        }
+        if (type.empty()) type = zul::audio::TypeOfLocation(loc);
+    } else {
+        type = zul::audio::TypeOfLocation(loc);
+    }
+    const std::string upper = zul::audio::UpperAscii(type);
+    for (auto& kind : players_) {
+        if (kind->kind_ == kKindMediaControl) continue;  // asked in the second pass
+        bool claims = false;
+        try { claims = kind->CanPlay(upper, &loc); } catch (...) {}
+        if (!claims) continue;
+        if (kind->kind_ == kKindWinamp && !options_.useWinampPlugins) continue;
+        currentPlayer_ = kind.get();
+        int r = -1;
+        try { r = kind->Open(loc); } catch (...) { r = -1; }
+        if (r == -1) return -1;
+        errorText_.clear();
+        if (muted_) kind->SetMute();
+        return 0;
+    }
+    if (TAudioPlayer* mc = PlayerOfKind(kKindMediaControl)) {
+        currentPlayer_ = mc;
+        if (mc->CanPlay(upper, &loc)) {
+            int r = -1;
+            try { r = mc->Open(loc); } catch (...) { r = -1; }
+            if (r == -1) return -1;
+            errorText_.clear();
+            if (muted_) mc->SetMute();
+            return 0;
+        }
+        errorText_ = mc->errorText_;
+    }
+    return -1;
+}
+
+int TAudioPlayer::Play() {
+    try {
+        if (commandsBlocked_) return 0;
+        if (paused_) {
+            Pause();
+            return 0;
+        }
+        if (TAudioPlayer* p = currentPlayer_) {
+            if (SFXEngine) SFXEngine->MaskFormatFlags(p->GetFormatFlags());
+            const int r = p->Play();
+            if (r != -1) {
+                playing_ = true;
+                stopped_ = false;
+                closed_ = false;
+                if (muted_) p->SetMute();
+                return r + 1;
+            }
+        }
+        Forward(kNotifyCannotPlay, 0);
+    } catch (...) {
+    }
+    return -1;
+}
+
+void TAudioPlayer::Pause() {
+    TAudioPlayer* p = currentPlayer_;
+    if (commandsBlocked_ || !p || stopped_ || closed_) return;
+    try { p->Pause(); } catch (...) {}
+}
+
+void TAudioPlayer::Stop() {
+    if (commandsBlocked_) return;
+    stopped_ = true;
+    paused_ = false;
+    TAudioPlayer* p = currentPlayer_;
+    if (!p) return;
+    try {
+        p->Stop();
+        p->SetCurPosition(0);
+        p->ResetMute();
+    } catch (...) {
+    }
+}
+
+void TAudioPlayer::Close() {
+    TAudioPlayer* p = currentPlayer_;
+    if (!p) return;
+    try {
+        if (!closed_) {
+            closed_ = true;
+            paused_ = false;
+            p->Close();
+        }
+        p->ResetMute();
+    } catch (...) {
+        return;  // the current player stays set
+    }
+    currentPlayer_ = nullptr;
+}
+
+void TAudioPlayer::AppTerminated() {
+    for (auto& p : players_) p->AppTerminated();
+}
+
+void TAudioPlayer::Step(int amount) {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { p->Step(amount); } catch (...) {}
+    }
+}
+
+PlayTime TAudioPlayer::GetCurPosition() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { return p->GetCurPosition(); } catch (...) {}
+    }
+    return {0, 0, 0};
+}
+
+int TAudioPlayer::GetCurPositionUnits() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { return p->GetCurPositionUnits(); } catch (...) {}
+    }
+    return -1;
+}
+
+void TAudioPlayer::SetCurPosition(int position) {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { p->SetCurPosition(position); } catch (...) {}
+        return;
+    }
+    if (kind_ == kKindFront && HandleAllocated()) SendMessageA(GetHandle(), WM_PLAYER_NOTIFY, kNotifyStopped, 0);
+}
+
+void TAudioPlayer::SetDefaultVolume(std::uint32_t packed) { storedVolume_ = packed; }
+
+void TAudioPlayer::GetVolume(std::uint16_t& mono, std::uint32_t& packed) {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { p->GetVolume(mono, packed); } catch (...) {}
+        return;
+    }
+    std::uint32_t v = 0;
+    if (GetMixerVolume(kWaveOutLine, v)) {
+        packed = v;
+        mono = zul::audio::MonoOfPacked(v);
+    }
+}
+
+void TAudioPlayer::SetVolume(std::uint16_t mono, std::uint32_t packed) {
+    const std::uint32_t value = packed ? packed : zul::audio::PackMono(mono);
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { p->SetVolume(mono, packed); } catch (...) { return; }
+    } else {
+        SetMixerVolume(kWaveOutLine, value);
+    }
+    storedVolume_ = value;
+}
+
+void TAudioPlayer::SetMute() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { p->SetMute(); } catch (...) { return; }
+    } else {
+        SetMixerMute(kWaveOutLine, true);
+    }
+    muted_ = true;
+}
+
+void TAudioPlayer::ResetMute() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { p->ResetMute(); } catch (...) { return; }
+    } else {
+        SetMixerMute(kWaveOutLine, false);
+    }
+    muted_ = false;
+}
+
+bool TAudioPlayer::IsMuted() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try {
+            const bool m = p->IsMuted();
+            muted_ = m;
+            return m;
+        } catch (...) {
+            return false;
+        }
+    }
+    bool m = false;
+    return GetMixerMute(kWaveOutLine, m) && m;
+}
+
+bool TAudioPlayer::CanPlay(const std::string& type, const std::string* location) {
+    const std::string upper = zul::audio::UpperAscii(type);
+    for (auto& p : players_)
+        if (p->CanPlay(upper, location)) return true;
+    return false;
+}
+
+void TAudioPlayer::GetSupportedExtensions(std::vector<std::string>& list) {
+    for (auto& p : players_) {
+        if (p->kind_ == kKindWinamp && !options_.useWinampPlugins) continue;
+        p->GetSupportedExtensions(list);
+    }
+    zul::audio::RemoveDuplicates(list);
+}
+
+std::string TAudioPlayer::GetSupportedExtensions() {
+    std::vector<std::string> list;
+    GetSupportedExtensions(list);
+    return zul::audio::ExtensionsMask(list);
+}
+
+std::string TAudioPlayer::GetSupportedFilesFilter() {
+    std::vector<std::string> masks, filters;
+    for (auto& p : players_) {
+        masks.push_back(p->GetSupportedExtensions());
+        filters.push_back(p->GetSupportedFilesFilter());
+    }
+    return zul::audio::JoinFilesFilter(masks, filters);
+}
+
+void TAudioPlayer::GetSupportedStreamExtensions(std::vector<std::string>& list) {
+    for (auto& p : players_) p->GetSupportedStreamExtensions(list);
+}
+
+std::string TAudioPlayer::GetSupportedStreamExtensions() {
+    std::vector<std::string> masks;
+    for (auto& p : players_) masks.push_back(p->GetSupportedStreamExtensions());
+    return zul::audio::JoinStreamsMask(masks);
+}
+
+std::string TAudioPlayer::GetSupportedStreamsFilter() {
+    std::vector<std::string> masks, filters;
+    for (auto& p : players_) {
+        masks.push_back(p->GetSupportedStreamExtensions());
+        filters.push_back(p->GetSupportedStreamsFilter());
+    }
+    return zul::audio::JoinStreamsFilter(masks, filters);
+}
+
+void TAudioPlayer::GetSupportedContentTypes(std::vector<std::string>& list) {
+    if (kind_ == kKindFront) list.clear();
+    for (auto& p : players_) p->GetSupportedContentTypes(list);
+}
+
+std::string TAudioPlayer::GetFormatTag() {
+    TAudioPlayer* p = currentPlayer_;
+    return p ? p->GetFormatTag() : std::string();
+}
+
+std::string TAudioPlayer::GetDescriptionFromFile(const std::string& path) {
+    const std::string upper = zul::audio::UpperAscii(zul::audio::TypeOfLocation(path));
+    std::string title;
+    for (auto& p : players_) {
+        if (p->CanPlay(upper, nullptr)) {
+            title = p->GetDescriptionFromFile(path);
+            break;
+        }
+    }
+    if (title.empty()) title = zul::audio::FileNameOf(path);
+    return zul::audio::MapDisplayTitle(title, options_.spaceFrom20, options_.underscoreToSpace);
+}
+
+std::uint32_t TAudioPlayer::GetFormatFlags() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { return p->GetFormatFlags(); } catch (...) {}
+    }
+    return 0;
+}
+
+int TAudioPlayer::GetSampleRate() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { return p->GetSampleRate(); } catch (...) {}
+    }
+    return 0;
+}
+
+int TAudioPlayer::GetBitRate() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { return p->GetBitRate(); } catch (...) {}
+    }
+    return 0;
+}
+
+int TAudioPlayer::GetChannels() {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { return p->GetChannels(); } catch (...) {}
+    }
+    return 1;
+}
+
+void TAudioPlayer::SetEqualizer(bool on, const std::uint8_t* bands, int count) {
+    if (TAudioPlayer* p = currentPlayer_) {
+        try { p->SetEqualizer(on, bands, count); } catch (...) {}
+    }
+}
+
+void TAudioPlayer::BlockCommands() {
+    if (TAudioPlayer* p = currentPlayer_) p->BlockCommands();
+    commandsBlocked_ = true;
+}
+
+void TAudioPlayer::UnblockCommands() {
+    if (TAudioPlayer* p = currentPlayer_) p->UnblockCommands();
+    commandsBlocked_ = false;
+}
+
+int TAudioPlayer::BreakStreamRead() {
+    TAudioPlayer* p = currentPlayer_;
+    return p ? p->BreakStreamRead() : -1;
+}
+
+// --------------------------------------------------------- front operations
+
+int TAudioPlayer::GetCurrentPlayerKind() const {
+    TAudioPlayer* p = currentPlayer_;
+    return p ? p->kind_ : -1;
+}
+
+int TAudioPlayer::GetPlayState() const {
+    if (playing_) return 1;
+    if (paused_) return 3;
+    if (stopped_ || closed_) return 0;
+    return -1;
+}
+
+std::string TAudioPlayer::GetCurrentElem() const { return currentElem_; }
+
+std::uint16_t TAudioPlayer::GetMonoVolume() {
+    std::uint16_t mono = 0;
+    std::uint32_t packed = 0;
+    GetVolume(mono, packed);
+    return mono;
+}
+
+void TAudioPlayer::SetMonoVolume(std::uint16_t mono) {
+    SetVolume(mono, 0);
+    SendMessageA(GetHandle(), WM_PLAYER_NOTIFY, kNotifyVolume, 0);
+}
+
+int TAudioPlayer::GetBalance() {
+    std::uint16_t mono = 0;
+    std::uint32_t packed = 0;
+    GetVolume(mono, packed);
+    return zul::audio::BalanceOfPacked(packed);
+}
+
+void TAudioPlayer::SetBalance(int n) {
+    SetVolume(0, zul::audio::PackedForBalance(GetMonoVolume(), n));
+}
+
+void TAudioPlayer::ProcessSamples(TSampleBlock& block) {
+    if (TISFX* sfx = SFXEngine) (void)sfx->ProcessBuffer(block.samples, block.count, block.bitsPerSample);
+}
+
+PlayTime TAudioPlayer::StoredPlayLength() const {
+    std::lock_guard lock(lengthMutex_);
+    return playLength_;
+}
+
+// ------------------------------------------------------------- listeners
+
+void TAudioPlayer::AddListenerWindow(HWND window) {
+    std::lock_guard lock(listenersMutex_);
+    listeners_.push_back(window);
+}
+
+void TAudioPlayer::RemoveListenerWindow(HWND window) {
+    std::lock_guard lock(listenersMutex_);
+    auto it = std::find(listeners_.begin(), listeners_.end(), window);
+    if (it != listeners_.end()) listeners_.erase(it);
+}
+
+int TAudioPlayer::SendToListeners(UINT msg, WPARAM wParam, LPARAM lParam) {
+    std::vector<HWND> copy;
+    {
+        std::lock_guard lock(listenersMutex_);
+        copy = listeners_;
+    }
+    for (HWND w : copy) SendMessageA(w, msg & 0xFFFF, wParam & 0xFFFF, lParam);
+    return static_cast<int>(copy.size());
+}
+
+void TAudioPlayer::Forward(WPARAM code, LPARAM param) {
+    if (notifyWindow_) SendMessageA(notifyWindow_, WM_PLAYER_NOTIFY, code, param);
+    SendToListeners(WM_PLAYER_NOTIFY, code, param);
+}
+
+void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
+    AudioPlayerHost* host = g_host;
+    if (paused_ && (code == kNotifyStarted || code == kNotifyPosition)) {
+        paused_ = false;
+        Forward(kNotifyResumed, 0);
+    }
+    if (code == kNotifyPosition) {
+        const DWORD now = GetTickCount();
+        if (now - lastPositionTick_ < 500) return;
+        lastPositionTick_ = now;
+    }
+    switch (code) {
+    case kNotifyItemEnded:
+        if (host) host->SetStatusCode(0);
+        if (TAudioPlayerThread* t = AudioPlayerThread) t->PostTrackEnded();
+        return;
+    case kNotifyStarted: {
+        stopped_ = false;
+        closed_ = false;
+        PlayTime len = {0, 0, 0};
+        if (param) std::memcpy(len.data(), reinterpret_cast<const void*>(param), 3);
+        {
+            std::lock_guard lock(lengthMutex_);
+            playLength_ = len;
+        }
+        const std::string caption = zul::audio::FileNameOf(currentElem_);
+        const std::string lengthText = PlayLengthToText(len);
+        if (host) {
+            if (host->HasShell()) {
+                host->SetRunningCaption(" " + caption + " [" + lengthText + "] ");
+                host->SetCaptionFixedSection("");
+            }
+            host->SetStatusCode(8);
+            host->SetStatusValue("song", caption);
+            host->SetStatusValue("PlayLength", lengthText);
+        }
+        Forward(code, param);
+        return;
+    }
+    case kNotifyPosition: {
+        PlayTime len = StoredPlayLength();
+        if (len == PlayTime{0, 0, 0}) {
+            len = GetPlayLength();
+            std::lock_guard lock(lengthMutex_);
+            playLength_ = len;
+        }
+        PlayTime pos = {0, 0, 0};
+        if (param) std::memcpy(pos.data(), reinterpret_cast<const void*>(param), 3);
+        const std::string posText = PlayLengthToText(pos);
+        if (host) {
+            if (host->HasShell()) {
+                if (options_.showPlayTimeAtTaskbar) host->SetCaptionFixedSection(posText);
+                host->SetTrayToolTip(posText + " - " + zul::audio::FileNameOf(currentElem_) + " [" +
+                                     PlayLengthToText(len) + "] ");
+            }
+            host->SetStatusValue("curpos", posText);
+        }
+        Forward(code, param);
+        return;
+    }
+    case kNotifyStopped:
+        playing_ = false;
+        stopped_ = true;
+        if (host) {
+            if (host->HasShell()) {
+                host->SetCaptionFixedSection("");
+                host->SetRunningCaption(" ZUL Player ");
+            }
+            host->SetStatusCode(0);
+        }
+        Forward(code, param);
+        return;
+    case kNotifyPaused:
+        paused_ = true;
+        Forward(code, param);
+        return;
+    case kNotifyCannotPlay:
+        if (host) host->SetStatusCode(0);
+        Forward(code, param);
+        return;
+    case kNotifyItemChanged:
+    case kNotifyVolume:
+        Forward(code, param);
+        return;
+    default:
+        return;
+    }
+}
+
+// ------------------------------------------------------------ play list
+
+void TAudioPlayer::SetPlayList(std::vector<std::string> locations, int start) {
+    list_ = std::move(locations);
+    listIndex_ = start - 1;
+}
+
+int TAudioPlayer::PlayStep(int direction) {
+    Close();
+    const int next = listIndex_ + direction;
+    if (next < 0 || next >= static_cast<int>(list_.size())) {
+        if (options_.loop && !list_.empty() && listIndex_ != (direction > 0 ? -1 : static_cast<int>(list_.size()))) {
+            listIndex_ = direction > 0 ? -1 : static_cast<int>(list_.size());
+            return PlayStep(direction);
+        }
+        UnblockCommands();
+        Forward(kNotifyCannotPlay, 0);
+        return -1;
+    }
+    listIndex_ = next;
+    currentElem_ = list_[static_cast<std::size_t>(next)];
+    if (Open(currentElem_) != 0) {
+        UnblockCommands();
+        Forward(kNotifyCannotPlay, 0);
+        return -1;
+    }
+    // The block ends right before the new item plays.
+    UnblockCommands();
+    return Play();  // a failure has sent notification 6 already
+}
+
+int TAudioPlayer::PlayNext() { return PlayStep(+1); }
+int TAudioPlayer::PlayPrevious() { return PlayStep(-1); }
+
+int TAudioPlayer::PlaySelection(bool play, int index) {
+    listIndex_ = (index < 0 ? 0 : index) - 1;
+    if (!play) {
+        UnblockCommands();
+        return 0;
+    }
+    return PlayNext();
+}
+
+int TAudioPlayer::OnTrackEnded() {
+    Close();
+    currentPlayer_ = nullptr;
+    playing_ = false;
+    stopped_ = true;
+    Forward(kNotifyItemEnded, 0);
+    const int r = PlayNext();
+    if (r != -1) return r + 1;
+    if (notifyWindow_) SendMessageA(notifyWindow_, WM_PLAYER_NOTIFY, kNotifyItemEnded, 0);
+    return SendToListeners(WM_PLAYER_NOTIFY, kNotifyItemEnded, 0);
+}

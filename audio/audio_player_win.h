@@ -1,0 +1,209 @@
+// The front player and the base of the player kinds.
+//
+// One TAudioPlayer per process is the front player (global AudioPlayer): it
+// owns the kinds, opens the kind that claims a location, forwards every
+// control call to it, and turns the kinds' WM_USER+100 notifications into
+// status texts, captions and messages to the listening windows. The same
+// class is the base of the kinds, which override its virtual operations.
+//
+// Threads: Open, Play, Pause, Stop, Close, seeks and the list steps run on the
+// player thread (TAudioPlayerThread). Notifications are sent to the player's
+// window and so handled on the main thread, which owns the window. The
+// blocked flag is written by posting threads and read by the player thread.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/player_text.h"
+#include "platform/vcl/vcl_win.h"
+
+constexpr UINT WM_PLAYER_NOTIFY = WM_USER + 100;   // wParam code, lParam per code
+constexpr UINT WM_PLAYER_COMMAND = WM_USER + 101;  // thread message to the player thread
+
+enum PlayerNotifyCode : int {
+    kNotifyItemEnded = 0,
+    kNotifyStarted = 1,
+    kNotifyPosition = 2,
+    kNotifyStopped = 3,
+    kNotifyPaused = 4,
+    kNotifyResumed = 5,
+    kNotifyCannotPlay = 6,
+    kNotifyShuffle = 7,
+    kNotifyLoop = 8,
+    kNotifyItemChanged = 9,
+    kNotifyBackground = 10,
+    kNotifyVolume = 11,
+};
+
+enum PlayerKind : int { kKindFront = -1, kKindMediaControl = 0, kKindStreaming = 1, kKindMpeg = 2, kKindWinamp = 3 };
+
+// Format flags of a kind: 1 feeds the effects itself, 4 sample rate, 8 bit
+// rate and 16 channels known, 32 own sample path.
+enum FormatFlags : std::uint32_t { kFmtOwnEffects = 1, kFmtSampleRate = 4, kFmtBitRate = 8, kFmtChannels = 16, kFmtSamplePath = 32 };
+
+// The options the front player reads at creation ([PlayerSettings],
+// [Winamp Plugins], [OptionsSheet], [MiscellaneousSheet]).
+struct AudioPlayerOptions {
+    bool shuffle = false;
+    bool loop = false;
+    bool useWinampPlugins = false;
+    bool showPlayTimeAtTaskbar = false;
+    bool showListInSongTitle = false;
+    int inputPluginsAfter = 0;
+    bool spaceFrom20 = false;
+    bool underscoreToSpace = false;
+    std::string advExts;  // comma text of further MPEG extensions
+};
+
+// Where the front player's texts go: the status manager and the application
+// shell's captions. Installed by the application core; absent in tests that
+// do not need it. Called on the main thread.
+class AudioPlayerHost {
+public:
+    virtual ~AudioPlayerHost() = default;
+    virtual void SetStatusCode(int code) = 0;  // 0 clears all codes and values
+    virtual void SetStatusValue(const std::string& name, const std::string& value) = 0;
+    // False while the player application's shell does not exist.
+    [[nodiscard]] virtual bool HasShell() const = 0;
+    virtual void SetRunningCaption(const std::string& text) = 0;
+    virtual void SetCaptionFixedSection(const std::string& text) = 0;
+    virtual void SetTrayToolTip(const std::string& text) = 0;
+};
+void SetAudioPlayerHost(AudioPlayerHost* host) noexcept;
+AudioPlayerHost* GetAudioPlayerHost() noexcept;
+
+// One block of decoded PCM on its way to the sound card.
+struct TSampleBlock {
+    std::int16_t* samples;
+    std::int32_t count;       // all channels together
+    std::int32_t bitRate;     // kbit/s
+    std::int32_t channels;
+    std::int32_t sampleRate;  // Hz
+    std::int32_t bitsPerSample;
+};
+
+// "mm:ss", or "h:mm:ss" from one hour on; empty for 0:00:00.
+[[nodiscard]] std::string PlayLengthToText(const zul::audio::PlayTime& t);
+
+class TAudioPlayer : public vcl::TWinControl {
+public:
+    TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& options = {});
+    ~TAudioPlayer() override;
+
+    // ---- virtual operations, overridden by the kinds
+    virtual zul::audio::PlayTime GetPlayLength();
+    virtual int GetPlayLengthUnits();
+    virtual int Open(const std::string& location);
+    virtual int Play();
+    virtual void Pause();
+    virtual void Stop();
+    virtual void Close();
+    virtual void AppTerminated();
+    virtual void Step(int amount);
+    virtual zul::audio::PlayTime GetCurPosition();
+    virtual int GetCurPositionUnits();
+    virtual void SetCurPosition(int position);
+    virtual void SetDefaultVolume(std::uint32_t packed);
+    virtual void GetVolume(std::uint16_t& mono, std::uint32_t& packed);
+    virtual void SetVolume(std::uint16_t mono, std::uint32_t packed);
+    virtual void SetMute();
+    virtual void ResetMute();
+    virtual bool IsMuted();
+    virtual bool CanPlay(const std::string& type, const std::string* location);
+    virtual void GetSupportedExtensions(std::vector<std::string>& list);
+    virtual std::string GetSupportedExtensions();
+    virtual std::string GetSupportedFilesFilter();
+    virtual void GetSupportedStreamExtensions(std::vector<std::string>& list);
+    virtual std::string GetSupportedStreamExtensions();
+    virtual std::string GetSupportedStreamsFilter();
+    virtual void GetSupportedContentTypes(std::vector<std::string>& list);
+    virtual std::string GetFormatTag();
+    virtual std::string GetDescriptionFromFile(const std::string& path);
+    virtual std::uint32_t GetFormatFlags();
+    virtual int GetSampleRate();
+    virtual int GetBitRate();
+    virtual int GetChannels();
+    virtual void SetEqualizer(bool on, const std::uint8_t* bands, int count);
+    virtual void NotifyHandler(WPARAM code, LPARAM param);
+    virtual void BlockCommands();
+    virtual void UnblockCommands();
+    virtual int BreakStreamRead();
+
+    // ---- front player operations
+    [[nodiscard]] int GetCurrentPlayerKind() const;
+    [[nodiscard]] int GetPlayState() const;
+    [[nodiscard]] std::string GetCurrentElem() const;
+    [[nodiscard]] std::uint16_t GetMonoVolume();
+    void SetMonoVolume(std::uint16_t mono);
+    [[nodiscard]] int GetBalance();
+    void SetBalance(int n);
+    void ProcessSamples(TSampleBlock& block);
+    [[nodiscard]] const std::string& ErrorText() const noexcept { return errorText_; }
+    [[nodiscard]] int Kind() const noexcept { return kind_; }
+    [[nodiscard]] bool IsPaused() const noexcept { return paused_; }
+    [[nodiscard]] bool IsStopped() const noexcept { return stopped_; }
+    [[nodiscard]] bool IsClosed() const noexcept { return closed_; }
+    [[nodiscard]] bool IsPlaying() const noexcept { return playing_; }
+    [[nodiscard]] bool CommandsBlocked() const noexcept { return commandsBlocked_; }
+    [[nodiscard]] zul::audio::PlayTime StoredPlayLength() const;
+    TAudioPlayer* CurrentPlayer() const noexcept { return currentPlayer_; }
+    TAudioPlayer* PlayerOfKind(int kind) const;
+    const AudioPlayerOptions& Options() const noexcept { return options_; }
+
+    // Listener windows: every forwarded notification, in registration order.
+    void AddListenerWindow(HWND window);
+    void RemoveListenerWindow(HWND window);
+    int SendToListeners(UINT msg, WPARAM wParam, LPARAM lParam);
+
+    // ---- play list (list mode): the locations played in order
+    void SetPlayList(std::vector<std::string> locations, int start);
+    int PlayNext();
+    int PlayPrevious();
+    int OnTrackEnded();
+    // Plays element `index` of the play list (-1: from the start), or only
+    // selects it when play is false.
+    int PlaySelection(bool play, int index);
+
+protected:
+    void CreateParams(vcl::TCreateParams& params) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // Forwarding: to the notify window (none for the front), then the listeners.
+    void Forward(WPARAM code, LPARAM param);
+    int PlayStep(int direction);
+
+    HWND notifyWindow_ = nullptr;
+    std::string errorText_;
+    std::atomic<bool> readBroken_{false};
+    int kind_ = kKindFront;
+    std::uint32_t storedVolume_ = 0;
+
+private:
+    std::vector<std::unique_ptr<TAudioPlayer>> players_;
+    mutable std::mutex listenersMutex_;
+    std::vector<HWND> listeners_;
+    std::uint32_t lastPositionTick_ = 0;
+    AudioPlayerOptions options_;
+    std::string currentElem_;
+    mutable std::mutex lengthMutex_;
+    zul::audio::PlayTime playLength_ = {0, 0, 0};
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> stopped_{true};
+    std::atomic<bool> closed_{true};
+    std::atomic<bool> muted_{false};
+    std::atomic<bool> commandsBlocked_{false};
+    std::atomic<bool> playing_{false};
+    std::atomic<TAudioPlayer*> currentPlayer_{nullptr};
+    bool tornDown_ = false;
+    std::vector<std::string> list_;
+    int listIndex_ = -1;
+};
+
+// The front player of the process; null before it is made and after it goes.
+extern TAudioPlayer* AudioPlayer;

@@ -1,0 +1,374 @@
+#include "audio/mpeg_player_win.h"
+
+#include <cstring>
+
+#include "audio/mixer_lines_win.h"
+#include "audio/player_thread_win.h"
+
+using zul::audio::PlayTime;
+
+namespace {
+constexpr int kWaveOutLine = 1;
+constexpr char kCannotOpen[] = "Can not open specified file.";
+constexpr char kCannotPlay[] = "Can not play specified file.";
+constexpr char kDeviceInUse[] =
+    "The specified device is already in use.\r\n Wait until it is free, and then try again.";
+
+TMPEGPlayer* AsPlayer(void* user) { return static_cast<TMPEGPlayer*>(user); }
+TMFileStream* AsReader(void* handle) { return static_cast<TMFileStream*>(handle); }
+}  // namespace
+
+TMPEGPlayer::TMPEGPlayer(HWND front, const AudioPlayerOptions& options) : TAudioPlayer(front, true) {
+    kind_ = kKindMpeg;
+    advExts_ = zul::audio::SplitCommaText(options.advExts);
+}
+
+TMPEGPlayer::~TMPEGPlayer() {
+    if (HandleAllocated()) KillTimer(GetHandle(), kTimerId);
+    if (decoder_) {
+        decoder_->Stop();
+        decoder_->DetachUser();
+    }
+    // The decoder lives as long as the process: the library's threads may
+    // still reach it through XaudioPlayerInstance.
+    (void)decoder_.release();
+}
+
+LRESULT TMPEGPlayer::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_TIMER && wParam == kTimerId) {
+        TimerTick();
+        return 0;
+    }
+    if (msg == kMsgTimerControl) {
+        if (wParam) SetTimer(GetHandle(), kTimerId, 200, nullptr);
+        else KillTimer(GetHandle(), kTimerId);
+        return 0;
+    }
+    return TAudioPlayer::Dispatch(msg, wParam, lParam);
+}
+
+// The timer belongs to the window's (main) thread; other threads ask it.
+void TMPEGPlayer::EnableTimer(bool on) {
+    timerEnabled_ = on;
+    PostMessageA(GetHandle(), kMsgTimerControl, on ? 1 : 0, 0);
+}
+
+void TMPEGPlayer::Send(int code, LPARAM param) {
+    if (notifyWindow_) SendMessageA(notifyWindow_, WM_PLAYER_NOTIFY, static_cast<WPARAM>(code), param);
+}
+
+PlayTime TMPEGPlayer::GetPlayLength() {
+    const std::int32_t d = decoder_ ? decoder_->Duration() : 0;
+    return zul::audio::MillisecondsToHMS(static_cast<std::uint32_t>(d) * 1000u);
+}
+
+int TMPEGPlayer::Open(const std::string& location) {
+    if (!decoder_) {
+        decoder_ = std::make_unique<TIxaudioPlayer>(GetModuleHandleA(nullptr));
+        decoderCreated_ = true;
+    }
+    location_ = location;
+    decoder_->SetOutputBuffers(4);
+    return 0;
+}
+
+int TMPEGPlayer::Play() {
+    if (!decoder_) {
+        errorText_ = kCannotOpen;
+        return -1;
+    }
+    if (decoder_->PlayerState() == 1) {
+        SetCurPosition(0);
+        return 0;
+    }
+    readBroken_ = false;
+    MpegCallbacks cb;
+    cb.open = &MpegInputOpen;
+    cb.close = &MpegInputClose;
+    cb.read = &MpegInputRead;
+    cb.seek = &MpegInputSeek;
+    cb.size = &MpegInputSize;
+    cb.samples = &MpegSamples;
+    if (!decoder_->OpenInput(location_.c_str(), true, cb, this)) {
+        if (readBroken_) return 0;
+        errorText_ = kCannotOpen;
+        return -1;
+    }
+    EnableTimer(true);
+    if (readBroken_) return 0;
+    paused_ = false;
+    if (!decoder_->Play()) {  // false: the decoder did not reach "playing"
+        const std::string last = decoder_->LastError();
+        errorText_ = last == "device busy" ? kDeviceInUse : kCannotPlay;
+        Stop();
+        return -1;
+    }
+    EnableTimer(true);
+    errorText_.clear();
+    PlayTime len = GetPlayLength();
+    Send(kNotifyStarted, reinterpret_cast<LPARAM>(len.data()));
+    return 0;
+}
+
+void TMPEGPlayer::Pause() {
+    if (!decoder_) return;
+    if (paused_) (void)decoder_->Play();  // resumes; the state arrives by notification
+    else decoder_->Pause();
+    Send(kNotifyPaused, 0);
+    paused_ = !paused_;
+    EnableTimer(!paused_);
+}
+
+void TMPEGPlayer::Stop() {
+    // A reader over a file a download writes belongs to the download; this
+    // build has no downloads, so the reader is always ours to stop.
+    if (TMFileStream* r = currentReader_) r->Stop();
+    if (decoder_) {
+        decoder_->Stop();
+        decoder_->CloseInput();
+    }
+    EnableTimer(false);
+    Send(kNotifyStopped, 0);
+}
+
+void TMPEGPlayer::Step(int amount) {
+    if (decoder_) decoder_->Seek(amount, 500);
+}
+
+PlayTime TMPEGPlayer::GetCurPosition() {
+    if (!decoder_) return {0, 0, 0};
+    std::uint8_t tc[4];
+    decoder_->TimeCode(tc);
+    return {tc[0], tc[1], tc[2]};
+}
+
+int TMPEGPlayer::GetCurPositionUnits() { return decoder_ ? decoder_->Position() : 0; }
+
+void TMPEGPlayer::SetCurPosition(int position) {
+    if (decoder_) decoder_->Seek(position, 500);
+}
+
+void TMPEGPlayer::GetVolume(std::uint16_t& mono, std::uint32_t& packed) {
+    std::uint32_t v = 0;
+    if (!GetMixerVolume(kWaveOutLine, v)) return;
+    packed = v;
+    mono = zul::audio::MonoOfPacked(v);
+}
+
+void TMPEGPlayer::SetVolume(std::uint16_t mono, std::uint32_t packed) {
+    SetMixerVolume(kWaveOutLine, packed ? packed : zul::audio::PackMono(mono));
+}
+
+void TMPEGPlayer::SetMute() { SetMixerMute(kWaveOutLine, true); }
+void TMPEGPlayer::ResetMute() { SetMixerMute(kWaveOutLine, false); }
+bool TMPEGPlayer::IsMuted() {
+    bool m = false;
+    return GetMixerMute(kWaveOutLine, m) && m;
+}
+
+bool TMPEGPlayer::IsMpegWave(const std::string& location) const {
+    HANDLE f = CreateFileA(location.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return false;
+    std::uint8_t header[22] = {};
+    DWORD got = 0;
+    const BOOL ok = ReadFile(f, header, sizeof header, &got, nullptr);
+    CloseHandle(f);
+    return ok && got == sizeof header && zul::audio::IsMpegWaveHeader(header);
+}
+
+bool TMPEGPlayer::CanPlay(const std::string& type, const std::string* location) {
+    if (zul::audio::MpegClaimsType(type, advExts_)) return true;
+    if (zul::audio::UpperAscii(type) == "WAV" && location) return IsMpegWave(*location);
+    return false;
+}
+
+void TMPEGPlayer::GetSupportedExtensions(std::vector<std::string>& list) {
+    for (const char* e : {"MP2", "MP3", "M3U", "PLS"}) list.emplace_back(e);
+    for (const auto& e : advExts_) list.push_back(e);
+}
+
+std::string TMPEGPlayer::GetSupportedExtensions() { return zul::audio::MpegExtensionMask(advExts_); }
+std::string TMPEGPlayer::GetSupportedFilesFilter() { return zul::audio::MpegFilesFilter(advExts_); }
+
+void TMPEGPlayer::GetSupportedStreamExtensions(std::vector<std::string>& list) {
+    list.emplace_back("MP2");
+    list.emplace_back("MP3");
+}
+
+std::string TMPEGPlayer::GetSupportedStreamExtensions() { return "*.MP2;*.MP3;audio/mpeg;audio/x-scpls"; }
+
+std::string TMPEGPlayer::GetSupportedStreamsFilter() {
+    return "MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3;audio/mpeg|WinAmp Playlist files |audio/x-scpls";
+}
+
+void TMPEGPlayer::GetSupportedContentTypes(std::vector<std::string>& list) {
+    list.emplace_back("audio/mpeg");
+    list.emplace_back("audio/x-scpls");
+}
+
+std::string TMPEGPlayer::GetDescriptionFromFile(const std::string& location) {
+    const std::string name = zul::audio::FileNameOf(location);
+    if (location.rfind(".\\Network\\", 0) == 0) return name;
+    HANDLE f = CreateFileA(location.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                           0, nullptr);
+    if (f == INVALID_HANDLE_VALUE) return name;
+    std::uint8_t tail[100] = {};
+    DWORD got = 0;
+    LARGE_INTEGER back;
+    back.QuadPart = -128;
+    const bool ok = SetFilePointerEx(f, back, nullptr, FILE_END) && ReadFile(f, tail, sizeof tail, &got, nullptr) &&
+                    got == sizeof tail;
+    CloseHandle(f);
+    if (!ok) return name;
+    const std::string title = zul::audio::Id3v1Title(tail);
+    return title.empty() && !(tail[0] == 'T' && tail[1] == 'A' && tail[2] == 'G') ? name : title;
+}
+
+int TMPEGPlayer::GetSampleRate() { return decoder_ ? decoder_->SampleRate() : 0; }
+int TMPEGPlayer::GetBitRate() { return decoder_ ? decoder_->BitRate() : 0; }
+int TMPEGPlayer::GetChannels() { return decoder_ ? (decoder_->StreamMode() == 3 ? 1 : 2) : 0; }
+
+void TMPEGPlayer::SetEqualizer(bool on, const std::uint8_t* bands, int count) {
+    if (!decoder_ || !bands) return;
+    std::uint8_t ten[10] = {};
+    if (on) {
+        for (int i = 0; i < 10 && i < count; ++i) ten[i] = bands[i];
+    }
+    // Switched off, the decoder's bands go flat.
+    decoder_->SetEqualizer(ten);
+}
+
+int TMPEGPlayer::BreakStreamRead() {
+    if (readBroken_) return 0;
+    readBroken_ = true;
+    if (TMFileStream* r = currentReader_) r->Stop();
+    return 0;
+}
+
+void TMPEGPlayer::TimerTick() {
+    if (!decoder_) return;
+    switch (decoder_->PlayerState()) {
+    case 0:
+        paused_ = false;
+        Send(kNotifyStopped, 0);
+        break;
+    case 1: {
+        PlayTime pos = GetCurPosition();
+        Send(kNotifyPosition, reinterpret_cast<LPARAM>(pos.data()));
+        break;
+    }
+    case 2:
+        paused_ = true;
+        Send(kNotifyPaused, 0);
+        break;
+    case 3: {
+        paused_ = false;
+        bool fire = false;
+        if (decoder_->LastError()[0] != 0) {
+            fire = true;
+        } else if (endMark_ == static_cast<DWORD>(-1)) {
+            endMark_ = GetTickCount();
+        } else if (GetTickCount() - endMark_ > kEndWaitMs) {
+            endMark_ = static_cast<DWORD>(-1);
+            fire = true;
+        }
+        if (fire) {
+            if (TAudioPlayerThread* t = AudioPlayerThread) t->PostTrackEnded();
+            EnableTimer(false);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ------------------------------------------------------------- callbacks
+
+void TMPEGPlayer::MpegInputOpen(void* user, std::uint8_t* result, void** handle) {
+    if (result) *result = 0;
+    if (!handle) return;
+    *handle = kNoReader;
+    try {
+        TMPEGPlayer* self = AsPlayer(user);
+        auto reader = std::make_unique<TMFileStream>();
+        TMFilesBuffer& buffer = zul::audio::local::FilesBuffer();
+        buffer.SetStreamFailed(false, nullptr);
+        if (buffer.Open(self->location_, *reader, nullptr) != 0) return;
+        reader->Seek(0, 0);
+        self->currentReader_ = reader.get();
+        *handle = reader.release();
+    } catch (...) {
+        *handle = kNoReader;
+    }
+}
+
+void TMPEGPlayer::MpegInputClose(void* user, void* handle) {
+    if (!handle || handle == kNoReader) return;
+    try {
+        TMPEGPlayer* self = AsPlayer(user);
+        TMFileStream* expected = AsReader(handle);
+        self->currentReader_.compare_exchange_strong(expected, nullptr);
+        std::unique_ptr<TMFileStream> owned(AsReader(handle));
+        if (owned->GetKind() == TMFileStream::kNetwork) {
+            self->hasGaps_ = false;
+            self->complete_ = false;
+        }
+    } catch (...) {
+    }
+}
+
+void TMPEGPlayer::MpegInputRead(void*, void* handle, void* buffer, std::uint32_t size, std::int32_t* count,
+                                std::uint8_t* complete) {
+    if (!count || !complete) return;
+    *count = 0;
+    *complete = 0;
+    if (!handle || handle == kNoReader) return;
+    try {
+        const std::int32_t got = AsReader(handle)->Read(static_cast<std::int32_t>(size), buffer);
+        // The last, short read of a file still carries data: deliver it.
+        *count = got > 0 ? got : 0;
+        *complete = got == static_cast<std::int32_t>(size) ? 1 : 0;
+    } catch (...) {
+        *count = 0;
+        *complete = 0;
+    }
+}
+
+void TMPEGPlayer::MpegInputSeek(void*, void* handle, std::int32_t offset, std::int32_t origin, std::int32_t* position) {
+    if (!position) return;
+    *position = -1;
+    if (!handle || handle == kNoReader) return;
+    try {
+        *position = AsReader(handle)->Seek(offset, origin);
+    } catch (...) {
+        *position = -1;
+    }
+}
+
+void TMPEGPlayer::MpegInputSize(void*, void* handle, std::int32_t* size) {
+    if (!size) return;
+    *size = -1;
+    if (!handle || handle == kNoReader) return;
+    try {
+        *size = AsReader(handle)->GetSize();
+    } catch (...) {
+        *size = -1;
+    }
+}
+
+void TMPEGPlayer::MpegSamples(void* user, void** samples, std::int32_t* count, int bytesPerSample, int channels,
+                              int bitRate, int sampleRate) {
+    TAudioPlayer* front = AudioPlayer;
+    TMPEGPlayer* self = AsPlayer(user);
+    if (!front || !samples || !count || (self && self->paused_)) return;
+    TSampleBlock block{static_cast<std::int16_t*>(*samples), *count, bitRate, channels, sampleRate, bytesPerSample * 8};
+    try {
+        front->ProcessSamples(block);
+        *samples = block.samples;
+        *count = block.count;
+    } catch (...) {
+        // The block goes on as it came.
+    }
+}

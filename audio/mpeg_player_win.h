@@ -1,0 +1,101 @@
+// Player kind 2: MPEG audio (MP2, MP3, the user's further extensions and WAV
+// files holding Layer-3 data) through the decoder wrapper, read through the
+// program's input module. A 200 ms timer on the main thread watches the
+// decoder's state and turns it into position ticks and the track's end.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_player_win.h"
+#include "audio/media_reader_win.h"
+#include "audio/xaudio_player_win.h"
+
+using TMFileStream = zul::audio::local::TMFileStream;
+using TMFilesBuffer = zul::audio::local::TMFilesBuffer;
+
+class TMPEGPlayer : public TAudioPlayer {
+public:
+    TMPEGPlayer(HWND front, const AudioPlayerOptions& options);
+    ~TMPEGPlayer() override;
+
+    zul::audio::PlayTime GetPlayLength() override;
+    int GetPlayLengthUnits() override { return 500; }
+    int Open(const std::string& location) override;
+    int Play() override;
+    void Pause() override;
+    void Stop() override;
+    void Close() override { Stop(); }
+    void AppTerminated() override {}
+    void Step(int amount) override;
+    zul::audio::PlayTime GetCurPosition() override;
+    int GetCurPositionUnits() override;
+    void SetCurPosition(int position) override;
+    void GetVolume(std::uint16_t& mono, std::uint32_t& packed) override;
+    void SetVolume(std::uint16_t mono, std::uint32_t packed) override;
+    void SetMute() override;
+    void ResetMute() override;
+    bool IsMuted() override;
+    bool CanPlay(const std::string& type, const std::string* location) override;
+    void GetSupportedExtensions(std::vector<std::string>& list) override;
+    std::string GetSupportedExtensions() override;
+    std::string GetSupportedFilesFilter() override;
+    void GetSupportedStreamExtensions(std::vector<std::string>& list) override;
+    std::string GetSupportedStreamExtensions() override;
+    std::string GetSupportedStreamsFilter() override;
+    void GetSupportedContentTypes(std::vector<std::string>& list) override;
+    std::string GetFormatTag() override { return "MP3"; }
+    std::string GetDescriptionFromFile(const std::string& location) override;
+    std::uint32_t GetFormatFlags() override { return 61; }
+    int GetSampleRate() override;
+    int GetBitRate() override;
+    int GetChannels() override;
+    void SetEqualizer(bool on, const std::uint8_t* bands, int count) override;
+    void NotifyHandler(WPARAM, LPARAM) override {}
+    void BlockCommands() override {}
+    void UnblockCommands() override {}
+    int BreakStreamRead() override;
+
+    void TimerTick();
+    [[nodiscard]] bool TimerEnabled() const noexcept { return timerEnabled_; }
+    TIxaudioPlayer* Decoder() const noexcept { return decoder_.get(); }
+    [[nodiscard]] bool CountsPaused() const noexcept { return paused_; }
+    void GetStreamState(bool& hasGaps, bool& complete) const { hasGaps = hasGaps_; complete = complete_; }
+
+    // The six callbacks the decoder's input module and output filter call.
+    static void MpegInputOpen(void* user, std::uint8_t* result, void** handle);
+    static void MpegInputClose(void* user, void* handle);
+    static void MpegInputRead(void* user, void* handle, void* buffer, std::uint32_t size, std::int32_t* count,
+                              std::uint8_t* complete);
+    static void MpegInputSeek(void* user, void* handle, std::int32_t offset, std::int32_t origin, std::int32_t* position);
+    static void MpegInputSize(void* user, void* handle, std::int32_t* size);
+    static void MpegSamples(void* user, void** samples, std::int32_t* count, int bytesPerSample, int channels,
+                            int bitRate, int sampleRate);
+
+    static constexpr UINT kTimerId = 1;
+    static constexpr UINT kMsgTimerControl = WM_APP + 1;  // wParam 1 on, 0 off
+    static constexpr DWORD kEndWaitMs = 1500;
+
+protected:
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void EnableTimer(bool on);
+    void Send(int code, LPARAM param);
+    bool IsMpegWave(const std::string& location) const;
+
+    std::atomic<bool> timerEnabled_{false};
+    std::atomic<TMFileStream*> currentReader_{nullptr};
+    std::unique_ptr<TIxaudioPlayer> decoder_;
+    std::string location_;
+    std::atomic<bool> paused_{false};
+    bool decoderCreated_ = false;
+    DWORD endMark_ = static_cast<DWORD>(-1);
+    std::atomic<bool> hasGaps_{false};
+    std::atomic<bool> complete_{false};
+    std::vector<std::string> advExts_;
+    zul::audio::PlayTime lengthSent_ = {0, 0, 0};
+    zul::audio::PlayTime positionSent_ = {0, 0, 0};
+};

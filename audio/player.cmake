@@ -1,0 +1,37 @@
+# The audio playback engine on Win32: front player, MPEG player, player thread,
+# decoder wrapper with the program's input module and filters, effects engine.
+zul_library(zul_audio
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/audio_player_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mpeg_player_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/player_thread_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/xaudio_player_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/decoder_io_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_reader_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
+  WIN_LIBS zul_sfx zul_player_text zul_vcl winmm user32)
+
+# Media for the playback tests, made by sox and lame at test time.
+zul_fixture(audio_media
+  START ${CMAKE_CURRENT_LIST_DIR}/testdata/make_media.sh ${CMAKE_BINARY_DIR}/audio-testdata
+  STOP ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/audio-testdata/capture.raw)
+zul_test(audio_player_chain_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_chain_test.cpp
+  LIBS zul_audio
+  FIXTURES audio_media
+  RESOURCE_LOCK audio_capture
+  DEPENDS xaudio
+  TIMEOUT 300)
+if(TARGET audio_player_chain_test)
+  # Wine's ALSA output into the capture file: a HOME with the .asoundrc, and
+  # the PulseAudio driver off so that ALSA is used.
+  set_property(TEST audio_player_chain_test APPEND PROPERTY ENVIRONMENT
+    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()
+
+zul_test(audio_decoder_io_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/decoder_io_test.cpp
+  LIBS zul_audio
+  DEPENDS xaudio)

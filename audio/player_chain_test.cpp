@@ -1,0 +1,362 @@
+// The playback chain end to end under Wine: front player, player thread, MPEG
+// player, decoder wrapper, our xaudio.dll, waveOut. Wine's ALSA output goes to
+// a file (the test's HOME holds an .asoundrc), so what the program plays can
+// be measured.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/audio_player_win.h"
+#include "audio/mpeg_player_win.h"
+#include "audio/player_thread_win.h"
+#include "audio/sfx_win.h"
+
+namespace {
+
+struct Note {
+    int code;
+    zul::audio::PlayTime time;
+    DWORD tick;
+};
+
+std::vector<Note> g_notes;
+
+LRESULT CALLBACK ListenerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PLAYER_NOTIFY) {
+        Note n{static_cast<int>(wp), {0, 0, 0}, GetTickCount()};
+        if ((wp == kNotifyStarted || wp == kNotifyPosition) && lp)
+            std::memcpy(n.time.data(), reinterpret_cast<const void*>(lp), 3);
+        g_notes.push_back(n);
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+
+// Pumps this (main) thread's messages until cond holds or the bound passes.
+bool PumpUntil(const std::function<bool()>& cond, DWORD boundMs) {
+    const DWORD start = GetTickCount();
+    while (!cond()) {
+        if (GetTickCount() - start > boundMs) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        }
+    }
+    return true;
+}
+
+void PumpFor(DWORD ms) {
+    PumpUntil([] { return false; }, ms);
+}
+
+std::string Media(const char* name) {
+    const char* bin = std::getenv("ZUL_BINARY_DIR");
+    std::string unix = std::string(bin ? bin : ".") + "/audio-testdata/" + name;
+    // The tests run under Wine: reach the Unix path through drive Z:.
+    std::string win = "Z:" + unix;
+    for (char& c : win)
+        if (c == '/') c = '\\';
+    return win;
+}
+
+std::vector<std::int16_t> ReadRaw(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::vector<std::int16_t> s(bytes.size() / 2);
+    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    return s;
+}
+
+// Level of one frequency in the left channel (Goertzel), over `frames` frames
+// starting at `first`.
+double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t first, std::size_t frames) {
+    const double w = 2 * 3.14159265358979323846 * freq / 44100.0;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = 0; i < frames && 2 * (first + i) < pcm.size(); ++i) {
+        const double s0 = pcm[2 * (first + i)] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(s1 * s1 + s2 * s2 - coeff * s1 * s2) / static_cast<double>(frames);
+}
+
+double Rms(const std::vector<std::int16_t>& pcm) {
+    double sum = 0;
+    for (auto v : pcm) sum += static_cast<double>(v) * v;
+    return pcm.empty() ? 0 : std::sqrt(sum / static_cast<double>(pcm.size()));
+}
+
+// The first notification of a code (late ticks of an earlier item may come first).
+Note FirstOf(int code) {
+    for (const auto& x : g_notes)
+        if (x.code == code) return x;
+    return Note{-1, {0, 0, 0}, 0};
+}
+
+int CountCode(int code) {
+    int n = 0;
+    for (const auto& x : g_notes) n += x.code == code;
+    return n;
+}
+
+class PlayerChain : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        WNDCLASSA wc = {};
+        wc.lpfnWndProc = &ListenerProc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "AudioTestListener";
+        RegisterClassA(&wc);
+    }
+
+    // One engine, front player and player thread per process, as in the program.
+    static void SetUpChain() {
+        if (front_) return;
+        listener_ = CreateWindowExA(0, "AudioTestListener", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    GetModuleHandleA(nullptr), nullptr);
+        sfx_ = new TISFX;
+        front_ = new TAudioPlayer(nullptr, false);
+        thread_ = new TAudioPlayerThread(front_);
+        front_->AddListenerWindow(listener_);
+    }
+
+    void SetUp() override {
+        SetUpChain();
+        ASSERT_NE(listener_, nullptr);
+        ASSERT_TRUE(thread_->Running());
+        g_notes.clear();
+    }
+
+    void TearDown() override {
+        thread_->PostStop();
+        PumpUntil([&] {
+            return front_->IsStopped() && (!Mpeg()->Decoder() || Mpeg()->Decoder()->InputState() == 1);
+        }, 15000);
+        PumpFor(100);
+        g_notes.clear();
+    }
+
+    // Plays one location through the thread, as the library views do.
+    void Start(const char* name) {
+        thread_->PostOpenList(Media(name), true, nullptr);
+    }
+    bool WaitCode(int code, DWORD bound = 15000) {
+        return PumpUntil([&] { return CountCode(code) > 0; }, bound);
+    }
+    TMPEGPlayer* Mpeg() { return static_cast<TMPEGPlayer*>(front_->PlayerOfKind(kKindMpeg)); }
+
+    static inline HWND listener_ = nullptr;
+    static inline TISFX* sfx_ = nullptr;
+    static inline TAudioPlayer* front_ = nullptr;
+    static inline TAudioPlayerThread* thread_ = nullptr;
+};
+
+TEST_F(PlayerChain, PlaysToEndWithLengthTicksAndTrackEnded) {
+    Start("vbr10.mp3");
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    const Note started = FirstOf(kNotifyStarted);
+    EXPECT_EQ(started.time, (zul::audio::PlayTime{0, 0, 10}));  // VBR length from its header
+    EXPECT_EQ(front_->GetCurrentPlayerKind(), kKindMpeg);
+    EXPECT_TRUE(PumpUntil([&] { return front_->GetPlayState() == 1; }, 5000));
+
+    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000)) << [] {
+        std::string s;
+        for (const auto& n : g_notes) s += std::to_string(n.code) + " ";
+        return s;
+    }() << " decoder state " << int(Mpeg()->Decoder()->PlayerState()) << " timer " << Mpeg()->TimerEnabled();
+    // Position ticks come between the start and the end, not closer than 500 ms,
+    // and never go backward.
+    std::vector<Note> ticks;
+    for (const auto& n : g_notes)
+        if (n.code == kNotifyPosition) ticks.push_back(n);
+    ASSERT_GE(ticks.size(), 1u);
+    for (std::size_t i = 1; i < ticks.size(); ++i) {
+        EXPECT_GE(ticks[i].tick - ticks[i - 1].tick, 500u);
+        EXPECT_GE(zul::audio::HMSToSeconds(ticks[i].time), zul::audio::HMSToSeconds(ticks[i - 1].time));
+    }
+    EXPECT_FALSE(front_->IsPlaying());
+    EXPECT_EQ(front_->GetCurrentPlayerKind(), -1);  // the ended item was closed
+}
+
+TEST_F(PlayerChain, LengthsOfCbrSilenceAndTaggedFiles) {
+    struct Case { const char* file; zul::audio::PlayTime length; } cases[] = {
+        {"tone440.mp3", {0, 0, 3}},
+        {"silence.mp3", {0, 0, 2}},
+        {"id3v1.mp3", {0, 0, 2}},
+    };
+    for (const auto& c : cases) {
+        g_notes.clear();
+        Start(c.file);
+        ASSERT_TRUE(WaitCode(kNotifyStarted)) << c.file << " front error " << front_->ErrorText() << " kind error "
+                                              << Mpeg()->ErrorText() << " decoder " << (Mpeg()->Decoder() ? 1 : 0)
+                                              << " notes " << g_notes.size() << " last " << (g_notes.empty() ? -1 : g_notes.back().code)
+                                              << " lasterr " << (Mpeg()->Decoder() ? Mpeg()->Decoder()->LastError() : "");
+        EXPECT_EQ(FirstOf(kNotifyStarted).time, c.length) << c.file;
+        thread_->PostStop();
+        ASSERT_TRUE(WaitCode(kNotifyStopped)) << c.file;
+    }
+    EXPECT_EQ(front_->GetDescriptionFromFile(Media("id3v1.mp3")), "Left|Right");
+    EXPECT_EQ(front_->GetDescriptionFromFile(Media("tone440.mp3")), "tone440.mp3");
+}
+
+TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
+    Start("vbr10.mp3");
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    thread_->PostPause();
+    ASSERT_TRUE(WaitCode(kNotifyPaused));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == 2; }, 5000));
+    const int frozen = front_->GetCurPositionUnits();
+    PumpFor(600);
+    EXPECT_EQ(front_->GetCurPositionUnits(), frozen);
+    EXPECT_TRUE(front_->IsPaused());
+
+    g_notes.clear();
+    thread_->PostPause();  // toggles back
+    ASSERT_TRUE(WaitCode(kNotifyPosition));
+    // The first tick after the pause is announced as a resume first.
+    ASSERT_GE(g_notes.size(), 2u);
+    int resumedAt = -1, positionAt = -1;
+    for (int i = 0; i < static_cast<int>(g_notes.size()); ++i) {
+        if (g_notes[static_cast<std::size_t>(i)].code == kNotifyResumed && resumedAt < 0) resumedAt = i;
+        if (g_notes[static_cast<std::size_t>(i)].code == kNotifyPosition && positionAt < 0) positionAt = i;
+    }
+    EXPECT_GE(resumedAt, 0);
+    EXPECT_LT(resumedAt, positionAt);
+}
+
+TEST_F(PlayerChain, SeeksOnThe500StepScale) {
+    Start("vbr10.mp3");
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    thread_->PostPause();
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == 2; }, 5000));
+    struct Case { int units; int seconds; } cases[] = {{250, 5}, {400, 8}, {50, 1}, {0, 0}};
+    for (const auto& c : cases) {
+        thread_->PostSeek(c.units);
+        ASSERT_TRUE(PumpUntil([&] { return front_->GetCurPositionUnits() == c.units; }, 5000)) << c.units;
+        ASSERT_TRUE(PumpUntil([&] { return zul::audio::HMSToSeconds(front_->GetCurPosition()) ==
+                                           static_cast<std::uint32_t>(c.seconds); }, 5000))
+            << c.units;
+    }
+}
+
+TEST_F(PlayerChain, UnreadableFilesReportCannotPlay) {
+    for (const char* name : {"garbage.mp3", "no-such-file.mp3"}) {
+        g_notes.clear();
+        Start(name);
+        ASSERT_TRUE(WaitCode(kNotifyCannotPlay)) << name;
+        EXPECT_EQ(CountCode(kNotifyStarted), 0) << name;
+        EXPECT_EQ(Mpeg()->ErrorText(), "Can not open specified file.") << name;
+        EXPECT_FALSE(front_->CommandsBlocked()) << name;
+    }
+    // A file cut short plays what it has and ends.
+    g_notes.clear();
+    Start("truncated.mp3");
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 15000));
+}
+
+TEST_F(PlayerChain, PauseBeforeANextPostedWhileBusyDoesNothing) {
+    front_->SetPlayList({Media("silence.mp3"), Media("tone440.mp3")}, 0);
+    thread_->PostNext();
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    PumpFor(100);
+    g_notes.clear();
+    // Hold the (idle) player thread so both commands queue behind "busy".
+    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));
+    thread_->PostPause();
+    thread_->PostNext();  // blocks the player before the queued Pause runs
+    EXPECT_TRUE(front_->CommandsBlocked());
+    ResumeThread(t);
+    CloseHandle(t);
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    EXPECT_EQ(CountCode(kNotifyPaused), 0);
+    EXPECT_EQ(front_->GetCurrentElem(), Media("tone440.mp3"));
+    EXPECT_FALSE(front_->CommandsBlocked());
+}
+
+TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
+    Start("vbr10.mp3");
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    thread_->PostPause();
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == 2; }, 5000));
+    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));
+    thread_->PostSeek(100);
+    thread_->PostSeek(300);
+    ResumeThread(t);
+    CloseHandle(t);
+    // Both seeks ran, in order, each with its own position: the first one is
+    // seen (position 100 at 2 s) before the second lands at 300.
+    ASSERT_TRUE(PumpUntil([&] { return front_->GetCurPositionUnits() == 300; }, 5000));
+    EXPECT_EQ(zul::audio::HMSToSeconds(front_->GetCurPosition()), 6u);
+}
+
+// The sound that reaches the device: Wine's ALSA output lands in capture.raw.
+class PlayerCapture : public PlayerChain {
+protected:
+    std::string CapturePath() {
+        const char* bin = std::getenv("ZUL_BINARY_DIR");
+        return std::string(bin ? bin : ".") + "/audio-testdata/capture.raw";
+    }
+    std::vector<std::int16_t> PlayAndCapture(const char* name) {
+        std::remove(CapturePath().c_str());
+        g_notes.clear();
+        Start(name);
+        EXPECT_TRUE(WaitCode(kNotifyStarted));
+        EXPECT_TRUE(WaitCode(kNotifyItemEnded, 30000));
+        PumpFor(200);
+        return ReadRaw(CapturePath());
+    }
+};
+
+TEST_F(PlayerCapture, ToneComesOutAt440HzAtTheReferenceLevel) {
+    const auto pcm = PlayAndCapture("tone440.mp3");
+    ASSERT_GT(pcm.size(), 2u * 44100u);
+    // The strongest of 400..480 Hz in 1 Hz steps, over one second in the middle.
+    double best = 0;
+    int bestHz = 0;
+    for (int hz = 400; hz <= 480; ++hz) {
+        const double l = ToneLevel(pcm, hz, 44100, 44100);
+        if (l > best) best = l, bestHz = hz;
+    }
+    EXPECT_EQ(bestHz, 440);
+    const auto ref = ReadRaw(std::string(std::getenv("ZUL_BINARY_DIR")) + "/audio-testdata/tone440.ref.raw");
+    ASSERT_GT(ref.size(), 2u * 44100u);
+    // The steady second of both (the device may pad the start and the end).
+    const std::vector<std::int16_t> mid(pcm.begin() + 2 * 22050, pcm.begin() + 2 * 66150);
+    const std::vector<std::int16_t> refMid(ref.begin() + 2 * 22050, ref.begin() + 2 * 66150);
+    const double db = 20 * std::log10(Rms(mid) / Rms(refMid));
+    EXPECT_LT(std::fabs(db), 1.0) << db << " dB against the native decode";
+}
+
+TEST_F(PlayerCapture, EqualizerBandGainShowsInTheSpectrum) {
+    const auto flat = PlayAndCapture("twotone.mp3");
+    ASSERT_GT(flat.size(), 2u * 44100u);
+    // Band 0 at full level doubles the low end (+6 dB at 100 Hz) and leaves 8 kHz.
+    SFXEngine->SetOnOff(true);
+    SFXEngine->SetEqualizeBand(0, 100);
+    const auto shaped = PlayAndCapture("twotone.mp3");
+    SFXEngine->SetOnOff(false);
+    ASSERT_GT(shaped.size(), 2u * 44100u);
+    const double lowGain = 20 * std::log10(ToneLevel(shaped, 100, 44100, 44100) / ToneLevel(flat, 100, 44100, 44100));
+    const double highGain = 20 * std::log10(ToneLevel(shaped, 8000, 44100, 44100) / ToneLevel(flat, 8000, 44100, 44100));
+    EXPECT_NEAR(lowGain, 6.0, 1.0);
+    EXPECT_NEAR(highGain, -0.3, 1.0);
+}
+
+}  // namespace

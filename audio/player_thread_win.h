@@ -1,0 +1,87 @@
+// The player thread: every command that changes what plays runs here, in the
+// order posted, so that opening a file (which may wait for a network stream or
+// the decoder) never blocks the user interface.
+//
+// Commands are thread messages WM_USER+101 with the code in wParam. Their
+// arguments travel in a heap record in lParam that the command owns: the
+// thread frees it after the command ran (or when the thread ends with it still
+// queued); a post that fails frees it at once. So two quick posts of one
+// command each keep their own arguments.
+//
+// Next, previous, play selection and open list first block the front player
+// and then break a waiting stream read (in that order: once the read is
+// broken the thread may return to its queue at once, and what is queued
+// behind must already find the player blocked). Stop only breaks the read.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+enum PlayerCommandCode : int {
+    kCmdCloseEnd = 0,
+    kCmdNext = 1,
+    kCmdPrevious = 2,
+    kCmdPlaySelection = 3,
+    kCmdOpenList = 4,
+    kCmdPlay = 5,
+    kCmdPause = 6,
+    kCmdStop = 7,
+    kCmdCloseEnd2 = 8,
+    kCmdSeek = 9,
+    kCmdItemEnded = 10,
+};
+
+struct PlayerCommandArgs {
+    bool selectionPlay = false;
+    int selectionIndex = -1;
+    void* selectionTree = nullptr;
+    std::string listPath;
+    bool listPlay = false;
+    std::string listStartElement;
+    int seekPosition = 0;
+};
+
+class TAudioPlayer;
+
+class TAudioPlayerThread {
+public:
+    explicit TAudioPlayerThread(TAudioPlayer* front);
+    ~TAudioPlayerThread();
+    TAudioPlayerThread(const TAudioPlayerThread&) = delete;
+    TAudioPlayerThread& operator=(const TAudioPlayerThread&) = delete;
+
+    BOOL PostNext();
+    BOOL PostPrevious();
+    BOOL PostPlaySelection(bool play, int index, void* tree);
+    BOOL PostOpenList(const std::string& listPath, bool play, const std::string* startElement);
+    BOOL PostPlay();
+    BOOL PostPause();
+    BOOL PostStop();
+    BOOL PostSeek(int position);
+    BOOL PostTrackEnded();
+
+    // Asks the thread to end (WM_QUIT) and waits up to 15000 ms.
+    bool Terminate();
+    [[nodiscard]] DWORD ThreadId() const noexcept { return threadId_; }
+    [[nodiscard]] bool Running() const noexcept { return running_; }
+
+    static constexpr DWORD kWaitBoundMs = 15000;
+
+private:
+    BOOL Post(int code, std::unique_ptr<PlayerCommandArgs> args);
+    static DWORD WINAPI Main(LPVOID self);
+    void Run();
+    void RunCommand(int code, const PlayerCommandArgs& args);
+
+    TAudioPlayer* front_;
+    HANDLE thread_ = nullptr;
+    DWORD threadId_ = 0;
+    HANDLE ready_ = nullptr;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> terminated_{false};
+};
+
+extern std::atomic<TAudioPlayerThread*> AudioPlayerThread;

@@ -1,0 +1,61 @@
+// The sound-effects engine of the process (global SFXEngine): the effect chain
+// behind the named lock "TISFX_BufferInUse" (auto-reset, created signalled,
+// waits of 15000 ms). The wave-mapper hook link is not part of this engine:
+// without it the engine runs only on the program's own sample path.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "audio/sfx_chain.h"
+
+class TISFX {
+public:
+    TISFX();
+    ~TISFX();
+    TISFX(const TISFX&) = delete;
+    TISFX& operator=(const TISFX&) = delete;
+
+    void SetOnOff(bool on) { chain_.SetOnOff(on); }
+    void SetEchoEnable(bool on) { chain_.SetEchoEnable(on); }
+    void SetEchoDelay(int level) { chain_.SetEchoDelay(level); }
+    void SetEchoVolume(int level) { chain_.SetEchoVolume(level); }
+    void SetSurroundEnable(bool on) { chain_.SetSurroundEnable(on); }
+    void SetSurroundDelay(int level) { chain_.SetSurroundDelay(level); }
+    void SetEqualizeEnable(bool on) { chain_.SetEqualizeEnable(on); }
+    // Redesigns a kernel that the sample path uses: taken under the lock.
+    void SetEqualizeBand(int band, int level);
+    void SetBoostEnable(bool on) { chain_.SetBoostEnable(on); }
+    void SetBoostVolume(int level);
+    void SetFidelityEnable(bool on) { chain_.SetFidelityEnable(on); }
+    void SetFidelityVolume(int level);
+
+    // Runs the enabled effects over a block of interleaved 16-bit stereo in
+    // place. False when the lock was not had or the format is not 16 bits.
+    bool ProcessBuffer(std::int16_t* samples, int count, int bitsPerSample);
+    // Waveforms (1024 values each) and, when wanted, spectra (1024 each) of
+    // the window offsetMs before the newest sample.
+    bool GetSpectrumData(std::int32_t* spectrumLeft, std::int32_t* spectrumRight, std::int16_t* waveLeft,
+                         std::int16_t* waveRight, bool wantSpectrum, int offsetMs);
+    bool GetSampleRate(std::int32_t& out);
+    bool GetBitRate(std::int32_t& out);
+    bool GetChannels(std::int32_t& out);
+    [[nodiscard]] bool IsAnyEffectOn() const noexcept { return chain_.IsAnyEffectOn(); }
+    [[nodiscard]] bool IsPlaying() const;
+    [[nodiscard]] bool IsHookInstalled() const noexcept { return false; }
+    [[nodiscard]] bool IsHookSoundActive() const noexcept { return false; }
+    // The format flags of the kind about to play.
+    void MaskFormatFlags(std::uint32_t flags) noexcept { formatFlags_ = flags; }
+
+    zul::audio::SfxChain& Chain() noexcept { return chain_; }
+
+    static constexpr DWORD kLockWaitMs = 15000;
+
+private:
+    zul::audio::SfxChain chain_;
+    HANDLE lock_ = nullptr;
+    std::uint32_t formatFlags_ = 0;
+};
+
+extern TISFX* SFXEngine;

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Makes the audio tests' media with sox and lame: make_media.sh <out-dir>
+# Also writes the native mpg123 decode of the tone (the level reference) and an
+# .asoundrc that sends everything a program plays into capture.raw.
+set -euo pipefail
+out=${1:?out dir}
+mkdir -p "$out"
+cd "$out"
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+sox -n -r 44100 -c 2 -b 16 "$tmp/tone.wav" synth 3 sine 440 vol 0.5
+lame --quiet -b 128 "$tmp/tone.wav" tone440.mp3
+sox -n -r 44100 -c 2 -b 16 "$tmp/silence.wav" trim 0 2
+lame --quiet -b 128 "$tmp/silence.wav" silence.mp3
+sox -n -r 44100 -c 2 -b 16 "$tmp/long.wav" synth 10 sine 300:3000 vol 0.5
+lame --quiet -V 2 "$tmp/long.wav" vbr10.mp3
+sox -n -r 44100 -c 2 -b 16 "$tmp/short.wav" synth 2 sine 660 vol 0.5
+lame --quiet -b 96 --id3v1-only --tt 'Left\Right   ' "$tmp/short.wav" id3v1.mp3
+# Two tones far apart for the equalizer: 100 Hz and 8000 Hz.
+sox -n -r 44100 -c 2 -b 16 "$tmp/two.wav" synth 3 sine 100 sine 8000 remix 1,2 1,2 vol 0.2
+lame --quiet -b 192 "$tmp/two.wav" twotone.mp3
+mpg123 -q -s tone440.mp3 > tone440.ref.raw
+head -c 4000 tone440.mp3 > truncated.mp3
+printf 'not an mpeg stream at all\n%.0s' $(seq 200) > garbage.mp3
+cat > .asoundrc <<RC
+pcm.!default { type file; slave.pcm "null"; file "$out/capture.raw"; format "raw" }
+RC
