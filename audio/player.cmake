@@ -35,3 +35,7 @@ zul_test(audio_decoder_io_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/decoder_io_test.cpp
   LIBS zul_audio
   DEPENDS xaudio)
+
+zul_test(audio_player_notify_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_notify_test.cpp
+  LIBS zul_audio)
