@@ -315,8 +315,10 @@ TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
     CloseHandle(t);
     // Both seeks ran, in order, each with its own position: the first one is
     // seen (position 100 at 2 s) before the second lands at 300.
-    ASSERT_TRUE(PumpUntil([&] { return front_->GetCurPositionUnits() == 300; }, 5000));
-    EXPECT_EQ(zul::audio::HMSToSeconds(front_->GetCurPosition()), 6u);
+    // Position and time code arrive as two notifications: wait for both.
+    EXPECT_TRUE(PumpUntil([&] {
+        return front_->GetCurPositionUnits() == 300 && zul::audio::HMSToSeconds(front_->GetCurPosition()) == 6u;
+    }, 5000)) << front_->GetCurPositionUnits() << " " << zul::audio::HMSToSeconds(front_->GetCurPosition());
 }
 
 // The sound that reaches the device: Wine's ALSA output lands in capture.raw.
