@@ -64,7 +64,13 @@ http {
   }
 }
 CONF
-  nginx -p "$D/" -c "$D/nginx.conf" -e "$D/logs/error.log"
+  # A server of an earlier run may still hold the port for a moment: retry,
+  # and leave a note of who holds it when that does not help.
+  for i in $(seq 40); do
+    nginx -p "$D/" -c "$D/nginx.conf" -e "$D/logs/error.log" 2>>"$D/logs/nginx-start.out" && break
+    [ "$i" = 40 ] && { ss -ltnp > "$D/logs/ports-in-use.txt" 2>&1 || true; }
+    sleep 0.5
+  done
   python3 "$HERE/fault_server.py" 18102 "$D" >"$D/logs/faults.out" 2>&1 &
   echo $! > "$D/logs/faults.pid"
   /usr/bin/python3 "$HERE/ftp_server.py" 18103 "$D/ftp" >"$D/logs/ftp.out" 2>&1 &
