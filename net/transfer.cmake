@@ -6,9 +6,13 @@ zul_library(zul_net_transfer
     ${CMAKE_CURRENT_LIST_DIR}/transfer_ftp_win.cpp
   WIN_LIBS zul_net_streams zul_net_urls zul_http zul_ftp)
 
-zul_fixture(net_servers
-  START ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh start ${CMAKE_BINARY_DIR}/testservers
-  STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh stop ${CMAKE_BINARY_DIR}/testservers)
+# The servers listen on fixed loopback ports: only the win flavour, whose tests
+# use them, starts them (the native run may go on at the same time).
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_fixture(net_servers
+    START ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh start ${CMAKE_BINARY_DIR}/testservers
+    STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh stop ${CMAKE_BINARY_DIR}/testservers)
+endif()
 
 zul_test(net_http_transfer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_transfer_test_win.cpp

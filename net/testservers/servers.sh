@@ -73,8 +73,12 @@ CONF
   done
   python3 "$HERE/fault_server.py" 18102 "$D" >"$D/logs/faults.out" 2>&1 &
   echo $! > "$D/logs/faults.pid"
-  /usr/bin/python3 "$HERE/ftp_server.py" 18103 "$D/ftp" >"$D/logs/ftp.out" 2>&1 &
-  echo $! > "$D/logs/ftp.pid"
+  for _ in $(seq 40); do
+    /usr/bin/python3 "$HERE/ftp_server.py" 18103 "$D/ftp" >"$D/logs/ftp.out" 2>&1 &
+    echo $! > "$D/logs/ftp.pid"
+    sleep 0.5
+    kill -0 "$(cat "$D/logs/ftp.pid")" 2>/dev/null && break
+  done
   cat > "$D/tinyproxy.conf" <<CONF
 Port 18104
 Listen 127.0.0.1
