@@ -22,7 +22,7 @@ native=$(echo "($(date +%s.%N) - $start) / $N" | bc -l)
 
 win="Z:$(echo "$W" | tr / '\\')"
 out=$(HOME="$W" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d" \
-      "$ZUL_WINE" "$B/bin/audio_bench.exe" "$win\\long.mp3" "$win\\capture.raw" "$N" 2>/dev/null)
+      "$ZUL_WINE" "$B/bin/audio_bench.exe" "$win\\long.mp3" "$win\\capture.raw" "$N" 2>/dev/null | tr -d "\r")
 echo "$out"
 ours=$(echo "$out" | awk '/^decode_seconds/ {print $2}')
 printf 'native_mpg123_seconds %.4f\n' "$native"
