@@ -27,11 +27,11 @@ std::string Lower(std::string s) {
 
 // "#" stands for the program folder in stored paths.
 std::string Expand(const std::string& p) {
-    if (!p.empty() && p[0] == '#') return ProgramFolder() + p.substr(1);
+    if (!p.empty() && p[0] == '#') return ExecutableFolder() + p.substr(1);
     return p;
 }
 std::string Shorten(const std::string& p) {
-    std::string folder = Lower(ProgramFolder());
+    std::string folder = Lower(ExecutableFolder());
     if (Lower(p).rfind(folder, 0) == 0) return "#" + p.substr(folder.size());
     return p;
 }

@@ -57,7 +57,7 @@ template <class T> void FreeGlobal(T*& p) {
     delete old;
 }
 
-std::string SiteAppFile() { return ProgramFolder() + "\\SiteApp.ini"; }
+std::string SiteAppFile() { return ExecutableFolder() + "\\SiteApp.ini"; }
 
 std::string ReadSiteApp(const std::string& key) {
     char buf[1000];
@@ -111,7 +111,7 @@ TSiteMainPage* PageOfWindow(HWND w) {
 
 void RunHelp(const std::string& topic) {
     // The help file's path may hold blanks: it goes to hh.exe as one quoted argument.
-    std::string cmd = "hh.exe \"" + ProgramFolder() + "\\Zul.chm" + topic + "\"";
+    std::string cmd = "hh.exe \"" + ExecutableFolder() + "\\Zul.chm" + topic + "\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESHOWWINDOW;
@@ -133,7 +133,7 @@ void CALLBACK TrayClickTimer(HWND, UINT, UINT_PTR id, DWORD) {
 
 } // namespace
 
-std::string ProgramFolder() {
+std::string ExecutableFolder() {
     char path[MAX_PATH];
     DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
     std::string s(path, n);

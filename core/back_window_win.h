@@ -80,8 +80,9 @@ extern int HandOverPlayState;
 extern bool HotKeyBusy;
 extern bool DialogActive;
 
-// The program folder (the executable's folder, no trailing backslash).
-std::string ProgramFolder();
+// The executable's folder, no trailing backslash (the stored-path program
+// folder of core/util/ipath.h is the long, upper-cased form of the same place).
+std::string ExecutableFolder();
 // Test seams: what the first instance received is appended as one line to the
 // file that ZUL_HANDOVER_LOG names ("1352 <kind> <text>", "555 <wParam>",
 // "downloader"); what it did (files handed to the player, hot keys registered,

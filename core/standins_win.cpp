@@ -14,7 +14,7 @@ std::vector<vcl::TForm*>& AppForms() {
     static std::vector<vcl::TForm*> forms;
     return forms;
 }
-std::string SiteDescFile() { return ProgramFolder() + "\\SiteDesc.ini"; }
+std::string SiteDescFile() { return ExecutableFolder() + "\\SiteDesc.ini"; }
 } // namespace
 
 std::vector<TSiteMainPage*>& OpenSitePages() {

@@ -40,7 +40,7 @@ std::vector<std::string> SplitPages(const std::string& list) {
 }
 
 int ReadAppShellStyle() {
-    std::string file = ProgramFolder() + "\\SiteApp.ini";
+    std::string file = ExecutableFolder() + "\\SiteApp.ini";
     char buf[64];
     GetPrivateProfileStringA("AppShell", "ShowStyle", "", buf, sizeof buf, file.c_str());
     char* end = nullptr;
@@ -135,7 +135,7 @@ void TZULManager::OpenPlayer() {
             cls = IsBuiltIn(name) ? name : probe.GetObjectClass(name);
             char buf[1000];
             GetPrivateProfileStringA("SiteApp", "LastPageName", "nonono", buf, sizeof buf,
-                                     (ProgramFolder() + "\\SiteApp.ini").c_str());
+                                     (ExecutableFolder() + "\\SiteApp.ini").c_str());
             lastPage = buf;
             if (lastPage != "nonono" && !IsBuiltIn(lastPage) && !probe.IsPageExists(lastPage)) lastPage = "nonono";
             windowName = "SiteMainWindow";
