@@ -27,6 +27,7 @@ LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS*) { EndAfterException(); }
 } // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+    InitProcessFolders();
     if (!CheckStartUp(commandLine ? commandLine : "")) return 0;
 
     // A system fault that escapes the message loop ends the process the same

@@ -3,7 +3,7 @@
 #include "core/util/handle_win.h" // before windows.h: it brings winsock2.h
 
 #include "core/options.h"
-#include "core/startup_win.h"
+#include "core/util/ipath_win.h"
 
 #include <windows.h>
 
@@ -36,7 +36,7 @@ class Win32OptionsPlatform final : public OptionsPlatform {
         return std::make_unique<NamedEventLock>(event);
     }
 
-    std::string ProgramFolder() override { return ExecutableFolder(); }
+    std::string ProgramFolder() override { return GetProgramFolder(); }
 
     std::optional<std::uint64_t> LastWriteTime(const std::string& path) override {
         WIN32_FILE_ATTRIBUTE_DATA data;

@@ -4,6 +4,8 @@
 #include "core/instance_names.h"
 #include "core/options.h"
 #include "core/util/handle_win.h"
+#include "core/util/ipath.h"
+#include "core/util/ipath_win.h"
 
 #include <windows.h>
 
@@ -82,7 +84,7 @@ UniqueKernelHandle CreateOwnedMutex(const char* name, bool& created) {
 }
 
 void PrepareFirstInstance() {
-    ::CreateDirectoryA((ExecutableFolder() + "\\Lists").c_str(), nullptr); // exists already: fine
+    ::CreateDirectoryA((GetProgramFolder() + "\\Lists").c_str(), nullptr); // exists already: fine
 
     const int priority = static_cast<int>(TIOption("Program", "Priority").GetReal());
     DWORD priorityClass = 0;
@@ -144,16 +146,12 @@ void HandOverCommandLine(HWND firstInstance, const std::string& commandLine) {
 
 } // namespace
 
-std::string ExecutableFolder() {
-    char path[MAX_PATH + 1] = {};
-    const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n);
-    const auto slash = folder.find_last_of('\\');
-    if (slash != std::string::npos) folder.erase(slash);
-    return folder;
-}
-
 } // namespace zul
+
+void InitProcessFolders() {
+    InitPathFolders();
+    SetDataFilesFolder(TIOption("Directories", "Data Files Directory").GetText());
+}
 
 bool CheckStartUp(const std::string& commandLine) {
     using namespace zul;

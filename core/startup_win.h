@@ -15,9 +15,6 @@ extern int HandOverPlayState;
 // at once (a second instance that handed over, or a start that gave up).
 [[nodiscard]] bool CheckStartUp(const std::string& commandLine);
 
-namespace zul {
-
-// The folder of the running executable, without a trailing backslash.
-std::string ExecutableFolder();
-
-} // namespace zul
+// The start of every ZULPlayer process, before CheckStartUp: the program
+// folder and the data-files folder for stored paths.
+void InitProcessFolders();

@@ -1,6 +1,6 @@
 #include "download/download_manager_win.h"
 
-#include "core/startup_win.h"
+#include "core/util/ipath_win.h"
 
 #include <windows.h>
 
@@ -9,7 +9,7 @@
 TDownloadManager* DownloadManager = nullptr;
 
 bool TDownloadManager::HasSessions() {
-    const std::string folder = listsFolder_.empty() ? zul::ExecutableFolder() + "\\Lists" : listsFolder_;
+    const std::string folder = listsFolder_.empty() ? GetProgramFolder() + "\\Lists" : listsFolder_;
     listFile_ = folder + "\\download.inf";
     // The section comes back as "key=value\0...\0\0"; a return of size - 2
     // means the buffer was too small, which still proves a key is there.
