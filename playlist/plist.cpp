@@ -303,6 +303,19 @@ void TPList::LoadNetwork(int mode, const std::string* address) {
     TPList conn(mirror, 0, kKindUnclassified, 3);
     conn.networkPath = path;
     conn.DeleteAll();
+    // The mirror is the program's own scratch copy: whatever an earlier opening
+    // left there unlisted goes too, so a stale copy is never read as this one.
+    std::vector<fs::Entry> left;
+    (void)fs::ListDir(mirror, left);
+    for (const fs::Entry& e : left) {
+        if (e.name == "dirinfo.di" || e.name == "_NetTemp")
+            continue;
+        const std::string p = mirror + "\\" + e.name;
+        if (e.isDir)
+            (void)conn.DeleteFolderTree(p, true);
+        else
+            (void)fs::RemoveFile(p);
+    }
     if (mode == 6)
         return;
 
