@@ -129,8 +129,11 @@ public:
         return true;
     }
     // Waits until the server accepts connections, or its process ended.
+    // Up to 30 s: the first start in a busy prefix (wine's services still coming
+    // up while other test programs start) can take well over 10 s.
     bool WaitListening() {
-        for (int i = 0; i < 200; ++i) {
+        const ULONGLONG deadline = ::GetTickCount64() + 30000;
+        while (::GetTickCount64() < deadline) {
             if (Exited()) return false;
             Client c(address_.c_str(), port_, "127.0.0.9");
             if (c.Connected()) {
