@@ -81,10 +81,13 @@ TEST(HttpTransfer, FreshDownloadIsByteIdenticalWithSizeTypeAndAgent) {
     EXPECT_TRUE(rec.Has(13, "Done"));
     EXPECT_EQ(s.GetContentType(), "application/octet-stream");
     EXPECT_EQ(rec.done.load(), 1);
-    std::string log = ReadText(ServerFile("logs/access.log"));
-    EXPECT_NE(log.find("GET /files/big.bin 206 range=\"bytes=0-\" bytes=3000000 agent=\"ZULPlayer/1.8 WireLib/1.42\""),
-              std::string::npos)
-        << log;
+    // nginx writes the log line once the response has gone out, which can be
+    // just after the client has seen the last byte.
+    const std::string line =
+        "GET /files/big.bin 206 range=\"bytes=0-\" bytes=3000000 agent=\"ZULPlayer/1.8 WireLib/1.42\"";
+    std::string log;
+    WaitFor([&] { log = ReadText(ServerFile("logs/access.log")); return log.find(line) != std::string::npos; }, 5s);
+    EXPECT_NE(log.find(line), std::string::npos) << log;
 }
 
 TEST(HttpTransfer, ResumeAfterDropFetchesOnlyMissingBytes) {
