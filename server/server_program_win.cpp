@@ -1,6 +1,5 @@
 #include "server/server_program_win.h"
 
-#include "core/options.h"
 #include "core/random_index.h"
 #include "core/util/ini_image.h"
 #include "playlist/library_env.h"
@@ -15,6 +14,13 @@
 namespace zulserver {
 
 namespace {
+
+std::uint64_t WriteStamp(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA a{};
+    if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
+    return (static_cast<std::uint64_t>(a.ftLastWriteTime.dwHighDateTime) << 32 | a.ftLastWriteTime.dwLowDateTime) ^
+           a.nFileSizeLow;
+}
 
 bool FileExists(const std::string& path) {
     const DWORD a = ::GetFileAttributesA(path.c_str());
@@ -81,8 +87,17 @@ ServerProgram::~ServerProgram() {
 }
 
 std::string ServerProgram::Option(const std::string& section, const std::string& key) {
-    // Through the options store: one image of Options.ini under the lock ZULPlayer shares.
-    return TIOption(section, key).GetText();
+    // The server only reads Options.ini: one image, read again when the file
+    // changes. It does not take the options store's shared event: an event left
+    // taken by a killed process would stall every request for 15 s.
+    const std::string path = program_folder_ + "\\Options.ini";
+    std::lock_guard<std::mutex> lock(options_mu_);
+    const std::uint64_t stamp = WriteStamp(path);
+    if (!options_ || stamp != options_stamp_) {
+        options_ = std::make_unique<TMemIniFile>(path);
+        options_stamp_ = stamp;
+    }
+    return options_->ReadString(section, key, "");
 }
 
 ListenConfig ServerProgram::Listen() {

@@ -14,6 +14,8 @@
 #include <vector>
 
 
+class TMemIniFile;
+
 namespace zulserver {
 class LibraryBrowse;
 }
@@ -55,6 +57,9 @@ public:
 private:
     std::string program_folder_;
     std::string data_folder_;
+    std::mutex options_mu_;
+    std::unique_ptr<TMemIniFile> options_;
+    std::uint64_t options_stamp_ = 0;
     std::unique_ptr<regdb::TIRegistrationBuffer> registry_;
     std::unique_ptr<LibraryBrowse> library_;
     sharepath::ShareAccess access_;

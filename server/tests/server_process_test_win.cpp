@@ -451,7 +451,10 @@ TEST_F(ServerTest, OneInstanceTrayMenuAndQuitFromOutside) {
     Options("127.0.0.8", 18305);
     Shares("[Shared Lists]\r\n1=Music\r\n");
     ServerProcess& first = Launch("127.0.0.8", 18305);
-    UniqueKernelHandle mutex(::OpenMutexA(SYNCHRONIZE, FALSE, "ZULServer program running!"));
+    // The server listens first and marks its presence once it knows it has shares.
+    UniqueKernelHandle mutex;
+    for (int i = 0; i < 100 && !mutex; ++i, ::Sleep(50))
+        mutex.reset(::OpenMutexA(SYNCHRONIZE, FALSE, "ZULServer program running!"));
     EXPECT_TRUE(mutex.valid());
     mutex.reset();
 
