@@ -10,6 +10,20 @@
 
 namespace zul::pic {
 
+struct Point {
+    std::int32_t x = 0, y = 0;
+    bool operator==(const Point&) const = default;
+};
+
+// A rectangle in the window system's sense: right and bottom are exclusive.
+struct Rect {
+    std::int32_t left = 0, top = 0, right = 0, bottom = 0;
+    [[nodiscard]] std::int32_t Width() const { return right - left; }
+    [[nodiscard]] std::int32_t Height() const { return bottom - top; }
+    [[nodiscard]] bool IsEmpty() const { return right <= left || bottom <= top; }
+    bool operator==(const Rect&) const = default;
+};
+
 enum class PixelFormat : std::uint8_t { Indexed8, Bgr24 };
 
 struct Rgb {
