@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
          ("zul_fuzz_pcl_" + std::to_string(getpid()) + ".pcl"))
             .string();
     static bool quiet = [] {
-        zul::pic::SetPicCollectionMessageHandler([](const std::string&, const std::string&) {});
+        zul::pic::SetPictureMessageHandler([](const std::string&, const std::string&) {});
         return true;
     }();
     (void)quiet;

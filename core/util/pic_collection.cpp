@@ -1,37 +1,9 @@
 #include "core/util/pic_collection.h"
 
 #include <cstring>
-#include <iostream>
-#include <mutex>
 
 #include "platform/picture/bmp_codec.h"
 
-namespace zul::pic {
-
-namespace {
-std::mutex g_msgMutex;
-PicCollectionMessageFn& Handler() {
-    static PicCollectionMessageFn fn;
-    return fn;
-}
-}  // namespace
-
-void SetPicCollectionMessageHandler(PicCollectionMessageFn fn) {
-    std::lock_guard lock(g_msgMutex);
-    Handler() = std::move(fn);
-}
-
-static void ShowMessage(const std::string& text, const std::string& caption) {
-    PicCollectionMessageFn fn;
-    {
-        std::lock_guard lock(g_msgMutex);
-        fn = Handler();
-    }
-    if (fn) fn(text, caption);
-    else std::cerr << caption << ": " << text << "\n";
-}
-
-}  // namespace zul::pic
 
 namespace {
 
@@ -84,7 +56,7 @@ TPicCollection::TPicCollection(const char* file, bool create) {
         // since pictures appended after stale bytes could never be found again.
         std::FILE* f = std::fopen(path, "w+b");
         if (!f) {
-            zul::pic::ShowMessage("Cannot open file", "PicCollection Error");
+            zul::pic::ShowPictureMessage("Cannot open file", "PicCollection Error");
             return;
         }
         file_.reset(f);
@@ -93,20 +65,20 @@ TPicCollection::TPicCollection(const char* file, bool create) {
         if (!WriteCount(f, 0)) {
             file_.reset();
             writable_ = false;
-            zul::pic::ShowMessage("Cannot open file", "PicCollection Error");
+            zul::pic::ShowPictureMessage("Cannot open file", "PicCollection Error");
         }
         fileLength_ = file_ ? Length(f) : 0;
         return;
     }
     if (!FileExists(path)) {
-        zul::pic::ShowMessage(std::string("Cannot open file") + path, "PicCollection Error");
+        zul::pic::ShowPictureMessage(std::string("Cannot open file") + path, "PicCollection Error");
         return;
     }
     std::FILE* f = std::fopen(path, "r+b");
     writable_ = f != nullptr;
     if (!f) f = std::fopen(path, "rb");  // a read-only file still serves its pictures
     if (!f) {
-        zul::pic::ShowMessage("Cannot open file", "PicCollection Error");
+        zul::pic::ShowPictureMessage("Cannot open file", "PicCollection Error");
         return;
     }
     file_.reset(f);
@@ -165,7 +137,7 @@ void TPicCollection::GetPictureAt(int index, zul::pic::TPicture* picture) {
     picture->GetBitmap() = zul::pic::Bitmap();  // a bitmap, cleared before the load
     auto r = read ? zul::pic::ReadBmp(loadBuffer_) : zul::pic::BmpResult{};
     if (!r.bitmap) {
-        zul::pic::ShowMessage("Cannot load from stream", "Error");
+        zul::pic::ShowPictureMessage("Cannot load from stream", "Error");
         return;
     }
     picture->SetBitmap(std::move(*r.bitmap));

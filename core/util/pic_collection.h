@@ -11,11 +11,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/util/pic_messages.h"
 #include "platform/picture/picture.h"
 
 #pragma pack(push, 1)
@@ -26,15 +26,6 @@ struct TCollItemDescr {
 };
 #pragma pack(pop)
 static_assert(sizeof(TCollItemDescr) == 58, "descriptor is 58 bytes in the file");
-
-namespace zul::pic {
-
-// Shows the collection's error messages (text, caption). The application
-// routes it to its message box; by default the text goes to stderr.
-using PicCollectionMessageFn = std::function<void(const std::string& text, const std::string& caption)>;
-void SetPicCollectionMessageHandler(PicCollectionMessageFn fn);
-
-}  // namespace zul::pic
 
 class TPicCollection {
 public:

@@ -15,9 +15,9 @@ namespace {
 struct Messages {
     std::vector<std::pair<std::string, std::string>> seen;
     Messages() {
-        SetPicCollectionMessageHandler([this](const std::string& t, const std::string& c) { seen.emplace_back(t, c); });
+        SetPictureMessageHandler([this](const std::string& t, const std::string& c) { seen.emplace_back(t, c); });
     }
-    ~Messages() { SetPicCollectionMessageHandler(nullptr); }
+    ~Messages() { SetPictureMessageHandler(nullptr); }
 };
 
 class PclTest : public ::testing::Test {
