@@ -1,5 +1,6 @@
 #include "core/util/combined_region.h"
 
+#include <climits>
 #include <cmath>
 
 #include "core/util/string_params.h"
@@ -208,7 +209,14 @@ namespace {
 bool In(const Rect* s, std::int32_t x, std::int32_t y) {
     return s->left <= x && x <= s->right && s->top <= y && y <= s->bottom;
 }
-std::int32_t Trunc(float v) { return std::int32_t(std::trunc(double(v))); }
+// Truncation toward zero; results beyond 32 bits (only from absurd stored
+// coordinates) stop at the nearest end instead of being undefined.
+std::int32_t Trunc(float v) {
+    double t = std::trunc(double(v));
+    if (!(t >= -2147483648.0)) return t != t ? 0 : INT32_MIN;
+    if (t > 2147483647.0) return INT32_MAX;
+    return std::int32_t(t);
+}
 }  // namespace
 
 template <class F> void TICombinedRegionModel::Transform(const Rect* sel, F f) {
@@ -279,7 +287,7 @@ bool InPolygon(const ICPolygonRgnData& d, double px, double py) {
         const Point& a = d.points[k];
         const Point& b = d.points[(k + 1) % d.count];
         if ((a.y <= py) != (b.y <= py)) {
-            double x = a.x + (py - a.y) * double(b.x - a.x) / double(b.y - a.y);
+            double x = a.x + (py - a.y) * (double(b.x) - a.x) / (double(b.y) - a.y);
             if (x > px) {
                 ++crossings;
                 winding += b.y > a.y ? 1 : -1;

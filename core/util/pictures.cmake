@@ -9,13 +9,16 @@ zul_library(zul_pictures
     ${CMAKE_CURRENT_LIST_DIR}/combined_region.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bounds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/anim_picture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/view_props.cpp
   WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/custom_views_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/image_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pic_effects_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/combined_region_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wnd_region_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/page_sizing_win.cpp
   LIBS zul_picture zul_util zul_core
-  WIN_LIBS gdi32 user32)
+  WIN_LIBS zul_vcl gdi32 user32 comctl32)
 
 zul_test(pic_effects_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/pic_effects_test.cpp
@@ -52,3 +55,20 @@ zul_test(regions_win_test
 
 zul_fuzz(fuzz_pcl_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pcl_reader.cpp LIBS zul_pictures)
 zul_fuzz(fuzz_region_texts SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_region_texts.cpp LIBS zul_pictures)
+
+zul_test(view_props_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_props_test.cpp
+  LIBS zul_pictures)
+
+zul_test(custom_views_win_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/custom_views_win_test.cpp
+  LIBS zul_pictures
+  WIN_LIBS gdi32 user32 comctl32
+  RESOURCE_LOCK display_screen
+  TIMEOUT 120)
+
+zul_test(image_win_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_win_test.cpp
+  LIBS zul_pictures
+  WIN_LIBS gdi32 user32
+  TIMEOUT 60)
