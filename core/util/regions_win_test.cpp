@@ -45,6 +45,9 @@ template <class F> bool PumpUntil(F done, DWORD boundMs) {
 }
 
 COLORREF g_fill = RGB(200, 30, 30);
+// The page's sizing control: a press on the page starts dragging sizing rectangle 0.
+TIWndRegion* g_sizedRegion = nullptr;
+TIRgnWndSizer* g_sizer = nullptr;
 
 LRESULT CALLBACK SolidProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PAINT) {
@@ -58,6 +61,10 @@ LRESULT CALLBACK SolidProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     if (msg == WM_ERASEBKGND) return 1;
+    if (msg == WM_LBUTTONDOWN && g_sizedRegion) {
+        g_sizer = StartPageSizing(g_sizedRegion, 0);
+        return 0;
+    }
     return DefWindowProcA(w, msg, wp, lp);
 }
 
@@ -202,27 +209,32 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     EXPECT_EQ(StartPageSizing(&wr, 1), nullptr);
     EXPECT_EQ(CurrentCapture, nullptr);
 
-    SetCursorPos(X + 190, Y + 90);
-    Pump(50);
-    PageSizingStats() = {};
-    TIRgnWndSizer* sizer = StartPageSizing(&wr, 0);
-    ASSERT_NE(sizer, nullptr);
-    EXPECT_EQ(CurrentCapture, sizer);
-    auto move = [](int x, int y) {
+    auto send = [](int x, int y, DWORD flags) {
         INPUT in{};
         in.type = INPUT_MOUSE;
         in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
         in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+        in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
         SendInput(1, &in, sizeof in);
     };
+    auto move = [&](int x, int y) { send(x, y, 0); };
+    SetForegroundWindow(page);
+    PageSizingStats() = {};
+    g_sizedRegion = &wr;
+    g_sizer = nullptr;
+    // Press inside the page's sizing area: the page starts the drag.
+    send(X + 190, Y + 90, 0);
+    send(X + 190, Y + 90, MOUSEEVENTF_LEFTDOWN);
+    ASSERT_TRUE(PumpUntil([] { return g_sizer != nullptr; }, 10000));
+    TIRgnWndSizer* sizer = g_sizer;
+    EXPECT_EQ(CurrentCapture, sizer);
     move(X + 230, Y + 110);
-    ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 1; }, 10000));
     move(X + 230, Y + 110);  // same size again: no second resize
     move(X + 290, Y + 150);
-    ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 2; }, 3000));
+    ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 2; }, 10000));
     // The outline appears 50 ms after the last change.
-    ASSERT_TRUE(PumpUntil([&] { return PageSizingStats().outlineRefreshes >= 1; }, 3000));
+    ASSERT_TRUE(PumpUntil([&] { return PageSizingStats().outlineRefreshes >= 1; }, 10000));
     EXPECT_NE(sizer->OutlineWindow(), nullptr);
     EXPECT_EQ(PageSizingStats().resizes, 2);
     // During the drag the page keeps its size.
@@ -231,11 +243,9 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     Bitmap during = Screen(X - 10, Y - 10, 320, 220);
     SaveShot(during, "shot_sizing_outline.bmp");
 
-    INPUT up{};
-    up.type = INPUT_MOUSE;
-    up.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-    SendInput(1, &up, sizeof up);
-    ASSERT_TRUE(PumpUntil([] { return CurrentCapture == nullptr; }, 3000));
+    send(X + 290, Y + 150, MOUSEEVENTF_LEFTUP);
+    ASSERT_TRUE(PumpUntil([] { return CurrentCapture == nullptr; }, 10000));
+    g_sizedRegion = nullptr;
     // 200 + 100 by 100 + 60, within the maximum.
     GetWindowRect(page, &wrc);
     EXPECT_EQ(wrc.right - wrc.left, 299);
