@@ -190,7 +190,7 @@ TEST(RegionsWin, WindowShapedFromAPictureMask) {
 }
 
 TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
-    const int X = 200, Y = 150;
+    const int X = 640, Y = 500;
     HWND page = MakePopup(X, Y, 300, 200);
     TIWndRegion wr(page);
     wr.DefaultWndRegion();
@@ -252,8 +252,13 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     EXPECT_EQ(wrc.bottom - wrc.top, 159);
     EXPECT_EQ(wr.rects[3][0], (zul::pic::Rect{0, 0, 300, 160}));
     EXPECT_EQ(SizerLastWidth, 0);
-    Pump(300);
-    Bitmap after = Screen(X - 10, Y - 10, 320, 220);
+    // The repaint reaches the screen in its own time under load: wait for it, bounded.
+    Bitmap after;
+    auto repainted = [&] {
+        after = Screen(X - 10, Y - 10, 320, 220);
+        return IsFill(after.Pixel(10 + 197, 10 + 97)) && IsFill(after.Pixel(10 + 50, 10 + 100));
+    };
+    PumpUntil(repainted, 8000);
     SaveShot(after, "shot_sized_page.bmp");
     EXPECT_TRUE(IsFill(after.Pixel(10 + 280, 10 + 80)));   // inside the stretched page
     EXPECT_TRUE(IsFill(after.Pixel(10 + 197, 10 + 97)));   // where the old shape's corner was
