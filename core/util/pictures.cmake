@@ -45,13 +45,17 @@ zul_test(pic_region_win_test
   LIBS zul_pictures
   WIN_LIBS gdi32 user32)
 
-# Real windows on the display: one at a time, since they read the screen.
+# Real windows on the display, read back from the screen and driven by
+# synthetic mouse input: nothing else may move the cursor or cover them meanwhile.
 zul_test(regions_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/regions_win_test.cpp
   LIBS zul_pictures
   WIN_LIBS gdi32 user32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
+if(TARGET regions_win_test)
+  set_tests_properties(regions_win_test PROPERTIES RUN_SERIAL TRUE)
+endif()
 
 zul_fuzz(fuzz_pcl_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pcl_reader.cpp LIBS zul_pictures)
 zul_fuzz(fuzz_region_texts SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_region_texts.cpp LIBS zul_pictures)
@@ -66,6 +70,9 @@ zul_test(custom_views_win_test
   WIN_LIBS gdi32 user32 comctl32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
+if(TARGET custom_views_win_test)
+  set_tests_properties(custom_views_win_test PROPERTIES RUN_SERIAL TRUE)
+endif()
 
 zul_test(image_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_win_test.cpp
