@@ -1,0 +1,157 @@
+#include "playlist/proxy_settings.h"
+
+#include "playlist/library_env.h"
+#include "playlist/net_inf.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+struct Browser {
+    bool opens = true;
+    std::string server;
+    bool enabled = true;
+};
+
+TProxySettings Read(const std::map<std::string, std::string>& opts, unsigned char kinds, int useBrowser,
+                    const Browser& b = {}) {
+    auto option = [&](const std::string& k) {
+        auto it = opts.find(k);
+        return it == opts.end() ? std::string() : it->second;
+    };
+    auto browser = [&](std::string& s, bool& on) {
+        s = b.server;
+        on = b.enabled;
+        return b.opens;
+    };
+    return proxy::ReadProxySettings(kinds, useBrowser, option, browser);
+}
+
+struct ServerCase {
+    const char* text;
+    const char* http[2];
+    const char* ftp[2];
+    const char* socks[2];
+};
+
+TEST(ProxySettings, BrowserProxyServerTexts) {
+    const ServerCase cases[] = {
+        {"proxy:8080", {"proxy", "8080"}, {"proxy", "8080"}, {"proxy", "8080"}},
+        {"8080", {"", "8080"}, {"", "8080"}, {"", "8080"}},
+        {"", {"", ""}, {"", ""}, {"", ""}},
+        {"http=h1:80;ftp=h2:21", {"h1", "80"}, {"h2", "21"}, {"", ""}},
+        // The colon after the HTTP prefix lies behind the next semicolon: no port.
+        {"http=h1;ftp=h2:21", {"h1", ""}, {"h2", "21"}, {"", ""}},
+        {"socks=h3:1080", {"", ""}, {"", ""}, {"h3", "1080"}},
+        {"ftp=h2:21;http=h1:3128;socks=h3:1080;", {"h1", "3128"}, {"h2", "21"}, {"h3", "1080"}},
+        // Letter case of the prefixes counts; a prefix at the very end gives empty fields.
+        {"HTTP=h1:80;socks=", {"", ""}, {"", ""}, {"", ""}},
+        {"http=h1:", {"h1", ""}, {"", ""}, {"", ""}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        QuorArrays::TIPArray<TBrowserProxySettings> list;
+        list.Add(new TBrowserProxySettings{"stale", "1"});
+        proxy::ParseProxyServer(c.text, list);
+        ASSERT_EQ(list.GetCount(), 3);
+        const char* const* want[] = {c.http, c.ftp, c.socks};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(list[i]->address, want[i][0]) << i;
+            EXPECT_EQ(list[i]->port, want[i][1]) << i;
+        }
+    }
+}
+
+TEST(ProxySettings, OwnKeysOnlyForTheKindsAsked) {
+    const std::map<std::string, std::string> opts = {
+        {"Use", "Yes"},          {"FTPAddress", "ftpproxy"}, {"FTPPort", "2121"},    {"FTPType", "3"},
+        {"FTPLogin", "fl"},      {"FTPPassword", "fp"},      {"HTTPAddress", "web"}, {"HTTPPort", "3128"},
+        {"SocksAddress", "sox"}, {"SocksPort", "x1080"},     {"Login", "one"},       {"Password", "secret"}};
+    const TProxySettings http = Read(opts, kProxyHTTP, -1);
+    EXPECT_TRUE(http.Use);
+    EXPECT_EQ(http.HTTPAddress, "web");
+    EXPECT_EQ(http.HTTPPort, 3128);
+    // Nothing writes the per-kind HTTP keys: the dialog's one login applies.
+    EXPECT_EQ(http.HTTPLogin, "one");
+    EXPECT_EQ(http.HTTPPassword, "secret");
+    EXPECT_EQ(http.FTPAddress, "");
+    EXPECT_EQ(http.FTPType, 0);
+    EXPECT_EQ(http.SocksAddress, "");
+
+    const TProxySettings all = Read(opts, kProxyFTP | kProxyHTTP | kProxySocks, 0);
+    EXPECT_EQ(all.FTPAddress, "ftpproxy");
+    EXPECT_EQ(all.FTPPort, 2121);
+    EXPECT_EQ(all.FTPType, 4);
+    EXPECT_EQ(all.FTPLogin, "fl");
+    EXPECT_EQ(all.FTPPassword, "fp");
+    EXPECT_EQ(all.SocksAddress, "sox");
+    EXPECT_EQ(all.SocksPort, 0); // not a number
+    EXPECT_EQ(all.SocksLogin, "one");
+
+    auto noType = opts;
+    noType.erase("FTPType");
+    EXPECT_EQ(Read(noType, kProxyFTP, 0).FTPType, 1);
+}
+
+TEST(ProxySettings, UseAndBrowserChoice) {
+    const Browser browser{true, "http=bh:8000;ftp=bf:2100;socks=bs:1081", true};
+    // "Use" off: nothing, whatever the browser choice says.
+    for (const char* use : {"No", "", "yes"}) {
+        const TProxySettings s =
+            Read({{"Use", use}, {"UseBrowserSettings", "Yes"}, {"HTTPAddress", "web"}}, 7, -1, browser);
+        EXPECT_FALSE(s.Use) << use;
+        EXPECT_EQ(s.HTTPAddress, "");
+        EXPECT_EQ(s.HTTPPort, 0);
+    }
+    // Browser branch: addresses and ports of all three, no logins, whatever kinds were asked.
+    const std::map<std::string, std::string> viaBrowser = {
+        {"Use", "Yes"}, {"UseBrowserSettings", "Yes"}, {"HTTPAddress", "web"}, {"Login", "one"}};
+    const TProxySettings b = Read(viaBrowser, kProxyHTTP, -1, browser);
+    EXPECT_TRUE(b.Use);
+    EXPECT_EQ(b.HTTPAddress, "bh");
+    EXPECT_EQ(b.HTTPPort, 8000);
+    EXPECT_EQ(b.FTPAddress, "bf");
+    EXPECT_EQ(b.FTPPort, 2100);
+    EXPECT_EQ(b.SocksAddress, "bs");
+    EXPECT_EQ(b.SocksPort, 1081);
+    EXPECT_EQ(b.HTTPLogin, "");
+    EXPECT_EQ(b.FTPType, 0);
+    // The browser's proxy switched off, or its key missing: no proxy.
+    EXPECT_FALSE(Read(viaBrowser, kProxyHTTP, -1, {true, "bh:1", false}).Use);
+    EXPECT_FALSE(Read(viaBrowser, kProxyHTTP, -1, {false, "bh:1", true}).Use);
+    // An explicit choice overrides the option in both directions.
+    EXPECT_EQ(Read(viaBrowser, kProxyHTTP, 0, browser).HTTPAddress, "web");
+    EXPECT_EQ(Read({{"Use", "Yes"}, {"HTTPAddress", "web"}}, kProxyHTTP, 1, browser).HTTPAddress, "bh");
+    // "UseBrowserSettings" missing: the program's own keys.
+    EXPECT_EQ(Read({{"Use", "Yes"}, {"HTTPAddress", "web"}}, kProxyHTTP, -1, browser).HTTPAddress, "web");
+}
+
+TEST(ProxySettings, ProtectedPasswords) {
+    // A protected value the platform can turn back is read in the clear; one it
+    // cannot is no password at all, never the stored text.
+    auto& h = plist::Hooks();
+    const auto saved = h;
+    h.protect = [](const std::string& p, std::string& b) {
+        b = "x" + p;
+        return true;
+    };
+    h.unprotect = [](const std::string& b, std::string& p) {
+        if (b.empty() || b[0] != 'x')
+            return false;
+        p = b.substr(1);
+        return true;
+    };
+    std::string stored;
+    ASSERT_TRUE(plist::ProtectSharePassword("pw1", stored));
+    ASSERT_NE(stored, "pw1");
+    EXPECT_EQ(Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", stored}}, kProxyHTTP, 0).HTTPPassword, "pw1");
+    EXPECT_EQ(Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", "plain"}}, kProxyHTTP, 0).HTTPPassword,
+              "plain");
+    const std::string broken = "dpapi:" + plist::Base64Encode("not ours");
+    EXPECT_EQ(Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", broken}}, kProxyHTTP, 0).HTTPPassword, "");
+    h = saved;
+}
+
+} // namespace
