@@ -13,6 +13,7 @@ zul_library(zul_pictures
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/custom_views_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/image_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/trackbar_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pic_effects_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/combined_region_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wnd_region_win.cpp
@@ -79,3 +80,13 @@ zul_test(image_win_test
   LIBS zul_pictures
   WIN_LIBS gdi32 user32
   TIMEOUT 60)
+
+zul_test(trackbar_win_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/trackbar_win_test.cpp
+  LIBS zul_pictures
+  WIN_LIBS gdi32 user32 comctl32
+  RESOURCE_LOCK display_screen
+  TIMEOUT 120)
+if(TARGET trackbar_win_test)
+  set_tests_properties(trackbar_win_test PROPERTIES RUN_SERIAL TRUE)
+endif()
