@@ -4,14 +4,15 @@
 #     throughput ratio (ours / curl's);
 #  2. resume after 10 kills at random offsets, ours against `curl -C -`, with
 #     SHA-256 of both results compared with the source.
-#   bench/transfer_bench.sh [build-dir]   (default build/x86_64; needs zul_http_get.exe)
+#   bench/transfer_bench.sh [build-dir]   (default build/x86_64; needs zul_http_get.exe;
+#   ZUL_BENCH_PORT sets the loopback port, default 18110)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 B=$(cd "${1:-$ROOT/build/x86_64}" && pwd)
 EXE="$B/bin/zul_http_get.exe"
 [ -f "$EXE" ] || { echo "bench: build $EXE first" >&2; exit 2; }
 D=$(mktemp -d /tmp/zul-bench.XXXXXX)
-PORT=18110
+PORT=${ZUL_BENCH_PORT:-18110}  # loopback port of the benchmark's nginx
 source "$ROOT/scripts/wine-env.sh" "$B"
 zul_wine_server_start
 cleanup() {

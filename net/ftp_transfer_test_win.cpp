@@ -15,6 +15,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+const std::string kFtpPort = std::to_string(ServerPort("ftp"));
+
 std::vector<unsigned char> Contents(TIMapedMemStream& s) {
     std::vector<unsigned char> out(static_cast<size_t>(s.GetFileLength()));
     s.SetReadPosition(0);
@@ -58,7 +60,7 @@ TEST(FtpTransfer, ResumeWithRestFetchesOnlyTheRest) {
         statuses.push_back(t);
         EXPECT_EQ(x.find("secret"), std::string::npos) << x;
     };
-    s.GetFile("ftp://zul:secret@127.0.0.1:18103/pub/music.bin", true);
+    s.GetFile("ftp://zul:secret@127.0.0.1:" + kFtpPort + "/pub/music.bin", true);
     WaitDone(s);
     EXPECT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
     EXPECT_EQ(Contents(s), want);
@@ -79,7 +81,7 @@ TEST(FtpTransfer, ListingIntoRecordsAndReplay) {
         std::lock_guard<std::mutex> g(m);
         items.emplace_back(r, f);
     };
-    s.GetDir("ftp://127.0.0.1:18103/pub/");  // anonymous
+    s.GetDir("ftp://127.0.0.1:" + kFtpPort + "/pub/");  // anonymous
     WaitDone(s);
     ASSERT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
     ASSERT_EQ(items.size(), 2u);
@@ -107,7 +109,7 @@ TEST(FtpTransfer, LoginFailureThenSuccess) {
     ScratchDir dir("ftp-login");
     {
         TIHTTPFTPStream s("", dir.str(), "");
-        s.GetFile("ftp://zul:wrong@127.0.0.1:18103/pub/sub/a.txt", false);
+        s.GetFile("ftp://zul:wrong@127.0.0.1:" + kFtpPort + "/pub/sub/a.txt", false);
         WaitDone(s);
         EXPECT_FALSE(s.IsTransferDone());
         EXPECT_EQ(s.GetTransferResult(), 26);  // access denied
@@ -125,7 +127,7 @@ TEST(FtpTransfer, LoginFailureThenSuccess) {
             ok = true;
         };
         s.OnLoginSuccess = [&](TIHTTPFTPStream*, int) { ++logins; };
-        s.GetFile("ftp://zul:wrong@127.0.0.1:18103/pub/sub/a.txt", false);
+        s.GetFile("ftp://zul:wrong@127.0.0.1:" + kFtpPort + "/pub/sub/a.txt", false);
         WaitDone(s);
         EXPECT_EQ(asked.load(), 1);
         EXPECT_GE(logins.load(), 1);
@@ -138,7 +140,7 @@ TEST(FtpClient, PassiveAndActiveFetchTheSameBytes) {
     for (bool passive : {false, true}) {
         zul::ftp::TMFtp f;
         f.Server = "127.0.0.1";
-        f.Port = 18103;
+        f.Port = ServerPort("ftp");
         f.Passive = passive;
         f.TimeOut = 30;
         ASSERT_EQ(f.Login(), 0) << f.LastReply();

@@ -14,8 +14,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kNginx = "http://127.0.0.1:18101";
-const std::string kFaults = "http://127.0.0.1:18102";
+const std::string kNginx = ServerUrl("http", "nginx");
+const std::string kFaults = ServerUrl("http", "faults");
 
 // Records what a stream reports.
 struct Recorder {
@@ -189,7 +189,7 @@ TEST(HttpTransfer, RedirectAndCredentialScope) {
         Recorder rec;
         TIHTTPFTPStream s("", dir.str(), "");
         rec.Attach(s);
-        s.GetFile("http://zul:secret@127.0.0.1:18101/redirect-away", false);
+        s.GetFile("http://zul:secret@127.0.0.1:" + std::to_string(ServerPort("nginx")) + "/redirect-away", false);
         WaitDone(s);
         auto body = Contents(s);
         EXPECT_EQ(std::string(body.begin(), body.end()), "auth=");
@@ -216,7 +216,7 @@ TEST(HttpTransfer, NotFoundProxyAndNoLength) {
         TIHTTPFTPStream s("", dir.str(), "");
         rec.Attach(s);
         s.HttpProxyAddress = "127.0.0.1";
-        s.HttpProxyPort = 18104;
+        s.HttpProxyPort = ServerPort("proxy");
         s.GetFile(kNginx + "/files/song.mp3", false);
         WaitDone(s);
         EXPECT_TRUE(s.IsTransferDone()) << rec.All();
@@ -269,7 +269,7 @@ TEST(HttpTransfer, PeerAddressIsRefused) {
     Recorder rec;
     TIHTTPFTPStream s("", dir.str(), "");
     rec.Attach(s);
-    s.GetFile("zul://127.0.0.1:18101/files/small.bin", false);
+    s.GetFile("zul://127.0.0.1:" + std::to_string(ServerPort("nginx")) + "/files/small.bin", false);
     WaitDone(s);
     EXPECT_FALSE(s.IsTransferDone());
     EXPECT_EQ(s.GetTransferResult(), 30);

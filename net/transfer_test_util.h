@@ -40,6 +40,28 @@ inline std::string ReadText(const std::string& path) {
     return ss.str();
 }
 
+// The port a test server listens on: "nginx", "faults", "ftp" or "proxy", as
+// servers.sh wrote them into the state folder. Without that file the base comes
+// from ZUL_NET_PORT_BASE (default 18100): nginx base+1 .. proxy base+4.
+inline int ServerPort(const std::string& name) {
+    std::istringstream ports(ReadText(ServerFile("ports")));
+    std::string line;
+    while (std::getline(ports, line)) {
+        if (line.compare(0, name.size() + 1, name + "=") == 0) return std::atoi(line.c_str() + name.size() + 1);
+    }
+    const char* env = std::getenv("ZUL_NET_PORT_BASE");
+    int base = env && *env ? std::atoi(env) : 18100;
+    if (name == "nginx") return base + 1;
+    if (name == "faults") return base + 2;
+    if (name == "ftp") return base + 3;
+    return base + 4;
+}
+
+// "http://127.0.0.1:<port>" of a test server.
+inline std::string ServerUrl(const std::string& scheme, const std::string& name) {
+    return scheme + "://127.0.0.1:" + std::to_string(ServerPort(name));
+}
+
 // Waits (bounded) for a condition; false on time-out.
 template <class Pred>
 bool WaitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(60)) {

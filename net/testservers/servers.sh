@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Test servers of the transfer tests, all on 127.0.0.1:
-#   18101 nginx  (byte ranges, /private/ with basic auth, redirects, 404, range log)
-#   18102 faults (no Content-Length, 200 to a Range request, drop mid-body, endless body)
-#   18103 FTP    (pyftpdlib; user zul/secret, anonymous read-only; passive 18150-18199)
-#   18104 tinyproxy
-#   servers.sh start|stop <state-dir>
+# Test servers of the transfer tests, all on 127.0.0.1, at ports counted from a
+# base B (default 18100):
+#   B+1  nginx  (byte ranges, /private/ with basic auth, redirects, 404, range log)
+#   B+2  faults (no Content-Length, 200 to a Range request, drop mid-body, endless body)
+#   B+3  FTP    (pyftpdlib; user zul/secret, anonymous read-only; passive B+50 .. B+79)
+#   B+4  tinyproxy
+#   servers.sh start|stop <state-dir> [base]
+# The environment's ZUL_NET_PORT_BASE wins over the base argument, so two suites
+# can run at once with different bases. The ports taken are written to
+# <state-dir>/ports, where the tests read them.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
 cmd=${1:?start|stop}
 D=${2:?state dir}
+BASE=${ZUL_NET_PORT_BASE:-${3:-18100}}
+case $BASE in ''|*[!0-9]*) echo "servers.sh: port base '$BASE' is not a number" >&2; exit 2 ;; esac
+P_NGINX=$((BASE + 1))
+P_FAULTS=$((BASE + 2))
+P_FTP=$((BASE + 3))
+P_PROXY=$((BASE + 4))
+P_PASV_FIRST=$((BASE + 50))
+P_PASV_LAST=$((BASE + 79))
 
 stop_pid() {  # stops the process whose pid is in file $1, if it still runs
   local f=$1
@@ -36,6 +48,7 @@ wait_port() {
 case $cmd in
 start)
   "$0" stop "$D" || true
+  rm -f "$D/ports"
   mkdir -p "$D"/www/files "$D"/www/private "$D"/ftp/pub/sub "$D"/logs "$D"/tmp
   chmod 755 "$D" "$D"/www "$D"/www/files "$D"/www/private
   # Files with known content (the tests make the same bytes to compare).
@@ -56,11 +69,11 @@ http {
   sendfile on;
   types { audio/mpeg mp3; application/octet-stream bin; text/html html; }
   server {
-    listen 127.0.0.1:18101;
+    listen 127.0.0.1:$P_NGINX;
     root $D/www;
     location /private/ { auth_basic "zul"; auth_basic_user_file $D/htpasswd; }
     location = /redirect { return 302 /files/small.bin; }
-    location = /redirect-away { return 302 http://127.0.0.1:18102/echo-auth; }
+    location = /redirect-away { return 302 http://127.0.0.1:$P_FAULTS/echo-auth; }
   }
 }
 CONF
@@ -71,16 +84,16 @@ CONF
     [ "$i" = 40 ] && { ss -ltnp > "$D/logs/ports-in-use.txt" 2>&1 || true; }
     sleep 0.5
   done
-  python3 "$HERE/fault_server.py" 18102 "$D" >"$D/logs/faults.out" 2>&1 &
+  python3 "$HERE/fault_server.py" $P_FAULTS "$D" >"$D/logs/faults.out" 2>&1 &
   echo $! > "$D/logs/faults.pid"
   for _ in $(seq 40); do
-    /usr/bin/python3 "$HERE/ftp_server.py" 18103 "$D/ftp" >"$D/logs/ftp.out" 2>&1 &
+    /usr/bin/python3 "$HERE/ftp_server.py" $P_FTP "$D/ftp" $P_PASV_FIRST $P_PASV_LAST >"$D/logs/ftp.out" 2>&1 &
     echo $! > "$D/logs/ftp.pid"
     sleep 0.5
     kill -0 "$(cat "$D/logs/ftp.pid")" 2>/dev/null && break
   done
   cat > "$D/tinyproxy.conf" <<CONF
-Port 18104
+Port $P_PROXY
 Listen 127.0.0.1
 Timeout 60
 Allow 127.0.0.1
@@ -97,8 +110,10 @@ CONF
     sleep 0.5
     kill -0 "$(cat "$D/logs/tinyproxy.run.pid")" 2>/dev/null && break
   done
-  for p in 18101 18102 18103 18104; do wait_port $p; done
-  echo "servers.sh: started in $D"
+  for p in $P_NGINX $P_FAULTS $P_FTP $P_PROXY; do wait_port $p; done
+  printf 'base=%s\nnginx=%s\nfaults=%s\nftp=%s\nproxy=%s\n' \
+    "$BASE" $P_NGINX $P_FAULTS $P_FTP $P_PROXY > "$D/ports"
+  echo "servers.sh: started in $D on ports $P_NGINX-$P_PROXY"
   ;;
 stop)
   if [ -f "$D/logs/nginx.pid" ]; then
@@ -109,6 +124,7 @@ stop)
   stop_pid "$D/logs/faults.pid"
   stop_pid "$D/logs/ftp.pid"
   stop_pid "$D/logs/tinyproxy.run.pid"
+  rm -f "$D/ports"
   ;;
 *) echo "servers.sh: start|stop" >&2; exit 2 ;;
 esac
