@@ -1,0 +1,32 @@
+# The peer socket layer (direct or through SOCKS5) and the peer file command
+# that fills a sparse stream from another user's server.
+zul_library(zul_net_peer
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/socks5.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/peer_read.cpp
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/peer_status_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/peer_socket_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/peer_fetch_win.cpp
+  LIBS zul_net_streams zul_net_urls zul_peer_wire
+  WIN_LIBS zul_appcore zul_core zul_playlist ws2_32)
+
+zul_test(net_peer_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_read_test.cpp
+  LIBS zul_net_peer)
+
+zul_fuzz(net_peer_read_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_read_fuzz.cpp
+  LIBS zul_net_peer)
+
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_fixture(net_socks
+    START ${CMAKE_CURRENT_LIST_DIR}/testservers/socks.sh start ${CMAKE_BINARY_DIR}/testservers-socks
+    STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/socks.sh stop ${CMAKE_BINARY_DIR}/testservers-socks)
+endif()
+
+zul_test(net_peer_socket_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_socket_test_win.cpp
+  LIBS zul_net_peer
+  FIXTURES net_socks
+  TIMEOUT 300)

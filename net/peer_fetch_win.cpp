@@ -1,0 +1,133 @@
+#include "net/peer_fetch_win.h"
+
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+
+#include "net/peer_read.h"
+#include "net/peer_socket_win.h"
+#include "net/peer_status_win.h"
+#include "net/url_texts.h"
+#include "playlist/plist.h"
+#include "server/peer_wire.h"
+
+namespace zul::net {
+
+namespace {
+
+std::mutex g_transferMutex;
+PeerFileTransfer g_transfer;
+std::atomic<int> g_peerPort{2332};
+
+std::vector<std::string> Split(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const auto p = text.find(sep, start);
+        parts.push_back(text.substr(start, p == std::string::npos ? std::string::npos : p - start));
+        if (p == std::string::npos) break;
+        start = p + 1;
+    }
+    return parts;
+}
+
+// Shows the transfer's progress in the tree's busy indicator and the status values.
+class FetchProgress final : public PeerReadObserver {
+public:
+    explicit FetchProgress(TPListTree* tree) : tree_(tree) {}
+    void SizeKnown(std::int32_t total) override {
+        slot_.Open(tree_);
+        ResetStatusCode(1);
+        SetStatusCode(2);
+        SetStatusValue("length", FormatByteSize(total));
+    }
+    void Progress(std::int32_t received, std::int32_t total, double rate) override {
+        char text[128];
+        std::snprintf(text, sizeof text, "Receieved %d bytes of %d (at %.0f  bytes/sec)", received, total, rate);
+        slot_.Show(text);
+        const int perc = total > 0 ? static_cast<int>(static_cast<double>(received) / total * 100) : 0;
+        SetStatusValue("perc", std::to_string(perc));
+        SetStatusValue("speed", FormatByteSize(static_cast<std::int64_t>(rate)) + "sec");
+    }
+    void End() { slot_.Close(); }
+
+private:
+    TPListTree* tree_;
+    StatusSlot slot_;
+};
+
+}  // namespace
+
+void SetPeerFileTransfer(PeerFileTransfer transfer) {
+    std::lock_guard<std::mutex> g(g_transferMutex);
+    g_transfer = std::move(transfer);
+}
+
+int RunPeerFileTransfer(const std::string& location, TIMapedMemStream& stream, TPListTree* statusTree,
+                        const std::string* address) {
+    PeerFileTransfer t;
+    {
+        std::lock_guard<std::mutex> g(g_transferMutex);
+        t = g_transfer;
+    }
+    return t ? t(location, stream, statusTree, address) : FetchPeerFile(location, stream, statusTree, address);
+}
+
+void SetPeerPort(int port) { g_peerPort = port; }
+int PeerPort() { return g_peerPort; }
+
+int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListTree* statusTree,
+                  const std::string* address) {
+    std::string link, remote;
+    if (!SplitNetworkLocation(location, link, remote)) return -1;
+    const std::string where = address ? *address : GetNetworkLinkAddress(link);
+    if (where.empty()) return -1;
+
+    TIUniSocket socket(nullptr);  // the per-call texts of the socket stay off
+    bool connected = false;
+    for (const std::string& entry : Split(where, ';')) {
+        if (entry.empty() || entry.find(':') != std::string::npos) continue;
+        try {
+            connected = socket.Connect(entry, nullptr, PeerPort());
+        } catch (const TTerminateThrow&) {
+            connected = false;
+        }
+        if (connected) break;
+        socket.Disconnect();
+    }
+    if (!connected) return -1;
+    SetStatusCode(1);
+    SetStatusValue("host", where);
+
+    const int rcvbuf = 60000, oob = 0;
+    if (::setsockopt(socket.Handle(), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&rcvbuf), sizeof rcvbuf) !=
+            0 ||
+        ::setsockopt(socket.Handle(), SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&oob), sizeof oob) != 0) {
+        ResetStatusCode(1);
+        return -1;
+    }
+    FetchProgress progress(statusTree);
+    int result;
+    try {
+        result = RunPeerFileCommand(socket, stream, remote, &progress);
+    } catch (const TTerminateThrow&) {
+        result = -1;
+    }
+    progress.End();
+    ResetStatusCode(1);
+    ResetStatusCode(2);
+    // Closing command; the connection ends with the socket either way.
+    std::uint8_t close[4];
+    peer::StoreInt32(close, kPeerCloseCommand);
+    if (socket.IsConnected()) {
+        socket.SetIdleLimit(std::chrono::milliseconds(2000));
+        try {
+            (void)socket.SendBuffer(close, 4);
+        } catch (const TTerminateThrow&) {
+        }
+    }
+    socket.Disconnect();
+    return result;
+}
+
+}  // namespace zul::net

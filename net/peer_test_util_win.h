@@ -1,0 +1,98 @@
+// Loopback servers for the peer tests: a listening socket whose accepted
+// connections are served one after the other by a test's function on a thread
+// of its own.
+#pragma once
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/thread_registry_win.h"
+
+namespace zul::net::testing {
+
+inline void StartWinsockForTests() {
+    static const bool ok = [] {
+        WSADATA d;
+        return ::WSAStartup(MAKEWORD(2, 2), &d) == 0;
+    }();
+    (void)ok;
+}
+
+// The thread registry the socket's connect thread registers with.
+inline void EnsureThreadManager() {
+    static TIThreadManager manager(false);
+    if (!ThreadManager) ThreadManager = &manager;
+}
+
+class Listener {
+public:
+    Listener(const std::string& ip, int port, std::function<void(SOCKET)> serve) : serve_(std::move(serve)) {
+        StartWinsockForTests();
+        listen_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        const BOOL reuse = TRUE;
+        ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(static_cast<u_short>(port));
+        ::inet_pton(AF_INET, ip.c_str(), &a.sin_addr);
+        ok_ = ::bind(listen_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listen_, 8) == 0;
+        if (ok_) thread_ = std::thread([this] { Loop(); });
+    }
+    ~Listener() {
+        stop_ = true;
+        ::closesocket(listen_);
+        if (thread_.joinable()) thread_.join();
+    }
+    Listener(const Listener&) = delete;
+    Listener& operator=(const Listener&) = delete;
+    [[nodiscard]] bool Ok() const { return ok_; }
+    [[nodiscard]] int Accepted() const { return accepted_; }
+
+private:
+    void Loop() {
+        while (!stop_) {
+            SOCKET c = ::accept(listen_, nullptr, nullptr);
+            if (c == INVALID_SOCKET) return;
+            ++accepted_;
+            serve_(c);
+            ::closesocket(c);
+        }
+    }
+    std::function<void(SOCKET)> serve_;
+    SOCKET listen_ = INVALID_SOCKET;
+    bool ok_ = false;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> accepted_{0};
+    std::thread thread_;
+};
+
+inline bool RecvAll(SOCKET s, void* p, int n) {
+    auto b = static_cast<char*>(p);
+    while (n > 0) {
+        const int r = ::recv(s, b, n, 0);
+        if (r <= 0) return false;
+        b += r;
+        n -= r;
+    }
+    return true;
+}
+
+inline bool SendAll(SOCKET s, const void* p, int n) {
+    auto b = static_cast<const char*>(p);
+    while (n > 0) {
+        const int r = ::send(s, b, n, 0);
+        if (r <= 0) return false;
+        b += r;
+        n -= r;
+    }
+    return true;
+}
+
+}  // namespace zul::net::testing
