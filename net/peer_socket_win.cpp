@@ -8,10 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "core/options.h"
 #include "core/thread_registry_win.h"
 #include "net/peer_status_win.h"
 #include "net/socks5.h"
+#include "playlist/proxy_settings.h"
 
 namespace zul::net {
 
@@ -45,16 +45,13 @@ SocksSettings CurrentSocksSettings() {
 }
 
 SocksSettings ReadSocksOptions() {
+    const TProxySettings p(kProxySocks);
     SocksSettings s;
-    if (!TIOption("Proxy", "Use").GetBool()) return s;
-    // The browser's proxy entries are read by the proxy settings of the
-    // playlist model; without them there is nothing to use.
-    if (TIOption("Proxy", "UseBrowserSettings").GetBool()) return s;
-    s.use = true;
-    s.address = TIOption("Proxy", "SocksAddress").GetText();
-    s.port = static_cast<int>(TIOption("Proxy", "SocksPort").GetReal());
-    s.login = TIOption("Proxy", "SocksLogin").GetText();
-    s.password = TIOption("Proxy", "SocksPassword").GetText();
+    s.use = p.Use;
+    s.address = p.SocksAddress;
+    s.port = p.SocksPort;
+    s.login = p.SocksLogin;
+    s.password = p.SocksPassword;
     return s;
 }
 

@@ -38,10 +38,9 @@ struct SocksSettings {
     std::string password;
 };
 
-// Where the socket reads its proxy settings. The default reads Options.ini
-// [Proxy] "Use", "SocksAddress", "SocksPort", "SocksLogin", "SocksPassword";
-// with "UseBrowserSettings" on, the browser's entries are needed and, until a
-// source that reads them is installed, no proxy is used.
+// Where the socket reads its proxy settings: by default the SOCKS part of the
+// program's proxy settings (Options.ini [Proxy] or the browser's); tests
+// install their own.
 using SocksSettingsSource = std::function<SocksSettings()>;
 void SetSocksSettingsSource(SocksSettingsSource source);  // empty: back to the default
 [[nodiscard]] SocksSettings CurrentSocksSettings();
