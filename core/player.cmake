@@ -2,6 +2,7 @@
 zul_executable(ZULPlayer GUI
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/entry_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/exports_win.cpp
   LIBS zul_backwindow zul_appcore zul_vcl zul_core zul_download user32 gdi32 shell32)
 
 if(ZUL_FLAVOR STREQUAL "win")

@@ -1,5 +1,7 @@
 #include "net/url_texts.h"
 
+#include "core/util/wildcard.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -34,17 +36,6 @@ std::string PathPart(const std::string& text) {
 }
 
 // Splits at the last "\", "." or ":" into base and extension.
-void SplitExt(const std::string& name, std::string& base, std::string& ext) {
-    size_t p = name.find_last_of("\\.:");
-    if (p == std::string::npos) {
-        base = name;
-        ext.clear();
-    } else {
-        base = name.substr(0, p);
-        ext = name.substr(p + 1);
-    }
-}
-
 }  // namespace
 
 std::string GetURLProtocol(const std::string& text) {
@@ -117,36 +108,11 @@ std::string MakeAbsoluteURL(const std::string& base, const std::string& link) {
     return scheme + host + GetURLDirPath(base) + link;
 }
 
-bool WildcardMatch(const std::string& text, const std::string& pattern) {
-    if (text.empty()) return false;
-    if (pattern.empty()) return true;
-    // Iterative match with one back-track point per "*".
-    size_t t = 0, p = 0, star = std::string::npos, mark = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = t;
-        } else if (star != std::string::npos) {
-            p = star + 1;
-            t = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-bool MatchesFileFilter(const std::string& nameIn, const std::string& filterIn) {
-    if (filterIn.empty()) return true;
-    std::string name = Lower(Trim(nameIn)), filter = Lower(Trim(filterIn));
-    size_t slash = name.rfind('/');
-    if (slash != std::string::npos) name = name.substr(slash + 1);
-    std::string base, ext;
-    SplitExt(name, base, ext);
+bool MatchesFileFilter(const std::string& name, const std::string& filterIn) {
+    // A dialog filter: "Title (*.a;*.b) |*.a;*.b|" takes the masks between the
+    // bars, "Title (*.a;*.b)" those in the brackets, anything else is the masks.
+    const std::string filter = Trim(filterIn);
+    if (filter.empty()) return true;
     std::string list;
     size_t bar = filter.find('|');
     if (bar != std::string::npos) {
@@ -158,21 +124,7 @@ bool MatchesFileFilter(const std::string& nameIn, const std::string& filterIn) {
         size_t close = list.find(')');
         if (close != std::string::npos) list = list.substr(0, close);
     }
-    size_t start = 0;
-    while (start <= list.size()) {
-        size_t semi = list.find(';', start);
-        std::string pat = Trim(list.substr(start, semi == std::string::npos ? std::string::npos : semi - start));
-        std::string pbase, pext;
-        SplitExt(pat, pbase, pext);
-        if (ext.empty() && pext.empty()) {
-            if (WildcardMatch(base, pbase)) return true;
-        } else if (WildcardMatch(ext, pext) && WildcardMatch(base, pbase)) {
-            return true;
-        }
-        if (semi == std::string::npos) break;
-        start = semi + 1;
-    }
-    return false;
+    return zul::MatchNameMasks(name, list);
 }
 
 std::string FloatToStrDecimals(double value, int digits) {

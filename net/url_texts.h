@@ -22,7 +22,6 @@ enum : int { kProtoFtp = 0, kProtoHttp = 1, kProtoRdo = 2, kProtoZul = 3, kProto
 [[nodiscard]] std::string GetURLLastFolder(const std::string& text);
 [[nodiscard]] std::string MakeAbsoluteURL(const std::string& base, const std::string& link);
 [[nodiscard]] bool MatchesFileFilter(const std::string& name, const std::string& filter);
-[[nodiscard]] bool WildcardMatch(const std::string& text, const std::string& pattern);
 [[nodiscard]] std::string FormatByteSize(std::int64_t n);
 [[nodiscard]] std::string FloatToStrDecimals(double value, int digits);
 [[nodiscard]] std::string EscapeFileNameChars(const std::string& text);

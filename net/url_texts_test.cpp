@@ -46,19 +46,14 @@ TEST(UrlTexts, CredentialsStripped) {
     for (const auto& c : cases) EXPECT_EQ(StripURLCredentials(c.in), c.out) << c.in;
 }
 
-TEST(UrlTexts, FiltersAndWildcards) {
+TEST(UrlTexts, DialogFilters) {
     const std::string streaming = "Music for Streaming (*.mp3;*.ra;*.rm) |*.mp?;*.ra;*.rm|";
     EXPECT_TRUE(MatchesFileFilter("http://h/Song.MP3", streaming));
     EXPECT_TRUE(MatchesFileFilter("x.rm", streaming));
     EXPECT_FALSE(MatchesFileFilter("README", streaming));
     EXPECT_FALSE(MatchesFileFilter("x.wav", "Sounds (*.mp3)"));
     EXPECT_TRUE(MatchesFileFilter("anything", ""));
-    EXPECT_TRUE(WildcardMatch("abc", "a*c"));
-    EXPECT_TRUE(WildcardMatch("ac", "a*c"));
-    EXPECT_FALSE(WildcardMatch("abd", "a*c"));
-    EXPECT_FALSE(WildcardMatch("", "*"));
-    EXPECT_TRUE(WildcardMatch("x", ""));
-    EXPECT_FALSE(WildcardMatch("ab", "a?c"));
+    EXPECT_TRUE(MatchesFileFilter("b.ra", "*.mp3; *.ra"));
 }
 
 TEST(UrlTexts, ByteSizes) {

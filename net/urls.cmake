@@ -1,7 +1,8 @@
 # URL texts, byte sizes, error texts and the transfer parameter records.
 zul_library(zul_net_urls
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/url_texts.cpp
-  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/url_texts_win.cpp)
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/url_texts_win.cpp
+  LIBS zul_util)
 
 zul_test(net_urls_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/url_texts_test.cpp

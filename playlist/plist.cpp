@@ -212,23 +212,7 @@ void TPList::LoadFolder(int mode) {
                     break;
             }
         }
-        if (mode == 5)
-            return;
-        if (mode == 3) {
-            ReadListSectionValues(own, listNames);
-            return;
-        }
-        const ProfileFile ini = LoadIni(own);
-        for (const std::string& v : ListValues(ini)) {
-            listNames.push_back(v);
-            TPListElem e;
-            e.Name = v;
-            e.ListPath = path;
-            FillEntry(e, ini, mode, false);
-            elements.push_back(std::move(e));
-            if (mode == 1)
-                return;
-        }
+        LoadListEntries(own, mode);
     } catch (const std::exception&) {
         NumberedMessage(1);
     }
@@ -242,13 +226,19 @@ void TPList::LoadListFile(int mode) {
             return;
         }
     }
+    LoadListEntries(path, mode);
+}
+
+// The entries of one list file (the node's own, or the folder's "_" list) in
+// the given load mode; their ListPath is this node's path.
+void TPList::LoadListEntries(const std::string& file, int mode) {
     if (mode == 5)
         return;
     if (mode == 3) {
-        ReadListSectionValues(path, listNames);
+        ReadListSectionValues(file, listNames);
         return;
     }
-    const ProfileFile ini = LoadIni(path);
+    const ProfileFile ini = LoadIni(file);
     for (const std::string& v : ListValues(ini)) {
         listNames.push_back(v);
         TPListElem e;

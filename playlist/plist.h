@@ -167,6 +167,7 @@ class TPList {
     void ReadOwnProperties();
     void LoadFolder(int mode);
     void LoadListFile(int mode);
+    void LoadListEntries(const std::string& file, int mode);
     bool DeleteChildFromDisk(const std::string& name);
 };
 

@@ -31,25 +31,31 @@ static bool ListInDirInfo(const std::string& folder, const std::string& name, bo
     return ini.Save(DirInfoFile(folder));
 }
 
-// The first free candidate among 200 in the folder: index, or -1.
-static int FirstFreeIn(const std::string& folder, const std::string& name) {
-    for (int i = 0; i < 200; ++i)
-        if (!fs::Exists(folder + "\\" + Candidate(name, i)))
-            return i;
-    return -1;
+// Chooses the name of a new entry from the first free candidate among 200 in
+// the folder: false when none is free. With unique a taken name is replaced by
+// the free candidate. create tells whether the entry is still to be made (the
+// plain name was free, or a unique one was chosen); otherwise the existing
+// entry of that name is reused.
+static bool ChooseNewName(const std::string& folder, std::string& name, bool unique, bool& create) {
+    int free = 0;
+    while (free < 200 && fs::Exists(folder + "\\" + Candidate(name, free)))
+        ++free;
+    if (free == 200)
+        return false;
+    create = free == 0 || unique;
+    if (unique && free != 0)
+        name = Candidate(name, free);
+    return true;
 }
 
 int CreateChildIn(const std::string& folder, std::string& name, bool unique, bool listInFolder, bool checkName) {
     if (checkName ? !SafeChildName(name, folder) : !IsValidEntryName(name))
         return 0;
-    const int free = FirstFreeIn(folder, name);
-    if (free < 0)
+    bool create = false;
+    if (!ChooseNewName(folder, name, unique, create))
         return 0;
-    const bool plainFree = free == 0;
-    if (unique && !plainFree)
-        name = Candidate(name, free);
     const std::string file = folder + "\\" + name;
-    if ((plainFree || unique) && !fs::CreateNewFile(file))
+    if (create && !fs::CreateNewFile(file))
         return 0;
     if (!EnsureEmptyList(file))
         return 0;
@@ -61,14 +67,11 @@ int CreateChildIn(const std::string& folder, std::string& name, bool unique, boo
 int CreateSubFolderIn(const std::string& folder, std::string& name, bool unique, bool listInFolder) {
     if (!SafeChildName(name, folder))
         return 0;
-    const int free = FirstFreeIn(folder, name);
-    if (free < 0)
+    bool create = false;
+    if (!ChooseNewName(folder, name, unique, create))
         return 0;
-    const bool plainFree = free == 0;
-    if (unique && !plainFree)
-        name = Candidate(name, free);
     const std::string sub = folder + "\\" + name;
-    if ((plainFree || unique) && !fs::CreateDir(sub))
+    if (create && !fs::CreateDir(sub))
         return 0;
     if (!(fs::FileExists(DirInfoFile(sub)) && !unique) && !WriteFileAtomic(DirInfoFile(sub), "") && unique)
         return 0;

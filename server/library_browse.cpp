@@ -4,6 +4,7 @@
 #include "playlist/plist.h"
 #include "playlist/profile_file.h"
 #include "server/share_paths.h"
+#include "core/util/wildcard.h"
 
 #include <algorithm>
 
@@ -21,69 +22,12 @@ constexpr int kMaxStructureDepth = 64;
 
 struct StructureTooLarge {};
 
-std::string Trim(std::string_view s) {
-    const auto b = s.find_first_not_of(' ');
-    if (b == std::string_view::npos) return {};
-    const auto e = s.find_last_not_of(' ');
-    return std::string(s.substr(b, e - b + 1));
-}
-
-// The part of a file name after the last "\", "." or ":" and the part before it.
-std::pair<std::string, std::string> SplitExt(std::string_view name) {
-    const auto cut = name.find_last_of("\\.:");
-    if (cut == std::string_view::npos) return {std::string(name), {}};
-    return {std::string(name.substr(0, cut)), std::string(name.substr(cut + 1))};
-}
-
 bool ReadRaw(const std::string& path, std::string& out) {
     bool missing = false;
     return plist::ReadWholeFile(path, out, missing) && !missing;
 }
 
 } // namespace
-
-bool WildcardMatch(std::string_view text, std::string_view pattern) {
-    if (text.empty()) return false;
-    if (pattern.empty()) return true;
-    // Greedy matching with one back-track point for the last "*".
-    std::size_t t = 0, p = 0, star = std::string_view::npos, mark = 0;
-    while (t < text.size()) {
-        if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
-            ++t;
-            ++p;
-        } else if (p < pattern.size() && pattern[p] == '*') {
-            star = p++;
-            mark = t;
-        } else if (star != std::string_view::npos) {
-            p = star + 1;
-            t = ++mark;
-        } else {
-            return false;
-        }
-    }
-    while (p < pattern.size() && pattern[p] == '*') ++p;
-    return p == pattern.size();
-}
-
-bool MatchExtensionMasks(std::string_view name_in, std::string_view masks_in) {
-    if (masks_in.empty()) return true;
-    std::string name = sharepath::Lower(Trim(name_in));
-    const std::string masks = sharepath::Lower(Trim(masks_in));
-    if (const auto slash = name.find_last_of('/'); slash != std::string::npos) name.erase(0, slash + 1);
-    const auto [base, ext] = SplitExt(name);
-    std::size_t i = 0;
-    while (i <= masks.size()) {
-        const std::size_t j = std::min(masks.find(';', i), masks.size());
-        const auto [mbase, mext] = SplitExt(Trim(std::string_view(masks).substr(i, j - i)));
-        i = j + 1;
-        if (ext.empty() && mext.empty()) {
-            if (WildcardMatch(base, mbase)) return true;
-        } else if (WildcardMatch(ext, mext) && WildcardMatch(base, mbase)) {
-            return true;
-        }
-    }
-    return false;
-}
 
 bool SearchNames(std::string_view query, const std::vector<std::string>& names) {
     if (names.empty()) return false;
@@ -308,7 +252,7 @@ void LibraryBrowse::Listing(peer::TISocketStream& s, peer::PeerInfo& peer) {
     for (std::size_t j = 0; j < files.size(); ++j) {
         const std::size_t e = folders.size() + j;
         if (e >= node.elements.size()) break;
-        if (!MatchExtensionMasks(node.elements[e].Path, "*.mp3;*.ra;*.rm")) continue;
+        if (!zul::MatchNameMasks(node.elements[e].Path, "*.mp3;*.ra;*.rm")) continue;
         kept.push_back(&node.elements[e]);
         names.push_back(files[j]);
     }

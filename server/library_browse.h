@@ -23,10 +23,6 @@ class TPList;
 
 namespace zulserver {
 
-// The extension filter of command 4: name against ";"-separated masks.
-[[nodiscard]] bool WildcardMatch(std::string_view text, std::string_view pattern);
-[[nodiscard]] bool MatchExtensionMasks(std::string_view name, std::string_view masks);
-
 // The query search of command 11 over the cached element names.
 [[nodiscard]] bool SearchNames(std::string_view query, const std::vector<std::string>& names);
 

@@ -13,6 +13,10 @@ TIStringParams::TIStringParams(const char* name) : text_(name ? name : "") {
     cursor_ = static_cast<std::int32_t>(text_.size());
 }
 
+TIStringParams::TIStringParams(char* name) : TIStringParams(static_cast<const char*>(name)) {}
+
+TIStringParams::operator std::string() const { return text_; }
+
 TIStringParams::TIStringParams(const std::string& str) {
     auto open = str.find('{');
     if (open == std::string::npos) return;

@@ -20,12 +20,24 @@
 #include <memory>
 #include <string>
 
-class TIStringParams {
+// ZULPlayer.exe exports the whole class so that site-control libraries can
+// build and read records with the program's own code; such a library defines
+// ZUL_STRING_PARAMS_IMPORT before including this header.
+#if defined(_WIN32) && defined(ZUL_STRING_PARAMS_IMPORT)
+#define ZUL_STRING_PARAMS_API __declspec(dllimport)
+#elif defined(_WIN32)
+#define ZUL_STRING_PARAMS_API __declspec(dllexport)
+#else
+#define ZUL_STRING_PARAMS_API
+#endif
+
+class ZUL_STRING_PARAMS_API TIStringParams {
   public:
     // Empty: every read gives null.
     TIStringParams();
     // Opens a record for writing: the text is the name followed by "{".
     TIStringParams(const char* name);
+    TIStringParams(char* name);
     // Opens a record for reading; a text without "{" gives an empty object.
     TIStringParams(const std::string& str);
     TIStringParams(const TIStringParams& other);
@@ -33,7 +45,7 @@ class TIStringParams {
     // Copies text, cursor and append state; the result buffer is freed.
     TIStringParams& operator=(const TIStringParams& other);
 
-    operator std::string() const { return text_; }
+    operator std::string() const;
     [[nodiscard]] const std::string& Text() const { return text_; }
 
     // Appends the value and ",".

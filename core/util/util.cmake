@@ -6,6 +6,7 @@ zul_library(zul_util
     ${CMAKE_CURRENT_LIST_DIR}/ini_image.cpp
     ${CMAKE_CURRENT_LIST_DIR}/string_params.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ipath.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/wildcard.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ipath_win.cpp
 )
@@ -43,3 +44,7 @@ zul_test(zul_util_ipath_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ipath_win_test.cpp
   LIBS zul_util
   WIN_LIBS user32)
+
+zul_test(zul_util_wildcard_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/wildcard_test.cpp
+  LIBS zul_util)

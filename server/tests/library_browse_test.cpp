@@ -122,20 +122,6 @@ protected:
 
 } // namespace
 
-TEST(LibraryRules, ExtensionMasksAndWildcards) {
-    struct Case {
-        const char* name;
-        bool listed;
-    } cases[] = {{"C:\\M\\one.MP3", true},  {"two.ra", true},      {"x.rm", true},      {"three.wav", false},
-                 {"four.mp3.txt", false},   {".mp3", false},       {"http://h/a/b.mp3", true}, {"noext", false},
-                 {"C:\\M.mp3\\file", false}, {"  padded.mp3  ", true}};
-    for (auto c : cases) EXPECT_EQ(zulserver::MatchExtensionMasks(c.name, "*.mp3;*.ra;*.rm"), c.listed) << c.name;
-    EXPECT_TRUE(zulserver::MatchExtensionMasks("anything", ""));
-    EXPECT_TRUE(zulserver::WildcardMatch("abcde", "a*d?"));
-    EXPECT_FALSE(zulserver::WildcardMatch("", "*"));
-    EXPECT_FALSE(zulserver::WildcardMatch("abc", "a?"));
-}
-
 TEST(LibraryRules, QuerySearchOverCachedNames) {
     const std::vector<std::string> names = {"Blue Train", "Red Sky"};
     struct Case {

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Checks that ZULPlayer.exe's export table carries every member of the
+# parameter-text class that loaded libraries call:
+#   exports_check.sh <objdump> <ZULPlayer.exe>
+set -euo pipefail
+objdump=${1:?objdump}; exe=${2:?exe}
+table=$("$objdump" -p "$exe" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' \
+        | sed -E 's/^.*\] +//' | c++filt)
+missing=0
+while IFS= read -r member; do
+  [ -n "$member" ] || continue
+  if ! grep -qF -- "$member" <<<"$table"; then
+    echo "not exported: $member"; missing=1
+  fi
+done <<'LIST'
+TIStringParams::TIStringParams()
+TIStringParams::TIStringParams(char*)
+TIStringParams::TIStringParams(char const*)
+TIStringParams::TIStringParams(TIStringParams const&)
+TIStringParams::TIStringParams(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
+TIStringParams::~TIStringParams()
+TIStringParams::operator=(TIStringParams const&)
+TIStringParams::operator std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> >() const
+TIStringParams::End()
+TIStringParams::FindEndSeparator(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, int)
+TIStringParams::GetNextParam()
+TIStringParams::GetNextParamDouble()
+TIStringParams::GetNextParamInt()
+TIStringParams::GetParam(int)
+TIStringParams::GetParamsCount()
+TIStringParams::IsEmpty()
+TIStringParams::ReplaceParam(int, std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&, bool)
+TIStringParams::Reset()
+TIStringParams::SetNextParam(double)
+TIStringParams::SetNextParam(int)
+TIStringParams::SetNextParam(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
+TIStringParams::SetParamAtLast(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
+LIST
+[ $missing -eq 0 ] && echo "all members exported"
+exit $missing
