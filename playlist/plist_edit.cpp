@@ -31,16 +31,21 @@ static bool ListInDirInfo(const std::string& folder, const std::string& name, bo
     return ini.Save(DirInfoFile(folder));
 }
 
-// Chooses the name of a new entry from the first free candidate among 200 in
-// the folder: false when none is free. With unique a taken name is replaced by
-// the free candidate. create tells whether the entry is still to be made (the
-// plain name was free, or a unique one was chosen); otherwise the existing
-// entry of that name is reused.
+// The first free candidate among 200 in the folder: index, or -1.
+static int FirstFreeIn(const std::string& folder, const std::string& name) {
+    for (int i = 0; i < 200; ++i)
+        if (!fs::Exists(folder + "\\" + Candidate(name, i)))
+            return i;
+    return -1;
+}
+
+// Chooses the name of a new entry: false when no candidate is free. With
+// unique a taken name is replaced by the first free candidate. create tells
+// whether the entry is still to be made (the plain name was free, or a unique
+// one was chosen); otherwise the existing entry of that name is reused.
 static bool ChooseNewName(const std::string& folder, std::string& name, bool unique, bool& create) {
-    int free = 0;
-    while (free < 200 && fs::Exists(folder + "\\" + Candidate(name, free)))
-        ++free;
-    if (free == 200)
+    const int free = FirstFreeIn(folder, name);
+    if (free < 0)
         return false;
     create = free == 0 || unique;
     if (unique && free != 0)

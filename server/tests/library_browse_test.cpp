@@ -12,26 +12,14 @@
 #include <random>
 
 using namespace peer;
+using peertest::Cat;
+using peertest::I32;
 using peertest::ScriptTransport;
+using peertest::Txt;
 using zulserver::LibraryBrowse;
 
 namespace {
 
-std::vector<std::uint8_t> I32(std::initializer_list<std::int32_t> v) {
-    WireWriter w;
-    for (auto x : v) w.Int32(x);
-    return w.Data();
-}
-std::vector<std::uint8_t> Txt(std::string_view s) {
-    WireWriter w;
-    w.Text(s);
-    return w.Data();
-}
-std::vector<std::uint8_t> Cat(std::initializer_list<std::vector<std::uint8_t>> parts) {
-    std::vector<std::uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 
 class Services : public SessionServices {
 public:

@@ -8,9 +8,28 @@
 
 #include <algorithm>
 #include <deque>
+#include <initializer_list>
+#include <string_view>
 #include <vector>
 
 namespace peertest {
+
+// Request bytes as a client writes them: numbers, texts, and their run.
+inline std::vector<std::uint8_t> I32(std::initializer_list<std::int32_t> v) {
+    peer::WireWriter w;
+    for (auto x : v) w.Int32(x);
+    return w.Data();
+}
+inline std::vector<std::uint8_t> Txt(std::string_view s) {
+    peer::WireWriter w;
+    w.Text(s);
+    return w.Data();
+}
+inline std::vector<std::uint8_t> Cat(std::initializer_list<std::vector<std::uint8_t>> parts) {
+    std::vector<std::uint8_t> out;
+    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
 
 class ScriptTransport final : public peer::Transport {
 public:
