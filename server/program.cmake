@@ -19,10 +19,13 @@ zul_library(zul_server
   WIN_LIBS ws2_32 ole32 uuid shell32 advapi32 user32)
 zul_executable(ZULServer GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/zulserver_main_win.cpp LIBS zul_server)
 # Real server processes; one at a time, since they share the presence mutex.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_executable(hh_probe GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/hh_probe_win.cpp)
+endif()
 zul_test(zulserver_process_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/server_process_test_win.cpp
   LIBS zul_peer_wire zul_util
-  WIN_LIBS ws2_32 user32
-  DEPENDS ZULServer
-  RESOURCE_LOCK ZULServerInstance
+  WIN_LIBS ws2_32 user32 advapi32
+  DEPENDS ZULServer hh_probe
+  RESOURCE_LOCK ZULServerInstance StartupFolder
   TIMEOUT 240)

@@ -497,3 +497,57 @@ TEST_F(ServerTest, RefusesToRunWithoutSharedLists) {
     EXPECT_NE(p.Boxes().find("ZULServer|Shared playlists not found. There is no sense to start ZULServer!"),
               std::string::npos);
 }
+
+TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
+    Options("127.0.0.8", 18307);
+    Shares("[Shared Lists]\r\n1=Music\r\n");
+    // The help viewer found first is the one in the program folder.
+    fs::copy_file(BinDir() / "hh_probe.exe", dir_ / "hh.exe", fs::copy_options::overwrite_existing);
+    ServerProcess& server = Launch("127.0.0.8", 18307);
+    HWND w = server.Window();
+    ASSERT_NE(w, nullptr);
+
+    char startup[MAX_PATH] = {};
+    DWORD size = sizeof startup - 1;
+    ASSERT_EQ(::RegGetValueA(HKEY_CURRENT_USER,
+                             "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Startup",
+                             RRF_RT_REG_SZ, nullptr, startup, &size),
+              ERROR_SUCCESS);
+    const fs::path link = fs::path(startup) / "Z.U.L. Server.lnk";
+    std::error_code ec;
+    fs::remove(link, ec);
+    auto waitFor = [](auto done) {
+        for (int i = 0; i < 200 && !done(); ++i) ::Sleep(50);
+        return done();
+    };
+
+    // "Load on Startup" adds the shortcut when it is missing and removes it when present.
+    ::PostMessageA(w, WM_COMMAND, 3, 0);
+    ASSERT_TRUE(waitFor([&] { return fs::exists(link); }));
+    ::PostMessageA(w, WM_COMMAND, 3, 0);
+    EXPECT_TRUE(waitFor([&] { return !fs::exists(link); }));
+
+    // "Help" starts the viewer on the server's page, the path quoted as one argument.
+    ::PostMessageA(w, WM_COMMAND, 2, 0);
+    ASSERT_TRUE(waitFor([&] { return !ReadAll(dir_ / "hh_args.txt").empty(); }));
+    const std::string args = ReadAll(dir_ / "hh_args.txt");
+    const std::string page = "\\Zul.chm::/Zul_server.htm";
+    const std::size_t open = args.find('"');
+    const std::size_t close = args.rfind('"');
+    ASSERT_TRUE(open != std::string::npos && close > open) << args;
+    EXPECT_EQ(args.substr(0, open), "hh.exe ");
+    const std::string inner = args.substr(open + 1, close - open - 1);
+    ASSERT_GT(inner.size(), page.size()) << args;
+    EXPECT_EQ(inner.substr(inner.size() - page.size()), page);
+    auto canonical = [](const std::string& folder) {
+        char buf[MAX_PATH] = {};
+        ::GetLongPathNameA(folder.c_str(), buf, MAX_PATH);
+        std::string out = buf;
+        for (auto& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        return out;
+    };
+    EXPECT_EQ(canonical(inner.substr(0, inner.size() - page.size())), canonical(dir_.string()));
+
+    ::PostMessageA(w, WM_QUIT, 0, 0);
+    EXPECT_EQ(server.WaitExit(), 0);
+}
