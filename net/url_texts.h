@@ -38,13 +38,19 @@ enum : int { kProtoFtp = 0, kProtoHttp = 1, kProtoRdo = 2, kProtoZul = 3, kProto
 // The same lookup in the given ini text (the portable half of GetErrorMessage).
 [[nodiscard]] std::string LookupErrorText(const std::string& iniText, int number);
 
-// One folder entry as the listings hand it on.
+// One listed internet entry: a link of a web page or an entry of a folder
+// listing, as the listings, the page scanner and the content-type probe hand
+// it on. A plain value.
 struct IFILEDATA {
-    int Kind = 0;  // 1 folder, 0 file
-    std::string Name;
+    std::string Name;          // location: URL, link as written in the page, or listing name
+    std::string Description;   // ALT or link text, REL/REV, frame name, listing name, content type
+    std::string PreviewImage;  // PREVIMAGE attribute of the link
+    std::string PreviewText;   // PREVTEXT attribute of the link
+    std::string Extra;
+    std::string Texts[5];      // listing record: date, link target, permissions, owner, group
     std::int64_t Size = 0;
-    std::string Texts[5];  // date, link target, permissions, owner, group
-    std::string Description;
+    int Kind = 0;              // 0 file, 1 folder (FTP folder, web page, server root), 2 query
+    int Match = 0;             // cleared when a page scan starts
 };
 
 // Fills an entry from one cached-listing record ("d*name*size*date*link*perm*owner*group"
