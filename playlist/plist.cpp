@@ -387,6 +387,12 @@ void TPList::Disconnect() {
     connected = false;
 }
 
+int TPList::DownloadListFile(const std::string& location, zul::net::TIMapedMemStream& stream, TPListTree* tree,
+                             const std::string* address) {
+    PeerLink* link = GetPeerLink();
+    return link ? link->DownloadListFile(*this, location, stream, tree, address) : -1;
+}
+
 // ---------------------------------------------------------------- paths
 
 int TPList::GetPathKind(const std::string& p) {

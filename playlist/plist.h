@@ -26,6 +26,9 @@
 
 class TPListTree; // the library tree of the views; only passed through here
 class TPList;
+namespace zul::net {
+class TIMapedMemStream;
+}
 
 namespace plist {
 // The client side of the peer protocol, installed by the network layer. Without
@@ -42,6 +45,20 @@ class PeerLink {
     virtual int MirrorRemoteList(TPList& node, const std::string& folder, const std::string& remainder) = 0;
     virtual int DownloadElementFiles(TPList& node, const std::string& dataFolder) = 0;
     virtual void Disconnect(TPList& node) = 0;
+    // Fetches a file another user shares (".\Network\" + link + "\" + path)
+    // into the stream; 0 done, 1 the stream was stopped, -1 failure.
+    virtual int DownloadListFile(TPList&, const std::string&, zul::net::TIMapedMemStream&, TPListTree*,
+                                 const std::string*) {
+        return -1;
+    }
+};
+
+// What a node keeps of its connection; owned by the node, made by the peer link.
+class PeerConnection {
+  public:
+    virtual ~PeerConnection() = default;
+    // Every wait of the connection ends (by an exception) while the flag is set.
+    virtual void SetStop(bool stop) = 0;
 };
 void SetPeerLink(PeerLink* link);
 [[nodiscard]] PeerLink* GetPeerLink();
@@ -76,7 +93,11 @@ class TPList {
     [[nodiscard]] const TStringList& GetFolderNames() const { return folderNames; }
     [[nodiscard]] const TStringList& GetListNames() const { return listNames; }
     [[nodiscard]] bool HasChildren() const { return !folderNames.empty() || !listNames.empty(); }
-    void SetStopFlag(bool stop) { stopFlag = stop ? 1 : 0; }
+    void SetStopFlag(bool stop) {
+        stopFlag = stop ? 1 : 0;
+        if (peerConnection)
+            peerConnection->SetStop(stop);
+    }
 
     // --- paths and list files ---
     [[nodiscard]] static int GetPathKind(const std::string& path);
@@ -134,6 +155,9 @@ class TPList {
     [[nodiscard]] bool ConnectToUser(const std::string& address, TPListTree* tree, const std::string& user);
     [[nodiscard]] int OpenNetworkPath(const std::string& netPath, TPListTree* tree);
     void Disconnect();
+    // Fetches a file of another user into the stream (see plist::PeerLink).
+    [[nodiscard]] int DownloadListFile(const std::string& location, zul::net::TIMapedMemStream& stream,
+                                       TPListTree* tree, const std::string* address);
 
     // Members, in the order of the model.
     std::int32_t removalDepth = 0;
@@ -158,6 +182,7 @@ class TPList {
     bool connected = false; // the peer link holds a connection for this node
     std::string peerAddress;
     std::string peerProgramFolder, peerDataFolder;
+    std::shared_ptr<plist::PeerConnection> peerConnection;
 
   private:
     void InitMembers();

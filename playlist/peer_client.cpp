@@ -1,0 +1,812 @@
+#include "playlist/peer_client.h"
+
+#include "net/sparse_stream.h"
+#include "net/url_texts.h"
+#include "playlist/library_env.h"
+#include "playlist/library_fs.h"
+#include "playlist/net_inf.h"
+#include "playlist/plist_internal.h"
+#include "server/peer_wire.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <utility>
+
+namespace plist {
+
+namespace {
+
+constexpr std::string_view kNetPrefix = ".\\Network\\";
+constexpr const char* kSharings = ".Sharings";
+constexpr int kAbortPollMs = 10;
+constexpr int kAbortSilenceMs = 60000;
+constexpr int kMirrorNameCandidates = 200; // the name itself, then 1N .. 199N
+
+// What a node keeps of its connection.
+class NodeConnection final : public PeerConnection {
+  public:
+    void SetStop(bool stop) override {
+        if (channel)
+            channel->SetStop(stop);
+    }
+    std::unique_ptr<PeerChannel> channel;
+    std::string userLink;
+    std::string host; // where the lasting connection went
+    int port = kPeerPort;
+};
+
+NodeConnection* Conn(TPList& node) { return dynamic_cast<NodeConnection*>(node.peerConnection.get()); }
+
+PeerChannel* Standing(TPList& node) {
+    NodeConnection* c = Conn(node);
+    return c && c->channel && c->channel->Connected() ? c->channel.get() : nullptr;
+}
+
+std::string UserLink(TPList& node) {
+    if (NodeConnection* c = Conn(node); c && !c->userLink.empty())
+        return c->userLink;
+    return NetworkPathUser(node.networkPath.empty() ? node.path : node.networkPath);
+}
+
+bool IsRoot(const std::string& remainder, const std::string& link) { return remainder.empty() || remainder == link; }
+
+std::string Prefixed(const std::string& link, const std::string& received) {
+    return received.empty() ? std::string() : std::string(kNetPrefix) + link + "\\" + received;
+}
+
+// ----------------------------------------------------------------- wire
+
+bool Send(PeerChannel& ch, const peer::WireWriter& w) {
+    const int n = static_cast<int>(w.Size());
+    return ch.SendBuffer(w.Data().data(), n) == n;
+}
+
+bool SendInts(PeerChannel& ch, std::initializer_list<std::int32_t> values) {
+    peer::WireWriter w;
+    for (std::int32_t v : values)
+        w.Int32(v);
+    return Send(ch, w);
+}
+
+bool SendCommandText(PeerChannel& ch, std::int32_t cmd, const std::string& text) {
+    peer::WireWriter w;
+    w.Int32(cmd);
+    w.Text(text);
+    return Send(ch, w);
+}
+
+bool RecvInt(PeerChannel& ch, std::int32_t& v) {
+    std::uint8_t b[4];
+    if (ch.ReceiveBuffer(b, 4) != 4)
+        return false;
+    v = peer::LoadInt32(b);
+    return true;
+}
+
+// A text: length 1..kMaxPeerText counting the NUL, and the last byte is that NUL.
+bool RecvText(PeerChannel& ch, std::string& out) {
+    std::int32_t len = 0;
+    if (!RecvInt(ch, len) || len < 1 || len > kMaxPeerText)
+        return false;
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(len));
+    if (ch.ReceiveBuffer(b.data(), len) != len || b.back() != 0)
+        return false;
+    out = peer::TextFromPayload(b);
+    return true;
+}
+
+bool RecvCount(PeerChannel& ch, std::int32_t& n) { return RecvInt(ch, n) && n >= 0 && n <= kMaxPeerCount; }
+
+// Sends the closing command (a failure is of no consequence) and closes.
+void Close(PeerChannel& ch) {
+    if (ch.Connected())
+        (void)SendInts(ch, {peer::kCmdEnd});
+    ch.Disconnect();
+}
+
+std::vector<std::string> SplitFields(const std::string& text, char sep) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    for (;;) {
+        const std::size_t j = text.find(sep, i);
+        out.push_back(text.substr(i, j == std::string::npos ? std::string::npos : j - i));
+        if (j == std::string::npos)
+            return out;
+        i = j + 1;
+    }
+}
+
+std::int32_t ParseId(const std::string& s) {
+    if (s.empty() || s.size() > 10 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return -1;
+    const long long v = std::stoll(s);
+    return v > 0x7fffffff ? -1 : static_cast<std::int32_t>(v);
+}
+
+// ----------------------------------------------------------------- mirror
+
+struct MirrorContext {
+    std::string userLink;
+    bool peerFolders = false;
+    std::string programFolder, dataFolder;
+
+    [[nodiscard]] std::string Expand(const std::string& value) const {
+        return peerFolders ? ExpandPeerPath(value, programFolder, dataFolder) : ExpandPath(value);
+    }
+    // A location of the other user's machine as a network location here; web
+    // locations stay what they are.
+    [[nodiscard]] std::string Remote(const std::string& value) const {
+        if (value.empty())
+            return {};
+        if (zul::net::IsURL(value))
+            return value;
+        return std::string(kNetPrefix) + userLink + "\\" + Expand(value);
+    }
+};
+
+// Element locations of a received list file become locations at the other user.
+std::string RewriteListFile(const std::string& bytes, const MirrorContext& ctx) {
+    ProfileFile ini = ProfileFile::Parse(bytes);
+    for (const std::string& section : ListValues(ini)) {
+        for (const char* key : {"Path", "Image", "HTML", "Icon"}) {
+            const auto v = ini.Get(section, key);
+            if (v && !v->empty())
+                ini.WriteString(section, key, ctx.Remote(*v));
+        }
+    }
+    return ini.Serialize();
+}
+
+int WriteNode(const std::string& folder, const peer::StructureNode& n, const MirrorContext& ctx, bool top) {
+    if (fs::FileExists(folder)) {
+        if (!ConvertListFileToFolder(folder))
+            return -1;
+    }
+    if (n.kind != peer::kKindFolder && n.kind != peer::kKindListFile)
+        return 0;
+    const std::string folderName = LastComponent(folder);
+    if (!IsValidEntryName(n.name, folderName))
+        return -1;
+    std::string name;
+    for (int i = 0; i < kMirrorNameCandidates && name.empty(); ++i) {
+        const std::string c = i == 0 ? n.name : std::to_string(i) + n.name;
+        if (IsValidEntryName(c, folderName) && !fs::Exists(folder + "\\" + c))
+            name = c;
+    }
+    if (name.empty())
+        return -1;
+    const std::string target = folder + "\\" + name;
+
+    if (n.kind == peer::kKindFolder) {
+        if (!fs::CreateDir(target))
+            return -1;
+        if (!fs::WriteFileAtomic(DirInfoFile(target), n.folder_description) ||
+            !fs::WriteFileAtomic(target + "\\_" + name, RewriteListFile(n.folder_list, ctx)))
+            return -1;
+    } else if (!fs::WriteFileAtomic(target, RewriteListFile(n.list_file, ctx))) {
+        return -1;
+    }
+
+    ProfileFile dirinfo = LoadIni(DirInfoFile(folder));
+    bool changed = false;
+    const std::pair<const char*, const std::string*> props[] = {{"Image", &n.image}, {"HTML", &n.html}, {"Icon", &n.icon}};
+    for (const auto& [key, value] : props) {
+        if (!value->empty()) {
+            dirinfo.WriteString(name, key, ctx.Remote(*value));
+            changed = true;
+        }
+    }
+    const TAdvProp adv = ParseAdvProp(n.adv_prop);
+    if (!IsAdvPropUnset(adv)) {
+        dirinfo.WriteString(name, "AdvProp", FormatAdvProp(adv));
+        changed = true;
+    }
+    if (top) {
+        AppendListValue(dirinfo, name);
+        changed = true;
+    }
+    if (changed && !dirinfo.Save(DirInfoFile(folder)))
+        return -1;
+
+    if (n.kind == peer::kKindFolder)
+        for (const peer::StructureNode& child : n.children)
+            if (WriteNode(target, child, ctx, false) == -1)
+                return -1;
+    return 0;
+}
+
+} // namespace
+
+// ----------------------------------------------------------------- helpers
+
+bool SplitNetworkLocation(const std::string& location, std::string& link, std::string& path) {
+    if (!IStartsWith(location, kNetPrefix))
+        return false;
+    const std::string source = location.substr(kNetPrefix.size());
+    const auto cut = source.find('\\');
+    if (cut == std::string::npos || cut == 0)
+        return false;
+    link = source.substr(0, cut);
+    path = source.substr(cut + 1);
+    return !path.empty();
+}
+
+bool ContainsField(const std::string& text, char sep, const std::string& field) {
+    for (const std::string& f : SplitFields(text, sep))
+        if (f == field)
+            return true;
+    return false;
+}
+
+std::string ExpandPeerPath(const std::string& path, const std::string& programFolder, const std::string& dataFolder) {
+    if (!path.empty() && path[0] == '#')
+        return programFolder + path.substr(1);
+    if (!path.empty() && path[0] == '$')
+        return dataFolder + path.substr(1);
+    return path;
+}
+
+void NestSharedListNodes(RemoteTreeNode& node, bool fold) {
+    auto firstPart = [](const std::string& name) { return name.substr(0, name.find('\\')); };
+    std::vector<RemoteTreeNode> before = std::move(node.children);
+    std::vector<bool> taken(before.size(), false);
+    std::vector<RemoteTreeNode> shares, folders;
+    std::vector<std::size_t> shareSource; // index in before of each entry of shares
+
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        if (taken[i])
+            continue;
+        RemoteTreeNode& child = before[i];
+        if (child.name.find('\\') == std::string::npos) {
+            RemoteTreeNode share = child;
+            share.expandable = true;
+            share.hasData = true;
+            share.image = 0;
+            share.children.clear();
+            shares.push_back(std::move(share));
+            shareSource.push_back(i);
+            taken[i] = true;
+            continue;
+        }
+        RemoteTreeNode folder;
+        folder.name = firstPart(child.name);
+        folder.image = 0;
+        bool sharedItself = false;
+        for (std::size_t j = 0; j < before.size(); ++j) {
+            if (firstPart(before[j].name) != folder.name)
+                continue;
+            // A share of the folder's own name already placed is taken over too.
+            if (taken[j]) {
+                for (std::size_t k = 0; k < shares.size(); ++k) {
+                    if (shareSource[k] == j) {
+                        shares.erase(shares.begin() + static_cast<std::ptrdiff_t>(k));
+                        shareSource.erase(shareSource.begin() + static_cast<std::ptrdiff_t>(k));
+                        sharedItself = true;
+                        break;
+                    }
+                }
+                continue;
+            }
+            taken[j] = true;
+            const std::string rest =
+                before[j].name.size() > folder.name.size() + 1 ? before[j].name.substr(folder.name.size() + 1) : "";
+            if (rest.empty()) {
+                sharedItself = true;
+            } else {
+                RemoteTreeNode sub;
+                sub.name = rest;
+                folder.children.push_back(std::move(sub));
+            }
+        }
+        if (fold && sharedItself) {
+            folder.children.clear();
+            folder.expandable = true;
+            folder.hasData = true;
+        } else {
+            NestSharedListNodes(folder, fold);
+        }
+        folders.push_back(std::move(folder));
+    }
+    node.children = std::move(shares);
+    for (RemoteTreeNode& f : folders)
+        node.children.push_back(std::move(f));
+}
+
+int WriteMirrorTree(const std::string& folder, const std::vector<std::uint8_t>& stream, const std::string& userLink,
+                    const std::string& programFolder, const std::string& dataFolder) {
+    if (userLink.empty())
+        return -1;
+    peer::WireReader r(stream);
+    const auto root = peer::ReadStructureNode(r, kMaxStructureDepth);
+    if (!root || r.Remaining() != 0)
+        return -1;
+    MirrorContext ctx;
+    ctx.userLink = userLink;
+    ctx.peerFolders = !programFolder.empty() || !dataFolder.empty();
+    ctx.programFolder = programFolder;
+    ctx.dataFolder = dataFolder;
+    return WriteNode(folder, *root, ctx, true);
+}
+
+// ----------------------------------------------------------------- client
+
+PeerClient::PeerClient(PeerClientEnv env) : env_(std::move(env)) {}
+
+bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListTree* tree, const std::string& user) {
+    if (zul::net::IsURL(address))
+        return false; // web and FTP folders are browsed by the internet client, not here
+    auto conn = std::make_shared<NodeConnection>();
+    conn->userLink = user;
+    if (env_.makeChannel)
+        conn->channel = env_.makeChannel(tree);
+    node.peerConnection = conn; // the previous socket goes without a closing command
+    if (!conn->channel)
+        return false;
+    PeerChannel& ch = *conn->channel;
+
+    std::string known = user + ":";
+    const std::vector<std::string> entries = SplitFields(address, ';');
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::string& entry = entries[i];
+        const auto colon = entry.find(':');
+        const std::string host = entry.substr(0, colon);
+        const std::string second = colon == std::string::npos ? std::string() : entry.substr(colon + 1);
+        std::string nick, targetHost;
+        std::int32_t targetPort = kPeerPort;
+        if (host.empty() || !ch.Connect(host, kPeerPort))
+            continue;
+        if (second.empty()) {
+            nick = GetPeerNick(node);
+            targetHost = host;
+        } else if (!ResolveUserAddress(node, ParseId(second), targetHost, nick, targetPort) || targetHost.empty() ||
+                   targetPort <= 0 || targetPort > 65535) {
+            Close(ch);
+            continue;
+        }
+        if (i + 1 < entries.size() && !ContainsField(known, ':', nick)) {
+            known += nick + ":";
+            Close(ch);
+            continue;
+        }
+        Close(ch);
+        if (ch.Connect(targetHost, targetPort) && ch.Connected()) {
+            conn->host = targetHost;
+            conn->port = targetPort;
+            break;
+        }
+    }
+    if (!ch.Connected())
+        return false;
+    if (!SendInts(ch, {peer::kCmdCallerNick}))
+        return false;
+    peer::WireWriter w;
+    w.Text(env_.ownNick ? env_.ownNick() : std::string());
+    if (Send(ch, w))
+        node.peerAddress = address;
+    return true;
+}
+
+int PeerClient::OpenNetworkPath(TPList& node, const std::string& path, TPListTree* tree) {
+    if (!IStartsWith(path, kNetPrefix))
+        return -1; // web and FTP folders: the internet client's
+    const std::string rest = path.substr(kNetPrefix.size());
+    const std::string link = rest.substr(0, rest.find('\\'));
+    const std::string address = GetNetworkLinkAddress(link);
+    if (address.empty()) {
+        ShowMessageBox("Can not find reference to " + link, "Error!");
+        return -1;
+    }
+    node.peerAddress = address;
+    return ConnectToUser(node, address, tree, link) ? 0 : -1;
+}
+
+void PeerClient::Disconnect(TPList& node) {
+    if (PeerChannel* ch = Standing(node))
+        Close(*ch);
+}
+
+std::string PeerClient::GetPeerNick(TPList& node) {
+    PeerChannel* ch = Standing(node);
+    std::string nick;
+    if (!ch || !SendInts(*ch, {peer::kCmdOwnerNick}) || !RecvText(*ch, nick))
+        return {};
+    return nick;
+}
+
+bool PeerClient::AbortTransfer(TPList& node) {
+    NodeConnection* c = Conn(node);
+    PeerChannel* ch = Standing(node);
+    if (!ch)
+        return true;
+    if (ch->SendBuffer(kAbortMarker, 8) != 8)
+        return false;
+    int count = 0;
+    int silent = 0;
+    for (;;) {
+        const int waiting = ch->GetReceiveLength();
+        if (waiting < 0) {
+            ch->Disconnect();
+            break;
+        }
+        if (waiting > 0) {
+            std::vector<std::uint8_t> b(static_cast<std::size_t>(waiting));
+            if (ch->ReceiveBuffer(b.data(), waiting) != waiting)
+                return false;
+            if (MatchAbortMarker(count, b.data(), b.size()))
+                return true;
+            silent = 0;
+            continue;
+        }
+        if (silent >= kAbortSilenceMs)
+            break;
+        if (env_.sleep)
+            env_.sleep(kAbortPollMs);
+        silent += kAbortPollMs;
+    }
+    // The connection is broken or silent: a new one to the same host, which
+    // fails at once while the old one still counts as connected.
+    return ch->Connect(ch->LastHost(), c ? c->port : kPeerPort);
+}
+
+bool PeerClient::ResolveUserAddress(TPList& node, std::int32_t id, std::string& host, std::string& nick,
+                                    std::int32_t& port) {
+    PeerChannel* ch = Standing(node);
+    std::int32_t status = -1;
+    if (!ch || !SendInts(*ch, {peer::kCmdResolve}) || !RecvInt(*ch, status) || status == -1)
+        return false;
+    return SendInts(*ch, {id}) && RecvText(*ch, host) && RecvInt(*ch, port) && RecvText(*ch, nick);
+}
+
+bool PeerClient::GetUserInfo(TPList& node, std::string& name, std::string& email, std::string& comment) {
+    PeerChannel* ch = Standing(node);
+    if (!ch)
+        return false;
+    try {
+        return SendInts(*ch, {peer::kCmdIdentity}) && RecvText(*ch, name) && RecvText(*ch, email) &&
+               RecvText(*ch, comment);
+    } catch (...) {
+        return false; // a stop of the tree ends the question quietly
+    }
+}
+
+int PeerClient::GetRemoteKind(TPList& node, const std::string& remainder) {
+    if (IsRoot(remainder, UserLink(node)))
+        return kKindFolder;
+    PeerChannel* ch = Standing(node);
+    std::int32_t kind = -1;
+    if (!ch || !SendCommandText(*ch, peer::kCmdNodeKind, remainder) || !RecvInt(*ch, kind))
+        return -1;
+    return kind >= kKindFailure && kind <= kKindElement ? kind : -1;
+}
+
+int PeerClient::GetRemoteProperties(TPList& node, const std::string& remainder) {
+    PeerChannel* ch = Standing(node);
+    const std::string link = UserLink(node);
+    if (!ch || !SendCommandText(*ch, peer::kCmdNodeProps, IsRoot(remainder, link) ? kSharings : remainder))
+        return -1;
+    std::string* slots[] = {&node.Path, &node.Image, &node.Icon, &node.HTML};
+    for (std::string* s : slots) {
+        std::string v;
+        if (!RecvText(*ch, v))
+            return -1;
+        *s = Prefixed(link, v);
+    }
+    std::string adv;
+    if (!RecvText(*ch, adv))
+        return -1;
+    node.AdvProp = AdvPropFromString(adv);
+    return 0;
+}
+
+int PeerClient::LoadRemoteContents(TPList& node, const std::string& remainder) {
+    PeerChannel* ch = Standing(node);
+    const std::string link = UserLink(node);
+    const bool root = IsRoot(remainder, link);
+    if (!ch || !SendCommandText(*ch, peer::kCmdContents, root ? kSharings : remainder))
+        return -1;
+    std::int32_t nd = 0, nf = 0, m = 0;
+    if (!RecvCount(*ch, nd))
+        return -1;
+    std::vector<std::string> names;
+    for (std::int32_t i = 0; i < nd; ++i) {
+        std::string s;
+        if (!RecvText(*ch, s))
+            return -1;
+        node.folderNames.push_back(s);
+        names.push_back(std::move(s));
+    }
+    if (!RecvCount(*ch, nf))
+        return -1;
+    for (std::int32_t i = 0; i < nf; ++i) {
+        std::string s;
+        if (!RecvText(*ch, s))
+            return -1;
+        node.listNames.push_back(s);
+        names.push_back(std::move(s));
+    }
+    // Every element is named by one of the names before it.
+    if (!RecvCount(*ch, m) || m > nd + nf)
+        return -1;
+    const std::string listPath = std::string(kNetPrefix) + link + (root ? "" : "\\" + remainder);
+    for (std::int32_t i = 0; i < m; ++i) {
+        std::int32_t len = 0;
+        if (!RecvInt(*ch, len) || len < 5 || len > 5 * kMaxPeerText)
+            return -1;
+        std::vector<std::uint8_t> block(static_cast<std::size_t>(len));
+        if (ch->ReceiveBuffer(block.data(), len) != len)
+            return -1;
+        TPListElem e;
+        if (!ParseElementBlock(e, block.data(), len))
+            return -1;
+        e.Name = names[static_cast<std::size_t>(i)];
+        e.ListPath = listPath;
+        e.Path = Prefixed(link, e.Path);
+        e.Image = Prefixed(link, e.Image);
+        e.HTML = Prefixed(link, e.HTML);
+        e.Icon = Prefixed(link, e.Icon);
+        node.elements.push_back(std::move(e));
+    }
+    return 0;
+}
+
+bool PeerClient::FetchServerFolders(TPList& node, std::string& programFolder, std::string& dataFolder) {
+    PeerChannel* ch = Standing(node);
+    return ch && SendInts(*ch, {peer::kCmdFolders}) && RecvText(*ch, programFolder) && RecvText(*ch, dataFolder);
+}
+
+int PeerClient::MirrorRemoteList(TPList& node, const std::string& folder, const std::string& remainder) {
+    PeerChannel* ch = Standing(node);
+    const std::string link = UserLink(node);
+    if (!ch || link.empty())
+        return -1;
+    if (!SendCommandText(*ch, peer::kCmdStructure, IsRoot(remainder, link) ? kSharings : remainder))
+        return -1;
+    std::int32_t size = 0;
+    if (!RecvInt(*ch, size) || size < 0 || size > kMaxStructureBytes)
+        return -1;
+    std::vector<std::uint8_t> stream(static_cast<std::size_t>(size));
+    if (size > 0 && ch->ReceiveBuffer(stream.data(), size) != size)
+        return -1;
+    std::string programFolder, dataFolder;
+    if (!FetchServerFolders(node, programFolder, dataFolder))
+        programFolder.clear(), dataFolder.clear(); // expanded with the local folders
+    return WriteMirrorTree(folder, stream, link, programFolder, dataFolder);
+}
+
+int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net::TIMapedMemStream& stream,
+                                 TPListTree* tree, const std::string* address) {
+    std::string link, remote;
+    if (!SplitNetworkLocation(location, link, remote))
+        return -1;
+    const std::string addr = address ? *address : GetNetworkLinkAddress(link);
+    if (addr.empty())
+        return -1;
+
+    TPList holder;
+    struct Closer {
+        PeerClient& client;
+        TPList& node;
+        ~Closer() { client.Disconnect(node); }
+    } closer{*this, holder};
+    auto status = [this](int code, bool set) {
+        if (env_.statusCode)
+            env_.statusCode(code, set);
+    };
+    auto value = [this](const std::string& name, const std::string& v) {
+        if (env_.statusValue)
+            env_.statusValue(name, v);
+    };
+
+    if (!ConnectToUser(holder, addr, tree, link))
+        return -1;
+    holder.SetOwnerTree(nullptr);
+    status(1, true);
+    value("host", addr);
+    PeerChannel& ch = *Standing(holder);
+    std::int32_t total = -1;
+    peer::WireWriter w;
+    w.Int32(peer::kCmdFile);
+    w.Text(remote);
+    w.Int32(kFileBlockSize);
+    if (!ch.SetTransferOptions(kFileReceiveBuffer, false) || !Send(ch, w) || !RecvInt(ch, total) || total < 0) {
+        status(1, false);
+        return -1;
+    }
+    stream.SetFullSize(total);
+    const std::int64_t start = env_.nowMs ? env_.nowMs() : 0;
+    status(1, false);
+    status(2, true);
+    value("length", zul::net::FormatByteSize(total));
+
+    int result = 0;
+    std::int32_t serverNext = 0; // where the server's run goes on without a request
+    for (;;) {
+        std::int32_t offset = 0, length = 0;
+        bool continuation = false;
+        if (stream.GetNextBlockToLoad(offset, length, continuation) != 0)
+            break;
+        if (offset != serverNext) {
+            if (!SendInts(ch, {offset, length})) {
+                result = -1;
+                break;
+            }
+            serverNext = offset;
+        }
+        const std::int32_t received = stream.GetLoadedSize();
+        const std::int64_t now = env_.nowMs ? env_.nowMs() : 0;
+        const float rate = static_cast<float>(received / ((now + 1 - start) * 0.001));
+        value("perc", std::to_string(total > 0 ? static_cast<int>(received * 100.0 / total) : 100));
+        value("speed", zul::net::FormatByteSize(static_cast<std::int64_t>(rate)) + "sec");
+
+        std::int32_t at = 0, size = 0;
+        if (!RecvInt(ch, at) || !RecvInt(ch, size)) {
+            result = -1;
+            break;
+        }
+        if (at == -1 && size == -1)
+            break;
+        // A block must lie inside the file and be no longer than asked for.
+        if (at < 0 || size <= 0 || size > kFileBlockSize || static_cast<std::int64_t>(at) + size > total) {
+            result = -1;
+            break;
+        }
+        std::vector<std::uint8_t> buf(static_cast<std::size_t>(size));
+        if (ch.ReceiveBuffer(buf.data(), size) != size) {
+            result = -1;
+            break;
+        }
+        if (stream.SeekAndWrite(at, 0, buf.data(), size) != size) {
+            result = -1;
+            break;
+        }
+        serverNext = at + size;
+    }
+    if (result == 0 && !SendInts(ch, {-1, -1}))
+        result = -1;
+    status(2, false);
+    if (result == -1)
+        return -1;
+    return stream.IsStopped() ? 1 : 0;
+}
+
+int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder) {
+    if (dataFolder.empty() || (!fs::DirExists(dataFolder) && !fs::CreateDir(dataFolder))) {
+        NumberedMessage(4);
+        return -1;
+    }
+    node.BuildPlayOrder();
+    std::string session;
+    TPListElem e;
+    while (node.GetNextElement(e) != -1) {
+        LoadElementProperties(e);
+        const std::string listFile = fs::DirExists(e.ListPath) ? OwnListFile(e.ListPath) : e.ListPath;
+        const std::pair<const char*, std::string> slots[] = {
+            {"Path", e.Path}, {"Image", e.Image}, {"HTML", e.HTML}, {"Icon", e.Icon}};
+        for (const auto& [key, location] : slots) {
+            if (location.empty())
+                continue;
+            const bool url = zul::net::IsURL(location);
+            std::string file = url ? zul::net::GetURLFileName(location) : LastComponent(location);
+            if (!IsValidEntryName(file))
+                return -1;
+            const std::string target = MakeFreeTargetName(file, dataFolder);
+            if (IsNetworkPath(location)) {
+                if (session.empty()) {
+                    std::string name, base;
+                    if (url) {
+                        name = zul::net::GetURLHost(location);
+                        base = zul::net::GetURLProtocol(location) + name + "/";
+                    } else {
+                        name = NetworkPathUser(location);
+                        base = GetNetworkLinkAddress(name);
+                    }
+                    if (base.empty()) {
+                        ShowMessageBox("Can not find reference to " + name, "Error!");
+                        return -1;
+                    }
+                    session = env_.addDownloadSession ? env_.addDownloadSession(name, base) : std::string();
+                    if (session.empty()) {
+                        ShowMessageBox("Can not create session to download from " + name, "Error!");
+                        return -1;
+                    }
+                }
+                if (env_.addDownloadItem)
+                    env_.addDownloadItem(session, target, location, listFile, e.Name, key);
+                continue;
+            }
+            if (!fs::CopyFileTo(location, target, false))
+                return -1;
+            ProfileFile ini = LoadIni(listFile);
+            ini.WriteString(e.Name, key, DollarForm(target));
+            if (!ini.Save(listFile))
+                return -1;
+        }
+    }
+    if (!session.empty() && env_.startDownloadSession)
+        env_.startDownloadSession(session);
+    return 0;
+}
+
+int PeerClient::LoadSharedLists(TPList& node, RemoteTreeNode& userNode) {
+    userNode.children.clear();
+    PeerChannel* ch = Standing(node);
+    const std::string link = UserLink(node);
+    std::int32_t n = 0;
+    if (!ch || !SendInts(*ch, {peer::kCmdSharedLists}) || !RecvCount(*ch, n))
+        return 0;
+    for (std::int32_t i = 0; i < n; ++i) {
+        RemoteTreeNode child;
+        std::string icon;
+        if (!RecvText(*ch, child.name) || !RecvText(*ch, icon) || !RecvInt(*ch, child.iconNumber))
+            return 0;
+        child.iconLocation = Prefixed(link, icon);
+        userNode.children.push_back(std::move(child));
+    }
+    NestSharedListNodes(userNode, true);
+    return 1;
+}
+
+int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, RemoteTreeNode& treeNode) {
+    NodeConnection* c = Conn(node);
+    if (!c || !c->channel)
+        return -1;
+    PeerChannel& ch = *c->channel;
+    if (!ch.Connected() && !ch.Connect(ch.LastHost(), c->port))
+        return -1;
+    const std::string link = UserLink(node);
+    std::int32_t state = -1;
+    if (!SendCommandText(ch, peer::kCmdListing, nodePath) || !RecvInt(ch, state) || state == -1)
+        return -1;
+    if (state != 0) {
+        PasswordRequest ask;
+        if (!RecvText(ch, ask.comment))
+            return -1;
+        ask.location = std::string(kNetPrefix) + link + "\\" + nodePath;
+        ask.host = c->host.empty() ? ch.LastHost() : c->host;
+        ask.port = c->port;
+        const std::optional<std::string> password = env_.askPassword ? env_.askPassword(ask) : std::nullopt;
+        if (!password) {
+            (void)SendInts(ch, {0});
+            return 2;
+        }
+        peer::WireWriter w;
+        w.Int32(1);
+        w.Text(*password);
+        std::int32_t accepted = 0;
+        if (!Send(ch, w) || !RecvInt(ch, accepted))
+            return -1;
+        if (accepted == 0) {
+            NumberedMessage(9);
+            return 1;
+        }
+    }
+    std::int32_t folders = 0, files = 0;
+    if (!RecvCount(ch, folders))
+        return -1;
+    for (std::int32_t i = 0; i < folders; ++i) {
+        RemoteTreeNode child;
+        std::string icon;
+        if (!RecvText(ch, child.name) || !RecvText(ch, icon))
+            return -1;
+        child.iconLocation = Prefixed(link, icon);
+        child.expandable = true;
+        child.hasData = true;
+        child.image = 0;
+        treeNode.children.push_back(std::move(child));
+    }
+    if (!RecvCount(ch, files))
+        return -1;
+    for (std::int32_t i = 0; i < files; ++i) {
+        RemoteTreeNode child;
+        std::string icon;
+        if (!RecvText(ch, child.name) || !RecvText(ch, icon) || !RecvInt(ch, child.iconNumber))
+            return -1;
+        child.iconLocation = Prefixed(link, icon);
+        child.hasData = true;
+        child.image = 3;
+        treeNode.children.push_back(std::move(child));
+    }
+    return 0;
+}
+
+} // namespace plist

@@ -1,0 +1,147 @@
+// The client side of the peer protocol: a node of another user's lists talks to
+// that user's ZULServer over a PeerChannel (a connected socket, direct or through
+// SOCKS5). Connection set-up with name-server look-ups, node kinds, properties
+// and contents, the shared-list browser with protected shares, the structure
+// mirror into the library, and block-wise file fetching into a sparse stream.
+//
+// Everything a peer sends is checked before it is used: texts are 1..65536
+// bytes and NUL-terminated, counts are bounded, element blocks must parse whole,
+// file blocks must lie inside the file, and the structure stream is bounded by
+// its announced size and a nesting limit. Names from a peer become file names
+// only after the library's own name checks, always below the target folder.
+#pragma once
+
+#include "playlist/plist.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace plist {
+
+inline constexpr int kPeerPort = 2332;
+inline constexpr std::int32_t kMaxPeerText = 65536;       // bytes with the NUL
+inline constexpr std::int32_t kMaxPeerCount = 100000;     // entries in one reply
+inline constexpr std::int32_t kMaxStructureBytes = 64 << 20;
+inline constexpr int kMaxStructureDepth = 64;
+inline constexpr std::int32_t kFileBlockSize = 20000;
+inline constexpr int kFileReceiveBuffer = 60000;
+
+// One client connection. Send and receive move exactly n bytes and answer n, or
+// -1 on a socket error or after 60 s without progress; a stop request makes a
+// pending call throw (the socket layer's cancel exception), which the client
+// lets pass after freeing what it holds.
+class PeerChannel {
+  public:
+    virtual ~PeerChannel() = default;
+    // false when already connected, refused or unreachable.
+    [[nodiscard]] virtual bool Connect(const std::string& host, int port) = 0;
+    virtual void Disconnect() = 0;
+    [[nodiscard]] virtual bool Connected() const = 0;
+    [[nodiscard]] virtual int SendBuffer(const void* data, int n) = 0;
+    [[nodiscard]] virtual int ReceiveBuffer(void* data, int n) = 0;
+    // Bytes waiting; negative when the connection failed.
+    [[nodiscard]] virtual int GetReceiveLength() = 0;
+    virtual void SetStop(bool stop) = 0;
+    // SO_RCVBUF and SO_OOBINLINE of the file command.
+    [[nodiscard]] virtual bool SetTransferOptions(int receiveBuffer, bool oobInline) = 0;
+    // The host of the last Connect.
+    [[nodiscard]] virtual std::string LastHost() const = 0;
+};
+
+// What the password dialog of a protected share is told.
+struct PasswordRequest {
+    std::string location; // ".\Network\" + link + "\" + node path
+    std::string comment;  // the share's comment
+    std::string host;     // where the password would go
+    int port = kPeerPort;
+};
+
+struct PeerClientEnv {
+    // A new, unconnected channel that shows progress on the tree (may be null).
+    std::function<std::unique_ptr<PeerChannel>(TPListTree*)> makeChannel;
+    // Options.ini [Personal] Nick.
+    std::function<std::string()> ownNick;
+    // The password dialog; nullopt when the user cancelled it.
+    std::function<std::optional<std::string>(const PasswordRequest&)> askPassword;
+    std::function<void(int ms)> sleep;
+    // Milliseconds of a steady clock.
+    std::function<std::int64_t()> nowMs;
+    // Status values of a running file transfer (codes 1 and 2; "host", "length", "perc", "speed").
+    std::function<void(int code, bool set)> statusCode;
+    std::function<void(const std::string& name, const std::string& value)> statusValue;
+    // Download sessions for files of other users and the web: the session key
+    // (empty when none can be made), its items, and its start.
+    std::function<std::string(const std::string& name, const std::string& base)> addDownloadSession;
+    std::function<void(const std::string& session, const std::string& target, const std::string& source,
+                       const std::string& listFile, const std::string& section, const std::string& key)>
+        addDownloadItem;
+    std::function<void(const std::string& session)> startDownloadSession;
+};
+
+// One node of the network part of the library tree, as the browser fills it.
+struct RemoteTreeNode {
+    std::string name;
+    bool expandable = false;
+    int image = -1;       // 0 folder or list, 3 file
+    bool hasData = false; // carries network node data (listed by command 4 when expanded)
+    std::string iconLocation;
+    int iconNumber = -1;
+    std::vector<RemoteTreeNode> children;
+};
+
+// ".\Network\" + link + "\" + path: the link and the path; false when the text is no such location.
+[[nodiscard]] bool SplitNetworkLocation(const std::string& location, std::string& link, std::string& path);
+// True when one of the sep-separated fields of text equals field exactly.
+[[nodiscard]] bool ContainsField(const std::string& text, char sep, const std::string& field);
+// "#..." and "$..." of another user's lists expanded with that user's folders.
+[[nodiscard]] std::string ExpandPeerPath(const std::string& path, const std::string& programFolder,
+                                         const std::string& dataFolder);
+// Folds a flat set of "\"-separated shared-list names into folders.
+void NestSharedListNodes(RemoteTreeNode& node, bool fold);
+
+class PeerClient final : public PeerLink {
+  public:
+    explicit PeerClient(PeerClientEnv env);
+
+    bool ConnectToUser(TPList& node, const std::string& address, TPListTree* tree,
+                       const std::string& user) override;
+    int OpenNetworkPath(TPList& node, const std::string& path, TPListTree* tree) override;
+    int GetRemoteKind(TPList& node, const std::string& remainder) override;
+    int GetRemoteProperties(TPList& node, const std::string& remainder) override;
+    int LoadRemoteContents(TPList& node, const std::string& remainder) override;
+    int MirrorRemoteList(TPList& node, const std::string& folder, const std::string& remainder) override;
+    int DownloadElementFiles(TPList& node, const std::string& dataFolder) override;
+    void Disconnect(TPList& node) override;
+    int DownloadListFile(TPList& node, const std::string& location, zul::net::TIMapedMemStream& stream,
+                         TPListTree* tree, const std::string* address) override;
+
+    [[nodiscard]] std::string GetPeerNick(TPList& node);
+    // Brings an interrupted exchange back to a clean stream; true when clean.
+    [[nodiscard]] bool AbortTransfer(TPList& node);
+    [[nodiscard]] bool ResolveUserAddress(TPList& node, std::int32_t id, std::string& host, std::string& nick,
+                                          std::int32_t& port);
+    [[nodiscard]] bool GetUserInfo(TPList& node, std::string& name, std::string& email, std::string& comment);
+    // Command 1 into the user's tree node: 1 filled, 0 failure.
+    [[nodiscard]] int LoadSharedLists(TPList& node, RemoteTreeNode& userNode);
+    // Command 4 for the node at nodePath below the user node: 0 listed, 1 password
+    // refused, 2 dialog cancelled, -1 failure.
+    [[nodiscard]] int LoadFolderListing(TPList& node, const std::string& nodePath, RemoteTreeNode& treeNode);
+    // Command 24: the other user's program and data-files folders.
+    [[nodiscard]] bool FetchServerFolders(TPList& node, std::string& programFolder, std::string& dataFolder);
+
+  private:
+    PeerClientEnv env_;
+};
+
+// Writes the structure stream (one node record, whole) into the folder as the
+// mirror of userLink's node; 0, or -1 when the stream does not parse, a name was
+// refused, no free name was left or a file could not be written.
+[[nodiscard]] int WriteMirrorTree(const std::string& folder, const std::vector<std::uint8_t>& stream,
+                                  const std::string& userLink, const std::string& programFolder,
+                                  const std::string& dataFolder);
+
+} // namespace plist
