@@ -1,0 +1,20 @@
+# The peer client on the peer socket layer, and its process tests.
+set(_pcw ${CMAKE_CURRENT_LIST_DIR})
+zul_library(zul_peer_client_win WIN_SOURCES ${_pcw}/peer_client_win.cpp
+  LIBS zul_peer_client WIN_LIBS zul_net_peer zul_appcore zul_core ws2_32)
+
+# Two users on loopback: ZULServer.exe of user A on 127.0.0.20 (and a name
+# server on 127.0.0.21), this process as user B; MP3s made by sox and lame.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_fixture(peerclient_media
+    START ${_pcw}/testservers/media.sh start ${CMAKE_BINARY_DIR}/peerclient-media
+    STOP ${_pcw}/testservers/media.sh stop ${CMAKE_BINARY_DIR}/peerclient-media)
+endif()
+zul_test(peer_process_test
+  SOURCES ${_pcw}/tests/peer_process_test_win.cpp
+  LIBS zul_peer_client_win zul_net_peer zul_util
+  WIN_LIBS bcrypt ws2_32
+  DEPENDS ZULServer
+  FIXTURES peerclient_media net_socks
+  RESOURCE_LOCK ZULServerInstance
+  TIMEOUT 300)
