@@ -85,11 +85,12 @@ int TTimerManager::SetCallbackTimer(DWORD threadId, int id, int systemId, unsign
     t.period = period;
     t.threadId = threadId;
     t.windowFlag = 0;
+    t.systemId = systemId;
+    t.procedure = procedure;
     if (isNT_) {
         t.systemTimerId = ::SetTimer(nullptr, static_cast<UINT_PTR>(systemId), period, procedure);
     } else {
-        // The thread's own message loop runs the procedure on this message.
-        t.systemTimerId = static_cast<UINT_PTR>(systemId);
+        // The thread's own message loop runs the procedure on the tick message.
         bool starting = !threadRunning_;
         StartThread();
         // The thread registry stops the timer thread with everything else.
@@ -148,7 +149,7 @@ void TTimerManager::Pass(int measured) {
         TimerStruct& t = (*this)[i];
         if (!zul::timers::AccumulateTick(t.accumulated, t.period, t.tolerance, measured)) continue;
         if (t.windowFlag) PostMessageA(t.window, WM_TIMER, static_cast<WPARAM>(t.timerId), 0);
-        else PostThreadMessageA(t.threadId, WM_ZUL_CALLBACK_TICK, t.systemTimerId, 0);
+        else PostThreadMessageA(t.threadId, WM_ZUL_CALLBACK_TICK, static_cast<WPARAM>(t.systemId), 0);
     }
 }
 

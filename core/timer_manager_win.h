@@ -9,19 +9,39 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
+// One timer, held by value in the manager's list. The i686 layout is 44 bytes:
+// besides what every timer needs, a callback timer keeps the system id its
+// owner asked for (the 9x path posts it as the tick's wParam; NT hands it to
+// the system, which may answer with another identifier) and its procedure.
 struct TimerStruct {
-    HWND window;
-    int timerId;
-    unsigned period;
-    int accumulated;
-    int number;
-    UINT_PTR systemTimerId;
-    DWORD threadId;
-    std::uint8_t windowFlag;
-    unsigned tolerance;
+    HWND window;              // receiver of WM_TIMER; null for a callback timer
+    int timerId;              // WM_TIMER's wParam
+    unsigned period;          // ms
+    int accumulated;          // 9x: ms counted since the last tick
+    int number;               // the manager's handle of this timer
+    UINT_PTR systemTimerId;   // NT: what SetTimer returned
+    DWORD threadId;           // callback timer: the thread the ticks are for
+    std::uint8_t windowFlag;  // 1 for a window timer
+    unsigned tolerance;       // period / 20: a tick may come this much early
+    int systemId;             // callback timer: the id asked for
+    TIMERPROC procedure;      // callback timer: the procedure the system calls (NT)
 };
+#if defined(_WIN64)
+static_assert(sizeof(TimerStruct) == 56, "TimerStruct: pointer-sized slots on 64-bit");
+static_assert(offsetof(TimerStruct, systemTimerId) == 24 && offsetof(TimerStruct, threadId) == 32 &&
+              offsetof(TimerStruct, systemId) == 44 && offsetof(TimerStruct, procedure) == 48);
+#else
+static_assert(sizeof(TimerStruct) == 44, "TimerStruct: 44-byte records");
+static_assert(offsetof(TimerStruct, window) == 0 && offsetof(TimerStruct, timerId) == 4 &&
+              offsetof(TimerStruct, period) == 8 && offsetof(TimerStruct, accumulated) == 12 &&
+              offsetof(TimerStruct, number) == 16 && offsetof(TimerStruct, systemTimerId) == 20 &&
+              offsetof(TimerStruct, threadId) == 24 && offsetof(TimerStruct, windowFlag) == 28 &&
+              offsetof(TimerStruct, tolerance) == 32 && offsetof(TimerStruct, systemId) == 36 &&
+              offsetof(TimerStruct, procedure) == 40);
+#endif
 
 // 9x: what a callback timer posts to its thread (wParam = its system id).
 inline constexpr UINT WM_ZUL_CALLBACK_TICK = WM_USER + 234;
