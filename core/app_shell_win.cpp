@@ -1,6 +1,7 @@
 #include "core/app_shell_win.h"
 
 #include "core/back_window_win.h"
+#include "core/ini_file.h"
 #include "core/message_form_win.h"
 #include "core/standins_win.h"
 
@@ -36,9 +37,10 @@ std::string Shorten(const std::string& p) {
     return p;
 }
 
-int ReadInt(const std::string& file, const char* key, int def) {
-    char buf[64];
-    GetPrivateProfileStringA("AppShell", key, "", buf, sizeof buf, file.c_str());
+// A decimal number; the default when the key is absent or not a number.
+int ReadInt(const TIniFile& ini, const char* key, int def) {
+    std::string text = ini.ReadString("AppShell", key, "");
+    const char* buf = text.c_str();
     char* end = nullptr;
     long v = std::strtol(buf, &end, 10);
     return (end == buf || *end) ? def : static_cast<int>(v);
@@ -49,12 +51,12 @@ TAppShell::TAppShell(HWND mainPage) : vcl::TWinControl(nullptr), owner_(mainPage
     HandleNeeded();
     if (!AppShell) AppShell = this;
     iniFile_ = Expand("#\\SiteApp.ini");
-    showStyle_ = ReadInt(iniFile_, "ShowStyle", 1);
-    char buf[MAX_PATH];
-    GetPrivateProfileStringA("AppShell", "SysTrayIconsFile", "", buf, sizeof buf, iniFile_.c_str());
-    iconsFile_ = buf[0] ? Lower(Expand(buf)) : Lower(ExeLongName());
-    iconNum_ = ReadInt(iniFile_, "SysTrayShortcutIconNum", 0);
-    runningCaption_ = ReadInt(iniFile_, "RuningCaptionEnable", 0) == 1;
+    TIniFile ini(iniFile_);
+    showStyle_ = ReadInt(ini, "ShowStyle", 1);
+    std::string icons = ini.ReadString("AppShell", "SysTrayIconsFile", "");
+    iconsFile_ = !icons.empty() ? Lower(Expand(icons)) : Lower(ExeLongName());
+    iconNum_ = ReadInt(ini, "SysTrayShortcutIconNum", 0);
+    runningCaption_ = ReadInt(ini, "RuningCaptionEnable", 0) == 1;
     toolTip_ = fixed_ = "ZUL Player";
     tray_.cbSize = sizeof tray_;
     PostMessageA(GetHandle(), kApplyStyle, 0, 0);
@@ -77,7 +79,8 @@ void TAppShell::CreateParams(vcl::TCreateParams& p) {
 }
 
 void TAppShell::WriteKey(const char* key, const std::string& value) {
-    WritePrivateProfileStringA("AppShell", key, value.c_str(), iniFile_.c_str());
+    // A file that cannot be written loses the value; the shell keeps it in memory.
+    (void)TIniFile(iniFile_).WriteString("AppShell", key, value);
 }
 
 void TAppShell::SetIniFile(const std::string& path) { iniFile_ = Expand(path); }

@@ -2,6 +2,7 @@
 
 #include "core/app_shell_win.h"
 #include "core/core_threads_win.h"
+#include "core/ini_file.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "core/standins_win.h"
@@ -59,10 +60,9 @@ template <class T> void FreeGlobal(T*& p) {
 
 std::string SiteAppFile() { return ExecutableFolder() + "\\SiteApp.ini"; }
 
-std::string ReadSiteApp(const std::string& key) {
-    char buf[1000];
-    GetPrivateProfileStringA("SiteApp", key.c_str(), "??", buf, sizeof buf, SiteAppFile().c_str());
-    return buf;
+// Each setting is read as at most 999 characters.
+std::string ReadSiteApp(const TIniFile& ini, const std::string& key) {
+    return ini.ReadString("SiteApp", key, "??").substr(0, 999);
 }
 
 std::string ReadOptionText(const char* section, const char* key) { return TIOption(section, key).GetText(); }
@@ -194,7 +194,10 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     SetBounds(-5, -5, 1, 1);
     FitFormToScreen(this, true);
 
-    SiteAppSettings = zul::ReadSiteAppSettings(&ReadSiteApp);
+    {
+        TIniFile siteApp(SiteAppFile());
+        SiteAppSettings = zul::ReadSiteAppSettings([&siteApp](const std::string& key) { return ReadSiteApp(siteApp, key); });
+    }
     RegisterHotKeys(false);
 
     SharedPListPane = new TPTreeListView(BackWindowHandle);

@@ -1,5 +1,6 @@
 #include "core/message_form_win.h"
 
+#include "core/ini_file.h"
 #include "core/zul_manager_win.h"
 
 #include <memory>
@@ -16,12 +17,6 @@ std::string ProgramDir() {
     return slash == std::string::npos ? std::string(".") : s.substr(0, slash);
 }
 
-std::string ReadIniText(const std::string& file, const std::string& section, const std::string& key,
-                    const std::string& def) {
-    char buf[4096];
-    GetPrivateProfileStringA(section.c_str(), key.c_str(), def.c_str(), buf, sizeof buf, file.c_str());
-    return buf;
-}
 } // namespace
 
 std::string TMessageForm::MessagesFile() { return ProgramDir() + "\\Data\\ZulMessages.ini"; }
@@ -184,8 +179,9 @@ void TMessageForm::LayOut(bool withCheckBox) {
 
 int TMessageForm::ShowNumbered(int number, unsigned flags) {
     flags_ = flags;
-    auto read = [this](const std::string& s, const std::string& k, const std::string& d) {
-        return ReadIniText(file_, s, k, d);
+    TIniFile ini(file_);
+    auto read = [&ini](const std::string& s, const std::string& k, const std::string& d) {
+        return ini.ReadString(s, k, d);
     };
     NumberedMessage m = ReadNumberedMessage(number, read);
     SetCaption(m.caption);
@@ -194,8 +190,7 @@ int TMessageForm::ShowNumbered(int number, unsigned flags) {
     SetIcon(true);
     LayOut(m.hasCheckBox);
     int result = ShowModal();
-    const char* next = ShNTimeChB.Checked() ? "0" : "1";
-    WritePrivateProfileStringA(std::to_string(number).c_str(), "ShowNextTime", next, file_.c_str());
+    (void)ini.WriteString(std::to_string(number), "ShowNextTime", ShNTimeChB.Checked() ? "0" : "1");
     return result;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_shell_win.h"
 #include "core/back_window_win.h"
+#include "core/ini_file.h"
 #include "core/core_threads_win.h"
 #include "core/standins_win.h"
 
@@ -40,9 +41,8 @@ std::vector<std::string> SplitPages(const std::string& list) {
 }
 
 int ReadAppShellStyle() {
-    std::string file = ExecutableFolder() + "\\SiteApp.ini";
-    char buf[64];
-    GetPrivateProfileStringA("AppShell", "ShowStyle", "", buf, sizeof buf, file.c_str());
+    std::string text = TIniFile(ExecutableFolder() + "\\SiteApp.ini").ReadString("AppShell", "ShowStyle", "");
+    const char* buf = text.c_str();
     char* end = nullptr;
     long v = std::strtol(buf, &end, 10);
     return (end == buf || *end) ? 1 : static_cast<int>(v);
@@ -133,10 +133,9 @@ void TZULManager::OpenPlayer() {
             TIPagesIniMemoInterface probe;
             bool exists = IsBuiltIn(name) || probe.IsPageExists(name);
             cls = IsBuiltIn(name) ? name : probe.GetObjectClass(name);
-            char buf[1000];
-            GetPrivateProfileStringA("SiteApp", "LastPageName", "nonono", buf, sizeof buf,
-                                     (ExecutableFolder() + "\\SiteApp.ini").c_str());
-            lastPage = buf;
+            lastPage = TIniFile(ExecutableFolder() + "\\SiteApp.ini")
+                           .ReadString("SiteApp", "LastPageName", "nonono")
+                           .substr(0, 999);
             if (lastPage != "nonono" && !IsBuiltIn(lastPage) && !probe.IsPageExists(lastPage)) lastPage = "nonono";
             windowName = "SiteMainWindow";
             if (SiteAppSettings.multiplePagesMode) {

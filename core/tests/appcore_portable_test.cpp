@@ -251,3 +251,45 @@ TEST(SiteSettings, ShortCutTexts) {
         EXPECT_EQ(zul::ModifierBits(zul::TextToShortCut(c.text)), c.bits) << c.text;
     }
 }
+
+// ------------------------------------------------------------ ini files written at once
+#include "core/ini_file.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace {
+std::string Slurp(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+} // namespace
+
+TEST(IniFile, WritesKeepWhatOthersStoredMeanwhile) {
+    const std::string path = ::testing::TempDir() + "appcore_ini_file_test.ini";
+    std::remove(path.c_str());
+    TIniFile a(path); // a missing file reads as empty
+    EXPECT_EQ(a.ReadString("7", "ShowNextTime", "1"), "1");
+    ASSERT_TRUE(a.WriteString("7", "ShowNextTime", "0"));
+    // Another writer changes the file after `a` was read: `a`'s next write keeps it.
+    {
+        std::ofstream f(path, std::ios::binary | std::ios::app);
+        f << "[8]\r\nCaption=Other\r\n";
+    }
+    ASSERT_TRUE(a.WriteInteger("7", "ShowChB", 1));
+    const std::string text = Slurp(path);
+    EXPECT_NE(text.find("ShowNextTime=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("Caption=Other"), std::string::npos) << text;
+    EXPECT_NE(text.find("ShowChB=1"), std::string::npos) << text;
+    TIniFile b(path);
+    EXPECT_EQ(b.ReadString("8", "Caption", ""), "Other");
+    EXPECT_EQ(b.ReadInteger("7", "ShowChB", 0), 1);
+    // A file that cannot be written reports it; the value stays in the image.
+    TIniFile c(::testing::TempDir() + "no-such-dir/x.ini");
+    EXPECT_FALSE(c.WriteString("S", "K", "V"));
+    EXPECT_EQ(c.ReadString("S", "K", ""), "V");
+    std::remove(path.c_str());
+}
