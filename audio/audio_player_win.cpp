@@ -581,6 +581,10 @@ void TAudioPlayer::SetPlayList(std::vector<std::string> locations, int start) {
     listIndex_ = start - 1;
 }
 
+void TAudioPlayer::AppendToPlayList(const std::vector<std::string>& locations) {
+    list_.insert(list_.end(), locations.begin(), locations.end());
+}
+
 int TAudioPlayer::PlayStep(int direction) {
     Close();
     const int next = listIndex_ + direction;

@@ -164,6 +164,7 @@ public:
 
     // ---- play list (list mode): the locations played in order
     void SetPlayList(std::vector<std::string> locations, int start);
+    void AppendToPlayList(const std::vector<std::string>& locations);
     int PlayNext();
     int PlayPrevious();
     int OnTrackEnded();

@@ -74,6 +74,22 @@ BOOL TAudioPlayerThread::PostOpenList(const std::string& listPath, bool play, co
     return Post(kCmdOpenList, std::move(args));
 }
 
+BOOL TAudioPlayerThread::PostPlayLocations(std::vector<std::string> locations, bool play) {
+    auto args = std::make_unique<PlayerCommandArgs>();
+    args->locations = std::move(locations);
+    args->listPlay = play;
+    front_->BlockCommands();
+    front_->BreakStreamRead();
+    return Post(kCmdOpenList, std::move(args));
+}
+
+BOOL TAudioPlayerThread::PostAppendLocations(std::vector<std::string> locations) {
+    auto args = std::make_unique<PlayerCommandArgs>();
+    args->locations = std::move(locations);
+    args->append = true;
+    return Post(kCmdOpenList, std::move(args));
+}
+
 BOOL TAudioPlayerThread::PostPlay() { return Post(kCmdPlay, nullptr); }
 BOOL TAudioPlayerThread::PostPause() { return Post(kCmdPause, nullptr); }
 
@@ -136,6 +152,16 @@ void TAudioPlayerThread::RunCommand(int code, const PlayerCommandArgs& args) {
     case kCmdPrevious: p->PlayPrevious(); break;
     case kCmdPlaySelection: p->PlaySelection(args.selectionPlay, args.selectionIndex); break;
     case kCmdOpenList:
+        if (args.append) {
+            p->AppendToPlayList(args.locations);
+            break;
+        }
+        if (!args.locations.empty()) {
+            p->SetPlayList(args.locations, 0);
+            if (args.listPlay) p->PlayNext();
+            else p->UnblockCommands();
+            break;
+        }
         // Lists of the library open through the playlist model; a list path
         // that names one location plays that location.
         p->SetPlayList({args.listPath}, 0);

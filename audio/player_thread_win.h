@@ -19,6 +19,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 enum PlayerCommandCode : int {
     kCmdCloseEnd = 0,
@@ -42,6 +43,10 @@ struct PlayerCommandArgs {
     bool listPlay = false;
     std::string listStartElement;
     int seekPosition = 0;
+    // Open list given by its locations (the application's "Last Opened" list):
+    // they become the play list, or with append they join its end.
+    std::vector<std::string> locations;
+    bool append = false;
 };
 
 class TAudioPlayer;
@@ -57,6 +62,11 @@ public:
     BOOL PostPrevious();
     BOOL PostPlaySelection(bool play, int index, void* tree);
     BOOL PostOpenList(const std::string& listPath, bool play, const std::string* startElement);
+    // The locations become the play list (played from the first when play is
+    // set), as an opened list does.
+    BOOL PostPlayLocations(std::vector<std::string> locations, bool play);
+    // Appends locations to the play list without touching what plays.
+    BOOL PostAppendLocations(std::vector<std::string> locations);
     BOOL PostPlay();
     BOOL PostPause();
     BOOL PostStop();

@@ -28,7 +28,10 @@ zul_library(zul_backwindow
     ${CMAKE_CURRENT_LIST_DIR}/standins_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_threads_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/first_instance_win.cpp
-  WIN_LIBS zul_appcore zul_vcl zul_core zul_download user32 gdi32 shell32
+    ${CMAKE_CURRENT_LIST_DIR}/last_opened_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/library_hooks_win.cpp
+  WIN_LIBS zul_appcore zul_vcl zul_core zul_download zul_audio zul_playlist zul_pictures
+           zul_net_transfer zul_net_streams user32 gdi32 shell32
 )
 
 zul_test(appcore_portable_test PORTABLE
@@ -46,6 +49,13 @@ zul_test(appcore_player_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/player_process_test.cpp
   LIBS zul_util
   WIN_LIBS user32
-  DEPENDS ZULPlayer
-  RESOURCE_LOCK ZULPlayerInstance
-  TIMEOUT 200)
+  DEPENDS ZULPlayer xaudio
+  FIXTURES audio_media
+  RESOURCE_LOCK ZULPlayerInstance audio_capture
+  TIMEOUT 300)
+if(TARGET appcore_player_test)
+  # The player's sound goes to a capture file (the audio tests' .asoundrc), through ALSA.
+  set_property(TEST appcore_player_test APPEND PROPERTY ENVIRONMENT
+    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()

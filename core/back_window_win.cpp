@@ -3,6 +3,8 @@
 #include "core/app_shell_win.h"
 #include "core/core_threads_win.h"
 #include "core/ini_file.h"
+#include "core/last_opened_win.h"
+#include "core/library_hooks_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "core/standins_win.h"
@@ -22,9 +24,6 @@ TIListener* SoundListener = nullptr;
 TMFilesBuffer* FilesBuffer = nullptr;
 TiBannerManager* BannerManager = nullptr;
 TRegIDs* RegIDs = nullptr;
-TISFX* SFXEngine = nullptr;
-TAudioPlayer* AudioPlayer = nullptr;
-TAudioPlayerThread* AudioPlayerThread = nullptr;
 TPluginsManagerWindow* PluginsManagerWindow = nullptr;
 ISFXParams* SFXParams = nullptr;
 TPTreeListView* SharedPListPane = nullptr;
@@ -43,6 +42,8 @@ constexpr UINT WM_ZUL_HANDOVER = WM_USER + 1352;
 constexpr UINT WM_ZUL_PLAYER_NOTIFY = WM_USER + 100;
 // Test seam (only with ZUL_TEST_SEAMS=1): a failure inside a window procedure.
 constexpr UINT WM_ZUL_TEST_THROW = WM_USER + 4000;
+// Test seam (only with ZUL_TEST_SEAMS=1): other libraries report messages.
+constexpr UINT WM_ZUL_TEST_LIBRARY_BOXES = WM_USER + 4001;
 bool TestSeamsOn() {
     char v[8];
     DWORD n = GetEnvironmentVariableA("ZUL_TEST_SEAMS", v, sizeof v);
@@ -51,11 +52,26 @@ bool TestSeamsOn() {
 constexpr char kHandOverFormat[] = "Clipboard ZUL Applications Format";
 
 HANDLE readyMutex = nullptr; // held to the end of the process
+// The front player's thread; published in AudioPlayerThread once its queue exists.
+std::unique_ptr<TAudioPlayerThread> playerThread;
 
 template <class T> void FreeGlobal(T*& p) {
     T* old = p;
     p = nullptr;
     delete old;
+}
+
+bool OptionYes(const char* section, const char* key) { return TIOption(section, key).GetText() == "Yes"; }
+
+// What the front player reads from Options.ini when it is made.
+AudioPlayerOptions ReadPlayerOptions() {
+    AudioPlayerOptions o;
+    o.loop = OptionYes("PlayerSettings", "Loop");
+    o.useWinampPlugins = OptionYes("Winamp Plugins", "Use Winamp Plugins");
+    o.underscoreToSpace = OptionYes("OptionsSheet", "UnderscoreToSpace");
+    o.spaceFrom20 = OptionYes("OptionsSheet", "SpaceFrom20");
+    o.advExts = TIOption("MiscellaneousSheet", "AdvExts").GetText();
+    return o;
 }
 
 std::string SiteAppFile() { return ExecutableFolder() + "\\SiteApp.ini"; }
@@ -168,6 +184,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
 
     BackWindowHandle = GetHandle();
     if (!BackWindowHandle) throw -1;
+    // Other libraries' message boxes and services reach the program from here on.
+    InstallLibraryHooks();
 
     ZULManager = new TZULManager();
     SoundListener = new TIListener();
@@ -180,8 +198,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     RegIDs = new TRegIDs();
     zul::StartActiveThread();
     SFXEngine = new TISFX();
-    AudioPlayer = new TAudioPlayer(BackWindowHandle, 0);
-    AudioPlayerThread = new TAudioPlayerThread(AudioPlayer);
+    AudioPlayer = new TAudioPlayer(BackWindowHandle, false, ReadPlayerOptions());
+    playerThread = std::make_unique<TAudioPlayerThread>(AudioPlayer);
     PluginsManagerWindow = new TPluginsManagerWindow(nullptr, "");
     PluginsManagerWindow->SetParentWindow(BackWindowHandle);
     PluginsManagerWindow->HandleNeeded();
@@ -249,9 +267,11 @@ void TBackForm::BeforeDestruction() {
     FreeGlobal(BannerManager);
     zul::FreeDownloadManager();
     FreeGlobal(RegIDs);
-    FreeGlobal(SFXEngine);
+    // The player thread goes before the player it drives; the effects engine
+    // after both (the player's sample path runs it).
+    playerThread.reset();
     FreeGlobal(AudioPlayer);
-    FreeGlobal(AudioPlayerThread);
+    FreeGlobal(SFXEngine);
     FreeGlobal(PluginsManagerWindow);
     FreeGlobal(SharedPListPane);
     FreeGlobal(AppShell);
@@ -262,6 +282,7 @@ void TBackForm::BeforeDestruction() {
     FreeGlobal(FilesBuffer);
     FreeGlobal(ZULManager);
     zul::FreeThreadRegistry();
+    RemoveLibraryHooks();
     RecordEvent("core-freed");
     if (BackForm == this) BackForm = nullptr;
     BackWindowHandle = nullptr;
@@ -274,16 +295,15 @@ void TBackForm::HandFileToPlayer(const std::string& commandLine, bool fromHandOv
     auto first = text.find('"'), last = text.rfind('"');
     if (first != std::string::npos && last != first) text = text.substr(first + 1, last - first - 1);
     std::string path = ExpandShortPath(text);
-    if (!AudioPlayer) return;
     if (!fromHandOver) {
         AddSongTimer.SetEnabled(false);
         AddSongTimer.SetEnabled(true);
         if (add || HandOverPlayState == 1) {
-            AudioPlayer->AddToLastOpened(path);
+            AddToLastOpened(path);
         } else {
-            AudioPlayer->ClearLastOpened();
-            AudioPlayer->AddToLastOpened(path);
-            AudioPlayer->PlayLastOpenedItem(1);
+            ClearLastOpened();
+            AddToLastOpened(path);
+            (void)PlayLastOpenedItem(1);
         }
         RecordEvent(std::string(add ? "add " : "play ") + path);
         return;
@@ -293,14 +313,14 @@ void TBackForm::HandFileToPlayer(const std::string& commandLine, bool fromHandOv
         AddSongTimer.SetEnabled(false);
         AddSongTimer.SetInterval(2000);
         AddSongTimer.SetEnabled(true);
-        AudioPlayer->AddToLastOpened(path);
+        AddToLastOpened(path);
         RecordEvent("add " + path);
     } else {
         AddSongTimer.SetEnabled(true);
         bool replace = HandOverPlayState == 0 || HandOverPlayState == 2;
-        if (replace) AudioPlayer->ClearLastOpened();
-        AudioPlayer->AddToLastOpened(path);
-        if (replace) AudioPlayer->PlayLastOpenedItem(1);
+        if (replace) ClearLastOpened();
+        AddToLastOpened(path);
+        if (replace) (void)PlayLastOpenedItem(1);
         if (HandOverPlayState > 0) --HandOverPlayState;
         RecordEvent(std::string(replace ? "play " : "add ") + path);
     }
@@ -339,6 +359,9 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         // Closing the program's main window closes every application; the
         // last one to go ends the program.
         if (ZULManager) ZULManager->CloseAllApplications();
+        return 0;
+    case WM_ZUL_TEST_LIBRARY_BOXES:
+        if (TestSeamsOn()) RaiseLibraryMessagesForTest();
         return 0;
     case WM_ZUL_TEST_THROW:
         if (TestSeamsOn()) throw std::runtime_error("test seam: failure in a window procedure");
@@ -449,19 +472,20 @@ void TBackForm::DoHotKeyCommand(int id) {
     struct Clear {
         ~Clear() { HotKeyBusy = false; }
     } clear;
-    if (!AudioPlayer || !AudioPlayerThread) return;
-    auto millis = [](const unsigned char hms[3]) {
+    TAudioPlayerThread* thread = AudioPlayerThread;
+    if (!AudioPlayer || !thread) return;
+    auto millis = [](const zul::audio::PlayTime& hms) {
         return (hms[0] * 3600 + hms[1] * 60 + hms[2]) * 1000.0;
     };
     switch (id) {
-    case 525: (void)AudioPlayerThread->PostPlay(); break;
-    case 526: (void)AudioPlayerThread->PostStop(0); break;
-    case 527: (void)AudioPlayerThread->PostPause(); break;
-    case 528: (void)AudioPlayerThread->PostPrevious(); break;
-    case 529: (void)AudioPlayerThread->PostNext(); break;
+    case 525: (void)thread->PostPlay(); break;
+    case 526: (void)thread->PostStop(); break;
+    case 527: (void)thread->PostPause(); break;
+    case 528: (void)thread->PostPrevious(); break;
+    case 529: (void)thread->PostNext(); break;
     case 530:
         BringPlayerToFront();
-        AudioPlayer->PlayLastOpened();
+        (void)PlayLastOpened();
         break;
     case 531: MinimizeSiteApp(); break;
     case 533:
@@ -473,20 +497,17 @@ void TBackForm::DoHotKeyCommand(int id) {
     case 537: {
         long v = static_cast<long>(AudioPlayer->GetMonoVolume()) + (id == 536 ? 6553 : -6553);
         v = v > 65535 ? 65535 : v < 0 ? 0 : v;
-        AudioPlayer->SetMonoVolume(static_cast<unsigned>(v));
-        AudioPlayer->SendToListeners(static_cast<short>(WM_ZUL_PLAYER_NOTIFY), 11, 0);
+        AudioPlayer->SetMonoVolume(static_cast<std::uint16_t>(v));
+        AudioPlayer->SendToListeners(WM_ZUL_PLAYER_NOTIFY, 11, 0);
         break;
     }
     case 538:
     case 539: {
-        unsigned char pos[3], len[3];
-        AudioPlayer->GetCurPosition(pos);
-        AudioPlayer->GetPlayLength(len);
-        double p = millis(pos), l = millis(len);
+        double p = millis(AudioPlayer->GetCurPosition()), l = millis(AudioPlayer->GetPlayLength());
         if (l <= 0) break;
         double units = AudioPlayer->GetPlayLengthUnits();
-        if (id == 538 && l > p + 10000) (void)AudioPlayerThread->PostSeek(static_cast<int>((p + 10000) / l * units));
-        if (id == 539 && p >= 10000) (void)AudioPlayerThread->PostSeek(static_cast<int>((p - 10000) / l * units));
+        if (id == 538 && l > p + 10000) (void)thread->PostSeek(static_cast<int>((p + 10000) / l * units));
+        if (id == 539 && p >= 10000) (void)thread->PostSeek(static_cast<int>((p - 10000) / l * units));
         break;
     }
     default: break; // 532, 535 and anything else: nothing

@@ -6,6 +6,9 @@
 // through its window (class "ZUL Player Window Class").
 #pragma once
 
+#include "audio/audio_player_win.h"
+#include "audio/player_thread_win.h"
+#include "audio/sfx_win.h"
 #include "core/site_settings.h"
 #include "core/util/qarrays.h"
 #include "platform/vcl/vcl_win.h"
@@ -21,9 +24,6 @@ class TIListener;
 class TMFilesBuffer;
 class TiBannerManager;
 class TRegIDs;
-class TISFX;
-class TAudioPlayer;
-class TAudioPlayerThread;
 class TPluginsManagerWindow;
 class ISFXParams;
 class TPTreeListView;
@@ -66,9 +66,7 @@ extern TIListener* SoundListener;
 extern TMFilesBuffer* FilesBuffer;
 extern TiBannerManager* BannerManager;
 extern TRegIDs* RegIDs;
-extern TISFX* SFXEngine;
-extern TAudioPlayer* AudioPlayer;
-extern TAudioPlayerThread* AudioPlayerThread;
+// SFXEngine, AudioPlayer and AudioPlayerThread are the audio engine's globals.
 extern TPluginsManagerWindow* PluginsManagerWindow;
 extern ISFXParams* SFXParams;
 extern TPTreeListView* SharedPListPane;

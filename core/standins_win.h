@@ -1,9 +1,8 @@
 // The least of the neighbouring subsystems that the application core calls,
 // under the names those subsystems give them. Each is replaced when its
 // subsystem lands. None of them pretends to have done work it cannot do: the
-// player cannot play (CanPlay false, PlayLastOpenedItem -1), the posting
-// operations of the player thread report that nothing was posted, and the site
-// page is a plain window that carries the page's name.
+// site page is a plain window that carries the page's name, and the windows of
+// applications that do not exist yet only register as their kind.
 #pragma once
 
 #include "platform/vcl/vcl_win.h"
@@ -71,44 +70,8 @@ void MinimizeSiteApp();
 void TerminateSiteApp();
 extern bool TrayClickPending;
 
-// ---- audio playback engine
-class TISFX {};
-class TAudioPlayer {
-  public:
-    TAudioPlayer(HWND owner, int concrete) : owner_(owner) { (void)concrete; }
-    [[nodiscard]] bool CanPlay(const std::string&) const { return false; }
-    void AppTerminated() { terminated_ = true; }
-    void ClearLastOpened() { lastOpened_.clear(); }
-    void AddToLastOpened(const std::string& path) { lastOpened_.push_back(path); }
-    // No player kind exists yet: nothing plays.
-    int PlayLastOpenedItem(int) { return -1; }
-    void PlayLastOpened() {}
-    [[nodiscard]] unsigned GetMonoVolume() const { return volume_; }
-    void SetMonoVolume(unsigned v) { volume_ = v > 65535 ? 65535 : v; }
-    void GetCurPosition(unsigned char hms[3]) const { hms[0] = hms[1] = hms[2] = 0; }
-    void GetPlayLength(unsigned char hms[3]) const { hms[0] = hms[1] = hms[2] = 0; }
-    [[nodiscard]] int GetPlayLengthUnits() const { return -1; }
-    int SendToListeners(short, short, int) { return 0; }
-    [[nodiscard]] const std::vector<std::string>& LastOpened() const { return lastOpened_; }
-    [[nodiscard]] bool Terminated() const { return terminated_; }
-    HWND owner_;
-
-  private:
-    std::vector<std::string> lastOpened_;
-    unsigned volume_ = 0;
-    bool terminated_ = false;
-};
-class TAudioPlayerThread {
-  public:
-    explicit TAudioPlayerThread(TAudioPlayer*) {}
-    // No player thread runs yet: every post reports that nothing was posted.
-    bool PostPlay() { return false; }
-    bool PostStop(int) { return false; }
-    bool PostPause() { return false; }
-    bool PostPrevious() { return false; }
-    bool PostNext() { return false; }
-    bool PostSeek(int) { return false; }
-};
+// ---- audio playback engine (the effects engine, the front player and its
+// thread are the real ones of audio/)
 // The window that plays the Winamp main window for plug-ins.
 class TPluginsManagerWindow : public vcl::TWinControl {
   public:

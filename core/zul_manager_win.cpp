@@ -184,7 +184,7 @@ void TZULManager::RemoveAppForm(vcl::TForm* form) {
     for (std::int32_t i = 0; i < applications_.GetCount(); ++i) {
         if (applications_[i].form != form) continue;
         if (applications_[i].kind == 0) {
-            if (AudioPlayerThread) (void)AudioPlayerThread->PostStop(0);
+            if (TAudioPlayerThread* thread = AudioPlayerThread) (void)thread->PostStop();
             delete AppShell;
             AppShell = nullptr;
             PlayerOpen = false;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,8 +77,12 @@ class Player : public ::testing::Test {
         processes_.clear();
         SetEnvironmentVariableA("ZUL_EVENT_LOG", nullptr);
         SetEnvironmentVariableA("ZUL_TEST_SEAMS", nullptr);
-        for (const char* f : {"\\events.log", "\\Options.ini", "\\SiteApp.ini", "\\ZULPlayer.exe"})
+        SetEnvironmentVariableA("ZUL_MODAL_ANSWER", nullptr);
+        SetEnvironmentVariableA("ZUL_MODAL_LOG", nullptr);
+        for (const char* f : {"\\events.log", "\\Options.ini", "\\SiteApp.ini", "\\ZULPlayer.exe", "\\xaudio.dll",
+                              "\\modal.log", "\\Data\\ZulMessages.ini"})
             DeleteFileA((folder_ + f).c_str());
+        RemoveDirectoryA((folder_ + "\\Data").c_str());
         RemoveDirectoryA((folder_ + "\\Lists").c_str());
         RemoveDirectoryA(folder_.c_str());
     }
@@ -175,6 +180,53 @@ TEST_F(Player, FailureInAWindowProcedureEndsWithMinusOneAfterTheShutDown) {
     // The shut-down ran; nothing was freed after it.
     EXPECT_TRUE(InOrder(Events(), {"shutdown", "active-thread-ended", "threads-stopped"})) << Events();
     EXPECT_EQ(Events().find("core-freed"), std::string::npos) << Events();
+}
+
+TEST_F(Player, PlaysACommandLineFileThroughTheAudioEngine) {
+    // The decoder library sits beside the program.
+    ASSERT_TRUE(CopyFileA((Env("ZUL_BINARY_DIR") + "\\bin\\xaudio.dll").c_str(), (folder_ + "\\xaudio.dll").c_str(),
+                          FALSE));
+    const std::string media = Env("ZUL_BINARY_DIR") + "\\audio-testdata";
+    const std::string capture = media + "\\capture.raw";
+    DeleteFileA(capture.c_str());
+    HANDLE player = StartReady("\"" + media + "\\tone440.mp3\"");
+    // The back window's front player opened the file on its thread and the
+    // decoder played it: the started notification named the song, and sound
+    // reached the (captured) output device.
+    EXPECT_TRUE(WaitUntil([&] { return Events().find("player-song tone440.mp3") != std::string::npos; })) << Events();
+    EXPECT_TRUE(WaitUntil([&] {
+        WIN32_FILE_ATTRIBUTE_DATA a{};
+        return GetFileAttributesExA(capture.c_str(), GetFileExInfoStandard, &a) && a.nFileSizeLow > 44100;
+    })) << "nothing was played";
+    EXPECT_TRUE(InOrder(Events(), {"play " + media + "\\tone440.mp3", "player-status 8", "player-song tone440.mp3"}))
+        << Events();
+    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(player), 0u);
+}
+
+TEST_F(Player, OtherLibrariesMessagesReachTheProgramsMessageBox) {
+    CreateDirectoryA((folder_ + "\\Data").c_str(), nullptr);
+    std::ofstream(folder_ + "\\Data\\ZulMessages.ini", std::ios::binary)
+        << "[7]\r\nCaption=Numbered caption\r\nLine0=Numbered line\r\n";
+    SetEnvironmentVariableA("ZUL_TEST_SEAMS", "1");
+    SetEnvironmentVariableA("ZUL_MODAL_ANSWER", "1");
+    const std::string log = folder_ + "\\modal.log";
+    SetEnvironmentVariableA("ZUL_MODAL_LOG", log.c_str());
+    HANDLE player = StartReady();
+    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_USER + 4001, 0, 0);
+    auto lines = [&] {
+        std::string t = ReadFile(log);
+        return static_cast<int>(std::count(t.begin(), t.end(), '\n'));
+    };
+    ASSERT_TRUE(WaitUntil([&] { return lines() >= 3; })) << ReadFile(log);
+    // A worker thread asked; each box was the program's own, shown on the main thread.
+    const std::string shown = ReadFile(log);
+    EXPECT_TRUE(InOrder(shown, {"caption=Numbered caption|Ok|Numbered line|main=1",
+                                "caption=Playlist caption|Ok|Playlist library message|main=1",
+                                "caption=Picture caption|Ok|Picture library message|main=1"}))
+        << shown;
+    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(player), 0u);
 }
 
 TEST_F(Player, DesignModeOpensNoApplication) {

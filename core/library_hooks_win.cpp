@@ -1,0 +1,91 @@
+#include "core/library_hooks_win.h"
+
+#include "audio/audio_player_win.h"
+#include "core/app_shell_win.h"
+#include "core/back_window_win.h"
+#include "core/message_form_win.h"
+#include "core/status_manager_win.h"
+#include "core/random_index.h"
+#include "core/util/pic_messages.h"
+#include "net/file_stream.h"
+#include "net/transfer_win.h"
+#include "playlist/library_env.h"
+
+#include <windows.h>
+
+#include <thread>
+
+namespace {
+
+void TransferWriteError(const std::string& text, const std::string& caption) {
+    (void)MainMessageBox(0, text, caption, MB_OK | MB_ICONHAND, 0);
+}
+
+// A stream that could not copy its source in.
+void StreamCopyFailed(const std::string&) { (void)MainMessageBoxNum(0, 20, MB_OK | MB_ICONHAND, 0); }
+
+// The front player's texts: status codes and values to the status manager,
+// captions and the tray tool tip to the player application's shell.
+class PlayerHost final : public AudioPlayerHost {
+  public:
+    void SetStatusCode(int code) override {
+        RecordEvent("player-status " + std::to_string(code));
+        if (StatusManager) StatusManager->SetStatusCode(code);
+    }
+    void SetStatusValue(const std::string& name, const std::string& value) override {
+        if (name == "song") RecordEvent("player-song " + value);
+        if (StatusManager) StatusManager->SetValue(name.c_str(), value.c_str());
+    }
+    [[nodiscard]] bool HasShell() const override { return AppShell != nullptr; }
+    void SetRunningCaption(const std::string& text) override {
+        if (AppShell) AppShell->SetRuningCaptionText(text);
+    }
+    void SetCaptionFixedSection(const std::string& text) override {
+        if (AppShell) AppShell->SetCaptionFixedSection(text);
+    }
+    void SetTrayToolTip(const std::string& text) override {
+        if (AppShell) AppShell->SetSysTrayIconToolTip(text);
+    }
+};
+PlayerHost playerHost;
+
+} // namespace
+
+void InstallLibraryHooks() {
+    SetAudioPlayerHost(&playerHost);
+    plist::LibraryHooks& h = plist::Hooks();
+    h.numberedMessage = [](int number) { (void)MainMessageBoxNum(0, number, MB_OK | MB_ICONEXCLAMATION, 0); };
+    h.messageBox = [](const std::string& text, const std::string& caption) {
+        (void)MainMessageBox(0, text, caption, MB_OK, 0);
+    };
+    h.randomIndex = [](int n) { return GetRandomIndex(n); };
+    // Share passwords are kept protected for the user where the platform can.
+    if (!h.protect || !h.unprotect) plist::InstallPlatformHooks(h);
+
+    zul::pic::SetPictureMessageHandler([](const std::string& text, const std::string& caption) {
+        (void)MainMessageBox(0, text, caption, MB_OK | MB_ICONEXCLAMATION, 0);
+    });
+    zul::net::TIHTTPFTPThread::SetWriteErrorHook(&TransferWriteError);
+    zul::net::TIAPIFileStream::SetCopyFailedHook(&StreamCopyFailed);
+}
+
+void RemoveLibraryHooks() {
+    SetAudioPlayerHost(nullptr);
+    plist::LibraryHooks& h = plist::Hooks();
+    h.numberedMessage = nullptr;
+    h.messageBox = nullptr;
+    h.randomIndex = nullptr;
+    zul::pic::SetPictureMessageHandler(nullptr);
+    zul::net::TIHTTPFTPThread::SetWriteErrorHook(nullptr);
+    zul::net::TIAPIFileStream::SetCopyFailedHook(nullptr);
+}
+
+void RaiseLibraryMessagesForTest() {
+    // A worker thread, as the libraries' own threads would: each box is shown
+    // on the main thread and answered there before the next one is asked for.
+    std::thread([] {
+        plist::NumberedMessage(7);
+        plist::ShowMessageBox("Playlist library message", "Playlist caption");
+        zul::pic::ShowPictureMessage("Picture library message", "Picture caption");
+    }).detach();
+}
