@@ -6,6 +6,8 @@
 #include "core/last_opened_win.h"
 #include "core/library_hooks_win.h"
 #include "core/message_form_win.h"
+#include "core/player_error_win.h"
+#include "core/player_menu_win.h"
 #include "core/options.h"
 #include "core/standins_win.h"
 #include "core/status_manager_win.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <memory>
+#include <thread>
 
 // Parts of the start-up that the entry owns.
 int ParseAppSwitch(std::string& text);
@@ -44,6 +47,9 @@ constexpr UINT WM_ZUL_PLAYER_NOTIFY = WM_USER + 100;
 constexpr UINT WM_ZUL_TEST_THROW = WM_USER + 4000;
 // Test seam (only with ZUL_TEST_SEAMS=1): other libraries report messages.
 constexpr UINT WM_ZUL_TEST_LIBRARY_BOXES = WM_USER + 4001;
+// Test seam (only with ZUL_TEST_SEAMS=1): a worker thread reports a file that
+// cannot be played, as the player does; the answer goes to the event log.
+constexpr UINT WM_ZUL_TEST_PLAYER_ERROR = WM_USER + 4002;
 bool TestSeamsOn() {
     char v[8];
     DWORD n = GetEnvironmentVariableA("ZUL_TEST_SEAMS", v, sizeof v);
@@ -221,6 +227,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     SharedPListPane = new TPTreeListView(BackWindowHandle);
     SharedPListPane->SetBounds(10, 10, 300, 300);
     SharedPListPane->HandleNeeded();
+    // The player menu is made with the playlist pane and goes with it.
+    PlayerPopupMenu = new TPlayerPopupMenu();
 
     if (vcl::Application) {
         vcl::Application->onMessage = [this](MSG& m, bool& handled) { AppMessageHandler(m, handled); };
@@ -273,6 +281,7 @@ void TBackForm::BeforeDestruction() {
     FreeGlobal(AudioPlayer);
     FreeGlobal(SFXEngine);
     FreeGlobal(PluginsManagerWindow);
+    FreeGlobal(PlayerPopupMenu);
     FreeGlobal(SharedPListPane);
     FreeGlobal(AppShell);
     FreeGlobal(SFXParams);
@@ -349,12 +358,9 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (ZULManager) ZULManager->OpenApplication(0, "");
         BringPlayerToFront();
         return 0;
-    case WM_ZUL_PLAYER_ERROR: {
-        // The player error dialog arrives with the audio engine; until then
-        // the request is shown as the program's own box.
-        TMessageForm f(this);
-        return f.ShowText("Player error", "The player reported an error.", MB_ICONEXCLAMATION);
-    }
+    case WM_ZUL_PLAYER_ERROR:
+        // 1 retry, 2 go on, 3 stop; without the dialog the player goes on.
+        return PlayerError ? PlayerError->ShowModal() : 2;
     case WM_CLOSE:
         // Closing the program's main window closes every application; the
         // last one to go ends the program.
@@ -362,6 +368,13 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ZUL_TEST_LIBRARY_BOXES:
         if (TestSeamsOn()) RaiseLibraryMessagesForTest();
+        return 0;
+    case WM_ZUL_TEST_PLAYER_ERROR:
+        if (TestSeamsOn())
+            std::thread([] {
+                int answer = ShowPlayerError("C:\\Music\\broken.mp3", "Not supported format!", "&Previous");
+                RecordEvent("player-error-answer " + std::to_string(answer));
+            }).detach();
         return 0;
     case WM_ZUL_TEST_THROW:
         if (TestSeamsOn()) throw std::runtime_error("test seam: failure in a window procedure");
@@ -422,9 +435,20 @@ void TBackForm::AppMessageHandler(MSG& msg, bool& handled) {
     case VK_DOWN:
         if (auto* p = PageOfWindow(active); p && p->PageName() == "PlayList") return;
         break;
-    case VK_APPS:
-        // The player pop-up menu arrives with the library views.
+    case VK_APPS: {
+        TSiteMainPage* page = nullptr;
+        for (auto* p : pages)
+            if (p->HandleAllocated() && GetAncestor(p->GetHandle(), GA_ROOT) == active) page = p;
+        // Site pages in design mode do not exist in this program yet: the first
+        // page is never a design page.
+        if (page && PlayerPopupMenu) {
+            POINT origin{0, 0};
+            ClientToScreen(active, &origin);
+            PlayerPopupMenu->SetOptionsEnabled(true);
+            PlayerPopupMenu->Popup(origin.x, origin.y, BackWindowHandle);
+        }
         return;
+    }
     case VK_F1: {
         TSiteMainPage* page = nullptr;
         for (auto* p : pages)
@@ -560,23 +584,11 @@ void TrayIconNotify(UINT mouseMessage) {
         TrayClickPending = true;
         break;
     case WM_RBUTTONUP: {
-        // The player's pop-up menu arrives with the library views; until then the
-        // tray offers the applications menu and closing the player.
-        if (!ZULManager || !AppShell) break;
-        HMENU menu = CreatePopupMenu();
-        HMENU apps = ZULManager->CreateAppsMenu(0);
-        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(apps), "ZUL &Apps");
-        AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
-        AppendMenuA(menu, MF_STRING, 1, "&Close");
+        if (!PlayerPopupMenu) break;
         POINT pt;
         GetCursorPos(&pt);
-        HWND owner = AppShell->GetHandle();
-        SetForegroundWindow(owner);
-        UINT cmd = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, pt.x, pt.y, 0, owner, nullptr);
-        DestroyMenu(menu);
-        if (cmd == 1) TerminateSiteApp();
-        else if (cmd >= TZULManager::kAppsMenuFirstId && cmd < TZULManager::kAppsMenuFirstId + 4)
-            ZULManager->OpenApplication(static_cast<int>(cmd - TZULManager::kAppsMenuFirstId), "");
+        PlayerPopupMenu->SetOptionsEnabled(false);
+        PlayerPopupMenu->Popup(pt.x, pt.y, BackWindowHandle);
         break;
     }
     default: break;

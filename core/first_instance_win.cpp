@@ -2,6 +2,7 @@
 #include "core/first_instance_win.h"
 
 #include "core/back_window_win.h"
+#include "core/player_error_win.h"
 #include "core/standins_win.h"
 #include "core/zul_manager_win.h"
 
@@ -18,6 +19,7 @@ void CreateFirstInstanceForms(HINSTANCE) {
     app->SetTitle("ZULPlayer");
     app->CreateForm<TBackForm>();
     app->CreateForm<TISiteEditor>();
+    app->CreateForm<TPlayerError>();
 }
 
 void OpenDownloaderAtStartUp() {

@@ -141,14 +141,22 @@ void TerminateSiteApp() {
     terminating = false;
 }
 
-void OpenClosePlayListPage() {
+void OpenClosePlayListPage() { OpenCloseSitePage("PlayList"); }
+
+bool IsSitePageOpened(const std::string& page) {
+    for (auto* p : OpenSitePages())
+        if (p->PageName() == page) return true;
+    return false;
+}
+
+void OpenCloseSitePage(const std::string& page) {
     for (auto* p : OpenSitePages()) {
-        if (p->PageName() == "PlayList") {
+        if (p->PageName() == page) {
             delete p;
             return;
         }
     }
-    new TSiteMainPage(BackForm, "SiteSecondaryWindow", "PlayList", new TIPagesIniMemoInterface(), 0);
+    new TSiteMainPage(BackForm, "SiteSecondaryWindow", page, new TIPagesIniMemoInterface(), 0);
 }
 
 // ---- plug-ins window

@@ -86,6 +86,9 @@ class TPluginsManagerWindow : public vcl::TWinControl {
 class TIListener {};
 class ISFXParams {};
 void OpenClosePlayListPage();
+// Site pages by name: whether one is open; open it when it is not, else close it.
+[[nodiscard]] bool IsSitePageOpened(const std::string& page);
+void OpenCloseSitePage(const std::string& page);
 
 // ---- media-location opener, banners
 class TMFilesBuffer {};

@@ -2,6 +2,7 @@
 // requests from workers, numbered messages and their suppression, status
 // notifications, the timer manager on both of its paths.
 #include "core/message_form_win.h"
+#include "core/player_error_win.h"
 #include "core/status_manager_win.h"
 #include "core/timer_manager_win.h"
 #include "core/zul_manager_win.h"
@@ -400,4 +401,36 @@ TEST_F(Core, InputBoxReturnsTheEditedLineOnlyOnOk) {
     text = "old";
     EXPECT_FALSE(ZulInputQuery("Rename", "New name:", text));
     EXPECT_EQ(text, "old");
+}
+
+TEST_F(Core, PlayerErrorCountsDownAndKeepsItsTimeoutAboveZero) {
+    TPlayerError dialog;
+    dialog.HandleNeeded();
+    ASSERT_EQ(PlayerError, &dialog);
+    EXPECT_EQ(Text(dialog.GetHandle()), "Play Error");
+    EXPECT_EQ(dialog.Edit2.GetText(), "3");
+
+    // The arrows move the timeout by one; at 1 the down arrow keeps it at 1 and
+    // leaves the shown count alone.
+    dialog.UpDown1Click(-1);
+    EXPECT_EQ(dialog.Timeout(), 2);
+    EXPECT_EQ(dialog.Edit2.GetText(), "2");
+    dialog.UpDown1Click(-1);
+    dialog.Edit2.SetText("7"); // what the countdown may show meanwhile
+    dialog.UpDown1Click(-1);
+    EXPECT_EQ(dialog.Timeout(), 1);
+    EXPECT_EQ(dialog.Edit2.GetText(), "7");
+    dialog.UpDown1Click(+1);
+    EXPECT_EQ(dialog.Timeout(), 2);
+    EXPECT_EQ(dialog.Edit2.GetText(), "2");
+
+    // A count of 2 shows 1 and 0 and answers 2 on the next tick.
+    dialog.Timer1Timer();
+    EXPECT_EQ(dialog.Edit2.GetText(), "1");
+    EXPECT_EQ(dialog.ModalResult(), 0);
+    dialog.Timer1Timer();
+    EXPECT_EQ(dialog.Edit2.GetText(), "0");
+    EXPECT_EQ(dialog.ModalResult(), 0);
+    dialog.Timer1Timer();
+    EXPECT_EQ(dialog.ModalResult(), 2);
 }

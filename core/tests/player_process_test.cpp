@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -226,6 +227,54 @@ TEST_F(Player, OtherLibrariesMessagesReachTheProgramsMessageBox) {
                                 "caption=Picture caption|Ok|Picture library message|main=1"}))
         << shown;
     PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(player), 0u);
+}
+
+TEST_F(Player, PlayerErrorDialogAnswersTheWorkerThatAsked) {
+    const std::string log = folder_ + "\\modal.log";
+    SetEnvironmentVariableA("ZUL_TEST_SEAMS", "1");
+    SetEnvironmentVariableA("ZUL_MODAL_LOG", log.c_str());
+    // "Skip after" on with a timeout of 1: the dialog shows 1, 0 and then answers 2 by itself.
+    std::ofstream(folder_ + "\\Options.ini", std::ios::app | std::ios::binary)
+        << "\r\n[PlayerSettings]\r\nErrorDialAutoClose=Yes\r\nErrorDialAutoCloseTimeout=1\r\n";
+    HANDLE player = StartReady();
+    HWND back = FindWindowA(zul::kBackWindowClass, nullptr);
+    PostMessageA(back, WM_USER + 4002, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Events().find("player-error-answer") != std::string::npos; })) << Events();
+    EXPECT_NE(Events().find("player-error-answer 2"), std::string::npos) << Events();
+    const std::string shown = ReadFile(log);
+    EXPECT_NE(shown.find("caption=Play Error|"), std::string::npos) << shown;
+    for (const char* text : {"Error playing file:", "C:\\Music\\broken.mp3", "Not supported format!", "&Skip after",
+                             "sec.", "&Retry", "&Previous", "&Cancel"})
+        EXPECT_NE(shown.find(std::string("|") + text + "|"), std::string::npos) << text << " in " << shown;
+    EXPECT_NE(shown.find("|main=1"), std::string::npos) << shown;
+    // Closing stored the timeout.
+    EXPECT_NE(ReadFile(folder_ + "\\Options.ini").find("ErrorDialAutoCloseTimeout=1"), std::string::npos);
+    PostMessageA(back, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(player), 0u);
+}
+
+TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
+    HANDLE player = StartReady();
+    HWND shell = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (shell = FindWindowA("TAppShell", nullptr)) != nullptr; }));
+    PostMessageA(shell, WM_USER + 13, 0, WM_RBUTTONUP); // the tray icon's notification
+    ASSERT_TRUE(WaitUntil([&] { return Events().find("player-menu ") != std::string::npos; })) << Events();
+    const std::string log = Events();
+    const std::string menu = log.substr(log.find("player-menu "), log.find('\n', log.find("player-menu ")) - log.find("player-menu "));
+    // From the tray the options items are off; the open home page is checked;
+    // the applications item offers the two other applications.
+    EXPECT_EQ(menu, "player-menu &Options(off),&Network(off),-,&Explore(off)[-],"
+                    "&Playback[&Play,&Stop,P&ause,Pre&vious,&Next,&Load(off),-,Shu&ffle(off),L&oop(off)],"
+                    "Pa&ges[&Interface(on),&Shade,&Playlist,S&FX],ZUL &Apps[ZUL &Browser,ZUL &Downloader],"
+                    "Pas&te(off),-,&About(off),E&xit");
+    HWND popup = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (popup = FindWindowA("#32768", nullptr)) && IsWindowVisible(popup); }));
+    const char* shot = std::getenv("ZUL_SCREENSHOT_DELAY_MS");
+    if (shot) Sleep(static_cast<DWORD>(std::atol(shot)));
+    // Its mnemonic chooses Exit: the site closes and with it the program.
+    PostMessageA(popup, WM_CHAR, 'x', 0);
+    EXPECT_TRUE(WaitUntil([&] { return Events().find("player-menu-command 132") != std::string::npos; })) << Events();
     EXPECT_EQ(ExitCode(player), 0u);
 }
 

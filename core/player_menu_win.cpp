@@ -1,0 +1,210 @@
+#include "core/player_menu_win.h"
+
+#include "core/back_window_win.h"
+#include "core/last_opened_win.h"
+#include "core/message_form_win.h"
+#include "core/standins_win.h"
+#include "core/zul_manager_win.h"
+
+#include <shellapi.h>
+
+TPlayerPopupMenu* PlayerPopupMenu = nullptr;
+
+namespace {
+
+enum : UINT {
+    kOptions = 100,
+    kNetwork,
+    kPlay = 110,
+    kStop,
+    kPause,
+    kPrevious,
+    kNext,
+    kLoad,
+    kShuffle,
+    kLoop,
+    kPageFirst = 120, // + index into kPages
+    kPaste = 130,
+    kAbout,
+    kExit,
+};
+
+struct PageItem {
+    const char* caption;
+    const char* page;
+};
+constexpr PageItem kPages[] = {
+    {"&Interface", "Interface"}, {"&Shade", "WinShade"}, {"&Playlist", "PlayList"}, {"S&FX", "SFX"}};
+
+void Append(HMENU m, UINT id, const char* caption, bool enabled = true, bool checked = false) {
+    AppendMenuA(m, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED) | (checked ? MF_CHECKED : MF_UNCHECKED), id, caption);
+}
+
+void Describe(HMENU m, std::string& out) {
+    const int n = GetMenuItemCount(m);
+    for (int i = 0; i < n; ++i) {
+        if (i) out += ",";
+        MENUITEMINFOA mi{};
+        mi.cbSize = sizeof mi;
+        mi.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_SUBMENU;
+        if (!GetMenuItemInfoA(m, static_cast<UINT>(i), TRUE, &mi)) continue;
+        if (mi.fType & MFT_SEPARATOR) {
+            out += "-";
+            continue;
+        }
+        char text[128] = "";
+        GetMenuStringA(m, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        out += text;
+        if (mi.fState & MFS_DISABLED) out += "(off)";
+        if (mi.fState & MFS_CHECKED) out += "(on)";
+        if (mi.hSubMenu) {
+            out += "[";
+            Describe(mi.hSubMenu, out);
+            out += "]";
+        }
+    }
+}
+
+} // namespace
+
+TPlayerPopupMenu::TPlayerPopupMenu() {
+    if (!PlayerPopupMenu) PlayerPopupMenu = this;
+}
+
+TPlayerPopupMenu::~TPlayerPopupMenu() {
+    Clear();
+    if (PlayerPopupMenu == this) PlayerPopupMenu = nullptr;
+}
+
+void TPlayerPopupMenu::Clear() {
+    if (menu_) DestroyMenu(menu_); // destroys the sub-menus with it
+    menu_ = nullptr;
+}
+
+bool TPlayerPopupMenu::ClipboardHasFiles() {
+    if (!IsClipboardFormatAvailable(CF_HDROP) || !OpenClipboard(nullptr)) return false;
+    bool any = false;
+    if (HANDLE data = GetClipboardData(CF_HDROP)) any = DragQueryFileA(static_cast<HDROP>(data), 0xFFFFFFFF, nullptr, 0) > 0;
+    CloseClipboard();
+    return any;
+}
+
+int TPlayerPopupMenu::PasteFromClipboard() {
+    if (!OpenClipboard(BackWindowHandle)) return 0;
+    int added = 0;
+    if (HANDLE data = GetClipboardData(CF_HDROP)) {
+        auto drop = static_cast<HDROP>(data);
+        const UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < n; ++i) {
+            char path[MAX_PATH];
+            if (DragQueryFileA(drop, i, path, sizeof path)) {
+                AddToLastOpened(path);
+                ++added;
+            }
+        }
+    }
+    EmptyClipboard();
+    CloseClipboard();
+    return added;
+}
+
+void TPlayerPopupMenu::Prepare() {
+    // The library tree's "Root List" is what Explore walks; until the library
+    // views exist there is no root with children to offer.
+    exploreEnabled_ = false;
+    pasteAvailable_ = ClipboardHasFiles();
+    BuildItems();
+}
+
+void TPlayerPopupMenu::BuildItems() {
+    Clear();
+    menu_ = CreatePopupMenu();
+    // The Options dialog and the network panel are not part of this program yet.
+    Append(menu_, kOptions, "&Options", false);
+    Append(menu_, kNetwork, "&Network", false);
+    AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
+
+    // Explore shows a sub-menu arrow before it is filled.
+    HMENU explore = CreatePopupMenu();
+    AppendMenuA(explore, MF_SEPARATOR, 0, nullptr);
+    AppendMenuA(menu_, MF_POPUP | (exploreEnabled_ ? MF_ENABLED : MF_GRAYED), reinterpret_cast<UINT_PTR>(explore),
+                "&Explore");
+
+    const bool player = AudioPlayerThread.load() != nullptr;
+    const AudioPlayerOptions* o = AudioPlayer ? &AudioPlayer->Options() : nullptr;
+    HMENU playback = CreatePopupMenu();
+    Append(playback, kPlay, "&Play", player);
+    Append(playback, kStop, "&Stop", player);
+    Append(playback, kPause, "P&ause", player);
+    Append(playback, kPrevious, "Pre&vious", player);
+    Append(playback, kNext, "&Next", player);
+    Append(playback, kLoad, "&Load", player && !LastOpenedItems().empty());
+    AppendMenuA(playback, MF_SEPARATOR, 0, nullptr);
+    // The front player's order and looping are shown; changing them belongs to
+    // the Options dialog until the player can switch them while it runs.
+    Append(playback, kShuffle, "Shu&ffle", false, o && o->shuffle);
+    Append(playback, kLoop, "L&oop", false, o && o->loop);
+    AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(playback), "&Playback");
+
+    HMENU pages = CreatePopupMenu();
+    for (UINT i = 0; i < sizeof kPages / sizeof kPages[0]; ++i)
+        Append(pages, kPageFirst + i, kPages[i].caption, true, IsSitePageOpened(kPages[i].page));
+    AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(pages), "Pa&ges");
+
+    if (ZULManager) AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(ZULManager->CreateAppsMenu(0)), "ZUL &Apps");
+    Append(menu_, kPaste, "Pas&te", pasteAvailable_);
+    AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
+    Append(menu_, kAbout, "&About", false);
+    Append(menu_, kExit, "E&xit");
+}
+
+std::string TPlayerPopupMenu::Describe() const {
+    std::string out;
+    if (menu_) ::Describe(menu_, out);
+    return out;
+}
+
+void TPlayerPopupMenu::Popup(int x, int y, HWND owner) {
+    // The main form comes to the foreground, so that the menu closes when the
+    // user clicks elsewhere.
+    if (owner) SetForegroundWindow(owner);
+    Prepare();
+    RecordEvent("player-menu " + Describe());
+    UINT id = TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+    if (owner) PostMessageA(owner, WM_NULL, 0, 0);
+    if (id) RunCommand(id);
+}
+
+void TPlayerPopupMenu::RunCommand(UINT id) {
+    RecordEvent("player-menu-command " + std::to_string(id));
+    TAudioPlayerThread* thread = AudioPlayerThread;
+    if (id >= TZULManager::kAppsMenuFirstId && id < TZULManager::kAppsMenuFirstId + 4) {
+        if (ZULManager) ZULManager->OpenApplication(static_cast<int>(id - TZULManager::kAppsMenuFirstId), "");
+        return;
+    }
+    if (id >= kPageFirst && id < kPageFirst + sizeof kPages / sizeof kPages[0]) {
+        OpenCloseSitePage(kPages[id - kPageFirst].page);
+        return;
+    }
+    switch (id) {
+    case kPlay:
+        if (thread) (void)thread->PostPlay();
+        break;
+    case kStop:
+        if (thread) (void)thread->PostStop();
+        break;
+    case kPause:
+        if (thread) (void)thread->PostPause();
+        break;
+    case kPrevious:
+        if (thread) (void)thread->PostPrevious();
+        break;
+    case kNext:
+        if (thread) (void)thread->PostNext();
+        break;
+    case kLoad: (void)PlayLastOpened(); break;
+    case kPaste: (void)PasteFromClipboard(); break;
+    case kExit: TerminateSiteApp(); break;
+    default: break; // disabled items
+    }
+}
