@@ -7,6 +7,7 @@ zul_library(zul_appcore
     ${CMAKE_CURRENT_LIST_DIR}/param_exchange.cpp
     ${CMAKE_CURRENT_LIST_DIR}/site_settings.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ini_file.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/busy_pixels.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/core_globals_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/numbered_event_win.cpp

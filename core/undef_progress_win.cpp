@@ -1,42 +1,134 @@
 #include "core/undef_progress_win.h"
 
 #include <algorithm>
+#include <cstring>
+
+using zul::busy::kGlowWidth;
 
 namespace {
 constexpr UINT WM_ZUL_DRAW_STEP = WM_USER + 1701; // the drawing thread's step, run on the main thread
-constexpr int kGlow = 50;
 constexpr DWORD kTickMs = 120;
 
-int Channel(COLORREF c, int i) { return i == 0 ? GetRValue(c) : i == 1 ? GetGValue(c) : GetBValue(c); }
+zul::busy::Rgb ToRgb(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
+
+void Blit(const TIUndefProgress::Dib& to, int x, int y, int w, int h, const TIUndefProgress::Dib& from, int fx, int fy) {
+    if (!to.bitmap || !from.bitmap || w <= 0 || h <= 0) return;
+    HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+    HGDIOBJ oa = SelectObject(a, to.bitmap), ob = SelectObject(b, from.bitmap);
+    BitBlt(a, x, y, w, h, b, fx, fy, SRCCOPY);
+    SelectObject(a, oa);
+    SelectObject(b, ob);
+    DeleteDC(a);
+    DeleteDC(b);
+}
 } // namespace
+
+// ------------------------------------------------------------ pictures
+
+void TIUndefProgress::Dib::Make(int w, int h) {
+    Free();
+    if (w <= 0 || h <= 0) return;
+    BITMAPINFO bi{};
+    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+    bi.bmiHeader.biWidth = w;
+    bi.bmiHeader.biHeight = -h; // top row first
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 24;
+    bi.bmiHeader.biCompression = BI_RGB;
+    void* p = nullptr;
+    bitmap = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &p, nullptr, 0);
+    if (!bitmap) return;
+    bits = static_cast<std::uint8_t*>(p);
+    width = w;
+    height = h;
+    stride = (w * 3 + 3) & ~3;
+}
+
+void TIUndefProgress::Dib::Free() {
+    if (bitmap) DeleteObject(bitmap);
+    *this = Dib{};
+}
+
+// ------------------------------------------------------------ drawing thread
+
+class TIUndefProgress::Tread : public TIRegThread {
+  public:
+    explicit Tread(TIUndefProgress* control) : TIRegThread("TUndfProgressThread"), control_(control) {}
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+
+  protected:
+    void Execute() override {
+        while (!Terminated() && !stop) {
+            // Suspend() holds the thread here; the wait is sliced so a stop is seen.
+            if (WaitForSingleObject(control_->resumeEvent_.get(), kTickMs) != WAIT_OBJECT_0) continue;
+            Sleep(kTickMs);
+            if (Terminated() || stop) break;
+            bool draw = false;
+            if (!control_->Tick(draw)) break;
+            if (!draw) continue;
+            // The drawing step runs on the main thread, which owns the window.
+            HWND h = control_->handle_;
+            DWORD_PTR r = 0;
+            if (h) SendMessageTimeoutA(h, WM_ZUL_DRAW_STEP, 0, 0, SMTO_BLOCK, 2000, &r);
+        }
+        done = true;
+    }
+
+  private:
+    TIUndefProgress* control_;
+};
+
+bool TIUndefProgress::DrawingThreadRegistered() const { return drawer_ && !drawer_->Name().empty(); }
+
+bool TIUndefProgress::Tick(bool& draw) {
+    if (!zul::TakeLock(lock_.handle.get())) return false;
+    tick_ = (tick_ + 1) % 4;
+    // An idle strip with text is redrawn every fourth tick; an idle empty strip not at all.
+    const bool empty = text_[0].empty() && text_[1].empty() && text_[2].empty();
+    draw = !(idle_ && (empty || tick_ != 3));
+    zul::ReleaseLock(lock_.handle.get());
+    return true;
+}
+
+// ------------------------------------------------------------ control
 
 TIUndefProgress::TIUndefProgress(vcl::TWinControl* parent)
     : vcl::TWinControl(parent), lock_(zul::CreateNumberedEvent("IUndefProgress_CanDraw")),
       resumeEvent_(CreateEventA(nullptr, TRUE, TRUE, nullptr)) {
-    light_ = GetSysColor(COLOR_BTNFACE);
-    dark_ = GetSysColor(COLOR_BTNSHADOW);
+    light_ = ToRgb(GetSysColor(COLOR_BTNFACE));
+    dark_ = ToRgb(GetSysColor(COLOR_BTNSHADOW));
     width_ = 150;
     height_ = 15;
     visible_ = true;
-    drawer_.reset(CreateThread(nullptr, 0, &ThreadProc, this, 0, nullptr));
+    MakeFont();
+    drawer_ = std::make_unique<Tread>(this);
+    drawer_->Start();
 }
 
 TIUndefProgress::~TIUndefProgress() {
-    quit_ = true;
     stopped_ = true;
-    Resume();
-    // The drawing thread hands its steps to this (main) thread: keep serving
-    // them while it ends, up to 15 s; a thread that does not end is ended by force.
-    DWORD start = GetTickCount();
-    while (drawer_ && !threadDone_ && GetTickCount() - start < 15000) {
-        MSG m;
-        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-        MsgWaitForMultipleObjects(1, reinterpret_cast<HANDLE*>(&drawer_), FALSE, 10, QS_SENDMESSAGE);
-    }
     if (drawer_) {
-        if (WaitForSingleObject(drawer_.get(), 1000) != WAIT_OBJECT_0) TerminateThread(drawer_.get(), 1);
+        drawer_->stop = true;
+        drawer_->Terminate();
+        Resume();
+        // The drawing thread hands its steps to this (main) thread: keep serving
+        // them while it ends, up to 15 s; a thread that does not end is ended by force.
+        DWORD start = GetTickCount();
+        while (!drawer_->done && drawer_->Handle() && GetTickCount() - start < 15000) {
+            MSG m;
+            PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            HANDLE h = drawer_->Handle();
+            MsgWaitForMultipleObjects(1, &h, FALSE, 10, QS_SENDMESSAGE);
+        }
+        if (!drawer_->WaitFor(1000) && drawer_->Handle()) TerminateThread(drawer_->Handle(), 1);
+        drawer_.reset();
     }
     slots_.Clear(true);
+    for (Dib& d : textBmp_) d.Free();
+    background_.Free();
+    offScreen_.Free();
+    if (font_) DeleteObject(font_);
 }
 
 void TIUndefProgress::CreateParams(vcl::TCreateParams& p) {
@@ -44,29 +136,13 @@ void TIUndefProgress::CreateParams(vcl::TCreateParams& p) {
     p.className = "TIUndefProgress";
 }
 
-DWORD WINAPI TIUndefProgress::ThreadProc(void* p) {
-    static_cast<TIUndefProgress*>(p)->ThreadLoop();
-    return 0;
+void TIUndefProgress::MakeFont() {
+    if (font_) DeleteObject(font_);
+    font_ = CreateFontA(textHeight_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
 }
 
-void TIUndefProgress::ThreadLoop() {
-    while (!quit_) {
-        WaitForSingleObject(resumeEvent_.get(), INFINITE); // Suspend() holds the thread here
-        if (quit_) break;
-        Sleep(kTickMs);
-        if (!TakeLockOrQuit()) break;
-        tick_ = (tick_ + 1) % 4;
-        bool skip = idle_ && ((text1_.empty() && text2_.empty() && text3_.empty()) || tick_ != 3);
-        zul::ReleaseLock(lock_.handle.get());
-        if (skip) continue;
-        HWND h = handle_;
-        DWORD_PTR r = 0;
-        if (h) SendMessageTimeoutA(h, WM_ZUL_DRAW_STEP, 0, 0, SMTO_BLOCK, 2000, &r);
-    }
-    threadDone_ = true;
-}
-
-bool TIUndefProgress::TakeLockOrQuit() { return zul::TakeLock(lock_.handle.get()); }
+// ------------------------------------------------------------ producers
 
 void TIUndefProgress::Start() {
     ++busy_;
@@ -82,11 +158,17 @@ int TIUndefProgress::SetText1(const std::string& text, int slot) {
         for (const std::string* s : slots_)
             if (s && !s->empty()) allEmpty = false;
         int index = slots_.Add(new std::string(text));
-        if (allEmpty) text1_ = text;
+        if (allEmpty) {
+            text_[0] = text;
+            changed_[0] = true;
+        }
         return index;
     }
     if (slot < slots_.GetCount()) {
-        if (*slots_[slot] == text1_) text1_ = text;
+        if (*slots_[slot] == text_[0]) {
+            text_[0] = text;
+            changed_[0] = true;
+        }
         *slots_[slot] = text;
     }
     return 0;
@@ -96,45 +178,86 @@ void TIUndefProgress::End(int slot) {
     if (stopped_) return;
     zul::EventLock lock(lock_.handle.get());
     if (!lock.Held()) return;
-    if (busy_ <= 0) {
-        text1_.clear();
+    auto clearAll = [this] {
         idle_ = true;
+        text_[0].clear();
         slots_.Clear(true);
+    };
+    if (busy_ <= 0) {
+        clearAll();
     } else {
         if (slot >= 0 && slot < slots_.GetCount()) slots_[slot]->clear();
-        if (--busy_ == 0) {
-            idle_ = true;
-            text1_.clear();
-            slots_.Clear(true);
-        }
+        if (--busy_ == 0) clearAll();
     }
     for (const std::string* s : slots_) {
         if (s && !s->empty()) {
-            text1_ = *s;
+            text_[0] = *s;
             break;
         }
     }
+    changed_[0] = true;
 }
 
 void TIUndefProgress::SetText2(const std::string& text) {
     zul::EventLock lock(lock_.handle.get());
-    if (lock.Held()) text2_ = text;
+    if (!lock.Held()) return;
+    text_[1] = text;
+    changed_[1] = true;
 }
 
 void TIUndefProgress::SetText20(const std::string& text) {
     zul::EventLock lock(lock_.handle.get());
-    if (lock.Held()) text3_ = text;
+    if (!lock.Held()) return;
+    text_[2] = text;
+    changed_[2] = true;
 }
 
 std::string TIUndefProgress::Text1() {
     zul::EventLock lock(lock_.handle.get());
-    return lock.Held() ? text1_ : std::string();
+    return lock.Held() ? text_[0] : std::string();
 }
 
 void TIUndefProgress::SetColors(COLORREF light, COLORREF dark) {
     if (light == 0 && dark == 0) return;
-    light_ = light;
-    dark_ = dark;
+    light_ = ToRgb(light);
+    dark_ = ToRgb(dark);
+}
+
+void TIUndefProgress::SetFont(const std::string& name, const std::string& fontFile, COLORREF colour,
+                              int hoverColour, int height) {
+    zul::EventLock lock(lock_.handle.get());
+    if (!lock.Held()) return;
+    if (!name.empty()) fontName_ = name;
+    if (!fontFile.empty()) {
+        fontFile_ = fontFile;
+        AddFontResourceA(fontFile_.c_str());
+    }
+    if (colour != 0) textColour_ = colour;
+    if (height != 0) textHeight_ = height;
+    hoverColour_ = (hoverColour == 0 || hoverColour == -1) ? RGB(0, 0xFF, 0) : static_cast<COLORREF>(hoverColour);
+    MakeFont();
+    // Every existing text picture is drawn anew in the new font.
+    for (int i = 0; i < 3; ++i)
+        if (textBmp_[i].bitmap) changed_[i] = true;
+}
+
+void TIUndefProgress::SetNewBitmap(HBITMAP bitmap, int x, int y) {
+    zul::EventLock lock(lock_.handle.get());
+    if (!lock.Held()) return;
+    background_.Make(std::max(width_, 1), std::max(height_, 1));
+    bgOffsetX_ = bgOffsetY_ = 0;
+    if (!background_.bitmap) return;
+    if (!bitmap) {
+        FillBackground();
+        return;
+    }
+    HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
+    HGDIOBJ oa = SelectObject(a, background_.bitmap), ob = SelectObject(b, bitmap);
+    BitBlt(a, 0, 0, background_.width, background_.height, b, x, y, SRCCOPY);
+    SelectObject(a, oa);
+    SelectObject(b, ob);
+    DeleteDC(a);
+    DeleteDC(b);
 }
 
 void TIUndefProgress::Suspend() {
@@ -147,111 +270,149 @@ void TIUndefProgress::Resume() {
     SetEvent(resumeEvent_.get());
 }
 
-// One step of the animation (main thread, under the lock).
-void TIUndefProgress::DrawStep() {
-    if (stopped_) return;
-    zul::EventLock lock(lock_.handle.get());
-    if (!lock.Held()) return;
-    if (!idle_) {
-        glowPos_ += glowStep_;
-        if (glowPos_ == 0) glowPos_ = 1;
-        if (glowPos_ > kGlow - 1 && glowDir_ == 1) {
-            glowStep_ = -2;
-            glowDir_ = 0;
-        } else if (glowPos_ < 1 && glowDir_ == 0) {
-            glowStep_ = 2;
-            glowDir_ = 1;
+// ------------------------------------------------------------ drawing (main thread, under the lock)
+
+void TIUndefProgress::FillBackground() {
+    COLORREF c = GetSysColor(COLOR_BTNFACE);
+    if (HWND p = parentWnd_ ? parentWnd_ : (parent_ ? parent_->GetHandle() : nullptr)) {
+        if (auto brush = reinterpret_cast<HBRUSH>(GetClassLongPtrA(p, GCLP_HBRBACKGROUND))) {
+            LOGBRUSH lb{};
+            if (reinterpret_cast<UINT_PTR>(brush) <= COLOR_MENUBAR + 1)
+                c = GetSysColor(static_cast<int>(reinterpret_cast<UINT_PTR>(brush)) - 1);
+            else if (GetObjectA(brush, sizeof lb, &lb) && lb.lbStyle == BS_SOLID)
+                c = lb.lbColor;
         }
     }
-    if (tick_ == 3) {
-        const int region = (width_ - kGlow) / 2;
-        SIZE sz{};
-        HDC dc = GetDC(nullptr);
-        HGDIOBJ old = SelectObject(dc, vcl::DefaultFont());
-        GetTextExtentPoint32A(dc, text1_.c_str(), static_cast<int>(text1_.size()), &sz);
-        int w1 = sz.cx;
-        GetTextExtentPoint32A(dc, text2_.c_str(), static_cast<int>(text2_.size()), &sz);
-        int w2 = sz.cx;
-        SelectObject(dc, old);
-        ReleaseDC(nullptr, dc);
-        if (w1 <= region) scroll1_ = 1;
-        else if ((scroll1_ -= 7) < -w1) scroll1_ = region;
-        if (w2 > region * 66 / 100 && (scroll2_ -= 7) < -w2) scroll2_ = region;
+    GdiFlush();
+    for (int y = 0; y < background_.height; ++y) {
+        std::uint8_t* row = background_.bits + static_cast<long>(y) * background_.stride;
+        for (int x = 0; x < background_.width; ++x) {
+            row[3 * x] = GetBValue(c);
+            row[3 * x + 1] = GetGValue(c);
+            row[3 * x + 2] = GetRValue(c);
+        }
     }
-    if (handle_ && IsWindowVisible(handle_)) {
+}
+
+void TIUndefProgress::EnsureSurfaces() {
+    const int w = std::max(width_, 1), h = std::max(height_, 1);
+    if (!background_.bitmap) {
+        background_.Make(w, h);
+        if (background_.bitmap) FillBackground();
+    }
+    if (offScreen_.width != w || offScreen_.height != h) offScreen_.Make(w, h);
+}
+
+// A text's picture: (width - 50) / 2 wide, the control's height, white, with
+// the text on it; the text's pixel width is measured.
+void TIUndefProgress::RenderText(int i) {
+    changed_[i] = false;
+    Dib& d = textBmp_[i];
+    d.Make(std::max((width_ - kGlowWidth) / 2, 1), std::max(height_, 1));
+    if (!d.bitmap) return;
+    GdiFlush();
+    std::memset(d.bits, 0xFF, static_cast<size_t>(d.stride) * static_cast<size_t>(d.height));
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(dc, font_);
+    SIZE sz{};
+    GetTextExtentPoint32A(dc, text_[i].c_str(), static_cast<int>(text_[i].size()), &sz);
+    SelectObject(dc, oldFont);
+    DeleteDC(dc);
+    textWidth_[i] = sz.cx;
+    // Text 3's picture is narrowed to the text.
+    if (i == 2) {
+        Dib narrow;
+        narrow.Make(std::min(d.width, textWidth_[i] + 3), d.height);
+        Blit(narrow, 0, 0, narrow.width, narrow.height, d, 0, 0);
+        d.Free();
+        d = narrow;
+    }
+}
+
+void TIUndefProgress::DrawStep() {
+    if (stopped_ || (drawer_ && drawer_->stop)) return;
+    zul::EventLock lock(lock_.handle.get());
+    if (!lock.Held()) return;
+    EnsureSurfaces();
+    for (int i = 0; i < 3; ++i)
+        if (changed_[i]) RenderText(i);
+    if (!idle_ && zul::busy::MoveGlow(glow_)) Blit(offScreen_, 0, 0, offScreen_.width, offScreen_.height, background_,
+                                                   bgOffsetX_, bgOffsetY_);
+    if (tick_ == 3) {
+        scroll1_ = zul::busy::ScrollText1(scroll1_, textWidth_[0], textBmp_[0].width);
+        zul::busy::StepText2(scroll2_, step2_, textWidth_[1], textBmp_[1].width, textBmp_[2].width);
+    }
+    if (handle_) {
         HDC dc = GetDC(handle_);
-        Render(dc);
+        Paint(dc, true);
         ReleaseDC(handle_, dc);
     }
 }
 
-// Draws the whole strip: background, glow, texts and the separator.
-void TIUndefProgress::Render(HDC target) {
-    const int w = std::max(width_, 1), h = std::max(height_, 1);
-    HDC dc = CreateCompatibleDC(target);
-    HBITMAP bmp = CreateCompatibleBitmap(target, w, h);
-    HGDIOBJ oldBmp = SelectObject(dc, bmp);
-    RECT all{0, 0, w, h};
-    FillRect(dc, &all, GetSysColorBrush(COLOR_BTNFACE));
-    if (!idle_) {
-        const COLORREF bg = GetSysColor(COLOR_BTNFACE);
-        for (int x = 0; x < kGlow && x < w; ++x) {
-            int c[3];
-            bool lit = false;
-            for (int i = 0; i < 3; ++i) {
-                double l = Channel(light_, i), d = Channel(dark_, i);
-                double v;
-                if (glowDir_ == 0 && x >= glowPos_) {
-                    v = (x - glowPos_) * (l - d) / (kGlow - glowPos_) + d;
-                    lit = true;
-                } else if (glowDir_ == 1 && x <= glowPos_ && x >= 1 && glowPos_ > 0) {
-                    v = l - (glowPos_ - x) * (l - d) / glowPos_;
-                    lit = true;
-                } else {
-                    v = Channel(bg, i);
-                }
-                c[i] = (Channel(bg, i) + static_cast<int>(v)) / 2;
-            }
-            if (!lit) continue;
-            HPEN pen = CreatePen(PS_SOLID, 1, RGB(c[0], c[1], c[2]));
-            HGDIOBJ oldPen = SelectObject(dc, pen);
-            MoveToEx(dc, x, 0, nullptr);
-            LineTo(dc, x, h);
-            SelectObject(dc, oldPen);
-            DeleteObject(pen);
+// Draws the strip into the off-screen picture and, when the window shows,
+// onto the window. `whole` false: the background alone (a plain repaint).
+void TIUndefProgress::Paint(HDC target, bool whole) {
+    EnsureSurfaces();
+    if (!offScreen_.bitmap) return;
+    const bool empty = text_[0].empty() && text_[1].empty() && text_[2].empty();
+    if (whole && idle_ && empty && !changed_[0] && !changed_[1] && !changed_[2]) return;
+    Blit(offScreen_, 0, 0, offScreen_.width, offScreen_.height, background_, bgOffsetX_, bgOffsetY_);
+    if (whole) {
+        GdiFlush();
+        if (!idle_)
+            zul::busy::DrawGlow(offScreen_.Px(), background_.CPx(), bgOffsetX_, bgOffsetY_, glow_.position,
+                                glow_.direction, light_, dark_);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ oldFont = SelectObject(dc, font_);
+        auto drawText = [&](int i, int x, int at, COLORREF colour) {
+            Dib& d = textBmp_[i];
+            if (!d.bitmap) return;
+            Blit(d, 0, 0, d.width, d.height, background_, bgOffsetX_ + x, bgOffsetY_);
+            HGDIOBJ old = SelectObject(dc, d.bitmap);
+            SetTextColor(dc, colour);
+            TextOutA(dc, at, (d.height - textHeight_) / 2, text_[i].c_str(), static_cast<int>(text_[i].size()));
+            SelectObject(dc, old);
+        };
+        const int w1 = textBmp_[0].width, w3 = textBmp_[2].width;
+        // Text 1 in its region after the glow.
+        drawText(0, kGlowWidth, scroll1_ + 2, textColour_);
+        Blit(offScreen_, kGlowWidth + 2, 0, w1 - 2, offScreen_.height, textBmp_[0], 2, 0);
+        // Text 2 after the text-1 region and text 3, in the hover colour under the mouse.
+        const int x2 = kGlowWidth + w1 + w3;
+        drawText(1, x2, scroll2_, mouseInside_ ? hoverColour_ : textColour_);
+        Blit(offScreen_, x2, 0, std::min(textBmp_[1].width, offScreen_.width - x2), offScreen_.height, textBmp_[1], 0,
+             0);
+        // Text 3 at the start of the second region.
+        if (textBmp_[2].bitmap && textWidth_[2] < offScreen_.width - kGlowWidth) {
+            const int x3 = textBmp_[1].width + 54;
+            drawText(2, x3, 1, textColour_);
+            Blit(offScreen_, x3, 0, std::min(w3, offScreen_.width - x3), offScreen_.height, textBmp_[2], 0, 0);
         }
+        SelectObject(dc, oldFont);
+        DeleteDC(dc);
+        GdiFlush();
+        if (!text_[0].empty() || !text_[1].empty())
+            zul::busy::DrawSeparator(offScreen_.Px(), offScreen_.width, background_.CPx(), bgOffsetX_, bgOffsetY_);
     }
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(dc, vcl::DefaultFont());
-    const int region = (w - kGlow) / 2;
-    RECT r1{kGlow + 2, 0, kGlow + region, h};
-    HRGN clip = CreateRectRgnIndirect(&r1);
-    SelectClipRgn(dc, clip);
-    SetTextColor(dc, RGB(0, 0, 0));
-    TextOutA(dc, kGlow + 2 + scroll1_, (h - 13) / 2, text1_.c_str(), static_cast<int>(text1_.size()));
-    SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
-    SIZE s3{};
-    GetTextExtentPoint32A(dc, text3_.c_str(), static_cast<int>(text3_.size()), &s3);
-    int x2 = kGlow + region + (text3_.empty() ? 0 : s3.cx + 3);
-    RECT r2{x2, 0, w, h};
-    clip = CreateRectRgnIndirect(&r2);
-    SelectClipRgn(dc, clip);
-    SetTextColor(dc, mouseInside_ ? RGB(0, 0xFF, 0) : RGB(0, 0, 0));
-    TextOutA(dc, x2 + scroll2_, (h - 13) / 2, text2_.c_str(), static_cast<int>(text2_.size()));
-    SelectClipRgn(dc, nullptr);
-    DeleteObject(clip);
-    if (!text3_.empty()) TextOutA(dc, kGlow + region + 1, (h - 13) / 2, text3_.c_str(), static_cast<int>(text3_.size()));
-    if (!text1_.empty() || !text2_.empty()) {
-        // A shaded band after the first text's region.
-        RECT band{kGlow + region - 6, 0, kGlow + region - 3, h};
-        FillRect(dc, &band, GetSysColorBrush(COLOR_BTNSHADOW));
+    if (handle_ && IsWindowVisible(handle_)) {
+        HDC src = CreateCompatibleDC(target);
+        HGDIOBJ old = SelectObject(src, offScreen_.bitmap);
+        BitBlt(target, 0, 0, offScreen_.width, offScreen_.height, src, 0, 0, SRCCOPY);
+        SelectObject(src, old);
+        DeleteDC(src);
     }
-    SelectObject(dc, oldFont);
-    BitBlt(target, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-    SelectObject(dc, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(dc);
+}
+
+std::string TIUndefProgress::OffScreenPixels(int& width, int& height, int& stride) {
+    zul::EventLock lock(lock_.handle.get());
+    width = height = stride = 0;
+    if (!lock.Held() || !offScreen_.bits) return {};
+    GdiFlush();
+    width = offScreen_.width;
+    height = offScreen_.height;
+    stride = offScreen_.stride;
+    return std::string(reinterpret_cast<const char*>(offScreen_.bits), static_cast<size_t>(stride) * height);
 }
 
 LRESULT TIUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -262,39 +423,56 @@ LRESULT TIUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         HDC dc = BeginPaint(handle_, &ps);
         if (!stopped_) {
             zul::EventLock lock(lock_.handle.get());
-            if (lock.Held()) Render(dc);
+            if (lock.Held()) Paint(dc, false);
         }
         EndPaint(handle_, &ps);
         return 0;
     }
     case WM_ERASEBKGND: return 1;
-    case WM_DESTROY: stopped_ = true; quit_ = true; break;
+    case WM_WINDOWPOSCHANGED: {
+        zul::EventLock lock(lock_.handle.get());
+        if (lock.Held()) {
+            RECT r;
+            GetClientRect(handle_, &r);
+            if (r.right > 0 && r.bottom > 0) {
+                changed_[0] = true;
+                textHeight_ = r.bottom;
+                MakeFont();
+                offScreen_.Make(r.right, r.bottom);
+                for (int i = 1; i < 3; ++i) RenderText(i);
+            }
+        }
+        break;
+    }
+    case WM_DESTROY:
+        stopped_ = true;
+        if (drawer_) drawer_->stop = true;
+        break;
     case WM_MOUSEMOVE: {
         int x = static_cast<short>(LOWORD(lParam));
-        mouseInside_ = x >= kGlow + (width_ - kGlow) / 2;
+        mouseInside_ = x >= kGlowWidth + textBmp_[0].width + textBmp_[2].width;
         TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, handle_, 0};
         TrackMouseEvent(&t);
+        if (!stopped_) {
+            zul::EventLock lock(lock_.handle.get());
+            if (lock.Held()) {
+                HDC dc = GetDC(handle_);
+                Paint(dc, true);
+                ReleaseDC(handle_, dc);
+            }
+        }
         break;
     }
     case WM_MOUSELEAVE: mouseInside_ = false; break;
     case WM_LBUTTONDOWN: {
         int x = static_cast<short>(LOWORD(lParam));
-        int half = (width_ - kGlow) / 2;
+        const int half = (width_ - kGlowWidth) / 2;
         int area;
-        if (x < kGlow) area = 0;
-        else if (x - kGlow < half) area = 1;
+        if (x < kGlowWidth) area = 0;
+        else if (x - kGlowWidth < half) area = 1;
         else {
-            x = x - kGlow - half;
-            area = 3;
-            if (!text3_.empty()) {
-                HDC dc = GetDC(handle_);
-                HGDIOBJ old = SelectObject(dc, vcl::DefaultFont());
-                SIZE s{};
-                GetTextExtentPoint32A(dc, text3_.c_str(), static_cast<int>(text3_.size()), &s);
-                SelectObject(dc, old);
-                ReleaseDC(handle_, dc);
-                if (x < s.cx + 3) area = 2;
-            }
+            x = x - kGlowWidth - half;
+            area = (textBmp_[2].bitmap && x < textBmp_[2].width) ? 2 : 3;
         }
         if (OnUndfClick) OnUndfClick(area, x);
         return 0;

@@ -1,15 +1,21 @@
 // The busy indicator of status bars: a 50-pixel glow that sweeps while work of
 // unknown length is under way, followed by up to three status texts that scroll
-// when they are too long. Producers on any thread set the texts; a drawing
-// thread of the control's own ticks every 120 ms and has the main thread draw.
+// when they are too long. Producers on any thread set the texts; a registered
+// drawing thread of the control's own ("TUndfProgressThread") ticks every
+// 120 ms and has the main thread draw. Everything is drawn on 24-bit pictures:
+// a background (a given picture, or the parent's colour), an off-screen copy
+// of the strip, and one picture per text.
 #pragma once
 
+#include "core/busy_pixels.h"
 #include "core/numbered_event_win.h"
+#include "core/thread_registry_win.h"
 #include "core/util/qarrays.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 class TIUndefProgress : public vcl::TWinControl {
@@ -23,8 +29,14 @@ class TIUndefProgress : public vcl::TWinControl {
     void SetText2(const std::string& text);
     void SetText20(const std::string& text);
     void SetColors(COLORREF light, COLORREF dark);
+    // The background: a copy of the bitmap's rectangle at (x, y), or the
+    // parent's colour without a bitmap.
+    void SetNewBitmap(HBITMAP bitmap, int x, int y);
+    void SetFont(const std::string& name, const std::string& fontFile, COLORREF colour, int hoverColour, int height);
     void Suspend();
     void Resume();
+    void SetUndfWidth(int w) { SetWidth(w); }
+    void SetUndfHeight(int h) { SetHeight(h); }
     std::function<void(int area, int x)> OnUndfClick;
 
     // What is on show (for status bars that read it back).
@@ -32,30 +44,58 @@ class TIUndefProgress : public vcl::TWinControl {
     [[nodiscard]] bool Idle() const { return idle_; }
     [[nodiscard]] int BusyCount() const { return busy_; }
     [[nodiscard]] const std::string& LockName() const { return lock_.name; }
+    [[nodiscard]] COLORREF HoverColour() const { return hoverColour_; }
+    [[nodiscard]] bool DrawingThreadRegistered() const;
+    // The strip as last drawn (24-bit, top row first); empty before the first draw.
+    [[nodiscard]] std::string OffScreenPixels(int& width, int& height, int& stride);
+
+    // A 24-bit top-down picture with its bits.
+    struct Dib {
+        HBITMAP bitmap = nullptr;
+        std::uint8_t* bits = nullptr;
+        int width = 0, height = 0, stride = 0;
+        void Make(int w, int h);
+        void Free();
+        [[nodiscard]] zul::busy::Pixels Px() const { return {bits, width, height, stride}; }
+        [[nodiscard]] zul::busy::ConstPixels CPx() const { return {bits, width, height, stride}; }
+    };
 
   protected:
     void CreateParams(vcl::TCreateParams& p) override;
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    void ThreadLoop();
-    bool TakeLockOrQuit();
+    class Tread;
+    friend class Tread;
+    // The drawing thread's pass: false when the lock could not be had (the
+    // thread then ends).
+    bool Tick(bool& draw);
     void DrawStep();
-    void Render(HDC dc);
+    void RenderText(int i);
+    void Paint(HDC target, bool whole);
+    void EnsureSurfaces();
+    void FillBackground();
+    void MakeFont();
 
-    COLORREF light_, dark_;
+    zul::busy::Rgb light_, dark_;
     std::atomic<bool> idle_{true};
-    std::string text1_, text2_, text3_;
+    std::string text_[3];
     zul::NumberedEvent lock_;
-    std::atomic<bool> stopped_{false}, suspended_{false}, quit_{false};
-    int glowPos_ = 2, glowStep_ = 1, glowDir_ = 1;
+    bool changed_[3] = {false, false, false};
+    std::atomic<bool> stopped_{false}, suspended_{false};
+    zul::busy::Glow glow_;
     std::atomic<int> busy_{0};
     int tick_ = 0;
-    int scroll1_ = 0, scroll2_ = 0;
+    Dib background_, offScreen_, textBmp_[3];
+    int bgOffsetX_ = 0, bgOffsetY_ = 0;
+    int textWidth_[3] = {0, 0, 0};
+    int scroll1_ = 0, scroll2_ = 0, step2_ = 7;
+    int textHeight_ = 15;
+    COLORREF textColour_ = 0, hoverColour_ = 0;
+    std::string fontName_ = "Copperplate Gothic Light", fontFile_;
+    HFONT font_ = nullptr;
     bool mouseInside_ = false;
     QuorArrays::TIPArray<std::string> slots_;
     UniqueKernelHandle resumeEvent_;
-    UniqueKernelHandle drawer_;
-    std::atomic<bool> threadDone_{false};
-    static DWORD WINAPI ThreadProc(void* self);
+    std::unique_ptr<Tread> drawer_;
 };

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 using namespace zul;
@@ -292,4 +293,99 @@ TEST(IniFile, WritesKeepWhatOthersStoredMeanwhile) {
     EXPECT_FALSE(c.WriteString("S", "K", "V"));
     EXPECT_EQ(c.ReadString("S", "K", ""), "V");
     std::remove(path.c_str());
+}
+
+// ------------------------------------------------------------ busy indicator pixels
+#include "core/busy_pixels.h"
+
+#include <vector>
+
+TEST(BusyPixels, GlowColumnsAndBlend) {
+    using busy::GlowChannel;
+    // Direction 0: from the position to column 49, dark at the position.
+    EXPECT_EQ(GlowChannel(9, 10, 0, 200, 100), -1);
+    EXPECT_EQ(GlowChannel(10, 10, 0, 200, 100), 100);
+    EXPECT_EQ(GlowChannel(30, 10, 0, 200, 100), 150);
+    EXPECT_EQ(GlowChannel(49, 10, 0, 200, 100), 197); // 39 * 100 / 40 + 100 = 197.5
+    EXPECT_EQ(GlowChannel(50, 10, 0, 200, 100), -1);
+    // Direction 1: from the position down to column 1, light at the position.
+    EXPECT_EQ(GlowChannel(20, 20, 1, 200, 100), 200);
+    EXPECT_EQ(GlowChannel(1, 20, 1, 200, 100), 105); // 200 - 19 * 100 / 20
+    EXPECT_EQ(GlowChannel(0, 20, 1, 200, 100), -1);
+    EXPECT_EQ(GlowChannel(21, 20, 1, 200, 100), -1);
+    // A light colour darker than the dark one: the fraction is truncated whole.
+    EXPECT_EQ(GlowChannel(11, 10, 0, 0, 100), 97); // 100 - 2.5 -> 97
+    EXPECT_EQ(GlowChannel(12, 12, 1, 10, 0), 10);
+
+    // Blended half and half with the background pixel under it, every row.
+    const int w = 60, h = 3, stride = w * 3;
+    std::vector<std::uint8_t> bg(stride * h), out(stride * h, 7);
+    for (int i = 0; i < stride * h; ++i) bg[i] = static_cast<std::uint8_t>(i % 3 == 2 ? 40 : 20); // b,g 20; r 40
+    busy::DrawGlow({out.data(), w, h, stride}, {bg.data(), w, h, stride}, 0, 0, 10, 0, {200, 120, 80},
+                   {100, 60, 40});
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* px = &out[y * stride + 3 * 30];
+        EXPECT_EQ(px[2], (40 + 150) / 2);   // red
+        EXPECT_EQ(px[1], (20 + 90) / 2);    // green: (20 * 60 / 40) + 60 = 90
+        EXPECT_EQ(px[0], (20 + 60) / 2);    // blue: (20 * 40 / 40) + 40 = 60
+        EXPECT_EQ(out[y * stride + 3 * 5], 7);  // before the position: untouched
+        EXPECT_EQ(out[y * stride + 3 * 55], 7); // beyond the glow zone: untouched
+    }
+}
+
+TEST(BusyPixels, SeparatorBand) {
+    const int w = 150, h = 2, stride = w * 3;
+    std::vector<std::uint8_t> bg(stride * h, 60), out(stride * h, 1);
+    busy::DrawSeparator({out.data(), w, h, stride}, w, {bg.data(), w, h, stride}, 0, 0);
+    const int b0 = (3 * w - 150) / 2 + 150; // 300: the first byte of pixel 100
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = &out[y * stride];
+        EXPECT_EQ(row[b0 - 1], 1);
+        for (int i = b0; i <= b0 + 9; ++i) EXPECT_EQ(row[i], 50) << i;
+        for (int i = b0 + 10; i <= b0 + 16; ++i) EXPECT_EQ(row[i], 60) << i;
+        EXPECT_EQ(row[b0 + 17], 1);
+    }
+    // A background that does not reach the band leaves the row alone.
+    std::vector<std::uint8_t> small(3 * 90 * h, 60), out2(stride * h, 1);
+    busy::DrawSeparator({out2.data(), w, h, stride}, w, {small.data(), 90, h, 3 * 90}, 0, 0);
+    EXPECT_EQ(out2[b0], 1);
+}
+
+TEST(BusyPixels, GlowAndTextsMove) {
+    busy::Glow g; // position 2, step 1, direction 1
+    int turns = 0, steps = 0;
+    while (g.direction == 1 && steps < 100) {
+        turns += busy::MoveGlow(g);
+        ++steps;
+    }
+    EXPECT_EQ(steps, 48); // 2 -> 50: over 49, turns back with step -2
+    EXPECT_EQ(turns, 1);
+    EXPECT_EQ(g.step, -2);
+    while (g.direction == 0) busy::MoveGlow(g);
+    EXPECT_EQ(g.position, -1); // ... 2, 0 read as 1, then -1: below 1, it turns
+    EXPECT_EQ(g.step, 2);
+
+    // Text 1: a text that fits stands at 1; a wider one moves 7 left and comes back from the right.
+    EXPECT_EQ(busy::ScrollText1(-20, 80, 100), 1);
+    EXPECT_EQ(busy::ScrollText1(1, 150, 100), -6);
+    EXPECT_EQ(busy::ScrollText1(-145, 150, 100), 100);
+
+    // Text 2 narrower than 0.66 of its bitmap bounces between text 3 and the right edge.
+    int offset = 0, step = 7;
+    std::vector<int> seen;
+    for (int i = 0; i < 12; ++i) {
+        busy::StepText2(offset, step, 40, 100, 10);
+        seen.push_back(offset);
+        EXPECT_GE(offset, 0);
+        EXPECT_LE(10 + offset + 40, 100);
+    }
+    EXPECT_EQ(seen[0], 7);
+    EXPECT_EQ(seen[6], 49);
+    EXPECT_EQ(seen[7], 42); // 10 + 49 + 40 + 7 reaches 100: turned left
+    EXPECT_EQ(*std::min_element(seen.begin(), seen.end()), 7);
+    // A wide text 2 scrolls and re-enters at the bitmap width less text 3's.
+    offset = -75;
+    step = 7;
+    busy::StepText2(offset, step, 70, 100, 10);
+    EXPECT_EQ(offset, 90);
 }

@@ -4,6 +4,7 @@
 #include "core/message_form_win.h"
 #include "core/player_error_win.h"
 #include "core/status_manager_win.h"
+#include "core/thread_registry_win.h"
 #include "core/timer_manager_win.h"
 #include "core/zul_manager_win.h"
 #include "platform/vcl/vcl_win.h"
@@ -316,11 +317,19 @@ class Host : public vcl::TForm {
 } // namespace
 
 TEST_F(Core, BusyIndicatorSlotsClicksAndItsOwnDrawingThread) {
+    // The drawing thread is a registered thread: it runs only with a registry.
+    TIThreadManager registry(false);
+    ThreadManager = &registry;
+    struct Unset {
+        ~Unset() { ThreadManager = nullptr; }
+    } unset;
     Host host;
     TIUndefProgress busy(&host);
     busy.SetBounds(10, 12, 400, 15);
     host.Show();
     EXPECT_EQ(busy.LockName().rfind("IUndefProgress_CanDraw", 0), 0u);
+    EXPECT_TRUE(busy.DrawingThreadRegistered());
+    EXPECT_EQ(registry.GetThreadCount(), 1);
 
     busy.Start();
     busy.Start();
@@ -349,6 +358,45 @@ TEST_F(Core, BusyIndicatorSlotsClicksAndItsOwnDrawingThread) {
         DWORD until = GetTickCount() + static_cast<DWORD>(std::atol(keep));
         PumpUntil([&] { return GetTickCount() > until; }, 60000);
     }
+
+    // On a background of one colour: the separator band after the first text's
+    // region is that colour's 5/6 for 10 bytes, then the colour itself for 7;
+    // the first text's region shows the text over the colour.
+    {
+        HDC screenDc = GetDC(nullptr);
+        HDC mem = CreateCompatibleDC(screenDc);
+        HBITMAP solid = CreateCompatibleBitmap(screenDc, 400, 15);
+        HGDIOBJ old = SelectObject(mem, solid);
+        RECT all{0, 0, 400, 15};
+        HBRUSH brush = CreateSolidBrush(RGB(240, 180, 120));
+        FillRect(mem, &all, brush);
+        DeleteObject(brush);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        ReleaseDC(nullptr, screenDc);
+        busy.SetNewBitmap(solid, 0, 0);
+        DeleteObject(solid);
+    }
+    int w = 0, h = 0, stride = 0;
+    std::string px;
+    const int b0 = (3 * 400 - 150) / 2 + 150;
+    ASSERT_TRUE(PumpUntil([&] {
+        px = busy.OffScreenPixels(w, h, stride);
+        return !px.empty() && static_cast<unsigned char>(px[b0]) == 120 * 5 / 6;
+    }, 5000));
+    ASSERT_EQ(w, 400);
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const unsigned char*>(px.data()) + y * stride;
+        // Bytes run blue, green, red from pixel 175 (byte 525) on.
+        const unsigned char want[17] = {100, 150, 200, 100, 150, 200, 100, 150, 200, 100,
+                                        180, 240, 120, 180, 240, 120, 180};
+        for (int i = 0; i < 17; ++i) EXPECT_EQ(row[b0 + i], want[i]) << "row " << y << " byte " << i;
+    }
+    int textPixels = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 52; x < 175; ++x)
+            if (static_cast<unsigned char>(px[static_cast<size_t>(y * stride + 3 * x)]) < 60) ++textPixels;
+    EXPECT_GT(textPixels, 10) << "the first text was not drawn";
 
     // Ending the first slot shows the second; ending the last clears everything.
     busy.End(first);
