@@ -54,7 +54,8 @@ PlayerHost playerHost;
 void InstallLibraryHooks() {
     SetAudioPlayerHost(&playerHost);
     plist::LibraryHooks& h = plist::Hooks();
-    h.numberedMessage = [](int number) { (void)MainMessageBoxNum(0, number, MB_OK | MB_ICONEXCLAMATION, 0); };
+    // The library asks with the plain flags: an OK button, no icon.
+    h.numberedMessage = [](int number) { (void)MainMessageBoxNum(0, number, MB_OK, -1); };
     h.messageBox = [](const std::string& text, const std::string& caption) {
         (void)MainMessageBox(0, text, caption, MB_OK, 0);
     };

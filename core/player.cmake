@@ -8,11 +8,19 @@ zul_executable(ZULPlayer GUI
 if(ZUL_FLAVOR STREQUAL "win")
   # The program folder is <build>/bin: give it the default settings files once;
   # a copy the user (or the program) changed is left alone.
-  file(GLOB _zul_defaults CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/defaults/*)
+  file(GLOB _zul_defaults LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/defaults/*)
   foreach(_f ${_zul_defaults})
     get_filename_component(_n ${_f} NAME)
     if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_n})
       file(COPY ${_f} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    endif()
+  endforeach()
+  # The Data folder: numbered messages and other data files, each copied once.
+  file(GLOB _zul_default_data LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/defaults/Data/*)
+  foreach(_f ${_zul_default_data})
+    get_filename_component(_n ${_f} NAME)
+    if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/${_n})
+      file(COPY ${_f} DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data)
     endif()
   endforeach()
   file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Lists)

@@ -389,3 +389,19 @@ TEST(BusyPixels, GlowAndTextsMove) {
     busy::StepText2(offset, step, 70, 100, 10);
     EXPECT_EQ(offset, 90);
 }
+
+// The numbered messages the program ships: every one the program's parts ask
+// for by number reads as a caption and a text from the shipped file.
+TEST(MessageLayout, ShippedNumberedMessagesHaveTexts) {
+    const char* source = std::getenv("ZUL_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    TIniFile ini(std::string(source) + "/core/defaults/Data/ZulMessages.ini");
+    auto read = [&ini](const std::string& s, const std::string& k, const std::string& d) { return ini.ReadString(s, k, d); };
+    for (int n : {1, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 31,
+                  32, 33, 35, 1001, 1002, 1003, 1004, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 2000}) {
+        auto m = msgbox::ReadNumberedMessage(n, read);
+        EXPECT_FALSE(m.caption.empty()) << n;
+        EXPECT_FALSE(m.text.empty()) << n;
+        EXPECT_FALSE(m.suppressed) << n;
+    }
+}
