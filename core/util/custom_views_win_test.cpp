@@ -653,3 +653,49 @@ TEST(CustomViews, ListRedrawsOnlyTheRowsThatChanged) {
     GetClientRect(l, &client);
     EXPECT_TRUE(EqualRect(&f.list->UpdateRects()[0], &client));
 }
+
+TEST(CustomViews, ListItemImagesComeFromTheSmallImageList) {
+    ListFixture f(320, 440);
+    HWND l = f.list->Handle();
+    const Rgb red{0, 0, 230}, green{0, 190, 0};
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_COLOR24, 2, 0);
+    ASSERT_EQ(AddPictureToImageList(images, *Icon(red)), 0);
+    ASSERT_EQ(AddPictureToImageList(images, *Icon(green)), 1);
+    ListView_SetImageList(l, images, LVSIL_SMALL);
+    for (int i = 0; i < 6; ++i) {
+        LVITEMA it{};
+        it.mask = LVIF_IMAGE;
+        it.iItem = i;
+        it.iImage = i % 2;
+        ListView_SetItem(l, &it);
+    }
+    f.list->SetDskPicture(&f.page, 40, 10);
+    f.list->MakeBmp();
+    Bitmap d = f.list->Drawing().Snapshot();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        RECT icon{};
+        ListView_GetItemRect(l, i, &icon, LVIR_ICON);
+        RECT img = Box(d, icon.top, icon.top + 16, i ? green : red);
+        ASSERT_FALSE(IsRectEmpty(&img));
+        EXPECT_EQ(img.right - img.left, 16);
+        EXPECT_GE(img.left, icon.left);
+        // The white corner shows the page picture.
+        EXPECT_TRUE(Near(d.Pixel(img.left + 1, img.top + 1), f.page.Pixel(img.left + 1 + 40, img.top + 1 + 10)));
+    }
+    // A new image for one item: its row only.
+    LVITEMA it{};
+    it.mask = LVIF_IMAGE;
+    it.iItem = 2;
+    it.iImage = 1;
+    ListView_SetItem(l, &it);
+    f.list->MakeBmp();
+    ASSERT_EQ(f.list->UpdateRects().size(), 1u);
+    EXPECT_EQ(f.list->UpdateRects()[0].top, f.Row(2).top);
+    d = f.list->Drawing().Snapshot();
+    RECT now = Box(d, f.Row(2).top, f.Row(2).top + 16, green);
+    EXPECT_FALSE(IsRectEmpty(&now));
+    ShowAndCapture(f.list->Drawing(), 300, 420, "shot_custom_list_images.bmp");
+    f.list.reset();
+    ImageList_Destroy(images);
+}
