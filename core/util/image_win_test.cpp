@@ -3,24 +3,15 @@
 #include <filesystem>
 
 #include "core/util/image_win.h"
+#include "core/util/screen_test_win.h"
 #include "platform/picture/bmp_codec.h"
 
 namespace fs = std::filesystem;
 using zul::pic::Bitmap;
 using zul::pic::Rgb;
+using zul::testing::PumpUntil;
 
 namespace {
-
-template <class F> bool PumpUntil(F done, DWORD boundMs) {
-    DWORD end = GetTickCount() + boundMs;
-    while (!done()) {
-        if (GetTickCount() > end) return false;
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
-        Sleep(2);
-    }
-    return true;
-}
 
 void WriteFrame(const fs::path& p, std::uint8_t v) {
     Bitmap b(3, 3);

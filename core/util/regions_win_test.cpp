@@ -2,6 +2,8 @@
 // with the text model, a window shaped from a picture's mask shows exactly its
 // shape on screen, and a page is resized by dragging its sizing rectangle.
 #include <gtest/gtest.h>
+#include <winsock2.h>
+#include <windows.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,40 +11,15 @@
 #include "core/util/handle_win.h"
 #include "core/util/page_sizing_win.h"
 #include "core/util/pic_effects_win.h"
+#include "core/util/screen_test_win.h"
 #include "platform/picture/bmp_codec.h"
 #include "platform/picture/picture.h"
 
 using zul::pic::Bitmap;
 using zul::pic::Rgb;
+using namespace zul::testing;
 
 namespace {
-
-void Pump(DWORD ms) {
-    DWORD end = GetTickCount() + ms;
-    while (GetTickCount() < end) {
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        Sleep(5);
-    }
-}
-
-// Pumps until done() or the bound passes; true when done.
-template <class F> bool PumpUntil(F done, DWORD boundMs) {
-    DWORD end = GetTickCount() + boundMs;
-    while (!done()) {
-        if (GetTickCount() > end) return false;
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-        Sleep(5);
-    }
-    return true;
-}
 
 COLORREF g_fill = RGB(200, 30, 30);
 // The page's sizing control: a press on the page starts dragging sizing rectangle 0.
@@ -83,35 +60,6 @@ HWND MakePopup(int x, int y, int w, int h) {
                                nullptr, GetModuleHandleA(nullptr), nullptr);
     UpdateWindow(wnd);
     return wnd;
-}
-
-// The screen as the display shows it (Wine reads the X root window).
-Bitmap Screen(int x, int y, int w, int h) {
-    WindowDc screen(nullptr);
-    UniqueCreatedDc mem(CreateCompatibleDC(screen.get()));
-    BITMAPINFO bi{};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -h;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 24;
-    void* bits = nullptr;
-    UniqueBitmap dib(CreateDIBSection(screen.get(), &bi, DIB_RGB_COLORS, &bits, nullptr, 0));
-    {
-        DcSelection sel(mem.get(), dib.get());
-        BitBlt(mem.get(), 0, 0, w, h, screen.get(), x, y, SRCCOPY);
-        GdiFlush();
-    }
-    Bitmap out(w, h);
-    for (int r = 0; r < h; ++r)
-        memcpy(out.Row(r), static_cast<const std::uint8_t*>(bits) + size_t(r) * out.Stride(), size_t(w) * 3);
-    return out;
-}
-
-void SaveShot(const Bitmap& b, const char* name) {
-    const char* dir = std::getenv("ZUL_BINARY_DIR");
-    std::string path = std::string(dir ? dir : ".") + "/" + name;
-    (void)zul::pic::WriteWholeFile(path, zul::pic::WriteBmp(b));
 }
 
 bool IsFill(Rgb c) { return c.r == 200 && c.g == 30 && c.b == 30; }
@@ -209,14 +157,7 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     EXPECT_EQ(StartPageSizing(&wr, 1), nullptr);
     EXPECT_EQ(CurrentCapture, nullptr);
 
-    auto send = [](int x, int y, DWORD flags) {
-        INPUT in{};
-        in.type = INPUT_MOUSE;
-        in.mi.dx = x * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
-        in.mi.dy = y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
-        in.mi.dwFlags = flags | MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-        SendInput(1, &in, sizeof in);
-    };
+    auto send = [](int x, int y, DWORD buttons) { MouseAt(x, y, buttons); };
     auto move = [&](int x, int y) { send(x, y, 0); };
     SetForegroundWindow(page);
     PageSizingStats() = {};
