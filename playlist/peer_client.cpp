@@ -339,7 +339,7 @@ bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListT
     conn->userLink = user;
     if (env_.makeChannel)
         conn->channel = env_.makeChannel(tree);
-    node.peerConnection = conn; // the previous socket goes without a closing command
+    std::atomic_store(&node.peerConnection, std::shared_ptr<PeerConnection>(conn)); // the old socket goes unclosed
     if (!conn->channel)
         return false;
     PeerChannel& ch = *conn->channel;
@@ -469,14 +469,28 @@ bool PeerClient::GetUserInfo(TPList& node, std::string& name, std::string& email
     }
 }
 
-int PeerClient::GetRemoteKind(TPList& node, const std::string& remainder) {
-    if (IsRoot(remainder, UserLink(node)))
-        return kKindFolder;
-    PeerChannel* ch = Standing(node);
+namespace {
+int AskKind(PeerChannel* ch, const std::string& remainder) {
     std::int32_t kind = -1;
     if (!ch || !SendCommandText(*ch, peer::kCmdNodeKind, remainder) || !RecvInt(*ch, kind))
         return -1;
     return kind >= kKindFailure && kind <= kKindElement ? kind : -1;
+}
+} // namespace
+
+int PeerClient::GetRemoteKind(TPList& node, const std::string& remainder) {
+    if (IsRoot(remainder, UserLink(node)))
+        return kKindFolder;
+    const int kind = AskKind(Standing(node), remainder);
+    if (kind != -1 || !env_.askPassword)
+        return kind;
+    // Below a protected share the server answers as for a missing path until
+    // this address has given the share's password: give it through the listing
+    // exchange (the dialog asks the user), then ask again.
+    RemoteTreeNode scratch;
+    if (LoadFolderListing(node, remainder, scratch) != 0)
+        return -1;
+    return AskKind(Standing(node), remainder);
 }
 
 int PeerClient::GetRemoteProperties(TPList& node, const std::string& remainder) {

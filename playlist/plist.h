@@ -18,6 +18,7 @@
 
 #include "playlist/list_format.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -95,8 +96,9 @@ class TPList {
     [[nodiscard]] bool HasChildren() const { return !folderNames.empty() || !listNames.empty(); }
     void SetStopFlag(bool stop) {
         stopFlag = stop ? 1 : 0;
-        if (peerConnection)
-            peerConnection->SetStop(stop);
+        // Called from another thread while the node's own thread may be replacing the connection.
+        if (const auto c = std::atomic_load(&peerConnection))
+            c->SetStop(stop);
     }
 
     // --- paths and list files ---

@@ -24,6 +24,7 @@ struct ScriptedNet {
     std::map<std::string, std::deque<std::vector<std::uint8_t>>> replies; // host:port -> one per connection
     std::vector<Connection> log;
     std::size_t chunk = 0; // bytes GetReceiveLength shows at once (0: all)
+    std::vector<bool> stops; // stop flags the channels were given
 
     void Add(const std::string& where, const peer::WireWriter& w) { replies[where].push_back(w.Data()); }
 };
@@ -68,7 +69,7 @@ class ScriptedChannel final : public plist::PeerChannel {
         const std::size_t left = c.reply.size() - c.pos;
         return static_cast<int>(net_.chunk ? std::min(left, net_.chunk) : left);
     }
-    void SetStop(bool) override {}
+    void SetStop(bool stop) override { net_.stops.push_back(stop); }
     bool SetTransferOptions(int, bool) override { return true; }
     std::string LastHost() const override { return last_; }
 
@@ -203,6 +204,11 @@ TEST_F(PeerClientTest, ConnectChoosesTheEntryByNickAndResolvesIds) {
     Connected(quiet, "a", {});
     const auto& sent = net.log.back().sent;
     EXPECT_EQ(sent, (std::vector<std::uint8_t>{23, 0, 0, 0, 1, 0, 0, 0, 0}));
+
+    // The node's stop flag reaches its connection's waits.
+    quiet.SetStopFlag(true);
+    quiet.SetStopFlag(false);
+    EXPECT_EQ(net.stops, (std::vector<bool>{true, false}));
 }
 
 TEST_F(PeerClientTest, RepliesOutsideTheirBoundsFail) {
@@ -378,8 +384,9 @@ TEST_F(PeerClientTest, ProtectedListingAsksForThePasswordWithHostAndPort) {
             EXPECT_EQ(asked[0].comment, "members only");
             EXPECT_EQ(asked[0].location, ".\\Network\\Bob\\Rock\\Best");
             EXPECT_EQ(s.Int(), c.password ? 1 : 0);
-            if (c.password)
+            if (c.password) {
                 EXPECT_EQ(s.Text(), *c.password);
+            }
         }
         if (c.children) {
             EXPECT_TRUE(tree.children[0].expandable);
@@ -389,6 +396,55 @@ TEST_F(PeerClientTest, ProtectedListingAsksForThePasswordWithHostAndPort) {
             EXPECT_EQ(tree.children[1].iconNumber, 3);
             EXPECT_EQ(tree.children[1].iconLocation, ".\\Network\\Bob\\C:\\i.ico");
         }
+    }
+}
+
+TEST_F(PeerClientTest, AProtectedShareIsOpenedWithItsPasswordBeforeItsKindIsRead) {
+    auto session = [](bool accepted) {
+        peer::WireWriter w;
+        w.Int32(-1); // kind: refused like a missing path
+        w.Int32(1);  // listing: protected
+        w.Text("members only");
+        w.Int32(accepted ? 1 : 0);
+        if (accepted) {
+            w.Int32(0);
+            w.Int32(0);
+            w.Int32(1); // kind, asked again
+        }
+        return w;
+    };
+    struct Case {
+        std::optional<std::string> password;
+        bool accepted;
+        int kind;
+        std::vector<int> messages;
+    } cases[] = {{"pw", true, 1, {}}, {"guess", false, -1, {9}}, {std::nullopt, false, -1, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.password.value_or("cancelled"));
+        net = ScriptedNet();
+        numbered.clear();
+        asked.clear();
+        password = c.password;
+        TPList node;
+        Connected(node, "a", session(c.accepted));
+        EXPECT_EQ(client->GetRemoteKind(node, "Private\\x"), c.kind);
+        EXPECT_EQ(asked.size(), 1u);
+        EXPECT_EQ(numbered, c.messages);
+        Sent s(net.log.back());
+        (void)s.Int(), (void)s.Text();
+        EXPECT_EQ(s.Int(), peer::kCmdNodeKind);
+        EXPECT_EQ(s.Text(), "Private\\x");
+        EXPECT_EQ(s.Int(), peer::kCmdListing);
+        EXPECT_EQ(s.Text(), "Private\\x");
+        EXPECT_EQ(s.Int(), c.password ? 1 : 0);
+        if (c.password) {
+            EXPECT_EQ(s.Text(), *c.password);
+        }
+        if (c.accepted) {
+            EXPECT_EQ(s.Int(), peer::kCmdNodeKind);
+            EXPECT_EQ(s.Text(), "Private\\x");
+        }
+        EXPECT_EQ(s.r.Remaining(), 0u);
     }
 }
 

@@ -3,6 +3,9 @@
 // list; this process is user B, with its own program folder and library, and
 // reaches A through the peer client on real sockets (directly, through a
 // SOCKS5 proxy, and by ID at a name server on 127.0.0.21).
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
 #include "core/util/handle_win.h"
 #include "net/peer_socket_win.h"
 #include "net/peer_test_util_win.h"
@@ -14,7 +17,6 @@
 #include "server/peer_wire.h"
 
 #include <bcrypt.h>
-#include <ws2tcpip.h>
 
 #include <gtest/gtest.h>
 
@@ -309,16 +311,20 @@ TEST_F(TwoUsers, BrowsesTheSharesAndIsRefusedTheProtectedListUntilThePasswordIsG
         zul::net::TIMapedMemStream stream(prog_, "", true);
         EXPECT_EQ(Fetch(secret, stream), -1);
     }
-    // With it, the share opens to this address: listing, contents and files.
+    // With it, the share opens to this address: opening the list asks for the
+    // password first, then its contents, listing and files come.
     password_ = "open sesame";
+    asked_.clear();
+    TPList contents(".\\Network\\Alice\\Private", 0, 3, 7);
+    EXPECT_EQ(contents.kind, 1);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].location, ".\\Network\\Alice\\Private");
+    ASSERT_EQ(contents.elements.size(), 1u);
+    EXPECT_TRUE(plist::IEquals(contents.elements[0].Path, secret));
     plist::RemoteTreeNode priv;
     ASSERT_EQ(client_->LoadFolderListing(user, "Private", priv), 0);
     ASSERT_EQ(priv.children.size(), 1u);
     EXPECT_EQ(priv.children[0].name, "Secret");
-    TPList contents(".\\Network\\Alice\\Private", 0, 3, 7);
-    EXPECT_EQ(contents.kind, 1);
-    ASSERT_EQ(contents.elements.size(), 1u);
-    EXPECT_TRUE(plist::IEquals(contents.elements[0].Path, secret));
     zul::net::TIMapedMemStream stream(prog_, "", true);
     ASSERT_EQ(Fetch(secret, stream), 0);
     EXPECT_EQ(Sha256(StreamBytes(stream, static_cast<int>(Original("c.mp3").size()))), Sha256(Original("c.mp3")));
