@@ -1,12 +1,25 @@
-# The network clients' shared settings and services: proxy settings.
+# The network clients' shared settings and services: proxy settings, the
+# central-server client and ZULPlayer's session thread, name-server registration.
 set(_nc ${CMAKE_CURRENT_LIST_DIR})
+set(_nc_portable ${_nc}/netclient_options.cpp ${_nc}/proxy_settings.cpp ${_nc}/central_server.cpp
+  ${_nc}/session.cpp ${_nc}/reg_ids.cpp)
 if(ZUL_FLAVOR STREQUAL "win")
-  zul_library(zul_proxy SOURCES ${_nc}/proxy_settings.cpp WIN_SOURCES ${_nc}/proxy_settings_win.cpp
-    LIBS zul_playlist zul_core zul_util WIN_LIBS advapi32)
+  zul_library(zul_netclient SOURCES ${_nc_portable}
+    WIN_SOURCES ${_nc}/proxy_settings_win.cpp ${_nc}/central_server_win.cpp ${_nc}/reg_ids_win.cpp
+    LIBS zul_playlist zul_peer_wire zul_core zul_util WIN_LIBS zul_http ws2_32 advapi32)
 else()
-  zul_library(zul_proxy SOURCES ${_nc}/proxy_settings.cpp ${_nc}/proxy_settings_posix.cpp
-    LIBS zul_playlist zul_core zul_util)
+  zul_library(zul_netclient SOURCES ${_nc_portable}
+    ${_nc}/proxy_settings_posix.cpp ${_nc}/central_server_posix.cpp ${_nc}/reg_ids_posix.cpp
+    LIBS zul_playlist zul_peer_wire zul_core zul_util)
 endif()
-zul_test(proxy_settings_test PORTABLE SOURCES ${_nc}/tests/proxy_settings_test.cpp LIBS zul_proxy)
-zul_test(proxy_registry_test SOURCES ${_nc}/tests/proxy_registry_test_win.cpp LIBS zul_proxy
+# ZULPlayer's central-server session thread (a registered thread of the player).
+zul_library(zul_session_thread WIN_SOURCES ${_nc}/session_thread_win.cpp
+  LIBS zul_netclient zul_core WIN_LIBS shell32 user32)
+
+zul_test(proxy_settings_test PORTABLE SOURCES ${_nc}/tests/proxy_settings_test.cpp LIBS zul_netclient)
+zul_test(netclient_test PORTABLE SOURCES ${_nc}/tests/central_server_test.cpp ${_nc}/tests/reg_ids_test.cpp ${_nc}/tests/test_library.cpp
+  LIBS zul_netclient)
+zul_test(proxy_registry_test SOURCES ${_nc}/tests/proxy_registry_test_win.cpp LIBS zul_netclient
   WIN_LIBS advapi32 RESOURCE_LOCK BrowserProxyRegistry)
+# The name the proxy settings first landed under.
+add_library(zul_proxy ALIAS zul_netclient)

@@ -1,28 +1,17 @@
 #include "playlist/proxy_settings.h"
 
-#include "core/options.h"
+#include "playlist/netclient_options.h"
 #include "playlist/net_inf.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 
 namespace proxy {
 namespace {
 
-std::mutex g_readerMu;
-OptionReader g_reader;
-
-std::string StoreOption(const std::string& key) { return TIOption("Proxy", key).GetText(); }
-
-OptionReader CurrentReader() {
-    std::lock_guard<std::mutex> lock(g_readerMu);
-    if (g_reader)
-        return g_reader;
-    return StoreOption;
-}
+std::string StoreOption(const std::string& key) { return netopt::Read("Proxy", key); }
 
 void AddEntry(QuorArrays::TIPArray<TBrowserProxySettings>& list, std::string address, std::string port) {
     auto e = std::make_unique<TBrowserProxySettings>();
@@ -51,11 +40,6 @@ void Credentials(const OptionReader& option, const char* loginKey, const char* p
 }
 
 } // namespace
-
-void SetOptionReader(OptionReader reader) {
-    std::lock_guard<std::mutex> lock(g_readerMu);
-    g_reader = std::move(reader);
-}
 
 int ParsePort(const std::string& text) {
     if (text.empty())
@@ -164,7 +148,7 @@ TProxySettings ReadProxySettings(unsigned char kinds, int useBrowser, const Opti
 } // namespace proxy
 
 TProxySettings::TProxySettings(unsigned char kinds, int useBrowser)
-    : TProxySettings(proxy::ReadProxySettings(kinds, useBrowser, proxy::CurrentReader(), proxy::ReadSystemBrowserProxy)) {}
+    : TProxySettings(proxy::ReadProxySettings(kinds, useBrowser, proxy::StoreOption, proxy::ReadSystemBrowserProxy)) {}
 
 bool ReadBrowserProxySettings(QuorArrays::TIPArray<TBrowserProxySettings>& list) {
     std::string server;

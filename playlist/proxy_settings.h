@@ -53,10 +53,6 @@ using OptionReader = std::function<std::string(const std::string& key)>;
 // settings key cannot be opened.
 using BrowserReader = std::function<bool(std::string& proxyServer, bool& enabled)>;
 
-// Replaces where the options come from (null: the options store again).
-// ZULServer reads Options.ini its own way and installs its reader here.
-void SetOptionReader(OptionReader reader);
-
 // The record as the constructor builds it, from the given sources.
 [[nodiscard]] TProxySettings ReadProxySettings(unsigned char kinds, int useBrowser, const OptionReader& option,
                                                const BrowserReader& browser);

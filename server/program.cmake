@@ -15,7 +15,8 @@ zul_library(zul_server
     ${CMAKE_CURRENT_LIST_DIR}/net_share_man_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/server_program_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut_win.cpp
-  LIBS zul_library_browse zul_peer_session zul_share_paths zul_playlist zul_core zul_util
+    ${CMAKE_CURRENT_LIST_DIR}/active_thread_win.cpp
+  LIBS zul_address_watch zul_netclient zul_library_browse zul_peer_session zul_share_paths zul_playlist zul_core zul_util
   WIN_LIBS ws2_32 ole32 uuid shell32 advapi32 user32)
 zul_executable(ZULServer GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/zulserver_main_win.cpp LIBS zul_server)
 # Real server processes; one at a time, since they share the presence mutex.
@@ -29,3 +30,7 @@ zul_test(zulserver_process_test
   DEPENDS ZULServer hh_probe
   RESOURCE_LOCK ZULServerInstance StartupFolder
   TIMEOUT 240)
+# Address readings and session timing of the server's background thread (portable).
+zul_library(zul_address_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/address_watch.cpp)
+zul_test(address_watch_test PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/address_watch_test.cpp
+  LIBS zul_address_watch)

@@ -3,6 +3,9 @@
 #include "core/random_index.h"
 #include "core/util/ini_image.h"
 #include "playlist/library_env.h"
+#include "playlist/netclient_options.h"
+#include "playlist/reg_ids.h"
+#include "server/active_thread_win.h"
 #include "server/library_browse.h"
 #include "server/share_paths.h"
 
@@ -66,7 +69,29 @@ std::string ProgramFolderOfModule() {
     return Upper(full);
 }
 
-ServerProgram::ServerProgram(std::string program_folder) : program_folder_(std::move(program_folder)) {
+// The server only reads Options.ini: one image, read again when the file
+// changes. It does not take the options store's shared event: an event left
+// taken by a killed process would stall every request for 15 s.
+struct ServerProgram::OptionsCache {
+    std::string path;
+    std::mutex mu;
+    std::unique_ptr<TMemIniFile> image;
+    std::uint64_t stamp = 0;
+
+    std::string Read(const std::string& section, const std::string& key) {
+        std::lock_guard<std::mutex> lock(mu);
+        const std::uint64_t now = WriteStamp(path);
+        if (!image || now != stamp) {
+            image = std::make_unique<TMemIniFile>(path);
+            stamp = now;
+        }
+        return image->ReadString(section, key, "");
+    }
+};
+
+ServerProgram::ServerProgram(std::string program_folder)
+    : program_folder_(std::move(program_folder)), options_(std::make_shared<OptionsCache>()) {
+    options_->path = program_folder_ + "\\Options.ini";
     data_folder_ = Option("Directories", "Data Files Directory");
     // The library model reads the same Lists folder as ZULPlayer, with the same folders for "#" and "$".
     plist::SetProgramFolder(program_folder_);
@@ -80,24 +105,26 @@ ServerProgram::ServerProgram(std::string program_folder) : program_folder_(std::
     env.is_name_server = [this] { return registry_ != nullptr; };
     env.random_index = [](int n) { return GetRandomIndex(n); };
     library_ = std::make_unique<LibraryBrowse>(std::move(env), access_);
+    // Proxy settings, the central server's host and the user record come from
+    // this program's own reading of Options.ini.
+    netopt::SetReader([cache = options_](const std::string& s, const std::string& k) { return cache->Read(s, k); });
 }
 
 ServerProgram::~ServerProgram() {
+    active_thread_.reset();
     server_.reset(); // connections end before the database and the handlers they use
+    netopt::SetReader(nullptr);
+}
+
+void ServerProgram::StartActiveThread() {
+    if (active_thread_)
+        return;
+    reg_ids_ = std::make_shared<TRegIDs>();
+    active_thread_ = std::make_unique<TActiveThread>(reg_ids_);
 }
 
 std::string ServerProgram::Option(const std::string& section, const std::string& key) {
-    // The server only reads Options.ini: one image, read again when the file
-    // changes. It does not take the options store's shared event: an event left
-    // taken by a killed process would stall every request for 15 s.
-    const std::string path = program_folder_ + "\\Options.ini";
-    std::lock_guard<std::mutex> lock(options_mu_);
-    const std::uint64_t stamp = WriteStamp(path);
-    if (!options_ || stamp != options_stamp_) {
-        options_ = std::make_unique<TMemIniFile>(path);
-        options_stamp_ = stamp;
-    }
-    return options_->ReadString(section, key, "");
+    return options_->Read(section, key);
 }
 
 ListenConfig ServerProgram::Listen() {

@@ -15,9 +15,11 @@
 
 
 class TMemIniFile;
+class TRegIDs;
 
 namespace zulserver {
 class LibraryBrowse;
+class TActiveThread;
 }
 
 namespace zulserver {
@@ -50,6 +52,8 @@ public:
     // Module start: Net.inf made when missing, the database opened in name-server
     // mode, the listening socket opened. false when the socket cannot be opened.
     [[nodiscard]] bool Start();
+    // The background upkeep: address checks, registration refresh, central-server session.
+    void StartActiveThread();
     void SetAlarmWindow(void* window) { alarm_window_ = window; }
     void StopProcessors();
     [[nodiscard]] NetShareMan* Server() { return server_.get(); }
@@ -57,13 +61,14 @@ public:
 private:
     std::string program_folder_;
     std::string data_folder_;
-    std::mutex options_mu_;
-    std::unique_ptr<TMemIniFile> options_;
-    std::uint64_t options_stamp_ = 0;
+    struct OptionsCache;
+    std::shared_ptr<OptionsCache> options_; // shared with readers that may outlive the program object
     std::unique_ptr<regdb::TIRegistrationBuffer> registry_;
     std::unique_ptr<LibraryBrowse> library_;
     sharepath::ShareAccess access_;
     std::unique_ptr<NetShareMan> server_;
+    std::shared_ptr<TRegIDs> reg_ids_;
+    std::unique_ptr<TActiveThread> active_thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<void*> alarm_window_{nullptr};
 };

@@ -126,6 +126,7 @@ int RunServer(HINSTANCE instance) {
         return 0;
     }
     if (!SharedListsPresent(program)) return 0;
+    program.StartActiveThread();
 
     // The presence marker for ZULPlayer and uninstall, held until the process ends.
     UniqueKernelHandle running(::CreateMutexA(nullptr, TRUE, kRunningMutex));
