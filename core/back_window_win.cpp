@@ -13,6 +13,8 @@
 #include "core/status_manager_win.h"
 #include "core/timer_manager_win.h"
 #include "core/zul_manager_win.h"
+#include "playlist/reg_ids.h"
+#include "playlist/server_link_win.h"
 
 #include <cstdio>
 #include <stdexcept>
@@ -202,6 +204,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     BannerManager = new TiBannerManager();
     zul::CreateDownloadManager();
     RegIDs = new TRegIDs();
+    // Sharing a list places the server's Startup shortcut and starts the server.
+    sharing::InstallSharingHooks(plist::Hooks());
     zul::StartActiveThread();
     SFXEngine = new TISFX();
     AudioPlayer = new TAudioPlayer(BackWindowHandle, false, ReadPlayerOptions());

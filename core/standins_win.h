@@ -12,7 +12,6 @@
 #include <vector>
 
 // ---- playlist model and library views
-class TRegIDs {};
 class TPTreeListView : public vcl::TWinControl {
   public:
     explicit TPTreeListView(HWND parent);

@@ -6,7 +6,8 @@ set(_nc_portable ${_nc}/netclient_options.cpp ${_nc}/proxy_settings.cpp ${_nc}/c
 if(ZUL_FLAVOR STREQUAL "win")
   zul_library(zul_netclient SOURCES ${_nc_portable}
     WIN_SOURCES ${_nc}/proxy_settings_win.cpp ${_nc}/central_server_win.cpp ${_nc}/reg_ids_win.cpp
-    LIBS zul_playlist zul_peer_wire zul_core zul_util WIN_LIBS zul_http ws2_32 advapi32)
+      ${_nc}/server_link_win.cpp
+    LIBS zul_playlist zul_peer_wire zul_core zul_util WIN_LIBS zul_http ws2_32 advapi32 ole32 uuid shell32)
 else()
   zul_library(zul_netclient SOURCES ${_nc_portable}
     ${_nc}/proxy_settings_posix.cpp ${_nc}/central_server_posix.cpp ${_nc}/reg_ids_posix.cpp
@@ -23,3 +24,16 @@ zul_test(proxy_registry_test SOURCES ${_nc}/tests/proxy_registry_test_win.cpp LI
   WIN_LIBS advapi32 RESOURCE_LOCK BrowserProxyRegistry)
 # The name the proxy settings first landed under.
 add_library(zul_proxy ALIAS zul_netclient)
+
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_fixture(central_server
+    START ${_nc}/testservers/central.sh start ${CMAKE_BINARY_DIR}/testservers/central
+    STOP ${_nc}/testservers/central.sh stop ${CMAKE_BINARY_DIR}/testservers/central)
+endif()
+zul_test(central_process_test SOURCES ${_nc}/tests/central_process_test_win.cpp
+  LIBS zul_session_thread zul_netclient zul_core WIN_LIBS user32
+  FIXTURES central_server RESOURCE_LOCK TIThreadManagerBusyNow TIMEOUT 240)
+# Real ZULServer processes on 127.0.0.30 (name server), .32 and .33; the central server fixture on .31.
+zul_test(sharing_process_test SOURCES ${_nc}/tests/sharing_process_test_win.cpp
+  LIBS zul_netclient zul_playlist zul_peer_wire zul_util WIN_LIBS ws2_32 ole32 uuid shell32
+  DEPENDS ZULServer FIXTURES central_server RESOURCE_LOCK ZULServerInstance TIMEOUT 300)

@@ -25,7 +25,8 @@ void TActiveThread::SetOpenHook(std::function<void(const std::string&)> hook) {
     g_openHook = std::move(hook);
 }
 
-TActiveThread::TActiveThread(HWND owner) : TIRegThread("TActiveThread"), owner_(owner) {
+TActiveThread::TActiveThread(HWND owner, std::function<void()> ended)
+    : TIRegThread("TActiveThread"), owner_(owner), ended_(std::move(ended)) {
     ::SetThreadPriority(Handle(), THREAD_PRIORITY_IDLE);
     Start();
 }
@@ -119,4 +120,6 @@ void TActiveThread::Execute() {
     } catch (...) {
         // Nothing leaves the thread.
     }
+    if (ended_)
+        ended_();
 }

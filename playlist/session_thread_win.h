@@ -10,8 +10,9 @@
 
 class TActiveThread : public TIRegThread {
   public:
-    // owner: the window the notification box belongs to (the back window).
-    explicit TActiveThread(HWND owner = nullptr);
+    // owner: the window the notification box belongs to (the back window);
+    // ended: called on the thread as its last act.
+    explicit TActiveThread(HWND owner = nullptr, std::function<void()> ended = nullptr);
     // Aborts a request in progress, stops the thread and waits for it.
     ~TActiveThread() override;
 
@@ -29,6 +30,7 @@ class TActiveThread : public TIRegThread {
     [[nodiscard]] bool Pause(int steps);
     [[nodiscard]] bool StopRequested();
     HWND owner_;
+    std::function<void()> ended_;
     TInterfaceWithServer server_;
     IWS_SESSION session_;
 };

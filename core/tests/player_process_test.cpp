@@ -149,10 +149,11 @@ TEST_F(Player, RunsItsFirstPageAndEndsWhenTheLastApplicationCloses) {
 
     PostMessageA(page, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCode(player), 0u);
-    // The registered session thread ended on the registry's stop, before the core was freed.
-    EXPECT_TRUE(InOrder(Events(), {"last-application-closed", "active-thread-ended", "threads-stopped", "shutdown",
-                                   "threads-stopped", "core-freed"}))
+    EXPECT_TRUE(InOrder(Events(), {"last-application-closed", "threads-stopped", "shutdown", "threads-stopped",
+                                   "core-freed"}))
         << Events();
+    // The registered session thread ended (on its own or on the registry's stop) before the core was freed.
+    EXPECT_LT(Events().find("active-thread-ended"), Events().find("core-freed")) << Events();
     // The key is free again.
     EXPECT_TRUE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F9));
     UnregisterHotKey(nullptr, 1);
@@ -179,7 +180,9 @@ TEST_F(Player, FailureInAWindowProcedureEndsWithMinusOneAfterTheShutDown) {
     PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_USER + 4000, 0, 0);
     EXPECT_EQ(ExitCode(player), static_cast<DWORD>(-1));
     // The shut-down ran; nothing was freed after it.
-    EXPECT_TRUE(InOrder(Events(), {"shutdown", "active-thread-ended", "threads-stopped"})) << Events();
+    EXPECT_TRUE(InOrder(Events(), {"shutdown", "threads-stopped"})) << Events();
+    EXPECT_LT(Events().find("active-thread-ended"), Events().find("threads-stopped", Events().find("shutdown")))
+        << Events();
     EXPECT_EQ(Events().find("core-freed"), std::string::npos) << Events();
 }
 
