@@ -14,7 +14,9 @@
 #include <mutex>
 #include <string>
 
-inline constexpr char kDefaultCentralServerHost[] = "www.zulwave.net";
+// The built-in host names no real machine (a reserved name): an installation
+// sets its network's server in Options.ini.
+inline constexpr char kDefaultCentralServerHost[] = "central.zulwave.example";
 
 // One request and its answer.
 struct IWS_INFO {

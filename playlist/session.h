@@ -14,7 +14,8 @@ namespace central {
 inline constexpr int kStartDelaySteps = 140;  // of 50 ms: 7 s
 inline constexpr int kRetryDelaySteps = 6000; // of 50 ms: 5 min
 inline constexpr char kSessionMutexName[] = "Banner Thread Called InterfaceWithServer";
-inline constexpr char kDefaultWebSite[] = "http://www.zulwave.net/";
+// Options.ini [Main Server] "Web Site" replaces it.
+inline constexpr char kDefaultWebSite[] = "http://www.zulwave.example/";
 
 // Answers of the notification box.
 enum NotifyAnswer { kAnswerYes = 6, kAnswerNo = 7, kAnswerCancel = 2 };

@@ -3,6 +3,7 @@
 #include "core/options.h"
 #include "playlist/central_server.h"
 #include "playlist/net_inf.h"
+#include "playlist/netclient_options.h"
 #include "playlist/proxy_settings.h"
 #include "playlist/reg_ids.h"
 #include "server/server_program_win.h"
@@ -92,11 +93,9 @@ std::string RunAddressTool(unsigned timeoutMs) {
 
 TActiveThread::TActiveThread(std::shared_ptr<TRegIDs> regIds) : state_(std::make_shared<State>()) {
     state_->regIds = std::move(regIds);
-    double stored = 0;
-    try {
-        stored = TIOption("Main Server", "NextSessionTime").GetReal();
-    } catch (...) {
-    }
+    // Read the server's own way: the options store's shared lock could hold
+    // the program's start for its whole bound.
+    const double stored = zul::ParseOptionNumber(netopt::Read("Main Server", "NextSessionTime"));
     state_->times.nextSessionTime = ServerSessionTimes::InitialNext(stored, central::NowDateTime());
     thread_ = std::thread(&TActiveThread::Execute, state_);
 }

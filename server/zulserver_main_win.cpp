@@ -126,7 +126,6 @@ int RunServer(HINSTANCE instance) {
         return 0;
     }
     if (!SharedListsPresent(program)) return 0;
-    program.StartActiveThread();
 
     // The presence marker for ZULPlayer and uninstall, held until the process ends.
     UniqueKernelHandle running(::CreateMutexA(nullptr, TRUE, kRunningMutex));
@@ -157,6 +156,8 @@ int RunServer(HINSTANCE instance) {
     nid.hIcon = LoadTrayIcon(program.ProgramFolder());
     lstrcpynA(nid.szTip, "Z.U.L. Server", sizeof nid.szTip);
     ::Shell_NotifyIconA(NIM_ADD, &nid);
+    // The background upkeep starts once the server is up and marked present.
+    program.StartActiveThread();
 
     MSG m;
     while (::GetMessageA(&m, nullptr, 0, 0) > 0) {
