@@ -32,9 +32,9 @@ if(ZUL_FLAVOR STREQUAL "win")
 endif()
 zul_test(central_process_test SOURCES ${_nc}/tests/central_process_test_win.cpp
   LIBS zul_session_thread zul_netclient zul_core WIN_LIBS user32
-  FIXTURES central_server RESOURCE_LOCK TIThreadManagerBusyNow TIMEOUT 240)
+  FIXTURES central_server RESOURCE_LOCK TIThreadManagerBusyNow IOptionOptionFileInUse TIMEOUT 240)
 # Real ZULServer processes on 127.0.0.30 (name server), .32 and .33; the central server fixture on .31.
 zul_test(sharing_process_test SOURCES ${_nc}/tests/sharing_process_test_win.cpp
   LIBS zul_netclient zul_playlist zul_peer_wire zul_util WIN_LIBS ws2_32 ole32 uuid shell32
-  DEPENDS ZULServer FIXTURES central_server RESOURCE_LOCK ZULServerInstance TIMEOUT 300)
+  DEPENDS ZULServer FIXTURES central_server RESOURCE_LOCK ZULServerInstance IOptionOptionFileInUse TIMEOUT 300)
 zul_fuzz(netclient_fuzz SOURCES ${_nc}/tests/netclient_fuzz.cpp LIBS zul_netclient zul_address_watch)

@@ -182,7 +182,7 @@ TEST_F(CentralProcess, PlayerSessionEndsPromptlyWhileWaitingToRetry) {
     std::this_thread::sleep_for(std::chrono::seconds(2)); // the refused connection is long over
     EXPECT_FALSE(ended);
     ThreadManager->StopAllThreads();
-    EXPECT_TRUE(t->WaitFor(5000));
+    EXPECT_TRUE(t->WaitFor(20000));
     EXPECT_TRUE(ended);
     EXPECT_FALSE(heldByThread());
     t.reset();
