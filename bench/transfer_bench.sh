@@ -5,7 +5,8 @@
 #  2. resume after 10 kills at random offsets, ours against `curl -C -`, with
 #     SHA-256 of both results compared with the source.
 #   bench/transfer_bench.sh [build-dir]   (default build/x86_64; needs zul_http_get.exe;
-#   ZUL_BENCH_PORT sets the loopback port, default 18110)
+#   ZUL_BENCH_PORT sets the loopback port, default 18110; ZUL_BENCH_QUICK=1 skips
+#   the resume part)
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 B=$(cd "${1:-$ROOT/build/x86_64}" && pwd)
@@ -44,30 +45,42 @@ nginx -p "$D/" -c "$D/nginx.conf" -e "$D/error.log"
 URL="http://127.0.0.1:$PORT/big.bin"
 WOUT="Z:$(echo "$D" | tr / '\\')\\ours.bin"
 
-timed() {  # prints "wall cpu" of the command
+timed() {  # prints "wall cpu" of the command; its output goes to $D/out
   local s e
   s=$(date +%s.%N)
-  /usr/bin/time -f "%U %S" -o "$D/time" "$@" >/dev/null 2>&1
+  /usr/bin/time -f "%U %S" -o "$D/time" "$@" >"$D/out" 2>/dev/null
   e=$(date +%s.%N)
   read -r u sy < "$D/time"
   echo "$(echo "$e - $s" | bc -l) $(echo "$u + $sy" | bc -l)"
 }
 
-echo "== 200 MB over loopback (3 runs each, best wall time)"
-best_c=999; best_o=999; cpu_c=0; cpu_o=0
-for i in 1 2 3; do
+# Wall time counts the process start (for ours, a Windows program under
+# wine64); the transfer time is what each program measures from its request
+# to the last byte on disk (curl's time_total, our program's own clock).
+echo "== 200 MB over loopback (5 runs each, alternating; best of each)"
+best_c=999; best_o=999; cpu_c=0; cpu_o=0; xfer_c=999; xfer_o=999
+for i in 1 2 3 4 5; do
   rm -f "$D/curl.bin" "$D/ours.bin"
-  read -r w c < <(timed curl -s -o "$D/curl.bin" "$URL")
+  read -r w c < <(timed curl -s -o "$D/curl.bin" -w '%{time_total}' "$URL")
+  t=$(cat "$D/out")
   if (( $(echo "$w < $best_c" | bc -l) )); then best_c=$w; cpu_c=$c; fi
+  if (( $(echo "$t < $xfer_c" | bc -l) )); then xfer_c=$t; fi
   read -r w c < <(timed "$ZUL_WINE" "$EXE" "$URL" "$WOUT" 3)
+  t=$(tr -d '\r' < "$D/out" | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')
   if (( $(echo "$w < $best_o" | bc -l) )); then best_o=$w; cpu_o=$c; fi
+  if [ -n "$t" ] && (( $(echo "$t < $xfer_o" | bc -l) )); then xfer_o=$t; fi
 done
 [ "$(sha256sum "$D/ours.bin" | cut -d' ' -f1)" = "$SRC_SHA" ] || { echo "ours: SHA-256 differs"; exit 1; }
 [ "$(sha256sum "$D/curl.bin" | cut -d' ' -f1)" = "$SRC_SHA" ] || { echo "curl: SHA-256 differs"; exit 1; }
-printf 'curl: wall %.3f s cpu %.3f s  %.1f MB/s\n' "$best_c" "$cpu_c" "$(echo "200 / $best_c" | bc -l)"
-printf 'ours: wall %.3f s cpu %.3f s  %.1f MB/s (under wine64)\n' "$best_o" "$cpu_o" "$(echo "200 / $best_o" | bc -l)"
-printf 'throughput ratio ours/curl: %.2f   cpu ratio ours/curl: %.2f\n' \
-  "$(echo "$best_c / $best_o" | bc -l)" "$(echo "$cpu_o / $cpu_c" | bc -l)"
+read -r l1 l5 l15 _ < /proc/loadavg
+echo "load average: $l1 $l5 $l15 on $(nproc) cores"
+printf 'curl: wall %.3f s cpu %.3f s  %.1f MB/s   transfer %.3f s  %.1f MB/s\n' "$best_c" "$cpu_c" \
+  "$(echo "200 / $best_c" | bc -l)" "$xfer_c" "$(echo "200 / $xfer_c" | bc -l)"
+printf 'ours: wall %.3f s cpu %.3f s  %.1f MB/s   transfer %.3f s  %.1f MB/s (under wine64)\n' "$best_o" "$cpu_o" \
+  "$(echo "200 / $best_o" | bc -l)" "$xfer_o" "$(echo "200 / $xfer_o" | bc -l)"
+printf 'throughput ratio ours/curl: wall %.2f  transfer %.2f   cpu ratio ours/curl: %.2f\n' \
+  "$(echo "$best_c / $best_o" | bc -l)" "$(echo "$xfer_c / $xfer_o" | bc -l)" "$(echo "$cpu_o / $cpu_c" | bc -l)"
+[ "${ZUL_BENCH_QUICK:-0}" = 1 ] && exit 0
 
 echo "== resume after 10 kills at random offsets (transfer rate limited to 40 MB/s on the server side)"
 sed -i "s|sendfile on;|sendfile on; limit_rate 40m;|" "$D/nginx.conf"

@@ -132,7 +132,10 @@ int TIAPIFileStream::Write(const void* buffer, int count) {
     if (handle_ < 0 || count < 0) return -1;
     int put = ZUL_WRITE(handle_, buffer, static_cast<unsigned>(count));
     if (put < 0) return -1;
-    RefreshLength();
+    // Only this stream writes its file: the length grows to the write's end
+    // (one position query instead of a full refresh on every packet).
+    auto end = ZUL_LSEEK(handle_, 0, SEEK_CUR);
+    if (end > fileLength_) fileLength_ = static_cast<std::int32_t>(end);
     return put;
 }
 

@@ -34,17 +34,27 @@ TIMapedMemStream::TIMapedMemStream(const std::string& folder, const std::string&
 TIMapedMemStream::~TIMapedMemStream() = default;
 
 void TIMapedMemStream::WakeReaders() {
-    {
-        std::lock_guard<std::mutex> g(wakeMutex_);
-        ++wakeSerial_;
-    }
+    std::lock_guard<std::mutex> g(wakeMutex_);
+    ++wakeSerial_;
     wake_.notify_all();
 }
 
 void TIMapedMemStream::SetTransferFinished(bool finished) {
     if (!finished) transferStarted_ = true;
+    // Set and announced under the wake mutex: a waiter (WaitTransferFinished)
+    // returns only after the mutex is released, so the owner may free the
+    // stream as soon as it wakes while the ending thread touches nothing more.
+    std::lock_guard<std::mutex> g(wakeMutex_);
     transferFinished_ = finished;
-    if (finished) WakeReaders();
+    if (finished) {
+        ++wakeSerial_;
+        wake_.notify_all();
+    }
+}
+
+bool TIMapedMemStream::WaitTransferFinished(std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> w(wakeMutex_);
+    return wake_.wait_for(w, limit, [&] { return transferFinished_.load(); });
 }
 
 void TIMapedMemStream::SetTransferResult(int code) {

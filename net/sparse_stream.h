@@ -54,6 +54,9 @@ public:
     [[nodiscard]] int GetTransferResult() const { return transferResult_.load(); }
     [[nodiscard]] bool IsTransferFinished() const { return transferFinished_.load(); }
     void SetTransferFinished(bool finished);
+    // Waits at most limit for the transfer-finished flag; true once it is set.
+    // Wakes as soon as the flag is set, not at the end of a poll interval.
+    [[nodiscard]] bool WaitTransferFinished(std::chrono::milliseconds limit);
     // A transfer filled this stream and has ended (done, failed or closed).
     [[nodiscard]] bool TransferEnded() const { return transferStarted_ && transferFinished_; }
 

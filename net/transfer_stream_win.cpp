@@ -199,7 +199,8 @@ int TIHTTPFTPStream::StopStream() {
 int TIHTTPFTPStream::WaitUntilDone() {
     // Every transfer thread ends (its waits are bounded and a close aborts its
     // sockets), so this wait ends too.
-    while (!IsTransferFinished()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    while (!WaitTransferFinished(std::chrono::milliseconds(50))) {
+    }
     std::lock_guard<std::mutex> g(stateMutex_);
     thread_.reset();
     return GetTransferResult();

@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -78,6 +79,7 @@ void THttpCli::Request(const std::string& method) {
         credPass = first->password;
     }
     int redirects = 0;
+    std::vector<char> buf;  // one receive buffer for every hop of the request
     for (;;) {
         auto url = ParseHttpUrl(current);
         if (!url) Fail(WSAHOST_NOT_FOUND, "bad URL");
@@ -107,7 +109,7 @@ void THttpCli::Request(const std::string& method) {
             sock_ = s;
         }
         int rcvbuf = ReceiveBufferBytes;
-        setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&rcvbuf), sizeof rcvbuf);
+        if (rcvbuf > 0) setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&rcvbuf), sizeof rcvbuf);
         // Connect without blocking so that an abort or the time-out ends it.
         u_long nb = 1;
         ioctlsocket(s, FIONBIO, &nb);
@@ -175,7 +177,8 @@ void THttpCli::Request(const std::string& method) {
         }
         SetState(THttpState::httpWaitingHeader);
 
-        std::vector<char> buf(64 * 1024);
+        if (buf.size() != static_cast<size_t>(std::max(RecvChunkBytes, 4096)))
+            buf.assign(static_cast<size_t>(std::max(RecvChunkBytes, 4096)), 0);
         HeadParser hp;
         size_t have = 0, used = 0;
         while (!hp.Done() && !hp.Failed()) {

@@ -49,7 +49,11 @@ public:
     std::string Username, Password;
     int TimeOutMs = 90000;
     int MaxRedirects = 10;
-    int ReceiveBufferBytes = 256 * 1024;
+    // Socket receive buffer (SO_RCVBUF; 0 leaves the system's choice) and the
+    // most one recv takes. Large values keep a fast sender from stalling while
+    // the body is written out, and each recv is a system round trip.
+    int ReceiveBufferBytes = 4 * 1024 * 1024;
+    int RecvChunkBytes = 1024 * 1024;
 
     // Events (all optional).
     std::function<void()> OnSessionConnected;
