@@ -277,3 +277,51 @@ TEST(HttpTransfer, PeerAddressIsRefused) {
     std::string log = ReadText(ServerFile("logs/access.log"));
     EXPECT_EQ(log.find("zul:"), std::string::npos);
 }
+
+// An endless answer played through the 1000000-byte ring: by the radio scheme,
+// or by the owner's ring value on a plain HTTP location. The reader stops for
+// a while, so the ring fills and the transfer must wait for room instead of
+// failing or overwriting unread bytes; every byte then arrives once, in order,
+// across several wraps of the ring.
+TEST(HttpTransfer, EndlessStreamThroughTheRing) {
+    const auto chunk = ExpectedBytes(7, 16384);  // /endless repeats these bytes
+    const std::string endless = "127.0.0.1:" + std::to_string(ServerPort("faults")) + "/endless";
+    struct Case {
+        std::string location;
+        std::int32_t ringValue;
+    };
+    for (const Case& c : {Case{"rdo://" + endless, 0}, Case{"http://" + endless, 1000000}}) {
+        SCOPED_TRACE(c.location);
+        ScratchDir dir("http-ring");
+        TIHTTPFTPStream s("", dir.str(), "");
+        s.SetRingValue(c.ringValue);
+        s.GetFile(c.location, false);
+        std::vector<unsigned char> buf(4096);
+        std::int32_t pos = 0;
+        auto readUpTo = [&](std::int32_t until) {
+            while (pos < until) {
+                s.SetReadPosition(pos);
+                int got = s.Read(buf.data(), static_cast<int>(buf.size()));
+                ASSERT_GT(got, 0) << "at " << pos << " result " << s.GetTransferResult();
+                for (int i = 0; i < got; ++i)
+                    ASSERT_EQ(buf[static_cast<size_t>(i)], chunk[static_cast<size_t>(pos + i) % chunk.size()])
+                        << "byte " << pos + i;
+                pos += got;
+            }
+        };
+        readUpTo(100000);
+        ASSERT_TRUE(s.IsRingMode());
+        // The reader pauses: the ring fills up to its capacity and no further.
+        ASSERT_TRUE(WaitFor(
+            [&] { return s.GetLoadedSize() - pos >= TIAPIFileStream::kRingCapacity || s.IsTransferFinished(); }, 60s));
+        ASSERT_FALSE(s.IsTransferFinished()) << "result " << s.GetTransferResult();
+        EXPECT_EQ(s.GetLoadedSize() - pos, TIAPIFileStream::kRingCapacity);
+        EXPECT_EQ(s.GetTransferResult(), 0);
+        readUpTo(3500000);
+        EXPECT_LE(s.GetFileLength(), TIAPIFileStream::kRingCapacity);
+        EXPECT_EQ(s.GetTransferResult(), 0);
+        EXPECT_EQ(s.StopStream(), 1);
+        EXPECT_TRUE(s.IsTransferFinished());
+        EXPECT_EQ(s.GetTransferResult(), 0);
+    }
+}

@@ -52,6 +52,16 @@ void TIMapedMemStream::SetTransferFinished(bool finished) {
     }
 }
 
+std::uint64_t TIMapedMemStream::ChangeCount() {
+    std::lock_guard<std::mutex> g(wakeMutex_);
+    return wakeSerial_;
+}
+
+void TIMapedMemStream::WaitForChange(std::uint64_t seen, std::chrono::milliseconds limit) {
+    std::unique_lock<std::mutex> w(wakeMutex_);
+    wake_.wait_for(w, limit, [&] { return wakeSerial_ != seen; });
+}
+
 bool TIMapedMemStream::WaitTransferFinished(std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> w(wakeMutex_);
     return wake_.wait_for(w, limit, [&] { return transferFinished_.load(); });
@@ -68,7 +78,8 @@ int TIMapedMemStream::StopStream() {
     return 0;
 }
 
-void TIMapedMemStream::SetFullSize(std::int32_t size) {
+void TIMapedMemStream::SetFullSize(std::int32_t size, bool provisional) {
+    sizeProvisional_ = provisional;
     fullSize_ = size;
     {
         LockGuard g(lock_);
@@ -142,13 +153,23 @@ int TIMapedMemStream::GetNextBlockToLoad(std::int32_t& offset, std::int32_t& len
 
 int TIMapedMemStream::ReadFileAt(std::int32_t offset, void* buffer, int count) {
     if (PositionAt(offset, soFromBeginning) < 0 && !IsRingMode()) return -1;
-    return TIAPIFileStream::Read(buffer, count);
+    int got = TIAPIFileStream::Read(buffer, count);
+    // Bytes taken out of a ring make room: a writer may be waiting for it.
+    if (got > 0 && IsRingMode()) WakeReaders();
+    return got;
+}
+
+std::int32_t TIMapedMemStream::EndOfData() const {
+    std::int32_t size = fullSize_;
+    if (size <= 0) return 0;
+    if (sizeProvisional_ && !(transferStarted_ && transferFinished_)) return 0;
+    return size;
 }
 
 bool TIMapedMemStream::ReaderShouldGiveUp(std::int32_t offset, std::int32_t count) {
     if (stopped_) return true;
     if (transferStarted_ && transferFinished_) return true;
-    std::int32_t size = fullSize_;
+    std::int32_t size = EndOfData();
     return size > 0 && offset >= size;
 }
 
@@ -159,8 +180,9 @@ int TIMapedMemStream::Read(void* buffer, int count) {
     // move the shared read position while this read waits.
     const std::int32_t p = readPosition_;
     for (;;) {
-        // A read that reaches the end of the data returns what remains.
-        std::int32_t size = fullSize_;
+        // A read that reaches the end of the data returns what remains. A size
+        // that only counts what has come so far is no end while more may come.
+        std::int32_t size = EndOfData();
         int want = count;
         if (size > 0) {
             if (p >= size) return 0;
@@ -246,6 +268,7 @@ void TIMapedMemStream::Clear() {
         MapChanged();
     }
     fullSize_ = 0;
+    sizeProvisional_ = false;
     stopped_ = false;
 }
 
@@ -260,6 +283,7 @@ int TIMapedMemStream::Assign(TIMapedMemStream* source) {
         MapChanged();
     }
     fullSize_ = source->fullSize_.load();
+    sizeProvisional_ = source->sizeProvisional_.load();
     waiting_ = source->waiting_;
     stopped_ = source->stopped_.load();
     transferResult_ = source->transferResult_.load();

@@ -43,7 +43,9 @@ public:
     [[nodiscard]] int ReadAvailable(void* buffer, int count);
     [[nodiscard]] std::int32_t GetLoadedSize();
     [[nodiscard]] std::int32_t GetFullSize() const { return fullSize_.load(); }
-    void SetFullSize(std::int32_t size);
+    // provisional: the size only counts what arrived so far (an answer without
+    // a length); it ends reads only once the transfer has ended.
+    void SetFullSize(std::int32_t size, bool provisional = false);
     [[nodiscard]] bool IsStopped() const { return stopped_.load(); }
     void Truncate(int size);
     void Clear();
@@ -54,6 +56,11 @@ public:
     [[nodiscard]] int GetTransferResult() const { return transferResult_.load(); }
     [[nodiscard]] bool IsTransferFinished() const { return transferFinished_.load(); }
     void SetTransferFinished(bool finished);
+    // Counts every change readers or writers may wait for (writes, ring reads,
+    // stops, the end of a transfer); WaitForChange waits, bounded, for the
+    // count to move past a value taken before.
+    [[nodiscard]] std::uint64_t ChangeCount();
+    void WaitForChange(std::uint64_t seen, std::chrono::milliseconds limit);
     // Waits at most limit for the transfer-finished flag; true once it is set.
     // Wakes as soon as the flag is set, not at the end of a poll interval.
     [[nodiscard]] bool WaitTransferFinished(std::chrono::milliseconds limit);
@@ -77,6 +84,8 @@ protected:
     // Wakes waiting readers (after a write, a stop or the end of a transfer).
     void WakeReaders();
     [[nodiscard]] bool ReaderShouldGiveUp(std::int32_t offset, std::int32_t count);
+    // The full size, when it marks the end of the data (0 while it does not).
+    [[nodiscard]] std::int32_t EndOfData() const;
     // Reads from the file at offset under the lock already held.
     int ReadFileAt(std::int32_t offset, void* buffer, int count);
 
@@ -86,6 +95,7 @@ private:
 
     TIStreamMap map_;
     std::atomic<std::int32_t> fullSize_{0};
+    std::atomic<bool> sizeProvisional_{false};
     bool waiting_;
     std::int32_t readPosition_ = 0;
     std::timed_mutex lock_;

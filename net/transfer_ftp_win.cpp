@@ -118,11 +118,14 @@ void TIHTTPFTPThread::FtpTransfer() {
         };
         ftp->OnPacketRecived = [&](const char* data, size_t n) {
             if (abort_) return;
+            if (!sizeKnown_ && connBytes_ == 0) ApplyRingValue();
             std::int32_t pe = writePos_ + static_cast<std::int32_t>(n);
             connBytes_ += static_cast<std::int64_t>(n);
             if (!WriteToStream(writePos_, data, static_cast<int>(n))) {
-                stream_->SetTransferResult(21);
-                SendStatus(29, "Error!!!");
+                if (writeFailed_) {
+                    stream_->SetTransferResult(21);
+                    SendStatus(29, "Error!!!");
+                }
                 return;
             }
             if (params_.Handlers.PacketReceived)
@@ -130,8 +133,9 @@ void TIHTTPFTPThread::FtpTransfer() {
             packetEnd_ = pe;
             GetNextBlock(pe);
             if (!sizeKnown_) {
-                expectedSize_ = stream_->GetFileLength();
-                stream_->SetFullSize(expectedSize_);
+                // A ring's file stays at its capacity; the size is what came.
+                expectedSize_ = stream_->IsRingMode() ? stream_->GetLoadedSize() : stream_->GetFileLength();
+                stream_->SetFullSize(expectedSize_, true);
             }
         };
         ftp->OnListItem = [&](const std::string& record, bool folder) {
@@ -141,7 +145,7 @@ void TIHTTPFTPThread::FtpTransfer() {
             SendStatus(11, rec);
             if (!sizeKnown_) {
                 expectedSize_ = stream_->GetFileLength();
-                stream_->SetFullSize(expectedSize_);
+                stream_->SetFullSize(expectedSize_, true);
             }
             if (params_.Handlers.ListItem) params_.Handlers.ListItem(rec, folder);
         };

@@ -127,8 +127,22 @@ void TIHTTPFTPThread::ReportError(int number) {
 }
 
 bool TIHTTPFTPThread::WriteToStream(std::int32_t offset, const char* bytes, int count) {
-    int put = stream_->SeekAndWrite(offset, soFromBeginning, bytes, count);
-    if (put == count) return true;
+    int done = 0;
+    while (done < count) {
+        const bool ring = stream_->IsRingMode();
+        int piece = count - done;
+        if (ring) piece = std::min(piece, TIAPIFileStream::kRingCapacity);
+        int put = stream_->SeekAndWrite(offset + done, soFromBeginning, bytes + done, piece);
+        if (put > 0) done += put;
+        if (done == count) return true;
+        // A full ring holds bytes the reader has not taken yet: wait for room
+        // instead of overwriting them (the server is held back meanwhile). A
+        // stop or a close ends the wait.
+        if (!ring || (put <= 0 && put != -2)) break;
+        if (stopped_ || abort_) return false;  // closed while waiting: no error
+        stream_->WaitForChange(stream_->ChangeCount(), std::chrono::milliseconds(100));
+    }
+    writeFailed_ = true;
     ReportError(40);
     Disconnect();
     if (g_writeError)
@@ -149,6 +163,20 @@ void TIHTTPFTPThread::GenerateSpeedStatus(int speed, std::int32_t loaded, std::i
     } else {
         percent.clear();
         progress = FormatByteSize(loaded) + " (at " + speedText + ")";
+    }
+}
+
+void TIHTTPFTPThread::ApplyRingValue() {
+    // The owner's ring value decides whether an answer of unknown size goes
+    // into the 1000000-byte ring: 0 leaves the mode the scheme chose, -1 turns
+    // the ring off, any other value on. It is applied before the answer's
+    // first byte is written, never later, so bytes already in the ring stay.
+    const std::int32_t v = stream_->GetRingValue();
+    if (v == 0) return;
+    if (v == -1) {
+        if (stream_->IsRingMode()) stream_->SetRingMode(-1);
+    } else if (!stream_->IsRingMode()) {
+        stream_->SetRingMode(v);
     }
 }
 
@@ -430,6 +458,7 @@ void TIHTTPFTPThread::HttpTransfer() {
                 connectedNoData_ = false;
                 firstDataTick_ = Now();
                 SendStatus(27, c->ContentType());
+                if (!sizeKnown_ && acceptBody_) ApplyRingValue();
             }
             if (acceptBody_ && !abort_) {
                 std::int32_t pe = writePos_ + static_cast<std::int32_t>(n);
@@ -446,7 +475,7 @@ void TIHTTPFTPThread::HttpTransfer() {
                 GetNextBlock(pe);
                 if (!sizeKnown_) {
                     expectedSize_ = static_cast<std::int32_t>(c->RcvdCount());
-                    stream_->SetFullSize(std::max(expectedSize_, stream_->GetFileLength()));
+                    stream_->SetFullSize(std::max(expectedSize_, stream_->GetFileLength()), true);
                 }
             }
             std::uint64_t now = Now();

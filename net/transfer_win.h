@@ -82,6 +82,7 @@ private:
     void SendStatus(int type, const std::string& text);
     int GetNextBlock(std::int32_t packetEnd);
     bool WriteToStream(std::int32_t offset, const char* bytes, int count);
+    void ApplyRingValue();
     void CheckError(int code);
     std::string DisplayUrl() const;
 
@@ -99,6 +100,7 @@ private:
     bool success_ = false, repeat_ = false, connectedNoData_ = false, capturing_ = false;
     bool acceptBody_ = true, answerSeen_ = false, sizeKnown_ = false, canResume_ = false;
     bool transferRan_ = false;
+    bool writeFailed_ = false;  // a write to the stream failed (error 40 reported)
     int retriesLeft_ = 0;
     std::int32_t writePos_ = 0, packetEnd_ = 0, expectedSize_ = 0;
     std::int64_t connBytes_ = 0;
