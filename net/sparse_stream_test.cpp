@@ -135,3 +135,34 @@ TEST(SparseStream, NamedFileCountsAsFilledAndAssignCopies) {
     EXPECT_EQ(copy.GetLoadedSize(), 1000);
     EXPECT_EQ(copy.GetFileLength(), 3000);
 }
+
+// An answer without a length: the size follows what came so far and is no end
+// for a reader that caught up with the writer until the transfer is over.
+TEST(SparseStream, SizeOfWhatCameSoFarEndsReadsOnlyAfterTheTransfer) {
+    ScratchDir dir("provisional");
+    auto data = Pattern(600, 4);
+    TIMapedMemStream s(dir.str(), "", true);
+    s.SetTransferFinished(false);
+    ASSERT_EQ(s.SeekAndWrite(0, soFromBeginning, data.data(), 500), 500);
+    s.SetFullSize(500, true);
+    s.SetReadPosition(500);
+    auto read = [&] {
+        return std::async(std::launch::async, [&] {
+            std::vector<unsigned char> b(100);
+            int got = s.Read(b.data(), 100);
+            if (got == 100) EXPECT_EQ(0, memcmp(b.data(), data.data() + 500, 100));
+            return got;
+        });
+    };
+    auto first = read();
+    EXPECT_EQ(first.wait_for(300ms), std::future_status::timeout) << "a caught-up reader took the size as the end";
+    ASSERT_EQ(s.SeekAndWrite(500, soFromBeginning, data.data() + 500, 100), 100);
+    s.SetFullSize(600, true);
+    ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(first.get(), 100);
+    auto second = read();
+    EXPECT_EQ(second.wait_for(300ms), std::future_status::timeout);
+    s.SetTransferFinished(true);
+    ASSERT_EQ(second.wait_for(5s), std::future_status::ready);
+    EXPECT_EQ(second.get(), 0);  // now the size is the end
+}
