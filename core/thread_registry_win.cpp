@@ -152,6 +152,13 @@ TIRegThread::TIRegThread(std::string name) {
 TIRegThread::~TIRegThread() {
     if (ThreadManager) ThreadManager->RemoveThread(this);
     if (!thread_) return;
+    // A thread that frees itself when its work is done is destroyed on its
+    // own thread: it has returned from Execute's work and cannot wait for
+    // itself. Its handle closes; the system thread ends on its own.
+    if (::GetCurrentThreadId() == threadId_) {
+        Terminate();
+        return;
+    }
     if (!started_.exchange(true)) {
         // Never started: let the system thread end without running Execute.
         skipExecute_ = true;

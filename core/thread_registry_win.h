@@ -103,7 +103,9 @@ extern TIThreadManager* ThreadManager;
 //
 // Owners stop and delete their threads. A subclass whose Execute uses its own
 // members calls Terminate and WaitFor in its destructor, before those members
-// go; the base destructor waits for the thread too, as the last guard.
+// go; the base destructor waits for the thread too, as the last guard. A
+// thread may also free itself at the end of Execute (its last use of its own
+// members); the destructor then runs on that thread and does not wait.
 class TIRegThread {
   public:
     explicit TIRegThread(std::string name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "net/file_stream.h"
 
@@ -13,15 +14,18 @@ TIBufferedFileStream::TIBufferedFileStream(const std::string& path) : fileName_(
     if (!threadFile_) return;
     if (std::fseek(threadFile_, 0, SEEK_END) == 0) size_ = std::ftell(threadFile_);
     Fill();
-    thread_ = std::thread([this] { ThreadMain(); });
+    thread_ = StartReadAheadThread(*this);
 }
 
 TIBufferedFileStream::~TIBufferedFileStream() {
-    terminated_ = true;
-    wake_.notify_all();
+    {
+        std::lock_guard<std::mutex> g(lock_);
+        terminated_ = true;
+        wake_.notify_all();
+    }
     // The thread checks its flag at least every 100 ms and never blocks on the
-    // reader, so this join ends promptly.
-    if (thread_.joinable()) thread_.join();
+    // reader, so it ends promptly.
+    thread_.reset();
     if (threadFile_) std::fclose(threadFile_);
 }
 
@@ -31,6 +35,7 @@ std::int64_t TIBufferedFileStream::WindowOffset() {
 }
 
 void TIBufferedFileStream::Fill() {
+    std::lock_guard<std::mutex> filling(fillMutex_);
     std::int64_t r;
     {
         std::lock_guard<std::mutex> g(lock_);
@@ -62,13 +67,15 @@ void TIBufferedFileStream::Fill() {
     windowValid_ = true;
 }
 
-void TIBufferedFileStream::ThreadMain() {
-    while (!terminated_) {
+void TIBufferedFileStream::RunReadAhead(const std::function<bool()>& stop) {
+    while (!terminated_ && !stop()) {
         Fill();
         std::unique_lock<std::mutex> g(lock_);
         const std::uint64_t seen = kicks_;
         wake_.wait_for(g, std::chrono::milliseconds(100), [&] { return terminated_.load() || kicks_ != seen; });
     }
+    std::lock_guard<std::mutex> g(lock_);
+    readAheadEnded_ = true;
 }
 
 int TIBufferedFileStream::Read(void* buffer, int count) {
@@ -88,6 +95,13 @@ int TIBufferedFileStream::Read(void* buffer, int count) {
             return static_cast<int>(want);
         }
         if (failed_ || terminated_ || std::chrono::steady_clock::now() > until) return -1;
+        if (readAheadEnded_) {
+            // No thread reads ahead any more: fill the window here.
+            g.unlock();
+            Fill();
+            g.lock();
+            continue;
+        }
         ++kicks_;
         wake_.notify_all();
         g.unlock();

@@ -3,6 +3,11 @@
 // around the reader's position; reads are served from the window only, so a
 // slow disk never stalls the decoder in the middle of a read.
 //
+// The read-ahead thread is TIBufferedStreamThread: a registered thread of the
+// program at time-critical priority (a plain thread in the portable build).
+// When it is not running (the registry refused it or stopped it), a reader
+// the window cannot serve fills the window itself, so reads never stall.
+//
 // Lock order: the window lock only; the thread reads the file through its own
 // handle and swaps the window in under the lock.
 #pragma once
@@ -11,12 +16,24 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace zul::net {
+
+class TIBufferedFileStream;
+class TIBufferedStreamThread;
+
+// The platform's half of the stream: the read-ahead thread runs
+// owner.RunReadAhead until told to end; destroying it ends it.
+struct TIBufferedStreamThreadDeleter {
+    void operator()(TIBufferedStreamThread* thread) const;
+};
+using TIBufferedStreamThreadPtr = std::unique_ptr<TIBufferedStreamThread, TIBufferedStreamThreadDeleter>;
+[[nodiscard]] TIBufferedStreamThreadPtr StartReadAheadThread(TIBufferedFileStream& owner);
 
 class TIBufferedFileStream {
 public:
@@ -40,9 +57,12 @@ public:
     // For tests: where the window is.
     [[nodiscard]] std::int64_t WindowOffset();
 
+    // The read-ahead thread's work: fills the window every 100 ms (sooner when
+    // a reader misses) until the stream or the thread's stop says to end.
+    void RunReadAhead(const std::function<bool()>& stop);
+
 private:
     void Fill();
-    void ThreadMain();
 
     std::string fileName_;
     std::int64_t size_ = -1;
@@ -56,8 +76,10 @@ private:
     bool failed_ = false;
     std::uint64_t kicks_ = 0;
     std::atomic<bool> terminated_{false};
+    bool readAheadEnded_ = false;  // under lock_
+    std::mutex fillMutex_;         // one filler at a time on threadFile_
     std::FILE* threadFile_ = nullptr;
-    std::thread thread_;
+    TIBufferedStreamThreadPtr thread_;
 };
 
 }  // namespace zul::net

@@ -15,6 +15,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Made before any test runs, as the program makes it at start-up.
+[[maybe_unused]] const bool kRegistry = (EnsureThreadRegistry(), true);
+
 const std::string kFtpPort = std::to_string(ServerPort("ftp"));
 
 std::vector<unsigned char> Contents(TIMapedMemStream& s) {
@@ -134,6 +137,38 @@ TEST(FtpTransfer, LoginFailureThenSuccess) {
         EXPECT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
         EXPECT_EQ(Contents(s), ExpectedBytes(6, 10));
     }
+}
+
+// Threads made once the registry is stopping are refused: an FTP transfer then
+// leaves at once, connecting nowhere and without a completion; the stream still
+// learns that it ended.
+TEST(FtpTransfer, RefusedByTheStoppingRegistryLeavesAtOnce) {
+    ScratchDir dir("ftp-refused");
+    TIThreadManager* running = ThreadManager;
+    {
+        TIThreadManager stopping(false);
+        ThreadManager = &stopping;
+        stopping.StopAllThreads();
+        TIHTTPFTPStream s("", dir.str(), "");
+        std::atomic<int> done{0}, connecting{0};
+        s.OnTransferDone = [&](TIHTTPFTPStream*) { ++done; };
+        s.OnStatus = [&](TIHTTPFTPStream*, int t, const std::string&) {
+            if (t == 2 || t == 3) ++connecting;
+        };
+        s.GetFile("ftp://zul:secret@127.0.0.1:" + kFtpPort + "/pub/music.bin", false);
+        WaitDone(s);
+        EXPECT_EQ(done.load(), 0);
+        EXPECT_EQ(connecting.load(), 0);
+        EXPECT_FALSE(s.IsTransferDone());
+        EXPECT_EQ(s.GetTransferResult(), 0);
+        EXPECT_EQ(s.GetLoadedSize(), 0);
+        ThreadManager = running;
+    }
+    // The program's registry takes transfers again.
+    TIHTTPFTPStream s("", dir.str(), "");
+    s.GetFile("ftp://zul:secret@127.0.0.1:" + kFtpPort + "/pub/sub/a.txt", false);
+    WaitDone(s);
+    EXPECT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
 }
 
 TEST(FtpClient, PassiveAndActiveFetchTheSameBytes) {

@@ -14,6 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Made before any test runs, as the program makes it at start-up.
+[[maybe_unused]] const bool kRegistry = (EnsureThreadRegistry(), true);
+
 const std::string kNginx = ServerUrl("http", "nginx");
 const std::string kFaults = ServerUrl("http", "faults");
 

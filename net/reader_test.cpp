@@ -86,9 +86,9 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
         h.Seek(400000, soFromBeginning);
         std::vector<unsigned char> buf(1000);
         auto r = std::async(std::launch::async, [&] { return h.Read(1000, buf.data()); });
-        for (int i = 0; i < 200 && s2->SnapshotMap().requests.empty(); ++i) std::this_thread::sleep_for(5ms);
+        for (int i = 0; i < 200 && s2->SnapshotMap().requests.GetCount() == 0; ++i) std::this_thread::sleep_for(5ms);
         auto reqs = s2->SnapshotMap().requests;
-        ASSERT_EQ(reqs.size(), 1u);
+        ASSERT_EQ(reqs.GetCount(), 1);
         EXPECT_EQ(reqs[0].offset, 400000);
         EXPECT_EQ(reqs[0].length, 1000);
         h.Stop();

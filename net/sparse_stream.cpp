@@ -25,7 +25,7 @@ TIMapedMemStream::TIMapedMemStream(const std::string& folder, const std::string&
     if (!fileName.empty()) {
         // The bytes a named file already holds count as filled.
         map_.RecordWrite(0, GetFileLength());
-        map_.lastWriteBlock = map_.blocks.empty() ? -1 : 0;
+        map_.lastWriteBlock = map_.blocks.GetCount() == 0 ? -1 : 0;
         map_.lastWriteEnd = GetFileLength();
         MapChanged();
     }

@@ -33,8 +33,8 @@ TEST(SparseStream, OutOfOrderFillWithWaitingReader) {
         tail = b;
     });
     // Let the reader announce its range before the downloader starts.
-    for (int i = 0; i < 200 && s.SnapshotMap().requests.empty(); ++i) std::this_thread::sleep_for(5ms);
-    ASSERT_FALSE(s.SnapshotMap().requests.empty());
+    for (int i = 0; i < 200 && s.SnapshotMap().requests.GetCount() == 0; ++i) std::this_thread::sleep_for(5ms);
+    ASSERT_FALSE(s.SnapshotMap().requests.GetCount() == 0);
 
     // The downloader: always fetch what the stream hands out.
     int fetches = 0;
@@ -150,7 +150,9 @@ TEST(SparseStream, SizeOfWhatCameSoFarEndsReadsOnlyAfterTheTransfer) {
         return std::async(std::launch::async, [&] {
             std::vector<unsigned char> b(100);
             int got = s.Read(b.data(), 100);
-            if (got == 100) EXPECT_EQ(0, memcmp(b.data(), data.data() + 500, 100));
+            if (got == 100) {
+                EXPECT_EQ(0, memcmp(b.data(), data.data() + 500, 100));
+            }
             return got;
         });
     };

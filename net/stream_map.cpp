@@ -36,31 +36,31 @@ void TIStreamMap::RecordWrite(std::int32_t offset, std::int32_t written) {
     const TIStreamMapBlock r{offset, written};
     TIStreamMapBlock p1, p2;
     bool met = false;
-    const size_t before = blocks.size();
-    for (size_t i = 0; i < before; ++i) {
+    const std::int32_t before = blocks.GetCount();
+    for (std::int32_t i = 0; i < before; ++i) {
         int res = SubtractRange(blocks[i], r, p1, p2);
         if (res == 3) continue;
         met = true;
         if (res == 1 || res == 2) {
             ExtendBlock(blocks[i], r);
-            lastWriteBlock = static_cast<std::int32_t>(i);
+            lastWriteBlock = i;
         }
     }
     if (!met) {
-        blocks.push_back(r);
-        lastWriteBlock = static_cast<std::int32_t>(blocks.size() - 1);
+        blocks.Add(r);
+        lastWriteBlock = blocks.GetCount() - 1;
     }
     cursorMerged = lastWriteMerged = false;
     auto mergePass = [&] {
-        size_t i = 0;
-        while (i + 1 < blocks.size()) {
+        std::int32_t i = 0;
+        while (i + 1 < blocks.GetCount()) {
             if (SubtractRange(blocks[i], blocks[i + 1], p1, p2) != 3 ||
                 SubtractRange(blocks[i + 1], blocks[i], p1, p2) != 3) {
-                auto si = static_cast<std::int32_t>(i);
+                const std::int32_t si = i;
                 if (cursorBlock == si || cursorBlock == si + 1) cursorMerged = true;
                 if (lastWriteBlock == si || lastWriteBlock == si + 1) lastWriteMerged = true;
                 ExtendBlock(blocks[i], blocks[i + 1]);
-                blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                blocks.DeleteAt(i + 1);
             } else {
                 ++i;
             }
@@ -77,8 +77,8 @@ void TIStreamMap::RecordWrite(std::int32_t offset, std::int32_t written) {
 
 int TIStreamMap::FindBlock(const TIStreamMapBlock& range) const {
     TIStreamMapBlock p1, p2;
-    for (size_t i = 0; i < blocks.size(); ++i)
-        if (SubtractRange(blocks[i], range, p1, p2) == 0) return static_cast<int>(i);
+    for (std::int32_t i = 0; i < blocks.GetCount(); ++i)
+        if (SubtractRange(blocks[i], range, p1, p2) == 0) return i;
     return -1;
 }
 
@@ -92,14 +92,14 @@ void TIStreamMap::AppendRequestPieces(std::int32_t offset, std::int32_t length) 
     for (const auto& b : blocks) {
         int res = SubtractRange(b, r, p1, p2);
         if (res == 3) continue;
-        if (res == 1) requests.push_back({p1.offset, p1.length, false});
+        if (res == 1) requests.Add({p1.offset, p1.length, false});
         if (res == 2) {
-            requests.push_back({p1.offset, p1.length, false});
-            requests.push_back({p2.offset, p2.length, false});
+            requests.Add({p1.offset, p1.length, false});
+            requests.Add({p2.offset, p2.length, false});
         }
         return;
     }
-    requests.push_back({offset, length, false});
+    requests.Add({offset, length, false});
 }
 
 void TIStreamMap::AddReadRequest(std::int32_t offset, std::int32_t length) {
@@ -115,8 +115,8 @@ std::int32_t TIStreamMap::LoadedSize() const {
 }
 
 std::int32_t TIStreamMap::FirstMissingByte() const {
-    if (blocks.empty() || blocks.front().offset > 0) return 0;
-    return blocks.front().End();
+    if (blocks.GetCount() == 0 || blocks[0].offset > 0) return 0;
+    return blocks[0].End();
 }
 
 std::int32_t TIStreamMap::FilledFrom(std::int32_t offset) const {
@@ -127,7 +127,7 @@ std::int32_t TIStreamMap::FilledFrom(std::int32_t offset) const {
 
 int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) {
     continuation = false;
-    if (blocks.empty()) {
+    if (blocks.GetCount() == 0) {
         if (fullSize > 0) {
             range = {0, std::min(fullSize, kPiece)};
             continuation = cursorBlock == lastWriteBlock && !cursorMerged;
@@ -136,11 +136,11 @@ int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) 
         cursorBlock = 0;
         return -1;
     }
-    const auto count = static_cast<std::int32_t>(blocks.size());
+    const std::int32_t count = blocks.GetCount();
     bool firstMiss = true;
     for (std::int32_t tries = 0; tries <= count; ++tries) {
         cursorBlock = std::clamp(cursorBlock, 0, count - 1);
-        const auto& cur = blocks[static_cast<size_t>(cursorBlock)];
+        const auto& cur = blocks[cursorBlock];
         std::int32_t start = cur.End();
         // The peer streams on through bytes it already sent instead of being
         // redirected, but only from inside the cursor block: a last write that
@@ -151,7 +151,7 @@ int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) 
             cursorMerged = false;
         }
         std::int32_t end = start;
-        if (cursorBlock + 1 < count) end = blocks[static_cast<size_t>(cursorBlock) + 1].offset;
+        if (cursorBlock + 1 < count) end = blocks[cursorBlock + 1].offset;
         else if (count == 1) end = fullSize;
         std::int32_t len = std::min(end - start, kPiece);
         if (len > 0) {
@@ -169,10 +169,10 @@ int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) 
     }
     cursorBlock = count - 1;
     if (LoadedSize() >= fullSize) return -1;
-    std::int32_t start = 0, end = blocks.front().offset;
+    std::int32_t start = 0, end = blocks[0].offset;
     if (end == 0) {
         // Nothing before the first block: the first gap after it.
-        start = blocks.front().End();
+        start = blocks[0].End();
         end = count > 1 ? blocks[1].offset : fullSize;
     }
     std::int32_t len = std::min(end - start, kPiece);
@@ -184,9 +184,9 @@ int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) 
 
 int TIStreamMap::GetNextBlockToLoad(TIStreamMapBlock& range, bool& continuation) {
     TIStreamMapBlock p1, p2;
-    if (lastWriteBlock != -1 && !lastWriteMerged && !blocks.empty()) {
-        lastWriteBlock = std::min<std::int32_t>(lastWriteBlock, static_cast<std::int32_t>(blocks.size()) - 1);
-        const auto& lw = blocks[static_cast<size_t>(lastWriteBlock)];
+    if (lastWriteBlock != -1 && !lastWriteMerged && blocks.GetCount() > 0) {
+        lastWriteBlock = std::min<std::int32_t>(lastWriteBlock, blocks.GetCount() - 1);
+        const auto& lw = blocks[lastWriteBlock];
         TIStreamMapBlock q{lw.offset, lastWriteEnd - lw.offset};
         int res = q.length >= 0 && lastHanded.length > 0 ? SubtractRange(q, lastHanded, p1, p2) : 0;
         if (res != 0) {
@@ -195,9 +195,9 @@ int TIStreamMap::GetNextBlockToLoad(TIStreamMapBlock& range, bool& continuation)
             return 0;
         }
     }
-    if (!requests.empty()) {
-        size_t i = 0;
-        while (i < requests.size()) {
+    if (requests.GetCount() > 0) {
+        std::int32_t i = 0;
+        while (i < requests.GetCount()) {
             auto& rq = requests[i];
             if (fullSize > 0 && rq.offset + rq.length > fullSize) {
                 rq.length = fullSize - rq.offset;
@@ -208,21 +208,20 @@ int TIStreamMap::GetNextBlockToLoad(TIStreamMapBlock& range, bool& continuation)
                 res = SubtractRange(b, {rq.offset, rq.length}, p1, p2);
                 if (res != 3) break;
             }
-            auto at = requests.begin() + static_cast<std::ptrdiff_t>(i);
             if (res == 0) {
-                requests.erase(at);
+                requests.DeleteAt(i);
             } else if (res == 1) {
-                *at = {p1.offset, p1.length, false};
+                requests[i] = {p1.offset, p1.length, false};
                 ++i;
             } else if (res == 2) {
-                *at = {p1.offset, p1.length, false};
-                requests.insert(at + 1, {p2.offset, p2.length, false});
+                requests[i] = {p1.offset, p1.length, false};
+                (void)requests.Insert({p2.offset, p2.length, false}, i + 1);
                 i += 2;
             } else {
                 ++i;
             }
         }
-        for (size_t k = 0; k < requests.size(); ++k) {
+        for (std::int32_t k = 0; k < requests.GetCount(); ++k) {
             const auto& rq = requests[k];
             if (rq.length <= 0) continue;
             if (fullSize > 0 && rq.offset + rq.length > fullSize) continue;
@@ -236,7 +235,7 @@ int TIStreamMap::GetNextBlockToLoad(TIStreamMapBlock& range, bool& continuation)
                 range = seq;
                 continuation = true;
             }
-            requests.erase(requests.begin() + static_cast<std::ptrdiff_t>(k));
+            requests.DeleteAt(k);
             lastHanded = range;
             return 0;
         }
@@ -247,28 +246,28 @@ int TIStreamMap::GetNextBlockToLoad(TIStreamMapBlock& range, bool& continuation)
 }
 
 void TIStreamMap::Truncate(std::int32_t size) {
-    size_t i = 0;
-    while (i < blocks.size()) {
+    std::int32_t i = 0;
+    while (i < blocks.GetCount()) {
         auto& b = blocks[i];
         if (b.End() <= size) {
             ++i;
         } else if (b.offset > size) {
-            blocks.erase(blocks.begin() + static_cast<std::ptrdiff_t>(i));
+            blocks.DeleteAt(i);
         } else {
             b.length = size - b.offset;
             ++i;
         }
     }
     // A block cut to nothing holds no data.
-    std::erase_if(blocks, [](const TIStreamMapBlock& b) { return b.length <= 0; });
+    for (std::int32_t k = blocks.GetCount() - 1; k >= 0; --k)
+        if (blocks[k].length <= 0) blocks.DeleteAt(k);
     if (lastWriteEnd > size) lastWriteEnd = size;
-    if (lastWriteBlock >= static_cast<std::int32_t>(blocks.size()))
-        lastWriteBlock = blocks.empty() ? -1 : static_cast<std::int32_t>(blocks.size()) - 1;
+    if (lastWriteBlock >= blocks.GetCount()) lastWriteBlock = blocks.GetCount() - 1;
 }
 
 void TIStreamMap::Clear() {
-    blocks.clear();
-    requests.clear();
+    blocks.Clear();
+    requests.Clear();
     cursorBlock = 0;
     lastWriteBlock = -1;
     fullSize = 0;

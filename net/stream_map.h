@@ -4,7 +4,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "core/util/qarrays.h"
 
 namespace zul::net {
 
@@ -53,8 +54,9 @@ public:
     // Bytes filled without a gap from offset on (0 when offset is not filled).
     [[nodiscard]] std::int32_t FilledFrom(std::int32_t offset) const;
 
-    std::vector<TIStreamMapBlock> blocks;
-    std::vector<TISetCommandToReadBlock> requests;
+    // Filled blocks, sorted by offset; reader requests, oldest first.
+    QuorArrays::TIArray<TIStreamMapBlock> blocks;
+    QuorArrays::TIArray<TISetCommandToReadBlock> requests;
     std::int32_t lastWriteBlock = -1;
     std::int32_t cursorBlock = 0;
     bool cursorMerged = false;

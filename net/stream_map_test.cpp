@@ -41,20 +41,20 @@ TEST(StreamMap, WritesMergeTouchingAndBridgedBlocks) {
     TIStreamMap m;
     m.RecordWrite(0, 100);
     m.RecordWrite(100, 100);
-    ASSERT_EQ(m.blocks.size(), 1u);
+    ASSERT_EQ(m.blocks.GetCount(), 1);
     EXPECT_EQ(m.blocks[0], B(0, 200));
 
     TIStreamMap n;
     n.RecordWrite(0, 100);
     n.RecordWrite(300, 100);
     n.RecordWrite(100, 200);
-    ASSERT_EQ(n.blocks.size(), 1u);
+    ASSERT_EQ(n.blocks.GetCount(), 1);
     EXPECT_EQ(n.blocks[0], B(0, 400));
 
     TIStreamMap f;
     f.RecordWrite(50, -1);  // a failed write records nothing
     f.RecordWrite(50, 0);
-    EXPECT_TRUE(f.blocks.empty());
+    EXPECT_TRUE(f.blocks.GetCount() == 0);
 }
 
 TEST(StreamMap, SequentialSearch) {
@@ -109,18 +109,18 @@ TEST(StreamMap, ReaderRequestsComeFirstAndShrink) {
     ASSERT_EQ(m.GetNextBlockToLoad(r, cont), 0);
     EXPECT_EQ(r, B(450000, 10000));
     EXPECT_FALSE(cont);
-    EXPECT_TRUE(m.requests.empty());
+    EXPECT_TRUE(m.requests.GetCount() == 0);
 
     // A request partly filled is cut to its missing piece; a filled one is dropped.
     TIStreamMap p;
     p.fullSize = 100000;
     p.RecordWrite(0, 1000);
-    p.requests.push_back({500, 1000, false});
-    p.requests.push_back({100, 200, false});
+    p.requests.Add({500, 1000, false});
+    p.requests.Add({100, 200, false});
     p.lastWriteBlock = -1;  // no unfinished range pending
     ASSERT_EQ(p.GetNextBlockToLoad(r, cont), 0);
     EXPECT_EQ(r, B(1000, 500));
-    EXPECT_TRUE(p.requests.empty());
+    EXPECT_TRUE(p.requests.GetCount() == 0);
 
     // A request wholly inside the gap the peer is already sending is served by it.
     TIStreamMap s;
@@ -139,10 +139,10 @@ TEST(StreamMap, ReaderRequestsComeFirstAndShrink) {
     TIStreamMap c;
     c.fullSize = 1000;
     c.AddReadRequest(900, 500);
-    ASSERT_EQ(c.requests.size(), 1u);
+    ASSERT_EQ(c.requests.GetCount(), 1);
     EXPECT_EQ(c.requests[0].length, 100);
     c.AddReadRequest(1000, 10);
-    EXPECT_EQ(c.requests.size(), 1u);
+    EXPECT_EQ(c.requests.GetCount(), 1);
 }
 
 TEST(StreamMap, TruncateCutsAndDrops) {
@@ -151,7 +151,7 @@ TEST(StreamMap, TruncateCutsAndDrops) {
     m.RecordWrite(200, 100);
     m.RecordWrite(400, 100);
     m.Truncate(250);
-    ASSERT_EQ(m.blocks.size(), 2u);
+    ASSERT_EQ(m.blocks.GetCount(), 2);
     EXPECT_EQ(m.blocks[1], B(200, 50));
     EXPECT_EQ(m.LoadedSize(), 150);
 }
@@ -170,7 +170,7 @@ TEST(StreamMap, PropertyAgainstBitmap) {
         m.fullSize = size;
         auto check = [&] {
             std::vector<bool> seen(static_cast<size_t>(size), false);
-            for (size_t i = 0; i < m.blocks.size(); ++i) {
+            for (std::int32_t i = 0; i < m.blocks.GetCount(); ++i) {
                 const auto& b = m.blocks[i];
                 ASSERT_GT(b.length, 0);
                 if (i > 0) {

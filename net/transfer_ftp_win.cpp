@@ -54,6 +54,12 @@ void TIHTTPFTPThread::FtpTransfer() {
     const std::string shown = StripURLCredentials("ftp://" + url_);
     int fruitless = 0;  // sessions in a row that brought no byte
     for (;;) {
+        if (Terminated()) {
+            // The program is stopping its threads (or refused this one).
+            leftByRegistry_ = true;
+            CloseThread();
+            return;
+        }
         if (stopped_) return;
         abort_ = false;
         // Where to go on: a reader's range, else the first missing byte less the rollback.
@@ -117,7 +123,8 @@ void TIHTTPFTPThread::FtpTransfer() {
             }
         };
         ftp->OnPacketRecived = [&](const char* data, size_t n) {
-            if (abort_) return;
+            if (Terminated()) ftp->Abort();
+            if (abort_ || Terminated()) return;
             if (!sizeKnown_ && connBytes_ == 0) ApplyRingValue();
             std::int32_t pe = writePos_ + static_cast<std::int32_t>(n);
             connBytes_ += static_cast<std::int64_t>(n);
@@ -139,6 +146,10 @@ void TIHTTPFTPThread::FtpTransfer() {
             }
         };
         ftp->OnListItem = [&](const std::string& record, bool folder) {
+            if (Terminated()) {
+                ftp->Abort();
+                return;
+            }
             std::string rec = record + "|";
             if (!WriteToStream(writePos_, rec.data(), static_cast<int>(rec.size()))) return;
             writePos_ += static_cast<std::int32_t>(rec.size());
@@ -207,6 +218,7 @@ void TIHTTPFTPThread::FtpTransfer() {
         }
         ftp->Disconnect();
         release();
+        if (Terminated()) continue;  // leaves at the top of the loop
         if (stopped_) return;
         if ((err == zul::ftp::ftpTransferPort || err == zul::ftp::ftpFatalTransferPort) && !passiveFtp_) {
             passiveFtp_ = true;

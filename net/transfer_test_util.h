@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/thread_registry_win.h"
+
 namespace zul::net::testing {
 
 // The bytes make_files.py and fault_server.py serve: x = x * 1103515245 + 12345.
@@ -60,6 +62,13 @@ inline int ServerPort(const std::string& name) {
 // "http://127.0.0.1:<port>" of a test server.
 inline std::string ServerUrl(const std::string& scheme, const std::string& name) {
     return scheme + "://127.0.0.1:" + std::to_string(ServerPort(name));
+}
+
+// The thread registry every program has: transfer threads register with it,
+// and a thread made without one is refused (an FTP transfer then ends at once).
+inline void EnsureThreadRegistry() {
+    static TIThreadManager registry(false);
+    if (!ThreadManager) ThreadManager = &registry;
 }
 
 // Waits (bounded) for a condition; false on time-out.

@@ -74,16 +74,18 @@ std::shared_ptr<TIHTTPFTPThread> TIHTTPFTPThread::Start(const std::string& locat
     params.Protocol = proto;
     t->params_ = params;
     t->self_ = t;
-    std::thread([t] { t->Run(); }).detach();
+    t->TIRegThread::Start();
     return t;
 }
 
+TIHTTPFTPThread::TIHTTPFTPThread() : TIRegThread("TIHTTPFTPThread") {}
+
 TIHTTPFTPThread::~TIHTTPFTPThread() = default;
 
-void TIHTTPFTPThread::Run() {
+void TIHTTPFTPThread::Execute() {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_LOWEST);
     try {
-        Execute();
+        RunTransfer();
     } catch (...) {
         // Nothing may escape the thread: the stream must still learn the end.
         finished_ = true;
@@ -180,7 +182,7 @@ void TIHTTPFTPThread::ApplyRingValue() {
     }
 }
 
-void TIHTTPFTPThread::Execute() {
+void TIHTTPFTPThread::RunTransfer() {
     abort_ = false;
     connectedNoData_ = false;
     SendStatus(1, "");
@@ -213,7 +215,9 @@ void TIHTTPFTPThread::Execute() {
             finished_ = true;
         }
     }
-    Complete();
+    // The registry's stop leaves without the completion: no result, no
+    // transfer-done event; the stream learns the end from the finished flag.
+    if (!leftByRegistry_) Complete();
 }
 
 void TIHTTPFTPThread::ReportBlocks() {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "core/thread_registry_win.h"
 #include "net/sparse_stream.h"
 #include "net/transfer_params.h"
 
@@ -39,7 +40,10 @@ class TIHTTPFTPStream;
 // Thread modes.
 enum : int { kModeFile = 2, kModeDir = 3, kModeReport = 6, kModeReportThenGet = 7, kModeReplayListing = 8 };
 
-class TIHTTPFTPThread : public std::enable_shared_from_this<TIHTTPFTPThread> {
+// A registered thread ("TIHTTPFTPThread"): the registry's stop ends an FTP
+// transfer at once, without the completion. An HTTP transfer ends when its
+// stream closes it.
+class TIHTTPFTPThread : public TIRegThread, public std::enable_shared_from_this<TIHTTPFTPThread> {
 public:
     static constexpr const char* kAgent = "ZULPlayer/1.8 WireLib/1.42";
 
@@ -47,7 +51,7 @@ public:
     // starts the worker. The thread lives until its transfer ends.
     static std::shared_ptr<TIHTTPFTPThread> Start(const std::string& location, int mode,
                                                   TIHTTPFTPThreadParams& params, TIHTTPFTPStream* stream);
-    ~TIHTTPFTPThread();
+    ~TIHTTPFTPThread() override;
 
     void CloseThread();
     void Disconnect();
@@ -69,10 +73,12 @@ public:
     static void GenerateSpeedStatus(int speed, std::int32_t loaded, std::int32_t fullSize, bool sizeKnown,
                                     std::string& speedText, std::string& progress, std::string& percent);
 
+protected:
+    void Execute() override;
+
 private:
-    TIHTTPFTPThread() = default;
-    void Run();
-    void Execute();
+    TIHTTPFTPThread();
+    void RunTransfer();
     void ReportBlocks();
     void ReplayListing();
     void HttpTransfer();
@@ -101,6 +107,7 @@ private:
     bool acceptBody_ = true, answerSeen_ = false, sizeKnown_ = false, canResume_ = false;
     bool transferRan_ = false;
     bool writeFailed_ = false;  // a write to the stream failed (error 40 reported)
+    bool leftByRegistry_ = false;  // the registry's stop ended an FTP transfer
     int retriesLeft_ = 0;
     std::int32_t writePos_ = 0, packetEnd_ = 0, expectedSize_ = 0;
     std::int64_t connBytes_ = 0;

@@ -81,6 +81,9 @@ template <class T> class TIArray {
     [[nodiscard]] std::int32_t GetCount() const { return count_; }
     [[nodiscard]] std::uint32_t GetCapacity() const { return capacity_; }
     [[nodiscard]] std::int32_t GetDelta() const { return delta_; }
+    // The usual container names, for generic code and range checks.
+    [[nodiscard]] std::size_t size() const { return static_cast<std::size_t>(count_); }
+    [[nodiscard]] bool empty() const { return count_ == 0; }
 
     T& operator[](std::int32_t i) {
         CheckIndex(i);
