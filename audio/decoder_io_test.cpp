@@ -105,8 +105,8 @@ TEST(InputModule, LastShortReadDeliversItsBytes) {
         std::ofstream f(path, std::ios::binary);
         f << "0123456789";
     }
-    TMFileStream reader;
-    ASSERT_TRUE(reader.OpenFile(path));
+    TMFileStream reader(&zul::audio::local::FilesBuffer());
+    ASSERT_EQ(zul::audio::local::FilesBuffer().Open(path, &reader, nullptr), 0);
     char buf[8] = {};
     std::int32_t count = -1;
     std::uint8_t complete = 9;

@@ -53,6 +53,11 @@ void TMPEGPlayer::EnableTimer(bool on) {
     PostMessageA(GetHandle(), kMsgTimerControl, on ? 1 : 0, 0);
 }
 
+void TMPEGPlayer::StopCurrentReader() {
+    std::lock_guard<std::mutex> g(readerLock_);
+    if (currentReader_) currentReader_->Stop();
+}
+
 void TMPEGPlayer::Send(int code, LPARAM param) {
     if (notifyWindow_) SendMessageA(notifyWindow_, WM_PLAYER_NOTIFY, static_cast<WPARAM>(code), param);
 }
@@ -122,7 +127,7 @@ void TMPEGPlayer::Pause() {
 void TMPEGPlayer::Stop() {
     // A reader over a file a download writes belongs to the download; this
     // build has no downloads, so the reader is always ours to stop.
-    if (TMFileStream* r = currentReader_) r->Stop();
+    StopCurrentReader();
     if (decoder_) {
         decoder_->Stop();
         decoder_->CloseInput();
@@ -242,7 +247,7 @@ void TMPEGPlayer::SetEqualizer(bool on, const std::uint8_t* bands, int count) {
 int TMPEGPlayer::BreakStreamRead() {
     if (readBroken_) return 0;
     readBroken_ = true;
-    if (TMFileStream* r = currentReader_) r->Stop();
+    StopCurrentReader();
     return 0;
 }
 
@@ -292,12 +297,16 @@ void TMPEGPlayer::MpegInputOpen(void* user, std::uint8_t* result, void** handle)
     *handle = kNoReader;
     try {
         TMPEGPlayer* self = AsPlayer(user);
-        auto reader = std::make_unique<TMFileStream>();
+        if (!self) return;
         TMFilesBuffer& buffer = zul::audio::local::FilesBuffer();
+        auto reader = std::make_unique<TMFileStream>(&buffer);
         buffer.SetStreamFailed(false, nullptr);
-        if (buffer.Open(self->location_, *reader, nullptr) != 0) return;
+        if (buffer.Open(self->location_, reader.get(), nullptr) != 0) return;
         reader->Seek(0, 0);
-        self->currentReader_ = reader.get();
+        {
+            std::lock_guard<std::mutex> g(self->readerLock_);
+            self->currentReader_ = reader.get();
+        }
         *handle = reader.release();
     } catch (...) {
         *handle = kNoReader;
@@ -308,9 +317,12 @@ void TMPEGPlayer::MpegInputClose(void* user, void* handle) {
     if (!handle || handle == kNoReader) return;
     try {
         TMPEGPlayer* self = AsPlayer(user);
-        TMFileStream* expected = AsReader(handle);
-        self->currentReader_.compare_exchange_strong(expected, nullptr);
         std::unique_ptr<TMFileStream> owned(AsReader(handle));
+        if (!self) return;
+        {
+            std::lock_guard<std::mutex> g(self->readerLock_);
+            if (self->currentReader_ == owned.get()) self->currentReader_ = nullptr;
+        }
         if (owned->GetKind() == TMFileStream::kNetwork) {
             self->hasGaps_ = false;
             self->complete_ = false;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -83,11 +84,16 @@ protected:
 
 private:
     void EnableTimer(bool on);
+    void StopCurrentReader();
     void Send(int code, LPARAM param);
     bool IsMpegWave(const std::string& location) const;
 
     std::atomic<bool> timerEnabled_{false};
-    std::atomic<TMFileStream*> currentReader_{nullptr};
+    // The reader the decoder reads through now. Stopped from other threads
+    // while the decoder's thread may be closing it: the lock keeps a stop
+    // from reaching a reader that is being freed.
+    std::mutex readerLock_;
+    TMFileStream* currentReader_ = nullptr;
     std::unique_ptr<TIxaudioPlayer> decoder_;
     std::string location_;
     std::atomic<bool> paused_{false};

@@ -10,7 +10,12 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/media_reader_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
-  WIN_LIBS zul_sfx zul_player_text zul_vcl winmm user32)
+  WIN_LIBS zul_sfx zul_player_text zul_foreign_guard zul_net_streams zul_vcl winmm user32)
+
+# What the playback tests and benchmark share (chain, listener, pump, media).
+zul_library(zul_audio_testkit
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_testkit_win.cpp
+  WIN_LIBS zul_audio)
 
 # Media for the playback tests, made by sox and lame at test time.
 zul_fixture(audio_media
@@ -18,7 +23,7 @@ zul_fixture(audio_media
   STOP ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/audio-testdata/capture.raw)
 zul_test(audio_player_chain_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_chain_test.cpp
-  LIBS zul_audio
+  LIBS zul_audio_testkit
   FIXTURES audio_media
   RESOURCE_LOCK audio_capture
   DEPENDS xaudio

@@ -15,68 +15,23 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_player_win.h"
-#include "audio/mpeg_player_win.h"
-#include "audio/player_thread_win.h"
-#include "audio/sfx_win.h"
+#include "audio/playback_testkit_win.h"
 
 namespace {
 
-struct Note {
-    int code;
-    zul::audio::PlayTime time;
-    DWORD tick;
-};
+using zul::audio::testkit::Note;
+using zul::audio::testkit::PlaybackChain;
+using zul::audio::testkit::PumpFor;
+using zul::audio::testkit::PumpUntil;
+using zul::audio::testkit::ReadPcm;
 
-std::vector<Note> g_notes;
-
-LRESULT CALLBACK ListenerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_PLAYER_NOTIFY) {
-        Note n{static_cast<int>(wp), {0, 0, 0}, GetTickCount()};
-        if ((wp == kNotifyStarted || wp == kNotifyPosition) && lp)
-            std::memcpy(n.time.data(), reinterpret_cast<const void*>(lp), 3);
-        g_notes.push_back(n);
-        return 0;
-    }
-    return DefWindowProcA(h, msg, wp, lp);
-}
-
-// Pumps this (main) thread's messages until cond holds or the bound passes.
-bool PumpUntil(const std::function<bool()>& cond, DWORD boundMs) {
-    const DWORD start = GetTickCount();
-    while (!cond()) {
-        if (GetTickCount() - start > boundMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-    }
-    return true;
-}
-
-void PumpFor(DWORD ms) {
-    PumpUntil([] { return false; }, ms);
-}
-
-std::string Media(const char* name) {
+std::string TestData(const char* name) {
     const char* bin = std::getenv("ZUL_BINARY_DIR");
-    std::string unix = std::string(bin ? bin : ".") + "/audio-testdata/" + name;
-    // The tests run under Wine: reach the Unix path through drive Z:.
-    std::string win = "Z:" + unix;
-    for (char& c : win)
-        if (c == '/') c = '\\';
-    return win;
+    return std::string(bin ? bin : ".") + "/audio-testdata/" + name;
 }
 
-std::vector<std::int16_t> ReadRaw(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    std::vector<std::int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
-    return s;
-}
+// The media as the program under Wine reaches it.
+std::string Media(const char* name) { return zul::audio::testkit::WinePath(TestData(name)); }
 
 // Level of one frequency in the left channel (Goertzel), over `frames` frames
 // starting at `first`.
@@ -111,45 +66,15 @@ double Rms(const std::vector<std::int16_t>& pcm) {
     return pcm.empty() ? 0 : std::sqrt(sum / static_cast<double>(pcm.size()));
 }
 
-// The first notification of a code (late ticks of an earlier item may come first).
-Note FirstOf(int code) {
-    for (const auto& x : g_notes)
-        if (x.code == code) return x;
-    return Note{-1, {0, 0, 0}, 0};
-}
-
-int CountCode(int code) {
-    int n = 0;
-    for (const auto& x : g_notes) n += x.code == code;
-    return n;
-}
-
 class PlayerChain : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = &ListenerProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "AudioTestListener";
-        RegisterClassA(&wc);
-    }
-
-    // One engine, front player and player thread per process, as in the program.
-    static void SetUpChain() {
-        if (front_) return;
-        listener_ = CreateWindowExA(0, "AudioTestListener", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                    GetModuleHandleA(nullptr), nullptr);
-        sfx_ = new TISFX;
-        front_ = new TAudioPlayer(nullptr, false);
-        thread_ = new TAudioPlayerThread(front_);
-        front_->AddListenerWindow(listener_);
-    }
-
     void SetUp() override {
-        SetUpChain();
-        ASSERT_NE(listener_, nullptr);
+        chain_ = &PlaybackChain::Get();
+        front_ = &chain_->Front();
+        thread_ = &chain_->Thread();
+        ASSERT_NE(chain_->Listener(), nullptr);
         ASSERT_TRUE(thread_->Running());
-        g_notes.clear();
+        Notes().clear();
     }
 
     void TearDown() override {
@@ -158,22 +83,19 @@ protected:
             return front_->IsStopped() && (!Mpeg()->Decoder() || Mpeg()->Decoder()->InputState() == 1);
         }, 15000);
         PumpFor(100);
-        g_notes.clear();
+        Notes().clear();
     }
 
-    // Plays one location through the thread, as the library views do.
-    void Start(const char* name) {
-        thread_->PostOpenList(Media(name), true, nullptr);
-    }
-    bool WaitCode(int code, DWORD bound = 15000) {
-        return PumpUntil([&] { return CountCode(code) > 0; }, bound);
-    }
-    TMPEGPlayer* Mpeg() { return static_cast<TMPEGPlayer*>(front_->PlayerOfKind(kKindMpeg)); }
+    void Start(const char* name) { chain_->Play(Media(name)); }
+    bool WaitCode(int code, DWORD bound = 15000) { return chain_->WaitCode(code, bound); }
+    TMPEGPlayer* Mpeg() { return chain_->Mpeg(); }
+    std::vector<Note>& Notes() { return chain_->Notes(); }
+    Note FirstOf(int code) { return chain_->First(code); }
+    int CountCode(int code) { return chain_->Count(code); }
 
-    static inline HWND listener_ = nullptr;
-    static inline TISFX* sfx_ = nullptr;
-    static inline TAudioPlayer* front_ = nullptr;
-    static inline TAudioPlayerThread* thread_ = nullptr;
+    PlaybackChain* chain_ = nullptr;
+    TAudioPlayer* front_ = nullptr;
+    TAudioPlayerThread* thread_ = nullptr;
 };
 
 TEST_F(PlayerChain, PlaysToEndWithLengthTicksAndTrackEnded) {
@@ -184,15 +106,15 @@ TEST_F(PlayerChain, PlaysToEndWithLengthTicksAndTrackEnded) {
     EXPECT_EQ(front_->GetCurrentPlayerKind(), kKindMpeg);
     EXPECT_TRUE(PumpUntil([&] { return front_->GetPlayState() == 1; }, 5000));
 
-    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000)) << [] {
+    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000)) << [&] {
         std::string s;
-        for (const auto& n : g_notes) s += std::to_string(n.code) + " ";
+        for (const auto& n : Notes()) s += std::to_string(n.code) + " ";
         return s;
     }() << " decoder state " << int(Mpeg()->Decoder()->PlayerState()) << " timer " << Mpeg()->TimerEnabled();
     // Position ticks come between the start and the end, not closer than 500 ms,
     // and never go backward.
     std::vector<Note> ticks;
-    for (const auto& n : g_notes)
+    for (const auto& n : Notes())
         if (n.code == kNotifyPosition) ticks.push_back(n);
     ASSERT_GE(ticks.size(), 1u);
     for (std::size_t i = 1; i < ticks.size(); ++i) {
@@ -210,11 +132,11 @@ TEST_F(PlayerChain, LengthsOfCbrSilenceAndTaggedFiles) {
         {"id3v1.mp3", {0, 0, 2}},
     };
     for (const auto& c : cases) {
-        g_notes.clear();
+        Notes().clear();
         Start(c.file);
         ASSERT_TRUE(WaitCode(kNotifyStarted)) << c.file << " front error " << front_->ErrorText() << " kind error "
                                               << Mpeg()->ErrorText() << " decoder " << (Mpeg()->Decoder() ? 1 : 0)
-                                              << " notes " << g_notes.size() << " last " << (g_notes.empty() ? -1 : g_notes.back().code)
+                                              << " notes " << Notes().size() << " last " << (Notes().empty() ? -1 : Notes().back().code)
                                               << " lasterr " << (Mpeg()->Decoder() ? Mpeg()->Decoder()->LastError() : "");
         EXPECT_EQ(FirstOf(kNotifyStarted).time, c.length) << c.file;
         thread_->PostStop();
@@ -235,15 +157,15 @@ TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
     EXPECT_EQ(front_->GetCurPositionUnits(), frozen);
     EXPECT_TRUE(front_->IsPaused());
 
-    g_notes.clear();
+    Notes().clear();
     thread_->PostPause();  // toggles back
     ASSERT_TRUE(WaitCode(kNotifyPosition));
     // The first tick after the pause is announced as a resume first.
-    ASSERT_GE(g_notes.size(), 2u);
+    ASSERT_GE(Notes().size(), 2u);
     int resumedAt = -1, positionAt = -1;
-    for (int i = 0; i < static_cast<int>(g_notes.size()); ++i) {
-        if (g_notes[static_cast<std::size_t>(i)].code == kNotifyResumed && resumedAt < 0) resumedAt = i;
-        if (g_notes[static_cast<std::size_t>(i)].code == kNotifyPosition && positionAt < 0) positionAt = i;
+    for (int i = 0; i < static_cast<int>(Notes().size()); ++i) {
+        if (Notes()[static_cast<std::size_t>(i)].code == kNotifyResumed && resumedAt < 0) resumedAt = i;
+        if (Notes()[static_cast<std::size_t>(i)].code == kNotifyPosition && positionAt < 0) positionAt = i;
     }
     EXPECT_GE(resumedAt, 0);
     EXPECT_LT(resumedAt, positionAt);
@@ -266,7 +188,7 @@ TEST_F(PlayerChain, SeeksOnThe500StepScale) {
 
 TEST_F(PlayerChain, UnreadableFilesReportCannotPlay) {
     for (const char* name : {"garbage.mp3", "no-such-file.mp3"}) {
-        g_notes.clear();
+        Notes().clear();
         Start(name);
         ASSERT_TRUE(WaitCode(kNotifyCannotPlay)) << name;
         EXPECT_EQ(CountCode(kNotifyStarted), 0) << name;
@@ -274,7 +196,7 @@ TEST_F(PlayerChain, UnreadableFilesReportCannotPlay) {
         EXPECT_FALSE(front_->CommandsBlocked()) << name;
     }
     // A file cut short plays what it has and ends.
-    g_notes.clear();
+    Notes().clear();
     Start("truncated.mp3");
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     ASSERT_TRUE(WaitCode(kNotifyItemEnded, 15000));
@@ -285,7 +207,7 @@ TEST_F(PlayerChain, PauseBeforeANextPostedWhileBusyDoesNothing) {
     thread_->PostNext();
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     PumpFor(100);
-    g_notes.clear();
+    Notes().clear();
     // Hold the (idle) player thread so both commands queue behind "busy".
     HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
     ASSERT_NE(t, nullptr);
@@ -325,17 +247,16 @@ TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
 class PlayerCapture : public PlayerChain {
 protected:
     std::string CapturePath() {
-        const char* bin = std::getenv("ZUL_BINARY_DIR");
-        return std::string(bin ? bin : ".") + "/audio-testdata/capture.raw";
+        return TestData("capture.raw");
     }
     std::vector<std::int16_t> PlayAndCapture(const char* name) {
         std::remove(CapturePath().c_str());
-        g_notes.clear();
+        Notes().clear();
         Start(name);
         EXPECT_TRUE(WaitCode(kNotifyStarted));
         EXPECT_TRUE(WaitCode(kNotifyItemEnded, 30000));
         PumpFor(200);
-        return ReadRaw(CapturePath());
+        return ReadPcm(CapturePath());
     }
 };
 
@@ -351,7 +272,7 @@ TEST_F(PlayerCapture, ToneComesOutAt440HzAtTheReferenceLevel) {
     }
     EXPECT_EQ(bestHz, 440);
     const auto ref =
-        DropSilentFrames(ReadRaw(std::string(std::getenv("ZUL_BINARY_DIR")) + "/audio-testdata/tone440.ref.raw"));
+        DropSilentFrames(ReadPcm(TestData("tone440.ref.raw")));
     ASSERT_GT(ref.size(), 2u * 44100u);
     // The steady second of both (the device may pad the start and the end).
     const std::vector<std::int16_t> mid(pcm.begin() + 2 * 22050, pcm.begin() + 2 * 66150);

@@ -71,6 +71,7 @@ const XaudioApi* XaudioApi::Get() {
         Bind(lib, xa::kOrdControlTable, a.controlTable);
         Bind(lib, xa::kOrdSetOutputBuffers, a.setOutputBuffers);
         Bind(lib, xa::kOrdErrorString, a.errorString);
+        a.range = zul::audio::RangeOfModule(lib);
         return a.Complete() ? &a : nullptr;
     }();
     return api;
@@ -80,7 +81,7 @@ const XaudioApi* XaudioApi::Get() {
 
 XaudioPlayer::XaudioPlayer(HINSTANCE instance) {
     const XaudioApi* api = XaudioApi::Get();
-    if (!api || !IsSupportedXaudioVersion(api->getApiVersion(2))) {
+    if (!api || !IsSupportedXaudioVersion(zul::audio::CallForeign(api->range, api->getApiVersion, 0u, 2))) {
         if (api) g_versionBox.load()("Xaudio DLL API version mismatch", "Xaudio Error");
         return;
     }
@@ -94,7 +95,7 @@ XaudioPlayer::XaudioPlayer(HINSTANCE instance) {
     window_ = CreateWindowExA(0, kWindowClass, "Xaudio Hidden Window", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                               instance, nullptr);
     if (window_) SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    if (api_->newPlayer(&player_, &window_) != 0) player_ = nullptr;
+    if (Lib(api_->newPlayer, kLibFault, &player_, &window_) != 0) player_ = nullptr;
 }
 
 XaudioPlayer::~XaudioPlayer() {
@@ -102,14 +103,15 @@ XaudioPlayer::~XaudioPlayer() {
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
-    if (player_ && api_) api_->deletePlayer(player_);
+    if (player_ && api_) Lib(api_->deletePlayer, kLibFault, player_);
 }
 
 LRESULT CALLBACK XaudioPlayer::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<XaudioPlayer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
     if (msg < 0x9000 || !self || !self->player_) return DefWindowProcA(hwnd, msg, wp, lp);
     xa::Message rec;
-    if (self->api_->translateMessage(self->player_, &rec, msg, wp, lp) != 0) return DefWindowProcA(hwnd, msg, wp, lp);
+    if (self->Lib(self->api_->translateMessage, kLibFault, self->player_, &rec, msg, wp, lp) != 0)
+        return DefWindowProcA(hwnd, msg, wp, lp);
     try {
         self->HandleMessage(rec);
     } catch (...) {
@@ -180,9 +182,9 @@ TIxaudioPlayer::TIxaudioPlayer(HINSTANCE instance) : XaudioPlayer(instance) {
     char path[MAX_PATH + 1] = {};
     GetModuleFileNameA(nullptr, path, MAX_PATH);
     if (player_) {
-        api_->controlText(player_, xa::kCtlInputModuleRegister, path);
-        api_->control(player_, xa::kCtlInputModulesList);
-        api_->controlTextInt(player_, xa::kCtlOutputFilterAdd, path, 0);
+        Lib(api_->controlText, kLibFault, player_, xa::kCtlInputModuleRegister, path);
+        Lib(api_->control, kLibFault, player_, xa::kCtlInputModulesList);
+        Lib(api_->controlTextInt, kLibFault, player_, xa::kCtlOutputFilterAdd, path, 0);
     }
     playerState_ = 0;
     inputState_ = 1;
@@ -192,7 +194,7 @@ TIxaudioPlayer::TIxaudioPlayer(HINSTANCE instance) : XaudioPlayer(instance) {
 
 void TIxaudioPlayer::Sync() {
     if (!player_) return;
-    api_->controlInt(player_, xa::kCtlPing, static_cast<int>(kSyncTag));
+    Lib(api_->controlInt, kLibFault, player_, xa::kCtlPing, static_cast<int>(kSyncTag));
     // Taking the library's messages off this thread's queue would also take
     // player commands: keep a copy of each and post them again afterwards.
     std::vector<std::pair<WPARAM, LPARAM>> kept;
@@ -202,13 +204,14 @@ void TIxaudioPlayer::Sync() {
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
             if (IsDecoderAppTerminating()) return;  // held-back commands are dropped
             if (GetTickCount() - start > kSyncBoundMs) break;
-            Sleep(10);
+            // Up to 10 ms, cut short by the library's next post.
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             continue;
         }
         if (msg.message == WM_QUIT) return;  // leave it for the thread's loop
         if (msg.message == kPlayerCommand && msg.hwnd == nullptr) kept.emplace_back(msg.wParam, msg.lParam);
         xa::Message rec;
-        const int r = api_->getMessage(player_, &rec);
+        const int r = Lib(api_->getMessage, kLibFault, player_, &rec);
         if (r == 0) {
             HandleMessage(rec);
             if (rec.code == xa::kNotifyPong && rec.data.u32[0] == kSyncTag) break;
@@ -230,43 +233,47 @@ bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, cons
         callbacks_ = callbacks;
         userData_ = user;
     }
-    api_->controlInt(player_, xa::kCtlInputModuleSelect, programModuleId_);
-    api_->controlText(player_, xa::kCtlInputOpen, location ? location : "");
+    Lib(api_->controlInt, kLibFault, player_, xa::kCtlInputModuleSelect, programModuleId_);
+    Lib(api_->controlText, kLibFault, player_, xa::kCtlInputOpen, location ? location : "");
     Sync();
     return inputState_ == 0;
 }
 
 int TIxaudioPlayer::CloseInput() {
     if (!player_) return -1;
-    if (playerState_ == 1) api_->control(player_, xa::kCtlStop);
-    const int r = api_->control(player_, xa::kCtlInputClose);
+    if (playerState_ == 1) Lib(api_->control, kLibFault, player_, xa::kCtlStop);
+    const int r = Lib(api_->control, kLibFault, player_, xa::kCtlInputClose);
     Sync();
     return r;
 }
 
 bool TIxaudioPlayer::Play() {
     if (!player_ || inputState_ == 1) return false;
-    api_->control(player_, xa::kCtlPlay);
+    Lib(api_->control, kLibFault, player_, xa::kCtlPlay);
     Sync();
     return playerState_ == 1;
 }
 
 void TIxaudioPlayer::Pause() {
     if (!player_) return;
-    if (playerState_ == 2) api_->control(player_, xa::kCtlPlay);
-    else if (playerState_ == 1) api_->control(player_, xa::kCtlPause);
+    if (playerState_ == 2) Lib(api_->control, kLibFault, player_, xa::kCtlPlay);
+    else if (playerState_ == 1) Lib(api_->control, kLibFault, player_, xa::kCtlPause);
 }
 
 void TIxaudioPlayer::Stop() {
-    if (player_) api_->control(player_, xa::kCtlStop);
+    if (player_) Lib(api_->control, kLibFault, player_, xa::kCtlStop);
 }
 
 void TIxaudioPlayer::Seek(int offset, int range) {
-    if (player_) api_->controlInt2(player_, xa::kCtlSeek, offset, range);
+    if (player_) Lib(api_->controlInt2, kLibFault, player_, xa::kCtlSeek, offset, range);
 }
 
 void TIxaudioPlayer::SetOutputBuffers(int count) {
-    if (player_) api_->setOutputBuffers(player_, count);
+    if (player_) Lib(api_->setOutputBuffers, kLibFault, player_, count);
+}
+
+void TIxaudioPlayer::SelectOutput(const char* name) {
+    if (player_ && name) Lib(api_->controlText, kLibFault, player_, xa::kCtlOutputSelect, name);
 }
 
 void TIxaudioPlayer::ExpandEqualizer(const std::uint8_t bands[10], std::uint8_t table[64]) noexcept {
@@ -281,7 +288,7 @@ void TIxaudioPlayer::SetEqualizer(const std::uint8_t bands[10]) {
     if (!player_) return;
     std::uint8_t table[64];
     ExpandEqualizer(bands, table);
-    api_->controlTable(player_, xa::kCtlEqualizer, table);
+    Lib(api_->controlTable, kLibFault, player_, xa::kCtlEqualizer, table);
 }
 
 void TIxaudioPlayer::TimeCode(std::uint8_t out[4]) const noexcept {
@@ -290,14 +297,14 @@ void TIxaudioPlayer::TimeCode(std::uint8_t out[4]) const noexcept {
 }
 
 void TIxaudioPlayer::OnReady() {
-    api_->controlInt(player_, xa::kCtlPositionRate, 10);
-    api_->controlInt(player_, xa::kCtlPositionNotify, 1);
+    Lib(api_->controlInt, kLibFault, player_, xa::kCtlPositionRate, 10);
+    Lib(api_->controlInt, kLibFault, player_, xa::kCtlPositionNotify, 1);
 }
 
 void TIxaudioPlayer::OnAck(std::uint8_t) { lastError_[0] = 0; }
 
 void TIxaudioPlayer::OnNack(const std::uint8_t* block) {
-    const char* text = api_->errorString(ReadS16(block + 2));
+    const char* text = Lib(api_->errorString, static_cast<const char*>(nullptr), ReadS16(block + 2));
     lstrcpynA(lastError_, text ? text : "", sizeof lastError_);
 }
 

@@ -12,7 +12,9 @@
 
 #include <atomic>
 #include <cstdint>
+#include <utility>
 
+#include "audio/foreign_guard_win.h"
 #include "platform/xaudio/xaudio.h"
 
 // Callbacks of the decoder's user (the MPEG player); the first argument is the
@@ -54,6 +56,8 @@ struct XaudioApi {
     int (*controlTable)(void*, int, const void*) = nullptr;
     int (*setOutputBuffers)(void*, int) = nullptr;
     const char* (*errorString)(int) = nullptr;
+    // The library's image: every call into it runs under the foreign-call guard.
+    zul::audio::ModuleRange range;
 
     [[nodiscard]] bool Complete() const noexcept;
     // Loads xaudio.dll beside the program; null when it or an ordinal is missing.
@@ -137,6 +141,13 @@ public:
     [[nodiscard]] HWND Window() const noexcept { return window_; }
 
 protected:
+    // Calls one of the library's operations under the foreign-call guard: a
+    // fault inside the library gives onFault instead of ending the process.
+    template <class R, class... P, class... A> R Lib(R (*fn)(P...), R onFault, A&&... args) const {
+        return zul::audio::CallForeign(api_->range, fn, onFault, std::forward<A>(args)...);
+    }
+    static constexpr int kLibFault = xa::kErrFailure;
+
     const XaudioApi* api_ = nullptr;
     HWND window_ = nullptr;
 
@@ -165,6 +176,9 @@ public:
     }
     // Sets the library's output buffer count for the next play (ordinal 70).
     void SetOutputBuffers(int count);
+    // Chooses the library's output for the next play: "wave" the sound card,
+    // "null" none, so that decoding runs at full speed (benchmarks).
+    void SelectOutput(const char* name);
 
     [[nodiscard]] std::uint8_t PlayerState() const noexcept { return playerState_; }
     [[nodiscard]] std::uint8_t InputState() const noexcept { return inputState_; }

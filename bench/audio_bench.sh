@@ -1,29 +1,41 @@
 #!/usr/bin/env bash
 # Playback benchmarks against native mpg123, in one run:
-#   bench/audio_bench.sh <win build dir> [repeats]
-# Makes a 60 s MP3, times native mpg123 decoding it, then plays it through our
-# decoder chain under Wine into an ALSA file device (unpaced) and prints the
-# speed ratio, the play-to-first-sample latency and the CPU cost of the effects.
+#   bench/audio_bench.sh <win build dir> [repeats] [seconds]
+# Makes a long MP3 (60 s by default) with the tests' media script, times native
+# mpg123 decoding it without output (-t), then decodes it through our decoder
+# path under Wine into the decoder library's null output, and prints wall and
+# CPU seconds of both, the speed ratio, the CPU share with every effect on and
+# the play-to-first-sample latency of the sound card output (ALSA file device).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 B=$(cd "${1:?win build dir}" && pwd)
 N=${2:-5}
+SECONDS_LONG=${3:-60}
 source "$ROOT/scripts/wine-env.sh" "$B"
 zul_wine_prefix
 W=$(mktemp -d)
 trap 'rm -rf "$W"' EXIT
-sox -n -r 44100 -c 2 -b 16 "$W/long.wav" synth 60 sine 200:4000 vol 0.5
-lame --quiet -b 192 "$W/long.wav" "$W/long.mp3"
-printf 'pcm.!default { type file; slave.pcm "null"; file "%s/capture.raw"; format "raw" }\n' "$W" > "$W/.asoundrc"
+"$ROOT/audio/testdata/make_media.sh" "$W" "$SECONDS_LONG" >/dev/null
 
-start=$(date +%s.%N)
-for _ in $(seq "$N"); do mpg123 -q -s "$W/long.mp3" > /dev/null; done
-native=$(echo "($(date +%s.%N) - $start) / $N" | bc -l)
+# Native: wall and CPU (user + system) per decode, from GNU time.
+native_wall=0 native_cpu=0
+for _ in $(seq "$N"); do
+  /usr/bin/time -o "$W/time.txt" -f '%e %U %S' mpg123 -q -t "$W/long.mp3" >/dev/null 2>&1
+  read -r e u s < "$W/time.txt"
+  native_wall=$(echo "$native_wall + $e" | bc -l)
+  native_cpu=$(echo "$native_cpu + $u + $s" | bc -l)
+done
+native_wall=$(echo "$native_wall / $N" | bc -l)
+native_cpu=$(echo "$native_cpu / $N" | bc -l)
 
 win="Z:$(echo "$W" | tr / '\\')"
 out=$(HOME="$W" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d" \
       "$ZUL_WINE" "$B/bin/audio_bench.exe" "$win\\long.mp3" "$win\\capture.raw" "$N" 2>/dev/null | tr -d "\r")
 echo "$out"
-ours=$(echo "$out" | awk '/^decode_seconds/ {print $2}')
-printf 'native_mpg123_seconds %.4f\n' "$native"
-printf 'decode_speed_ratio %.3f   (native time / our time; goal >= 0.9)\n' "$(echo "$native / $ours" | bc -l)"
+ours_wall=$(echo "$out" | awk '/^decode_wall_s/ {print $2}')
+ours_cpu=$(echo "$out" | awk '/^decode_cpu_s/ {print $2}')
+printf 'native_mpg123_wall_s %.4f\n' "$native_wall"
+printf 'native_mpg123_cpu_s %.4f\n' "$native_cpu"
+printf 'decode_speed_ratio %.3f   (native wall / our wall; goal >= 0.9)\n' "$(echo "$native_wall / $ours_wall" | bc -l)"
+printf 'decode_cpu_ratio %.3f     (native CPU / our CPU)\n' "$(echo "$native_cpu / $ours_cpu" | bc -l)"
+printf 'load_average %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -1,49 +1,30 @@
-// Playback benchmarks, run under Wine with ALSA output into a file (unpaced):
+// Playback benchmarks, run under Wine by bench/audio_bench.sh beside native
+// mpg123 on the same file:
 //   audio_bench <mp3> <capture file> <repeats>
-// Prints, one per line:
-//   decode_seconds <s>           mean wall time to play the file to its end
-//   first_sample_ms <ms>         play command to the first byte in the device file
-//   cpu_ms_per_audio_s_off <ms>  CPU time per second of audio, effects off
-//   cpu_ms_per_audio_s_all <ms>  the same with every effect on
-// bench/audio_bench.sh runs it beside native mpg123 and prints the ratios.
+// Decoding runs through the program's whole decoder path (player thread, MPEG
+// player, decoder wrapper, xaudio.dll, the program's input module over the
+// reader handle, the output filter into the front player's sample path) into
+// the library's null output, so nothing paces it. Prints, one per line:
+//   audio_seconds <s>            length of the file
+//   decode_wall_s <s>            mean wall time, play command to end of input
+//   decode_cpu_s <s>             mean CPU time of this process over the same
+//   decode_all_fx_cpu_s <s>      the same with every effect on
+//   cpu_share_all_fx <ratio>     CPU seconds per second of audio, every effect on
+//   first_sample_ms <ms>         play command to the first byte in the device
+//                                file (sound card output, ALSA file device)
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <functional>
+#include <cstdlib>
 #include <string>
 
-#include "audio/audio_player_win.h"
-#include "audio/mpeg_player_win.h"
-#include "audio/player_thread_win.h"
-#include "audio/sfx_win.h"
+#include "audio/playback_testkit_win.h"
+
+using zul::audio::testkit::PlaybackChain;
+using zul::audio::testkit::PumpUntil;
 
 namespace {
-
-int g_ended = 0;
-int g_started = 0;
-
-LRESULT CALLBACK ListenerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_PLAYER_NOTIFY) {
-        if (wp == kNotifyStarted) ++g_started;
-        if (wp == kNotifyItemEnded) ++g_ended;
-        return 0;
-    }
-    return DefWindowProcA(h, msg, wp, lp);
-}
-
-bool PumpUntil(const std::function<bool()>& cond, DWORD boundMs) {
-    const DWORD start = GetTickCount();
-    while (!cond()) {
-        if (GetTickCount() - start > boundMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 1, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-    }
-    return true;
-}
 
 double Now() {
     LARGE_INTEGER f, c;
@@ -55,7 +36,9 @@ double Now() {
 double ProcessCpuSeconds() {
     FILETIME a, b, k, u;
     GetProcessTimes(GetCurrentProcess(), &a, &b, &k, &u);
-    auto v = [](FILETIME t) { return (static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7; };
+    auto v = [](FILETIME t) {
+        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+    };
     return v(k) + v(u);
 }
 
@@ -65,61 +48,45 @@ long long FileSize(const std::string& path) {
     return static_cast<long long>(d.nFileSizeHigh) << 32 | d.nFileSizeLow;
 }
 
-}  // namespace
+// Stops whatever plays and waits, bounded, until the input is closed.
+bool StopAndSettle(PlaybackChain& chain) {
+    chain.Thread().PostStop();
+    return PumpUntil(
+        [&] {
+            TMPEGPlayer* mpeg = chain.Mpeg();
+            return chain.Front().IsStopped() && (!mpeg || !mpeg->Decoder() || mpeg->Decoder()->InputState() == 1);
+        },
+        15000);
+}
 
-int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: audio_bench <mp3> <capture file> <repeats>\n");
-        return 2;
+struct Run {
+    double wall = -1;
+    double cpu = -1;
+};
+
+// One decode of the whole file: play command to the decoder's end of input.
+Run DecodeOnce(PlaybackChain& chain, const std::string& file) {
+    Run r;
+    const double cpu0 = ProcessCpuSeconds();
+    const double t0 = Now();
+    chain.Play(file);
+    // Polled every 5 ms at most: each look is a round trip to the wine server,
+    // which would otherwise be counted as our CPU.
+    const bool ended = PumpUntil(
+        [&] {
+            TMPEGPlayer* mpeg = chain.Mpeg();
+            return mpeg && mpeg->Decoder() && mpeg->Decoder()->PlayerState() == 3;
+        },
+        120000, 5);
+    if (ended) {
+        r.wall = Now() - t0;
+        r.cpu = ProcessCpuSeconds() - cpu0;
     }
-    const std::string file = argv[1];
-    const std::string capture = argv[2];
-    const int repeats = std::atoi(argv[3]);
+    StopAndSettle(chain);
+    return r;
+}
 
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = &ListenerProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.lpszClassName = "AudioBenchListener";
-    RegisterClassA(&wc);
-    HWND listener = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
-    // One engine, front player and thread for the process's life.
-    static TISFX sfx;
-    static TAudioPlayer front(nullptr, false);
-    static TAudioPlayerThread thread(&front);
-    front.AddListenerWindow(listener);
-
-    auto playOnce = [&](double* firstSampleMs) -> double {
-        DeleteFileA(capture.c_str());
-        g_ended = 0;
-        const double t0 = Now();
-        thread.PostOpenList(file, true, nullptr);
-        if (firstSampleMs) {
-            PumpUntil([&] { return FileSize(capture) > 0; }, 15000);
-            *firstSampleMs = (Now() - t0) * 1000;
-        }
-        if (!PumpUntil([&] { return g_ended > 0; }, 120000)) return -1;
-        // The end is announced 1500 ms after the decoder reached it.
-        return Now() - t0 - TMPEGPlayer::kEndWaitMs / 1000.0;
-    };
-
-    double warm = 0;
-    playOnce(&warm);  // loads the library and warms the caches
-
-    double decode = 0, first = 0;
-    for (int i = 0; i < repeats; ++i) {
-        double f = 0;
-        decode += playOnce(&f);
-        first += f;
-    }
-    std::printf("decode_seconds %.4f\n", decode / repeats);
-    std::printf("first_sample_ms %.1f\n", first / repeats);
-
-    TMPEGPlayer* mpeg = static_cast<TMPEGPlayer*>(front.PlayerOfKind(kKindMpeg));
-    const double audioSeconds = mpeg && mpeg->Decoder() ? mpeg->Decoder()->Duration() : 1;
-    double cpu0 = ProcessCpuSeconds();
-    playOnce(nullptr);
-    const double off = (ProcessCpuSeconds() - cpu0) * 1000 / audioSeconds;
-
+void AllEffectsOn(TISFX& sfx) {
     sfx.SetOnOff(true);
     sfx.SetEchoEnable(true);
     sfx.SetEchoDelay(50);
@@ -131,11 +98,71 @@ int main(int argc, char** argv) {
     sfx.SetBoostEnable(true);
     sfx.SetBoostVolume(50);
     for (int b = 0; b < 10; ++b) sfx.SetEqualizeBand(b, 30 + 5 * b);
-    cpu0 = ProcessCpuSeconds();
-    playOnce(nullptr);
-    const double all = (ProcessCpuSeconds() - cpu0) * 1000 / audioSeconds;
-    std::printf("cpu_ms_per_audio_s_off %.2f\n", off);
-    std::printf("cpu_ms_per_audio_s_all %.2f\n", all);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: audio_bench <mp3> <capture file> <repeats>\n");
+        return 2;
+    }
+    const std::string file = argv[1];
+    const std::string capture = argv[2];
+    const int repeats = std::max(1, std::atoi(argv[3]));
+    PlaybackChain& chain = PlaybackChain::Get();
+
+    // Sound card output: time to the first sample the device receives. The
+    // first play also loads the library and warms the caches.
+    double first = 0;
+    for (int i = 0; i <= repeats; ++i) {
+        DeleteFileA(capture.c_str());
+        const double t0 = Now();
+        chain.Play(file);
+        if (!PumpUntil([&] { return FileSize(capture) > 0; }, 15000, 1)) {
+            std::fprintf(stderr, "no sound reached the device\n");
+            return 1;
+        }
+        if (i > 0) first += (Now() - t0) * 1000;
+        StopAndSettle(chain);
+    }
+    TMPEGPlayer* mpeg = chain.Mpeg();
+    if (!mpeg || !mpeg->Decoder()) {
+        std::fprintf(stderr, "the MPEG player has no decoder\n");
+        return 1;
+    }
+    const double audioSeconds = mpeg->Decoder()->Duration();
+
+    // Decoding speed: the library's null output takes every block at once.
+    mpeg->Decoder()->SelectOutput("null");
+    (void)DecodeOnce(chain, file);  // warm
+    Run sum;
+    sum.wall = sum.cpu = 0;
+    for (int i = 0; i < repeats; ++i) {
+        const Run r = DecodeOnce(chain, file);
+        if (r.wall < 0) {
+            std::fprintf(stderr, "decoding did not reach the end\n");
+            return 1;
+        }
+        sum.wall += r.wall;
+        sum.cpu += r.cpu;
+    }
+    AllEffectsOn(chain.Sfx());
+    double fxCpu = 0;
+    for (int i = 0; i < repeats; ++i) {
+        const Run r = DecodeOnce(chain, file);
+        if (r.wall < 0) {
+            std::fprintf(stderr, "decoding with effects did not reach the end\n");
+            return 1;
+        }
+        fxCpu += r.cpu;
+    }
+    std::printf("audio_seconds %.1f\n", audioSeconds);
+    std::printf("decode_wall_s %.4f\n", sum.wall / repeats);
+    std::printf("decode_cpu_s %.4f\n", sum.cpu / repeats);
+    std::printf("decode_all_fx_cpu_s %.4f\n", fxCpu / repeats);
+    std::printf("cpu_share_all_fx %.4f\n", audioSeconds > 0 ? fxCpu / repeats / audioSeconds : 0.0);
+    std::printf("first_sample_ms %.1f\n", first / repeats);
     std::fflush(stdout);
     // The player thread and the decoder live until the process ends.
     ExitProcess(0);

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Makes the audio tests' media with sox and lame: make_media.sh <out-dir>
+# Makes the audio tests' and benchmarks' media with sox and lame:
+#   make_media.sh <out-dir> [long-seconds]
 # Also writes the native mpg123 decode of the tone (the level reference) and an
-# .asoundrc that sends everything a program plays into capture.raw.
+# .asoundrc that sends everything a program plays into capture.raw. With
+# long-seconds it also makes long.mp3, a 192 kbit/s sweep of that length.
 set -euo pipefail
 out=${1:?out dir}
+long=${2:-}
 mkdir -p "$out"
 cd "$out"
 tmp=$(mktemp -d)
@@ -22,6 +25,10 @@ lame --quiet -b 192 "$tmp/two.wav" twotone.mp3
 mpg123 -q -s tone440.mp3 > tone440.ref.raw
 head -c 4000 tone440.mp3 > truncated.mp3
 printf 'not an mpeg stream at all\n%.0s' $(seq 200) > garbage.mp3
+if [ -n "$long" ]; then
+  sox -n -r 44100 -c 2 -b 16 "$tmp/long.wav" synth "$long" sine 200:4000 vol 0.5
+  lame --quiet -b 192 "$tmp/long.wav" long.mp3
+fi
 cat > .asoundrc <<RC
 pcm.!default { type file; slave.pcm "null"; file "$out/capture.raw"; format "raw" }
 RC

@@ -44,6 +44,7 @@ enum Control : int {
     kCtlInputModuleRegister = 13, // file path: load input_module_register from it
     kCtlInputModulesList = 15,    // answered by one kNotifyInputModuleInfo per module
     kCtlOutputFilterAdd = 23,     // file path, where (0 = first): load output_filter_register
+    kCtlOutputSelect = 24,        // text: "wave" the sound card (default), "null" discard at decoding speed
     kCtlPositionNotify = 29,      // 1: send position notifications while playing, 0: not
     kCtlPositionRate = 42,        // position notifications per second (1..50)
     kCtlInputModuleSelect = 38,   // module id used by the next open

@@ -47,12 +47,28 @@ struct Command {
 
 // -------------------------------------------------------------- waveOut stage
 
+// The sound card through waveOut, or (selected with kCtlOutputSelect "null") a
+// device that takes every block at once and only counts it: decoding then runs
+// at full speed, which is what a decoding benchmark measures.
 class WaveOut {
 public:
     ~WaveOut() { Close(); }
 
+    void SetNull(bool on) {
+        Close();
+        null_ = on;
+    }
+    [[nodiscard]] bool IsNull() const noexcept { return null_; }
+
     MMRESULT Open(int rate, int channels, int bufferCount) {
         Close();
+        if (null_) {
+            nullOpen_ = true;
+            nullFrames_ = 0;
+            channels_ = channels;
+            rate_ = rate;
+            return MMSYSERR_NOERROR;
+        }
         WAVEFORMATEX wf = {};
         wf.wFormatTag = WAVE_FORMAT_PCM;
         wf.nChannels = static_cast<WORD>(channels);
@@ -90,12 +106,16 @@ public:
         return MMSYSERR_NOERROR;
     }
 
-    [[nodiscard]] bool IsOpen() const noexcept { return wave_ != nullptr; }
+    [[nodiscard]] bool IsOpen() const noexcept { return wave_ != nullptr || nullOpen_; }
     [[nodiscard]] int Rate() const noexcept { return rate_; }
     [[nodiscard]] int Channels() const noexcept { return channels_; }
 
     // Copies the block into the device's buffers; waits (bounded) for a free one.
     bool Write(const void* data, std::size_t bytes) {
+        if (nullOpen_) {
+            nullFrames_ += bytes / static_cast<std::size_t>(2 * channels_);
+            return true;
+        }
         if (!wave_) return false;
         const char* p = static_cast<const char*>(data);
         while (bytes > 0) {
@@ -131,6 +151,7 @@ public:
     void Pause() { if (wave_) waveOutPause(wave_); }
     void Restart() { if (wave_) waveOutRestart(wave_); }
     void Reset() {
+        nullFrames_ = 0;
         if (!wave_) return;
         waveOutReset(wave_);
         fill_ = 0;
@@ -139,6 +160,7 @@ public:
 
     // Samples (frames) played since the device was opened or last reset.
     [[nodiscard]] std::uint64_t Played() const {
+        if (nullOpen_) return nullFrames_;
         if (!wave_) return 0;
         MMTIME t = {};
         t.wType = TIME_SAMPLES;
@@ -148,6 +170,7 @@ public:
     }
 
     void Close() {
+        nullOpen_ = false;
         if (!wave_) return;
         waveOutReset(wave_);
         for (auto& h : headers_) waveOutUnprepareHeader(wave_, &h, sizeof h);
@@ -188,6 +211,9 @@ private:
     std::size_t fill_ = 0;
     int channels_ = 2;
     int rate_ = 44100;
+    bool null_ = false;
+    bool nullOpen_ = false;
+    std::uint64_t nullFrames_ = 0;
 };
 
 // ------------------------------------------------------------------- player
@@ -366,6 +392,11 @@ private:
             }
             return NotifyAck(c.code);
         case kCtlOutputFilterAdd: return AddFilter(c.text, c.a);
+        case kCtlOutputSelect:
+            if (c.text != "wave" && c.text != "null") return NotifyNack(c.code, kErrArgument);
+            if (state_ == 1 || state_ == 2) return NotifyNack(c.code, kErrDeviceBusy);
+            wave_.SetNull(c.text == "null");
+            return NotifyAck(c.code);
         case kCtlPositionNotify:
             positionNotify_ = c.a != 0;
             return NotifyAck(c.code);
