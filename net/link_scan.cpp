@@ -130,8 +130,21 @@ bool AcceptLink(IFILEDATA& e, const IHANDLE& h) {
     return true;
 }
 
+// The first acceptable AREA still waiting; rejected ones are dropped.
+bool TakePendingArea(IFILEDATA& e, IHANDLE& h) {
+    while (!h.PendingAreas.empty()) {
+        const std::string area = h.PendingAreas.front();
+        h.PendingAreas.erase(h.PendingAreas.begin());
+        ClearLinkTexts(e);
+        FromArea(area, e);
+        if (AcceptLink(e, h)) return true;
+    }
+    return false;
+}
+
 // Reads what has arrived from ScanOffset on and scans it, piece by piece,
-// until a link is taken or nothing more is there.
+// until a link is taken or nothing more is there. AREAs a step left waiting
+// come before anything later in the page, however the page was cut.
 bool ScanFrom(PageSource& src, IFILEDATA& e, IHANDLE& h) {
     std::string text;  // always the stream's bytes from ScanOffset on
     char buf[kPiece];
@@ -145,6 +158,7 @@ bool ScanFrom(PageSource& src, IFILEDATA& e, IHANDLE& h) {
         for (;;) {
             const std::int32_t before = h.ScanOffset;
             if (ScanHTMLLinks(text, e, h)) return true;
+            if (TakePendingArea(e, h)) return true;
             if (h.ScanOffset == before || text.empty()) break;
         }
     }
@@ -422,13 +436,7 @@ bool FindFirstPageLink(TIMapedMemStream& stream, IFILEDATA& entry, IHANDLE& h, c
 }
 
 bool FindNextPageLink(PageSource& src, IFILEDATA& entry, IHANDLE& h) {
-    while (!h.PendingAreas.empty()) {
-        const std::string area = h.PendingAreas.front();
-        h.PendingAreas.erase(h.PendingAreas.begin());
-        ClearLinkTexts(entry);
-        FromArea(area, entry);
-        if (AcceptLink(entry, h)) return true;
-    }
+    if (TakePendingArea(entry, h)) return true;
     return ScanFrom(src, entry, h);
 }
 

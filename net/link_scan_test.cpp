@@ -157,6 +157,17 @@ TEST(LinkScan, AreasOfTwoImagesWaitingForOneMapAndRejectedAreas) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"one.mp3", "two.mp3", "one.mp3", "two.mp3"}));
     EXPECT_EQ(h.WaitingMaps, std::vector<std::string>{"x"});
+
+    // A map whose first area is rejected: its other areas still come before
+    // the links that follow it in the page.
+    TextPageSource after("<img usemap=#m><map name=m><area href=#x><area href=a.mp3></map><a href=b.mp3>b</a>");
+    IHANDLE h2;
+    names.clear();
+    if (FindFirstPageLink(after, e, h2, "", "")) {
+        names.push_back(e.Name);
+        while (FindNextPageLink(after, e, h2)) names.push_back(e.Name);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"a.mp3", "b.mp3"}));
 }
 
 TEST(LinkScan, UnclosedElementDoesNotHideTheRestOfALargePage) {
