@@ -10,6 +10,7 @@
 #include "net/file_stream.h"
 #include "net/transfer_win.h"
 #include "playlist/library_env.h"
+#include "playlist/peer_client_win.h"
 
 #include <windows.h>
 
@@ -68,9 +69,26 @@ void InstallLibraryHooks() {
     });
     zul::net::TIHTTPFTPThread::SetWriteErrorHook(&TransferWriteError);
     zul::net::TIAPIFileStream::SetCopyFailedHook(&StreamCopyFailed);
+
+    // Other users' lists and files: the peer client with the transfer status
+    // shown by the status manager. Protected shares need the password dialog
+    // of the library views; until it is given, asking counts as cancelled.
+    plist::PeerClientEnv peer;
+    peer.statusCode = [](int code, bool set) {
+        if (!StatusManager) return;
+        if (set)
+            StatusManager->SetStatusCode(code);
+        else
+            StatusManager->ResetStatusCode(code);
+    };
+    peer.statusValue = [](const std::string& name, const std::string& value) {
+        if (StatusManager) StatusManager->SetValue(name.c_str(), value.c_str());
+    };
+    plist::InstallPeerClient(std::move(peer));
 }
 
 void RemoveLibraryHooks() {
+    plist::UninstallPeerClient();
     SetAudioPlayerHost(nullptr);
     plist::LibraryHooks& h = plist::Hooks();
     h.numberedMessage = nullptr;
