@@ -347,6 +347,7 @@ void TITreeView::DrawSprite(const zul::pic::TPicture& sprite, int x, int y) {
 void TITreeView::DrawSprite(const Bitmap& over, int x, int y) { LaySprite(canvas_, background_, offsetX_, offsetY_, over, x, y); }
 
 void TITreeView::MakeBmp() {
+    if (!wnd_) return;
     HTREEITEM top = TreeView_GetFirstVisible(wnd_);
     if (!top) {
         InitView();
@@ -481,6 +482,16 @@ LRESULT CALLBACK TITreeView::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
             }
             break;
         case WM_ERASEBKGND: r = 1; break;
+        case WM_NCDESTROY:
+            // Destroyed with its parent: the view lets go of both windows, so
+            // its destructor never touches a handle the system may give out again.
+            if (self->editor_) self->EndEditLabel(true);
+            if (self->parent_) RemoveWindowSubclass(self->parent_, ParentProc, reinterpret_cast<UINT_PTR>(self));
+            RemoveWindowSubclass(wnd, SubclassProc, 1);
+            self->parent_ = nullptr;
+            self->wnd_ = nullptr;
+            r = DefSubclassProc(wnd, msg, wp, lp);
+            break;
         case WM_NCPAINT:
             if (!self->background_) r = DefSubclassProc(wnd, msg, wp, lp);
             break;
@@ -825,6 +836,7 @@ void TIListView::DrawRow(HDC dc, const Row& row, const Look& look) {
 }
 
 void TIListView::MakeBmp() {
+    if (!wnd_) return;
     if (paintCounter_ == 0) {
         ShowWindow(wnd_, SW_SHOWNA);
         SendMessageA(wnd_, WM_PAINT, 0, 0);
@@ -928,6 +940,12 @@ LRESULT CALLBACK TIListView::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
         case WM_ERASEBKGND:
         case WM_NCPAINT:
             if (self->background_) return msg == WM_ERASEBKGND ? 1 : 0;
+            break;
+        case WM_NCDESTROY:
+            if (self->parent_) RemoveWindowSubclass(self->parent_, ParentProc, reinterpret_cast<UINT_PTR>(self));
+            RemoveWindowSubclass(wnd, SubclassProc, 1);
+            self->parent_ = nullptr;
+            self->wnd_ = nullptr;
             break;
         default: break;
     }

@@ -190,7 +190,10 @@ TEST(CustomViews, ListDrawnOverThePagePicture) {
     EXPECT_EQ(d.Pixel(100, 139), (Rgb{0, 255, 255}));
     EXPECT_EQ(d.Pixel(250, 139), (Rgb{0, 255, 255}));
     ShowAndCapture(list.Drawing(), 300, 420, "shot_custom_list.bmp");
+    // Destroyed with its parent: the view holds no stale handle and draws nothing.
     DestroyWindow(host);
+    EXPECT_EQ(list.Handle(), nullptr);
+    list.MakeBmp();
 }
 
 namespace {
@@ -316,6 +319,8 @@ TEST(CustomViews, ExpandAndCollapseRunThroughTheHooksWithRedrawingSuspended) {
     RemoveWindowSubclass(t, RedrawLogProc, 77);
     g_log = nullptr;
     DestroyWindow(host);
+    EXPECT_EQ(tree.Handle(), nullptr);
+    tree.MakeBmp();
 }
 
 TEST(CustomViews, LabelEditorPopsUpOverTheCoverCommitsOnEnterCancelsOnEscape) {
