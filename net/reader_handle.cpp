@@ -40,9 +40,15 @@ int TMFileStream::Read(int count, void* buffer) {
     if (kind_ == kFile) return file_ ? file_->Read(buffer, count) : -1;
     if (!net_) return -1;
     if (count <= 0) return 0;
-    // A read that reaches the end returns the bytes that remain.
-    std::int32_t size = size_;
-    if (size <= 0) size = net_->GetFullSize();
+    // A read that reaches the end returns the bytes that remain. A size that
+    // only counts what has come so far is no end while the transfer runs.
+    std::int32_t size = 0;
+    if (net_->IsSizeProvisional()) {
+        size = net_->EndOfData();
+    } else {
+        size = size_;
+        if (size <= 0) size = net_->GetFullSize();
+    }
     if (size > 0) {
         if (position_ >= size) return 0;
         if (position_ + count > size) count = size - position_;

@@ -112,5 +112,29 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
         }
         EXPECT_EQ(owner.clears, 1);
         EXPECT_EQ(owner.stops, 0);  // an aborted stream is not stopped again
+        owner.current = nullptr;
+    }
+    {   // an answer without a length: the size so far is no end while it runs
+        auto s4 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
+        s4->SetTransferFinished(false);
+        ASSERT_EQ(s4->SeekAndWrite(0, soFromBeginning, data.data(), 1000), 1000);
+        s4->SetFullSize(1000, true);
+        TMFileStream h(&owner);
+        h.AttachNetwork(s4, 0);
+        EXPECT_EQ(h.GetSize(), 1000);
+        h.Seek(1000, soFromBeginning);
+        std::vector<unsigned char> buf(100);
+        auto r = std::async(std::launch::async, [&] { return h.Read(100, buf.data()); });
+        EXPECT_EQ(r.wait_for(300ms), std::future_status::timeout) << "the size so far was taken as the end";
+        ASSERT_EQ(s4->SeekAndWrite(1000, soFromBeginning, data.data(), 100), 100);
+        s4->SetFullSize(1100, true);
+        ASSERT_EQ(r.wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(r.get(), 100);
+        EXPECT_EQ(0, memcmp(buf.data(), data.data(), 100));
+        auto end = std::async(std::launch::async, [&] { return h.Read(100, buf.data()); });
+        EXPECT_EQ(end.wait_for(300ms), std::future_status::timeout);
+        s4->SetTransferFinished(true);
+        ASSERT_EQ(end.wait_for(5s), std::future_status::ready);
+        EXPECT_EQ(end.get(), 0);
     }
 }

@@ -47,6 +47,11 @@ public:
     // a length); it ends reads only once the transfer has ended.
     void SetFullSize(std::int32_t size, bool provisional = false);
     [[nodiscard]] bool IsStopped() const { return stopped_.load(); }
+    // The size only counts what has come so far (an answer without a length).
+    [[nodiscard]] bool IsSizeProvisional() const { return sizeProvisional_.load(); }
+    // The full size when it marks the end of the data; 0 while it does not (not
+    // known yet, or provisional while the transfer runs).
+    [[nodiscard]] std::int32_t EndOfData() const;
     void Truncate(int size);
     void Clear();
     [[nodiscard]] int FindBlock(std::int32_t offset, std::int32_t length);
@@ -84,8 +89,6 @@ protected:
     // Wakes waiting readers (after a write, a stop or the end of a transfer).
     void WakeReaders();
     [[nodiscard]] bool ReaderShouldGiveUp(std::int32_t offset, std::int32_t count);
-    // The full size, when it marks the end of the data (0 while it does not).
-    [[nodiscard]] std::int32_t EndOfData() const;
     // Reads from the file at offset under the lock already held.
     int ReadFileAt(std::int32_t offset, void* buffer, int count);
 
