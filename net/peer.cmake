@@ -29,4 +29,5 @@ zul_test(net_peer_socket_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_socket_test_win.cpp
   LIBS zul_net_peer
   FIXTURES net_socks
+  RESOURCE_LOCK zul_peer_port
   TIMEOUT 300)

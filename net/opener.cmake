@@ -1,0 +1,12 @@
+# The media-location opener (TMFilesBuffer) and its peer reading thread.
+zul_library(zul_net_opener
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/files_buffer_win.cpp
+  WIN_LIBS zul_net_cache zul_net_peer zul_net_transfer zul_net_streams zul_proxy zul_playlist zul_appcore zul_core mpr)
+
+# Fixed ports: the peer port 18520 and the test servers of net_servers.
+zul_test(net_opener_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/files_buffer_test_win.cpp
+  LIBS zul_net_opener
+  FIXTURES net_servers net_socks
+  RESOURCE_LOCK net_servers_state zul_peer_port
+  TIMEOUT 300)
