@@ -257,16 +257,27 @@ TEST_F(Opener, FaultyPeersLeaveNothingInTheCache) {
 TEST_F(Opener, UrlOpensOneDownloadThatBothReadersShare) {
     const std::string url = testing::ServerUrl("http", "nginx") + "/files/song.mp3";
     const auto expected = testing::ExpectedBytes(3, 50000);
-    TMFileStream first(buffer.get());
-    ASSERT_EQ(buffer->Open(url, &first, nullptr), 0);
-    EXPECT_EQ(first.GetKind(), TMFileStream::kNetwork);
-    EXPECT_TRUE(buffer->IsCurrentLocation(url));
-    TMFileStream second(buffer.get());
-    ASSERT_EQ(buffer->Open(url, &second, nullptr), 0);
-    EXPECT_EQ(first.GetSize(), 50000);
-    EXPECT_EQ(ReadAll(first, 50000), expected);
-    EXPECT_EQ(ReadAll(second, 50000), expected);
-    // The finished download goes into the cache.
+    {
+        // Music caching off: the finished download stays the current stream.
+        buffer = std::make_unique<TMFilesBuffer>(prog.str(), CacheSettings{1000, false, true, 0});
+        TMFileStream first(buffer.get());
+        ASSERT_EQ(buffer->Open(url, &first, nullptr), 0);
+        EXPECT_EQ(first.GetKind(), TMFileStream::kNetwork);
+        EXPECT_TRUE(buffer->IsCurrentLocation(url));
+        TMFileStream second(buffer.get());
+        ASSERT_EQ(buffer->Open(url, &second, nullptr), 0);
+        EXPECT_EQ(second.GetKind(), TMFileStream::kNetwork);
+        EXPECT_EQ(first.GetSize(), 50000);
+        EXPECT_EQ(ReadAll(first, 50000), expected);
+        EXPECT_EQ(ReadAll(second, 50000), expected);
+        EXPECT_FALSE(buffer->IsCached(url));
+    }
+    // With music caching on, the finished download goes into the cache (the
+    // reader may already get the cached copy when the download was that quick).
+    buffer = std::make_unique<TMFilesBuffer>(prog.str(), CacheSettings{1000, true, true, 0});
+    TMFileStream r(buffer.get());
+    ASSERT_EQ(buffer->Open(url, &r, nullptr), 0);
+    EXPECT_EQ(ReadAll(r, 50000), expected);
     EXPECT_TRUE(testing::WaitFor([&] { return buffer->IsCached(url); }, 30s));
     EXPECT_EQ(testing::ReadFile(buffer->GetCachedFilePath(url)), expected);
 
