@@ -13,6 +13,7 @@
 #include "core/status_manager_win.h"
 #include "core/timer_manager_win.h"
 #include "core/zul_manager_win.h"
+#include "net/files_buffer_win.h"
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
 
@@ -201,6 +202,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     zul::CreateThreadRegistry();
     TimerManager = new TTimerManager();
     FilesBuffer = new TMFilesBuffer();
+    // Streams made without a folder of their own put their files in the buffer's temporary folder.
+    zul::net::TIAPIFileStream::SetDefaultTempFolder(FilesBuffer->Cache().TempFolder());
     BannerManager = new TiBannerManager();
     zul::CreateDownloadManager();
     RegIDs = new TRegIDs();

@@ -89,8 +89,7 @@ void OpenClosePlayListPage();
 [[nodiscard]] bool IsSitePageOpened(const std::string& page);
 void OpenCloseSitePage(const std::string& page);
 
-// ---- media-location opener, banners
-class TMFilesBuffer {};
+// ---- banners
 class TiBannerManager {};
 
 // ---- download manager, browser, preview, editors and dialogs: plain windows

@@ -6,3 +6,8 @@ zul_library(zul_net_cache
 zul_test(net_cache_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/net_cache_test.cpp
   LIBS zul_net_cache)
+
+# The bounded history of owned streams (a template; its test is portable).
+zul_test(net_stream_cache_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_cache_test.cpp
+  LIBS zul_util)

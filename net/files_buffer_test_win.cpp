@@ -247,11 +247,17 @@ TEST_F(Opener, FaultyPeersLeaveNothingInTheCache) {
         ASSERT_TRUE(ReadingsEnd()) << c.what;
         EXPECT_FALSE(buffer->IsCached(where)) << c.what;
     }
-    // A link that names a user at a name server cannot be reached directly.
-    TMFileStream viaNameServer(buffer.get());
-    EXPECT_EQ(buffer->Open(".\\Network\\Far\\a.mp3", &viaNameServer, nullptr), -1);
-    TMFileStream unknown(buffer.get());
-    EXPECT_EQ(buffer->Open(".\\Network\\Nobody\\a.mp3", &unknown, nullptr), -1);
+    // A link that names a user at a name server cannot be reached directly, and
+    // an unknown link not at all: the open fails, or the reader's first read does
+    // (the reading thread makes its stream current before it connects).
+    for (const char* where : {".\\Network\\Far\\a.mp3", ".\\Network\\Nobody\\a.mp3"}) {
+        TMFileStream r(buffer.get());
+        if (buffer->Open(where, &r, nullptr) == 0) {
+            std::vector<unsigned char> b(10);
+            EXPECT_EQ(r.Read(10, b.data()), -1) << where;
+        }
+        EXPECT_FALSE(buffer->IsCached(where)) << where;
+    }
 }
 
 TEST_F(Opener, UrlOpensOneDownloadThatBothReadersShare) {

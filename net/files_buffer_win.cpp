@@ -183,6 +183,7 @@ int TMFilesBuffer::Open(const std::string& location, TMFileStream* reader, TPLis
             std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
             if (!l.owns_lock()) return -1;
             if (current_ && currentLocation_ == location) {
+                if (currentFailed_) return -1;
                 AttachNetworkReader(reader);
                 return 0;
             }

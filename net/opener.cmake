@@ -10,3 +10,11 @@ zul_test(net_opener_test
   FIXTURES net_servers net_socks
   RESOURCE_LOCK net_servers_state zul_peer_port
   TIMEOUT 300)
+
+# A real ZULServer.exe on 127.0.0.40:18521 serving a shared file.
+zul_test(net_peer_server_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_server_test_win.cpp
+  LIBS zul_net_opener
+  DEPENDS ZULServer
+  RESOURCE_LOCK ZULServerInstance zul_peer_port
+  TIMEOUT 300)
