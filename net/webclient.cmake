@@ -1,8 +1,12 @@
-# The web client: content-type probe (and, with it, its test servers).
+# The web client: content-type probe, internet client with its history, and
+# the test servers of both.
 zul_library(zul_net_webclient
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/content_probe_win.cpp
-  WIN_LIBS zul_net_links zul_net_urls zul_http)
+    ${CMAKE_CURRENT_LIST_DIR}/internet_client_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/internet_client_cache_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/url_list_win.cpp
+  WIN_LIBS zul_net_links zul_net_urls zul_net_transfer zul_net_opener zul_appcore zul_http)
 
 # nginx, a small answer server and an FTP server on 127.0.0.1:18550-18552;
 # only the win flavour's tests use them.
@@ -14,6 +18,20 @@ endif()
 
 zul_test(net_content_probe_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/content_probe_test_win.cpp
+  LIBS zul_net_webclient
+  FIXTURES webclient_servers
+  RESOURCE_LOCK webclient_servers_state
+  TIMEOUT 300)
+
+zul_test(net_internet_client_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/internet_client_test_win.cpp
+  LIBS zul_net_webclient
+  FIXTURES webclient_servers
+  RESOURCE_LOCK webclient_servers_state
+  TIMEOUT 300)
+
+zul_test(net_url_list_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/url_list_test_win.cpp
   LIBS zul_net_webclient
   FIXTURES webclient_servers
   RESOURCE_LOCK webclient_servers_state

@@ -37,6 +37,8 @@ start)
   rm -rf "$D/www" "$D/ftp"
   mkdir -p "$D"/www/site/tracks "$D"/www/private "$D"/ftp/pub/sub "$D"/logs "$D"/tmp
   cp -r "$HERE"/site/. "$D"/www/site/
+  # The folder address of the site lists the links page.
+  cp "$HERE"/site/links.html "$D"/www/site/index.html
   # Media files: a few kilobytes each, a different byte per file.
   i=1
   for f in site/song1.mp3 "site/song two.mp3" site/tracks/third.mp3 site/early1.mp3 site/early2.mp3 \
@@ -48,6 +50,7 @@ start)
   echo "not music" > "$D/ftp/pub/readme.txt"
   echo "inside" > "$D/ftp/pub/sub/inner.mp3"
   chmod -R a+rX "$D"
+  : > "$D/logs/access.log"
   printf 'zul:%s\n' "$(openssl passwd -apr1 secret)" > "$D/htpasswd"
   cat > "$D/nginx.conf" <<CONF
 user root;

@@ -1,0 +1,174 @@
+#include "net/internet_client_win.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "net/test_util.h"
+
+using namespace zul::net;
+using zul::net::testing::ScratchDir;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::string kWeb = "http://127.0.0.1:18550";
+const std::string kFtp = "ftp://127.0.0.1:18552";
+
+std::string StateDir() {
+    const char* bin = std::getenv("ZUL_BINARY_DIR");
+    return std::string(bin ? bin : ".") + "/testservers-webclient";
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+// Lines of nginx's log that start with the request; nginx writes a line once
+// the answer went out, so a count that should grow is waited for, bounded.
+int Requests(const std::string& line, int atLeast = 0) {
+    int n = 0;
+    for (int i = 0; i < 100; ++i) {
+        std::istringstream log(ReadText(StateDir() + "/logs/access.log"));
+        n = 0;
+        for (std::string l; std::getline(log, l);)
+            if (l.rfind(line + " ", 0) == 0) ++n;
+        if (n >= atLeast) break;
+        std::this_thread::sleep_for(50ms);
+    }
+    return n;
+}
+
+std::string ServedFile(const std::string& path) { return ReadText(StateDir() + "/www" + path); }
+
+std::string ReadAll(TICustomInternetClient& c) {
+    std::string out(100000, '\0');
+    c.Seek(0, soFromBeginning);
+    int n = c.Read(out.data(), static_cast<int>(out.size()));
+    out.resize(n > 0 ? static_cast<size_t>(n) : 0);
+    return out;
+}
+
+struct Events {
+    std::atomic<int> packets{0}, done{0}, items{0}, statuses{0};
+    void Attach(TICustomInternetClient& c) {
+        c.OnPacketReceived = [this](TICustomInternetClient*, std::int32_t, std::int32_t, const void*, std::int32_t) {
+            ++packets;
+        };
+        c.OnTransferDone = [this](TICustomInternetClient*) { ++done; };
+        c.OnListItem = [this](TICustomInternetClient*, const std::string&, bool) { ++items; };
+    }
+};
+
+}  // namespace
+
+TEST(InternetClient, SameLocationTwiceIsCopiedWithoutATransfer) {
+    ScratchDir dir("iclient");
+    TICustomInternetClient c(dir.str());
+    Events ev;
+    ev.Attach(c);
+    const std::string url = kWeb + "/site/early2.mp3?twice";
+    const int before = Requests("GET /site/early2.mp3?twice");
+    c.GetFile(url);
+    EXPECT_FALSE(c.LoadedFromCache);
+    EXPECT_EQ(c.WaitUntilDone(), 0);
+    ASSERT_TRUE(c.Current()->Complete);
+    EXPECT_EQ(ReadAll(c), ServedFile("/site/early2.mp3"));
+    EXPECT_EQ(Requests("GET /site/early2.mp3?twice", before + 1), before + 1);
+
+    const int packetsFirst = ev.packets.load();
+    c.GetFile(url);
+    EXPECT_TRUE(c.LoadedFromCache);
+    (void)c.WaitUntilDone();
+    EXPECT_EQ(c.GetCount(), 2);
+    EXPECT_EQ(ReadAll(c), ServedFile("/site/early2.mp3"));
+    // The copy's bytes reached the owner again as packets, without a request.
+    EXPECT_GT(ev.packets.load(), packetsFirst);
+    EXPECT_EQ(Requests("GET /site/early2.mp3?twice"), before + 1);
+}
+
+TEST(InternetClient, HistoryKeepsTenAndBackForwardMoveInIt) {
+    ScratchDir dir("iclient");
+    TICustomInternetClient c(dir.str());
+    // Empty history: nothing to move to.
+    EXPECT_FALSE(c.Back());
+    EXPECT_FALSE(c.Forward());
+    EXPECT_FALSE(c.First());
+    EXPECT_TRUE(c.IsFirst());
+    EXPECT_TRUE(c.IsLast());
+    EXPECT_EQ(c.CurrentIndex(), -1);
+    EXPECT_EQ(c.WaitUntilDone(), -1);
+    EXPECT_EQ(c.RefreshCurrent(false), 0);
+
+    auto url = [](int i) { return kWeb + "/site/song1.mp3?h=" + std::to_string(i); };
+    for (int i = 1; i <= 11; ++i) {
+        c.GetFile(url(i));
+        (void)c.WaitUntilDone();
+    }
+    // The oldest left the history for the flush buffer and is still known.
+    EXPECT_EQ(c.GetCount(), 10);
+    EXPECT_EQ(c.FlushBuffer.GetCount(), 1);
+    EXPECT_FALSE(c.IsInCache(url(1)));
+    EXPECT_TRUE(c.IsHasInCache(url(1)));
+    EXPECT_TRUE(c.IsInCache(url(2)));
+    EXPECT_FALSE(c.IsHasInCache(url(12)));
+
+    EXPECT_TRUE(c.IsLast());
+    EXPECT_FALSE(c.Forward());
+    ASSERT_TRUE(c.Back());
+    ASSERT_TRUE(c.Back());
+    EXPECT_EQ(c.CurrentIndex(), 2);
+    EXPECT_EQ(c.Current()->GetLocation(), url(9));
+    EXPECT_EQ(c.CurrentStream.load(), c.Current());
+    (void)c.WaitUntilDone();
+    EXPECT_EQ(ReadAll(c), ServedFile("/site/song1.mp3"));
+    ASSERT_TRUE(c.Forward());
+    EXPECT_EQ(c.Current()->GetLocation(), url(10));
+    while (c.Back()) {
+    }
+    EXPECT_TRUE(c.IsFirst());
+    EXPECT_EQ(c.CurrentIndex(), 9);
+    EXPECT_EQ(c.Current()->GetLocation(), url(2));
+    (void)c.WaitUntilDone();
+
+    // Opening a new location from there drops the nine newer entries from the
+    // history, as a browser drops its forward pages.
+    c.GetFile(kWeb + "/site/late1.mp3");
+    (void)c.WaitUntilDone();
+    EXPECT_EQ(c.CurrentIndex(), 0);
+    EXPECT_EQ(c.GetCount(), 2);
+    EXPECT_EQ(c.FlushBuffer.GetCount(), 10);
+    EXPECT_TRUE(c.IsHasInCache(url(11)));
+    EXPECT_EQ(ReadAll(c), ServedFile("/site/late1.mp3"));
+
+    c.SetCurrent(1);
+    EXPECT_EQ(c.Current()->GetLocation(), url(2));
+    c.Flush();
+    EXPECT_EQ(c.GetCount(), 0);
+    EXPECT_EQ(c.FlushBuffer.GetCount(), 0);
+    EXPECT_EQ(c.Current(), nullptr);
+    EXPECT_EQ(c.CurrentStream.load(), nullptr);
+}
+
+TEST(InternetClient, FolderListingReplayedFromHistory) {
+    ScratchDir dir("iclient");
+    TICustomInternetClient c(dir.str());
+    Events ev;
+    ev.Attach(c);
+    c.GetDir(kFtp + "/pub/");
+    EXPECT_EQ(c.WaitUntilDone(), 0);
+    const int first = ev.items.load();
+    EXPECT_EQ(first, 3);  // a.mp3, readme.txt, sub
+    c.GetDir(kFtp + "/pub/");
+    EXPECT_TRUE(c.LoadedFromCache);
+    (void)c.WaitUntilDone();
+    EXPECT_EQ(ev.items.load(), 2 * first);
+}
