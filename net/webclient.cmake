@@ -6,6 +6,7 @@ zul_library(zul_net_webclient
     ${CMAKE_CURRENT_LIST_DIR}/internet_client_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/internet_client_cache_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/url_list_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/bk_picture_win.cpp
   WIN_LIBS zul_net_links zul_net_urls zul_net_transfer zul_net_opener zul_appcore zul_http)
 
 # nginx, a small answer server and an FTP server on 127.0.0.1:18550-18552;
@@ -35,4 +36,9 @@ zul_test(net_url_list_test
   LIBS zul_net_webclient
   FIXTURES webclient_servers
   RESOURCE_LOCK webclient_servers_state
+  TIMEOUT 300)
+
+zul_test(net_bk_picture_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bk_picture_test_win.cpp
+  LIBS zul_net_webclient
   TIMEOUT 300)

@@ -1,0 +1,243 @@
+#include "net/bk_picture_win.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "core/options.h"
+#include "net/files_buffer_win.h"
+#include "net/peer_fetch_win.h"
+#include "net/peer_test_util_win.h"
+#include "net/test_util.h"
+
+using namespace zul::net;
+using zul::net::testing::ScratchDir;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Options.ini of a scratch program folder instead of the test program's.
+class ScratchOptions final : public zul::OptionsPlatform {
+public:
+    explicit ScratchOptions(std::string folder) : folder_(std::move(folder)) {}
+    std::unique_ptr<zul::OptionLock> OpenLock() override { return base().OpenLock(); }
+    std::string ProgramFolder() override { return folder_; }
+    std::optional<std::uint64_t> LastWriteTime(const std::string& p) override { return base().LastWriteTime(p); }
+    std::optional<std::string> ReadFile(const std::string& p) override { return base().ReadFile(p); }
+    bool WriteFile(const std::string& p, const std::string& t) override { return base().WriteFile(p, t); }
+    void ReportMissingFile() override {}
+    char DecimalSeparator() override { return '.'; }
+
+private:
+    static zul::OptionsPlatform& base() { return zul::DefaultOptionsPlatform(); }
+    std::string folder_;
+};
+
+// What the receiving windows got: (message, wParam, text or "<null>").
+std::vector<std::string> g_received;
+
+LRESULT CALLBACK Receiver(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_BK_PLAYLIST_PICTURE) {
+        char* text = reinterpret_cast<char*>(lp);
+        g_received.push_back("playlist " + std::string(text ? text : "<null>"));
+        std::free(text);
+        return 0;
+    }
+    if (msg == WM_BK_PLAYER_NOTIFY && wp == kNotifyPlayerBackground) {
+        g_received.push_back("player " + std::string(reinterpret_cast<const char*>(lp)));
+        return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+HWND MakeReceiver() {
+    static bool registered = [] {
+        WNDCLASSA c{};
+        c.lpfnWndProc = Receiver;
+        c.hInstance = GetModuleHandleA(nullptr);
+        c.lpszClassName = "BkPictureTestReceiver";
+        return RegisterClassA(&c) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    return CreateWindowA("BkPictureTestReceiver", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
+                         nullptr);
+}
+
+// Pumps this thread's messages until n messages arrived (bounded).
+bool WaitReceived(size_t n, std::chrono::milliseconds bound = 20s) {
+    auto until = std::chrono::steady_clock::now() + bound;
+    while (g_received.size() < n && std::chrono::steady_clock::now() < until) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG m;
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+    }
+    return g_received.size() >= n;
+}
+
+// Pumps until the downloaders of both kinds have gone, then a little more for
+// anything posted late.
+void Settle() {
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while ((CurrentBkPicDownloader(0) || CurrentBkPicDownloader(1)) && std::chrono::steady_clock::now() < until)
+        WaitReceived(g_received.size() + 1, 20ms);
+    WaitReceived(g_received.size() + 1, 200ms);
+}
+
+class BkPicture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zul::net::testing::EnsureThreadManager();
+        g_received.clear();
+        std::ofstream(prog.file("Options.ini"), std::ios::binary)
+            << "[OptionsSheet]\r\nShowPlayerBK=Yes\r\nShowPlaylistBK=Yes\r\n[Cache]\r\nSize=1000\r\n";
+        options = std::make_unique<ScratchOptions>(prog.str());
+        zul::SetOptionsPlatform(options.get());
+        buffer = std::make_unique<TMFilesBuffer>(prog.str(), CacheSettings{1000, false, true, 0});
+        control = MakeReceiver();
+        second = MakeReceiver();
+        owner = MakeReceiver();
+        BkPictureTargets t;
+        t.FilesBuffer = buffer.get();
+        t.NeedForPlayer = [] { return true; };
+        t.NeedForPlaylist = [] { return true; };
+        t.SetPlayerLocation = [this](const std::string& l) { playerLocation = l; };
+        t.PlayerOwner = owner;
+        t.PlaylistControl = control;
+        t.PlaylistSecond = second;
+        SetBkPictureTargets(t);
+        picture = prog.file("local.jpg");
+        std::ofstream(picture, std::ios::binary) << "JPEGDATA";
+    }
+    void TearDown() override {
+        ShutdownBkPictureDownloads();
+        SetPeerFileTransfer(nullptr);
+        SetBkPictureTargets({});
+        buffer.reset();
+        zul::SetOptionsPlatform(nullptr);
+        for (HWND w : {control, second, owner}) DestroyWindow(w);
+    }
+
+    ScratchDir prog{"bkpic"};
+    std::unique_ptr<ScratchOptions> options;
+    std::unique_ptr<TMFilesBuffer> buffer;
+    HWND control = nullptr, second = nullptr, owner = nullptr;
+    std::string playerLocation, picture;
+};
+
+// A peer transfer that writes the given bytes, counting its calls.
+struct FakePeer {
+    std::atomic<int> calls{0};
+    std::string bytes = "PEERPICTURE";
+    void Install() {
+        SetPeerFileTransfer([this](const std::string&, TIMapedMemStream& s, TPListTree*, const std::string*) {
+            ++calls;
+            if (s.SeekAndWrite(0, soFromBeginning, bytes.data(), static_cast<int>(bytes.size())) !=
+                static_cast<int>(bytes.size()))
+                return -1;
+            s.SetFullSize(static_cast<std::int32_t>(bytes.size()));
+            return 0;
+        });
+    }
+};
+
+std::string FileText(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+}  // namespace
+
+TEST_F(BkPicture, LocalPictureAndEmptyLocationDeliveredAtOnce) {
+    DownloadPlaylistBackground(picture);
+    ASSERT_TRUE(WaitReceived(2));
+    EXPECT_EQ(g_received, (std::vector<std::string>{"playlist " + picture, "playlist " + picture}));
+
+    g_received.clear();
+    DownloadPlaylistBackground("");
+    ASSERT_TRUE(WaitReceived(2));
+    EXPECT_EQ(g_received, (std::vector<std::string>{"playlist <null>", "playlist <null>"}));
+
+    g_received.clear();
+    DownloadPlayerBackground(picture);
+    ASSERT_TRUE(WaitReceived(1));
+    EXPECT_EQ(g_received, std::vector<std::string>{"player " + picture});
+    EXPECT_EQ(playerLocation, picture);
+}
+
+TEST_F(BkPicture, OptionOffOrNoDesktopPageDoesNothing) {
+    std::ofstream(prog.file("Options.ini"), std::ios::binary)
+        << "[OptionsSheet]\r\nShowPlayerBK=No\r\nShowPlaylistBK=Yes\r\n[Cache]\r\nSize=1000\r\n";
+    zul::SetOptionsPlatform(options.get());  // read the file afresh
+    DownloadPlayerBackground(picture);
+    EXPECT_EQ(CurrentBkPicDownloader(0), nullptr);
+    BkPictureTargets t;
+    t.FilesBuffer = buffer.get();
+    t.NeedForPlaylist = [] { return false; };
+    t.PlaylistControl = control;
+    SetBkPictureTargets(t);
+    DownloadPlaylistBackground(picture);
+    EXPECT_EQ(CurrentBkPicDownloader(1), nullptr);
+    Settle();
+    EXPECT_TRUE(g_received.empty());
+}
+
+TEST_F(BkPicture, PeerPictureFetchedOnceThenDeliveredFromTheCache) {
+    FakePeer peer;
+    peer.Install();
+    const std::string location = ".\\Network\\Bob\\Pics\\cover.jpg";
+    DownloadPlaylistBackground(location);
+    ASSERT_TRUE(WaitReceived(2));
+    EXPECT_EQ(peer.calls.load(), 1);
+    ASSERT_TRUE(buffer->IsCached(location));
+    const std::string cached = buffer->GetCachedFilePath(location);
+    EXPECT_EQ(g_received[0], "playlist " + cached);
+    EXPECT_EQ(FileText(cached), peer.bytes);
+
+    // Cached now: delivered as the cached copy without a transfer.
+    g_received.clear();
+    DownloadPlayerBackground(location);
+    ASSERT_TRUE(WaitReceived(1));
+    EXPECT_EQ(g_received, std::vector<std::string>{"player " + cached});
+    EXPECT_EQ(peer.calls.load(), 1);
+}
+
+TEST_F(BkPicture, PictureCachingOffShowsTheTemporaryCopy) {
+    buffer = std::make_unique<TMFilesBuffer>(prog.str(), CacheSettings{1000, false, false, 0});
+    BkPictureTargets t;
+    t.FilesBuffer = buffer.get();
+    t.NeedForPlaylist = [] { return true; };
+    t.PlaylistControl = control;
+    SetBkPictureTargets(t);
+    FakePeer peer;
+    peer.Install();
+    DownloadPlaylistBackground(".\\Network\\Bob\\Pics\\nocache.jpg");
+    ASSERT_TRUE(WaitReceived(1));
+    const std::string path = g_received[0].substr(std::string("playlist ").size());
+    EXPECT_FALSE(path.empty());
+    EXPECT_EQ(FileText(path), peer.bytes);
+}
+
+TEST_F(BkPicture, OnlyTheLastOfTwoQuickCallsDelivers) {
+    // The first picture's transfer runs until it is stopped.
+    std::atomic<bool> firstStarted{false}, firstStopped{false};
+    SetPeerFileTransfer([&](const std::string&, TIMapedMemStream& s, TPListTree*, const std::string*) {
+        firstStarted = true;
+        auto until = std::chrono::steady_clock::now() + 30s;
+        while (!s.IsStopped() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+        firstStopped = s.IsStopped();
+        return 1;
+    });
+    DownloadPlaylistBackground(".\\Network\\Bob\\Pics\\slow.jpg");
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while (!firstStarted && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    ASSERT_TRUE(firstStarted);
+    DownloadPlaylistBackground(picture);
+    Settle();
+    EXPECT_TRUE(firstStopped);
+    EXPECT_EQ(g_received, (std::vector<std::string>{"playlist " + picture, "playlist " + picture}));
+}

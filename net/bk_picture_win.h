@@ -1,0 +1,87 @@
+// Background pictures named by playlist elements, fetched on a low-priority
+// thread and handed as a local path to the player (kind 0) or to the playlist
+// control (kind 1).
+//
+// At most one current downloader of each kind: starting a new one stops the
+// transfer of the one it replaces, and a replaced downloader delivers nothing.
+// The downloaders are owned here: one that has ended is freed when the next one
+// starts, and ShutdownBkPictureDownloads stops and frees them all.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "core/thread_registry_win.h"
+#include "net/sparse_stream.h"
+
+class TMFilesBuffer;
+
+namespace zul::net {
+
+inline constexpr UINT WM_BK_PLAYER_NOTIFY = WM_USER + 100;     // wParam 10: player background picture
+inline constexpr WPARAM kNotifyPlayerBackground = 10;
+inline constexpr UINT WM_BK_PLAYLIST_PICTURE = WM_USER + 1135;  // lParam: heap copy, freed by the receiver with free
+
+// Where pictures go and what decides whether they are wanted; the program's
+// start-up and the site's controls fill it in.
+struct BkPictureTargets {
+    TMFilesBuffer* FilesBuffer = nullptr;
+    // An open page of the player (playlist) kind uses the desktop as background.
+    std::function<bool()> NeedForPlayer, NeedForPlaylist;
+    // The front player's background-picture location.
+    std::function<void(const std::string&)> SetPlayerLocation;
+    // The front player's owner window and its listener windows get WM_USER+100
+    // with wParam 10 and the location's text as lParam (sent, bounded).
+    HWND PlayerOwner = nullptr;
+    std::function<void(UINT, WPARAM, LPARAM)> SendToPlayerListeners;
+    // The playlist control showing the playlist background, and the second
+    // playlist window beside it: each gets WM_USER+1135 posted.
+    HWND PlaylistControl = nullptr, PlaylistSecond = nullptr;
+};
+void SetBkPictureTargets(BkPictureTargets targets);
+
+class TbkPicDownloader final : public TIRegThread {
+public:
+    // Decides whether the location can be delivered without a transfer and
+    // starts the thread.
+    TbkPicDownloader(const std::string& location, int kind);
+    ~TbkPicDownloader() override;
+
+    // Ends a running peer transfer early.
+    void StopTransfer();
+    [[nodiscard]] bool Ended() const { return ended_; }
+    [[nodiscard]] bool IsReady() const { return ready_; }
+    [[nodiscard]] int Kind() const { return kind_; }
+
+protected:
+    void Execute() override;
+
+private:
+    void Deliver();
+
+    bool ready_ = true;
+    std::string location_;
+    int kind_;
+    std::timed_mutex streamLock_;  // stopping and freeing the stream
+    std::unique_ptr<TIMapedMemStream> stream_;
+    std::atomic<bool> ended_{false};
+};
+
+// Start the background picture of the player / the playlist, when a page of
+// that kind shows the desktop and [OptionsSheet] ShowPlayerBK / ShowPlaylistBK
+// is "Yes".
+void DownloadPlayerBackground(const std::string& location);
+void DownloadPlaylistBackground(const std::string& location);
+
+// Stops and frees every downloader (the program's shut-down).
+void ShutdownBkPictureDownloads();
+
+// The current downloader of a kind, or null (for tests).
+[[nodiscard]] TbkPicDownloader* CurrentBkPicDownloader(int kind);
+
+}  // namespace zul::net
