@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "net/files_buffer_win.h"
+#include "net/peer_test_util_win.h"
 #include "net/test_util.h"
 
 using namespace zul::net;
@@ -16,6 +17,12 @@ using zul::net::testing::ScratchDir;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Transfer threads register with the thread registry every program has.
+struct ThreadRegistry : ::testing::Environment {
+    void SetUp() override { zul::net::testing::EnsureThreadManager(); }
+};
+const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
 
 const std::string kWeb = "http://127.0.0.1:18550";
 const std::string kFtp = "ftp://127.0.0.1:18552";
