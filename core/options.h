@@ -13,6 +13,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace zul {
 
@@ -58,6 +59,25 @@ void SetOptionsPlatform(OptionsPlatform* platform);
 
 // The default platform of this build (Win32 in the win flavour).
 OptionsPlatform& DefaultOptionsPlatform();
+
+// The default platform with another program folder: Options.ini of a scratch
+// folder, no message for a missing file, "." as the decimal separator. For
+// tests that run the store on a program folder of their own.
+class FolderOptionsPlatform final : public OptionsPlatform {
+  public:
+    explicit FolderOptionsPlatform(std::string folder) : folder_(std::move(folder)) {}
+    std::unique_ptr<OptionLock> OpenLock() override { return base().OpenLock(); }
+    std::string ProgramFolder() override { return folder_; }
+    std::optional<std::uint64_t> LastWriteTime(const std::string& p) override { return base().LastWriteTime(p); }
+    std::optional<std::string> ReadFile(const std::string& p) override { return base().ReadFile(p); }
+    bool WriteFile(const std::string& p, const std::string& t) override { return base().WriteFile(p, t); }
+    void ReportMissingFile() override {}
+    char DecimalSeparator() override { return '.'; }
+
+  private:
+    static OptionsPlatform& base() { return DefaultOptionsPlatform(); }
+    std::string folder_;
+};
 
 // Saving Options.ini failed; the lock has been released.
 class OptionsWriteError : public std::runtime_error {

@@ -19,23 +19,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Options.ini of a scratch program folder instead of the test program's.
-class ScratchOptions final : public zul::OptionsPlatform {
-public:
-    explicit ScratchOptions(std::string folder) : folder_(std::move(folder)) {}
-    std::unique_ptr<zul::OptionLock> OpenLock() override { return base().OpenLock(); }
-    std::string ProgramFolder() override { return folder_; }
-    std::optional<std::uint64_t> LastWriteTime(const std::string& p) override { return base().LastWriteTime(p); }
-    std::optional<std::string> ReadFile(const std::string& p) override { return base().ReadFile(p); }
-    bool WriteFile(const std::string& p, const std::string& t) override { return base().WriteFile(p, t); }
-    void ReportMissingFile() override {}
-    char DecimalSeparator() override { return '.'; }
-
-private:
-    static zul::OptionsPlatform& base() { return zul::DefaultOptionsPlatform(); }
-    std::string folder_;
-};
-
 // What the receiving windows got: (message, wParam, text or "<null>").
 std::vector<std::string> g_received;
 
@@ -93,7 +76,7 @@ protected:
         g_received.clear();
         std::ofstream(prog.file("Options.ini"), std::ios::binary)
             << "[OptionsSheet]\r\nShowPlayerBK=Yes\r\nShowPlaylistBK=Yes\r\n[Cache]\r\nSize=1000\r\n";
-        options = std::make_unique<ScratchOptions>(prog.str());
+        options = std::make_unique<zul::FolderOptionsPlatform>(prog.str());
         zul::SetOptionsPlatform(options.get());
         buffer = std::make_unique<TMFilesBuffer>(prog.str(), CacheSettings{1000, false, true, 0});
         control = MakeReceiver();
@@ -121,7 +104,7 @@ protected:
     }
 
     ScratchDir prog{"bkpic"};
-    std::unique_ptr<ScratchOptions> options;
+    std::unique_ptr<zul::FolderOptionsPlatform> options;
     std::unique_ptr<TMFilesBuffer> buffer;
     HWND control = nullptr, second = nullptr, owner = nullptr;
     std::string playerLocation, picture;

@@ -43,23 +43,6 @@ std::vector<unsigned char> ReadAll(TMFileStream& r, int size) {
     return out;
 }
 
-// Options.ini of a scratch program folder instead of the test program's.
-class ScratchOptions final : public zul::OptionsPlatform {
-public:
-    explicit ScratchOptions(std::string folder) : folder_(std::move(folder)) {}
-    std::unique_ptr<zul::OptionLock> OpenLock() override { return base().OpenLock(); }
-    std::string ProgramFolder() override { return folder_; }
-    std::optional<std::uint64_t> LastWriteTime(const std::string& p) override { return base().LastWriteTime(p); }
-    std::optional<std::string> ReadFile(const std::string& p) override { return base().ReadFile(p); }
-    bool WriteFile(const std::string& p, const std::string& t) override { return base().WriteFile(p, t); }
-    void ReportMissingFile() override {}
-    char DecimalSeparator() override { return '.'; }
-
-private:
-    static zul::OptionsPlatform& base() { return zul::DefaultOptionsPlatform(); }
-    std::string folder_;
-};
-
 class Opener : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -300,7 +283,7 @@ TEST_F(Opener, UrlOpensOneDownloadThatBothReadersShare) {
 TEST(OpenerOptions, ZeroCacheSizeIsWrittenBackAs1000) {
     ScratchDir prog("options");
     std::ofstream(prog.file("Options.ini")) << "[Cache]\r\nSize=0\r\nMusic files=yes\r\n";
-    ScratchOptions platform(prog.str());
+    zul::FolderOptionsPlatform platform(prog.str());
     zul::SetOptionsPlatform(&platform);
     plist::SetProgramFolder(prog.str());
     {

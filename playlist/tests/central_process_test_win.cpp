@@ -19,23 +19,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The Win32 options store, reading the test's own folder.
-class FolderOptions final : public zul::OptionsPlatform {
-  public:
-    explicit FolderOptions(std::string folder) : folder_(std::move(folder)) {}
-    std::unique_ptr<zul::OptionLock> OpenLock() override { return base().OpenLock(); }
-    std::string ProgramFolder() override { return folder_; }
-    std::optional<std::uint64_t> LastWriteTime(const std::string& p) override { return base().LastWriteTime(p); }
-    std::optional<std::string> ReadFile(const std::string& p) override { return base().ReadFile(p); }
-    bool WriteFile(const std::string& p, const std::string& t) override { return base().WriteFile(p, t); }
-    void ReportMissingFile() override {}
-    char DecimalSeparator() override { return '.'; }
-
-  private:
-    static zul::OptionsPlatform& base() { return zul::DefaultOptionsPlatform(); }
-    std::string folder_;
-};
-
 std::string ReadAll(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), {}};
@@ -71,7 +54,7 @@ class CentralProcess : public ::testing::Test {
         dir = fs::temp_directory_path() / ("zul-central-" + std::to_string(::GetCurrentProcessId()));
         fs::remove_all(dir);
         fs::create_directories(dir);
-        options = std::make_unique<FolderOptions>(dir.string());
+        options = std::make_unique<zul::FolderOptionsPlatform>(dir.string());
         Options("127.0.0.31:18651", "");
         zul::SetOptionsPlatform(options.get());
     }
@@ -85,7 +68,7 @@ class CentralProcess : public ::testing::Test {
         zul::SetOptionsPlatform(options.get()); // forget the image
     }
     fs::path dir;
-    std::unique_ptr<FolderOptions> options;
+    std::unique_ptr<zul::FolderOptionsPlatform> options;
 };
 
 TEST_F(CentralProcess, SessionInformationOverHttp) {
