@@ -1,6 +1,6 @@
 // Two real ZULPlayer.exe processes: start-up, hand-over and closing.
 #include "core/instance_names.h"
-#include "core/util/handle_win.h"
+#include "core/util/process_test_util_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -12,32 +12,9 @@
 
 namespace {
 
+using namespace zul::testing;
+
 constexpr DWORD kBoundMs = 20000;
-
-std::string Env(const char* name) {
-    char buf[MAX_PATH * 2];
-    const DWORD n = ::GetEnvironmentVariableA(name, buf, sizeof buf);
-    return (n && n < sizeof buf) ? std::string(buf, n) : std::string();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool MutexExists(const char* name) { return UniqueKernelHandle(::OpenMutexA(SYNCHRONIZE, FALSE, name)).valid(); }
-
-// Polls a condition every 20 ms up to a bound; true when it came true.
-template <class F> bool WaitUntil(F condition, DWORD boundMs = kBoundMs) {
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        if (::GetTickCount() - start > boundMs) return false;
-        ::Sleep(20);
-    }
-    return true;
-}
 
 // Each test gets its own program folder with a copy of the exe and its defaults.
 class PlayerProcesses : public ::testing::Test {
@@ -116,7 +93,7 @@ class PlayerProcesses : public ::testing::Test {
 
 TEST_F(PlayerProcesses, SecondInstanceHandsOverItsCommandLine) {
     HANDLE first = StartFirstAndWaitReady();
-    EXPECT_EQ(ReadFile(log_), "");
+    EXPECT_EQ(ReadAll(log_), "");
 
     // With a command line: the whole line travels through the clipboard
     // format, wParam is the application kind, and the second process ends 0.
@@ -129,7 +106,7 @@ TEST_F(PlayerProcesses, SecondInstanceHandsOverItsCommandLine) {
     HANDLE fourth = Start("");
     EXPECT_EQ(ExitCodeWithin(fourth), 0u);
 
-    EXPECT_EQ(ReadFile(log_), "1352 2 /BROWSER http://example.test/a\n"
+    EXPECT_EQ(ReadAll(log_), "1352 2 /BROWSER http://example.test/a\n"
                               "1352 3 /BROWSER x /*PREVIEW y\n"
                               "555 0\n");
     EXPECT_FALSE(MutexExists(zul::kMutexSongsGoingUp)) << "a hand-over lock was left behind";
@@ -162,7 +139,7 @@ TEST_F(PlayerProcesses, SimultaneousStartsMakeOneFirstInstance) {
     }
     ASSERT_EQ(stillRunning, 1);
     // The three others each handed over their line, kind 0.
-    const std::string log = ReadFile(log_);
+    const std::string log = ReadAll(log_);
     int handOvers = 0;
     for (std::string::size_type at = 0; (at = log.find("1352 0 /PLAYER song", at)) != std::string::npos; ++at)
         ++handOvers;
@@ -201,7 +178,7 @@ TEST_F(PlayerProcesses, StartUpReadsPriorityAndDownloadList) {
     const std::string list = folder_ + "\\Lists\\download.inf";
     std::ofstream(list, std::ios::binary) << "[List]\r\n1=example.test,http://example.test/\r\n";
     HANDLE first = StartFirstAndWaitReady();
-    EXPECT_TRUE(WaitUntil([&] { return ReadFile(log_) == "downloader\n"; })) << ReadFile(log_);
+    EXPECT_TRUE(WaitUntil([&] { return ReadAll(log_) == "downloader\n"; })) << ReadAll(log_);
     EXPECT_EQ(::GetPriorityClass(first), static_cast<DWORD>(HIGH_PRIORITY_CLASS));
     CloseFirst(first);
     ::DeleteFileA(list.c_str());

@@ -1,6 +1,6 @@
 // The options store between real processes: the image refresh before a write
 // and the named lock.
-#include "core/util/handle_win.h" // before windows.h: it brings winsock2.h
+#include "core/util/process_test_util_win.h" // before windows.h: it brings winsock2.h
 
 #include "core/options.h"
 
@@ -14,18 +14,7 @@
 
 namespace {
 
-std::string Env(const char* name) {
-    char buf[MAX_PATH * 2];
-    const DWORD n = ::GetEnvironmentVariableA(name, buf, sizeof buf);
-    return (n && n < sizeof buf) ? std::string(buf, n) : std::string();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using namespace zul::testing;
 
 class OptionsProcesses : public ::testing::Test {
   protected:
@@ -97,7 +86,7 @@ TEST_F(OptionsProcesses, EachProcessKeepsTheOthersKey) {
     ::SetEvent(player.go.get());
     EXPECT_EQ(ExitCodeWithin(player.process, 20000), 0u);
 
-    const std::string file = ReadFile(options_);
+    const std::string file = ReadAll(options_);
     EXPECT_NE(file.find("A=from server"), std::string::npos) << file;
     EXPECT_NE(file.find("B=from player"), std::string::npos) << file;
     EXPECT_NE(file.find("Priority=0"), std::string::npos) << file;
@@ -107,11 +96,11 @@ TEST_F(OptionsProcesses, AnotherProcessHoldingTheLockMakesAWriteDoNothing) {
     Held player = StartHolding("Program", "Priority", "2");
     UniqueKernelHandle lock(::CreateEventA(nullptr, FALSE, TRUE, zul::kOptionLockName));
     ASSERT_EQ(::WaitForSingleObject(lock.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
-    const std::string before = ReadFile(options_);
+    const std::string before = ReadAll(options_);
     ::SetEvent(player.go.get());
     // The write waits its 15 s bound and gives up.
     EXPECT_EQ(ExitCodeWithin(player.process, 40000), 3u);
-    EXPECT_EQ(ReadFile(options_), before);
+    EXPECT_EQ(ReadAll(options_), before);
     ::SetEvent(lock.get()); // we took it, we give it back
 }
 

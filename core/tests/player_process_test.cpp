@@ -3,7 +3,7 @@
 // process when the last application closes, and the exit after a failure in a
 // window procedure.
 #include "core/instance_names.h"
-#include "core/util/handle_win.h"
+#include "core/util/process_test_util_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -17,42 +17,9 @@
 
 namespace {
 
+using namespace zul::testing;
+
 constexpr DWORD kBoundMs = 20000;
-
-std::string Env(const char* name) {
-    char buf[MAX_PATH * 2];
-    DWORD n = GetEnvironmentVariableA(name, buf, sizeof buf);
-    return (n && n < sizeof buf) ? std::string(buf, n) : std::string();
-}
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool MutexExists(const char* name) { return UniqueKernelHandle(OpenMutexA(SYNCHRONIZE, FALSE, name)).valid(); }
-
-template <class F> bool WaitUntil(F condition, DWORD boundMs = kBoundMs) {
-    DWORD start = GetTickCount();
-    while (!condition()) {
-        if (GetTickCount() - start > boundMs) return false;
-        Sleep(20);
-    }
-    return true;
-}
-
-// Lines of a log in order; true when `want` appear in that order (others may lie between).
-bool InOrder(const std::string& log, const std::vector<std::string>& want) {
-    size_t at = 0;
-    for (const auto& w : want) {
-        at = log.find(w, at);
-        if (at == std::string::npos) return false;
-        at += w.size();
-    }
-    return true;
-}
 
 class Player : public ::testing::Test {
   protected:
@@ -112,7 +79,7 @@ class Player : public ::testing::Test {
         GetExitCodeProcess(process, &code);
         return code;
     }
-    std::string Events() const { return ReadFile(events_); }
+    std::string Events() const { return ReadAll(events_); }
 
     std::string folder_, exe_, events_;
     std::vector<UniqueKernelHandle> processes_;
@@ -219,12 +186,12 @@ TEST_F(Player, OtherLibrariesMessagesReachTheProgramsMessageBox) {
     HANDLE player = StartReady();
     PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_USER + 4001, 0, 0);
     auto lines = [&] {
-        std::string t = ReadFile(log);
+        std::string t = ReadAll(log);
         return static_cast<int>(std::count(t.begin(), t.end(), '\n'));
     };
-    ASSERT_TRUE(WaitUntil([&] { return lines() >= 3; })) << ReadFile(log);
+    ASSERT_TRUE(WaitUntil([&] { return lines() >= 3; })) << ReadAll(log);
     // A worker thread asked; each box was the program's own, shown on the main thread.
-    const std::string shown = ReadFile(log);
+    const std::string shown = ReadAll(log);
     EXPECT_TRUE(InOrder(shown, {"caption=Numbered caption|Ok|Numbered line|main=1",
                                 "caption=Playlist caption|Ok|Playlist library message|main=1",
                                 "caption=Picture caption|Ok|Picture library message|main=1"}))
@@ -245,14 +212,14 @@ TEST_F(Player, PlayerErrorDialogAnswersTheWorkerThatAsked) {
     PostMessageA(back, WM_USER + 4002, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return Events().find("player-error-answer") != std::string::npos; })) << Events();
     EXPECT_NE(Events().find("player-error-answer 2"), std::string::npos) << Events();
-    const std::string shown = ReadFile(log);
+    const std::string shown = ReadAll(log);
     EXPECT_NE(shown.find("caption=Play Error|"), std::string::npos) << shown;
     for (const char* text : {"Error playing file:", "C:\\Music\\broken.mp3", "Not supported format!", "&Skip after",
                              "sec.", "&Retry", "&Previous", "&Cancel"})
         EXPECT_NE(shown.find(std::string("|") + text + "|"), std::string::npos) << text << " in " << shown;
     EXPECT_NE(shown.find("|main=1"), std::string::npos) << shown;
     // Closing stored the timeout.
-    EXPECT_NE(ReadFile(folder_ + "\\Options.ini").find("ErrorDialAutoCloseTimeout=1"), std::string::npos);
+    EXPECT_NE(ReadAll(folder_ + "\\Options.ini").find("ErrorDialAutoCloseTimeout=1"), std::string::npos);
     PostMessageA(back, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCode(player), 0u);
 }

@@ -1,0 +1,70 @@
+// Small helpers shared by the tests that start real processes of the suite:
+// environment, files of a test's program folder, named objects and bounded polls.
+// Header-only; included by test programs only.
+#pragma once
+
+#include "core/util/handle_win.h" // before windows.h: it brings winsock2.h
+
+#include <windows.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace zul::testing {
+
+// A variable of this process's environment; empty when unset or too long.
+inline std::string Env(const char* name) {
+    char buf[MAX_PATH * 2];
+    const DWORD n = ::GetEnvironmentVariableA(name, buf, sizeof buf);
+    return (n && n < sizeof buf) ? std::string(buf, n) : std::string();
+}
+
+// The folder of the running test program (where the build puts every binary).
+inline std::filesystem::path BinDir() {
+    char p[MAX_PATH] = {};
+    ::GetModuleFileNameA(nullptr, p, MAX_PATH);
+    return std::filesystem::path(p).parent_path();
+}
+
+// The whole file; empty when it cannot be read.
+inline std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), {}};
+}
+
+// Writes the bytes as the whole file, making its folders first.
+inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) {
+    if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
+    std::ofstream f(p, std::ios::binary);
+    f << bytes;
+}
+
+inline bool MutexExists(const char* name) {
+    return UniqueKernelHandle(::OpenMutexA(SYNCHRONIZE, FALSE, name)).valid();
+}
+
+// Polls a condition every 20 ms up to a bound; true when it came true.
+template <class F> bool WaitUntil(F condition, DWORD boundMs = 20000) {
+    const DWORD start = ::GetTickCount();
+    while (!condition()) {
+        if (::GetTickCount() - start > boundMs) return false;
+        ::Sleep(20);
+    }
+    return true;
+}
+
+// True when the texts appear in the log in this order (other lines may lie between).
+inline bool InOrder(const std::string& log, const std::vector<std::string>& want) {
+    size_t at = 0;
+    for (const auto& w : want) {
+        at = log.find(w, at);
+        if (at == std::string::npos) return false;
+        at += w.size();
+    }
+    return true;
+}
+
+} // namespace zul::testing
