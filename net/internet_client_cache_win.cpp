@@ -13,9 +13,6 @@ void PostStoreFailed() { (void)PostMainMessageBoxNum(0, 2000, MB_ICONERROR, 0); 
 
 TIInternetClient::StoreFailedHook g_storeFailed = &PostStoreFailed;
 
-// Kind of a cache entry stored whatever the cache's music and picture settings.
-constexpr int kCacheAlways = 2;
-
 }  // namespace
 
 void TIInternetClient::SetStoreFailedHook(StoreFailedHook hook) { g_storeFailed = hook ? hook : &PostStoreFailed; }

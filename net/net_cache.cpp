@@ -166,7 +166,9 @@ int TNetCache::AddToCache(const std::string& location, const std::string& source
     if (cacheCalls_ % 10 == 0) CheckExpiry(ini);
     ++cacheCalls_;
 
-    const bool wanted = kind == kCacheMusic ? music_ : pictures_;
+    // Only music and pictures have switches; other kinds are always stored and
+    // leave a pending force for the next call.
+    const bool wanted = kind == kCacheMusic ? music_ : kind == kCachePictures ? pictures_ : true;
     if (!wanted) {
         if (!forceNext_) {
             (void)Save(ini);

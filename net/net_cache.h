@@ -26,7 +26,9 @@ struct CacheSettings {
     int expireDays = 0;          // [Cache] "Expires after(days)"; 0: never
 };
 
-enum : int { kCacheMusic = 0, kCachePictures = 1 };
+// Kinds of what is cached: music and pictures follow their [Cache] switches;
+// the internet client's finished transfers are stored whatever the switches say.
+enum : int { kCacheMusic = 0, kCachePictures = 1, kCacheAlways = 2 };
 
 // True when path lies below folder: compared as full, normalised paths without
 // regard to letter case, the folder's text ending at a separator. The folder
@@ -49,7 +51,8 @@ public:
     TNetCache& operator=(const TNetCache&) = delete;
 
     // Copies a finished file into the cache (kind 0 music, 1 pictures and
-    // information). 0 when cached or skipped, -1 on failure.
+    // information, 2 whatever the switches). 0 when cached or skipped, -1 on
+    // failure.
     [[nodiscard]] int AddToCache(const std::string& location, const std::string& sourceFile,
                                  std::int64_t fileLength, int kind);
     [[nodiscard]] bool IsCached(const std::string& location);

@@ -102,6 +102,37 @@ TEST_F(NetCache, FoldersLimitAndSwitches) {
     EXPECT_FALSE(c->IsCached("http://h/p.jpg"));
 }
 
+TEST_F(NetCache, EachKindFollowsItsOwnSwitch) {
+    // The internet client's kind is stored whatever the two switches say, and
+    // does not use up a force meant for the next music or picture.
+    struct Case {
+        bool music, pictures;
+        int kind;
+        bool cached;
+    };
+    const Case cases[] = {
+        {false, false, kCacheMusic, false},   {true, false, kCacheMusic, true},
+        {false, false, kCachePictures, false}, {false, true, kCachePictures, true},
+        {true, false, kCachePictures, false},  {false, true, kCacheMusic, false},
+        {false, false, kCacheAlways, true},    {true, true, kCacheAlways, true},
+    };
+    for (const Case& k : cases) {
+        ScratchDir d{"kinds"};
+        TNetCache c(d.file("Prog"), {1000, k.music, k.pictures, 0});
+        const std::string src = Source("k.bin", 10);
+        const std::string loc = "http://h/k" + std::to_string(k.kind) + ".bin";
+        EXPECT_EQ(c.AddToCache(loc, src, 10, k.kind), 0);
+        EXPECT_EQ(c.IsCached(loc), k.cached) << k.music << k.pictures << " kind " << k.kind;
+    }
+
+    auto c = Make({1000, false, false, 0});
+    c->SetForceCache(true);
+    ASSERT_EQ(c->AddToCache("http://h/page.html", Source("p.html", 10), 10, kCacheAlways), 0);
+    ASSERT_EQ(c->AddToCache("http://h/m.mp3", Source("m.mp3", 10), 10, kCacheMusic), 0);
+    EXPECT_TRUE(c->IsCached("http://h/page.html"));
+    EXPECT_TRUE(c->IsCached("http://h/m.mp3"));  // the force was still there
+}
+
 TEST_F(NetCache, CopiesAreIndexedAndNamesDoNotCollide) {
     auto c = Make({1000, true, true, 0});
     const std::string a = Source("a", 300, 1), b = Source("b", 200, 2), d = Source("d", 100, 3);
