@@ -9,6 +9,7 @@
 #include <sstream>
 #include <thread>
 
+#include "net/webclient_test_util.h"
 #include "platform/http/http_client_win.h"
 
 using namespace zul::net;
@@ -16,8 +17,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const std::string kWeb = "http://127.0.0.1:18550";
-const std::string kProbe = "http://127.0.0.1:18551";
+const std::string kWeb = zul::net::testing::WebClientUrl("http", "web");
+const std::string kProbe = zul::net::testing::WebClientUrl("http", "probe");
 
 // What a pool told its owner, in order.
 struct Recorder {
@@ -60,13 +61,7 @@ void Release(const std::string& key) {
     http.Get();
 }
 
-std::string AccessLog() {
-    const char* bin = std::getenv("ZUL_BINARY_DIR");
-    std::ifstream f(std::string(bin ? bin : ".") + "/testservers-webclient/logs/access.log");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+std::string AccessLog() { return zul::net::testing::WebClientAccessLog(); }
 
 // The entries outlive the pool's items that refer to them.
 struct Entries {

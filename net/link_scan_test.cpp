@@ -75,7 +75,7 @@ const std::vector<Link> kExpected = {
     {"about.html", "made", kLinkFolder},
     {"frame.html", "main", kLinkFolder},
     {"forced.txt", "", kLinkFile},
-    {"http://127.0.0.1:18550/site/song1.mp3", "", kLinkFile},
+    {"http://127.0.0.1:18105/site/song1.mp3", "", kLinkFile},
 };
 
 }  // namespace

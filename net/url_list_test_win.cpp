@@ -11,6 +11,7 @@
 #include "net/files_buffer_win.h"
 #include "net/peer_test_util_win.h"
 #include "net/test_util.h"
+#include "net/webclient_test_util.h"
 
 using namespace zul::net;
 using zul::net::testing::ScratchDir;
@@ -24,23 +25,13 @@ struct ThreadRegistry : ::testing::Environment {
 };
 const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
 
-const std::string kWeb = "http://127.0.0.1:18550";
-const std::string kFtp = "ftp://127.0.0.1:18552";
+const std::string kWeb = zul::net::testing::WebClientUrl("http", "web");
+const std::string kFtp = zul::net::testing::WebClientUrl("ftp", "ftp");
 using Strings = std::vector<std::string>;
 
-std::string AccessLog() {
-    const char* bin = std::getenv("ZUL_BINARY_DIR");
-    std::ifstream f(std::string(bin ? bin : ".") + "/testservers-webclient/logs/access.log");
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+std::string AccessLog() { return zul::net::testing::WebClientAccessLog(); }
 
-int Count(const std::string& text, const std::string& what) {
-    int n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
-    return n;
-}
+int Count(const std::string& text, const std::string& what) { return zul::net::testing::CountOf(text, what); }
 
 struct Answer {
     Strings folderUrls, folderNames, fileUrls, fileNames;

@@ -9,11 +9,14 @@ zul_library(zul_net_webclient
     ${CMAKE_CURRENT_LIST_DIR}/bk_picture_win.cpp
   WIN_LIBS zul_net_links zul_net_urls zul_net_transfer zul_net_opener zul_appcore zul_http)
 
-# nginx, a small answer server and an FTP server on 127.0.0.1:18550-18552;
-# only the win flavour's tests use them.
+# nginx, a small answer server and an FTP server on loopback ports counted from
+# the transfer test servers' base (ZUL_NET_TEST_PORT_BASE, or ZUL_NET_PORT_BASE
+# at run time): base+5 .. base+7, FTP passive base+80 .. base+99. Only the win
+# flavour's tests use them.
 if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(webclient_servers
     START ${CMAKE_CURRENT_LIST_DIR}/testservers/webclient/servers.sh start ${CMAKE_BINARY_DIR}/testservers-webclient
+      ${ZUL_NET_TEST_PORT_BASE}
     STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/webclient/servers.sh stop ${CMAKE_BINARY_DIR}/testservers-webclient)
 endif()
 

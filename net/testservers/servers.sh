@@ -11,39 +11,17 @@
 # <state-dir>/ports, where the tests read them.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
+ZUL_SERVERS_NAME=servers.sh
+. "$HERE/common.sh"
 cmd=${1:?start|stop}
 D=${2:?state dir}
-BASE=${ZUL_NET_PORT_BASE:-${3:-18100}}
-case $BASE in ''|*[!0-9]*) echo "servers.sh: port base '$BASE' is not a number" >&2; exit 2 ;; esac
+BASE=$(port_base "${3:-18100}")
 P_NGINX=$((BASE + 1))
 P_FAULTS=$((BASE + 2))
 P_FTP=$((BASE + 3))
 P_PROXY=$((BASE + 4))
 P_PASV_FIRST=$((BASE + 50))
 P_PASV_LAST=$((BASE + 79))
-
-stop_pid() {  # stops the process whose pid is in file $1, if it still runs
-  local f=$1
-  if [ -f "$f" ]; then
-    local p; p=$(cat "$f" 2>/dev/null || true)
-    if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
-      kill "$p" 2>/dev/null || true
-      # A loaded machine may take a while; a server that will not go is killed.
-      for _ in $(seq 300); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-      kill -9 "$p" 2>/dev/null || true
-    fi
-    rm -f "$f"
-  fi
-}
-
-wait_port() {
-  for _ in $(seq 600); do
-    if (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  echo "servers.sh: nothing listens on port $1" >&2
-  return 1
-}
 
 case $cmd in
 start)
@@ -77,21 +55,11 @@ http {
   }
 }
 CONF
-  # A server of an earlier run may still hold the port for a moment: retry,
-  # and leave a note of who holds it when that does not help.
-  for i in $(seq 40); do
-    nginx -p "$D/" -c "$D/nginx.conf" -e "$D/logs/error.log" 2>>"$D/logs/nginx-start.out" && break
-    [ "$i" = 40 ] && { ss -ltnp > "$D/logs/ports-in-use.txt" 2>&1 || true; }
-    sleep 0.5
-  done
+  start_nginx "$D" || true
   python3 "$HERE/fault_server.py" $P_FAULTS "$D" >"$D/logs/faults.out" 2>&1 &
   echo $! > "$D/logs/faults.pid"
-  for _ in $(seq 40); do
-    /usr/bin/python3 "$HERE/ftp_server.py" $P_FTP "$D/ftp" $P_PASV_FIRST $P_PASV_LAST >"$D/logs/ftp.out" 2>&1 &
-    echo $! > "$D/logs/ftp.pid"
-    sleep 0.5
-    kill -0 "$(cat "$D/logs/ftp.pid")" 2>/dev/null && break
-  done
+  start_retrying "$D/logs/ftp.pid" "$D/logs/ftp.out" \
+    /usr/bin/python3 "$HERE/ftp_server.py" $P_FTP "$D/ftp" $P_PASV_FIRST $P_PASV_LAST || true
   cat > "$D/tinyproxy.conf" <<CONF
 Port $P_PROXY
 Listen 127.0.0.1
@@ -103,24 +71,15 @@ LogFile "$D/logs/tinyproxy.log"
 LogLevel Info
 ViaProxyName "tinyproxy"
 CONF
-  # The port of a proxy that just ended may still be held for a moment: retry.
-  for _ in $(seq 20); do
-    tinyproxy -d -c "$D/tinyproxy.conf" >"$D/logs/tinyproxy.out" 2>&1 &
-    echo $! > "$D/logs/tinyproxy.run.pid"
-    sleep 0.5
-    kill -0 "$(cat "$D/logs/tinyproxy.run.pid")" 2>/dev/null && break
-  done
+  # The port of a proxy that just ended may still be held for a moment.
+  start_retrying "$D/logs/tinyproxy.run.pid" "$D/logs/tinyproxy.out" tinyproxy -d -c "$D/tinyproxy.conf" || true
   for p in $P_NGINX $P_FAULTS $P_FTP $P_PROXY; do wait_port $p; done
   printf 'base=%s\nnginx=%s\nfaults=%s\nftp=%s\nproxy=%s\n' \
     "$BASE" $P_NGINX $P_FAULTS $P_FTP $P_PROXY > "$D/ports"
   echo "servers.sh: started in $D on ports $P_NGINX-$P_PROXY"
   ;;
 stop)
-  if [ -f "$D/logs/nginx.pid" ]; then
-    p=$(cat "$D/logs/nginx.pid" 2>/dev/null || true)
-    [ -n "$p" ] && kill -QUIT "$p" 2>/dev/null || true
-    for _ in $(seq 300); do [ -n "$p" ] && kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-  fi
+  stop_nginx "$D"
   stop_pid "$D/logs/faults.pid"
   stop_pid "$D/logs/ftp.pid"
   stop_pid "$D/logs/tinyproxy.run.pid"

@@ -7,31 +7,11 @@
 # time and writes "user<newline>password" to <state-dir>/login.txt.
 #   socks.sh start|stop <state-dir>
 set -euo pipefail
+ZUL_SERVERS_NAME=socks.sh
+. "$(cd "$(dirname "$0")" && pwd)/common.sh"
 cmd=${1:?start|stop}
 D=${2:?state dir}
 USER_NAME=zulsocks
-
-stop_pid() {
-  local f=$1
-  if [ -f "$f" ]; then
-    local p; p=$(cat "$f" 2>/dev/null || true)
-    if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
-      kill "$p" 2>/dev/null || true
-      for _ in $(seq 100); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-      kill -9 "$p" 2>/dev/null || true
-    fi
-    rm -f "$f"
-  fi
-}
-
-wait_port() {
-  for _ in $(seq 300); do
-    if (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  echo "socks.sh: nothing listens on port $1" >&2
-  return 1
-}
 
 write_conf() {  # port method log
   cat <<CONF

@@ -1,44 +1,36 @@
 #!/usr/bin/env bash
-# Test servers of the web client tests, all on 127.0.0.1:
-#   18550 nginx  (/site/ pages and media files, /private/ with basic auth zul/secret)
-#   18551 probe  (answers without Content-Type, held answers)
-#   18552 FTP    (pyftpdlib, anonymous read-only; passive 18560-18599)
-#   servers.sh start|stop <state-dir>
+# Test servers of the web client tests, all on 127.0.0.1, at ports counted from
+# the same base B as the transfer test servers (../servers.sh, default 18100):
+#   B+5  nginx  (/site/ pages and media files, /private/ with basic auth zul/secret)
+#   B+6  probe  (answers without Content-Type, held answers)
+#   B+7  FTP    (pyftpdlib, anonymous read-only; passive B+80 .. B+99)
+#   servers.sh start|stop <state-dir> [base]
+# The environment's ZUL_NET_PORT_BASE wins over the base argument. The ports
+# taken are written to <state-dir>/ports ("web=", "probe=", "ftp="), where the
+# tests read them.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
+ZUL_SERVERS_NAME=webclient/servers.sh
+. "$HERE/../common.sh"
 cmd=${1:?start|stop}
 D=${2:?state dir}
-
-stop_pid() {  # stops the process whose pid is in file $1, if it still runs
-  local f=$1
-  if [ -f "$f" ]; then
-    local p; p=$(cat "$f" 2>/dev/null || true)
-    if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
-      kill "$p" 2>/dev/null || true
-      for _ in $(seq 300); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-      kill -9 "$p" 2>/dev/null || true
-    fi
-    rm -f "$f"
-  fi
-}
-
-wait_port() {
-  for _ in $(seq 600); do
-    if (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null; then return 0; fi
-    sleep 0.1
-  done
-  echo "servers.sh: nothing listens on port $1" >&2
-  return 1
-}
+BASE=$(port_base "${3:-18100}")
+P_WEB=$((BASE + 5))
+P_PROBE=$((BASE + 6))
+P_FTP=$((BASE + 7))
+P_PASV_FIRST=$((BASE + 80))
+P_PASV_LAST=$((BASE + 99))
 
 case $cmd in
 start)
-  "$HERE/servers.sh" stop "$D" || true
-  rm -rf "$D/www" "$D/ftp"
+  "$0" stop "$D" || true
+  rm -rf "$D/www" "$D/ftp" "$D/ports"
   mkdir -p "$D"/www/site/tracks "$D"/www/private "$D"/ftp/pub/sub "$D"/logs "$D"/tmp
   cp -r "$HERE"/site/. "$D"/www/site/
+  # The pages name the site by its default address; served, they name the port taken.
+  for f in "$D"/www/site/*.html; do sed -i "s/127\.0\.0\.1:18105/127.0.0.1:$P_WEB/g" "$f"; done
   # The folder address of the site lists the links page.
-  cp "$HERE"/site/links.html "$D"/www/site/index.html
+  cp "$D"/www/site/links.html "$D"/www/site/index.html
   # Media files: a few kilobytes each, a different byte per file.
   i=1
   for f in site/song1.mp3 "site/song two.mp3" site/tracks/third.mp3 site/early1.mp3 site/early2.mp3 \
@@ -65,35 +57,27 @@ http {
   uwsgi_temp_path $D/tmp/uwsgi; scgi_temp_path $D/tmp/scgi;
   types { audio/mpeg mp3; audio/x-pn-realaudio ra; text/html html; text/plain txt; }
   server {
-    listen 127.0.0.1:18550;
+    listen 127.0.0.1:$P_WEB;
     root $D/www;
     location /private/ { auth_basic "zul"; auth_basic_user_file $D/htpasswd; }
   }
 }
 CONF
-  for i in $(seq 40); do
-    nginx -p "$D/" -c "$D/nginx.conf" -e "$D/logs/error.log" 2>>"$D/logs/nginx-start.out" && break
-    sleep 0.5
-  done
-  python3 "$HERE/probe_server.py" 18551 >"$D/logs/probe.out" 2>&1 &
+  start_nginx "$D" || true
+  python3 "$HERE/probe_server.py" $P_PROBE >"$D/logs/probe.out" 2>&1 &
   echo $! > "$D/logs/probe.pid"
-  for _ in $(seq 40); do
-    /usr/bin/python3 "$HERE/ftp_server.py" 18552 "$D/ftp" >"$D/logs/ftp.out" 2>&1 &
-    echo $! > "$D/logs/ftp.pid"
-    sleep 0.5
-    kill -0 "$(cat "$D/logs/ftp.pid")" 2>/dev/null && break
-  done
-  for p in 18550 18551 18552; do wait_port $p; done
-  echo "servers.sh: started in $D"
+  # The transfer tests' FTP server; these tests log in anonymously.
+  start_retrying "$D/logs/ftp.pid" "$D/logs/ftp.out" \
+    /usr/bin/python3 "$HERE/../ftp_server.py" $P_FTP "$D/ftp" $P_PASV_FIRST $P_PASV_LAST || true
+  for p in $P_WEB $P_PROBE $P_FTP; do wait_port $p; done
+  printf 'base=%s\nweb=%s\nprobe=%s\nftp=%s\n' "$BASE" $P_WEB $P_PROBE $P_FTP > "$D/ports"
+  echo "servers.sh: started in $D on ports $P_WEB-$P_FTP"
   ;;
 stop)
-  if [ -f "$D/logs/nginx.pid" ]; then
-    p=$(cat "$D/logs/nginx.pid" 2>/dev/null || true)
-    [ -n "$p" ] && kill -QUIT "$p" 2>/dev/null || true
-    for _ in $(seq 300); do [ -n "$p" ] && kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-  fi
+  stop_nginx "$D"
   stop_pid "$D/logs/probe.pid"
   stop_pid "$D/logs/ftp.pid"
+  rm -f "$D/ports"
   ;;
 *) echo "servers.sh: start|stop" >&2; exit 2 ;;
 esac
