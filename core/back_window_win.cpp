@@ -5,7 +5,9 @@
 #include "core/ini_file.h"
 #include "core/last_opened_win.h"
 #include "core/library_hooks_win.h"
+#include "core/main_thread_win.h"
 #include "core/message_form_win.h"
+#include "core/opener_hooks_win.h"
 #include "core/player_error_win.h"
 #include "core/player_menu_win.h"
 #include "core/options.h"
@@ -53,6 +55,9 @@ constexpr UINT WM_ZUL_TEST_LIBRARY_BOXES = WM_USER + 4001;
 // Test seam (only with ZUL_TEST_SEAMS=1): a worker thread reports a file that
 // cannot be played, as the player does; the answer goes to the event log.
 constexpr UINT WM_ZUL_TEST_PLAYER_ERROR = WM_USER + 4002;
+// Test seam (only with ZUL_TEST_SEAMS=1): a worker thread lets go of a reader
+// of the opener's current stream; the event log tells where it was stopped.
+constexpr UINT WM_ZUL_TEST_STOP_ON_MAIN_THREAD = WM_USER + 4003;
 bool TestSeamsOn() {
     char v[8];
     DWORD n = GetEnvironmentVariableA("ZUL_TEST_SEAMS", v, sizeof v);
@@ -213,6 +218,7 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     SFXEngine = new TISFX();
     AudioPlayer = new TAudioPlayer(BackWindowHandle, false, ReadPlayerOptions());
     playerThread = std::make_unique<TAudioPlayerThread>(AudioPlayer);
+    InstallOpenerHooks();
     PluginsManagerWindow = new TPluginsManagerWindow(nullptr, "");
     PluginsManagerWindow->SetParentWindow(BackWindowHandle);
     PluginsManagerWindow->HandleNeeded();
@@ -279,6 +285,7 @@ void TBackForm::BeforeDestruction() {
     if (freed_) return;
     freed_ = true;
     RegisterHotKeys(true);
+    RemoveOpenerHooks();
     FreeGlobal(BannerManager);
     zul::FreeDownloadManager();
     FreeGlobal(RegIDs);
@@ -345,6 +352,8 @@ void TBackForm::HandFileToPlayer(const std::string& commandLine, bool fromHandOv
 // ------------------------------------------------------------ messages
 
 LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Calls worker threads run on this thread (the opener stops its streams here).
+    if (zul::HandleRunInMainThread(msg, lParam)) return 0;
     switch (msg) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
@@ -382,6 +391,9 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
                 int answer = ShowPlayerError("C:\\Music\\broken.mp3", "Not supported format!", "&Previous");
                 RecordEvent("player-error-answer " + std::to_string(answer));
             }).detach();
+        return 0;
+    case WM_ZUL_TEST_STOP_ON_MAIN_THREAD:
+        if (TestSeamsOn()) EndCurrentReaderForTest();
         return 0;
     case WM_ZUL_TEST_THROW:
         if (TestSeamsOn()) throw std::runtime_error("test seam: failure in a window procedure");

@@ -303,9 +303,9 @@ bool TMFilesBuffer::IsCurrentFailed() {
 
 int TMFilesBuffer::StopOnMainThread(TIMapedMemStream* stream) {
     if (!stream) return 0;
-    if (!mainWindow_ || ::GetWindowThreadProcessId(mainWindow_, nullptr) == ::GetCurrentThreadId())
-        return stream->StopStream();
-    TRunVCL1 call([](void* s) { return static_cast<TIMapedMemStream*>(s)->StopStream(); }, stream, mainWindow_);
+    const HWND window = mainWindow_.load();
+    if (!window || ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId()) return stream->StopStream();
+    TRunVCL1 call([](void* s) { return static_cast<TIMapedMemStream*>(s)->StopStream(); }, stream, window);
     call.RunInMainThread();
     return call.GetResult();
 }

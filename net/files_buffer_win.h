@@ -79,7 +79,7 @@ public:
     void SetRunningDownloadFinder(RunningDownloadFinder finder) { findDownload_ = std::move(finder); }
     // The window whose thread stops current streams when their reader goes
     // (the playlist pane's); none: they are stopped on the reader's thread.
-    void SetMainThreadWindow(HWND window) { mainWindow_ = window; }
+    void SetMainThreadWindow(HWND window) { mainWindow_.store(window); }
     // Peer readings still running (for tests and the shut-down).
     [[nodiscard]] int RunningReadings();
 
@@ -113,7 +113,7 @@ private:
     zul::net::StatusSlot statusSlot_;
 
     RunningDownloadFinder findDownload_;
-    HWND mainWindow_ = nullptr;
+    std::atomic<HWND> mainWindow_{nullptr};
     std::shared_ptr<Link> link_;
     std::mutex readingsMutex_;
     std::vector<std::unique_ptr<TNetMFileReading>> readings_;

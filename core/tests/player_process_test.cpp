@@ -224,6 +224,20 @@ TEST_F(Player, PlayerErrorDialogAnswersTheWorkerThatAsked) {
     EXPECT_EQ(ExitCode(player), 0u);
 }
 
+TEST_F(Player, OpenerStopsTheReadersStreamOnTheBackWindowsThread) {
+    // A reader of the current stream let go on a worker thread: its stream is
+    // stopped through the back window (on the main thread), and the buffer
+    // forgets it.
+    SetEnvironmentVariableA("ZUL_TEST_SEAMS", "1");
+    HANDLE player = StartReady();
+    HWND back = FindWindowA(zul::kBackWindowClass, nullptr);
+    PostMessageA(back, WM_USER + 4003, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return Events().find("stop-on-main-thread") != std::string::npos; })) << Events();
+    EXPECT_NE(Events().find("stop-on-main-thread main released"), std::string::npos) << Events();
+    PostMessageA(back, WM_CLOSE, 0, 0);
+    EXPECT_EQ(ExitCode(player), 0u);
+}
+
 TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
     HANDLE player = StartReady();
     HWND shell = nullptr;
