@@ -6,11 +6,16 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 
+#include "core/main_thread_win.h"
+#include "core/message_form_win.h"
+#include "net/files_buffer_win.h"
 #include "net/peer_test_util_win.h"
 #include "net/test_util.h"
+#include "net/webclient_test_util.h"
 
 using namespace zul::net;
 using zul::net::testing::ScratchDir;
@@ -24,20 +29,11 @@ struct ThreadRegistry : ::testing::Environment {
 };
 const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
 
-const std::string kWeb = "http://127.0.0.1:18550";
-const std::string kFtp = "ftp://127.0.0.1:18552";
+const std::string kWeb = zul::net::testing::WebClientUrl("http", "web");
+const std::string kFtp = zul::net::testing::WebClientUrl("ftp", "ftp");
 
-std::string StateDir() {
-    const char* bin = std::getenv("ZUL_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/testservers-webclient";
-}
-
-std::string ReadText(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+std::string StateDir() { return zul::net::testing::WebClientStateDir(); }
+std::string ReadText(const std::string& path) { return zul::net::testing::ReadWholeFile(path); }
 
 // Lines of nginx's log that start with the request; nginx writes a line once
 // the answer went out, so a count that should grow is waited for, bounded.
@@ -178,4 +174,95 @@ TEST(InternetClient, FolderListingReplayedFromHistory) {
     EXPECT_TRUE(c.LoadedFromCache);
     (void)c.WaitUntilDone();
     EXPECT_EQ(ev.items.load(), 2 * first);
+}
+
+TEST(InternetClient, ListingThatCouldOnlyResumeIsFetchedAgain) {
+    // A file whose transfer could resume is taken up from the older copy; a
+    // listing is only replayed when it was complete, or its entries would be
+    // cut short: it is fetched anew.
+    ScratchDir dir("iclient");
+    TICustomInternetClient c(dir.str());
+    Events ev;
+    ev.Attach(c);
+    const std::string ftpLog = StateDir() + "/logs/ftp.out";
+    auto logins = [&] { return zul::net::testing::CountOf(ReadText(ftpLog), "logged in"); };
+    const int before = logins();
+    c.GetDir(kFtp + "/pub/");
+    ASSERT_EQ(c.WaitUntilDone(), 0);
+    ASSERT_EQ(ev.items.load(), 3);
+    TIHTTPFTPStream* first = c.Current();
+    first->Complete = false;
+    first->CanResume = true;
+
+    c.GetDir(kFtp + "/pub/");
+    EXPECT_FALSE(c.LoadedFromCache);
+    EXPECT_EQ(c.WaitUntilDone(), 0);
+    EXPECT_EQ(ev.items.load(), 6);
+    EXPECT_TRUE(c.Current()->Complete);
+    bool fetched = false;
+    for (int i = 0; i < 100 && !(fetched = logins() >= before + 2); ++i) std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(fetched) << "one login per listing: " << logins() - before;
+}
+
+namespace {
+
+// Numbered messages posted to the back window, collected on this thread.
+class BackWindowProbe {
+public:
+    BackWindowProbe() : old_(BackWindowHandle) { BackWindowHandle = window_.Handle(); }
+    ~BackWindowProbe() {
+        (void)Numbers();
+        BackWindowHandle = old_;
+    }
+    // "number/flags" of every numbered message box asked for so far.
+    std::vector<std::string> Numbers() {
+        std::vector<std::string> out;
+        MSG m;
+        while (PeekMessageA(&m, window_.Handle(), WM_ZUL_MESSAGE_BOX_NUM, WM_ZUL_MESSAGE_BOX_NUM, PM_REMOVE)) {
+            std::unique_ptr<TNumberedMBRequest> req(reinterpret_cast<TNumberedMBRequest*>(m.wParam));
+            out.push_back(std::to_string(req->number) + "/" + std::to_string(req->flags));
+        }
+        return out;
+    }
+
+private:
+    zul::MainThreadCallWindow window_;
+    HWND old_;
+};
+
+}  // namespace
+
+TEST(InternetClient, FinishedTransfersGoToTheCacheAndAFailedStoreIsReported) {
+    // A 2 KB cache: the page fits, the 3000-byte file never can. When the
+    // client goes, the failure is told with numbered message 2000 and the next
+    // stream is still stored, whatever the cache's music and picture switches.
+    ScratchDir dir("iclient");
+    ScratchDir prog("iclient-prog");
+    TMFilesBuffer buffer(prog.str(), CacheSettings{2, false, false, 0});
+    BackWindowProbe back;
+    const std::string page = kWeb + "/site/links.html?store", song = kWeb + "/site/song1.mp3?store";
+    {
+        TIInternetClient c(dir.str());
+        c.FilesBuffer = &buffer;
+        c.GetFile(page);
+        ASSERT_EQ(c.WaitUntilDone(), 0);
+        c.GetFile(song);  // newest first: stored, and refused, before the page
+        ASSERT_EQ(c.WaitUntilDone(), 0);
+        ASSERT_TRUE(c.Current()->Complete);
+    }
+    EXPECT_EQ(back.Numbers(), std::vector<std::string>{"2000/" + std::to_string(MB_ICONERROR)});
+    EXPECT_FALSE(buffer.IsCached(song));
+    ASSERT_TRUE(buffer.IsCached(page));
+
+    // What the client replays from the cache is not stored again when it goes.
+    {
+        TIInternetClient c(dir.str());
+        c.FilesBuffer = &buffer;
+        c.GetFile(page);
+        EXPECT_TRUE(c.LoadedFromCache);
+        (void)c.WaitUntilDone();
+        EXPECT_EQ(ReadAll(c), ServedFile("/site/links.html"));
+    }
+    EXPECT_TRUE(back.Numbers().empty());
+    EXPECT_TRUE(buffer.IsCached(page));
 }
