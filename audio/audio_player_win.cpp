@@ -586,27 +586,46 @@ void TAudioPlayer::AppendToPlayList(const std::vector<std::string>& locations) {
 }
 
 int TAudioPlayer::PlayStep(int direction) {
-    Close();
-    const int next = listIndex_ + direction;
-    if (next < 0 || next >= static_cast<int>(list_.size())) {
-        if (options_.loop && !list_.empty() && listIndex_ != (direction > 0 ? -1 : static_cast<int>(list_.size()))) {
-            listIndex_ = direction > 0 ? -1 : static_cast<int>(list_.size());
-            return PlayStep(direction);
+    const char* second = direction > 0 ? "&Next" : "&Previous";
+    // Every item failing in turn while the user (or the dialog's own
+    // time-out) keeps answering "go on" ends once each has been tried.
+    std::size_t failed = 0;
+    for (;;) {
+        Close();
+        int next = listIndex_ + direction;
+        const int size = static_cast<int>(list_.size());
+        if ((next < 0 || next >= size) && options_.loop && size > 0 && listIndex_ != (direction > 0 ? -1 : size)) {
+            listIndex_ = direction > 0 ? -1 : size;
+            next = listIndex_ + direction;
         }
-        UnblockCommands();
-        Forward(kNotifyCannotPlay, 0);
-        return -1;
+        if (next < 0 || next >= size) {
+            UnblockCommands();
+            Forward(kNotifyCannotPlay, 0);
+            return -1;
+        }
+        listIndex_ = next;
+        currentElem_ = list_[static_cast<std::size_t>(next)];
+        int answer = 1;
+        while (answer == 1) {
+            if (Open(currentElem_) == 0) {
+                // The block ends right before the new item plays.
+                UnblockCommands();
+                const int r = Play();  // a failure has sent notification 6 already
+                if (r != -1) return r;
+            } else {
+                UnblockCommands();
+                Forward(kNotifyCannotPlay, 0);
+            }
+            const TAudioPlayer* kind = currentPlayer_;
+            std::string text = kind ? kind->errorText_ : errorText_;
+            if (text.empty()) text = kNotSupported;
+            AudioPlayerHost* host = GetAudioPlayerHost();
+            answer = host ? host->ShowPlayerError(currentElem_, text, second) : 3;
+        }
+        if (answer == 3) return -1;
+        if (answer != 2) return 0;
+        if (++failed >= list_.size()) return -1;
     }
-    listIndex_ = next;
-    currentElem_ = list_[static_cast<std::size_t>(next)];
-    if (Open(currentElem_) != 0) {
-        UnblockCommands();
-        Forward(kNotifyCannotPlay, 0);
-        return -1;
-    }
-    // The block ends right before the new item plays.
-    UnblockCommands();
-    return Play();  // a failure has sent notification 6 already
 }
 
 int TAudioPlayer::PlayNext() { return PlayStep(+1); }

@@ -75,6 +75,16 @@ public:
     virtual void SetRunningCaption(const std::string& text) = 0;
     virtual void SetCaptionFixedSection(const std::string& text) = 0;
     virtual void SetTrayToolTip(const std::string& text) = 0;
+    // An item of the play list could not be played: the player error dialog
+    // with the location, the error text and the second button's caption
+    // ("&Next" or "&Previous"). 1 retry, 2 go on in the same direction,
+    // 3 stop; any other answer leaves the item. Called on the player thread.
+    // Without a dialog: 3.
+    virtual int ShowPlayerError(const std::string& location, const std::string& error,
+                                const std::string& secondCaption) {
+        (void)location, (void)error, (void)secondCaption;
+        return 3;
+    }
 };
 void SetAudioPlayerHost(AudioPlayerHost* host) noexcept;
 AudioPlayerHost* GetAudioPlayerHost() noexcept;

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -105,8 +106,8 @@ TEST(InputModule, LastShortReadDeliversItsBytes) {
         std::ofstream f(path, std::ios::binary);
         f << "0123456789";
     }
-    TMFileStream reader(&zul::audio::local::FilesBuffer());
-    ASSERT_EQ(zul::audio::local::FilesBuffer().Open(path, &reader, nullptr), 0);
+    TMFileStream reader(nullptr);
+    reader.AttachFile(std::make_unique<zul::net::TIBufferedFileStream>(path));
     char buf[8] = {};
     std::int32_t count = -1;
     std::uint8_t complete = 9;

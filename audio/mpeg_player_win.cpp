@@ -55,7 +55,27 @@ void TMPEGPlayer::EnableTimer(bool on) {
 
 void TMPEGPlayer::StopCurrentReader() {
     std::lock_guard<std::mutex> g(readerLock_);
-    if (currentReader_) currentReader_->Stop();
+    if (!currentReader_) return;
+    if (readerOfDownload_) currentReader_->SetStopFlag();
+    else currentReader_->Stop();
+}
+
+void TMPEGPlayer::RecordStreamState(TMFileStream& reader) {
+    if (reader.GetKind() != TMFileStream::kNetwork) return;
+    const auto stream = reader.NetworkStream();
+    if (!stream) return;
+    const bool gaps = stream->SnapshotMap().blocks.size() != 1;
+    hasGaps_ = gaps;
+    complete_ = !gaps && stream->GetLoadedSize() == stream->GetFullSize();
+}
+
+void TMPEGPlayer::GetStreamState(bool& hasGaps, bool& complete) {
+    {
+        std::lock_guard<std::mutex> g(readerLock_);
+        if (currentReader_) RecordStreamState(*currentReader_);
+    }
+    hasGaps = hasGaps_;
+    complete = complete_;
 }
 
 void TMPEGPlayer::Send(int code, LPARAM param) {
@@ -125,8 +145,7 @@ void TMPEGPlayer::Pause() {
 }
 
 void TMPEGPlayer::Stop() {
-    // A reader over a file a download writes belongs to the download; this
-    // build has no downloads, so the reader is always ours to stop.
+    // A reader over a file a download writes only gets its stop flag.
     StopCurrentReader();
     if (decoder_) {
         decoder_->Stop();
@@ -215,6 +234,10 @@ void TMPEGPlayer::GetSupportedContentTypes(std::vector<std::string>& list) {
 std::string TMPEGPlayer::GetDescriptionFromFile(const std::string& location) {
     const std::string name = zul::audio::FileNameOf(location);
     if (location.rfind(".\\Network\\", 0) == 0) return name;
+    // A file on a network drive is not read for its tag, nor one a download writes.
+    if (const auto opener = zul::audio::GetMediaOpener();
+        opener && (opener->IsNetworkPath(location) || opener->DownloadWrites(location)))
+        return name;
     HANDLE f = CreateFileA(location.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                            0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return name;
@@ -298,14 +321,17 @@ void TMPEGPlayer::MpegInputOpen(void* user, std::uint8_t* result, void** handle)
     try {
         TMPEGPlayer* self = AsPlayer(user);
         if (!self) return;
-        TMFilesBuffer& buffer = zul::audio::local::FilesBuffer();
-        auto reader = std::make_unique<TMFileStream>(&buffer);
-        buffer.SetStreamFailed(false, nullptr);
-        if (buffer.Open(self->location_, reader.get(), nullptr) != 0) return;
+        const auto opener = zul::audio::GetMediaOpener();
+        if (!opener) return;
+        auto reader = std::make_unique<TMFileStream>(opener->ReaderOwner());
+        opener->ClearStreamFailure();
+        if (opener->Open(self->location_, reader.get()) != 0) return;
+        const bool ofDownload = reader->GetKind() == TMFileStream::kNetwork && opener->DownloadWrites(self->location_);
         reader->Seek(0, 0);
         {
             std::lock_guard<std::mutex> g(self->readerLock_);
             self->currentReader_ = reader.get();
+            self->readerOfDownload_ = ofDownload;
         }
         *handle = reader.release();
     } catch (...) {
@@ -319,14 +345,19 @@ void TMPEGPlayer::MpegInputClose(void* user, void* handle) {
         TMPEGPlayer* self = AsPlayer(user);
         std::unique_ptr<TMFileStream> owned(AsReader(handle));
         if (!self) return;
+        bool ofDownload = false;
         {
             std::lock_guard<std::mutex> g(self->readerLock_);
-            if (self->currentReader_ == owned.get()) self->currentReader_ = nullptr;
+            if (self->currentReader_ == owned.get()) {
+                self->currentReader_ = nullptr;
+                ofDownload = self->readerOfDownload_;
+                self->readerOfDownload_ = false;
+            }
         }
-        if (owned->GetKind() == TMFileStream::kNetwork) {
-            self->hasGaps_ = false;
-            self->complete_ = false;
-        }
+        self->RecordStreamState(*owned);
+        // The stream of a running download stays with the download: the
+        // handle goes without stopping it (an aborted handle stops nothing).
+        if (ofDownload) owned->SetAborted();
     } catch (...) {
     }
 }

@@ -11,11 +11,10 @@
 #include <vector>
 
 #include "audio/audio_player_win.h"
-#include "audio/media_reader_win.h"
+#include "audio/media_opener_win.h"
 #include "audio/xaudio_player_win.h"
 
-using TMFileStream = zul::audio::local::TMFileStream;
-using TMFilesBuffer = zul::audio::local::TMFilesBuffer;
+using TMFileStream = zul::net::TMFileStream;
 
 class TMPEGPlayer : public TAudioPlayer {
 public:
@@ -63,7 +62,9 @@ public:
     [[nodiscard]] bool TimerEnabled() const noexcept { return timerEnabled_; }
     TIxaudioPlayer* Decoder() const noexcept { return decoder_.get(); }
     [[nodiscard]] bool CountsPaused() const noexcept { return paused_; }
-    void GetStreamState(bool& hasGaps, bool& complete) const { hasGaps = hasGaps_; complete = complete_; }
+    // Stream has gaps, stream complete: computed again from the current
+    // reader when it reads a network stream; otherwise as its close left them.
+    void GetStreamState(bool& hasGaps, bool& complete);
 
     // The six callbacks the decoder's input module and output filter call.
     static void MpegInputOpen(void* user, std::uint8_t* result, void** handle);
@@ -84,7 +85,10 @@ protected:
 
 private:
     void EnableTimer(bool on);
+    // Stops the current reader; one over a running download's stream only
+    // gets its stop flag, the download's stream goes on.
     void StopCurrentReader();
+    void RecordStreamState(TMFileStream& reader);
     void Send(int code, LPARAM param);
     bool IsMpegWave(const std::string& location) const;
 
@@ -94,6 +98,8 @@ private:
     // from reaching a reader that is being freed.
     std::mutex readerLock_;
     TMFileStream* currentReader_ = nullptr;
+    // The current reader reads a running download's stream (found at open).
+    bool readerOfDownload_ = false;
     std::unique_ptr<TIxaudioPlayer> decoder_;
     std::string location_;
     std::atomic<bool> paused_{false};

@@ -17,6 +17,8 @@
 #include "audio/player_thread_win.h"
 #include "audio/sfx_win.h"
 
+class TMFilesBuffer;
+
 namespace zul::audio::testkit {
 
 // Pumps the calling thread's messages until cond holds (true) or the bound
@@ -30,6 +32,10 @@ void PumpFor(DWORD ms);
 // A raw file of 16-bit little-endian samples.
 [[nodiscard]] std::vector<std::int16_t> ReadPcm(const std::string& path);
 
+// Frames the device filled with silence (a late buffer under load) say
+// nothing about the sound: the stereo PCM without its all-zero frames.
+[[nodiscard]] std::vector<std::int16_t> DropSilentFrames(const std::vector<std::int16_t>& pcm);
+
 // One notification the chain sent to its listener.
 struct Note {
     int code;
@@ -41,6 +47,7 @@ struct Note {
 // as in the program, with a listener window registered on the front player.
 // Built on first use on the calling thread, whose messages must be pumped;
 // lives until the process ends (the decoder library's threads may reach it).
+// The chain's opener is installed for the players as the program does it.
 class PlaybackChain {
 public:
     static PlaybackChain& Get();
@@ -50,6 +57,9 @@ public:
     TAudioPlayerThread& Thread() { return *thread_; }
     TMPEGPlayer* Mpeg() { return static_cast<TMPEGPlayer*>(front_->PlayerOfKind(kKindMpeg)); }
     [[nodiscard]] HWND Listener() const { return listener_; }
+    // The media-location opener the chain's players read through, as the
+    // program installs it; its program folder is a folder of the process's own.
+    TMFilesBuffer& Buffer() { return *buffer_; }
 
     // Plays one location through the player thread, as the library views do.
     void Play(const std::string& location) { thread_->PostOpenList(location, true, nullptr); }
@@ -69,7 +79,34 @@ private:
     TISFX* sfx_ = nullptr;
     TAudioPlayer* front_ = nullptr;
     TAudioPlayerThread* thread_ = nullptr;
+    TMFilesBuffer* buffer_ = nullptr;
     std::vector<Note> notes_;
+};
+
+// A second user on loopback: a real ZULServer.exe in a program folder of its
+// own, listening on address:port and sharing the list "Music"; this process
+// is set up as the user who knows it as the network link "Srv" (program
+// folder with Net.inf, peer port, no proxy). Everything is undone when it goes.
+class SharingServer {
+public:
+    SharingServer(std::string address, int port);
+    ~SharingServer();
+    SharingServer(const SharingServer&) = delete;
+    SharingServer& operator=(const SharingServer&) = delete;
+
+    // Copies a file into the shared list; its network path.
+    std::string Share(const std::string& file, const std::string& name);
+    // The network path of a file below the server's Lists folder, shared or not.
+    [[nodiscard]] std::string NetworkPath(const std::string& belowLists) const;
+    [[nodiscard]] std::string ListsFolder() const;
+    // Starts the server from the build's bin folder; true once it listens.
+    bool Start();
+
+private:
+    std::string address_;
+    int port_;
+    std::string server_, client_;
+    HANDLE process_ = nullptr;
 };
 
 }  // namespace zul::audio::testkit

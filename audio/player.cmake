@@ -7,15 +7,20 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/player_thread_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/xaudio_player_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/decoder_io_win.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/media_reader_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_opener_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
   WIN_LIBS zul_sfx zul_player_text zul_foreign_guard zul_net_streams zul_vcl winmm user32)
 
+# The players' opener in the program: the media-location opener of net/.
+zul_library(zul_audio_files_opener
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/files_opener_win.cpp
+  WIN_LIBS zul_audio zul_net_opener)
+
 # What the playback tests and benchmark share (chain, listener, pump, media).
 zul_library(zul_audio_testkit
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_testkit_win.cpp
-  WIN_LIBS zul_audio)
+  WIN_LIBS zul_audio zul_audio_files_opener zul_net_opener)
 
 # Media for the playback tests, made by sox and lame at test time.
 zul_fixture(audio_media
@@ -44,3 +49,18 @@ zul_test(audio_decoder_io_test
 zul_test(audio_player_notify_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_notify_test.cpp
   LIBS zul_audio)
+
+# A real ZULServer.exe on 127.0.0.42 (port base + 422) shares a song the chain
+# plays from its network path; captured like the chain test.
+zul_test(audio_peer_play_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_play_test.cpp
+  LIBS zul_audio_testkit
+  FIXTURES audio_media
+  RESOURCE_LOCK audio_capture ZULServerInstance
+  DEPENDS xaudio ZULServer
+  TIMEOUT 300)
+if(TARGET audio_peer_play_test)
+  set_property(TEST audio_peer_play_test APPEND PROPERTY ENVIRONMENT
+    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()

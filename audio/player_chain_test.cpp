@@ -11,14 +11,19 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "audio/playback_testkit_win.h"
+#include "net/files_buffer_win.h"
+#include "net/sparse_stream.h"
 
 namespace {
 
+using zul::audio::testkit::DropSilentFrames;
 using zul::audio::testkit::Note;
 using zul::audio::testkit::PlaybackChain;
 using zul::audio::testkit::PumpFor;
@@ -45,19 +50,6 @@ double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t 
         s1 = s0;
     }
     return std::sqrt(s1 * s1 + s2 * s2 - coeff * s1 * s2) / static_cast<double>(frames);
-}
-
-// Frames the device filled with silence (a late buffer under load) say
-// nothing about the sound: drop every all-zero frame before measuring.
-std::vector<std::int16_t> DropSilentFrames(const std::vector<std::int16_t>& pcm) {
-    std::vector<std::int16_t> out;
-    out.reserve(pcm.size());
-    for (std::size_t i = 0; i + 1 < pcm.size(); i += 2) {
-        if (pcm[i] == 0 && pcm[i + 1] == 0) continue;
-        out.push_back(pcm[i]);
-        out.push_back(pcm[i + 1]);
-    }
-    return out;
 }
 
 double Rms(const std::vector<std::int16_t>& pcm) {
@@ -221,6 +213,130 @@ TEST_F(PlayerChain, PauseBeforeANextPostedWhileBusyDoesNothing) {
     EXPECT_EQ(CountCode(kNotifyPaused), 0);
     EXPECT_EQ(front_->GetCurrentElem(), Media("tone440.mp3"));
     EXPECT_FALSE(front_->CommandsBlocked());
+}
+
+// A file a running download is writing: the reader waits at the part that
+// has not come yet, a stop ends the wait but leaves the download's stream
+// running, and once the download has the whole file the song plays to its end.
+TEST_F(PlayerChain, FileOfARunningDownloadWaitsAtItsGapAndPlaysOnceItCame) {
+    std::ifstream in(Media("vbr10.mp3"), std::ios::binary);
+    const std::vector<char> song((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(song.size(), 100000u);
+    const int size = static_cast<int>(song.size());
+    const int gapFrom = size * 3 / 10, gapTo = size * 7 / 10;
+    TMFilesBuffer& buffer = chain_->Buffer();
+    auto download = std::make_shared<zul::net::TIMapedMemStream>(buffer.Cache().TempFolder(), "", true);
+    download->SetFullSize(size);
+    download->SetFileSize(size);
+    ASSERT_EQ(download->SeekAndWrite(0, zul::net::soFromBeginning, song.data(), gapFrom), gapFrom);
+    ASSERT_EQ(download->SeekAndWrite(gapTo, zul::net::soFromBeginning, song.data() + gapTo, size - gapTo), size - gapTo);
+    const std::string location = "http://download.invalid/vbr10.mp3";
+    buffer.SetRunningDownloadFinder([&](const std::string& loc, std::shared_ptr<zul::net::TIMapedMemStream>& out) {
+        if (loc != location) return false;
+        out = download;
+        return true;
+    });
+    struct Restore {
+        TMFilesBuffer& b;
+        ~Restore() { b.SetRunningDownloadFinder(nullptr); }
+    } restore{buffer};
+
+    chain_->Play(location);
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    EXPECT_EQ(FirstOf(kNotifyStarted).time, (zul::audio::PlayTime{0, 0, 10}));
+    // The first 30 % is about three seconds: the decoder then waits at the gap.
+    PumpFor(5000);
+    EXPECT_LT(zul::audio::HMSToSeconds(front_->GetCurPosition()), 5u);
+    bool gaps = false, complete = true;
+    Mpeg()->GetStreamState(gaps, complete);
+    EXPECT_TRUE(gaps);
+    EXPECT_FALSE(complete);
+
+    Notes().clear();
+    thread_->PostStop();
+    ASSERT_TRUE(WaitCode(kNotifyStopped, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->InputState() == 1; }, 5000));
+    EXPECT_FALSE(download->IsStopped());  // the download goes on
+
+    ASSERT_EQ(download->SeekAndWrite(gapFrom, zul::net::soFromBeginning, song.data() + gapFrom, gapTo - gapFrom),
+              gapTo - gapFrom);
+    Notes().clear();
+    chain_->Play(location);
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000));
+    Mpeg()->GetStreamState(gaps, complete);
+    EXPECT_FALSE(gaps);
+    EXPECT_TRUE(complete);
+    EXPECT_FALSE(download->IsStopped());
+}
+
+// The player error dialog as the program's host shows it: scripted answers,
+// and the questions it was asked (on the player thread).
+class ScriptedErrorHost final : public AudioPlayerHost {
+public:
+    struct Asked {
+        std::string location, error, second;
+        bool operator==(const Asked& o) const {
+            return location == o.location && error == o.error && second == o.second;
+        }
+    };
+    explicit ScriptedErrorHost(std::vector<int> answers) : answers_(std::move(answers)) {}
+    void SetStatusCode(int) override {}
+    void SetStatusValue(const std::string&, const std::string&) override {}
+    bool HasShell() const override { return false; }
+    void SetRunningCaption(const std::string&) override {}
+    void SetCaptionFixedSection(const std::string&) override {}
+    void SetTrayToolTip(const std::string&) override {}
+    int ShowPlayerError(const std::string& location, const std::string& error, const std::string& second) override {
+        std::lock_guard<std::mutex> g(m_);
+        asked_.push_back({location, error, second});
+        const int a = next_ < answers_.size() ? answers_[next_] : 3;
+        ++next_;
+        return a;
+    }
+    std::vector<Asked> Questions() {
+        std::lock_guard<std::mutex> g(m_);
+        return asked_;
+    }
+
+private:
+    std::mutex m_;
+    std::vector<int> answers_;
+    std::size_t next_ = 0;
+    std::vector<Asked> asked_;
+};
+
+TEST_F(PlayerChain, AnItemThatCannotPlayAsksTheErrorDialogAndFollowsItsAnswer) {
+    const std::string bad = Media("garbage.mp3"), good = Media("tone440.mp3");
+    const ScriptedErrorHost::Asked next{bad, "Can not open specified file.", "&Next"};
+    {
+        // Retry, then go on: the bad item is tried twice, the next one plays.
+        ScriptedErrorHost host({1, 2});
+        SetAudioPlayerHost(&host);
+        front_->SetPlayList({bad, good}, 0);
+        thread_->PostNext();
+        const bool started = WaitCode(kNotifyStarted);
+        SetAudioPlayerHost(nullptr);
+        ASSERT_TRUE(started);
+        EXPECT_EQ(host.Questions(), (std::vector<ScriptedErrorHost::Asked>{next, next}));
+        EXPECT_EQ(front_->GetCurrentElem(), good);
+    }
+    {
+        // Stepping back onto it asks with "&Previous"; stop ends the step.
+        ScriptedErrorHost host({3});
+        SetAudioPlayerHost(&host);
+        Notes().clear();
+        thread_->PostPrevious();
+        const bool asked = PumpUntil([&] { return !host.Questions().empty(); }, 15000);
+        PumpFor(300);
+        SetAudioPlayerHost(nullptr);
+        ASSERT_TRUE(asked);
+        EXPECT_EQ(host.Questions(),
+                  (std::vector<ScriptedErrorHost::Asked>{{bad, "Can not open specified file.", "&Previous"}}));
+        EXPECT_GE(CountCode(kNotifyCannotPlay), 1);
+        EXPECT_EQ(CountCode(kNotifyStarted), 0);
+        EXPECT_FALSE(front_->CommandsBlocked());
+    }
 }
 
 TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {

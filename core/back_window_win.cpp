@@ -1,5 +1,6 @@
 #include "core/back_window_win.h"
 
+#include "audio/files_opener_win.h"
 #include "core/app_shell_win.h"
 #include "core/core_threads_win.h"
 #include "core/ini_file.h"
@@ -209,6 +210,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     FilesBuffer = new TMFilesBuffer();
     // Streams made without a folder of their own put their files in the buffer's temporary folder.
     zul::net::TIAPIFileStream::SetDefaultTempFolder(FilesBuffer->Cache().TempFolder());
+    // The players open every location through it.
+    zul::audio::InstallFilesBufferOpener(FilesBuffer);
     BannerManager = new TiBannerManager();
     zul::CreateDownloadManager();
     RegIDs = new TRegIDs();
@@ -302,6 +305,7 @@ void TBackForm::BeforeDestruction() {
     FreeGlobal(SoundListener);
     FreeGlobal(TimerManager);
     FreeGlobal(StatusManager);
+    zul::audio::InstallFilesBufferOpener(nullptr);
     FreeGlobal(FilesBuffer);
     FreeGlobal(ZULManager);
     zul::FreeThreadRegistry();

@@ -4,6 +4,7 @@
 #include "core/app_shell_win.h"
 #include "core/back_window_win.h"
 #include "core/message_form_win.h"
+#include "core/player_error_win.h"
 #include "core/status_manager_win.h"
 #include "core/random_index.h"
 #include "core/util/pic_messages.h"
@@ -46,6 +47,10 @@ class PlayerHost final : public AudioPlayerHost {
     }
     void SetTrayToolTip(const std::string& text) override {
         if (AppShell) AppShell->SetSysTrayIconToolTip(text);
+    }
+    int ShowPlayerError(const std::string& location, const std::string& error,
+                        const std::string& secondCaption) override {
+        return ::ShowPlayerError(location, error, secondCaption);
     }
 };
 PlayerHost playerHost;

@@ -77,6 +77,11 @@ public:
     using RunningDownloadFinder =
         std::function<bool(const std::string& location, std::shared_ptr<zul::net::TIMapedMemStream>& stream)>;
     void SetRunningDownloadFinder(RunningDownloadFinder finder) { findDownload_ = std::move(finder); }
+    // True when a running download writes the location.
+    [[nodiscard]] bool DownloadWrites(const std::string& location) {
+        std::shared_ptr<zul::net::TIMapedMemStream> s;
+        return findDownload_ && findDownload_(location, s);
+    }
     // The window whose thread stops current streams when their reader goes
     // (the playlist pane's); none: they are stopped on the reader's thread.
     void SetMainThreadWindow(HWND window) { mainWindow_.store(window); }

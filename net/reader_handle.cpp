@@ -104,6 +104,11 @@ int TMFileStream::Seek(int offset, int origin) {
     return position_;
 }
 
+std::shared_ptr<TIMapedMemStream> TMFileStream::NetworkStream() {
+    std::lock_guard<std::timed_mutex> g(lock_);
+    return net_;
+}
+
 void TMFileStream::Stop() {
     stopped_ = true;
     if (net_) net_->StopStream();

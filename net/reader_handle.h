@@ -44,6 +44,10 @@ public:
     [[nodiscard]] int GetSize();
     int Seek(int offset, int origin);
     void Stop();
+    // The stop flag alone: a waiting read returns 0, the stream goes on.
+    void SetStopFlag() { stopped_ = true; }
+    // The network stream read, none for a file or after a detach.
+    [[nodiscard]] std::shared_ptr<TIMapedMemStream> NetworkStream();
     void SetAborted() { aborted_ = true; }
     [[nodiscard]] int GetKind() const { return kind_; }
 

@@ -22,6 +22,10 @@ lame --quiet -b 96 --id3v1-only --tt 'Left\Right   ' "$tmp/short.wav" id3v1.mp3
 # Two tones far apart for the equalizer: 100 Hz and 8000 Hz.
 sox -n -r 44100 -c 2 -b 16 "$tmp/two.wav" synth 3 sine 100 sine 8000 remix 1,2 1,2 vol 0.2
 lame --quiet -b 192 "$tmp/two.wav" twotone.mp3
+# The song a second user shares: long enough that the paced transfer is still
+# running when the first sound comes out.
+sox -n -r 44100 -c 2 -b 16 "$tmp/peer.wav" synth 20 sine 250:2500 vol 0.5
+lame --quiet -b 192 "$tmp/peer.wav" peer.mp3
 mpg123 -q -s tone440.mp3 > tone440.ref.raw
 head -c 4000 tone440.mp3 > truncated.mp3
 printf 'not an mpeg stream at all\n%.0s' $(seq 200) > garbage.mp3
