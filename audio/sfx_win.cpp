@@ -2,32 +2,32 @@
 
 #include "audio/audio_player_win.h"
 
+#include <chrono>
+
 TISFX* SFXEngine = nullptr;
 
 namespace {
-// The lock is an auto-reset event: one holder at a time, released by setting it.
+// The buffer lock, held for one scope; not had when the wait runs out.
 class LockHold {
 public:
-    explicit LockHold(HANDLE e) : e_(e), held_(e && WaitForSingleObject(e, TISFX::kLockWaitMs) == WAIT_OBJECT_0) {}
+    explicit LockHold(std::timed_mutex& m) : m_(m), held_(m.try_lock_for(std::chrono::milliseconds(TISFX::kLockWaitMs))) {}
     ~LockHold() {
-        if (held_) SetEvent(e_);
+        if (held_) m_.unlock();
     }
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
     [[nodiscard]] bool Held() const noexcept { return held_; }
 
 private:
-    HANDLE e_;
+    std::timed_mutex& m_;
     bool held_;
 };
 }  // namespace
 
-TISFX::TISFX() {
-    lock_ = CreateEventA(nullptr, FALSE, TRUE, "TISFX_BufferInUse");
-    SFXEngine = this;
-}
+TISFX::TISFX() { SFXEngine = this; }
 
 TISFX::~TISFX() {
     if (SFXEngine == this) SFXEngine = nullptr;
-    if (lock_) CloseHandle(lock_);
 }
 
 void TISFX::SetEqualizeBand(int band, int level) {

@@ -1,12 +1,17 @@
 // The sound-effects engine of the process (global SFXEngine): the effect chain
-// behind the named lock "TISFX_BufferInUse" (auto-reset, created signalled,
-// waits of 15000 ms). The wave-mapper hook link is not part of this engine:
-// without it the engine runs only on the program's own sample path.
+// behind the buffer lock (one holder at a time, waits of 15000 ms). Every
+// holder lives in this process (the sample path, the analyzer, the
+// visualisation threads, the setters that redesign kernels), so the lock is
+// an in-process one: taken once per decoded block, it must cost no trip to
+// the kernel when nobody else holds it. The wave-mapper hook link is not part
+// of this engine: without it the engine runs only on the program's own sample
+// path.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <mutex>
 
 #include "audio/sfx_chain.h"
 
@@ -54,7 +59,7 @@ public:
 
 private:
     zul::audio::SfxChain chain_;
-    HANDLE lock_ = nullptr;
+    std::timed_mutex lock_;
     std::uint32_t formatFlags_ = 0;
 };
 

@@ -5,16 +5,20 @@
 # mpg123 decoding it without output (-t), then decodes it through our decoder
 # path under Wine into the decoder library's null output, and prints wall and
 # CPU seconds of both, the speed ratio, the CPU share with every effect on and
-# the play-to-first-sample latency of the sound card output (ALSA file device).
+# the play-to-first-sample latency of the sound card output (ALSA file device),
+# for the local file and for the same file shared by a ZULServer.exe on
+# 127.0.0.43 (port base + 423).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 B=$(cd "${1:?win build dir}" && pwd)
 N=${2:-5}
 SECONDS_LONG=${3:-60}
 source "$ROOT/scripts/wine-env.sh" "$B"
-zul_wine_prefix
+# The sharing server is a tray program: it wants a display.
+zul_display_start
+zul_wine_server_start
 W=$(mktemp -d)
-trap 'rm -rf "$W"' EXIT
+trap 'zul_wine_server_stop; zul_display_stop; rm -rf "$W"' EXIT
 "$ROOT/audio/testdata/make_media.sh" "$W" "$SECONDS_LONG" >/dev/null
 
 # Native: wall and CPU (user + system) per decode, from GNU time.
@@ -30,7 +34,8 @@ native_cpu=$(echo "$native_cpu / $N" | bc -l)
 
 win="Z:$(echo "$W" | tr / '\\')"
 out=$(HOME="$W" WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d" \
-      "$ZUL_WINE" "$B/bin/audio_bench.exe" "$win\\long.mp3" "$win\\capture.raw" "$N" 2>/dev/null | tr -d "\r")
+      "$ZUL_WINE" "$B/bin/audio_bench.exe" "$win\\long.mp3" "$win\\capture.raw" "$N" \
+      "$(( ${ZUL_NET_PORT_BASE:-18100} + 423 ))" 2>/dev/null | tr -d "\r")
 echo "$out"
 ours_wall=$(echo "$out" | awk '/^decode_wall_s/ {print $2}')
 ours_cpu=$(echo "$out" | awk '/^decode_cpu_s/ {print $2}')

@@ -1,6 +1,6 @@
 // Playback benchmarks, run under Wine by bench/audio_bench.sh beside native
 // mpg123 on the same file:
-//   audio_bench <mp3> <capture file> <repeats>
+//   audio_bench <mp3> <capture file> <repeats> [peer port]
 // Decoding runs through the program's whole decoder path (player thread, MPEG
 // player, decoder wrapper, xaudio.dll, the program's input module over the
 // reader handle, the output filter into the front player's sample path) into
@@ -12,6 +12,9 @@
 //   cpu_share_all_fx <ratio>     CPU seconds per second of audio, every effect on
 //   first_sample_ms <ms>         play command to the first byte in the device
 //                                file (sound card output, ALSA file device)
+//   first_sample_peer_ms <ms>    the same for the file shared by a second user's
+//                                ZULServer.exe on 127.0.0.43:<peer port>
+//                                (only with a peer port)
 #include <windows.h>
 
 #include <algorithm>
@@ -86,6 +89,24 @@ Run DecodeOnce(PlaybackChain& chain, const std::string& file) {
     return r;
 }
 
+// Mean time from the play command to the first byte in the device file over
+// `repeats` plays after a first, warming one; -1 when no sound came.
+double FirstSampleMs(PlaybackChain& chain, const std::string& location, const std::string& capture, int repeats) {
+    double sum = 0;
+    for (int i = 0; i <= repeats; ++i) {
+        DeleteFileA(capture.c_str());
+        const double t0 = Now();
+        chain.Play(location);
+        if (!PumpUntil([&] { return FileSize(capture) > 0; }, 15000, 1)) {
+            std::fprintf(stderr, "no sound of %s reached the device\n", location.c_str());
+            return -1;
+        }
+        if (i > 0) sum += (Now() - t0) * 1000;
+        StopAndSettle(chain);
+    }
+    return sum / repeats;
+}
+
 void AllEffectsOn(TISFX& sfx) {
     sfx.SetOnOff(true);
     sfx.SetEchoEnable(true);
@@ -114,17 +135,19 @@ int main(int argc, char** argv) {
 
     // Sound card output: time to the first sample the device receives. The
     // first play also loads the library and warms the caches.
-    double first = 0;
-    for (int i = 0; i <= repeats; ++i) {
-        DeleteFileA(capture.c_str());
-        const double t0 = Now();
-        chain.Play(file);
-        if (!PumpUntil([&] { return FileSize(capture) > 0; }, 15000, 1)) {
-            std::fprintf(stderr, "no sound reached the device\n");
+    const double first = FirstSampleMs(chain, file, capture, repeats);
+    if (first < 0) return 1;
+    double firstPeer = -1;
+    if (argc > 4) {
+        // Every play is a new transfer: music files are not cached.
+        zul::audio::testkit::SharingServer server("127.0.0.43", std::atoi(argv[4]));
+        const std::string where = server.Share(file, "song.mp3");
+        if (!server.Start()) {
+            std::fprintf(stderr, "the sharing server did not start\n");
             return 1;
         }
-        if (i > 0) first += (Now() - t0) * 1000;
-        StopAndSettle(chain);
+        firstPeer = FirstSampleMs(chain, where, capture, repeats);
+        if (firstPeer < 0) return 1;
     }
     TMPEGPlayer* mpeg = chain.Mpeg();
     if (!mpeg || !mpeg->Decoder()) {
@@ -162,7 +185,8 @@ int main(int argc, char** argv) {
     std::printf("decode_cpu_s %.4f\n", sum.cpu / repeats);
     std::printf("decode_all_fx_cpu_s %.4f\n", fxCpu / repeats);
     std::printf("cpu_share_all_fx %.4f\n", audioSeconds > 0 ? fxCpu / repeats / audioSeconds : 0.0);
-    std::printf("first_sample_ms %.1f\n", first / repeats);
+    std::printf("first_sample_ms %.1f\n", first);
+    if (firstPeer >= 0) std::printf("first_sample_peer_ms %.1f\n", firstPeer);
     std::fflush(stdout);
     // The player thread and the decoder live until the process ends.
     ExitProcess(0);
