@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
     s.GetFile(url, true);
     int result = s.WaitUntilDone();
     double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("result=%d complete=%d bytes=%d seconds=%.3f\n", result, s.IsTransferDone() ? 1 : 0,
-                s.GetLoadedSize(), secs);
+    std::printf("result=%d complete=%d bytes=%lld seconds=%.3f\n", result, s.IsTransferDone() ? 1 : 0,
+                static_cast<long long>(s.GetLoadedSize()), secs);
     return s.IsTransferDone() ? 0 : 1;
 }

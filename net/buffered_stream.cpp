@@ -8,11 +8,28 @@
 #include "net/file_stream.h"
 
 namespace zul::net {
+namespace {
+// 64-bit positioning: a media file may pass 2 GB (long is 32-bit on Windows).
+bool SeekTo(std::FILE* f, std::int64_t offset, int whence) {
+#ifdef _WIN32
+    return _fseeki64(f, offset, whence) == 0;
+#else
+    return fseeko(f, static_cast<off_t>(offset), whence) == 0;
+#endif
+}
+std::int64_t Tell(std::FILE* f) {
+#ifdef _WIN32
+    return _ftelli64(f);
+#else
+    return ftello(f);
+#endif
+}
+}  // namespace
 
 TIBufferedFileStream::TIBufferedFileStream(const std::string& path) : fileName_(path) {
     threadFile_ = std::fopen(path.c_str(), "rb");
     if (!threadFile_) return;
-    if (std::fseek(threadFile_, 0, SEEK_END) == 0) size_ = std::ftell(threadFile_);
+    if (SeekTo(threadFile_, 0, SEEK_END)) size_ = Tell(threadFile_);
     Fill();
     thread_ = StartReadAheadThread(*this);
 }
@@ -50,7 +67,7 @@ void TIBufferedFileStream::Fill() {
     }
     std::vector<char> fresh(kWindow);
     size_t got = 0;
-    bool bad = std::fseek(threadFile_, static_cast<long>(r), SEEK_SET) != 0;
+    bool bad = !SeekTo(threadFile_, r, SEEK_SET);
     if (!bad) got = std::fread(fresh.data(), 1, fresh.size(), threadFile_);
     if (std::ferror(threadFile_)) {
         std::clearerr(threadFile_);
@@ -110,11 +127,11 @@ int TIBufferedFileStream::Read(void* buffer, int count) {
     }
 }
 
-int TIBufferedFileStream::Seek(std::int64_t offset, int origin) {
+std::int64_t TIBufferedFileStream::Seek(std::int64_t offset, int origin) {
     std::lock_guard<std::mutex> g(lock_);
     std::int64_t base = origin == soFromCurrent ? position_ : origin == soFromEnd ? size_ : 0;
     position_ = std::max<std::int64_t>(0, base + offset);
-    return static_cast<int>(position_);
+    return position_;
 }
 
 }  // namespace zul::net

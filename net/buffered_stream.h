@@ -49,7 +49,7 @@ public:
     // count bytes, fewer at the end of the file (never losing its tail), 0 at
     // the end, -1 when the file cannot be read.
     [[nodiscard]] int Read(void* buffer, int count);
-    int Seek(std::int64_t offset, int origin);
+    std::int64_t Seek(std::int64_t offset, int origin);
     [[nodiscard]] std::int64_t GetSize() const { return size_; }
     [[nodiscard]] std::int64_t Position() const { return position_; }
     [[nodiscard]] const std::string& FileName() const { return fileName_; }

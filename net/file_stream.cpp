@@ -17,8 +17,8 @@
 #define ZUL_CLOSE _close
 #define ZUL_READ _read
 #define ZUL_WRITE _write
-#define ZUL_LSEEK _lseek
-#define ZUL_CHSIZE _chsize
+#define ZUL_LSEEK _lseeki64
+#define ZUL_CHSIZE _chsize_s
 #define ZUL_UNLINK _unlink
 #define ZUL_BINARY _O_BINARY
 #define ZUL_PERM (_S_IREAD | _S_IWRITE)
@@ -117,7 +117,7 @@ void TIAPIFileStream::RefreshLength() {
     auto pos = ZUL_LSEEK(handle_, 0, SEEK_CUR);
     auto end = ZUL_LSEEK(handle_, 0, SEEK_END);
     ZUL_LSEEK(handle_, pos, SEEK_SET);
-    fileLength_ = end < 0 ? 0 : static_cast<std::int32_t>(end);
+    fileLength_ = end < 0 ? 0 : static_cast<std::int64_t>(end);
 }
 
 int TIAPIFileStream::Read(void* buffer, int count) {
@@ -135,19 +135,19 @@ int TIAPIFileStream::Write(const void* buffer, int count) {
     // Only this stream writes its file: the length grows to the write's end
     // (one position query instead of a full refresh on every packet).
     auto end = ZUL_LSEEK(handle_, 0, SEEK_CUR);
-    if (end > fileLength_) fileLength_ = static_cast<std::int32_t>(end);
+    if (end > fileLength_) fileLength_ = static_cast<std::int64_t>(end);
     return put;
 }
 
-int TIAPIFileStream::Seek(int offset, int origin) {
+std::int64_t TIAPIFileStream::Seek(std::int64_t offset, int origin) {
     if (ringMode_ && origin == soFromBeginning) return offset;
     if (handle_ < 0) return -1;
     int whence = origin == soFromCurrent ? SEEK_CUR : origin == soFromEnd ? SEEK_END : SEEK_SET;
     auto r = ZUL_LSEEK(handle_, offset, whence);
-    return r < 0 ? -1 : static_cast<int>(r);
+    return r < 0 ? -1 : static_cast<std::int64_t>(r);
 }
 
-int TIAPIFileStream::PositionAt(int offset, int origin) {
+std::int64_t TIAPIFileStream::PositionAt(std::int64_t offset, int origin) {
     if (ringMode_ && origin == soFromBeginning) return RingSeekBack(offset);
     return Seek(offset, origin);
 }
@@ -165,7 +165,7 @@ void TIAPIFileStream::SetRingMode(int mode) {
     }
 }
 
-void TIAPIFileStream::SetFileSize(int size) {
+void TIAPIFileStream::SetFileSize(std::int64_t size) {
     if (size < 0) size = 0;
     fileLength_ = size;
     if (handle_ >= 0) {
@@ -173,13 +173,13 @@ void TIAPIFileStream::SetFileSize(int size) {
     }
 }
 
-int TIAPIFileStream::RawReadAt(std::int32_t offset, void* buffer, int count) {
+int TIAPIFileStream::RawReadAt(std::int64_t offset, void* buffer, int count) {
     if (handle_ < 0) return -1;
     if (ZUL_LSEEK(handle_, offset, SEEK_SET) < 0) return -1;
     return ZUL_READ(handle_, buffer, static_cast<unsigned>(count));
 }
 
-int TIAPIFileStream::RawWriteAt(std::int32_t offset, const void* buffer, int count) {
+int TIAPIFileStream::RawWriteAt(std::int64_t offset, const void* buffer, int count) {
     if (handle_ < 0) return -1;
     if (ZUL_LSEEK(handle_, offset, SEEK_SET) < 0) return -1;
     return ZUL_WRITE(handle_, buffer, static_cast<unsigned>(count));
@@ -226,27 +226,48 @@ int TIAPIFileStream::RingRead(std::uint8_t* buffer, int count) {
     return done;
 }
 
-int TIAPIFileStream::RingSeekBack(int target) {
-    int back = ringRead_ - target;
+std::int64_t TIAPIFileStream::RingOldest() const {
+    // The writer never overwrites unread bytes, so the ring holds the last
+    // capacity bytes written (all of them while it never wrapped).
+    return std::max<std::int64_t>(0, ringWritten_ - ringCapacity_);
+}
+
+void TIAPIFileStream::MoveRingRead(std::int64_t step) {
+    if (step == 0 || ringReadIndex_ < 0) return;
+    ringRead_ += step;
+    ringUnread_ -= static_cast<std::int32_t>(step);
+    const std::int64_t n = ringCapacity_;
+    ringReadIndex_ = static_cast<std::int32_t>(((ringReadIndex_ + step) % n + n) % n);
+}
+
+std::int64_t TIAPIFileStream::RingSeekBack(std::int64_t target) {
+    std::int64_t back = ringRead_ - target;
     if (back <= 0) return -2;
-    // Bytes already read that the writer has not reused yet.
-    int kept = std::min(ringRead_, ringCapacity_ - ringUnread_);
-    kept = std::min(kept, ringWritten_ - ringUnread_);
-    int step = std::min(back, kept);
-    ringRead_ -= step;
-    ringUnread_ += step;
-    ringReadIndex_ = ((ringReadIndex_ - step) % ringCapacity_ + ringCapacity_) % ringCapacity_;
+    // Steps back as far as the bytes already read and not reused allow.
+    MoveRingRead(-std::min(back, ringRead_ - RingOldest()));
     return ringRead_;
 }
 
+bool TIAPIFileStream::RingPositionAt(std::int64_t target) {
+    if (!ringMode_ || target < RingOldest() || target > ringWritten_) return false;
+    MoveRingRead(target - ringRead_);
+    return ringRead_ == target;
+}
+
+std::int64_t TIAPIFileStream::RingDropBefore(std::int64_t target) {
+    if (!ringMode_ || target <= ringRead_) return 0;
+    MoveRingRead(std::min<std::int64_t>(target - ringRead_, ringUnread_));
+    return target - ringRead_;
+}
+
 bool TIAPIFileStream::LoadFromStream(TIAPIFileStream& source) {
-    int size = source.GetFileLength();
+    const std::int64_t size = source.GetFileLength();
     source.Seek(0, soFromBeginning);
-    std::vector<std::uint8_t> buf(static_cast<size_t>(std::clamp(size, 1, kCopyPiece)));
+    std::vector<std::uint8_t> buf(static_cast<size_t>(std::clamp<std::int64_t>(size, 1, kCopyPiece)));
     bool ok = true;
-    int left = size;
+    std::int64_t left = size;
     while (left > 0) {
-        int piece = std::min(left, static_cast<int>(buf.size()));
+        int piece = static_cast<int>(std::min<std::int64_t>(left, static_cast<std::int64_t>(buf.size())));
         int got = source.Read(buf.data(), piece);
         if (got != piece) {
             ok = false;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "net/test_util.h"
@@ -104,6 +105,62 @@ TEST(FileStream, RingNeverShowsUnwrittenNorOverwritesUnread) {
     EXPECT_FALSE(s.IsRingMode());
     EXPECT_EQ(s.Seek(0, soFromBeginning), 0);
     EXPECT_EQ(s.Read(b, 4), 4);  // an ordinary file again
+}
+
+// A reader of the ring lands exactly where it asks or nowhere: bytes the
+// writer has reused, or not written yet, are refused rather than served from
+// another place.
+TEST(FileStream, RingPositionsOnlyWhereItHoldsTheBytes) {
+    ScratchDir dir("ringpos");
+    TIAPIFileStream s(dir.str(), "");
+    s.SetRingMode(1);
+    auto data = zul::net::testing::Pattern(2100000, 13);
+    std::vector<unsigned char> b(600000);
+    auto readsAt = [&](std::int64_t at) {
+        int got = s.Read(b.data(), 16);
+        return got == 16 && memcmp(b.data(), data.data() + at, 16) == 0;
+    };
+    ASSERT_EQ(s.Write(data.data(), 1000000), 1000000);
+    ASSERT_EQ(s.Read(b.data(), 600000), 600000);
+    ASSERT_EQ(s.Write(data.data() + 1000000, 600000), 600000);  // reuses the bytes read
+    EXPECT_EQ(s.RingOldest(), 600000);
+
+    EXPECT_FALSE(s.RingPositionAt(599999));  // reused
+    EXPECT_EQ(s.RingBytesRead(), 600000);    // nothing moved
+    ASSERT_TRUE(s.RingPositionAt(1234567));  // forward over unread bytes
+    EXPECT_TRUE(readsAt(1234567));
+    ASSERT_TRUE(s.RingPositionAt(700001));  // back over bytes read, not reused
+    EXPECT_TRUE(readsAt(700001));
+    EXPECT_FALSE(s.RingPositionAt(1600001));  // not written yet
+
+    // A reader waiting further on lets go of everything unread: the writer
+    // gets its room and the reader's byte comes next.
+    EXPECT_EQ(s.RingDropBefore(2000000), 400000);
+    ASSERT_EQ(s.Write(data.data() + 1600000, 500000), 500000);
+    EXPECT_EQ(s.RingDropBefore(2000000), 0);
+    EXPECT_EQ(s.RingBytesRead(), 2000000);
+    EXPECT_TRUE(readsAt(2000000));
+}
+
+// Offsets and lengths past 4 GB in a sparse file (nothing near 4 GB is written).
+TEST(FileStream, OffsetsPastFourGigabytes) {
+    ScratchDir dir("huge");
+    const std::int64_t at = (std::int64_t{9} << 29) + 3;  // 4.5 GB: wraps to 3 in 32 bits
+    TIAPIFileStream s(dir.file("sparse.bin"));
+    ASSERT_EQ(s.Write("head", 4), 4);
+    EXPECT_EQ(s.Seek(at, soFromBeginning), at);
+    ASSERT_EQ(s.Write("tail", 4), 4);
+    EXPECT_EQ(s.GetFileLength(), at + 4);
+    char b[8] = {};
+    EXPECT_EQ(s.Seek(at, soFromBeginning), at);
+    ASSERT_EQ(s.Read(b, 8), 4);
+    EXPECT_EQ(std::string(b, 4), "tail");
+    s.SetFileSize(at + 2);
+    EXPECT_EQ(s.GetFileLength(), at + 2);
+    EXPECT_EQ(s.Seek(0, soFromEnd), at + 2);
+    EXPECT_EQ(s.Seek(3, soFromBeginning), 3);
+    EXPECT_EQ(s.Read(b, 1), 1);
+    EXPECT_EQ(b[0], 'd');  // the head is intact
 }
 
 TEST(FileStream, RandomBelow) {

@@ -75,6 +75,26 @@ TEST(FtpTransfer, ResumeWithRestFetchesOnlyTheRest) {
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), 16), statuses.end());
 }
 
+// A resume past 4 GB over FTP: SIZE gives the 5 GB size and REST the first
+// missing byte, far past what 32 bits hold.
+TEST(FtpTransfer, ResumePastFourGigabytes) {
+    ScratchDir dir("ftp-huge");
+    const std::string local = dir.file("huge.part");
+    { TIAPIFileStream(local).SetFileSize(kHugeSize - kHugeTail); }
+    TIHTTPFTPStream s("", dir.str(), local);
+    s.GetFile("ftp://zul:secret@127.0.0.1:" + kFtpPort + "/huge/huge.bin", true);
+    WaitDone(s);
+    ASSERT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
+    EXPECT_EQ(s.GetFullSize(), kHugeSize);
+    EXPECT_EQ(s.GetFileLength(), kHugeSize);
+    std::vector<unsigned char> tail(kHugeTail);
+    s.SetReadPosition(kHugeSize - kHugeTail);
+    ASSERT_EQ(s.Read(tail.data(), kHugeTail), kHugeTail);
+    EXPECT_EQ(tail, ExpectedBytes(7, kHugeTail));
+    std::string log = ReadText(ServerFile("logs/ftp.out"));
+    EXPECT_NE(log.find("/huge/huge.bin completed=1 bytes=" + std::to_string(kHugeTail)), std::string::npos) << log;
+}
+
 TEST(FtpTransfer, ListingIntoRecordsAndReplay) {
     ScratchDir dir("ftp-list");
     TIHTTPFTPStream s("", dir.str(), "");

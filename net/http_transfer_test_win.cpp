@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <mutex>
 
 #include "net/test_util.h"
@@ -123,6 +124,36 @@ TEST(HttpTransfer, ResumeAfterDropFetchesOnlyMissingBytes) {
     WaitDone(t);
     EXPECT_FALSE(t.IsTransferDone());
     EXPECT_EQ(t.GetTransferResult(), 64) << rec2.All();
+}
+
+// A resume past 4 GB: the local file holds all but the last 100000 bytes of a
+// 5 GB file (as a hole); only the missing bytes (and the last byte held) are
+// fetched, and size, offsets and reads are those of the 5 GB file.
+TEST(HttpTransfer, ResumePastFourGigabytes) {
+    ScratchDir dir("http-huge");
+    const std::string local = dir.file("huge.part");
+    { TIAPIFileStream(local).SetFileSize(kHugeSize - kHugeTail); }
+    Recorder rec;
+    TIHTTPFTPStream s("", dir.str(), local);
+    rec.Attach(s);
+    EXPECT_EQ(s.FirstMissingByte(), kHugeSize - kHugeTail);
+    s.GetFile(kNginx + "/files/huge.bin", true);
+    WaitDone(s);
+    ASSERT_TRUE(s.IsTransferDone()) << rec.All();
+    EXPECT_EQ(s.GetFullSize(), kHugeSize);
+    EXPECT_EQ(s.GetLoadedSize(), kHugeSize);
+    EXPECT_EQ(s.GetFileLength(), kHugeSize);
+    EXPECT_TRUE(rec.Has(16, std::to_string(kHugeSize))) << rec.All();
+    std::vector<unsigned char> tail(kHugeTail + 10);
+    s.SetReadPosition(kHugeSize - kHugeTail);
+    ASSERT_EQ(s.Read(tail.data(), kHugeTail + 10), kHugeTail);
+    tail.resize(kHugeTail);
+    EXPECT_EQ(tail, ExpectedBytes(7, kHugeTail));
+    std::string log = ReadText(ServerFile("logs/access.log"));
+    EXPECT_NE(log.find("GET /files/huge.bin 206 range=\"bytes=" + std::to_string(kHugeSize - kHugeTail - 1) +
+                       "-\" bytes=" + std::to_string(kHugeTail + 1)),
+              std::string::npos)
+        << log;
 }
 
 TEST(HttpTransfer, WholeFileInAnswerToRangeRestartsCleanly) {
@@ -322,6 +353,32 @@ TEST(HttpTransfer, EndlessStreamThroughTheRing) {
         EXPECT_EQ(s.GetTransferResult(), 0);
         readUpTo(3500000);
         EXPECT_LE(s.GetFileLength(), TIAPIFileStream::kRingCapacity);
+        EXPECT_EQ(s.GetTransferResult(), 0);
+
+        // A jump back past what the ring still holds fails: the bytes of
+        // another place are never handed out instead.
+        s.SetReadPosition(1000003);
+        EXPECT_EQ(s.Read(buf.data(), 100), -1);
+        // A jump far ahead of the full ring: the reader lets go of the bytes
+        // it skips, the transfer goes on, and the bytes are those of the
+        // new place (the answer's pattern is not a multiple of the jump).
+        const std::int32_t ahead = pos + 2 * TIAPIFileStream::kRingCapacity + 777;
+        auto jump = std::async(std::launch::async, [&] {
+            std::vector<unsigned char> b(4096);
+            s.SetReadPosition(ahead);
+            int got = s.Read(b.data(), 4096);
+            for (int i = 0; i < got; ++i)
+                if (b[static_cast<size_t>(i)] != chunk[static_cast<size_t>(ahead + i) % chunk.size()]) return -100 - i;
+            return got;
+        });
+        if (jump.wait_for(60s) != std::future_status::ready) {
+            (void)s.StopStream();  // ends the wait, so the test ends too
+            jump.wait();
+            FAIL() << "a reader ahead of the ring waited for ever";
+        }
+        ASSERT_EQ(jump.get(), 4096) << "wrong bytes (below -100) or no bytes";
+        pos = ahead + 4096;
+        readUpTo(pos + 300000);  // and on from there, in order
         EXPECT_EQ(s.GetTransferResult(), 0);
         EXPECT_EQ(s.StopStream(), 1);
         EXPECT_TRUE(s.IsTransferFinished());

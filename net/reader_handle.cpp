@@ -21,10 +21,10 @@ TMFileStream::~TMFileStream() {
 void TMFileStream::AttachFile(std::unique_ptr<TIBufferedFileStream> f) {
     file_ = std::move(f);
     kind_ = kFile;
-    size_ = file_ ? static_cast<std::int32_t>(file_->GetSize()) : 0;
+    size_ = file_ ? file_->GetSize() : 0;
 }
 
-void TMFileStream::AttachNetwork(std::shared_ptr<TIMapedMemStream> s, std::int32_t knownSize) {
+void TMFileStream::AttachNetwork(std::shared_ptr<TIMapedMemStream> s, std::int64_t knownSize) {
     net_ = std::move(s);
     kind_ = kNetwork;
     size_ = knownSize;
@@ -42,7 +42,7 @@ int TMFileStream::Read(int count, void* buffer) {
     if (count <= 0) return 0;
     // A read that reaches the end returns the bytes that remain. A size that
     // only counts what has come so far is no end while the transfer runs.
-    std::int32_t size = 0;
+    std::int64_t size = 0;
     if (net_->IsSizeProvisional()) {
         size = net_->EndOfData();
     } else {
@@ -51,7 +51,7 @@ int TMFileStream::Read(int count, void* buffer) {
     }
     if (size > 0) {
         if (position_ >= size) return 0;
-        if (position_ + count > size) count = size - position_;
+        if (position_ + count > size) count = static_cast<int>(size - position_);
     }
     if (newPosition_) {
         newPosition_ = false;
@@ -63,12 +63,13 @@ int TMFileStream::Read(int count, void* buffer) {
         if (aborted_) return -1;
         if (stopped_) return 0;
         if (net_->IsStopped() || net_->TransferEnded()) break;  // the stream's Read gives what is there
+        net_->LetGoBefore(position_);  // a ring ahead of its writer makes room
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!lock_.try_lock_for(std::chrono::milliseconds(15000))) return -1;
     std::lock_guard<std::timed_mutex> g(lock_, std::adopt_lock);
     if (!net_) return -1;
-    int saved = net_->Seek(0, soFromCurrent);
+    const std::int64_t saved = net_->Seek(0, soFromCurrent);
     net_->SetReadPosition(position_);
     int got = net_->Read(buffer, count);
     if (got > 0) position_ += got;
@@ -76,14 +77,14 @@ int TMFileStream::Read(int count, void* buffer) {
     return got;
 }
 
-int TMFileStream::GetSize() {
+std::int64_t TMFileStream::GetSize() {
     if (kind_ == kFile) {
-        size_ = file_ ? static_cast<std::int32_t>(file_->GetSize()) : -1;
+        size_ = file_ ? file_->GetSize() : -1;
         return size_;
     }
     if (!net_) return -1;
     for (;;) {
-        std::int32_t s = net_->GetFullSize();
+        std::int64_t s = net_->GetFullSize();
         if (s != 0) {
             size_ = s;
             return s;
@@ -96,9 +97,9 @@ int TMFileStream::GetSize() {
     }
 }
 
-int TMFileStream::Seek(int offset, int origin) {
+std::int64_t TMFileStream::Seek(std::int64_t offset, int origin) {
     if (kind_ == kFile) return file_ ? file_->Seek(offset, origin) : -1;
-    std::int32_t np = origin == soFromBeginning ? offset : origin == soFromCurrent ? position_ + offset : size_ - offset;
+    std::int64_t np = origin == soFromBeginning ? offset : origin == soFromCurrent ? position_ + offset : size_ - offset;
     position_ = np < 0 ? 0 : np;
     newPosition_ = true;
     return position_;

@@ -36,13 +36,13 @@ public:
     TMFileStream& operator=(const TMFileStream&) = delete;
 
     void AttachFile(std::unique_ptr<TIBufferedFileStream> f);
-    void AttachNetwork(std::shared_ptr<TIMapedMemStream> s, std::int32_t knownSize);
+    void AttachNetwork(std::shared_ptr<TIMapedMemStream> s, std::int64_t knownSize);
     // The file buffer detaches the handle: reads fail from then on.
     void Detach();
 
     [[nodiscard]] int Read(int count, void* buffer);
-    [[nodiscard]] int GetSize();
-    int Seek(int offset, int origin);
+    [[nodiscard]] std::int64_t GetSize();
+    std::int64_t Seek(std::int64_t offset, int origin);
     void Stop();
     // The stop flag alone: a waiting read returns 0, the stream goes on.
     void SetStopFlag() { stopped_ = true; }
@@ -53,10 +53,10 @@ public:
 
 private:
     int kind_ = kNothing;
-    std::atomic<std::int32_t> size_{0};
+    std::atomic<std::int64_t> size_{0};
     std::unique_ptr<TIBufferedFileStream> file_;
     std::shared_ptr<TIMapedMemStream> net_;
-    std::int32_t position_ = 0;
+    std::int64_t position_ = 0;
     bool newPosition_ = false;
     std::timed_mutex lock_;
     std::atomic<bool> stopped_{false};

@@ -138,3 +138,67 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
         EXPECT_EQ(end.get(), 0);
     }
 }
+
+// The handle and the read-ahead file stream past 4 GB (sparse files).
+TEST(ReaderHandle, SeeksSizesAndReadsPastFourGigabytes) {
+    ScratchDir dir("handle-huge");
+    const std::int64_t at = (std::int64_t{1} << 32) + 7;  // 7 in 32 bits
+    auto data = Pattern(100, 31);
+    FakeOwner owner;
+    auto net = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
+    net->SetTransferFinished(false);
+    net->SetFullSize(at + 100);
+    ASSERT_EQ(net->SeekAndWrite(at, soFromBeginning, data.data(), 100), 100);
+    {
+        TMFileStream h(&owner);
+        h.AttachNetwork(net, 0);
+        EXPECT_EQ(h.GetSize(), at + 100);
+        EXPECT_EQ(h.Seek(at, soFromBeginning), at);
+        std::vector<unsigned char> buf(200);
+        EXPECT_EQ(h.Read(200, buf.data()), 100);
+        EXPECT_EQ(0, memcmp(buf.data(), data.data(), 100));
+        EXPECT_EQ(h.Seek(-100, soFromCurrent), at);
+    }
+    {
+        TIAPIFileStream f(dir.file("sparse.bin"));
+        ASSERT_EQ(f.Seek(at, soFromBeginning), at);
+        ASSERT_EQ(f.Write(data.data(), 100), 100);
+    }
+    TIBufferedFileStream f(dir.file("sparse.bin"));
+    EXPECT_EQ(f.GetSize(), at + 100);
+    EXPECT_EQ(f.Seek(at + 50, soFromBeginning), at + 50);
+    std::vector<unsigned char> buf(100);
+    EXPECT_EQ(f.Read(buf.data(), 100), 50);
+    EXPECT_EQ(0, memcmp(buf.data(), data.data() + 50, 50));
+}
+
+// A player that seeks far ahead in an endless stream's ring: the handle lets
+// the ring drop what it skips, so the writer brings the range instead of both
+// waiting until the stream is stopped.
+TEST(ReaderHandle, ReaderFarAheadInARingGetsItsBytes) {
+    ScratchDir dir("handle-ring");
+    const int ring = TIAPIFileStream::kRingCapacity;
+    auto data = Pattern(3 * ring, 33);
+    FakeOwner owner;
+    auto net = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
+    net->SetRingMode(1);
+    net->SetTransferFinished(false);
+    ASSERT_EQ(net->SeekAndWrite(0, soFromBeginning, data.data(), ring), ring);  // full
+    TMFileStream h(&owner);
+    h.AttachNetwork(net, 0);
+    const std::int64_t ahead = 2 * ring + 4321;
+    h.Seek(ahead, soFromBeginning);
+    std::vector<unsigned char> buf(100);
+    auto r = std::async(std::launch::async, [&] { return h.Read(100, buf.data()); });
+    std::int64_t written = ring;
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while (written < ahead + 100 && std::chrono::steady_clock::now() < until) {
+        int put = net->SeekAndWrite(written, soFromBeginning, data.data() + written, 65536);
+        if (put > 0) written += put;
+        else std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_GE(written, ahead + 100) << "the writer found no room";
+    ASSERT_EQ(r.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(r.get(), 100);
+    EXPECT_EQ(0, memcmp(buf.data(), data.data() + ahead, 100));
+}

@@ -1,6 +1,8 @@
 #include "net/sparse_stream.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 
 namespace zul::net {
@@ -78,7 +80,7 @@ int TIMapedMemStream::StopStream() {
     return 0;
 }
 
-void TIMapedMemStream::SetFullSize(std::int32_t size, bool provisional) {
+void TIMapedMemStream::SetFullSize(std::int64_t size, bool provisional) {
     sizeProvisional_ = provisional;
     fullSize_ = size;
     {
@@ -88,15 +90,15 @@ void TIMapedMemStream::SetFullSize(std::int32_t size, bool provisional) {
     WakeReaders();
 }
 
-int TIMapedMemStream::Seek(int offset, int origin) { return TIAPIFileStream::Seek(offset, origin); }
+std::int64_t TIMapedMemStream::Seek(std::int64_t offset, int origin) { return TIAPIFileStream::Seek(offset, origin); }
 
-int TIMapedMemStream::SeekAndWrite(int offset, int origin, const void* buffer, int count) {
+int TIMapedMemStream::SeekAndWrite(std::int64_t offset, int origin, const void* buffer, int count) {
     int written = 0;
     {
         LockGuard g(lock_);
         if (!g.owned) return 0;
-        int saved = TIAPIFileStream::Seek(0, soFromCurrent);
-        int at = TIAPIFileStream::Seek(offset, origin);
+        const std::int64_t saved = TIAPIFileStream::Seek(0, soFromCurrent);
+        const std::int64_t at = TIAPIFileStream::Seek(offset, origin);
         if (at < 0) return -1;
         written = TIAPIFileStream::Write(buffer, count);
         // A failed write records nothing (the map never holds a negative length).
@@ -108,25 +110,25 @@ int TIMapedMemStream::SeekAndWrite(int offset, int origin, const void* buffer, i
     return written;
 }
 
-void TIMapedMemStream::AddReadRequest(std::int32_t offset, std::int32_t length) {
+void TIMapedMemStream::AddReadRequest(std::int64_t offset, std::int64_t length) {
     LockGuard g(lock_);
     if (!g.owned) return;
     map_.AddReadRequest(offset, length);
 }
 
-bool TIMapedMemStream::IsRangeLoaded(std::int32_t offset, std::int32_t length) {
+bool TIMapedMemStream::IsRangeLoaded(std::int64_t offset, std::int64_t length) {
     LockGuard g(lock_);
     return g.owned && map_.IsRangeLoaded(offset, length);
 }
 
-int TIMapedMemStream::FindBlock(std::int32_t offset, std::int32_t length) {
+int TIMapedMemStream::FindBlock(std::int64_t offset, std::int64_t length) {
     LockGuard g(lock_);
     return g.owned ? map_.FindBlock({offset, length}) : -1;
 }
 
-std::int32_t TIMapedMemStream::GetLoadedSize() { return loadedSize_.load(); }
+std::int64_t TIMapedMemStream::GetLoadedSize() { return loadedSize_.load(); }
 
-std::int32_t TIMapedMemStream::FirstMissingByte() { return firstMissing_.load(); }
+std::int64_t TIMapedMemStream::FirstMissingByte() { return firstMissing_.load(); }
 
 void TIMapedMemStream::MapChanged() {
     loadedSize_ = map_.LoadedSize();
@@ -138,7 +140,7 @@ TIStreamMap TIMapedMemStream::SnapshotMap() {
     return g.owned ? map_ : TIStreamMap{};
 }
 
-int TIMapedMemStream::GetNextBlockToLoad(std::int32_t& offset, std::int32_t& length, bool& continuation) {
+int TIMapedMemStream::GetNextBlockToLoad(std::int64_t& offset, std::int64_t& length, bool& continuation) {
     if (stopped_) return -1;
     LockGuard g(lock_);
     if (!g.owned) return -1;
@@ -151,25 +153,55 @@ int TIMapedMemStream::GetNextBlockToLoad(std::int32_t& offset, std::int32_t& len
     return res;
 }
 
-int TIMapedMemStream::ReadFileAt(std::int32_t offset, void* buffer, int count) {
-    if (PositionAt(offset, soFromBeginning) < 0 && !IsRingMode()) return -1;
-    int got = TIAPIFileStream::Read(buffer, count);
-    // Bytes taken out of a ring make room: a writer may be waiting for it.
-    if (got > 0 && IsRingMode()) WakeReaders();
-    return got;
+int TIMapedMemStream::GetNextBlockToLoad(std::int32_t& offset, std::int32_t& length, bool& continuation) {
+    std::int64_t o = 0, n = 0;
+    if (GetNextBlockToLoad(o, n, continuation) != 0) return -1;
+    if (o < 0 || n < 0 || o + n > INT32_MAX) return -1;
+    offset = static_cast<std::int32_t>(o);
+    length = static_cast<std::int32_t>(n);
+    return 0;
 }
 
-std::int32_t TIMapedMemStream::EndOfData() const {
-    std::int32_t size = fullSize_;
+int TIMapedMemStream::ReadFileAt(std::int64_t offset, void* buffer, int count) {
+    if (IsRingMode()) {
+        // The map still lists bytes the ring has reused since: only a ring that
+        // holds the bytes at offset may serve them, never the bytes of another
+        // place (what a plain positioning would read after a jump).
+        if (!RingPositionAt(offset)) return -1;
+        int got = TIAPIFileStream::Read(buffer, count);
+        if (got < 0) return count == 0 ? 0 : -1;
+        // Bytes taken out of a ring make room: a writer may be waiting for it.
+        if (got > 0) WakeReaders();
+        return got;
+    }
+    if (PositionAt(offset, soFromBeginning) < 0) return -1;
+    return TIAPIFileStream::Read(buffer, count);
+}
+
+void TIMapedMemStream::LetGoBefore(std::int64_t p) {
+    std::int64_t dropped = 0;
+    {
+        LockGuard g(lock_);
+        if (!g.owned || !IsRingMode()) return;
+        const std::int64_t before = RingBytesRead();
+        (void)RingDropBefore(p);
+        dropped = RingBytesRead() - before;
+    }
+    // The writer waits for room in a full ring.
+    if (dropped > 0) WakeReaders();
+}
+
+std::int64_t TIMapedMemStream::EndOfData() const {
+    std::int64_t size = fullSize_;
     if (size <= 0) return 0;
     if (sizeProvisional_ && !(transferStarted_ && transferFinished_)) return 0;
     return size;
 }
 
-bool TIMapedMemStream::ReaderShouldGiveUp(std::int32_t offset, std::int32_t count) {
+bool TIMapedMemStream::ReaderShouldGiveUp(std::int64_t offset, std::int64_t count) {
     if (stopped_) return true;
     if (transferStarted_ && transferFinished_) return true;
-    std::int32_t size = EndOfData();
+    std::int64_t size = EndOfData();
     return size > 0 && offset >= size;
 }
 
@@ -178,15 +210,15 @@ int TIMapedMemStream::Read(void* buffer, int count) {
     bool announced = false;
     // The position is taken once: another thread (a transfer restarting) may
     // move the shared read position while this read waits.
-    const std::int32_t p = readPosition_;
+    const std::int64_t p = readPosition_;
     for (;;) {
         // A read that reaches the end of the data returns what remains. A size
         // that only counts what has come so far is no end while more may come.
-        std::int32_t size = EndOfData();
+        std::int64_t size = EndOfData();
         int want = count;
         if (size > 0) {
             if (p >= size) return 0;
-            want = std::min<std::int64_t>(count, static_cast<std::int64_t>(size) - p);
+            want = static_cast<int>(std::min<std::int64_t>(count, size - p));
         }
         if (waiting_) {
             std::uint64_t serial;
@@ -199,9 +231,9 @@ int TIMapedMemStream::Read(void* buffer, int count) {
                     // The transfer is over: hand out what is there, if anything.
                     LockGuard g(lock_);
                     if (!g.owned) return -1;
-                    std::int32_t avail = std::min<std::int32_t>(want, map_.FilledFrom(p));
+                    const std::int64_t avail = std::min<std::int64_t>(want, map_.FilledFrom(p));
                     if (avail <= 0) return -1;
-                    int got = ReadFileAt(p, buffer, avail);
+                    int got = ReadFileAt(p, buffer, static_cast<int>(avail));
                     if (got > 0) readPosition_ = p + got;
                     return got;
                 }
@@ -210,6 +242,9 @@ int TIMapedMemStream::Read(void* buffer, int count) {
                     if (g.owned) map_.AddReadRequest(p, want);
                     announced = true;
                 }
+                // A reader ahead of a full ring would wait for ever: the
+                // writer needs the room the skipped bytes hold.
+                LetGoBefore(p);
                 std::unique_lock<std::mutex> w(wakeMutex_);
                 wake_.wait_for(w, kPollWait, [&] { return wakeSerial_ != serial; });
                 continue;
@@ -227,7 +262,7 @@ int TIMapedMemStream::Read(void* buffer, int count) {
 }
 
 int TIMapedMemStream::ReadAvailableLocked(void* buffer, int count) {
-    const std::int32_t p = readPosition_;
+    const std::int64_t p = readPosition_;
     if (!waiting_) {
         int got = ReadFileAt(p, buffer, count);
         if (got > 0) readPosition_ = p + got;
@@ -238,9 +273,9 @@ int TIMapedMemStream::ReadAvailableLocked(void* buffer, int count) {
     for (const auto& b : map_.blocks) {
         int res = SubtractRange(b, r, p1, p2);
         if (res == 3) continue;
-        int n = res == 0 ? count : (b.offset > p ? 0 : b.End() - p);
+        const std::int64_t n = res == 0 ? count : (b.offset > p ? 0 : b.End() - p);
         if (n <= 0) return 0;
-        int got = ReadFileAt(p, buffer, n);
+        int got = ReadFileAt(p, buffer, static_cast<int>(n));
         if (got > 0) readPosition_ = p + got;
         return got;
     }
@@ -253,7 +288,7 @@ int TIMapedMemStream::ReadAvailable(void* buffer, int count) {
     return ReadAvailableLocked(buffer, count);
 }
 
-void TIMapedMemStream::Truncate(int size) {
+void TIMapedMemStream::Truncate(std::int64_t size) {
     SetFileSize(size);
     LockGuard g(lock_);
     if (!g.owned) return;

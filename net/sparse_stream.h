@@ -31,32 +31,35 @@ public:
     ~TIMapedMemStream() override;
 
     [[nodiscard]] int Read(void* buffer, int count) override;
-    int Seek(int offset, int origin) override;
+    std::int64_t Seek(std::int64_t offset, int origin) override;
     [[nodiscard]] virtual int Assign(TIMapedMemStream* source);
     virtual int StopStream();
     virtual void SetTransferResult(int code);
 
-    [[nodiscard]] virtual int SeekAndWrite(int offset, int origin, const void* buffer, int count);
+    [[nodiscard]] virtual int SeekAndWrite(std::int64_t offset, int origin, const void* buffer, int count);
+    [[nodiscard]] int GetNextBlockToLoad(std::int64_t& offset, std::int64_t& length, bool& continuation);
+    // For the peer protocol, whose wire offsets and lengths are 32-bit: a range
+    // that does not fit is refused (-1), as when nothing is left to fetch.
     [[nodiscard]] int GetNextBlockToLoad(std::int32_t& offset, std::int32_t& length, bool& continuation);
-    void AddReadRequest(std::int32_t offset, std::int32_t length);
-    [[nodiscard]] bool IsRangeLoaded(std::int32_t offset, std::int32_t length);
+    void AddReadRequest(std::int64_t offset, std::int64_t length);
+    [[nodiscard]] bool IsRangeLoaded(std::int64_t offset, std::int64_t length);
     [[nodiscard]] int ReadAvailable(void* buffer, int count);
-    [[nodiscard]] std::int32_t GetLoadedSize();
-    [[nodiscard]] std::int32_t GetFullSize() const { return fullSize_.load(); }
+    [[nodiscard]] std::int64_t GetLoadedSize();
+    [[nodiscard]] std::int64_t GetFullSize() const { return fullSize_.load(); }
     // provisional: the size only counts what arrived so far (an answer without
     // a length); it ends reads only once the transfer has ended.
-    void SetFullSize(std::int32_t size, bool provisional = false);
+    void SetFullSize(std::int64_t size, bool provisional = false);
     [[nodiscard]] bool IsStopped() const { return stopped_.load(); }
     // The size only counts what has come so far (an answer without a length).
     [[nodiscard]] bool IsSizeProvisional() const { return sizeProvisional_.load(); }
     // The full size when it marks the end of the data; 0 while it does not (not
     // known yet, or provisional while the transfer runs).
-    [[nodiscard]] std::int32_t EndOfData() const;
-    void Truncate(int size);
+    [[nodiscard]] std::int64_t EndOfData() const;
+    void Truncate(std::int64_t size);
     void Clear();
-    [[nodiscard]] int FindBlock(std::int32_t offset, std::int32_t length);
+    [[nodiscard]] int FindBlock(std::int64_t offset, std::int64_t length);
     // The first byte not yet filled: where a resumed transfer starts.
-    [[nodiscard]] std::int32_t FirstMissingByte();
+    [[nodiscard]] std::int64_t FirstMissingByte();
 
     [[nodiscard]] int GetTransferResult() const { return transferResult_.load(); }
     [[nodiscard]] bool IsTransferFinished() const { return transferFinished_.load(); }
@@ -72,8 +75,11 @@ public:
     // A transfer filled this stream and has ended (done, failed or closed).
     [[nodiscard]] bool TransferEnded() const { return transferStarted_ && transferFinished_; }
 
-    void SetReadPosition(std::int32_t p) { readPosition_ = p; }
-    [[nodiscard]] std::int32_t GetReadPosition() const { return readPosition_; }
+    void SetReadPosition(std::int64_t p) { readPosition_ = p; }
+    [[nodiscard]] std::int64_t GetReadPosition() const { return readPosition_; }
+    // A reader waits at p: in a ring, the unread bytes before p are dropped so
+    // that the writer gets room to bring p (nothing happens outside a ring).
+    void LetGoBefore(std::int64_t p);
     [[nodiscard]] bool IsWaiting() const { return waiting_; }
     void SetRingValue(std::int32_t v) { ringValue_ = v; }
     [[nodiscard]] std::int32_t GetRingValue() const { return ringValue_; }
@@ -88,19 +94,20 @@ public:
 protected:
     // Wakes waiting readers (after a write, a stop or the end of a transfer).
     void WakeReaders();
-    [[nodiscard]] bool ReaderShouldGiveUp(std::int32_t offset, std::int32_t count);
-    // Reads from the file at offset under the lock already held.
-    int ReadFileAt(std::int32_t offset, void* buffer, int count);
+    [[nodiscard]] bool ReaderShouldGiveUp(std::int64_t offset, std::int64_t count);
+    // Reads from the file at offset under the lock already held; -1 when a
+    // ring no longer (or not yet) holds the bytes at offset.
+    int ReadFileAt(std::int64_t offset, void* buffer, int count);
 
 private:
     void MapChanged();
     int ReadAvailableLocked(void* buffer, int count);
 
     TIStreamMap map_;
-    std::atomic<std::int32_t> fullSize_{0};
+    std::atomic<std::int64_t> fullSize_{0};
     std::atomic<bool> sizeProvisional_{false};
     bool waiting_;
-    std::int32_t readPosition_ = 0;
+    std::atomic<std::int64_t> readPosition_{0};
     std::timed_mutex lock_;
     std::atomic<bool> stopped_{false};
     std::atomic<int> transferResult_{0};
@@ -109,8 +116,8 @@ private:
     // the transfer end the waits of readers.
     std::atomic<bool> transferStarted_{false};
     std::int32_t ringValue_ = 0;
-    std::atomic<std::int32_t> loadedSize_{0};
-    std::atomic<std::int32_t> firstMissing_{0};
+    std::atomic<std::int64_t> loadedSize_{0};
+    std::atomic<std::int64_t> firstMissing_{0};
 
     std::mutex wakeMutex_;
     std::condition_variable wake_;

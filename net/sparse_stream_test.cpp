@@ -168,3 +168,102 @@ TEST(SparseStream, SizeOfWhatCameSoFarEndsReadsOnlyAfterTheTransfer) {
     ASSERT_EQ(second.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(second.get(), 0);  // now the size is the end
 }
+
+// Sizes, offsets, the map and the next range past 4 GB, in a sparse temporary
+// file: 32-bit arithmetic would wrap these offsets onto the first bytes.
+TEST(SparseStream, OffsetsAndSizesPastFourGigabytes) {
+    ScratchDir dir("huge");
+    const std::int64_t gb = std::int64_t{1} << 30;
+    const std::int64_t size = 5 * gb + 123;
+    const std::int64_t beyond = 4 * gb + 500000;
+    auto data = Pattern(70000, 21);
+    TIMapedMemStream s(dir.str(), "", true);
+    s.SetFullSize(size);
+    ASSERT_EQ(s.SeekAndWrite(0, soFromBeginning, data.data(), 1000), 1000);
+    ASSERT_EQ(s.SeekAndWrite(beyond, soFromBeginning, data.data(), 70000), 70000);
+    EXPECT_EQ(s.GetFullSize(), size);
+    EXPECT_EQ(s.GetLoadedSize(), 71000);
+    EXPECT_EQ(s.GetFileLength(), beyond + 70000);
+    EXPECT_TRUE(s.IsRangeLoaded(beyond + 10, 60000));
+    EXPECT_FALSE(s.IsRangeLoaded(500000, 10));
+    auto map = s.SnapshotMap();
+    ASSERT_EQ(map.blocks.GetCount(), 2);
+    EXPECT_EQ(map.blocks[1], (TIStreamMapBlock{beyond, 70000}));
+
+    std::vector<unsigned char> b(1000);
+    s.SetReadPosition(beyond + 100);
+    ASSERT_EQ(s.Read(b.data(), 1000), 1000);
+    EXPECT_EQ(0, memcmp(b.data(), data.data() + 100, 1000));
+    EXPECT_EQ(s.GetReadPosition(), beyond + 1100);
+
+    // The tail: a reader's range past 4 GB is handed out first, cut at the size.
+    s.AddReadRequest(size - 100, 1000);
+    std::int64_t off = 0, len = 0;
+    bool cont = true;
+    ASSERT_EQ(s.GetNextBlockToLoad(off, len, cont), 0);
+    EXPECT_EQ(off, size - 100);
+    EXPECT_EQ(len, 100);
+    EXPECT_FALSE(cont);
+    // The peer protocol's 32-bit form refuses a range it cannot carry.
+    std::int32_t off32 = 0, len32 = 0;
+    EXPECT_EQ(s.GetNextBlockToLoad(off32, len32, cont), -1);
+    ASSERT_EQ(s.SeekAndWrite(size - 100, soFromBeginning, data.data(), 100), 100);
+    s.SetReadPosition(size - 100);
+    EXPECT_EQ(s.Read(b.data(), 1000), 100);  // a short read at the end, not a lost tail
+    EXPECT_EQ(0, memcmp(b.data(), data.data(), 100));
+
+    s.Truncate(beyond + 100);
+    EXPECT_EQ(s.GetLoadedSize(), 1100);
+    EXPECT_EQ(s.GetFileLength(), beyond + 100);
+    EXPECT_EQ(s.FirstMissingByte(), 1000);
+}
+
+// A ring gives a reader the bytes of its position or fails the read: never
+// the bytes of another place. A reader ahead of the writer lets go of what it
+// skips, so the writer gets room instead of both waiting for ever.
+TEST(SparseStream, RingReadsServeTheirOwnBytesOrFail) {
+    ScratchDir dir("ring");
+    const int ring = TIAPIFileStream::kRingCapacity;
+    auto data = Pattern(3 * ring, 23);
+    TIMapedMemStream s(dir.str(), "", true);
+    s.SetRingMode(1);
+    s.SetTransferFinished(false);
+    std::int64_t written = 0;
+    auto write = [&](int n) {
+        ASSERT_EQ(s.SeekAndWrite(written, soFromBeginning, data.data() + written, n), n);
+        written += n;
+    };
+    std::vector<unsigned char> b(4096);
+    auto readAt = [&](std::int64_t at, int n) {
+        s.SetReadPosition(at);
+        return s.Read(b.data(), n);
+    };
+    write(ring);
+    ASSERT_EQ(readAt(0, 4096), 4096);
+    ASSERT_EQ(readAt(ring - 4096, 4096), 4096);  // forward over unread bytes
+    EXPECT_EQ(0, memcmp(b.data(), data.data() + ring - 4096, 4096));
+    write(ring / 2);  // reuses the first half of the ring
+    EXPECT_EQ(readAt(1000, 100), -1) << "reused bytes were served";
+    ASSERT_EQ(readAt(ring / 2 + 7, 100), 100);  // still held
+    EXPECT_EQ(0, memcmp(b.data(), data.data() + ring / 2 + 7, 100));
+
+    // Far ahead of a full ring: the writer can go on only because the reader
+    // lets go of the bytes before its position.
+    write(107);  // the ring is full again (the reader is 107 bytes past its half)
+    const std::int64_t ahead = written + ring + 12345;
+    auto r = std::async(std::launch::async, [&] { return readAt(ahead, 100); });
+    while (written < ahead + 100) {
+        const int n = static_cast<int>(std::min<std::int64_t>(50000, static_cast<std::int64_t>(data.size()) - written));
+        ASSERT_GT(n, 0);
+        int put = 0;
+        for (int tries = 0; tries < 500 && put <= 0; ++tries) {
+            put = s.SeekAndWrite(written, soFromBeginning, data.data() + written, n);
+            if (put <= 0) std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_GT(put, 0) << "the writer found no room at " << written;
+        written += put;
+    }
+    ASSERT_EQ(r.wait_for(10s), std::future_status::ready);
+    EXPECT_EQ(r.get(), 100);
+    EXPECT_EQ(0, memcmp(b.data(), data.data() + ahead, 100));
+}

@@ -6,7 +6,7 @@ namespace zul::net {
 
 int SubtractRange(const TIStreamMapBlock& block, const TIStreamMapBlock& range, TIStreamMapBlock& first,
                   TIStreamMapBlock& second) {
-    const std::int32_t b = block.offset, n = block.length, a = range.offset, c = range.offset + range.length;
+    const std::int64_t b = block.offset, n = block.length, a = range.offset, c = range.offset + range.length;
     if (b <= a && a <= b + n) {
         if (c <= b + n) return 0;
         first = {b + n, c - (b + n)};
@@ -25,12 +25,12 @@ int SubtractRange(const TIStreamMapBlock& block, const TIStreamMapBlock& range, 
 }
 
 void ExtendBlock(TIStreamMapBlock& block, const TIStreamMapBlock& range) {
-    std::int32_t lo = std::min(block.offset, range.offset);
-    std::int32_t hi = std::max(block.End(), range.End());
+    std::int64_t lo = std::min(block.offset, range.offset);
+    std::int64_t hi = std::max(block.End(), range.End());
     block = {lo, hi - lo};
 }
 
-void TIStreamMap::RecordWrite(std::int32_t offset, std::int32_t written) {
+void TIStreamMap::RecordWrite(std::int64_t offset, std::int64_t written) {
     // A failed or empty write records nothing: no block may have a negative length.
     if (written <= 0) return;
     const TIStreamMapBlock r{offset, written};
@@ -82,11 +82,11 @@ int TIStreamMap::FindBlock(const TIStreamMapBlock& range) const {
     return -1;
 }
 
-bool TIStreamMap::IsRangeLoaded(std::int32_t offset, std::int32_t length) const {
+bool TIStreamMap::IsRangeLoaded(std::int64_t offset, std::int64_t length) const {
     return FindBlock({offset, length}) >= 0;
 }
 
-void TIStreamMap::AppendRequestPieces(std::int32_t offset, std::int32_t length) {
+void TIStreamMap::AppendRequestPieces(std::int64_t offset, std::int64_t length) {
     const TIStreamMapBlock r{offset, length};
     TIStreamMapBlock p1, p2;
     for (const auto& b : blocks) {
@@ -102,24 +102,24 @@ void TIStreamMap::AppendRequestPieces(std::int32_t offset, std::int32_t length) 
     requests.Add({offset, length, false});
 }
 
-void TIStreamMap::AddReadRequest(std::int32_t offset, std::int32_t length) {
+void TIStreamMap::AddReadRequest(std::int64_t offset, std::int64_t length) {
     if (fullSize > 0 && offset + length > fullSize) length = fullSize - offset;
     if (length <= 0) return;
     AppendRequestPieces(offset, length);
 }
 
-std::int32_t TIStreamMap::LoadedSize() const {
+std::int64_t TIStreamMap::LoadedSize() const {
     std::int64_t sum = 0;
     for (const auto& b : blocks) sum += b.length;
-    return static_cast<std::int32_t>(sum);
+    return sum;
 }
 
-std::int32_t TIStreamMap::FirstMissingByte() const {
+std::int64_t TIStreamMap::FirstMissingByte() const {
     if (blocks.GetCount() == 0 || blocks[0].offset > 0) return 0;
     return blocks[0].End();
 }
 
-std::int32_t TIStreamMap::FilledFrom(std::int32_t offset) const {
+std::int64_t TIStreamMap::FilledFrom(std::int64_t offset) const {
     for (const auto& b : blocks)
         if (b.offset <= offset && offset < b.End()) return b.End() - offset;
     return 0;
@@ -141,7 +141,7 @@ int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) 
     for (std::int32_t tries = 0; tries <= count; ++tries) {
         cursorBlock = std::clamp(cursorBlock, 0, count - 1);
         const auto& cur = blocks[cursorBlock];
-        std::int32_t start = cur.End();
+        std::int64_t start = cur.End();
         // The peer streams on through bytes it already sent instead of being
         // redirected, but only from inside the cursor block: a last write that
         // ended in a later block must not hide the gap behind this one.
@@ -150,10 +150,10 @@ int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) 
             start = lastWriteEnd;
             cursorMerged = false;
         }
-        std::int32_t end = start;
+        std::int64_t end = start;
         if (cursorBlock + 1 < count) end = blocks[cursorBlock + 1].offset;
         else if (count == 1) end = fullSize;
-        std::int32_t len = std::min(end - start, kPiece);
+        std::int64_t len = std::min(end - start, kPiece);
         if (len > 0) {
             range = {start, len};
             continuation = cursorBlock == lastWriteBlock && !cursorMerged;
@@ -169,13 +169,13 @@ int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) 
     }
     cursorBlock = count - 1;
     if (LoadedSize() >= fullSize) return -1;
-    std::int32_t start = 0, end = blocks[0].offset;
+    std::int64_t start = 0, end = blocks[0].offset;
     if (end == 0) {
         // Nothing before the first block: the first gap after it.
         start = blocks[0].End();
         end = count > 1 ? blocks[1].offset : fullSize;
     }
-    std::int32_t len = std::min(end - start, kPiece);
+    std::int64_t len = std::min(end - start, kPiece);
     if (len <= 0) return -1;
     range = {start, len};
     continuation = false;
@@ -245,7 +245,7 @@ int TIStreamMap::GetNextBlockToLoad(TIStreamMapBlock& range, bool& continuation)
     return res;
 }
 
-void TIStreamMap::Truncate(std::int32_t size) {
+void TIStreamMap::Truncate(std::int64_t size) {
     std::int32_t i = 0;
     while (i < blocks.GetCount()) {
         auto& b = blocks[i];

@@ -9,18 +9,18 @@
 
 namespace zul::net {
 
-// A filled range [offset, offset + length).
+// A filled range [offset, offset + length). 64-bit: a file may pass 2 GB.
 struct TIStreamMapBlock {
-    std::int32_t offset = 0;
-    std::int32_t length = 0;
-    [[nodiscard]] std::int32_t End() const { return offset + length; }
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
+    [[nodiscard]] std::int64_t End() const { return offset + length; }
     bool operator==(const TIStreamMapBlock&) const = default;
 };
 
 // A range a reader waits for.
 struct TISetCommandToReadBlock {
-    std::int32_t offset = 0;
-    std::int32_t length = 0;
+    std::int64_t offset = 0;
+    std::int64_t length = 0;
     bool flag = false;
 };
 
@@ -35,24 +35,24 @@ void ExtendBlock(TIStreamMapBlock& block, const TIStreamMapBlock& range);
 class TIStreamMap {
 public:
     // Ranges are handed out in pieces of at most this size (the peer block size).
-    static constexpr std::int32_t kPiece = 20000;
+    static constexpr std::int64_t kPiece = 20000;
 
     // Records that [offset, offset + written) now holds data.
-    void RecordWrite(std::int32_t offset, std::int32_t written);
-    void AddReadRequest(std::int32_t offset, std::int32_t length);
-    [[nodiscard]] bool IsRangeLoaded(std::int32_t offset, std::int32_t length) const;
+    void RecordWrite(std::int64_t offset, std::int64_t written);
+    void AddReadRequest(std::int64_t offset, std::int64_t length);
+    [[nodiscard]] bool IsRangeLoaded(std::int64_t offset, std::int64_t length) const;
     [[nodiscard]] int FindBlock(const TIStreamMapBlock& range) const;
     // 0 with the range to fetch, -1 when nothing is left.
     [[nodiscard]] int GetNextBlockToLoad(TIStreamMapBlock& range, bool& continuation);
     [[nodiscard]] int FindSequentialGap(TIStreamMapBlock& range, bool& continuation);
-    void Truncate(std::int32_t size);
+    void Truncate(std::int64_t size);
     void Clear();
 
-    [[nodiscard]] std::int32_t LoadedSize() const;
+    [[nodiscard]] std::int64_t LoadedSize() const;
     // Offset of the first byte not yet filled (the file's end when all is filled).
-    [[nodiscard]] std::int32_t FirstMissingByte() const;
+    [[nodiscard]] std::int64_t FirstMissingByte() const;
     // Bytes filled without a gap from offset on (0 when offset is not filled).
-    [[nodiscard]] std::int32_t FilledFrom(std::int32_t offset) const;
+    [[nodiscard]] std::int64_t FilledFrom(std::int64_t offset) const;
 
     // Filled blocks, sorted by offset; reader requests, oldest first.
     QuorArrays::TIArray<TIStreamMapBlock> blocks;
@@ -61,12 +61,12 @@ public:
     std::int32_t cursorBlock = 0;
     bool cursorMerged = false;
     bool lastWriteMerged = false;
-    std::int32_t lastWriteEnd = 0;
+    std::int64_t lastWriteEnd = 0;
     TIStreamMapBlock lastHanded;
-    std::int32_t fullSize = 0;
+    std::int64_t fullSize = 0;
 
 private:
-    void AppendRequestPieces(std::int32_t offset, std::int32_t length);
+    void AppendRequestPieces(std::int64_t offset, std::int64_t length);
 };
 
 }  // namespace zul::net

@@ -96,15 +96,10 @@ void TIHTTPFTPThread::FtpTransfer() {
             case zul::ftp::ftpServerDisconnected: SendStatus(4, "Disconnected."); break;
             case zul::ftp::ftpResolving: SendStatus(5, "Resolving" + text); break;
             case zul::ftp::ftpFileSize: {
-                bool digits = !text.empty() && text.size() <= 10 &&
+                // Up to 18 digits: any size a file can have, no overflow.
+                bool digits = !text.empty() && text.size() <= 18 &&
                               text.find_first_not_of("0123456789") == std::string::npos;
-                long long v = digits ? std::stoll(text) : -1;
-                if (v < 0 || v > 0x7fffffff) break;
-                expectedSize_ = static_cast<std::int32_t>(v);
-                stream_->SetFullSize(expectedSize_);
-                if (stream_->GetFileLength() > expectedSize_) stream_->Truncate(expectedSize_);
-                sizeKnown_ = true;
-                SendStatus(16, std::to_string(expectedSize_));
+                if (digits) SizeKnown(std::stoll(text));
                 break;
             }
             case zul::ftp::ftpDataTrace: {
@@ -126,7 +121,7 @@ void TIHTTPFTPThread::FtpTransfer() {
             if (Terminated()) ftp->Abort();
             if (abort_ || Terminated()) return;
             if (!sizeKnown_ && connBytes_ == 0) ApplyRingValue();
-            std::int32_t pe = writePos_ + static_cast<std::int32_t>(n);
+            const std::int64_t pe = writePos_ + static_cast<std::int64_t>(n);
             connBytes_ += static_cast<std::int64_t>(n);
             if (!WriteToStream(writePos_, data, static_cast<int>(n))) {
                 if (writeFailed_) {
@@ -152,7 +147,7 @@ void TIHTTPFTPThread::FtpTransfer() {
             }
             std::string rec = record + "|";
             if (!WriteToStream(writePos_, rec.data(), static_cast<int>(rec.size()))) return;
-            writePos_ += static_cast<std::int32_t>(rec.size());
+            writePos_ += static_cast<std::int64_t>(rec.size());
             SendStatus(11, rec);
             if (!sizeKnown_) {
                 expectedSize_ = stream_->GetFileLength();
@@ -169,7 +164,7 @@ void TIHTTPFTPThread::FtpTransfer() {
             std::lock_guard<std::mutex> g(clientMutex_);
             ftpAbort_ = nullptr;
         };
-        const std::int32_t loadedBefore = stream_->GetLoadedSize();
+        const std::int64_t loadedBefore = stream_->GetLoadedSize();
         int err = ftp->Login();
         if (err == zul::ftp::ftpAccessDenied && params_.Handlers.NeedAuthentication && loginAsks_ < 3) {
             bool ok = false;
@@ -233,7 +228,7 @@ void TIHTTPFTPThread::FtpTransfer() {
         }
         if (mode_ != kModeFile) return;
         // A file that ended short: log in again and go on from what is there.
-        const std::int32_t loaded = stream_->GetLoadedSize();
+        const std::int64_t loaded = stream_->GetLoadedSize();
         if (finished_ || !sizeKnown_ || loaded == expectedSize_) return;
         if (loaded == loadedBefore && jumpTarget_ < 0) {
             if (++fruitless >= 3) {

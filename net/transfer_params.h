@@ -29,7 +29,7 @@ struct TIHTTPFTPThreadHandlers {
     // url, user name, password, ok, kind (0 FTP server, 1 HTTP server, 2 FTP proxy, 3 HTTP proxy)
     std::function<void(const std::string&, std::string&, std::string&, bool&, int)> NeedAuthentication;
     // offset, 0, bytes (null when blocks already held are reported), length
-    std::function<void(std::int32_t, std::int32_t, const void*, std::int32_t)> PacketReceived;
+    std::function<void(std::int64_t, std::int32_t, const void*, std::int32_t)> PacketReceived;
     std::function<void()> TransferDone;
     std::function<void(int)> Error;
     std::function<void(int, const std::string&)> Status;

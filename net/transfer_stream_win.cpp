@@ -118,7 +118,7 @@ void TIHTTPFTPStream::GetFile(const std::string& location, bool keepData) {
 int TIHTTPFTPStream::ReadFile(const std::string& location) {
     if (location.empty()) return 0;
     auto p = MakeParams(true, true);
-    p.Handlers.PacketReceived = [this](std::int32_t o, std::int32_t z, const void* b, std::int32_t n) {
+    p.Handlers.PacketReceived = [this](std::int64_t o, std::int32_t z, const void* b, std::int32_t n) {
         OnThreadPacketReceived(o, z, b, n);
     };
     return StartThread(location, Mode, p);
@@ -152,7 +152,7 @@ int TIHTTPFTPStream::ReadDir(const std::string& location) {
 int TIHTTPFTPStream::RefreshFile() {
     if (FileLocation.empty()) return 0;
     auto p = MakeParams(true, false);
-    p.Handlers.PacketReceived = [this](std::int32_t o, std::int32_t z, const void* b, std::int32_t n) {
+    p.Handlers.PacketReceived = [this](std::int64_t o, std::int32_t z, const void* b, std::int32_t n) {
         OnThreadPacketReceived(o, z, b, n);
     };
     return StartThread(FileLocation, Complete ? kModeReport : kModeReportThenGet, p);
@@ -291,7 +291,7 @@ void TIHTTPFTPStream::OnThreadNeedAuthentication(const std::string& url, std::st
     }
 }
 
-void TIHTTPFTPStream::OnThreadPacketReceived(std::int32_t offset, std::int32_t zero, const void* bytes,
+void TIHTTPFTPStream::OnThreadPacketReceived(std::int64_t offset, std::int32_t zero, const void* bytes,
                                              std::int32_t length) {
     if (OnPacketReceived) OnPacketReceived(this, offset, zero, bytes, length);
 }

@@ -26,6 +26,11 @@ inline std::vector<unsigned char> ExpectedBytes(std::uint32_t seed, size_t size)
     return out;
 }
 
+// huge.bin of make_files.py: 5 GB, a hole but for its last 100000 bytes,
+// which are ExpectedBytes(7, 100000).
+constexpr std::int64_t kHugeSize = std::int64_t{5} << 30;
+constexpr int kHugeTail = 100000;
+
 // A file of the servers' state folder, as Wine sees it.
 inline std::string ServerFile(const std::string& rel) {
     const char* b = std::getenv("ZUL_BINARY_DIR");

@@ -128,7 +128,7 @@ void TIHTTPFTPThread::ReportError(int number) {
     if (params_.Handlers.Error) params_.Handlers.Error(number);
 }
 
-bool TIHTTPFTPThread::WriteToStream(std::int32_t offset, const char* bytes, int count) {
+bool TIHTTPFTPThread::WriteToStream(std::int64_t offset, const char* bytes, int count) {
     int done = 0;
     while (done < count) {
         const bool ring = stream_->IsRingMode();
@@ -153,13 +153,21 @@ bool TIHTTPFTPThread::WriteToStream(std::int32_t offset, const char* bytes, int 
     return false;
 }
 
-void TIHTTPFTPThread::GenerateSpeedStatus(int speed, std::int32_t loaded, std::int32_t fullSize, bool sizeKnown,
+void TIHTTPFTPThread::SizeKnown(std::int64_t size) {
+    expectedSize_ = size;
+    stream_->SetFullSize(size);
+    if (stream_->GetFileLength() > size) stream_->Truncate(size);
+    SendStatus(16, std::to_string(size));
+    sizeKnown_ = true;
+}
+
+void TIHTTPFTPThread::GenerateSpeedStatus(int speed, std::int64_t loaded, std::int64_t fullSize, bool sizeKnown,
                                           std::string& speedText, std::string& progress, std::string& percent) {
     speedText = speed < 1000 ? std::to_string(speed) + " b./sec"
                              : FloatToStrDecimals(speed / 1024.0, 2) + " Kb./sec";
     if (sizeKnown) {
         // An empty file is complete: 100 %.
-        int pc = fullSize > 0 ? static_cast<int>(static_cast<std::int64_t>(loaded) * 100 / fullSize) : 100;
+        int pc = fullSize > 0 ? static_cast<int>(loaded * 100 / fullSize) : 100;
         percent = std::to_string(pc);
         progress = percent + "% of " + FormatByteSize(fullSize) + " (at " + speedText + ")";
     } else {
@@ -258,8 +266,8 @@ void TIHTTPFTPThread::ReplayListing() {
 void TIHTTPFTPThread::Complete() {
     for (;;) {
         if (!stopped_ && transferRan_) {
-            std::int32_t full = stream_->GetFullSize();
-            std::int32_t loaded = stream_->GetLoadedSize();
+            const std::int64_t full = stream_->GetFullSize();
+            const std::int64_t loaded = stream_->GetLoadedSize();
             if (full >= 0 && full != loaded && protocol_ != kProtoFtp) {
                 // A jump to a reader's range is not a failure and uses no retry.
                 if (jumpTarget_ >= 0 && canResume_) {
@@ -309,9 +317,9 @@ void TIHTTPFTPThread::CheckError(int code) {
     }
 }
 
-int TIHTTPFTPThread::GetNextBlock(std::int32_t packetEnd) {
+int TIHTTPFTPThread::GetNextBlock(std::int64_t packetEnd) {
     if (canResume_) {
-        std::int32_t off = 0, len = 0;
+        std::int64_t off = 0, len = 0;
         bool cont = false;
         if (stream_->GetNextBlockToLoad(off, len, cont) != 0) {
             finished_ = true;
@@ -348,11 +356,11 @@ void TIHTTPFTPThread::HttpTransfer() {
     using zul::http::THttpState;
     // Resume position: the first byte the map lacks (the last byte on disk is
     // fetched again without a rollback), or the reader's range of a jump.
-    std::int32_t start;
+    std::int64_t start;
     if (jumpTarget_ >= 0) {
         start = jumpTarget_;
     } else {
-        std::int32_t have = stream_->FirstMissingByte();
+        const std::int64_t have = stream_->FirstMissingByte();
         start = have - (params_.Rollback ? params_.Rollback : 1);
         if (start >= 1 && params_.Rollback) {
             stream_->Truncate(start);
@@ -449,12 +457,8 @@ void TIHTTPFTPThread::HttpTransfer() {
             }
             answerSeen_ = true;
             if (c->ContentLength() >= 0 && stream_->GetTransferResult() == 0 && !repeat_ && !sizeKnown_) {
-                expectedSize_ = static_cast<std::int32_t>(c->ContentLength() + writePos_);
-                stream_->SetFullSize(expectedSize_);
                 stream_->SetRingMode(-1);
-                if (stream_->GetFileLength() > expectedSize_) stream_->Truncate(expectedSize_);
-                SendStatus(16, std::to_string(expectedSize_));
-                sizeKnown_ = true;
+                SizeKnown(c->ContentLength() + writePos_);
             }
         };
         c->OnDocData = [&](const char* data, size_t n) {
@@ -465,7 +469,7 @@ void TIHTTPFTPThread::HttpTransfer() {
                 if (!sizeKnown_ && acceptBody_) ApplyRingValue();
             }
             if (acceptBody_ && !abort_) {
-                std::int32_t pe = writePos_ + static_cast<std::int32_t>(n);
+                const std::int64_t pe = writePos_ + static_cast<std::int64_t>(n);
                 if (capturing_) {
                     size_t room = kCaptureMax - capture_.size();
                     capture_.append(data, std::min(room, n));
@@ -478,7 +482,7 @@ void TIHTTPFTPThread::HttpTransfer() {
                 packetEnd_ = pe;
                 GetNextBlock(pe);
                 if (!sizeKnown_) {
-                    expectedSize_ = static_cast<std::int32_t>(c->RcvdCount());
+                    expectedSize_ = c->RcvdCount();
                     stream_->SetFullSize(std::max(expectedSize_, stream_->GetFileLength()), true);
                 }
             }

@@ -70,7 +70,7 @@ public:
     };
     [[nodiscard]] static FtpTarget SplitFtpUrl(const std::string& urlWithoutScheme);
     // Speed and progress texts.
-    static void GenerateSpeedStatus(int speed, std::int32_t loaded, std::int32_t fullSize, bool sizeKnown,
+    static void GenerateSpeedStatus(int speed, std::int64_t loaded, std::int64_t fullSize, bool sizeKnown,
                                     std::string& speedText, std::string& progress, std::string& percent);
 
 protected:
@@ -86,8 +86,10 @@ private:
     void Complete();
     void ReportError(int number);
     void SendStatus(int type, const std::string& text);
-    int GetNextBlock(std::int32_t packetEnd);
-    bool WriteToStream(std::int32_t offset, const char* bytes, int count);
+    int GetNextBlock(std::int64_t packetEnd);
+    bool WriteToStream(std::int64_t offset, const char* bytes, int count);
+    // Takes the answer's size (a Content-Length or an FTP SIZE) as the full size.
+    void SizeKnown(std::int64_t size);
     void ApplyRingValue();
     void CheckError(int code);
     std::string DisplayUrl() const;
@@ -109,9 +111,9 @@ private:
     bool writeFailed_ = false;  // a write to the stream failed (error 40 reported)
     bool leftByRegistry_ = false;  // the registry's stop ended an FTP transfer
     int retriesLeft_ = 0;
-    std::int32_t writePos_ = 0, packetEnd_ = 0, expectedSize_ = 0;
+    std::int64_t writePos_ = 0, packetEnd_ = 0, expectedSize_ = 0;
     std::int64_t connBytes_ = 0;
-    std::int32_t jumpTarget_ = -1;  // a reader's range the next connection must start at
+    std::int64_t jumpTarget_ = -1;  // a reader's range the next connection must start at
     std::string capture_;
     std::uint64_t firstDataTick_ = 0, lastStatusTick_ = 0;
     std::string user_, password_;
@@ -134,7 +136,8 @@ public:
     // Events (each gets the stream first).
     std::function<void(TIHTTPFTPStream*, int)> OnLoginSuccess;
     std::function<void(TIHTTPFTPStream*)> OnTransferDone;
-    std::function<void(TIHTTPFTPStream*, std::int32_t, std::int32_t, const void*, std::int32_t)> OnPacketReceived;
+    // offset, 0, bytes, length
+    std::function<void(TIHTTPFTPStream*, std::int64_t, std::int32_t, const void*, std::int32_t)> OnPacketReceived;
     std::function<void(TIHTTPFTPStream*, int, const std::string&)> OnStatus;
     std::function<void(TIHTTPFTPStream*, int, const std::string&)> OnError;
     std::function<void(TIHTTPFTPStream*, const std::string&, bool)> OnListItem;
@@ -189,7 +192,7 @@ private:
     // Thread handlers.
     void OnThreadLoginSuccess(int v);
     void OnThreadNeedAuthentication(const std::string& url, std::string& user, std::string& pass, bool& ok, int kind);
-    void OnThreadPacketReceived(std::int32_t offset, std::int32_t zero, const void* bytes, std::int32_t length);
+    void OnThreadPacketReceived(std::int64_t offset, std::int32_t zero, const void* bytes, std::int32_t length);
     void OnThreadTransferDone(bool success);
     void OnThreadError(int number);
     void OnThreadStatus(int type, const std::string& text);

@@ -29,3 +29,22 @@ for rel, (seed, size) in FILES.items():
     if not (os.path.exists(path) and os.path.getsize(path) == size):
         with open(path, "wb") as f:
             f.write(content(seed, size))
+
+# A 5 GB file that is a hole but for its last 100000 bytes (content of seed 7):
+# shows sizes and offsets past 4 GB over HTTP and FTP without writing 5 GB.
+# The FTP root shares it through a hard link, in a folder of its own (the
+# listing tests count the entries of /pub).
+HUGE_SIZE = 5 * 1024 * 1024 * 1024
+HUGE_TAIL = 100000
+huge = os.path.join(D, "www/files/huge.bin")
+if not (os.path.exists(huge) and os.path.getsize(huge) == HUGE_SIZE):
+    with open(huge, "wb") as f:
+        f.truncate(HUGE_SIZE - HUGE_TAIL)
+        f.seek(HUGE_SIZE - HUGE_TAIL)
+        f.write(content(7, HUGE_TAIL))
+ftp_huge = os.path.join(D, "ftp/huge/huge.bin")
+os.makedirs(os.path.dirname(ftp_huge), exist_ok=True)
+if os.path.exists(ftp_huge) and not os.path.samefile(ftp_huge, huge):
+    os.unlink(ftp_huge)
+if not os.path.exists(ftp_huge):
+    os.link(huge, ftp_huge)

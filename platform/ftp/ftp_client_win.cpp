@@ -3,6 +3,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -20,6 +21,12 @@ void EnsureWinsock() {
 }
 
 SOCKET S(std::uintptr_t s) { return static_cast<SOCKET>(s); }
+
+// Set before connect or listen, so that the window the connection opens with
+// is the large one.
+void SetReceiveBuffer(SOCKET s, int bytes) {
+    if (bytes > 0) setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
+}
 
 }  // namespace
 
@@ -67,7 +74,7 @@ int TMFtp::Info(int info, const std::string& text) {
     return 0;
 }
 
-int TMFtp::Connect(const std::string& host, int port, std::uintptr_t& out) {
+int TMFtp::Connect(const std::string& host, int port, std::uintptr_t& out, int receiveBuffer) {
     if (host.empty()) return ftpNoServer;
     Info(ftpResolving, host);
     addrinfo hints{};
@@ -85,6 +92,7 @@ int TMFtp::Connect(const std::string& host, int port, std::uintptr_t& out) {
         std::lock_guard<std::mutex> g(sockMutex_);
         out = s;
     }
+    SetReceiveBuffer(s, receiveBuffer);
     u_long nb = 1;
     ioctlsocket(s, FIONBIO, &nb);
     int cr = connect(s, res->ai_addr, static_cast<int>(res->ai_addrlen));
@@ -228,7 +236,7 @@ int TMFtp::OpenData(std::uintptr_t& listener, std::uintptr_t& data) {
         getpeername(S(control_), reinterpret_cast<sockaddr*>(&peer), &len);
         char ip[64] = {};
         inet_ntop(AF_INET, &peer.sin_addr, ip, sizeof ip);
-        return Connect(ip, hp->port, data);
+        return Connect(ip, hp->port, data, ReceiveBufferBytes);
     }
     sockaddr_in local{};
     int len = sizeof local;
@@ -236,6 +244,7 @@ int TMFtp::OpenData(std::uintptr_t& listener, std::uintptr_t& data) {
     SOCKET l = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (l == INVALID_SOCKET) return ftpOutOfSockets;
     listener = l;
+    SetReceiveBuffer(l, ReceiveBufferBytes);  // the accepted connection inherits it
     local.sin_port = 0;
     if (bind(l, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || listen(l, 1) != 0)
         return ftpFatalTransferPort;
@@ -302,7 +311,7 @@ int TMFtp::GetFile(const std::string& path) {
         return err;
     }
     auto started = std::chrono::steady_clock::now();
-    std::vector<char> buf(64 * 1024);
+    std::vector<char> buf(static_cast<size_t>(std::max(RecvChunkBytes, 4096)));
     std::uint64_t lastTrace = 0;
     for (;;) {
         int n = recv(S(data_), buf.data(), static_cast<int>(buf.size()), 0);

@@ -50,6 +50,12 @@ public:
     bool Passive = false;
     int TimeOut = 90;  // seconds, for every wait on the network
     std::int64_t StartPoint = 0;
+    // Data connections: socket receive buffer (SO_RCVBUF; 0 leaves the
+    // system's choice) and the most one recv takes, as large as the HTTP
+    // client's: a fast server is not held back while a piece is written out,
+    // and each recv is a system round trip.
+    int ReceiveBufferBytes = 4 * 1024 * 1024;
+    int RecvChunkBytes = 1024 * 1024;
 
     std::function<void(int info, const std::string& text)> OnFtpInfo;
     std::function<void(int need, std::string& answer)> OnFtpNeedInfo;
@@ -70,7 +76,7 @@ public:
 
 private:
     static constexpr std::uintptr_t kNoSocket = ~static_cast<std::uintptr_t>(0);
-    int Connect(const std::string& host, int port, std::uintptr_t& out);
+    int Connect(const std::string& host, int port, std::uintptr_t& out, int receiveBuffer = 0);
     int Send(const std::string& verb, const std::string& arg = {});
     int Reply(int& code);
     int Exchange(const std::string& verb, const std::string& arg, int& code);
