@@ -91,4 +91,32 @@ void StepText2(int& offset, int& step, int textWidth, int bitmapWidth, int text3
     offset += step;
 }
 
+bool StepBar(Bar& b, int width) {
+    if (b.position <= width && b.direction == 1) b.position += 2;
+    else b.position -= 2;
+    if (b.position == 0) b.position = 1;
+    if (b.position > width - 1 && b.direction == 1) {
+        b.direction = 0;
+        return true;
+    }
+    if (b.position < 1 && b.direction == 0) {
+        b.direction = 1;
+        return true;
+    }
+    return false;
+}
+
+int BarChannel(int x, const Bar& b, int width, int light, int dark) {
+    // Each expression is one fraction truncated toward zero; its value lies
+    // between the two colours, so integer division truncates it the same way.
+    if (b.direction == 0) {
+        if (x < b.position || x > width - 1 || b.position < 0) return -1;
+        const int den = width - b.position;
+        return ((x - b.position) * (light - dark) + dark * den) / den;
+    }
+    if (x < 0 || x > b.position - 1 || b.position < 1) return -1;
+    // The line at x = position - n has n = position - x.
+    return (light * b.position - x * (light - dark)) / b.position;
+}
+
 } // namespace zul::busy

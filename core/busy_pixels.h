@@ -58,4 +58,18 @@ bool MoveGlow(Glow& g);
 // text 3 and the bitmap's right edge, `step` being +7 or -7.
 void StepText2(int& offset, int& step, int textWidth, int bitmapWidth, int text3Width);
 
+// The small bar that only sweeps: a position moving 2 pixels a step across
+// the bar's width and back.
+struct Bar {
+    int position = 1, direction = 1;
+};
+// One step of a bar `width` pixels wide. Returns true at a turn (the bar is to
+// be erased before it is drawn again).
+bool StepBar(Bar& b, int width);
+// The colour of one channel of the bar's vertical line at column x; -1 where
+// nothing is drawn. Direction 0 lines run from the position to the right edge,
+// darkest at the position; direction 1 lines from column 0 to the position
+// less one, lightest at column 0.
+[[nodiscard]] int BarChannel(int x, const Bar& b, int width, int light, int dark);
+
 } // namespace zul::busy

@@ -15,8 +15,10 @@ struct NumberedEvent {
     std::string name;
 };
 
-// An auto-reset event, signalled at creation (free), named prefix + n.
-[[nodiscard]] NumberedEvent CreateNumberedEvent(const std::string& prefix, bool initialState = true);
+// An event named prefix + n: by default auto-reset and signalled at creation
+// (a free lock).
+[[nodiscard]] NumberedEvent CreateNumberedEvent(const std::string& prefix, bool initialState = true,
+                                                bool manualReset = false);
 
 // Waits for an event used as a lock; true when taken.
 [[nodiscard]] inline bool TakeLock(HANDLE lock, DWORD ms = 15000) {

@@ -481,3 +481,177 @@ LRESULT TIUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     return vcl::TWinControl::Dispatch(msg, wParam, lParam);
 }
+
+// ------------------------------------------------------------ the small bar
+
+// A plain thread that frees itself when it ends. It is made suspended and
+// lets the bar's fields be set before it runs.
+class TUndefProgress::TUndefThread {
+  public:
+    explicit TUndefThread(TUndefProgress* bar) : bar_(bar) {}
+
+    HANDLE Create(DWORD& id) { return CreateThread(nullptr, 0, &Entry, this, CREATE_SUSPENDED, &id); }
+
+  private:
+    static DWORD WINAPI Entry(void* self) {
+        auto* t = static_cast<TUndefThread*>(self);
+        t->Execute();
+        delete t;
+        return 0;
+    }
+    void Execute() {
+        TUndefProgress* b = bar_;
+        while (!b->terminate_) {
+            // Held here while paused; the end sets the event too.
+            WaitForSingleObject(b->runEvent_.get(), INFINITE);
+            if (b->terminate_) break;
+            Sleep(kTickMs);
+            if (b->terminate_) break;
+            b->StepAndDraw();
+        }
+        // The last touch of the bar: it may be gone right after.
+        SetEvent(b->finish_.handle.get());
+    }
+
+    TUndefProgress* bar_;
+};
+
+TUndefProgress::TUndefProgress(vcl::TWinControl* parent)
+    : vcl::TWinControl(parent),
+      finish_(zul::CreateNumberedEvent("UndefProgress_AfterExec", false, true)),
+      runEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+    light_ = ToRgb(GetSysColor(COLOR_BTNFACE));
+    dark_ = ToRgb(GetSysColor(COLOR_BTNSHADOW));
+    width_ = barWidth_;
+    height_ = barHeight_;
+    visible_ = true;
+    auto* t = new TUndefThread(this);
+    thread_.reset(t->Create(threadId_));
+    if (!thread_) {
+        delete t;
+        threadId_ = 0;
+        return;
+    }
+    threadObject_ = t;
+    ResumeThread(thread_.get()); // it waits for Start at the run event
+}
+
+TUndefProgress::~TUndefProgress() { EndThread(); }
+
+void TUndefProgress::CreateParams(vcl::TCreateParams& p) {
+    vcl::TWinControl::CreateParams(p);
+    p.className = "TUndefProgress";
+}
+
+void TUndefProgress::CreateWnd() { wnd_ = handle_; }
+
+int TUndefProgress::Position() const {
+    std::lock_guard<std::mutex> lock(stateMu_);
+    return bar_.position;
+}
+
+int TUndefProgress::Direction() const {
+    std::lock_guard<std::mutex> lock(stateMu_);
+    return bar_.direction;
+}
+
+void TUndefProgress::Start() {
+    {
+        std::lock_guard<std::mutex> lock(stateMu_);
+        bar_.position = 1;
+        paused_ = false;
+    }
+    if (!stopped_) SetEvent(runEvent_.get());
+    Invalidate();
+}
+
+void TUndefProgress::Pause() {
+    {
+        std::lock_guard<std::mutex> lock(stateMu_);
+        bar_.position = 1;
+        // A second pause leaves the held thread as it is.
+        if (!paused_.exchange(true) && !stopped_) ResetEvent(runEvent_.get());
+    }
+    Invalidate();
+}
+
+void TUndefProgress::StepAndDraw() {
+    zul::busy::Bar b;
+    int w = 0, h = 0;
+    bool turned = false;
+    {
+        std::lock_guard<std::mutex> lock(stateMu_);
+        // A pause that came during the tick's sleep: the position stays where Pause put it.
+        if (paused_) return;
+        turned = zul::busy::StepBar(bar_, barWidth_);
+        b = bar_;
+        w = barWidth_;
+        h = barHeight_;
+    }
+    HWND wnd = wnd_;
+    if (!wnd) return;
+    // At a turn the whole bar is erased (by the window's own background).
+    if (turned) InvalidateRect(wnd, nullptr, TRUE);
+    HDC dc = GetDC(wnd);
+    if (!dc) return;
+    for (int x = 0; x < w; ++x) {
+        const int r = zul::busy::BarChannel(x, b, w, light_.r, dark_.r);
+        if (r < 0) continue;
+        const int g = zul::busy::BarChannel(x, b, w, light_.g, dark_.g);
+        const int bl = zul::busy::BarChannel(x, b, w, light_.b, dark_.b);
+        HPEN pen = CreatePen(PS_SOLID, 1, RGB(r, g, bl));
+        HGDIOBJ old = SelectObject(dc, pen);
+        MoveToEx(dc, x, 0, nullptr);
+        LineTo(dc, x, h);
+        SelectObject(dc, old);
+        DeleteObject(pen);
+    }
+    ReleaseDC(wnd, dc);
+}
+
+void TUndefProgress::EndThread() {
+    if (stopped_.exchange(true)) return;
+    if (!thread_) return;
+    terminate_ = true;
+    SetEvent(runEvent_.get());
+    // Messages sent to this thread meanwhile are served, so a thread that
+    // waits on one of them can still finish.
+    HANDLE wait = finish_.handle ? finish_.handle.get() : thread_.get();
+    const DWORD start = GetTickCount();
+    bool finished = false;
+    for (;;) {
+        const DWORD spent = GetTickCount() - start;
+        if (spent >= kFinishWaitMs) break;
+        const DWORD r = MsgWaitForMultipleObjects(1, &wait, FALSE, kFinishWaitMs - spent, QS_SENDMESSAGE);
+        if (r == WAIT_OBJECT_0) {
+            finished = true;
+            break;
+        }
+        if (r != WAIT_OBJECT_0 + 1) break;
+        MSG m;
+        PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+    }
+    if (!finished) {
+        TerminateThread(thread_.get(), 1);
+        WaitForSingleObject(thread_.get(), 1000);
+        // A thread ended by force could not free itself.
+        DWORD code = 0;
+        if (GetExitCodeThread(thread_.get(), &code) && code == 1) delete threadObject_;
+    }
+    threadObject_ = nullptr;
+    wnd_ = nullptr;
+}
+
+LRESULT TUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_SIZE: {
+        std::lock_guard<std::mutex> lock(stateMu_);
+        barWidth_ = LOWORD(lParam);
+        barHeight_ = HIWORD(lParam);
+        break;
+    }
+    case WM_DESTROY: EndThread(); break;
+    default: break;
+    }
+    return vcl::TWinControl::Dispatch(msg, wParam, lParam);
+}

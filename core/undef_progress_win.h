@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class TIUndefProgress : public vcl::TWinControl {
@@ -98,4 +99,58 @@ class TIUndefProgress : public vcl::TWinControl {
     QuorArrays::TIPArray<std::string> slots_;
     UniqueKernelHandle resumeEvent_;
     std::unique_ptr<Tread> drawer_;
+};
+
+// The small bar of the browser's status bar: 50 x 12 pixels with a sweep that
+// a plain thread of its own moves and draws every 80 ms between Start and
+// Pause. The thread is no registered one: the bar stops it when its window
+// goes or the bar is deleted, and waits up to 15 s for the bar's finish event
+// ("UndefProgress_AfterExec" + the smallest free number), which the thread
+// sets as its last touch of the bar before it frees itself; a thread that does
+// not finish in time is ended by force. A paused thread waits at a point
+// between two steps, never in the middle of drawing.
+class TUndefProgress : public vcl::TWinControl {
+  public:
+    static constexpr DWORD kTickMs = 80;
+    static constexpr DWORD kFinishWaitMs = 15000;
+
+    explicit TUndefProgress(vcl::TWinControl* parent);
+    ~TUndefProgress() override;
+
+    // Position 1, the thread running, the bar repainted.
+    void Start();
+    // Position 1 and the thread held (once); the bar repainted.
+    void Pause();
+
+    [[nodiscard]] int Position() const;
+    [[nodiscard]] int Direction() const;
+    [[nodiscard]] bool Paused() const { return paused_; }
+    [[nodiscard]] const std::string& FinishEventName() const { return finish_.name; }
+    // The drawing thread's identifier.
+    [[nodiscard]] DWORD ThreadId() const { return threadId_; }
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    void CreateWnd() override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    class TUndefThread;
+    friend class TUndefThread;
+    // One step of the sweep and its lines on the window (the bar's thread).
+    void StepAndDraw();
+    // Resumes and ends the thread and waits for it; once.
+    void EndThread();
+
+    mutable std::mutex stateMu_; // the sweep and the bar's size, shared with the thread
+    zul::busy::Bar bar_;
+    int barWidth_ = 50, barHeight_ = 12;
+    std::atomic<bool> paused_{true}, stopped_{false}, terminate_{false};
+    std::atomic<HWND> wnd_{nullptr};
+    zul::busy::Rgb light_, dark_;
+    zul::NumberedEvent finish_;
+    UniqueKernelHandle runEvent_; // set while the thread may step (manual reset)
+    UniqueKernelHandle thread_;   // our own handle: usable after the thread freed itself
+    DWORD threadId_ = 0;
+    TUndefThread* threadObject_ = nullptr; // freed by the thread itself, or here after a forced end
 };

@@ -390,6 +390,47 @@ TEST(BusyPixels, GlowAndTextsMove) {
     EXPECT_EQ(offset, 90);
 }
 
+TEST(BusyPixels, SmallBarSweepsAndShades) {
+    // 50 pixels wide from position 1: right by 2 until past 49, where it turns
+    // (erase), left by 2 until below 1, where it turns again.
+    busy::Bar b;
+    std::vector<int> turnsAt;
+    std::vector<int> positions;
+    for (int i = 0; i < 60; ++i) {
+        if (busy::StepBar(b, 50)) turnsAt.push_back(b.position);
+        positions.push_back(b.position);
+    }
+    ASSERT_EQ(turnsAt.size(), 2u);
+    EXPECT_EQ(turnsAt[0], 51);  // 1, 3, ... 49, 51: over 49
+    EXPECT_EQ(positions[25], 49); // then back by 2
+    EXPECT_EQ(turnsAt[1], -1);  // ... 3, 1, -1: below 1
+    EXPECT_EQ(positions[51], 1);  // -1 + 2: right again
+    EXPECT_EQ(*std::max_element(positions.begin(), positions.end()), 51);
+
+    struct Case {
+        int x, position, direction, want;
+    };
+    // Width 50, light 200, dark 100.
+    const Case cases[] = {
+        {9, 10, 0, -1},    // left of the position: no line
+        {10, 10, 0, 100},  // the dark end at the position
+        {30, 10, 0, 150},  // 20 * 100 / 40 + 100
+        {49, 10, 0, 197},  // 39 * 100 / 40 + 100 = 197.5, truncated
+        {50, 10, 0, -1},   // past the bar
+        {0, 20, 1, 200},   // the light end at column 0
+        {19, 20, 1, 105},  // 200 - 19 * 100 / 20
+        {20, 20, 1, -1},   // the position itself is not drawn
+        {0, -1, 1, -1},    // a position below 1 draws nothing
+    };
+    for (const Case& c : cases) {
+        busy::Bar at{c.position, c.direction};
+        EXPECT_EQ(busy::BarChannel(c.x, at, 50, 200, 100), c.want) << c.x << " at " << c.position;
+    }
+    // Light darker than dark: still between the two.
+    busy::Bar at{10, 0};
+    EXPECT_EQ(busy::BarChannel(11, at, 50, 0, 100), 97); // 100 - 2.5, truncated
+}
+
 // The numbered messages the program ships: every one the program's parts ask
 // for by number reads as a caption and a text from the shipped file.
 TEST(MessageLayout, ShippedNumberedMessagesHaveTexts) {

@@ -418,6 +418,89 @@ TEST_F(Core, BusyIndicatorSlotsClicksAndItsOwnDrawingThread) {
     EXPECT_EQ(clicks[2].first, 3);
 }
 
+TEST_F(Core, SmallBarSweepsOnItsOwnThreadAndEndsWithItsWindow) {
+    Host host;
+    auto first = std::make_unique<TUndefProgress>(&host);
+    auto second = std::make_unique<TUndefProgress>(&host);
+    first->SetLeft(10);
+    first->SetTop(14);
+    second->SetLeft(80);
+    second->SetTop(14);
+    host.Show();
+    ASSERT_EQ(first->Width(), 50);
+    ASSERT_EQ(first->Height(), 12);
+
+    // Each bar has a finish event of its own number.
+    const std::string prefix = "UndefProgress_AfterExec";
+    for (const auto* bar : {first.get(), second.get()}) {
+        ASSERT_EQ(bar->FinishEventName().rfind(prefix, 0), 0u);
+        const std::string number = bar->FinishEventName().substr(prefix.size());
+        ASSERT_FALSE(number.empty());
+        EXPECT_EQ(number.find_first_not_of("0123456789"), std::string::npos);
+    }
+    EXPECT_NE(first->FinishEventName(), second->FinishEventName());
+
+    // The thread starts held: nothing moves before Start.
+    DWORD until = GetTickCount() + 300;
+    PumpUntil([&] { return GetTickCount() > until; });
+    EXPECT_EQ(first->Position(), 1);
+    EXPECT_TRUE(first->Paused());
+
+    // Started, the bar moves and draws by itself.
+    first->Start();
+    EXPECT_FALSE(first->Paused());
+    HDC dc = GetDC(first->GetHandle());
+    const COLORREF face = GetSysColor(COLOR_BTNFACE);
+    auto drawnColumns = [&] {
+        int n = 0;
+        for (int x = 0; x < 50; ++x)
+            if (GetPixel(dc, x, 6) != face) ++n;
+        return n;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return first->Position() > 9 && drawnColumns() > 3; }, 5000));
+    // It sweeps back once past the right edge.
+    EXPECT_TRUE(PumpUntil([&] { return first->Direction() == 0; }, 10000));
+    ReleaseDC(first->GetHandle(), dc);
+
+    if (const char* keep = std::getenv("ZUL_SCREENSHOT_DELAY_MS")) {
+        until = GetTickCount() + static_cast<DWORD>(std::atol(keep));
+        PumpUntil([&] { return GetTickCount() > until; }, 60000);
+    }
+
+    // Paused, it stands at position 1.
+    first->Pause();
+    first->Pause(); // a second pause changes nothing
+    until = GetTickCount() + 400;
+    PumpUntil([&] { return GetTickCount() > until; });
+    EXPECT_EQ(first->Position(), 1);
+    EXPECT_EQ(second->Position(), 1); // never started
+
+    // The window going ends a running thread; deleting a bar ends a held one.
+    // Both end by themselves (exit code 0, not a forced end) and set their
+    // finish events before the call returns.
+    first->Start();
+    auto open = [](const TUndefProgress& bar, UniqueKernelHandle& thread, UniqueKernelHandle& finish) {
+        thread.reset(OpenThread(SYNCHRONIZE | THREAD_QUERY_INFORMATION, FALSE, bar.ThreadId()));
+        finish.reset(OpenEventA(SYNCHRONIZE, FALSE, bar.FinishEventName().c_str()));
+        ASSERT_TRUE(thread);
+        ASSERT_TRUE(finish);
+    };
+    auto endedByItself = [](const UniqueKernelHandle& thread, const UniqueKernelHandle& finish) {
+        DWORD code = STILL_ACTIVE;
+        return WaitForSingleObject(finish.get(), 0) == WAIT_OBJECT_0 &&
+               WaitForSingleObject(thread.get(), 5000) == WAIT_OBJECT_0 && GetExitCodeThread(thread.get(), &code) &&
+               code == 0;
+    };
+    UniqueKernelHandle t1, f1, t2, f2;
+    open(*first, t1, f1);
+    open(*second, t2, f2);
+    EXPECT_EQ(WaitForSingleObject(f1.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+    first->DestroyHandle();
+    EXPECT_TRUE(endedByItself(t1, f1));
+    second.reset();
+    EXPECT_TRUE(endedByItself(t2, f2));
+}
+
 TEST_F(Core, InputBoxReturnsTheEditedLineOnlyOnOk) {
     auto manager = std::make_unique<TZULManager>();
     bool dialogListed = false, hotKeysOff = false;
