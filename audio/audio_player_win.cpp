@@ -7,6 +7,7 @@
 #include "audio/mpeg_player_win.h"
 #include "audio/player_thread_win.h"
 #include "audio/sfx_win.h"
+#include "core/random_index.h"
 
 using zul::audio::PlayTime;
 
@@ -37,6 +38,8 @@ TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& op
         return;
     }
     options_ = options;
+    shuffle_ = options.shuffle;
+    loop_ = options.loop;
     std::uint16_t mono = 0;
     std::uint32_t packed = 0;
     GetVolume(mono, packed);
@@ -578,7 +581,61 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
 
 void TAudioPlayer::SetPlayList(std::vector<std::string> locations, int start) {
     list_ = std::move(locations);
+    order_.clear();
+    listIndex_ = -1;
+    SyncOrder();
     listIndex_ = start - 1;
+}
+
+void TAudioPlayer::SyncOrder() {
+    const bool shuffle = shuffle_;
+    const int n = static_cast<int>(list_.size());
+    const int had = static_cast<int>(order_.size());
+    auto appendShuffled = [this](std::vector<int> rest) {
+        while (!rest.empty()) {
+            int k = GetRandomIndex(static_cast<int>(rest.size()));
+            if (k < 0 || k >= static_cast<int>(rest.size())) k = 0;
+            order_.push_back(rest[static_cast<std::size_t>(k)]);
+            rest.erase(rest.begin() + k);
+        }
+    };
+    if (shuffle == orderShuffled_ && had <= n) {
+        // Elements added at the end join the order after those already there.
+        std::vector<int> added;
+        for (int i = had; i < n; ++i) added.push_back(i);
+        if (shuffle) appendShuffled(std::move(added));
+        else order_.insert(order_.end(), added.begin(), added.end());
+        return;
+    }
+    // The order was switched: it goes on from the element at the cursor.
+    const int current = listIndex_ >= 0 && listIndex_ < had ? order_[static_cast<std::size_t>(listIndex_)] : -1;
+    order_.clear();
+    orderShuffled_ = shuffle;
+    if (!shuffle) {
+        for (int i = 0; i < n; ++i) order_.push_back(i);
+        if (current >= 0 && current < n) listIndex_ = current;
+        return;
+    }
+    std::vector<int> rest;
+    for (int i = 0; i < n; ++i)
+        if (i != current) rest.push_back(i);
+    if (current >= 0 && current < n) {
+        order_.push_back(current);
+        listIndex_ = 0;
+    }
+    appendShuffled(std::move(rest));
+}
+
+void TAudioPlayer::SetShuffle(bool on) {
+    shuffle_ = on;
+    if (AudioPlayerHost* host = g_host) host->StorePlayerSetting("PlayOrder", on ? "Yes" : "No");
+    Forward(kNotifyShuffle, 0);
+}
+
+void TAudioPlayer::SetLoop(bool on) {
+    loop_ = on;
+    if (AudioPlayerHost* host = g_host) host->StorePlayerSetting("Loop", on ? "Yes" : "No");
+    Forward(kNotifyLoop, 0);
 }
 
 void TAudioPlayer::AppendToPlayList(const std::vector<std::string>& locations) {
@@ -592,9 +649,10 @@ int TAudioPlayer::PlayStep(int direction) {
     std::size_t failed = 0;
     for (;;) {
         Close();
+        SyncOrder();
         int next = listIndex_ + direction;
         const int size = static_cast<int>(list_.size());
-        if ((next < 0 || next >= size) && options_.loop && size > 0 && listIndex_ != (direction > 0 ? -1 : size)) {
+        if ((next < 0 || next >= size) && loop_ && size > 0 && listIndex_ != (direction > 0 ? -1 : size)) {
             listIndex_ = direction > 0 ? -1 : size;
             next = listIndex_ + direction;
         }
@@ -604,7 +662,7 @@ int TAudioPlayer::PlayStep(int direction) {
             return -1;
         }
         listIndex_ = next;
-        currentElem_ = list_[static_cast<std::size_t>(next)];
+        currentElem_ = list_[static_cast<std::size_t>(order_[static_cast<std::size_t>(next)])];
         int answer = 1;
         while (answer == 1) {
             if (Open(currentElem_) == 0) {
@@ -632,7 +690,15 @@ int TAudioPlayer::PlayNext() { return PlayStep(+1); }
 int TAudioPlayer::PlayPrevious() { return PlayStep(-1); }
 
 int TAudioPlayer::PlaySelection(bool play, int index) {
-    listIndex_ = (index < 0 ? 0 : index) - 1;
+    SyncOrder();
+    // The element's place in the play order (its own index in list order).
+    int position = index < 0 ? 0 : index;
+    for (std::size_t i = 0; i < order_.size(); ++i)
+        if (order_[i] == position) {
+            position = static_cast<int>(i);
+            break;
+        }
+    listIndex_ = position - 1;
     if (!play) {
         UnblockCommands();
         return 0;

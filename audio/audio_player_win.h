@@ -85,6 +85,9 @@ public:
         (void)location, (void)error, (void)secondCaption;
         return 3;
     }
+    // Stores a setting of Options.ini [PlayerSettings] (PlayOrder, Loop); a
+    // host without the options store keeps nothing.
+    virtual void StorePlayerSetting(const std::string& /*key*/, const std::string& /*value*/) {}
 };
 void SetAudioPlayerHost(AudioPlayerHost* host) noexcept;
 AudioPlayerHost* GetAudioPlayerHost() noexcept;
@@ -181,6 +184,16 @@ public:
     // Plays element `index` of the play list (-1: from the start), or only
     // selects it when play is false.
     int PlaySelection(bool play, int index);
+    // Play order and looping (any thread; the player thread takes a new order
+    // at its next list step). Shuffled, the list plays in a random order that
+    // starts after the element playing when it was switched on; switched off,
+    // it goes on in list order after that element. Each change is stored
+    // through the host (PlayOrder "Yes"/"No", Loop "Yes"/"No") and sent as
+    // code 7 or 8 to the listeners.
+    void SetShuffle(bool on);
+    void SetLoop(bool on);
+    [[nodiscard]] bool Shuffle() const noexcept { return shuffle_; }
+    [[nodiscard]] bool Loop() const noexcept { return loop_; }
 
 protected:
     void CreateParams(vcl::TCreateParams& params) override;
@@ -213,7 +226,13 @@ private:
     std::atomic<TAudioPlayer*> currentPlayer_{nullptr};
     bool tornDown_ = false;
     std::vector<std::string> list_;
-    int listIndex_ = -1;
+    int listIndex_ = -1;  // position in order_
+    // The play order: indexes into list_, built on the player thread.
+    void SyncOrder();
+    std::vector<int> order_;
+    bool orderShuffled_ = false;
+    std::atomic<bool> shuffle_{false};
+    std::atomic<bool> loop_{false};
 };
 
 // The front player of the process; null before it is made and after it goes.

@@ -10,7 +10,7 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/media_opener_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
-  WIN_LIBS zul_sfx zul_player_text zul_foreign_guard zul_net_streams zul_vcl winmm user32)
+  WIN_LIBS zul_sfx zul_player_text zul_foreign_guard zul_net_streams zul_vcl zul_core winmm user32)
 
 # The players' opener in the program: the media-location opener of net/.
 zul_library(zul_audio_files_opener

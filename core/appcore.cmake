@@ -23,12 +23,14 @@ zul_library(zul_appcore
 # The back window and what it builds; linked into ZULPlayer.exe.
 zul_library(zul_backwindow
   WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/about_form_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/back_window_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zul_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_shell_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/standins_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_threads_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/first_instance_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/help_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/last_opened_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/library_hooks_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/opener_hooks_win.cpp

@@ -3,6 +3,7 @@
 #include "audio/files_opener_win.h"
 #include "core/app_shell_win.h"
 #include "core/core_threads_win.h"
+#include "core/help_win.h"
 #include "core/ini_file.h"
 #include "core/last_opened_win.h"
 #include "core/library_hooks_win.h"
@@ -81,6 +82,7 @@ bool OptionYes(const char* section, const char* key) { return TIOption(section, 
 // What the front player reads from Options.ini when it is made.
 AudioPlayerOptions ReadPlayerOptions() {
     AudioPlayerOptions o;
+    o.shuffle = OptionYes("PlayerSettings", "PlayOrder");
     o.loop = OptionYes("PlayerSettings", "Loop");
     o.useWinampPlugins = OptionYes("Winamp Plugins", "Use Winamp Plugins");
     o.underscoreToSpace = OptionYes("OptionsSheet", "UnderscoreToSpace");
@@ -140,19 +142,6 @@ TSiteMainPage* PageOfWindow(HWND w) {
     return nullptr;
 }
 
-void RunHelp(const std::string& topic) {
-    // The help file's path may hold blanks: it goes to hh.exe as one quoted argument.
-    std::string cmd = "hh.exe \"" + ExecutableFolder() + "\\Zul.chm" + topic + "\"";
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESHOWWINDOW;
-    si.wShowWindow = SW_SHOWMAXIMIZED;
-    PROCESS_INFORMATION pi{};
-    if (CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-}
 
 UINT_PTR trayTimer = 0;
 void CALLBACK TrayClickTimer(HWND, UINT, UINT_PTR id, DWORD) {

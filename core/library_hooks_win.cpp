@@ -5,6 +5,7 @@
 #include "core/back_window_win.h"
 #include "core/message_form_win.h"
 #include "core/player_error_win.h"
+#include "core/options.h"
 #include "core/status_manager_win.h"
 #include "core/random_index.h"
 #include "core/util/pic_messages.h"
@@ -52,6 +53,13 @@ class PlayerHost final : public AudioPlayerHost {
                         const std::string& secondCaption) override {
         return ::ShowPlayerError(location, error, secondCaption);
     }
+    void StorePlayerSetting(const std::string& key, const std::string& value) override {
+        try {
+            TIOption("PlayerSettings", key).SetText(value);
+        } catch (const zul::OptionsWriteError&) {
+            RecordEvent("player-setting-not-stored " + key);
+        }
+    }
 };
 PlayerHost playerHost;
 
@@ -66,6 +74,14 @@ void InstallLibraryHooks() {
         (void)MainMessageBox(0, text, caption, MB_OK, 0);
     };
     h.randomIndex = [](int n) { return GetRandomIndex(n); };
+    // The data-files folder comes from the options store (the library reads it
+    // there when this hook is empty). The library tree's services (its root
+    // node, building its roots, adding a root child) stay empty: the program
+    // has no library tree yet, so the operations that need one report failure.
+    h.dataFilesSetting = nullptr;
+    h.treeHasRoot = nullptr;
+    h.treeInitView = nullptr;
+    h.treeAddRootChild = nullptr;
     // Share passwords are kept protected for the user where the platform can.
     if (!h.protect || !h.unprotect) plist::InstallPlatformHooks(h);
 

@@ -1,5 +1,6 @@
 #include "core/player_menu_win.h"
 
+#include "core/about_form_win.h"
 #include "core/back_window_win.h"
 #include "core/last_opened_win.h"
 #include "core/message_form_win.h"
@@ -119,7 +120,7 @@ void TPlayerPopupMenu::Prepare() {
 void TPlayerPopupMenu::BuildItems() {
     Clear();
     menu_ = CreatePopupMenu();
-    // The Options dialog and the network panel are not part of this program yet.
+    // The Options dialog and the library's network panel are not part of this program yet.
     Append(menu_, kOptions, "&Options", false);
     Append(menu_, kNetwork, "&Network", false);
     AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
@@ -131,7 +132,6 @@ void TPlayerPopupMenu::BuildItems() {
                 "&Explore");
 
     const bool player = AudioPlayerThread.load() != nullptr;
-    const AudioPlayerOptions* o = AudioPlayer ? &AudioPlayer->Options() : nullptr;
     HMENU playback = CreatePopupMenu();
     Append(playback, kPlay, "&Play", player);
     Append(playback, kStop, "&Stop", player);
@@ -140,10 +140,9 @@ void TPlayerPopupMenu::BuildItems() {
     Append(playback, kNext, "&Next", player);
     Append(playback, kLoad, "&Load", player && !LastOpenedItems().empty());
     AppendMenuA(playback, MF_SEPARATOR, 0, nullptr);
-    // The front player's order and looping are shown; changing them belongs to
-    // the Options dialog until the player can switch them while it runs.
-    Append(playback, kShuffle, "Shu&ffle", false, o && o->shuffle);
-    Append(playback, kLoop, "L&oop", false, o && o->loop);
+    // The front player's play order and looping, switched while it runs.
+    Append(playback, kShuffle, "Shu&ffle", AudioPlayer != nullptr, AudioPlayer && AudioPlayer->Shuffle());
+    Append(playback, kLoop, "L&oop", AudioPlayer != nullptr, AudioPlayer && AudioPlayer->Loop());
     AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(playback), "&Playback");
 
     HMENU pages = CreatePopupMenu();
@@ -154,7 +153,7 @@ void TPlayerPopupMenu::BuildItems() {
     if (ZULManager) AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(ZULManager->CreateAppsMenu(0)), "ZUL &Apps");
     Append(menu_, kPaste, "Pas&te", pasteAvailable_);
     AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
-    Append(menu_, kAbout, "&About", false);
+    Append(menu_, kAbout, "&About");
     Append(menu_, kExit, "E&xit");
 }
 
@@ -203,6 +202,13 @@ void TPlayerPopupMenu::RunCommand(UINT id) {
         if (thread) (void)thread->PostNext();
         break;
     case kLoad: (void)PlayLastOpened(); break;
+    case kShuffle:
+        if (AudioPlayer) AudioPlayer->SetShuffle(!AudioPlayer->Shuffle());
+        break;
+    case kLoop:
+        if (AudioPlayer) AudioPlayer->SetLoop(!AudioPlayer->Loop());
+        break;
+    case kAbout: ShowAboutDialog(); break;
     case kPaste: (void)PasteFromClipboard(); break;
     case kExit: TerminateSiteApp(); break;
     default: break; // disabled items

@@ -3,8 +3,9 @@
 // click. It rebuilds its items each time it opens: the options items, the
 // library explorer, playback, the site pages, the other applications, paste,
 // about and exit. Items whose window does not exist in this program yet
-// (Options dialog, network panel, About box, the library explorer) are shown
-// disabled rather than doing nothing when clicked. Main thread only.
+// (Options dialog, the library's network panel, Explore through the library
+// tree) are shown disabled rather than doing nothing when clicked. Main
+// thread only.
 #pragma once
 
 #include <windows.h>

@@ -565,3 +565,159 @@ TEST_F(Core, PlayerErrorCountsDownAndKeepsItsTimeoutAboveZero) {
     dialog.Timer1Timer();
     EXPECT_EQ(dialog.ModalResult(), 2);
 }
+
+// ------------------------------------------------------------ About box and the player menu
+#include "audio/audio_player_win.h"
+#include "core/about_form_win.h"
+#include "core/help_win.h"
+#include "core/player_menu_win.h"
+#include "playlist/session.h"
+
+#include <algorithm>
+
+TEST_F(Core, AboutBoxIsADialogWhileUpAndIsKeptForTheNextCall) {
+    auto manager = std::make_unique<TZULManager>();
+    std::string seen;
+    bool listed = false, flagged = false;
+    TForm13* shown = nullptr;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto& box = dynamic_cast<TForm13&>(form);
+        shown = &box;
+        listed = manager->Dialogs().GetCount() == 1 && manager->Dialogs()[0] == form.GetHandle();
+        flagged = AboutBoxOpen;
+        RECT client;
+        GetClientRect(form.GetHandle(), &client);
+        seen = Text(form.GetHandle()) + "|" + box.Label1.GetText() + "|" + box.Label3.GetText() + " " +
+               box.Label4.GetText() + " " + box.Label5.GetText() + "|" + box.Button1.GetText() + "," +
+               box.Button3.GetText() + "|" + std::to_string(client.right) + "x" + std::to_string(client.bottom);
+        // Visit, the address and "for updates" read as one line.
+        EXPECT_EQ(box.Label3.Top(), box.Label4.Top());
+        EXPECT_EQ(box.Label4.Top(), box.Label5.Top());
+        EXPECT_GT(box.Label4.Left(), box.Label3.Left() + box.Label3.Width());
+        EXPECT_GT(box.Label5.Left(), box.Label4.Left() + box.Label4.Width());
+        if (const char* keep = std::getenv("ZUL_SCREENSHOT_DELAY_MS")) {
+            DWORD until = GetTickCount() + static_cast<DWORD>(std::atol(keep));
+            PumpUntil([&] { return GetTickCount() > until; }, 60000);
+        }
+        // Escape presses OK, the cancel button.
+        SendMessageA(form.GetHandle(), WM_COMMAND, IDCANCEL, 0);
+    });
+    ShowAboutDialog();
+    EXPECT_EQ(seen, "About|Z.U.L. Player version 1.8|Visit " + std::string(central::kDefaultWebSite) +
+                        " for updates|OK,Help|390x110");
+    EXPECT_TRUE(listed);
+    EXPECT_TRUE(flagged);
+    EXPECT_FALSE(AboutBoxOpen);
+    EXPECT_EQ(manager->Dialogs().GetCount(), 0);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->ModalResult(), 1);
+
+    // The second call shows the same form; closing it from its system menu
+    // takes it off the dialogs too.
+    TForm13* second = nullptr;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        second = &dynamic_cast<TForm13&>(form);
+        listed = manager->Dialogs().GetCount() == 1;
+        SendMessageA(form.GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    ShowAboutDialog();
+    EXPECT_EQ(second, shown);
+    EXPECT_TRUE(listed);
+    EXPECT_EQ(manager->Dialogs().GetCount(), 0);
+
+    // Its Help button's viewer gets the help file and topic as one argument.
+    EXPECT_EQ(HelpCommandLine("C:\\P Q", "::/About.htm"), "hh.exe \"C:\\P Q\\Zul.chm::/About.htm\"");
+}
+
+namespace {
+// Counts the front player's notifications by code.
+class NotifyCounter : public vcl::TForm {
+  public:
+    NotifyCounter() { windowClassName = "AppcoreTestNotifyCounter"; }
+    int codes[16] = {};
+
+  protected:
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg == WM_PLAYER_NOTIFY && wParam < 16) ++codes[wParam];
+        return vcl::TForm::Dispatch(msg, wParam, lParam);
+    }
+};
+
+UINT MenuItemId(HMENU menu, const std::string& caption) {
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = "";
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        if (caption == text) return GetMenuItemID(menu, i);
+        if (HMENU sub = GetSubMenu(menu, i))
+            if (UINT id = MenuItemId(sub, caption)) return id;
+    }
+    return 0;
+}
+} // namespace
+
+TEST_F(Core, PlayerMenuSwitchesTheFrontPlayersOrderAndLooping) {
+    TAudioPlayer front(nullptr, false);
+    AudioPlayer = &front;
+    struct Unset {
+        ~Unset() { AudioPlayer = nullptr; }
+    } unset;
+    NotifyCounter listener;
+    front.AddListenerWindow(listener.GetHandle());
+    TPlayerPopupMenu menu;
+    menu.Prepare();
+    const std::string before = menu.Describe();
+    EXPECT_NE(before.find(",-,Shu&ffle,L&oop]"), std::string::npos) << before;
+    EXPECT_NE(before.find(",&About,E&xit"), std::string::npos) << before;
+    const UINT shuffle = MenuItemId(menu.Handle(), "Shu&ffle"), loop = MenuItemId(menu.Handle(), "L&oop");
+    ASSERT_NE(shuffle, 0u);
+    ASSERT_NE(loop, 0u);
+
+    // Locations no player kind claims: each step picks its element and fails at once.
+    std::vector<std::string> list;
+    for (char c = 'a'; c <= 'f'; ++c) list.push_back(std::string("C:\\nowhere\\") + c + ".zzz");
+    front.SetPlayList(list, 0);
+    auto walk = [&](int steps) {
+        std::vector<std::string> seen;
+        for (int i = 0; i < steps; ++i) {
+            (void)front.PlayNext();
+            seen.push_back(front.GetCurrentElem());
+        }
+        return seen;
+    };
+    EXPECT_EQ(walk(2), std::vector<std::string>(list.begin(), list.begin() + 2));
+
+    // Shuffled, the rest of the list follows in some order, each element once;
+    // the list order would show at most by chance, never five times over.
+    menu.RunCommand(shuffle);
+    EXPECT_TRUE(front.Shuffle());
+    EXPECT_EQ(listener.codes[kNotifyShuffle], 1);
+    int unshuffled = 0;
+    std::vector<std::string> order;
+    for (int round = 0; round < 5; ++round) {
+        front.SetPlayList(list, 0);
+        order = walk(6);
+        std::vector<std::string> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, list);
+        if (order == list) ++unshuffled;
+        EXPECT_EQ(front.PlayNext(), -1); // the end, without looping
+        EXPECT_EQ(front.GetCurrentElem(), order.back());
+    }
+    EXPECT_LT(unshuffled, 5);
+
+    // Looping comes back to the first element of the order.
+    menu.RunCommand(loop);
+    EXPECT_TRUE(front.Loop());
+    EXPECT_EQ(listener.codes[kNotifyLoop], 1);
+    EXPECT_EQ(walk(1)[0], order.front());
+
+    // Back to list order: it goes on after the element playing.
+    menu.RunCommand(shuffle);
+    EXPECT_FALSE(front.Shuffle());
+    const auto at = std::find(list.begin(), list.end(), order.front()) - list.begin();
+    EXPECT_EQ(walk(1)[0], list[static_cast<std::size_t>((at + 1) % 6)]);
+
+    menu.Prepare();
+    EXPECT_NE(menu.Describe().find(",-,Shu&ffle,L&oop(on)]"), std::string::npos) << menu.Describe();
+    front.RemoveListenerWindow(listener.GetHandle());
+}

@@ -249,9 +249,9 @@ TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
     // From the tray the options items are off; the open home page is checked;
     // the applications item offers the two other applications.
     EXPECT_EQ(menu, "player-menu &Options(off),&Network(off),-,&Explore(off)[-],"
-                    "&Playback[&Play,&Stop,P&ause,Pre&vious,&Next,&Load(off),-,Shu&ffle(off),L&oop(off)],"
+                    "&Playback[&Play,&Stop,P&ause,Pre&vious,&Next,&Load(off),-,Shu&ffle,L&oop],"
                     "Pa&ges[&Interface(on),&Shade,&Playlist,S&FX],ZUL &Apps[ZUL &Browser,ZUL &Downloader],"
-                    "Pas&te(off),-,&About(off),E&xit");
+                    "Pas&te(off),-,&About,E&xit");
     HWND popup = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (popup = FindWindowA("#32768", nullptr)) && IsWindowVisible(popup); }));
     const char* shot = std::getenv("ZUL_SCREENSHOT_DELAY_MS");

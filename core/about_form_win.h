@@ -1,0 +1,56 @@
+// The program's About box: name and version, a notice line, the web site for
+// updates (a link that opens in the user's browser) and a Help button that
+// opens the help file's About topic. One form per process, made on first use
+// and kept; while it is up it is one of the program's dialogs.
+#pragma once
+
+#include "platform/vcl/vcl_win.h"
+
+#include <functional>
+#include <string>
+
+// A label that reads as a link: blue, underlined, the hand cursor, a click.
+class TLinkLabel : public vcl::TLabel {
+  public:
+    explicit TLinkLabel(vcl::TWinControl* parent);
+    ~TLinkLabel() override;
+    std::function<void()> onClick;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    void CreateWnd() override;
+    void Notify(WORD code) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    HFONT font_ = nullptr;
+};
+
+class TForm13 : public vcl::TForm {
+  public:
+    TForm13();
+    ~TForm13() override;
+
+    vcl::TLabel Label1, Label2, Label3;
+    TLinkLabel Label4;
+    vcl::TLabel Label5;
+    vcl::TButton Button1, Button3;
+
+    void Label4Click();
+    void Button3Click();
+
+  protected:
+    void DoShow() override;
+    void DoClose() override;
+    void Paint(HDC dc) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    HWND listed_ = nullptr;
+};
+
+// Shows the About box modally: made through the application on first use and
+// kept, the About flag set meanwhile, the focus given back afterwards.
+void ShowAboutDialog();
+extern bool AboutBoxOpen;
+extern TForm13* Form13;
