@@ -15,6 +15,9 @@ EXE="$B/bin/zul_http_get.exe"
 D=$(mktemp -d /tmp/zul-bench.XXXXXX)
 PORT=${ZUL_BENCH_PORT:-18110}  # loopback port of the benchmark's nginx
 source "$ROOT/scripts/wine-env.sh" "$B"
+# A prefix of its own: stopping the benchmark's wineserver must not end the
+# server of a test suite that runs on the build's prefix at the same time.
+export WINEPREFIX="$B/bench-wineprefix"
 zul_wine_server_start
 cleanup() {
   [ -f "$D/nginx.pid" ] && kill -QUIT "$(cat "$D/nginx.pid")" 2>/dev/null || true
@@ -45,6 +48,11 @@ nginx -p "$D/" -c "$D/nginx.conf" -e "$D/error.log"
 URL="http://127.0.0.1:$PORT/big.bin"
 WOUT="Z:$(echo "$D" | tr / '\\')\\ours.bin"
 
+ws_cpu() {  # CPU seconds the persistent wineserver has used so far
+  local f; f=$(cut -d' ' -f14,15 "/proc/$ZUL_WINESERVER_PID/stat" 2>/dev/null || echo "0 0")
+  echo "($(echo "$f" | tr ' ' '+')) / $(getconf CLK_TCK)" | bc -l
+}
+
 timed() {  # prints "wall cpu" of the command; its output goes to $D/out
   local s e
   s=$(date +%s.%N)
@@ -65,7 +73,10 @@ for i in 1 2 3 4 5; do
   t=$(cat "$D/out")
   if (( $(echo "$w < $best_c" | bc -l) )); then best_c=$w; cpu_c=$c; fi
   if (( $(echo "$t < $xfer_c" | bc -l) )); then xfer_c=$t; fi
+  ws0=$(ws_cpu)
   read -r w c < <(timed "$ZUL_WINE" "$EXE" "$URL" "$WOUT" 3)
+  # Our process's CPU plus what the wineserver spent for it meanwhile.
+  c=$(echo "$c + $(ws_cpu) - $ws0" | bc -l)
   t=$(tr -d '\r' < "$D/out" | sed -n 's/.*seconds=\([0-9.]*\).*/\1/p')
   if (( $(echo "$w < $best_o" | bc -l) )); then best_o=$w; cpu_o=$c; fi
   if [ -n "$t" ] && (( $(echo "$t < $xfer_o" | bc -l) )); then xfer_o=$t; fi
@@ -76,7 +87,7 @@ read -r l1 l5 l15 _ < /proc/loadavg
 echo "load average: $l1 $l5 $l15 on $(nproc) cores"
 printf 'curl: wall %.3f s cpu %.3f s  %.1f MB/s   transfer %.3f s  %.1f MB/s\n' "$best_c" "$cpu_c" \
   "$(echo "200 / $best_c" | bc -l)" "$xfer_c" "$(echo "200 / $xfer_c" | bc -l)"
-printf 'ours: wall %.3f s cpu %.3f s  %.1f MB/s   transfer %.3f s  %.1f MB/s (under wine64)\n' "$best_o" "$cpu_o" \
+printf 'ours: wall %.3f s cpu %.3f s  %.1f MB/s   transfer %.3f s  %.1f MB/s (under wine64; cpu counts the wineserver)\n' "$best_o" "$cpu_o" \
   "$(echo "200 / $best_o" | bc -l)" "$xfer_o" "$(echo "200 / $xfer_o" | bc -l)"
 printf 'throughput ratio ours/curl: wall %.2f  transfer %.2f   cpu ratio ours/curl: %.2f\n' \
   "$(echo "$best_c / $best_o" | bc -l)" "$(echo "$xfer_c / $xfer_o" | bc -l)" "$(echo "$cpu_o / $cpu_c" | bc -l)"

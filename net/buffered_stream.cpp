@@ -100,7 +100,9 @@ int TIBufferedFileStream::Read(void* buffer, int count) {
     std::unique_lock<std::mutex> g(lock_);
     readStart_ = position_;
     if (position_ >= size_) return 0;
-    std::int64_t want = std::min<std::int64_t>(count, size_ - position_);
+    // At most a window's worth: a larger read could never be served from the
+    // window and would fail after the bound; it gets a short read instead.
+    std::int64_t want = std::min<std::int64_t>({count, size_ - position_, kWindow});
     // Bounded: the thread refills within 100 ms; 15 s without data means the
     // file cannot be read.
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);

@@ -37,6 +37,11 @@ TEST(BufferedStream, ReadsWholeFileInPiecesWindowFollowsAndTailIsKept) {
     EXPECT_EQ(0, memcmp(buf.data(), data.data() + 10, 100));
     s.Seek(98000 + 100000, soFromBeginning);
     EXPECT_EQ(s.Read(buf.data(), 4096), 2000);
+    // A read larger than the window gives a window's worth, not a failure.
+    std::vector<unsigned char> big(150000);
+    s.Seek(1000, soFromBeginning);
+    ASSERT_EQ(s.Read(big.data(), 150000), TIBufferedFileStream::kWindow);
+    EXPECT_EQ(0, memcmp(big.data(), data.data() + 1000, TIBufferedFileStream::kWindow));
 
     TIBufferedFileStream missing(dir.file("none.bin"));
     EXPECT_FALSE(missing.IsOpen());
