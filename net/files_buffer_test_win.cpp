@@ -27,7 +27,7 @@ using testing::Pattern;
 using testing::ScratchDir;
 using testing::ScriptedPeer;
 
-constexpr int kPeerPort = 18520;
+const int kPeerPort = testing::PeerTestPort(4);
 constexpr int kSocksOpen = 18500;
 
 // Reads the whole location through the handle in player-sized pieces.

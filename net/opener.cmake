@@ -3,7 +3,7 @@ zul_library(zul_net_opener
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/files_buffer_win.cpp
   WIN_LIBS zul_net_cache zul_net_peer zul_net_transfer zul_net_streams zul_proxy zul_playlist zul_appcore zul_core mpr)
 
-# Fixed ports: the peer port 18520 and the test servers of net_servers.
+# The peer port (base+24) and the test servers of net_servers.
 zul_test(net_opener_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/files_buffer_test_win.cpp
   LIBS zul_net_opener
@@ -11,7 +11,7 @@ zul_test(net_opener_test
   RESOURCE_LOCK net_servers_state zul_peer_port
   TIMEOUT 300)
 
-# A real ZULServer.exe on 127.0.0.40:18521 serving a shared file.
+# A real ZULServer.exe on 127.0.0.40 (port base+25) serving a shared file.
 zul_test(net_peer_server_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_server_test_win.cpp
   LIBS zul_net_opener

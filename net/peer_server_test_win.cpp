@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 constexpr const char* kServerAddress = "127.0.0.40";
-constexpr int kServerPort = 18521;
+const int kServerPort = testing::PeerTestPort(5);
 
 void Write(const fs::path& p, const std::string& text) {
     fs::create_directories(p.parent_path());

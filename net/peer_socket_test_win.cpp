@@ -19,10 +19,10 @@ namespace {
 using namespace std::chrono_literals;
 using testing::Listener;
 
-constexpr int kEchoPort = 18510;
-constexpr int kSilentPort = 18511;
-constexpr int kClosingPort = 18512;
-constexpr int kNothingPort = 18549;
+const int kEchoPort = testing::PeerTestPort(0);
+const int kSilentPort = testing::PeerTestPort(1);
+const int kClosingPort = testing::PeerTestPort(2);
+const int kNothingPort = testing::PeerTestPort(3);
 constexpr int kSocksOpen = 18500;
 constexpr int kSocksLogin = 18501;
 

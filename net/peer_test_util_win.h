@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <thread>
@@ -23,6 +24,15 @@ inline void StartWinsockForTests() {
         return ::WSAStartup(MAKEWORD(2, 2), &d) == 0;
     }();
     (void)ok;
+}
+
+// A loopback port of the peer tests' own listeners, counted from the base the
+// other net test servers count from (ZUL_NET_PORT_BASE, default 18100): offsets
+// 20 to 29 are theirs, so two suites run with different bases do not meet.
+inline int PeerTestPort(int offset) {
+    const char* env = std::getenv("ZUL_NET_PORT_BASE");
+    const int base = env && *env ? std::atoi(env) : 18100;
+    return base + 20 + offset;
 }
 
 // The thread registry the socket's connect thread registers with.
