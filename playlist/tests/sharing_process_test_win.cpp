@@ -2,7 +2,8 @@
 // starts the server when its presence mutex is absent; a user registers with a
 // ZULServer in name-server mode on 127.0.0.30 and the user's own ZULServer
 // renews that registration and holds its central-server session.
-#include "core/util/handle_win.h"
+#include "server/tests/zulserver_kit_win.h"
+
 #include "playlist/library_env.h"
 #include "playlist/net_inf.h"
 #include "playlist/netclient_options.h"
@@ -29,32 +30,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path BinDir() {
-    char p[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, p, MAX_PATH);
-    return fs::path(p).parent_path();
-}
+using zul::testing::BinDir;
+using zul::testing::Listening;
+using zul::testing::ReadAll;
+using zul::testing::WaitUntil;
+using zul::testing::WriteFile;
+using zul::testing::ZulServerProcess;
 
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream f(p, std::ios::binary);
-    f << bytes;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-template <class F> bool WaitUntil(F f, std::chrono::seconds bound) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return f();
-}
 
 // The ZULServer.exe processes running in this prefix.
 std::vector<DWORD> ServerProcesses() {
@@ -78,45 +60,6 @@ void EndProcess(DWORD pid) {
     ::TerminateProcess(p.get(), 9);
     ::WaitForSingleObject(p.get(), 15000);
 }
-
-bool Listening(const char* address, std::uint16_t port) {
-    UniqueSocket s(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(port);
-    ::inet_pton(AF_INET, address, &to.sin_addr);
-    if (::connect(s.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
-        return false;
-    const std::int32_t end = 12;
-    ::send(s.get(), reinterpret_cast<const char*>(&end), 4, 0);
-    return true;
-}
-
-// A started ZULServer.exe in a folder of its own.
-class Server {
-  public:
-    explicit Server(const fs::path& dir) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        std::string cmd = "\"" + (dir / "ZULServer.exe").string() + "\"";
-        if (::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.string().c_str(), &si,
-                             &pi)) {
-            ::CloseHandle(pi.hThread);
-            process_.reset(pi.hProcess);
-        }
-    }
-    ~Server() {
-        if (process_ && ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
-            ::TerminateProcess(process_.get(), 9);
-            ::WaitForSingleObject(process_.get(), 15000);
-        }
-    }
-    [[nodiscard]] bool Started() const { return static_cast<bool>(process_); }
-
-  private:
-    UniqueKernelHandle process_;
-};
 
 class SharingProcess : public ::testing::Test {
   protected:
@@ -148,8 +91,8 @@ class SharingProcess : public ::testing::Test {
         const fs::path dir = root / name;
         fs::create_directories(dir / "Lists" / "Music");
         fs::copy_file(BinDir() / "ZULServer.exe", dir / "ZULServer.exe");
-        WriteAll(dir / "Options.ini", "[Personal]\r\nNick=Tester\r\nName=T. Ester\r\n[Proxy]\r\nUse=No\r\n" + options);
-        WriteAll(dir / "Lists" / "Net.inf", shares ? "[Shared Lists]\r\n1=Music\r\n" : "");
+        WriteFile(dir / "Options.ini", "[Personal]\r\nNick=Tester\r\nName=T. Ester\r\n[Proxy]\r\nUse=No\r\n" + options);
+        WriteFile(dir / "Lists" / "Net.inf", shares ? "[Shared Lists]\r\n1=Music\r\n" : "");
         return dir;
     }
     fs::path root;
@@ -207,9 +150,9 @@ TEST_F(SharingProcess, SharingPlacesTheShortcutAndStartsTheServerOnce) {
     EXPECT_EQ(description, ".");
 
     // The server came up from the program folder and holds its presence mutex.
-    ASSERT_TRUE(WaitUntil([] { return sharing::IsServerRunning(); }, std::chrono::seconds(60)))
+    ASSERT_TRUE(WaitUntil([] { return sharing::IsServerRunning(); }, 60000))
         << ReadAll(root / "boxes.txt");
-    ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.33", 18654); }, std::chrono::seconds(30)));
+    ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.33", 18654); }, 30000));
     ASSERT_EQ(ServerProcesses().size(), 1u);
 
     // Sharing while it runs starts no second server.
@@ -227,64 +170,30 @@ TEST_F(SharingProcess, SharingPlacesTheShortcutAndStartsTheServerOnce) {
 
 // Command 19 on a name server: the nick registered under the ID.
 std::string ResolveNick(std::int32_t id) {
-    UniqueSocket s(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-    DWORD timeout = 10000;
-    ::setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(18650);
-    ::inet_pton(AF_INET, "127.0.0.30", &to.sin_addr);
-    if (::connect(s.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) != 0)
+    zul::testing::RawPeer c("127.0.0.30", 18650, "127.0.0.1");
+    if (!c.Connected())
         return "<no connection>";
-    peer::WireWriter w;
-    w.Int32(19);
-    w.Int32(id);
-    ::send(s.get(), reinterpret_cast<const char*>(w.Data().data()), 4, 0);
-    std::string in;
-    auto need = [&](std::size_t n) {
-        while (in.size() < n) {
-            char buf[512];
-            const int r = ::recv(s.get(), buf, sizeof buf, 0);
-            if (r <= 0)
-                return false;
-            in.append(buf, static_cast<std::size_t>(r));
-        }
-        return true;
-    };
-    if (!need(4) || peer::LoadInt32(reinterpret_cast<const std::uint8_t*>(in.data())) != 0)
+    c.Send({peer::kCmdResolve});
+    if (c.I32() != 0)
         return "<not a name server>";
-    ::send(s.get(), reinterpret_cast<const char*>(w.Data().data()) + 4, 4, 0);
-    std::size_t at = 4;
-    auto text = [&](std::string& out) {
-        if (!need(at + 4))
-            return false;
-        const std::int32_t n = peer::LoadInt32(reinterpret_cast<const std::uint8_t*>(in.data() + at));
-        if (n < 1 || n > 4096 || !need(at + 4 + static_cast<std::size_t>(n)))
-            return false;
-        out = in.substr(at + 4, static_cast<std::size_t>(n));
-        out = out.substr(0, out.find('\0'));
-        at += 4 + static_cast<std::size_t>(n);
-        return true;
-    };
-    std::string host, nick;
-    if (!text(host) || !need(at + 4))
-        return "<bad reply>";
-    at += 4;
-    return text(nick) ? nick : "<bad reply>";
+    c.Send({id});
+    (void)c.Text(); // host
+    (void)c.I32();  // port
+    return c.Text();
 }
 
 TEST_F(SharingProcess, RegistrationIsFilledAndRenewedByTheUsersServer) {
     const fs::path ns = Program("nameserver", "[Server]\r\nListen Address=127.0.0.30\r\nListen Port=18650\r\n"
                                               "Address Server=Yes\r\n[Main Server]\r\nCentral Server=127.0.0.31:18652\r\n");
-    Server nameServer(ns);
-    ASSERT_TRUE(nameServer.Started());
-    ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.30", 18650); }, std::chrono::seconds(60)));
+    ZulServerProcess nameServer(ns, "127.0.0.30", 18650);
+    ASSERT_TRUE(nameServer.Start());
+    ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.30", 18650); }, 60000));
 
     // The user registers, as ZULPlayer does.
     const fs::path user = Program("user", "[Server]\r\nListen Address=127.0.0.32\r\nListen Port=18653\r\n"
                                           "Name Server Port=18650\r\n"
                                           "[Main Server]\r\nCentral Server=127.0.0.31:18651\r\n");
-    WriteAll(user / "sfratu32.dll", std::string(1279, '\x5a'));
+    WriteFile(user / "sfratu32.dll", std::string(1279, '\x5a'));
     plist::SetProgramFolder(user.string());
     netopt::SetReader([](const std::string& s, const std::string& k) -> std::string {
         if (s == "Server" && k == "Name Server Port")
@@ -307,19 +216,19 @@ TEST_F(SharingProcess, RegistrationIsFilledAndRenewedByTheUsersServer) {
 
     // The user's own server renews the control number after its first address
     // reading, and holds a session with the central server.
-    Server own(user);
-    ASSERT_TRUE(own.Started());
+    ZulServerProcess own(user, "127.0.0.32", 18653);
+    ASSERT_TRUE(own.Start());
     ASSERT_TRUE(WaitUntil(
         [&] {
             return regids::ReadPairs((user / "sfratu32.dll").string(), 1, pairs) && pairs[0].control != first.control;
         },
-        std::chrono::seconds(120)))
+        120000))
         << ReadAll(root / "boxes.txt");
     EXPECT_EQ(pairs[0].id, first.id);
     EXPECT_EQ(ReadAll(user / "sfratu32.dll").substr(0, 1279), std::string(1279, '\x5a'));
     EXPECT_EQ(ResolveNick(first.id), "Tester");
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(user / "Options.ini").find("Last Version on Server=184") != std::string::npos; },
-                          std::chrono::seconds(60)))
+                          60000))
         << ReadAll(user / "Options.ini");
     const std::string options = ReadAll(user / "Options.ini");
     EXPECT_NE(options.find("Add Criteria=7"), std::string::npos) << options;

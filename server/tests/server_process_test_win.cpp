@@ -1,10 +1,7 @@
 // Real ZULServer.exe processes on 127.0.0.N, driven by a raw-socket client that
 // speaks the byte-exact protocol. Each test copies the program into a folder of
 // its own with its own Options.ini and Lists.
-#include "core/util/handle_win.h"
-#include "server/peer_wire.h"
-
-#include <ws2tcpip.h>
+#include "server/tests/zulserver_kit_win.h"
 
 #include <gtest/gtest.h>
 
@@ -19,178 +16,45 @@ using namespace std::chrono_literals;
 
 namespace {
 
-fs::path BinDir() {
-    char p[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, p, MAX_PATH);
-    return fs::path(p).parent_path();
-}
-
-void WriteFile(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream f(p, std::ios::binary);
-    f << bytes;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
 std::string Pattern(std::size_t n) {
     std::string s(n, 0);
     for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 13 + i / 256);
     return s;
 }
 
-// A peer: blocking socket bound to its own loopback address, 10 s receive bound.
-class Client {
-public:
-    Client(const char* server, std::uint16_t port, const char* self) {
-        s_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-        sockaddr_in me{};
-        me.sin_family = AF_INET;
-        ::inet_pton(AF_INET, self, &me.sin_addr);
-        ::bind(s_.get(), reinterpret_cast<sockaddr*>(&me), sizeof me);
-        DWORD timeout = 10000;
-        ::setsockopt(s_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(port);
-        ::inet_pton(AF_INET, server, &to.sin_addr);
-        connected_ = ::connect(s_.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    }
-    bool Connected() const { return connected_; }
-    void Send(const std::vector<std::uint8_t>& b) {
-        ASSERT_EQ(::send(s_.get(), reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()), 0),
-                  static_cast<int>(b.size()));
-    }
-    void Send(std::initializer_list<std::int32_t> v) {
-        peer::WireWriter w;
-        for (auto x : v) w.Int32(x);
-        Send(w.Data());
-    }
-    void SendText(std::string_view t) {
-        peer::WireWriter w;
-        w.Text(t);
-        Send(w.Data());
-    }
-    // Exactly n bytes, or fewer when the server closed or the bound passed.
-    std::string Recv(std::size_t n) {
-        std::string out;
-        while (out.size() < n) {
-            char buf[65536];
-            const int r = ::recv(s_.get(), buf, static_cast<int>(std::min<std::size_t>(sizeof buf, n - out.size())), 0);
-            if (r <= 0) break;
-            out.append(buf, static_cast<std::size_t>(r));
-        }
-        return out;
-    }
-    std::int32_t I32() {
-        const std::string b = Recv(4);
-        return b.size() == 4 ? peer::LoadInt32(reinterpret_cast<const std::uint8_t*>(b.data())) : INT32_MIN;
-    }
-    std::string Text() {
-        const std::int32_t n = I32();
-        if (n < 1 || n > 100000) return "<bad length>";
-        const std::string b = Recv(static_cast<std::size_t>(n));
-        return b.substr(0, b.find('\0'));
-    }
-    // true when the server closed the connection (recv answers 0).
-    bool Closed() {
-        char c;
-        return ::recv(s_.get(), &c, 1, 0) == 0;
-    }
+using Client = zul::testing::RawPeer;
+using ServerProcess = zul::testing::ZulServerProcess;
+using zul::testing::BinDir;
+using zul::testing::ReadAll;
+using zul::testing::WriteFile;
 
-private:
-    UniqueSocket s_;
-    bool connected_ = false;
+struct FindWindowOf {
+    DWORD pid;
+    HWND found = nullptr;
 };
 
-class ServerProcess {
-public:
-    ServerProcess(fs::path dir, std::string address, std::uint16_t port)
-        : dir_(std::move(dir)), address_(std::move(address)), port_(port) {}
-    ~ServerProcess() { Kill(); }
+BOOL CALLBACK FindServerWindow(HWND w, LPARAM lp) {
+    auto* f = reinterpret_cast<FindWindowOf*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    char cls[64] = {};
+    ::GetClassNameA(w, cls, sizeof cls);
+    if (pid == f->pid && std::string(cls) == "Z.U.L. Server Window Class") {
+        f->found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
 
-    bool Start() {
-        fs::copy_file(BinDir() / "ZULServer.exe", dir_ / "ZULServer.exe", fs::copy_options::skip_existing);
-        const std::string log = (dir_ / "boxes.txt").string();
-        ::SetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", log.c_str());
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        std::string cmd = "\"" + (dir_ / "ZULServer.exe").string() + "\"";
-        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir_.string().c_str(), &si,
-                              &pi))
-            return false;
-        ::CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        pid_ = pi.dwProcessId;
-        return true;
+// The server's tray window, waited for up to 5 s.
+HWND ServerWindow(ServerProcess& server) {
+    FindWindowOf f{server.Pid()};
+    for (int i = 0; i < 100 && !f.found; ++i) {
+        ::EnumWindows(FindServerWindow, reinterpret_cast<LPARAM>(&f));
+        if (!f.found) ::Sleep(50);
     }
-    // Waits until the server accepts connections, or its process ended.
-    // Up to 30 s: the first start in a busy prefix (wine's services still coming
-    // up while other test programs start) can take well over 10 s.
-    bool WaitListening() {
-        const ULONGLONG deadline = ::GetTickCount64() + 30000;
-        while (::GetTickCount64() < deadline) {
-            if (Exited()) return false;
-            Client c(address_.c_str(), port_, "127.0.0.9");
-            if (c.Connected()) {
-                c.Send({12});
-                return true;
-            }
-            ::Sleep(50);
-        }
-        return false;
-    }
-    bool Exited() { return ::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0; }
-    // Waits up to 15 s for the end; the exit code, or -1000 when still running.
-    int WaitExit() {
-        if (::WaitForSingleObject(process_.get(), 15000) != WAIT_OBJECT_0) return -1000;
-        DWORD code = 0;
-        ::GetExitCodeProcess(process_.get(), &code);
-        return static_cast<int>(code);
-    }
-    void Kill() {
-        if (process_ && !Exited()) {
-            ::TerminateProcess(process_.get(), 9);
-            ::WaitForSingleObject(process_.get(), 15000);
-        }
-    }
-    struct Find {
-        DWORD pid;
-        HWND found = nullptr;
-    };
-    static BOOL CALLBACK FindServerWindow(HWND w, LPARAM lp) {
-        auto* f = reinterpret_cast<Find*>(lp);
-        DWORD pid = 0;
-        ::GetWindowThreadProcessId(w, &pid);
-        char cls[64] = {};
-        ::GetClassNameA(w, cls, sizeof cls);
-        if (pid == f->pid && std::string(cls) == "Z.U.L. Server Window Class") {
-            f->found = w;
-            return FALSE;
-        }
-        return TRUE;
-    }
-    HWND Window() {
-        Find f{pid_};
-        for (int i = 0; i < 100 && !f.found; ++i) {
-            ::EnumWindows(FindServerWindow, reinterpret_cast<LPARAM>(&f));
-            if (!f.found) ::Sleep(50);
-        }
-        return f.found;
-    }
-    std::string Boxes() { return ReadAll(dir_ / "boxes.txt"); }
-
-private:
-    fs::path dir_;
-    std::string address_;
-    std::uint16_t port_;
-    UniqueKernelHandle process_;
-    DWORD pid_ = 0;
-};
+    return f.found;
+}
 
 class ServerTest : public ::testing::Test {
 protected:
@@ -222,14 +86,7 @@ protected:
         EXPECT_TRUE(server_->WaitListening()) << server_->Boxes();
         return *server_;
     }
-    std::string ListsDir() {
-        // The server's own idea of the folder: long form, capital letters.
-        char longPath[MAX_PATH] = {};
-        ::GetLongPathNameA(dir_.string().c_str(), longPath, MAX_PATH);
-        std::string s = longPath;
-        for (auto& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-        return s + "\\Lists";
-    }
+    std::string ListsDir() { return zul::testing::ServerSpelling(dir_) + "\\Lists"; }
 
     fs::path dir_;
     std::unique_ptr<ServerProcess> server_;
@@ -465,7 +322,7 @@ TEST_F(ServerTest, OneInstanceTrayMenuAndQuitFromOutside) {
     EXPECT_NE(first.Boxes().find("ZUL Server|Server already running or TCP/IP protocol not installed."),
               std::string::npos);
 
-    HWND w = first.Window();
+    HWND w = ServerWindow(first);
     ASSERT_NE(w, nullptr);
     // The left button does nothing; the right one opens the menu.
     ::PostMessageA(w, 24710, 0, WM_LBUTTONDOWN);
@@ -504,7 +361,7 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
     // The help viewer found first is the one in the program folder.
     fs::copy_file(BinDir() / "hh_probe.exe", dir_ / "hh.exe", fs::copy_options::overwrite_existing);
     ServerProcess& server = Launch("127.0.0.8", 18307);
-    HWND w = server.Window();
+    HWND w = ServerWindow(server);
     ASSERT_NE(w, nullptr);
 
     char startup[MAX_PATH] = {};
