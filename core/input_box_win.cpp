@@ -26,10 +26,11 @@ TZULInputForm::TZULInputForm(vcl::TForm* owner)
     CancelBtn.Show();
 }
 
-bool ZulInputQuery(const std::string& caption, const std::string& prompt, std::string& text) {
+bool ZulInputQuery(const std::string& caption, const std::string& prompt, std::string& text, bool password) {
     TZULInputForm form(vcl::Application ? vcl::Application->MainForm() : nullptr);
     form.SetCaption(caption);
     form.Label1.SetCaption(prompt);
+    form.Edit1.SetPassword(password);
     form.Edit1.SetText(text);
     HWND h = form.GetHandle();
     if (ZULManager) ZULManager->AddDialogWindow(h);

@@ -92,8 +92,8 @@ void InstallLibraryHooks() {
     zul::net::TIAPIFileStream::SetCopyFailedHook(&StreamCopyFailed);
 
     // Other users' lists and files: the peer client with the transfer status
-    // shown by the status manager. Protected shares need the password dialog
-    // of the library views; until it is given, asking counts as cancelled.
+    // shown by the status manager; it asks for a protected share's password
+    // in its own dialog on this (the main) thread.
     plist::PeerClientEnv peer;
     peer.statusCode = [](int code, bool set) {
         if (!StatusManager) return;
@@ -105,7 +105,8 @@ void InstallLibraryHooks() {
     peer.statusValue = [](const std::string& name, const std::string& value) {
         if (StatusManager) StatusManager->SetValue(name.c_str(), value.c_str());
     };
-    plist::InstallPeerClient(std::move(peer));
+    // Web and FTP folder links keep their listings with the files buffer.
+    plist::InstallPeerClient(std::move(peer), [] { return FilesBuffer; });
 }
 
 void RemoveLibraryHooks() {

@@ -61,21 +61,7 @@ CacheSettings ReadCacheOptions() {
 
 // The transfer options of a download the buffer starts: the proxies of the
 // program's proxy settings.
-TInternetClientOptions ClientOptionsFromProxy() {
-    TInternetClientOptions o;
-    const TProxySettings p(kProxyFTP | kProxyHTTP);
-    if (!p.Use) return o;
-    o.FtpProxyAddress = p.FTPAddress;
-    o.FtpProxyType = static_cast<std::uint8_t>(p.FTPType);
-    o.FtpProxyPort = p.FTPPort;
-    o.FtpProxyLogin = p.FTPLogin;
-    o.FtpProxyPassword = p.FTPPassword;
-    o.HttpProxyAddress = p.HTTPAddress;
-    o.HttpProxyPort = p.HTTPPort;
-    o.HttpProxyLogin = p.HTTPLogin;
-    o.HttpProxyPassword = p.HTTPPassword;
-    return o;
-}
+TInternetClientOptions ClientOptionsFromProxy() { return GetInternetClientOptions(-1); }
 
 bool IsComplete(TIMapedMemStream& s) {
     return s.SnapshotMap().blocks.size() == 1 && s.GetLoadedSize() == s.GetFullSize();

@@ -122,7 +122,10 @@ int TURLList::List(const std::string& url) {
         StatusLine = bar->SetText1("", -1);
     }
     if (ExploreUrl(url)) {
-        (void)WaitUntilDone();
+        // A page or folder that could not be read (404, a refused FTP folder)
+        // is a failed listing, not an empty one.
+        const int result = WaitUntilDone();
+        if (LastError == 0 && result != 0) LastError = result;
     } else {
         LastError = kErrorNotWebOrFtp;
         EndStatusLine("", false);

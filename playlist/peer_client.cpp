@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace plist {
@@ -22,20 +23,41 @@ constexpr int kAbortPollMs = 10;
 constexpr int kAbortSilenceMs = 60000;
 constexpr int kMirrorNameCandidates = 200; // the name itself, then 1N .. 199N
 
-// What a node keeps of its connection.
+// What a node keeps of its connection: a peer channel, or the internet client
+// of a web or FTP folder.
 class NodeConnection final : public PeerConnection {
   public:
+    // Called from another thread while the node's thread works.
     void SetStop(bool stop) override {
         if (channel)
             channel->SetStop(stop);
+        if (const auto client = Url())
+            client->SetStop(stop);
+    }
+    [[nodiscard]] std::shared_ptr<UrlFolderClient> Url() const {
+        std::lock_guard<std::mutex> lock(urlMu_);
+        return url_;
+    }
+    void SetUrl(std::shared_ptr<UrlFolderClient> client) {
+        std::lock_guard<std::mutex> lock(urlMu_);
+        url_ = std::move(client);
     }
     std::unique_ptr<PeerChannel> channel;
     std::string userLink;
     std::string host; // where the lasting connection went
     int port = kPeerPort;
+
+  private:
+    mutable std::mutex urlMu_;
+    std::shared_ptr<UrlFolderClient> url_;
 };
 
 NodeConnection* Conn(TPList& node) { return dynamic_cast<NodeConnection*>(node.peerConnection.get()); }
+
+std::shared_ptr<UrlFolderClient> UrlClient(TPList& node) {
+    NodeConnection* c = Conn(node);
+    return c ? c->Url() : nullptr;
+}
 
 PeerChannel* Standing(TPList& node) {
     NodeConnection* c = Conn(node);
@@ -49,6 +71,38 @@ std::string UserLink(TPList& node) {
 }
 
 bool IsRoot(const std::string& remainder, const std::string& link) { return remainder.empty() || remainder == link; }
+
+// The location a path of a web or FTP folder node stands for: the client's
+// base for the root, a URL as it is, else the path below the base.
+std::string UrlOf(const UrlFolderClient& client, const std::string& remainder, const std::string& link) {
+    if (IsRoot(remainder, link))
+        return client.BaseUrl();
+    if (zul::net::IsURL(remainder))
+        return remainder;
+    return client.MakeFullUrl(remainder);
+}
+
+// Tree nodes of a listing: folders first (expandable), then files.
+void AddUrlChildren(RemoteTreeNode& parent, const UrlListing& l, int fileNumber) {
+    for (std::size_t i = 0; i < l.folderUrls.size() && i < l.folderNames.size(); ++i) {
+        RemoteTreeNode child;
+        child.name = l.folderNames[i];
+        child.url = l.folderUrls[i];
+        child.expandable = true;
+        child.hasData = true;
+        child.image = 0;
+        parent.children.push_back(std::move(child));
+    }
+    for (std::size_t i = 0; i < l.fileUrls.size() && i < l.fileNames.size(); ++i) {
+        RemoteTreeNode child;
+        child.name = l.fileNames[i];
+        child.url = l.fileUrls[i];
+        child.hasData = true;
+        child.image = 3;
+        child.iconNumber = fileNumber;
+        parent.children.push_back(std::move(child));
+    }
+}
 
 std::string Prefixed(const std::string& link, const std::string& received) {
     return received.empty() ? std::string() : std::string(kNetPrefix) + link + "\\" + received;
@@ -334,7 +388,7 @@ PeerClient::PeerClient(PeerClientEnv env) : env_(std::move(env)) {}
 
 bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListTree* tree, const std::string& user) {
     if (zul::net::IsURL(address))
-        return false; // web and FTP folders are browsed by the internet client, not here
+        return MakeUrlClient(node, address, tree, user);
     auto conn = std::make_shared<NodeConnection>();
     conn->userLink = user;
     if (env_.makeChannel)
@@ -386,9 +440,22 @@ bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListT
     return true;
 }
 
+bool PeerClient::MakeUrlClient(TPList& node, const std::string& url, TPListTree* tree, const std::string& user) {
+    auto conn = std::make_shared<NodeConnection>();
+    conn->userLink = user.empty() ? zul::net::GetURLHost(url) : user;
+    std::shared_ptr<UrlFolderClient> client;
+    if (env_.makeUrlClient)
+        client = env_.makeUrlClient(url, tree);
+    conn->SetUrl(client);
+    std::atomic_store(&node.peerConnection, std::shared_ptr<PeerConnection>(conn));
+    return client != nullptr;
+}
+
 int PeerClient::OpenNetworkPath(TPList& node, const std::string& path, TPListTree* tree) {
+    if (zul::net::IsURL(path))
+        return MakeUrlClient(node, path, tree, {}) ? 0 : -1;
     if (!IStartsWith(path, kNetPrefix))
-        return -1; // web and FTP folders: the internet client's
+        return -1;
     const std::string rest = path.substr(kNetPrefix.size());
     const std::string link = rest.substr(0, rest.find('\\'));
     const std::string address = GetNetworkLinkAddress(link);
@@ -401,6 +468,12 @@ int PeerClient::OpenNetworkPath(TPList& node, const std::string& path, TPListTre
 }
 
 void PeerClient::Disconnect(TPList& node) {
+    if (NodeConnection* c = Conn(node)) {
+        if (const auto client = c->Url()) {
+            c->SetUrl(nullptr);
+            client->Flush();
+        }
+    }
     if (PeerChannel* ch = Standing(node))
         Close(*ch);
 }
@@ -481,6 +554,8 @@ int AskKind(PeerChannel* ch, const std::string& remainder) {
 int PeerClient::GetRemoteKind(TPList& node, const std::string& remainder) {
     if (IsRoot(remainder, UserLink(node)))
         return kKindFolder;
+    if (const auto client = UrlClient(node))
+        return client->GetListType(remainder);
     const int kind = AskKind(Standing(node), remainder);
     if (kind != -1 || !env_.askPassword)
         return kind;
@@ -494,6 +569,17 @@ int PeerClient::GetRemoteKind(TPList& node, const std::string& remainder) {
 }
 
 int PeerClient::GetRemoteProperties(TPList& node, const std::string& remainder) {
+    if (const auto client = UrlClient(node)) {
+        // Asked by its full address, a file entry's location is one a player can open.
+        std::string location, page;
+        if (client->GetListProperties(UrlOf(*client, remainder, UserLink(node)), location, page) != 0)
+            return -1;
+        node.Path = location;
+        node.Image.clear();
+        node.HTML = page;
+        node.AdvProp = TAdvProp{};
+        return 0;
+    }
     PeerChannel* ch = Standing(node);
     const std::string link = UserLink(node);
     if (!ch || !SendCommandText(*ch, peer::kCmdNodeProps, IsRoot(remainder, link) ? kSharings : remainder))
@@ -516,6 +602,26 @@ int PeerClient::LoadRemoteContents(TPList& node, const std::string& remainder) {
     PeerChannel* ch = Standing(node);
     const std::string link = UserLink(node);
     const bool root = IsRoot(remainder, link);
+    if (const auto client = UrlClient(node)) {
+        UrlListing l;
+        if (!client->List(UrlOf(*client, remainder, link), l))
+            return -1;
+        const std::string listPath = std::string(kNetPrefix) + link + (root ? "" : "\\" + remainder);
+        auto add = [&](const std::vector<std::string>& names, const std::vector<std::string>& urls, bool files) {
+            for (std::size_t i = 0; i < names.size() && i < urls.size(); ++i) {
+                (files ? node.listNames : node.folderNames).push_back(names[i]);
+                TPListElem e;
+                e.Name = names[i];
+                e.ListPath = listPath;
+                if (files)
+                    e.Path = urls[i];
+                node.elements.push_back(std::move(e));
+            }
+        };
+        add(l.folderNames, l.folderUrls, false);
+        add(l.fileNames, l.fileUrls, true);
+        return 0;
+    }
     if (!ch || !SendCommandText(*ch, peer::kCmdContents, root ? kSharings : remainder))
         return -1;
     std::int32_t nd = 0, nf = 0, m = 0;
@@ -571,6 +677,13 @@ bool PeerClient::FetchServerFolders(TPList& node, std::string& programFolder, st
 int PeerClient::MirrorRemoteList(TPList& node, const std::string& folder, const std::string& remainder) {
     PeerChannel* ch = Standing(node);
     const std::string link = UserLink(node);
+    if (const auto client = UrlClient(node)) {
+        // A deeper path starts the mirror at its own location, not at the base.
+        const std::string name = IsRoot(remainder, link) ? link
+                                 : zul::net::IsURL(remainder) ? UrlEntryName(remainder)
+                                                              : LastComponent(remainder);
+        return MirrorURLFolder(node, UrlOf(*client, remainder, link), folder, name) ? 0 : -1;
+    }
     if (!ch || link.empty())
         return -1;
     if (!SendCommandText(*ch, peer::kCmdStructure, IsRoot(remainder, link) ? kSharings : remainder))
@@ -611,8 +724,8 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
             env_.statusValue(name, v);
     };
 
-    if (!ConnectToUser(holder, addr, tree, link))
-        return -1;
+    if (!ConnectToUser(holder, addr, tree, link) || !Standing(holder))
+        return -1; // a web or FTP link's files are fetched by their own URLs
     holder.SetOwnerTree(nullptr);
     status(1, true);
     value("host", addr);
@@ -743,6 +856,12 @@ int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder
 
 int PeerClient::LoadSharedLists(TPList& node, RemoteTreeNode& userNode) {
     userNode.children.clear();
+    if (const auto client = UrlClient(node)) {
+        UrlListing l;
+        if (client->List(client->BaseUrl(), l))
+            AddUrlChildren(userNode, l, 0);
+        return 1;
+    }
     PeerChannel* ch = Standing(node);
     const std::string link = UserLink(node);
     std::int32_t n = 0;
@@ -761,6 +880,13 @@ int PeerClient::LoadSharedLists(TPList& node, RemoteTreeNode& userNode) {
 }
 
 int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, RemoteTreeNode& treeNode) {
+    if (const auto client = UrlClient(node)) {
+        UrlListing l;
+        if (!client->List(treeNode.url.empty() ? UrlOf(*client, nodePath, UserLink(node)) : treeNode.url, l))
+            return -1;
+        AddUrlChildren(treeNode, l, -1);
+        return 0;
+    }
     NodeConnection* c = Conn(node);
     if (!c || !c->channel)
         return -1;
@@ -821,6 +947,63 @@ int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, Rem
         treeNode.children.push_back(std::move(child));
     }
     return 0;
+}
+
+bool PeerClient::MirrorURLFolder(TPList& node, const std::string& url, const std::string& folder,
+                                 const std::string& name) {
+    const auto client = UrlClient(node);
+    std::vector<std::string> seen;
+    return client && MirrorUrlLevel(node, *client, url, folder, name, 0, seen) == 1;
+}
+
+// 1 made, 0 nothing listed there (nothing made), -1 a refused name, a failed
+// creation or a stop.
+int PeerClient::MirrorUrlLevel(TPList& node, UrlFolderClient& client, const std::string& url,
+                               const std::string& folder, const std::string& name, int depth,
+                               std::vector<std::string>& seen) {
+    if (node.stopFlag)
+        return -1;
+    if (fs::FileExists(folder) && !ConvertListFileToFolder(folder))
+        return -1;
+    if (!IsValidEntryName(name, LastComponent(folder)))
+        return -1;
+    seen.push_back(url);
+    UrlListing l;
+    if (!client.List(url, l))
+        return node.stopFlag ? -1 : 0;
+    std::string made = name;
+    {
+        TPList parent(folder, 0, kKindUnclassified, 2);
+        if (!l.folderUrls.empty()) {
+            if (parent.CreateSubFolder(made, true, true) == 0)
+                return -1;
+        } else if (!l.fileUrls.empty()) {
+            if (parent.CreateChild(made, true, true) == 0)
+                return -1;
+        } else {
+            return 0;
+        }
+    }
+    const std::string target = folder + "\\" + made;
+    if (depth + 1 < kMaxUrlMirrorDepth) {
+        for (std::size_t i = 0; i < l.folderUrls.size() && i < l.folderNames.size(); ++i) {
+            if (seen.size() >= kMaxUrlMirrorFolders)
+                break;
+            if (std::find(seen.begin(), seen.end(), l.folderUrls[i]) != seen.end())
+                continue; // a page that links back is mirrored once
+            if (MirrorUrlLevel(node, client, l.folderUrls[i], target, l.folderNames[i], depth + 1, seen) == -1)
+                return -1;
+        }
+    }
+    TPList list(target, 0, kKindUnclassified, 2);
+    for (std::size_t i = 0; i < l.fileUrls.size() && i < l.fileNames.size(); ++i) {
+        TPListElem e;
+        e.Name = l.fileNames[i];
+        e.Path = l.fileUrls[i];
+        if (list.AddElement(e, 0) == -1)
+            return -1;
+    }
+    return 1;
 }
 
 } // namespace plist

@@ -29,6 +29,11 @@ inline constexpr std::int32_t kMaxStructureBytes = 64 << 20;
 inline constexpr int kMaxStructureDepth = 64;
 inline constexpr std::int32_t kFileBlockSize = 20000;
 inline constexpr int kFileReceiveBuffer = 60000;
+// A web folder's "sub-folders" are the pages it links to, which may link back
+// or lead anywhere: its mirror follows them this deep, and mirrors this many
+// folders at most, each once.
+inline constexpr int kMaxUrlMirrorDepth = 8;
+inline constexpr std::size_t kMaxUrlMirrorFolders = 256;
 
 // One client connection. Send and receive move exactly n bytes and answer n, or
 // -1 on a socket error or after 60 s without progress; a stop request makes a
@@ -50,6 +55,32 @@ class PeerChannel {
     [[nodiscard]] virtual bool SetTransferOptions(int receiveBuffer, bool oobInline) = 0;
     // The host of the last Connect.
     [[nodiscard]] virtual std::string LastHost() const = 0;
+};
+
+// The entries of one web page or FTP folder, as the internet client lists them.
+struct UrlListing {
+    std::vector<std::string> folderUrls, folderNames, fileUrls, fileNames;
+};
+
+// The internet client of a node whose address is a web or FTP folder (a URL
+// list): it answers the questions a peer's server would, from the listings.
+class UrlFolderClient {
+  public:
+    virtual ~UrlFolderClient() = default;
+    // The folder the client was made for, ending in "/".
+    [[nodiscard]] virtual std::string BaseUrl() const = 0;
+    // A path below the base ("\" or "/" separated) as a URL.
+    [[nodiscard]] virtual std::string MakeFullUrl(const std::string& path) const = 0;
+    // 1 folder (or page), 2 file.
+    [[nodiscard]] virtual int GetListType(const std::string& path) = 0;
+    // 0 when answered: text1 the entry's location when it is a file, text2 its page.
+    [[nodiscard]] virtual int GetListProperties(const std::string& path, std::string& text1, std::string& text2) = 0;
+    // Appends the entries of url; false when the listing failed.
+    [[nodiscard]] virtual bool List(const std::string& url, UrlListing& out) = 0;
+    // A set flag aborts the running listing (called from another thread).
+    virtual void SetStop(bool stop) = 0;
+    // Hands finished transfers to the network cache; called before the client goes.
+    virtual void Flush() = 0;
 };
 
 // What the password dialog of a protected share is told.
@@ -80,6 +111,8 @@ struct PeerClientEnv {
                        const std::string& listFile, const std::string& section, const std::string& key)>
         addDownloadItem;
     std::function<void(const std::string& session)> startDownloadSession;
+    // The internet client of a web or FTP folder; none: such links fail.
+    std::function<std::unique_ptr<UrlFolderClient>(const std::string& url, TPListTree* tree)> makeUrlClient;
 };
 
 // One node of the network part of the library tree, as the browser fills it.
@@ -90,6 +123,7 @@ struct RemoteTreeNode {
     bool hasData = false; // carries network node data (listed by command 4 when expanded)
     std::string iconLocation;
     int iconNumber = -1;
+    std::string url; // the entry's location in a web or FTP folder
     std::vector<RemoteTreeNode> children;
 };
 
@@ -125,15 +159,25 @@ class PeerClient final : public PeerLink {
     [[nodiscard]] bool ResolveUserAddress(TPList& node, std::int32_t id, std::string& host, std::string& nick,
                                           std::int32_t& port);
     [[nodiscard]] bool GetUserInfo(TPList& node, std::string& name, std::string& email, std::string& comment);
-    // Command 1 into the user's tree node: 1 filled, 0 failure.
+    // Command 1 into the user's tree node: 1 filled, 0 failure. A web or FTP
+    // folder lists its first level instead (a failed listing leaves it empty).
     [[nodiscard]] int LoadSharedLists(TPList& node, RemoteTreeNode& userNode);
     // Command 4 for the node at nodePath below the user node: 0 listed, 1 password
-    // refused, 2 dialog cancelled, -1 failure.
+    // refused, 2 dialog cancelled, -1 failure. A web or FTP folder lists
+    // treeNode.url (or the path below its base when that is empty).
     [[nodiscard]] int LoadFolderListing(TPList& node, const std::string& nodePath, RemoteTreeNode& treeNode);
     // Command 24: the other user's program and data-files folders.
     [[nodiscard]] bool FetchServerFolders(TPList& node, std::string& programFolder, std::string& dataFolder);
+    // Mirrors the web or FTP folder url into folder under name: sub-folders
+    // become folders, files the elements of a list; true when made.
+    [[nodiscard]] bool MirrorURLFolder(TPList& node, const std::string& url, const std::string& folder,
+                                       const std::string& name);
 
   private:
+    int MirrorUrlLevel(TPList& node, UrlFolderClient& client, const std::string& url, const std::string& folder,
+                       const std::string& name, int depth, std::vector<std::string>& seen);
+    bool MakeUrlClient(TPList& node, const std::string& url, TPListTree* tree, const std::string& user);
+
     PeerClientEnv env_;
 };
 

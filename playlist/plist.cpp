@@ -33,6 +33,22 @@ std::string NetworkPathRemainder(const std::string& path) {
     return p == std::string::npos ? std::string() : rest.substr(p + 1);
 }
 
+std::string UrlEntryName(const std::string& url) {
+    const auto scheme = url.find("://");
+    std::string rest = scheme == std::string::npos ? url : url.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("?#"));
+    while (!rest.empty() && rest.back() == '/')
+        rest.pop_back();
+    const auto slash = rest.find('/');
+    if (slash != std::string::npos)
+        return rest.substr(rest.rfind('/') + 1);
+    // The host alone, without a login or a port.
+    const auto at = rest.rfind('@');
+    if (at != std::string::npos)
+        rest = rest.substr(at + 1);
+    return rest.substr(0, rest.find(':'));
+}
+
 std::string OwnListFile(const std::string& folder) { return folder + "\\_" + LastComponent(folder); }
 
 ProfileFile LoadIni(const std::string& file) {
@@ -353,7 +369,8 @@ void TPList::LoadNetwork(int mode, const std::string* address) {
         kind = kKindFailure;
         return;
     }
-    const std::string name = LastComponent(path);
+    const std::string name = IsNetworkPath(path) && !IStartsWith(path, kNetPrefix) ? UrlEntryName(path)
+                                                                                    : LastComponent(path);
     if (type == kKindElement) {
         path = mirror + "\\" + LastComponent(ParentPath(path)) + "\\" + name;
         return;

@@ -68,6 +68,9 @@ void SetPeerLink(PeerLink* link);
 // user's lists (the whole text for a URL).
 [[nodiscard]] std::string NetworkPathUser(const std::string& path);
 [[nodiscard]] std::string NetworkPathRemainder(const std::string& path);
+// The name a web or FTP location gets in the library: the last part of its
+// path, else its host (without the port); empty when it has neither.
+[[nodiscard]] std::string UrlEntryName(const std::string& url);
 } // namespace plist
 
 using TStringList = std::vector<std::string>;

@@ -160,3 +160,20 @@ bool ReadBrowserProxySettings(QuorArrays::TIPArray<TBrowserProxySettings>& list)
     proxy::ParseProxyServer(server, list);
     return enabled;
 }
+
+zul::net::TInternetClientOptions GetInternetClientOptions(int useBrowser) {
+    zul::net::TInternetClientOptions o;
+    const TProxySettings p(kProxyFTP | kProxyHTTP, useBrowser);
+    if (!p.Use)
+        return o;
+    o.FtpProxyAddress = p.FTPAddress;
+    o.FtpProxyType = static_cast<std::uint8_t>(p.FTPType);
+    o.FtpProxyPort = p.FTPPort;
+    o.FtpProxyLogin = p.FTPLogin;
+    o.FtpProxyPassword = p.FTPPassword;
+    o.HttpProxyAddress = p.HTTPAddress;
+    o.HttpProxyPort = p.HTTPPort;
+    o.HttpProxyLogin = p.HTTPLogin;
+    o.HttpProxyPassword = p.HTTPPassword;
+    return o;
+}

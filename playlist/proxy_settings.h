@@ -7,6 +7,7 @@
 #pragma once
 
 #include "core/util/qarrays.h"
+#include "net/transfer_params.h"
 
 #include <cstdint>
 #include <functional>
@@ -44,6 +45,10 @@ class TProxySettings {
     int SocksPort = 0;
     std::string SocksLogin, SocksPassword;
 };
+
+// The proxies a web or FTP client of the program uses (useBrowser as for
+// TProxySettings): all empty when the proxies are off.
+[[nodiscard]] zul::net::TInternetClientOptions GetInternetClientOptions(int useBrowser);
 
 namespace proxy {
 

@@ -4,6 +4,7 @@
 #include <ws2tcpip.h>
 
 #include "core/util/handle_win.h"
+#include "playlist/netclient_options.h"
 #include "playlist/reg_ids.h"
 
 namespace regids {
@@ -50,6 +51,21 @@ class WinsockLink final : public Link {
     UniqueSocket s_;
 };
 
+// The name server stores the address a registration comes from as the
+// user's host; when ZULServer listens on one address of the machine only, the
+// registration leaves from that address, or other users would be sent where
+// nothing answers. An address that cannot be bound leaves the choice to the
+// system.
+void BindToListenAddress(SOCKET s) {
+    const std::string address = netopt::Read("Server", "Listen Address");
+    sockaddr_in me{};
+    me.sin_family = AF_INET;
+    if (address.empty() || ::inet_pton(AF_INET, address.c_str(), &me.sin_addr) != 1 ||
+        me.sin_addr.s_addr == INADDR_ANY)
+        return;
+    (void)::bind(s, reinterpret_cast<sockaddr*>(&me), sizeof me);
+}
+
 } // namespace
 
 std::unique_ptr<Link> ConnectPlatform(const std::string& host, int port) {
@@ -66,6 +82,7 @@ std::unique_ptr<Link> ConnectPlatform(const std::string& host, int port) {
         UniqueSocket s(::socket(a->ai_family, a->ai_socktype, a->ai_protocol));
         if (!s)
             continue;
+        BindToListenAddress(s.get());
         u_long nonBlocking = 1;
         ::ioctlsocket(s.get(), FIONBIO, &nonBlocking);
         const int r = ::connect(s.get(), a->ai_addr, static_cast<int>(a->ai_addrlen));

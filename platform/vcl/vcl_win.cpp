@@ -349,8 +349,17 @@ void TEdit::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
     p.className = "EDIT";
     p.systemClass = true;
-    p.style = WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL;
+    p.style = WS_CHILD | WS_TABSTOP | ES_AUTOHSCROLL | (password_ ? ES_PASSWORD : 0);
     p.exStyle = WS_EX_CLIENTEDGE;
+}
+
+void TEdit::SetPassword(bool on) {
+    password_ = on;
+    // A window made already changes its mask in place (the style bit follows).
+    if (HandleAllocated()) {
+        ::SendMessageA(GetHandle(), EM_SETPASSWORDCHAR, on ? '*' : 0, 0);
+        ::InvalidateRect(GetHandle(), nullptr, TRUE);
+    }
 }
 
 // ---------------------------------------------------------------- TForm

@@ -157,9 +157,16 @@ class TCheckBox : public TWinControl {
 class TEdit : public TWinControl {
   public:
     explicit TEdit(TWinControl* parent);
+    // Password style: the field shows a mask character for every typed one and
+    // does not let its text be copied out.
+    void SetPassword(bool on);
+    [[nodiscard]] bool Password() const { return password_; }
 
   protected:
     void CreateParams(TCreateParams& p) override;
+
+  private:
+    bool password_ = false;
 };
 
 enum class TBorderStyle { None, Dialog, Sizeable };

@@ -768,3 +768,123 @@ TEST_F(PeerClientTest, ElementFilesAreCopiedOrQueuedInOneSession) {
 }
 
 } // namespace
+
+namespace {
+
+// A web of pages: each URL lists the pages and files it links to.
+struct FakeWeb {
+    std::map<std::string, plist::UrlListing> pages;
+    std::vector<std::string> listed;
+    bool stopOnList = false;
+};
+
+class FakeUrlClient final : public plist::UrlFolderClient {
+  public:
+    FakeUrlClient(FakeWeb& web, std::string base) : web_(web), base_(std::move(base)) {}
+    std::string BaseUrl() const override { return base_; }
+    std::string MakeFullUrl(const std::string& path) const override { return base_ + path + "/"; }
+    int GetListType(const std::string& path) override { return path.find(".mp3") != std::string::npos ? 2 : 1; }
+    int GetListProperties(const std::string& path, std::string& t1, std::string& t2) override {
+        t1 = path;
+        t2.clear();
+        return 0;
+    }
+    bool List(const std::string& url, plist::UrlListing& out) override {
+        web_.listed.push_back(url);
+        const auto it = web_.pages.find(url);
+        if (it == web_.pages.end())
+            return false;
+        const plist::UrlListing& l = it->second;
+        out.folderUrls.insert(out.folderUrls.end(), l.folderUrls.begin(), l.folderUrls.end());
+        out.folderNames.insert(out.folderNames.end(), l.folderNames.begin(), l.folderNames.end());
+        out.fileUrls.insert(out.fileUrls.end(), l.fileUrls.begin(), l.fileUrls.end());
+        out.fileNames.insert(out.fileNames.end(), l.fileNames.begin(), l.fileNames.end());
+        return true;
+    }
+    void SetStop(bool) override {}
+    void Flush() override {}
+
+  private:
+    FakeWeb& web_;
+    std::string base_;
+};
+
+class UrlMirrorTest : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        plist::PeerClientEnv env;
+        env.makeUrlClient = [this](const std::string& url, TPListTree*) {
+            return std::make_unique<FakeUrlClient>(web, url);
+        };
+        client = std::make_unique<plist::PeerClient>(env);
+        Folder(L("Mirror"), "[List]\r\n", "[List]\r\n");
+    }
+    void Page(const std::string& url, std::vector<std::pair<std::string, std::string>> folders,
+              std::vector<std::pair<std::string, std::string>> files) {
+        plist::UrlListing& l = web.pages[url];
+        for (auto& [name, u] : folders) {
+            l.folderNames.push_back(name);
+            l.folderUrls.push_back(u);
+        }
+        for (auto& [name, u] : files) {
+            l.fileNames.push_back(name);
+            l.fileUrls.push_back(u);
+        }
+    }
+    FakeWeb web;
+    std::unique_ptr<plist::PeerClient> client;
+};
+
+TEST_F(UrlMirrorTest, PagesThatLinkInACircleAreMirroredOnceEach) {
+    Page("http://h/", {{"Rock", "http://h/rock/"}, {"Gone", "http://h/gone/"}}, {{"Intro", "http://h/intro.mp3"}});
+    Page("http://h/rock/", {{"Home", "http://h/"}, {"Deep", "http://h/rock/deep/"}}, {{"Song", "http://h/rock/a.mp3"}});
+    Page("http://h/rock/deep/", {{"Up", "http://h/rock/"}}, {{"Tune", "http://h/rock/deep/t.mp3"}});
+    TPList node;
+    ASSERT_TRUE(client->ConnectToUser(node, "http://h/", nullptr, "Web"));
+    ASSERT_EQ(client->MirrorRemoteList(node, L("Mirror"), ""), 0);
+    // Each page once; the missing one leaves nothing behind.
+    EXPECT_EQ(web.listed, (std::vector<std::string>{"http://h/", "http://h/rock/", "http://h/rock/deep/",
+                                                    "http://h/gone/"}));
+    TPList top(L("Mirror\\Web"), 0, kKindUnclassified, 0);
+    ASSERT_EQ(top.kind, kKindFolder);
+    EXPECT_EQ(top.folderNames, std::vector<std::string>{"Rock"});
+    ASSERT_EQ(top.listNames, std::vector<std::string>{"Intro"});
+    TPList rock(L("Mirror\\Web\\Rock"), 0, kKindUnclassified, 0);
+    EXPECT_EQ(rock.folderNames, std::vector<std::string>{"Deep"});
+    // Deep links back up only: a folder (it lists a page) holding its song.
+    TPList deep(L("Mirror\\Web\\Rock\\Deep"), 0, kKindUnclassified, 0);
+    ASSERT_EQ(deep.kind, kKindFolder);
+    EXPECT_TRUE(deep.folderNames.empty());
+    ASSERT_EQ(deep.listNames, std::vector<std::string>{"Tune"});
+    EXPECT_EQ(deep.elements.back().Path, "http://h/rock/deep/t.mp3");
+}
+
+TEST_F(UrlMirrorTest, AnEndlessChainOfPagesStopsAtTheDepthBound) {
+    for (int i = 0; i < 20; ++i)
+        Page("http://h/" + std::to_string(i) + "/", {{"Next", "http://h/" + std::to_string(i + 1) + "/"}},
+             {{"S", "http://h/s.mp3"}});
+    TPList node;
+    ASSERT_TRUE(client->ConnectToUser(node, "http://h/0/", nullptr, "Web"));
+    ASSERT_EQ(client->MirrorRemoteList(node, L("Mirror"), ""), 0);
+    EXPECT_EQ(web.listed.size(), static_cast<std::size_t>(plist::kMaxUrlMirrorDepth));
+}
+
+TEST_F(UrlMirrorTest, AFolderNameThatIsNoFileNameFailsTheMirror) {
+    for (const char* bad : {"..", "a\\b", "c:d", "x/y"}) {
+        SCOPED_TRACE(bad);
+        web = FakeWeb();
+        Page("http://h/", {{bad, "http://h/sub/"}}, {});
+        Page("http://h/sub/", {}, {{"S", "http://h/s.mp3"}});
+        TPList node;
+        ASSERT_TRUE(client->ConnectToUser(node, "http://h/", nullptr, "Web"));
+        EXPECT_EQ(client->MirrorRemoteList(node, L("Mirror"), ""), -1);
+        EXPECT_EQ(web.listed, std::vector<std::string>{"http://h/"}); // refused before it is followed
+    }
+    // Without an internet client such a link does not open.
+    plist::PeerClient bare{plist::PeerClientEnv{}};
+    TPList node;
+    EXPECT_FALSE(bare.ConnectToUser(node, "http://h/", nullptr, "Web"));
+}
+
+} // namespace

@@ -2,18 +2,20 @@
 // of its own on 127.0.0.20 and shares a list of MP3s and a password-protected
 // list; this process is user B, with its own program folder and library, and
 // reaches A through the peer client on real sockets (directly, through a
-// SOCKS5 proxy, and by ID at a name server on 127.0.0.21).
-#include <winsock2.h>
-#include <ws2tcpip.h>
+// SOCKS5 proxy, and by ID at a name server on 127.0.0.3 where A registered).
+#include "server/tests/zulserver_kit_win.h"
 
-#include "core/util/handle_win.h"
+#include "core/input_box_win.h"
 #include "net/peer_socket_win.h"
 #include "net/peer_test_util_win.h"
 #include "net/sparse_stream.h"
 #include "playlist/library_env.h"
 #include "playlist/library_fs.h"
+#include "playlist/net_inf.h"
+#include "playlist/netclient_options.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/profile_file.h"
+#include "playlist/reg_ids.h"
 #include "server/peer_wire.h"
 
 #include <bcrypt.h>
@@ -21,39 +23,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <filesystem>
-#include <fstream>
 #include <thread>
 
 namespace stdfs = std::filesystem;
 
 namespace {
 
+using zul::testing::BinDir;
+using zul::testing::Env;
+using zul::testing::ReadAll;
+using zul::testing::ServerSpelling;
+using zul::testing::WriteFile;
+using ServerProcess = zul::testing::ZulServerProcess;
+
 constexpr const char* kUserA = "127.0.0.20";
-constexpr const char* kNameServer = "127.0.0.21";
-
-std::string Env(const char* name) {
-    char buf[MAX_PATH * 2];
-    const DWORD n = ::GetEnvironmentVariableA(name, buf, sizeof buf);
-    return (n && n < sizeof buf) ? std::string(buf, n) : std::string();
-}
-
-stdfs::path BinDir() {
-    char p[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, p, MAX_PATH);
-    return stdfs::path(p).parent_path();
-}
-
-void WriteFile(const stdfs::path& p, const std::string& bytes) {
-    stdfs::create_directories(p.parent_path());
-    std::ofstream f(p, std::ios::binary);
-    f << bytes;
-}
-
-std::string ReadAll(const stdfs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
+constexpr const char* kNameServer = "127.0.0.3";
 
 std::string Sha256(const std::string& bytes) {
     BCRYPT_ALG_HANDLE alg = nullptr;
@@ -86,102 +72,6 @@ std::string StreamBytes(zul::net::TIMapedMemStream& s, int size) {
     return out;
 }
 
-// A raw connection from a chosen source address (the name-server registration
-// of user A is made the way A's own server would make it: from A's address).
-class RawClient {
-  public:
-    RawClient(const char* server, const char* self) {
-        s_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-        sockaddr_in me{};
-        me.sin_family = AF_INET;
-        ::inet_pton(AF_INET, self, &me.sin_addr);
-        ::bind(s_.get(), reinterpret_cast<sockaddr*>(&me), sizeof me);
-        DWORD timeout = 10000;
-        ::setsockopt(s_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
-        sockaddr_in to{};
-        to.sin_family = AF_INET;
-        to.sin_port = htons(2332);
-        ::inet_pton(AF_INET, server, &to.sin_addr);
-        connected_ = ::connect(s_.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) == 0;
-    }
-    bool Connected() const { return connected_; }
-    bool Send(const std::vector<std::uint8_t>& b) {
-        return ::send(s_.get(), reinterpret_cast<const char*>(b.data()), static_cast<int>(b.size()), 0) ==
-               static_cast<int>(b.size());
-    }
-    std::int32_t I32() {
-        char b[4];
-        int got = 0;
-        while (got < 4) {
-            const int r = ::recv(s_.get(), b + got, 4 - got, 0);
-            if (r <= 0)
-                return INT32_MIN;
-            got += r;
-        }
-        return peer::LoadInt32(reinterpret_cast<const std::uint8_t*>(b));
-    }
-
-  private:
-    UniqueSocket s_;
-    bool connected_ = false;
-};
-
-class ServerProcess {
-  public:
-    ServerProcess(stdfs::path dir, std::string address) : dir_(std::move(dir)), address_(std::move(address)) {}
-    ~ServerProcess() {
-        if (process_ && ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
-            ::TerminateProcess(process_.get(), 9);
-            ::WaitForSingleObject(process_.get(), 15000);
-        }
-    }
-    bool Start() {
-        stdfs::copy_file(BinDir() / "ZULServer.exe", dir_ / "ZULServer.exe", stdfs::copy_options::skip_existing);
-        const std::string log = (dir_ / "boxes.txt").string();
-        ::SetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", log.c_str());
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        std::string cmd = "\"" + (dir_ / "ZULServer.exe").string() + "\"";
-        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir_.string().c_str(), &si,
-                              &pi))
-            return false;
-        ::CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        // Up to 30 s: the first start in a busy prefix can take long.
-        const ULONGLONG deadline = ::GetTickCount64() + 30000;
-        while (::GetTickCount64() < deadline) {
-            if (::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0)
-                return false;
-            RawClient c(address_.c_str(), "127.0.0.29");
-            if (c.Connected()) {
-                peer::WireWriter w;
-                w.Int32(peer::kCmdEnd);
-                (void)c.Send(w.Data());
-                return true;
-            }
-            ::Sleep(50);
-        }
-        return false;
-    }
-    std::string Boxes() const { return ReadAll(dir_ / "boxes.txt"); }
-
-  private:
-    stdfs::path dir_;
-    std::string address_;
-    UniqueKernelHandle process_;
-};
-
-// The server's own spelling of its folder: long form, capital letters.
-std::string ServerSpelling(const stdfs::path& p) {
-    char longPath[MAX_PATH] = {};
-    ::GetLongPathNameA(p.string().c_str(), longPath, MAX_PATH);
-    std::string s = longPath;
-    for (auto& c : s)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 class TwoUsers : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -211,7 +101,7 @@ class TwoUsers : public ::testing::Test {
         WriteFile(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Private\r\n\r\n[Private]\r\nPassword=open sesame\r\n"
                                   "Comment=friends only\r\n");
         serverA_ = new ServerProcess(a, kUserA);
-        ASSERT_TRUE(serverA_->Start()) << serverA_->Boxes();
+        ASSERT_TRUE(serverA_->StartAndWait()) << serverA_->Boxes();
         aFolder_ = ServerSpelling(a);
     }
     static void TearDownTestSuite() {
@@ -397,7 +287,7 @@ TEST_F(TwoUsers, DownloadsThroughTheSocksProxy) {
     EXPECT_EQ(Sha256(StreamBytes(stream, static_cast<int>(Original("a.mp3").size()))), Sha256(Original("a.mp3")));
 }
 
-TEST_F(TwoUsers, ReachesTheUserByIdAtANameServer) {
+TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
     const stdfs::path ns = root_ / "NameServer";
     WriteFile(ns / "Options.ini", "[Personal]\r\nNick=Registry\r\n[Server]\r\nListen Address=" +
                                       std::string(kNameServer) + "\r\nListen Port=2332\r\nAddress Server=Yes\r\n");
@@ -406,29 +296,35 @@ TEST_F(TwoUsers, ReachesTheUserByIdAtANameServer) {
     WriteFile(ns / "Lists" / "Empty" / "dirinfo.di", "[List]\r\n");
     WriteFile(ns / "Lists" / "Empty" / "_Empty", "[List]\r\n");
     nameServer_ = new ServerProcess(ns, kNameServer);
-    ASSERT_TRUE(nameServer_->Start()) << nameServer_->Boxes();
+    ASSERT_TRUE(nameServer_->StartAndWait()) << nameServer_->Boxes();
 
-    // User A registers from its own address.
+    // User A registers the way its player does, with A's program folder and
+    // options: the record from [Personal], commands 15 and 18, and the new
+    // entry in A's Net.inf and ID file. The name server keeps the address the
+    // registration came from, which is where A's server listens.
+    const stdfs::path a = root_ / "UserA";
+    WriteFile(a / "sfratu32.dll", std::string(1279, '\x33'));
+    const plist::ProfileFile aOptions = plist::ProfileFile::Parse(ReadAll(a / "Options.ini"));
+    plist::SetProgramFolder(a.string());
+    netopt::SetReader([aOptions](const std::string& section, const std::string& key) {
+        return aOptions.ReadString(section, key);
+    });
     std::int32_t id = -1;
     {
-        RawClient reg(kNameServer, kUserA);
-        ASSERT_TRUE(reg.Connected());
-        peer::UserRecord rec;
-        rec.SetNick("Alice");
-        rec.SetPort(2332);
-        peer::WireWriter w;
-        w.Int32(peer::kCmdRegister);
-        ASSERT_TRUE(reg.Send(w.Data()));
-        ASSERT_EQ(reg.I32(), 0);
-        peer::WireWriter body;
-        body.Int32(peer::kUserRecordSize);
-        body.Bytes(rec.Bytes());
-        body.Int32(peer::kCmdEnd);
-        ASSERT_TRUE(reg.Send(body.Data()));
-        id = reg.I32();
-        ASSERT_GE(id, 0);
-        (void)reg.I32();
+        TRegIDs reg;
+        ASSERT_TRUE(reg.HasIdFile());
+        const bool registered = reg.Register(kNameServer);
+        const std::string entry = plist::ReadNetInf().ReadString("Registration Servers", "1");
+        const std::vector<regids::Pair> pairs = reg.Pairs();
+        netopt::SetReader(nullptr);
+        plist::SetProgramFolder(prog_);
+        ASSERT_TRUE(registered);
+        ASSERT_EQ(pairs.size(), 1u);
+        id = pairs[0].id;
+        EXPECT_EQ(entry, std::string(kNameServer) + ":" + std::to_string(id));
+        EXPECT_EQ(ReadAll(a / "sfratu32.dll").substr(0, 1279), std::string(1279, '\x33'));
     }
+
     // B knows A only as an ID there.
     WriteFile(stdfs::path(prog_) / "Lists" / "Net.inf",
               "[Network Links]\r\nAlice=" + std::string(kNameServer) + ":" + std::to_string(id) + "\r\n");
@@ -440,10 +336,60 @@ TEST_F(TwoUsers, ReachesTheUserByIdAtANameServer) {
     ASSERT_EQ(Fetch(RemoteFile("a.mp3"), stream), 0);
     EXPECT_EQ(Sha256(StreamBytes(stream, static_cast<int>(Original("a.mp3").size()))), Sha256(Original("a.mp3")));
 
-    // An unknown ID reaches nobody, and nothing is sent to any other host.
+    // An unknown ID reaches nobody.
     const std::string unknown = std::string(kNameServer) + ":" + std::to_string(id + 1000);
     TPList nobody;
     EXPECT_FALSE(client_->ConnectToUser(nobody, unknown, nullptr, "Alice"));
+}
+
+// The client's own dialog: a masked input box that says where the password
+// goes and opens empty; what the user types opens the share, Cancel gives up.
+TEST_F(TwoUsers, AsksForTheSharePasswordInAMaskedInputBox) {
+    plist::UninstallPeerClient();
+    plist::PeerClientEnv env;
+    env.ownNick = [] { return std::string("Bob"); };
+    plist::InstallPeerClient(env);
+    client_ = plist::InstalledPeerClient();
+
+    struct Shown {
+        std::string caption, prompt, initial;
+        bool masked = false;
+    };
+    std::vector<Shown> shown;
+    std::optional<std::string> answer;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto& box = dynamic_cast<TZULInputForm&>(form);
+        const LONG style = ::GetWindowLongA(box.Edit1.GetHandle(), GWL_STYLE);
+        shown.push_back({box.GetText(), box.Label1.GetText(), box.Edit1.GetText(), (style & ES_PASSWORD) != 0});
+        if (answer) {
+            box.Edit1.SetText(*answer);
+            box.OkBtn.Click();
+        } else {
+            box.CancelBtn.Click();
+        }
+    });
+    struct Unhook {
+        ~Unhook() { vcl::SetModalHook(nullptr); }
+    } unhook;
+
+    TPList user;
+    ASSERT_TRUE(client_->ConnectToUser(user, kUserA, nullptr, "Alice"));
+    plist::RemoteTreeNode node;
+    answer.reset();
+    EXPECT_EQ(client_->LoadFolderListing(user, "Private", node), 2);
+    answer = "open sesame";
+    ASSERT_EQ(client_->LoadFolderListing(user, "Private", node), 0);
+    ASSERT_EQ(node.children.size(), 1u);
+    EXPECT_EQ(node.children[0].name, "Secret");
+    ASSERT_EQ(shown.size(), 2u);
+    for (const Shown& s : shown) {
+        EXPECT_EQ(s.caption, ".\\Network\\Alice\\Private");
+        EXPECT_NE(s.prompt.find(std::string(kUserA) + ":2332"), std::string::npos) << s.prompt;
+        EXPECT_NE(s.prompt.find("friends only"), std::string::npos) << s.prompt;
+        EXPECT_EQ(s.initial, "");
+        EXPECT_TRUE(s.masked);
+    }
+    client_->Disconnect(user);
 }
 
 } // namespace
