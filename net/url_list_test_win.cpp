@@ -47,6 +47,8 @@ std::unique_ptr<TURLList> MakeList(const std::string& url, const std::string& fo
 
 TEST(URLList, WebFolderListedByItsLinks) {
     ScratchDir dir("urllist");
+    // Other tests of the same servers may have asked for the page before.
+    const int earlier = Count(AccessLog(), "GET /site/ 20");
     auto list = MakeList(kWeb + "/site", dir.str());
     EXPECT_EQ(list->BaseURL, kWeb + "/site/");
     EXPECT_EQ(list->URLListMark, 1);
@@ -66,7 +68,7 @@ TEST(URLList, WebFolderListedByItsLinks) {
 
     // Listed again: answered from the history, without a new request.
     const int gets = Count(AccessLog(), "GET /site/ 20");
-    EXPECT_EQ(gets, 1);
+    EXPECT_EQ(gets, earlier + 1);
     Answer b;
     ASSERT_EQ(list->GetSubItems(s, b.folderUrls, b.folderNames, b.fileUrls, b.fileNames), 0);
     EXPECT_TRUE(list->LoadedFromCache);
