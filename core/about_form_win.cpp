@@ -67,25 +67,32 @@ TForm13::TForm13()
     // One line: Visit <address> for updates.
     Label3.SetBounds(124, 60, 0, 13);
     Label3.SetCaption("Visit");
-    Label4.SetBounds(Label3.Left() + Label3.Width() + 4, 60, 0, 13);
     Label4.SetCaption(central::WebSiteAddress(TIOption("Main Server", "Web Site").GetText()));
     Label4.onClick = [this] { Label4Click(); };
-    Label5.SetBounds(Label4.Left() + Label4.Width() + 4, 60, 0, 13);
     Label5.SetCaption("for updates");
 
     Button1.SetText("OK");
-    Button1.SetBounds(224, 80, 75, 25);
     Button1.isDefault = true;
     Button1.isCancel = true;
     Button1.modalResult = 1;
     Button1.SetTabOrder(0);
     Button1.Show();
     Button3.SetText("Help");
-    Button3.SetBounds(306, 80, 75, 25);
     Button3.onClick = [this] { Button3Click(); };
     Button3.SetTabOrder(1);
     Button3.Show();
+    LayoutAddressLine();
     SetActiveControl(&Button1);
+}
+
+void TForm13::LayoutAddressLine() {
+    Label4.SetBounds(Label3.Left() + Label3.Width() + 4, 60, Label4.Width(), Label4.Height());
+    Label5.SetBounds(Label4.Left() + Label4.Width() + 4, 60, Label5.Width(), Label5.Height());
+    const int right = Label5.Left() + Label5.Width() + 8;
+    const int width = right > 390 ? right : 390;
+    SetClientSize(width, 110);
+    Button1.SetBounds(width - 166, 80, 75, 25);
+    Button3.SetBounds(width - 84, 80, 75, 25);
 }
 
 TForm13::~TForm13() {

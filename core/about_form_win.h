@@ -38,6 +38,9 @@ class TForm13 : public vcl::TForm {
 
     void Label4Click();
     void Button3Click();
+    // Places "Visit", the address and "for updates" on one line after the
+    // address changed, widening the box when the line would run out of it.
+    void LayoutAddressLine();
 
   protected:
     void DoShow() override;

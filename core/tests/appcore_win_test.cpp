@@ -585,26 +585,41 @@ TEST_F(Core, AboutBoxIsADialogWhileUpAndIsKeptForTheNextCall) {
         shown = &box;
         listed = manager->Dialogs().GetCount() == 1 && manager->Dialogs()[0] == form.GetHandle();
         flagged = AboutBoxOpen;
-        RECT client;
-        GetClientRect(form.GetHandle(), &client);
         seen = Text(form.GetHandle()) + "|" + box.Label1.GetText() + "|" + box.Label3.GetText() + " " +
                box.Label4.GetText() + " " + box.Label5.GetText() + "|" + box.Button1.GetText() + "," +
-               box.Button3.GetText() + "|" + std::to_string(client.right) + "x" + std::to_string(client.bottom);
-        // Visit, the address and "for updates" read as one line.
-        EXPECT_EQ(box.Label3.Top(), box.Label4.Top());
-        EXPECT_EQ(box.Label4.Top(), box.Label5.Top());
-        EXPECT_GT(box.Label4.Left(), box.Label3.Left() + box.Label3.Width());
-        EXPECT_GT(box.Label5.Left(), box.Label4.Left() + box.Label4.Width());
+               box.Button3.GetText();
+        // Visit, the address and "for updates" read as one line inside the box,
+        // the buttons at its right edge; a long address widens the box.
+        auto expectOneLineInside = [&](int atLeastWide) {
+            RECT client;
+            GetClientRect(form.GetHandle(), &client);
+            EXPECT_GE(client.right, atLeastWide);
+            EXPECT_EQ(client.bottom, 110);
+            EXPECT_EQ(box.Label3.Top(), box.Label4.Top());
+            EXPECT_EQ(box.Label4.Top(), box.Label5.Top());
+            EXPECT_GT(box.Label4.Left(), box.Label3.Left() + box.Label3.Width());
+            EXPECT_GT(box.Label5.Left(), box.Label4.Left() + box.Label4.Width());
+            EXPECT_LT(box.Label5.Left() + box.Label5.Width(), client.right);
+            EXPECT_LE(box.Button3.Left() + box.Button3.Width(), client.right);
+            EXPECT_GT(box.Button3.Left(), box.Button1.Left() + box.Button1.Width());
+        };
+        expectOneLineInside(390);
         if (const char* keep = std::getenv("ZUL_SCREENSHOT_DELAY_MS")) {
             DWORD until = GetTickCount() + static_cast<DWORD>(std::atol(keep));
             PumpUntil([&] { return GetTickCount() > until; }, 60000);
         }
+        const std::string address = box.Label4.GetText();
+        box.Label4.SetCaption("https://updates.example.org/zul-player/releases/latest/for-this-version/");
+        box.LayoutAddressLine();
+        expectOneLineInside(box.Label4.Width() + 124);
+        box.Label4.SetCaption(address);
+        box.LayoutAddressLine();
         // Escape presses OK, the cancel button.
         SendMessageA(form.GetHandle(), WM_COMMAND, IDCANCEL, 0);
     });
     ShowAboutDialog();
     EXPECT_EQ(seen, "About|Z.U.L. Player version 1.8|Visit " + std::string(central::kDefaultWebSite) +
-                        " for updates|OK,Help|390x110");
+                        " for updates|OK,Help");
     EXPECT_TRUE(listed);
     EXPECT_TRUE(flagged);
     EXPECT_FALSE(AboutBoxOpen);
