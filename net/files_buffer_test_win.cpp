@@ -28,7 +28,7 @@ using testing::ScratchDir;
 using testing::ScriptedPeer;
 
 const int kPeerPort = testing::PeerTestPort(4);
-constexpr int kSocksOpen = 18500;
+const int kSocksOpen = testing::SocksTestPort("open");
 
 // Reads the whole location through the handle in player-sized pieces.
 std::vector<unsigned char> ReadAll(TMFileStream& r, int size) {

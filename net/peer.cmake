@@ -22,6 +22,7 @@ zul_fuzz(net_peer_read_fuzz
 if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(net_socks
     START ${CMAKE_CURRENT_LIST_DIR}/testservers/socks.sh start ${CMAKE_BINARY_DIR}/testservers-socks
+      ${ZUL_NET_TEST_PORT_BASE}
     STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/socks.sh stop ${CMAKE_BINARY_DIR}/testservers-socks)
 endif()
 

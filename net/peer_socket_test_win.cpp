@@ -23,8 +23,8 @@ const int kEchoPort = testing::PeerTestPort(0);
 const int kSilentPort = testing::PeerTestPort(1);
 const int kClosingPort = testing::PeerTestPort(2);
 const int kNothingPort = testing::PeerTestPort(3);
-constexpr int kSocksOpen = 18500;
-constexpr int kSocksLogin = 18501;
+const int kSocksOpen = testing::SocksTestPort("open");
+const int kSocksLogin = testing::SocksTestPort("login");
 
 void Echo(SOCKET c) {
     char b[8192];

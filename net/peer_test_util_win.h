@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,25 @@ inline int PeerTestPort(int offset) {
     const char* env = std::getenv("ZUL_NET_PORT_BASE");
     const int base = env && *env ? std::atoi(env) : 18100;
     return base + 20 + offset;
+}
+
+// The port of a SOCKS5 test proxy (net/testservers/socks.sh): "open" takes no
+// login, "login" a user name and password. Read from the ports file the script
+// writes into the fixture's folder; without it counted from the same base
+// (ZUL_NET_PORT_BASE, default 18100): open base+30, login base+31.
+inline int SocksTestPort(const std::string& name) {
+    const char* dir = std::getenv("ZUL_BINARY_DIR");
+    std::string path = std::string("Z:") + (dir ? dir : "") + "/testservers-socks/ports";
+    for (auto& c : path)
+        if (c == '/') c = '\\';
+    std::ifstream in(path, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.compare(0, name.size() + 1, name + "=") == 0) return std::atoi(line.c_str() + name.size() + 1);
+    }
+    const char* env = std::getenv("ZUL_NET_PORT_BASE");
+    const int base = env && *env ? std::atoi(env) : 18100;
+    return base + (name == "login" ? 31 : 30);
 }
 
 // The thread registry the socket's connect thread registers with.

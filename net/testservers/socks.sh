@@ -1,16 +1,22 @@
 #!/usr/bin/env bash
-# SOCKS5 proxies of the peer socket tests (dante-server), on 127.0.0.1:
-#   18500 no authentication
-#   18501 user name and password only
+# SOCKS5 proxies of the peer socket tests (dante-server), on 127.0.0.1 at ports
+# counted from the net test servers' base B (default 18100):
+#   B+30 no authentication
+#   B+31 user name and password only
+# The environment's ZUL_NET_PORT_BASE wins over the base argument; the ports
+# taken are written to <state-dir>/ports ("open=", "login=").
 # Dante checks logins against system accounts: start makes a locked-down
 # account "zulsocks" (no home, no shell) with a fresh random password each
 # time and writes "user<newline>password" to <state-dir>/login.txt.
-#   socks.sh start|stop <state-dir>
+#   socks.sh start|stop <state-dir> [base]
 set -euo pipefail
 ZUL_SERVERS_NAME=socks.sh
 . "$(cd "$(dirname "$0")" && pwd)/common.sh"
 cmd=${1:?start|stop}
 D=${2:?state dir}
+BASE=$(port_base "${3:-18100}")
+P_OPEN=$((BASE + 30))
+P_LOGIN=$((BASE + 31))
 USER_NAME=zulsocks
 
 write_conf() {  # port method log
@@ -39,21 +45,22 @@ start)
   echo "$USER_NAME:$pw" | chpasswd
   printf '%s\n%s\n' "$USER_NAME" "$pw" > "$D/login.txt"
   chmod 600 "$D/login.txt"
-  write_conf 18500 none "$D/open.log" > "$D/open.conf"
-  write_conf 18501 username "$D/login.log" > "$D/login.conf"
+  write_conf $P_OPEN none "$D/open.log" > "$D/open.conf"
+  write_conf $P_LOGIN username "$D/login.log" > "$D/login.conf"
   for name in open login; do
     danted -f "$D/$name.conf" -N 1 -p "$D/$name.pid.dante" >"$D/$name.out" 2>&1 &
     echo $! > "$D/$name.pid"
   done
-  wait_port 18500
-  wait_port 18501
+  wait_port $P_OPEN
+  wait_port $P_LOGIN
+  printf 'open=%s\nlogin=%s\n' $P_OPEN $P_LOGIN > "$D/ports"
   ;;
 stop)
   stop_pid "$D/open.pid"
   stop_pid "$D/login.pid"
   # The account's password goes stale with the proxies: lock it.
   if id -u "$USER_NAME" >/dev/null 2>&1; then passwd -l "$USER_NAME" >/dev/null 2>&1 || true; fi
-  rm -f "$D/login.txt"
+  rm -f "$D/login.txt" "$D/ports"
   ;;
 *)
   echo "usage: $0 start|stop <state-dir>" >&2

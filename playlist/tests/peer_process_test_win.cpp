@@ -279,7 +279,7 @@ TEST_F(TwoUsers, DownloadsThroughTheSocksProxy) {
         zul::net::SocksSettings s;
         s.use = true;
         s.address = "127.0.0.1";
-        s.port = 18500;
+        s.port = zul::net::testing::SocksTestPort("open");
         return s;
     });
     zul::net::TIMapedMemStream stream(prog_, "", true);
