@@ -523,7 +523,10 @@ private:
         mh_ = mpg123_new(nullptr, nullptr);
         bool ok = mh_ != nullptr;
         if (ok) {
-            mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+            // The end of the input is not probed at open (an input still
+            // arriving from the network would first wait for its last bytes):
+            // the size comes from the input module, seeks stay allowed.
+            mpg123_param(mh_, MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_NO_PEEK_END | MPG123_FORCE_SEEKABLE, 0);
             mpg123_format_none(mh_);
             const long* rates = nullptr;
             size_t count = 0;
