@@ -82,6 +82,8 @@ void TIBufferedFileStream::Fill() {
     window_.swap(fresh);
     windowOffset_ = r;
     windowValid_ = true;
+    ++fills_;
+    wake_.notify_all();  // a reader waiting for this window goes on at once
 }
 
 void TIBufferedFileStream::RunReadAhead(const std::function<bool()>& stop) {
@@ -123,9 +125,10 @@ int TIBufferedFileStream::Read(void* buffer, int count) {
         }
         ++kicks_;
         wake_.notify_all();
-        g.unlock();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        g.lock();
+        // Woken by the thread's new window (or after 10 ms, to look again).
+        const std::uint64_t fills = fills_;
+        wake_.wait_for(g, std::chrono::milliseconds(10),
+                       [&] { return failed_ || terminated_ || readAheadEnded_ || fills_ != fills; });
     }
 }
 

@@ -77,6 +77,7 @@ private:
     std::uint64_t kicks_ = 0;
     std::atomic<bool> terminated_{false};
     bool readAheadEnded_ = false;  // under lock_
+    std::uint64_t fills_ = 0;      // windows read, under lock_
     std::mutex fillMutex_;         // one filler at a time on threadFile_
     std::FILE* threadFile_ = nullptr;
     TIBufferedStreamThreadPtr thread_;
