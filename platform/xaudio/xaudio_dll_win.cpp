@@ -24,6 +24,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -464,6 +465,11 @@ private:
     }
     void ApplyEqualizer() {
         if (!mh_ || !haveEq_) return;
+        // Flat bands switch the decoder's equalizer off: it then costs nothing.
+        if (std::all_of(std::begin(eq_), std::end(eq_), [](std::uint8_t v) { return v == 0; })) {
+            mpg123_reset_eq(mh_);
+            return;
+        }
         // Signed band values: 0 flat, +-127 is +-12 dB.
         for (int ch = 0; ch < 2; ++ch) {
             for (int band = 0; band < 32; ++band) {
