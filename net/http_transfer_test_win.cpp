@@ -53,21 +53,6 @@ struct Recorder {
     }
 };
 
-std::vector<unsigned char> Contents(TIMapedMemStream& s) {
-    std::vector<unsigned char> out(static_cast<size_t>(s.GetFileLength()));
-    s.SetReadPosition(0);
-    if (!out.empty()) {
-        int got = s.ReadAvailable(out.data(), static_cast<int>(out.size()));
-        out.resize(got > 0 ? static_cast<size_t>(got) : 0);
-    }
-    return out;
-}
-
-void WaitDone(TIHTTPFTPStream& s) {
-    ASSERT_TRUE(WaitFor([&] { return s.IsTransferFinished(); }, 90s)) << "transfer did not end";
-    (void)s.WaitUntilDone();
-}
-
 }  // namespace
 
 TEST(HttpTransfer, FreshDownloadIsByteIdenticalWithSizeTypeAndAgent) {

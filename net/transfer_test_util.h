@@ -11,7 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "core/thread_registry_win.h"
+#include "net/transfer_win.h"
 
 namespace zul::net::testing {
 
@@ -85,6 +88,23 @@ bool WaitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(6
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     return true;
+}
+
+// Everything a finished transfer put into the stream, read from its start.
+inline std::vector<unsigned char> Contents(TIMapedMemStream& s) {
+    std::vector<unsigned char> out(static_cast<size_t>(s.GetFileLength()));
+    s.SetReadPosition(0);
+    if (!out.empty()) {
+        int got = s.ReadAvailable(out.data(), static_cast<int>(out.size()));
+        out.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    }
+    return out;
+}
+
+// Waits (bounded) for a transfer to end, then for its thread to finish.
+inline void WaitDone(TIHTTPFTPStream& s) {
+    ASSERT_TRUE(WaitFor([&] { return s.IsTransferFinished(); }, std::chrono::seconds(90))) << "transfer did not end";
+    (void)s.WaitUntilDone();
 }
 
 }  // namespace zul::net::testing
