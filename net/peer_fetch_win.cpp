@@ -1,6 +1,9 @@
 #include "net/peer_fetch_win.h"
 
+#include <winsock2.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 
@@ -76,6 +79,33 @@ int RunPeerFileTransfer(const std::string& location, TIMapedMemStream& stream, T
 void SetPeerPort(int port) { g_peerPort = port; }
 int PeerPort() { return g_peerPort; }
 
+namespace {
+
+// Ends a connection the way a peer can read to its end: no more sends, then what
+// the peer still had under way is read and dropped (bounded) until it closes.
+// Closing with its blocks unread would reset the connection, and the peer could
+// lose the end pair and the closing command still waiting in its buffer.
+void EndOrderly(UINT_PTR handle) {
+    const SOCKET s = static_cast<SOCKET>(handle);
+    if (::shutdown(s, SD_SEND) != 0) return;
+    char sink[16384];
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+    while (std::chrono::steady_clock::now() < until) {
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(s, &set);
+        timeval tv{0, 50 * 1000};
+        const int ready = ::select(0, &set, nullptr, nullptr, &tv);
+        if (ready == SOCKET_ERROR) return;
+        if (ready == 0) continue;
+        const int r = ::recv(s, sink, sizeof sink, 0);
+        if (r == 0) return;  // the peer closed its side
+        if (r == SOCKET_ERROR && ::WSAGetLastError() != WSAEWOULDBLOCK) return;
+    }
+}
+
+}  // namespace
+
 int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListTree* statusTree,
                   const std::string* address) {
     std::string link, remote;
@@ -125,6 +155,7 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
             (void)socket.SendBuffer(close, 4);
         } catch (const TTerminateThrow&) {
         }
+        EndOrderly(socket.Handle());
     }
     socket.Disconnect();
     return result;
