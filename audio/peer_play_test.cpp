@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "audio/playback_testkit_win.h"
+#include "net/test_util.h"
 
 namespace {
 
@@ -27,11 +28,7 @@ using zul::audio::testkit::SharingServer;
 using zul::audio::testkit::WinePath;
 
 // The port from the suite's loopback port base, so two suites can run at once.
-int ServerPort() {
-    const char* env = std::getenv("ZUL_NET_PORT_BASE");
-    const int base = env && *env ? std::atoi(env) : 18100;
-    return base + 422;
-}
+int ServerPort() { return zul::net::testing::NetTestPortBase() + 422; }
 
 std::string TestData(const char* name) {
     const char* bin = std::getenv("ZUL_BINARY_DIR");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/thread_registry_win.h"
+#include "net/test_util.h"
 
 namespace zul::net::testing {
 
@@ -32,8 +33,7 @@ inline void StartWinsockForTests() {
 // other net test servers count from (ZUL_NET_PORT_BASE, default 18100): offsets
 // 20 to 29 are theirs, so two suites run with different bases do not meet.
 inline int PeerTestPort(int offset) {
-    const char* env = std::getenv("ZUL_NET_PORT_BASE");
-    const int base = env && *env ? std::atoi(env) : 18100;
+    const int base = NetTestPortBase();
     return base + 20 + offset;
 }
 
@@ -51,8 +51,7 @@ inline int SocksTestPort(const std::string& name) {
     while (std::getline(in, line)) {
         if (line.compare(0, name.size() + 1, name + "=") == 0) return std::atoi(line.c_str() + name.size() + 1);
     }
-    const char* env = std::getenv("ZUL_NET_PORT_BASE");
-    const int base = env && *env ? std::atoi(env) : 18100;
+    const int base = NetTestPortBase();
     return base + (name == "login" ? 31 : 30);
 }
 

@@ -1,6 +1,7 @@
 // Shared helpers for the transfer tests: a scratch folder per test.
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -8,6 +9,13 @@
 #include <vector>
 
 namespace zul::net::testing {
+
+// The first of the loopback ports the suite's test servers count from: the
+// environment's ZUL_NET_PORT_BASE, default 18100 (the build's default base).
+inline int NetTestPortBase() {
+    const char* env = std::getenv("ZUL_NET_PORT_BASE");
+    return env && *env ? std::atoi(env) : 18100;
+}
 
 class ScratchDir {
 public:

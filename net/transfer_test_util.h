@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "core/thread_registry_win.h"
+#include "net/test_util.h"
 #include "net/transfer_win.h"
 
 namespace zul::net::testing {
@@ -59,8 +60,7 @@ inline int ServerPort(const std::string& name) {
     while (std::getline(ports, line)) {
         if (line.compare(0, name.size() + 1, name + "=") == 0) return std::atoi(line.c_str() + name.size() + 1);
     }
-    const char* env = std::getenv("ZUL_NET_PORT_BASE");
-    int base = env && *env ? std::atoi(env) : 18100;
+    const int base = NetTestPortBase();
     if (name == "nginx") return base + 1;
     if (name == "faults") return base + 2;
     if (name == "ftp") return base + 3;

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "net/test_util.h"
+
 namespace zul::net::testing {
 
 // The servers' state folder (pages, logs, the ports they took).
@@ -37,8 +39,7 @@ inline int WebClientPort(const std::string& name) {
     std::istringstream ports(ReadWholeFile(WebClientStateDir() + "/ports"));
     for (std::string line; std::getline(ports, line);)
         if (line.compare(0, name.size() + 1, name + "=") == 0) return std::atoi(line.c_str() + name.size() + 1);
-    const char* env = std::getenv("ZUL_NET_PORT_BASE");
-    const int base = env && *env ? std::atoi(env) : 18100;
+    const int base = NetTestPortBase();
     return base + (name == "web" ? 5 : name == "probe" ? 6 : 7);
 }
 
