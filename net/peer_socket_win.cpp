@@ -311,7 +311,7 @@ int TIUniSocket::ReceiveBuffer(void* data, int n) {
 // The frame of both transfers: poll the socket every pollMs, show progress,
 // honour the stop flag, and fail after the idle limit without a byte moving.
 int TIUniSocket::Transfer(bool sending, std::uint8_t* data, int n, bool withStatus, int pollMs) {
-    if (withStatus) statusTree_ = savedStatusTree_;
+    if (withStatus) statusTree_ = savedStatusTree_.load();
     StatusSlot slot;
     if (withStatus) slot.Open(statusTree_);
     auto finish = [&](int result) {

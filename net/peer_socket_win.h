@@ -67,8 +67,20 @@ public:
     [[nodiscard]] int GetReceiveLength();
     void SetStop(bool stop) { stop_ = stop; }
     [[nodiscard]] bool StopRequested() const { return stop_; }
-    void SuspendStatus() { statusTree_ = nullptr; }
-    void ResumeStatus() { statusTree_ = savedStatusTree_; }
+    void SuspendStatus() {
+        suspended_ = true;
+        statusTree_ = nullptr;
+    }
+    void ResumeStatus() {
+        suspended_ = false;
+        statusTree_ = savedStatusTree_.load();
+    }
+    // The tree that shows the socket's status from now on (may be null).
+    void SetPListTree(TPListTree* tree) {
+        savedStatusTree_ = tree;
+        if (!suspended_)
+            statusTree_ = tree;
+    }
 
     [[nodiscard]] bool IsConnected() const { return connected_; }
     [[nodiscard]] int ViaProxy() const { return viaProxy_; }
@@ -90,8 +102,10 @@ private:
     std::string host_;
     void* owner_ = nullptr;
     UniqueSocket socket_;
-    TPListTree* statusTree_;
-    TPListTree* savedStatusTree_;
+    // Set by the owner's thread while the socket's thread may be reading them.
+    std::atomic<TPListTree*> statusTree_;
+    std::atomic<TPListTree*> savedStatusTree_;
+    std::atomic<bool> suspended_{false};
     int viaProxy_ = 0;
     std::chrono::milliseconds idleLimit_ = kIdleLimit;
 };

@@ -34,6 +34,12 @@ class NodeConnection final : public PeerConnection {
         if (const auto client = Url())
             client->SetStop(stop);
     }
+    void SetStatusTree(TPListTree* tree) override {
+        if (channel)
+            channel->SetStatusTree(tree);
+        if (const auto client = Url())
+            client->SetStatusTree(tree);
+    }
     [[nodiscard]] std::shared_ptr<UrlFolderClient> Url() const {
         std::lock_guard<std::mutex> lock(urlMu_);
         return url_;
@@ -858,8 +864,11 @@ int PeerClient::LoadSharedLists(TPList& node, RemoteTreeNode& userNode) {
     userNode.children.clear();
     if (const auto client = UrlClient(node)) {
         UrlListing l;
-        if (client->List(client->BaseUrl(), l))
+        if (client->List(client->BaseUrl(), l)) {
+            const auto busy = node.ownerTree && env_.showBusy ? env_.showBusy(node.ownerTree, "Resolving structure")
+                                                              : nullptr;
             AddUrlChildren(userNode, l, 0);
+        }
         return 1;
     }
     PeerChannel* ch = Standing(node);

@@ -55,6 +55,9 @@ class PeerChannel {
     [[nodiscard]] virtual bool SetTransferOptions(int receiveBuffer, bool oobInline) = 0;
     // The host of the last Connect.
     [[nodiscard]] virtual std::string LastHost() const = 0;
+    // The tree that shows transfer status from now on; a channel without a
+    // status display ignores it.
+    virtual void SetStatusTree(TPListTree*) {}
 };
 
 // The entries of one web page or FTP folder, as the internet client lists them.
@@ -81,6 +84,9 @@ class UrlFolderClient {
     virtual void SetStop(bool stop) = 0;
     // Hands finished transfers to the network cache; called before the client goes.
     virtual void Flush() = 0;
+    // The tree that shows the client's status from now on; ignored by a client
+    // without a status display.
+    virtual void SetStatusTree(TPListTree*) {}
 };
 
 // What the password dialog of a protected share is told.
@@ -113,6 +119,9 @@ struct PeerClientEnv {
     std::function<void(const std::string& session)> startDownloadSession;
     // The internet client of a web or FTP folder; none: such links fail.
     std::function<std::unique_ptr<UrlFolderClient>(const std::string& url, TPListTree* tree)> makeUrlClient;
+    // Shows text on the tree's busy indicator until the returned handle goes;
+    // none: no indicator.
+    std::function<std::shared_ptr<void>(TPListTree* tree, const std::string& text)> showBusy;
 };
 
 // One node of the network part of the library tree, as the browser fills it.

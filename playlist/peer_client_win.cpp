@@ -9,6 +9,7 @@
 #include "net/files_buffer_win.h"
 #include "net/peer_fetch_win.h"
 #include "net/peer_socket_win.h"
+#include "net/peer_status_win.h"
 #include "net/url_list_win.h"
 #include "playlist/plist.h"
 #include "playlist/proxy_settings.h"
@@ -39,6 +40,7 @@ class UniSocketChannel final : public PeerChannel {
                ::setsockopt(s, SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&inl), sizeof inl) == 0;
     }
     std::string LastHost() const override { return socket_.Host(); }
+    void SetStatusTree(TPListTree* tree) override { socket_.SetPListTree(tree); }
 
   private:
     zul::net::TIUniSocket socket_;
@@ -68,6 +70,7 @@ class UrlListClient final : public UrlFolderClient {
             list_.SetTerminateLastCommand();
     }
     void Flush() override { list_.Flush(); }
+    void SetStatusTree(TPListTree* tree) override { list_.SetPListTree(tree); }
 
   private:
     zul::net::TURLList list_;
@@ -130,6 +133,15 @@ void InstallPeerClient(PeerClientEnv env, std::function<TMFilesBuffer*()> filesB
         env.sleep = [](int ms) { ::Sleep(static_cast<DWORD>(ms)); };
     if (!env.nowMs)
         env.nowMs = [] { return static_cast<std::int64_t>(::GetTickCount64()); };
+    if (!env.showBusy)
+        env.showBusy = [](TPListTree* tree, const std::string& text) -> std::shared_ptr<void> {
+            auto slot = std::make_shared<zul::net::StatusSlot>();
+            slot->Open(tree);
+            if (!slot->IsOpen())
+                return nullptr;
+            slot->Show(text);
+            return slot;
+        };
     if (!env.statusCode)
         env.statusCode = [](int code, bool set) {
             if (StatusManager)

@@ -60,6 +60,8 @@ class PeerConnection {
     virtual ~PeerConnection() = default;
     // Every wait of the connection ends (by an exception) while the flag is set.
     virtual void SetStop(bool stop) = 0;
+    // The tree that shows the connection's status from now on (may be null).
+    virtual void SetStatusTree(TPListTree* tree) = 0;
 };
 void SetPeerLink(PeerLink* link);
 [[nodiscard]] PeerLink* GetPeerLink();
@@ -90,7 +92,12 @@ class TPList {
     // --- node and element ---
     static std::string GetProgramDir();
     static std::string GetListsDir();
-    void SetOwnerTree(TPListTree* tree) { ownerTree = tree; }
+    // The owner tree shows this node's status; a standing connection takes it on too.
+    void SetOwnerTree(TPListTree* tree) {
+        ownerTree = tree;
+        if (const auto c = std::atomic_load(&peerConnection))
+            c->SetStatusTree(tree);
+    }
     [[nodiscard]] int GetChildKind(int n) const { return n < static_cast<int>(folderNames.size()) ? 0 : 2; }
     [[nodiscard]] int GetKind() const { return kind; }
     [[nodiscard]] const std::string& GetPath() const { return path; }

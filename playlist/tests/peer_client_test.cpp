@@ -776,6 +776,7 @@ struct FakeWeb {
     std::map<std::string, plist::UrlListing> pages;
     std::vector<std::string> listed;
     bool stopOnList = false;
+    TPListTree* statusTree = nullptr;
 };
 
 class FakeUrlClient final : public plist::UrlFolderClient {
@@ -803,6 +804,7 @@ class FakeUrlClient final : public plist::UrlFolderClient {
     }
     void SetStop(bool) override {}
     void Flush() override {}
+    void SetStatusTree(TPListTree* tree) override { web_.statusTree = tree; }
 
   private:
     FakeWeb& web_;
@@ -816,6 +818,14 @@ class UrlMirrorTest : public LibraryTest {
         plist::PeerClientEnv env;
         env.makeUrlClient = [this](const std::string& url, TPListTree*) {
             return std::make_unique<FakeUrlClient>(web, url);
+        };
+        // The busy text and how many entries the user node had when it ended.
+        env.showBusy = [this](TPListTree* tree, const std::string& text) -> std::shared_ptr<void> {
+            busyShown.emplace_back(tree, text);
+            return std::shared_ptr<void>(new int(0), [this](void* p) {
+                delete static_cast<int*>(p);
+                busyEndedAt.push_back(busyNode ? busyNode->children.size() : 0);
+            });
         };
         client = std::make_unique<plist::PeerClient>(env);
         Folder(L("Mirror"), "[List]\r\n", "[List]\r\n");
@@ -834,7 +844,42 @@ class UrlMirrorTest : public LibraryTest {
     }
     FakeWeb web;
     std::unique_ptr<plist::PeerClient> client;
+    std::vector<std::pair<TPListTree*, std::string>> busyShown;
+    std::vector<std::size_t> busyEndedAt;
+    const plist::RemoteTreeNode* busyNode = nullptr;
 };
+
+TEST_F(UrlMirrorTest, ATreeGivenLaterShowsTheFirstLevelBeingResolved) {
+    Page("http://h/", {{"Rock", "http://h/rock/"}}, {{"Intro", "http://h/intro.mp3"}});
+    int treeA = 0, treeB = 0;
+    auto* a = reinterpret_cast<TPListTree*>(&treeA);
+    auto* b = reinterpret_cast<TPListTree*>(&treeB);
+    TPList node;
+    ASSERT_TRUE(client->ConnectToUser(node, "http://h/", nullptr, "Web"));
+    plist::RemoteTreeNode user;
+    busyNode = &user;
+    // Without an owner tree nothing is shown.
+    ASSERT_EQ(client->LoadSharedLists(node, user), 1);
+    EXPECT_TRUE(busyShown.empty());
+    EXPECT_EQ(user.children.size(), 2u);
+
+    node.SetOwnerTree(a);
+    EXPECT_EQ(web.statusTree, a);
+    node.SetOwnerTree(b);
+    EXPECT_EQ(web.statusTree, b);
+    ASSERT_EQ(client->LoadSharedLists(node, user), 1);
+    ASSERT_EQ(busyShown.size(), 1u);
+    EXPECT_EQ(busyShown[0].first, b);
+    EXPECT_EQ(busyShown[0].second, "Resolving structure");
+    // Ended once, after the entries were added.
+    EXPECT_EQ(busyEndedAt, std::vector<std::size_t>{2});
+
+    // A listing that fails shows nothing.
+    web.pages.clear();
+    ASSERT_EQ(client->LoadSharedLists(node, user), 1);
+    EXPECT_EQ(busyShown.size(), 1u);
+    EXPECT_TRUE(user.children.empty());
+}
 
 TEST_F(UrlMirrorTest, PagesThatLinkInACircleAreMirroredOnceEach) {
     Page("http://h/", {{"Rock", "http://h/rock/"}, {"Gone", "http://h/gone/"}}, {{"Intro", "http://h/intro.mp3"}});
