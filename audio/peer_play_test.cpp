@@ -1,9 +1,10 @@
-// A song another user shares, played end to end: a real ZULServer.exe on
-// 127.0.0.42 shares an MP3; the playback chain plays its ".\Network\..." path
-// through the program's opener (peer reading thread, sparse stream, reader
-// handle) and Wine's ALSA output lands in capture.raw. What comes out must be
-// what a local play of the same file gives, and must start before the whole
-// file has arrived (the server paces its blocks).
+// A song another user shares, in the playback chain: a real ZULServer.exe on
+// 127.0.0.42 shares an MP3; the chain plays its ".\Network\..." path through
+// the program's opener (peer reading thread, sparse stream, reader handle) and
+// Wine's ALSA output lands in capture.raw. Here the stream itself is watched:
+// the first sound comes while it is still filling, and the reader closes over
+// a stream that holds the whole file. (That the sound is the local file's is
+// shown through the real program, in peer_song_program_test.cpp.)
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -69,7 +70,7 @@ protected:
     std::unique_ptr<SharingServer> server_;
 };
 
-TEST_F(PeerPlay, SharedSongPlaysAsTheLocalFileAndStartsBeforeItHasArrived) {
+TEST_F(PeerPlay, SharedSongStartsBeforeItHasArrivedAndEndsWithTheWholeFile) {
     const std::string song = TestData("peer.mp3");
     const std::string where = server_->Share(song, "song.mp3");
     ASSERT_TRUE(server_->Start());
@@ -86,18 +87,13 @@ TEST_F(PeerPlay, SharedSongPlaysAsTheLocalFileAndStartsBeforeItHasArrived) {
     ASSERT_TRUE(chain_->WaitCode(kNotifyStopped));
     PumpUntil([&] { return chain_->Mpeg()->Decoder()->InputState() == 1; }, 15000);
 
-    // Played to the end it sounds as the local file does, and its reader
-    // closes over a stream that holds the whole file.
+    // Played to the end, its reader closes over a stream that holds the whole
+    // file, and all of it was played.
     const auto remote = PlayToEnd(where);
     chain_->Mpeg()->GetStreamState(gaps, complete);
     EXPECT_FALSE(gaps);
     EXPECT_TRUE(complete);
-    const auto local = PlayToEnd(song);
-    ASSERT_GT(local.size(), 2u * 44100u * 15u);
-    ASSERT_EQ(remote.size(), local.size());
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < local.size(); ++i) differing += remote[i] != local[i];
-    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(remote.size(), 2u * 44100u * 19u);
 }
 
 TEST_F(PeerPlay, AFileTheServerDoesNotShareDoesNotPlay) {

@@ -64,3 +64,20 @@ if(TARGET audio_peer_play_test)
     "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
     "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
 endif()
+
+# The same through the real program: ZULPlayer.exe plays a song a real
+# ZULServer.exe on 127.0.0.44 (port base + 424) shares, from its network path
+# on the command line; captured like the chain test.
+zul_test(audio_peer_song_program_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_song_program_test.cpp
+  LIBS zul_audio_testkit zul_util zul_peer_wire
+  WIN_LIBS iphlpapi ws2_32
+  DEPENDS ZULPlayer ZULServer xaudio
+  FIXTURES audio_media
+  RESOURCE_LOCK ZULPlayerInstance audio_capture ZULServerInstance
+  TIMEOUT 300)
+if(TARGET audio_peer_song_program_test)
+  set_property(TEST audio_peer_song_program_test APPEND PROPERTY ENVIRONMENT
+    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()

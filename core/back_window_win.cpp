@@ -18,10 +18,12 @@
 #include "core/timer_manager_win.h"
 #include "core/zul_manager_win.h"
 #include "net/files_buffer_win.h"
+#include "net/peer_fetch_win.h"
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <memory>
 #include <thread>
@@ -64,6 +66,16 @@ bool TestSeamsOn() {
     char v[8];
     DWORD n = GetEnvironmentVariableA("ZUL_TEST_SEAMS", v, sizeof v);
     return n == 1 && v[0] == '1';
+}
+// Test seam (only with ZUL_TEST_SEAMS=1): ZUL_PEER_PORT names the port other
+// users' servers listen on, so that tests on loopback need not take 2332.
+void ApplyPeerPortSeam() {
+    if (!TestSeamsOn()) return;
+    char v[16];
+    const DWORD n = GetEnvironmentVariableA("ZUL_PEER_PORT", v, sizeof v);
+    if (n == 0 || n >= sizeof v) return;
+    const int port = std::atoi(v);
+    if (port > 0 && port < 65536) zul::net::SetPeerPort(port);
 }
 constexpr char kHandOverFormat[] = "Clipboard ZUL Applications Format";
 
@@ -188,6 +200,7 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
 
     BackWindowHandle = GetHandle();
     if (!BackWindowHandle) throw -1;
+    ApplyPeerPortSeam();
     // Other libraries' message boxes and services reach the program from here on.
     InstallLibraryHooks();
 

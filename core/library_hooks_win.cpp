@@ -10,6 +10,7 @@
 #include "core/random_index.h"
 #include "core/util/pic_messages.h"
 #include "net/file_stream.h"
+#include "net/peer_fetch_win.h"
 #include "net/transfer_win.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
@@ -105,6 +106,7 @@ void InstallLibraryHooks() {
     peer.statusValue = [](const std::string& name, const std::string& value) {
         if (StatusManager) StatusManager->SetValue(name.c_str(), value.c_str());
     };
+    peer.peerPort = zul::net::PeerPort();
     // Web and FTP folder links keep their listings with the files buffer.
     plist::InstallPeerClient(std::move(peer), [] { return FilesBuffer; });
 }

@@ -412,8 +412,8 @@ bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListT
         const std::string host = entry.substr(0, colon);
         const std::string second = colon == std::string::npos ? std::string() : entry.substr(colon + 1);
         std::string nick, targetHost;
-        std::int32_t targetPort = kPeerPort;
-        if (host.empty() || !ch.Connect(host, kPeerPort))
+        std::int32_t targetPort = env_.peerPort;
+        if (host.empty() || !ch.Connect(host, env_.peerPort))
             continue;
         if (second.empty()) {
             nick = GetPeerNick(node);
@@ -524,7 +524,7 @@ bool PeerClient::AbortTransfer(TPList& node) {
     }
     // The connection is broken or silent: a new one to the same host, which
     // fails at once while the old one still counts as connected.
-    return ch->Connect(ch->LastHost(), c ? c->port : kPeerPort);
+    return ch->Connect(ch->LastHost(), c ? c->port : env_.peerPort);
 }
 
 bool PeerClient::ResolveUserAddress(TPList& node, std::int32_t id, std::string& host, std::string& nick,

@@ -122,6 +122,9 @@ struct PeerClientEnv {
     // Shows text on the tree's busy indicator until the returned handle goes;
     // none: no indicator.
     std::function<std::shared_ptr<void>(TPListTree* tree, const std::string& text)> showBusy;
+    // The port users' servers and name servers listen on; tests on loopback
+    // name one of their own.
+    int peerPort = kPeerPort;
 };
 
 // One node of the network part of the library tree, as the browser fills it.
