@@ -72,8 +72,13 @@ void FakeRead(void*, void*, void*, std::uint32_t size, std::int32_t* count, std:
     *complete = 1;
 }
 
-TEST(InputModule, EndlessOneByteReadsEndTheInput) {
+TIxaudioPlayer* Wrapper() {
     static TIxaudioPlayer* wrapper = new TIxaudioPlayer(GetModuleHandleA(nullptr));  // one per process
+    return wrapper;
+}
+
+TEST(InputModule, EndlessOneByteReadsEndTheInput) {
+    TIxaudioPlayer* wrapper = Wrapper();
     ASSERT_NE(wrapper->Handle(), nullptr);
     EXPECT_GT(wrapper->ProgramModuleId(), 0);
     MpegCallbacks cb;
@@ -128,6 +133,52 @@ TEST(InputModule, LastShortReadDeliversItsBytes) {
     EXPECT_EQ(pos, -1);
     TMPEGPlayer::MpegInputRead(nullptr, kNoReader, buf, 8, &count, &complete);
     EXPECT_EQ(count, 0);
+    DeleteFileA(path);
+}
+
+// A file past 4 GiB (sparse: ten bytes, then a hole): the module's 32-bit
+// entries report its size as unknown and refuse a seek they could not answer,
+// instead of cutting either to its low bits; seeks below 2 GiB still work.
+TEST(InputModule, SizesAndSeeksPastThe32BitRangeFailInsteadOfWrapping) {
+    char path[MAX_PATH], dir[MAX_PATH];
+    GetTempPathA(MAX_PATH, dir);
+    GetTempFileNameA(dir, "zul", 0, path);
+    {
+        HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        ASSERT_NE(f, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(f, "0123456789", 10, &written, nullptr);
+        LARGE_INTEGER end;
+        end.QuadPart = (std::int64_t{1} << 32) + 10;  // 4 GiB + 10: its low 32 bits say 10
+        const bool sized = SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f);
+        CloseHandle(f);
+        ASSERT_TRUE(sized);
+    }
+    TMFileStream reader(nullptr);
+    reader.AttachFile(std::make_unique<zul::net::TIBufferedFileStream>(path));
+    ASSERT_EQ(reader.GetSize(), (std::int64_t{1} << 32) + 10);
+
+    std::int32_t size = 0;
+    TMPEGPlayer::MpegInputSize(nullptr, &reader, &size);
+    EXPECT_EQ(size, -1);
+
+    TIxaudioPlayer* wrapper = Wrapper();
+    MpegCallbacks cb;
+    cb.open = &FakeOpen;
+    cb.read = &TMPEGPlayer::MpegInputRead;
+    cb.seek = &TMPEGPlayer::MpegInputSeek;
+    cb.size = &TMPEGPlayer::MpegInputSize;
+    EXPECT_FALSE(wrapper->OpenInput("nothing", true, cb, nullptr));  // keeps the callbacks
+    xa::InputModule m;
+    ASSERT_EQ(input_module_register(&m), 0);
+    xa::InputInstance inst{nullptr, &reader, 0};
+    EXPECT_EQ(m.size(&inst), -1);
+    EXPECT_EQ(m.seek(&inst, 4), 4);
+    for (std::uint32_t offset : {0x80000000u, 0xFFFFFFF0u}) EXPECT_EQ(m.seek(&inst, offset), -1) << offset;
+    char buf[4] = {};
+    ASSERT_EQ(m.read(&inst, buf, 4), 4);  // a refused seek left the position alone
+    EXPECT_EQ(std::string(buf, 4), "4567");
+    wrapper->DetachUser();
     DeleteFileA(path);
 }
 

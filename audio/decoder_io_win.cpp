@@ -2,6 +2,7 @@
 // library loads them from the program's file through the three exports below;
 // every call reaches the MPEG player's callbacks through the one decoder
 // wrapper, XaudioPlayerInstance. No exception crosses back into the library.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -91,6 +92,9 @@ int InputModuleRead(xa::InputInstance* inst, void* buffer, std::uint32_t size) {
 int InputModuleSeek(xa::InputInstance* inst, std::uint32_t offset) {
     TIxaudioPlayer* w = XaudioPlayerInstance;
     std::int32_t pos = -1;
+    // An offset from 2 GiB on could not be answered (a negative result is a
+    // failure): it fails here rather than reach the reader as a negative one.
+    if (offset > static_cast<std::uint32_t>(INT32_MAX)) return -1;
     if (inst && w && w->Callbacks().seek)
         w->Callbacks().seek(w->UserData(), inst->reader, static_cast<std::int32_t>(offset), 0, &pos);
     return pos;

@@ -384,7 +384,7 @@ void TMPEGPlayer::MpegInputSeek(void*, void* handle, std::int32_t offset, std::i
     *position = -1;
     if (!handle || handle == kNoReader) return;
     try {
-        *position = AsReader(handle)->Seek(offset, origin);
+        *position = InputValue32(AsReader(handle)->Seek(offset, origin));
     } catch (...) {
         *position = -1;
     }
@@ -395,7 +395,7 @@ void TMPEGPlayer::MpegInputSize(void*, void* handle, std::int32_t* size) {
     *size = -1;
     if (!handle || handle == kNoReader) return;
     try {
-        *size = AsReader(handle)->GetSize();
+        *size = InputValue32(AsReader(handle)->GetSize());
     } catch (...) {
         *size = -1;
     }

@@ -32,6 +32,13 @@ using MpegSamplesFn = void (*)(void* user, void** samples, std::int32_t* count, 
 
 inline void* const kNoReader = reinterpret_cast<void*>(1);
 
+// The decoder library's input entries carry sizes and positions as 32-bit
+// values, a negative one meaning failure. A reader's 64-bit value that does
+// not fit is reported as failure (unknown), never cut to its low bits.
+[[nodiscard]] constexpr std::int32_t InputValue32(std::int64_t v) noexcept {
+    return v >= 0 && v <= INT32_MAX ? static_cast<std::int32_t>(v) : -1;
+}
+
 struct MpegCallbacks {
     MpegInputOpenFn open = nullptr;
     MpegInputCloseFn close = nullptr;
