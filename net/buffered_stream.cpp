@@ -51,14 +51,14 @@ std::int64_t TIBufferedFileStream::WindowOffset() {
     return windowOffset_;
 }
 
-void TIBufferedFileStream::Fill() {
+void TIBufferedFileStream::Fill(std::int64_t need) {
     std::lock_guard<std::mutex> filling(fillMutex_);
     std::int64_t r;
     {
         std::lock_guard<std::mutex> g(lock_);
         r = readStart_;
         if (windowValid_ && r >= windowOffset_ &&
-            windowOffset_ + static_cast<std::int64_t>(window_.size()) - r >= kRefill)
+            windowOffset_ + static_cast<std::int64_t>(window_.size()) - r >= std::max<std::int64_t>(kRefill, need))
             return;
         // A window that already reaches the end of the file needs no refill.
         if (windowValid_ && r >= windowOffset_ &&
@@ -82,19 +82,14 @@ void TIBufferedFileStream::Fill() {
     window_.swap(fresh);
     windowOffset_ = r;
     windowValid_ = true;
-    ++fills_;
-    wake_.notify_all();  // a reader waiting for this window goes on at once
 }
 
 void TIBufferedFileStream::RunReadAhead(const std::function<bool()>& stop) {
     while (!terminated_ && !stop()) {
         Fill();
         std::unique_lock<std::mutex> g(lock_);
-        const std::uint64_t seen = kicks_;
-        wake_.wait_for(g, std::chrono::milliseconds(100), [&] { return terminated_.load() || kicks_ != seen; });
+        wake_.wait_for(g, std::chrono::milliseconds(100), [&] { return terminated_.load(); });
     }
-    std::lock_guard<std::mutex> g(lock_);
-    readAheadEnded_ = true;
 }
 
 int TIBufferedFileStream::Read(void* buffer, int count) {
@@ -105,30 +100,23 @@ int TIBufferedFileStream::Read(void* buffer, int count) {
     // At most a window's worth: a larger read could never be served from the
     // window and would fail after the bound; it gets a short read instead.
     std::int64_t want = std::min<std::int64_t>({count, size_ - position_, kWindow});
-    // Bounded: the thread refills within 100 ms; 15 s without data means the
-    // file cannot be read.
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    for (;;) {
+    for (bool filled = false;; filled = true) {
         if (windowValid_ && position_ >= windowOffset_ &&
             position_ + want <= windowOffset_ + static_cast<std::int64_t>(window_.size())) {
             std::memcpy(buffer, window_.data() + (position_ - windowOffset_), static_cast<size_t>(want));
             position_ += want;
             return static_cast<int>(want);
         }
-        if (failed_ || terminated_ || std::chrono::steady_clock::now() > until) return -1;
-        if (readAheadEnded_) {
-            // No thread reads ahead any more: fill the window here.
-            g.unlock();
-            Fill();
-            g.lock();
-            continue;
-        }
-        ++kicks_;
-        wake_.notify_all();
-        // Woken by the thread's new window (or after 10 ms, to look again).
-        const std::uint64_t fills = fills_;
-        wake_.wait_for(g, std::chrono::milliseconds(10),
-                       [&] { return failed_ || terminated_ || readAheadEnded_ || fills_ != fills; });
+        // A window just read at the position that still lacks the range:
+        // the file does not have those bytes (any more).
+        if (failed_ || terminated_ || filled) return -1;
+        // The reader ran past what the thread read ahead: it reads the window
+        // at its position itself, one file read with no hand-over to the
+        // thread and back (a fill the thread has under way finishes first and
+        // may already serve it).
+        g.unlock();
+        Fill(want);
+        g.lock();
     }
 }
 

@@ -5,8 +5,10 @@
 //
 // The read-ahead thread is TIBufferedStreamThread: a registered thread of the
 // program at time-critical priority (a plain thread in the portable build).
-// When it is not running (the registry refused it or stopped it), a reader
-// the window cannot serve fills the window itself, so reads never stall.
+// A reader the window cannot serve (it ran past what the thread read ahead,
+// sought elsewhere, or no thread runs because the registry refused or stopped
+// it) reads the window at its position itself, so it never waits for the
+// thread.
 //
 // Lock order: the window lock only; the thread reads the file through its own
 // handle and swaps the window in under the lock.
@@ -57,27 +59,26 @@ public:
     // For tests: where the window is.
     [[nodiscard]] std::int64_t WindowOffset();
 
-    // The read-ahead thread's work: fills the window every 100 ms (sooner when
-    // a reader misses) until the stream or the thread's stop says to end.
+    // The read-ahead thread's work: fills the window every 100 ms until the
+    // stream or the thread's stop says to end.
     void RunReadAhead(const std::function<bool()>& stop);
 
 private:
-    void Fill();
+    // Reads the window at the read start unless the window already holds
+    // max(need, a quarter window) bytes from there.
+    void Fill(std::int64_t need = 0);
 
     std::string fileName_;
     std::int64_t size_ = -1;
     std::int64_t position_ = 0;
     std::mutex lock_;
-    std::condition_variable wake_;  // the thread's 100 ms pause; a missed read cuts it short
+    std::condition_variable wake_;  // the thread's 100 ms pause; the stream's end cuts it short
     std::int64_t readStart_ = 0;
     std::int64_t windowOffset_ = 0;
     std::vector<char> window_;
     bool windowValid_ = false;
     bool failed_ = false;
-    std::uint64_t kicks_ = 0;
     std::atomic<bool> terminated_{false};
-    bool readAheadEnded_ = false;  // under lock_
-    std::uint64_t fills_ = 0;      // windows read, under lock_
     std::mutex fillMutex_;         // one filler at a time on threadFile_
     std::FILE* threadFile_ = nullptr;
     TIBufferedStreamThreadPtr thread_;

@@ -43,6 +43,13 @@ TEST(BufferedStream, ReadsWholeFileInPiecesWindowFollowsAndTailIsKept) {
     ASSERT_EQ(s.Read(big.data(), 150000), TIBufferedFileStream::kWindow);
     EXPECT_EQ(0, memcmp(big.data(), data.data() + 1000, TIBufferedFileStream::kWindow));
 
+    // A large read that runs past the window while a quarter of it is still
+    // ahead (so a fill by the quarter rule alone would not move it).
+    s.Seek(0, soFromBeginning);
+    ASSERT_EQ(s.Read(big.data(), 30000), 30000);
+    ASSERT_EQ(s.Read(big.data(), 50000), 50000);
+    EXPECT_EQ(0, memcmp(big.data(), data.data() + 30000, 50000));
+
     TIBufferedFileStream missing(dir.file("none.bin"));
     EXPECT_FALSE(missing.IsOpen());
     EXPECT_EQ(missing.Read(buf.data(), 10), -1);
