@@ -1,14 +1,20 @@
 // Playback benchmarks, run under Wine by bench/audio_bench.sh beside native
 // mpg123 on the same file:
-//   audio_bench <mp3> <capture file> <repeats> [peer port]
+//   audio_bench decode <mp3> <repeats>
+//   audio_bench play <mp3> <capture file> <repeats> [peer port]
 // Decoding runs through the program's whole decoder path (player thread, MPEG
 // player, decoder wrapper, xaudio.dll, the program's input module over the
 // reader handle, the output filter into the front player's sample path) into
-// the library's null output, so nothing paces it. Prints, one per line:
+// the library's null output, so nothing paces it. "decode" prints, one per
+// line:
 //   audio_seconds <s>            length of the file
-//   decode_wall_s <s>            mean wall time, play command to end of input
-//   decode_cpu_s <s>             mean CPU time of this process over the same
-//   decode_all_fx_cpu_s <s>      the same with every effect on
+//   run_wall_s <s>               one line per decode: play command to the
+//                                decoder's end of input
+//   run_cpu_s <s>                CPU time of this process over the decodes,
+//                                per decode (Wine counts it in 10 ms ticks:
+//                                precise over many runs only)
+// "play" prints:
+//   decode_all_fx_cpu_s <s>      CPU per decode with every effect on
 //   cpu_share_all_fx <ratio>     CPU seconds per second of audio, every effect on
 //   first_sample_ms <ms>         play command to the first byte in the device
 //                                file (sound card output, ALSA file device)
@@ -18,32 +24,21 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "audio/playback_testkit_win.h"
+#include "bench/bench_clock.h"
 
 using zul::audio::testkit::PlaybackChain;
 using zul::audio::testkit::PumpUntil;
+using zul::bench::Now;
+using zul::bench::ProcessCpuSeconds;
 
 namespace {
-
-double Now() {
-    LARGE_INTEGER f, c;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-double ProcessCpuSeconds() {
-    FILETIME a, b, k, u;
-    GetProcessTimes(GetCurrentProcess(), &a, &b, &k, &u);
-    auto v = [](FILETIME t) {
-        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
-    };
-    return v(k) + v(u);
-}
 
 long long FileSize(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA d;
@@ -65,25 +60,74 @@ bool StopAndSettle(PlaybackChain& chain) {
 struct Run {
     double wall = -1;
     double cpu = -1;
+    double audioSeconds = 0;  // the decoder's length of the file
+};
+
+// The moment the decoder reaches the end of its input. Its state changes on
+// the player thread, whose messages do not wake this one; the decoder's
+// notification window is subclassed (same process) so that the player thread
+// sets an event right after the decoder handled the notification. Waiting on
+// it costs nothing while decoding runs and is seen at once, unlike a poll.
+class EndWatch {
+public:
+    static EndWatch& For(TIxaudioPlayer& decoder) {
+        static EndWatch watch(decoder);
+        return watch;
+    }
+    void Arm() {
+        ResetEvent(ended_);
+        armed_ = true;
+    }
+    // Pumps this thread's messages until the decoder is at the end; bounded.
+    bool Wait(DWORD boundMs) {
+        const DWORD start = GetTickCount();
+        for (;;) {
+            const DWORD spent = GetTickCount() - start;
+            if (spent > boundMs) return false;
+            const DWORD r = MsgWaitForMultipleObjects(1, &ended_, FALSE, boundMs - spent, QS_ALLINPUT);
+            if (r == WAIT_OBJECT_0) return true;
+            MSG m;
+            while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+                TranslateMessage(&m);
+                DispatchMessageA(&m);
+            }
+        }
+    }
+
+private:
+    explicit EndWatch(TIxaudioPlayer& decoder) : decoder_(decoder), ended_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+        self_ = this;
+        original_ = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrA(decoder.Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EndWatch::Proc)));
+    }
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        const LRESULT r = CallWindowProcA(self_->original_, h, msg, wp, lp);
+        if (self_->armed_ && self_->decoder_.PlayerState() == 3) {
+            self_->armed_ = false;
+            SetEvent(self_->ended_);
+        }
+        return r;
+    }
+
+    static inline EndWatch* self_ = nullptr;
+    TIxaudioPlayer& decoder_;
+    HANDLE ended_;
+    WNDPROC original_ = nullptr;
+    std::atomic<bool> armed_{false};
 };
 
 // One decode of the whole file: play command to the decoder's end of input.
 Run DecodeOnce(PlaybackChain& chain, const std::string& file) {
     Run r;
+    EndWatch& end = EndWatch::For(*chain.Mpeg()->Decoder());
+    end.Arm();
     const double cpu0 = ProcessCpuSeconds();
     const double t0 = Now();
     chain.Play(file);
-    // Polled every 5 ms at most: each look is a round trip to the wine server,
-    // which would otherwise be counted as our CPU.
-    const bool ended = PumpUntil(
-        [&] {
-            TMPEGPlayer* mpeg = chain.Mpeg();
-            return mpeg && mpeg->Decoder() && mpeg->Decoder()->PlayerState() == 3;
-        },
-        120000, 5);
-    if (ended) {
+    if (end.Wait(120000)) {
         r.wall = Now() - t0;
         r.cpu = ProcessCpuSeconds() - cpu0;
+        r.audioSeconds = chain.Mpeg()->Decoder()->Duration();
     }
     StopAndSettle(chain);
     return r;
@@ -121,26 +165,55 @@ void AllEffectsOn(TISFX& sfx) {
     for (int b = 0; b < 10; ++b) sfx.SetEqualizeBand(b, 30 + 5 * b);
 }
 
-}  // namespace
+TMPEGPlayer* Decoding(PlaybackChain& chain) {
+    TMPEGPlayer* mpeg = chain.Mpeg();
+    if (!mpeg || !mpeg->Decoder()) std::fprintf(stderr, "the MPEG player has no decoder\n");
+    return mpeg && mpeg->Decoder() ? mpeg : nullptr;
+}
 
-int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: audio_bench <mp3> <capture file> <repeats>\n");
-        return 2;
+// A warming decode, then `repeats` measured ones into the library's null
+// output, which takes every block at once; empty when one did not end.
+std::vector<Run> DecodeRepeats(PlaybackChain& chain, const std::string& file, int repeats) {
+    std::vector<Run> runs;
+    chain.Mpeg()->Decoder()->SelectOutput("null");
+    for (int i = 0; i <= repeats; ++i) {
+        const Run r = DecodeOnce(chain, file);
+        if (r.wall < 0) {
+            std::fprintf(stderr, "decoding did not reach the end\n");
+            return {};
+        }
+        runs.push_back(r);
     }
-    const std::string file = argv[1];
-    const std::string capture = argv[2];
-    const int repeats = std::max(1, std::atoi(argv[3]));
-    PlaybackChain& chain = PlaybackChain::Get();
+    return runs;
+}
 
+// Decoding speed: the effects engine as it starts, all effects off.
+int DecodeRuns(PlaybackChain& chain, const std::string& file, int repeats) {
+    chain.Play(file);  // makes the MPEG player and its decoder
+    if (!PumpUntil([&] { return chain.Mpeg() && chain.Mpeg()->Decoder(); }, 15000)) return 1;
+    StopAndSettle(chain);
+    if (!Decoding(chain)) return 1;
+    const std::vector<Run> runs = DecodeRepeats(chain, file, repeats);
+    if (runs.empty()) return 1;
+    std::printf("audio_seconds %.1f\n", runs[0].audioSeconds);
+    double cpu = 0;
+    for (std::size_t i = 1; i < runs.size(); ++i) {
+        std::printf("run_wall_s %.5f\n", runs[i].wall);
+        cpu += runs[i].cpu;
+    }
+    std::printf("run_cpu_s %.5f\n", cpu / repeats);
+    return 0;
+}
+
+int PlayRuns(PlaybackChain& chain, const std::string& file, const std::string& capture, int repeats, int peerPort) {
     // Sound card output: time to the first sample the device receives. The
     // first play also loads the library and warms the caches.
     const double first = FirstSampleMs(chain, file, capture, repeats);
     if (first < 0) return 1;
     double firstPeer = -1;
-    if (argc > 4) {
+    if (peerPort > 0) {
         // Every play is a new transfer: music files are not cached.
-        zul::audio::testkit::SharingServer server("127.0.0.43", std::atoi(argv[4]));
+        zul::audio::testkit::SharingServer server("127.0.0.43", peerPort);
         const std::string where = server.Share(file, "song.mp3");
         if (!server.Start()) {
             std::fprintf(stderr, "the sharing server did not start\n");
@@ -149,45 +222,36 @@ int main(int argc, char** argv) {
         firstPeer = FirstSampleMs(chain, where, capture, repeats);
         if (firstPeer < 0) return 1;
     }
-    TMPEGPlayer* mpeg = chain.Mpeg();
-    if (!mpeg || !mpeg->Decoder()) {
-        std::fprintf(stderr, "the MPEG player has no decoder\n");
-        return 1;
-    }
-    const double audioSeconds = mpeg->Decoder()->Duration();
-
-    // Decoding speed: the library's null output takes every block at once.
-    mpeg->Decoder()->SelectOutput("null");
-    (void)DecodeOnce(chain, file);  // warm
-    Run sum;
-    sum.wall = sum.cpu = 0;
-    for (int i = 0; i < repeats; ++i) {
-        const Run r = DecodeOnce(chain, file);
-        if (r.wall < 0) {
-            std::fprintf(stderr, "decoding did not reach the end\n");
-            return 1;
-        }
-        sum.wall += r.wall;
-        sum.cpu += r.cpu;
-    }
+    if (!Decoding(chain)) return 1;
     AllEffectsOn(chain.Sfx());
+    const std::vector<Run> runs = DecodeRepeats(chain, file, repeats);
+    if (runs.empty()) return 1;
+    const double audioSeconds = runs[0].audioSeconds;
     double fxCpu = 0;
-    for (int i = 0; i < repeats; ++i) {
-        const Run r = DecodeOnce(chain, file);
-        if (r.wall < 0) {
-            std::fprintf(stderr, "decoding with effects did not reach the end\n");
-            return 1;
-        }
-        fxCpu += r.cpu;
-    }
-    std::printf("audio_seconds %.1f\n", audioSeconds);
-    std::printf("decode_wall_s %.4f\n", sum.wall / repeats);
-    std::printf("decode_cpu_s %.4f\n", sum.cpu / repeats);
+    for (std::size_t i = 1; i < runs.size(); ++i) fxCpu += runs[i].cpu;
     std::printf("decode_all_fx_cpu_s %.4f\n", fxCpu / repeats);
     std::printf("cpu_share_all_fx %.4f\n", audioSeconds > 0 ? fxCpu / repeats / audioSeconds : 0.0);
     std::printf("first_sample_ms %.1f\n", first);
     if (firstPeer >= 0) std::printf("first_sample_peer_ms %.1f\n", firstPeer);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string mode = argc > 1 ? argv[1] : "";
+    int rc = 2;
+    if (mode == "decode" && argc >= 4) {
+        rc = DecodeRuns(PlaybackChain::Get(), argv[2], std::max(1, std::atoi(argv[3])));
+    } else if (mode == "play" && argc >= 5) {
+        rc = PlayRuns(PlaybackChain::Get(), argv[2], argv[3], std::max(1, std::atoi(argv[4])),
+                      argc > 5 ? std::atoi(argv[5]) : 0);
+    } else {
+        std::fprintf(stderr,
+                     "usage: audio_bench decode <mp3> <repeats>\n"
+                     "       audio_bench play <mp3> <capture file> <repeats> [peer port]\n");
+    }
     std::fflush(stdout);
     // The player thread and the decoder live until the process ends.
-    ExitProcess(0);
+    ExitProcess(static_cast<UINT>(rc));
 }

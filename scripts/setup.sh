@@ -35,6 +35,8 @@ PKGS=(
   # real servers and media for the tests
   nginx-light python3-pyftpdlib microsocks dante-server tinyproxy
   sox lame mpg123 curl openssl procps psmisc
+  # the decoding benchmark's native reference loop
+  libmpg123-dev
 )
 
 missing=()
