@@ -3,7 +3,9 @@
 #include "core/back_window_win.h"
 #include "core/message_form_win.h"
 #include "core/thread_registry_win.h"
+#include "core/zul_manager_win.h"
 #include "download/download_manager_win.h"
+#include "download/downloader_form_win.h"
 #include "playlist/session_thread_win.h"
 
 TActiveThread* ActiveThread = nullptr;
@@ -33,11 +35,32 @@ void StartActiveThread() {
 }
 
 void CreateDownloadManager() {
-    if (!DownloadManager) DownloadManager = new TDownloadManager();
+    if (DownloadManager) return;
+    DownloadManager = new TDownloadManager();
+    // The downloader window is one of the applications (kind 1).
+    DownloaderAppRegistry registry;
+    registry.add = [](vcl::TForm* window) {
+        if (!ZULManager) return;
+        ZULManager->AddAppForm(window, 1);
+        window->Show();
+    };
+    registry.remove = [](vcl::TForm* window) {
+        if (ZULManager) ZULManager->RemoveAppForm(window);
+    };
+    SetDownloaderAppRegistry(std::move(registry));
 }
 
 void FreeDownloadManager() {
     TDownloadManager* old = DownloadManager;
+    if (!old) return;
+    // Workers end first (bounded); one that does not keeps the window and
+    // the manager it uses, left to the process's end.
+    if (!old->StopWorkers(10000)) {
+        RecordEvent("download-workers-left");
+        return;
+    }
+    delete Form9;
+    SetDownloaderAppRegistry({});
     DownloadManager = nullptr;
     delete old;
 }

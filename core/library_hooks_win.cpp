@@ -9,6 +9,7 @@
 #include "core/status_manager_win.h"
 #include "core/random_index.h"
 #include "core/util/pic_messages.h"
+#include "download/download_manager_win.h"
 #include "net/file_stream.h"
 #include "net/peer_fetch_win.h"
 #include "net/transfer_win.h"
@@ -107,6 +108,9 @@ void InstallLibraryHooks() {
         if (StatusManager) StatusManager->SetValue(name.c_str(), value.c_str());
     };
     peer.peerPort = zul::net::PeerPort();
+    // Files of other users and of the web that the library asks for become
+    // download sessions.
+    ConnectDownloadSessions(peer);
     // Web and FTP folder links keep their listings with the files buffer.
     plist::InstallPeerClient(std::move(peer), [] { return FilesBuffer; });
 }

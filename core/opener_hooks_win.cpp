@@ -3,6 +3,7 @@
 #include "audio/audio_player_win.h"
 #include "core/back_window_win.h"
 #include "core/message_form_win.h"
+#include "download/download_manager_win.h"
 #include "net/bk_picture_win.h"
 #include "net/files_buffer_win.h"
 
@@ -23,12 +24,20 @@ void InstallOpenerHooks() {
         if (AudioPlayer) AudioPlayer->SendToListeners(msg, wParam, lParam);
     };
     zul::net::SetBkPictureTargets(std::move(t));
+    // A file still arriving plays through its download's own stream.
+    FilesBuffer->SetRunningDownloadFinder(
+        [](const std::string& location, std::shared_ptr<zul::net::TIMapedMemStream>& stream) {
+            return DownloadManager && DownloadManager->FindStreamByFileName(location, stream);
+        });
 }
 
 void RemoveOpenerHooks() {
     zul::net::ShutdownBkPictureDownloads();
     zul::net::SetBkPictureTargets({});
-    if (FilesBuffer) FilesBuffer->SetMainThreadWindow(nullptr);
+    if (FilesBuffer) {
+        FilesBuffer->SetMainThreadWindow(nullptr);
+        FilesBuffer->SetRunningDownloadFinder(nullptr);
+    }
 }
 
 namespace {

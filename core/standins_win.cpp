@@ -3,6 +3,7 @@
 #include "core/back_window_win.h"
 #include "core/message_form_win.h"
 #include "core/zul_manager_win.h"
+#include "download/downloader_form_win.h"
 
 #include <algorithm>
 
@@ -206,16 +207,16 @@ void TStandInAppForm::Paint(HDC dc) {
     SelectObject(dc, old);
 }
 
-vcl::TForm* CreateDownloaderWindow() { return new TStandInAppForm("ZULDownloaderForm", "ZUL Downloader", 1); }
-
-vcl::TForm* FindDownloaderWindow() {
-    for (auto* f : AppForms()) {
-        char cls[64] = "";
-        if (f->HandleAllocated()) GetClassNameA(f->GetHandle(), cls, sizeof cls);
-        if (f->windowClassName == "ZULDownloaderForm") return f;
-    }
-    return nullptr;
+// The downloader window: made here without joining the registry (the callers
+// register it); its tree loads the stored sessions when it is made.
+vcl::TForm* CreateDownloaderWindow() {
+    if (Form9) return Form9;
+    auto* window = new TForm9();
+    window->HandleNeeded();
+    return window;
 }
+
+vcl::TForm* FindDownloaderWindow() { return Form9; }
 
 vcl::TForm* CreateBrowserWindow() {
     auto* f = new TStandInAppForm("TAdvancedFileOpenForm", "ZUL Browser", 2);

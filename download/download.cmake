@@ -1,8 +1,38 @@
-# The download manager (the part the start-up needs so far).
+# The download manager: download.inf, sessions and items, the downloader
+# window's tree and the download workers.
 zul_library(zul_download
-  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/download_manager_win.cpp
-  LIBS zul_core)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/download_lines.cpp
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/download_manager_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/downloader_form_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_downloader_win.cpp
+  WIN_LIBS zul_appcore zul_vcl zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
+           comctl32 shell32 user32)
+
+zul_test(download_lines_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_test.cpp
+  LIBS zul_download)
 
 zul_test(zul_download_manager_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/download_manager_win_test.cpp
-  LIBS zul_download)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_manager_test_win.cpp
+  LIBS zul_download
+  TIMEOUT 120)
+
+# Two users on loopback: user A's ZULServer.exe on 127.0.0.21 shares MP3s; this
+# process is user B, whose library downloads them through sessions.
+zul_test(download_peer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_peer_test_win.cpp
+  LIBS zul_download zul_peer_client_win zul_net_peer zul_util
+  WIN_LIBS bcrypt ws2_32
+  DEPENDS ZULServer
+  FIXTURES peerclient_media
+  RESOURCE_LOCK ZULServerInstance
+  TIMEOUT 300)
+
+# Web downloads against the transfer tests' loopback servers.
+zul_test(download_http_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_http_test_win.cpp
+  LIBS zul_download
+  FIXTURES net_servers
+  RESOURCE_LOCK net_servers_state
+  TIMEOUT 300)

@@ -721,6 +721,18 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
         TPList& node;
         ~Closer() { client.Disconnect(node); }
     } closer{*this, holder};
+
+    if (!ConnectToUser(holder, addr, tree, link) || !Standing(holder))
+        return -1; // a web or FTP link's files are fetched by their own URLs
+    holder.SetOwnerTree(nullptr);
+    return FetchFile(holder, remote, stream, {});
+}
+
+int PeerClient::FetchFile(TPList& node, const std::string& remote, zul::net::TIMapedMemStream& stream,
+                          const FileTransferHooks& hooks) {
+    PeerChannel* standing = Standing(node);
+    if (!standing)
+        return -1;
     auto status = [this](int code, bool set) {
         if (env_.statusCode)
             env_.statusCode(code, set);
@@ -729,13 +741,11 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
         if (env_.statusValue)
             env_.statusValue(name, v);
     };
-
-    if (!ConnectToUser(holder, addr, tree, link) || !Standing(holder))
-        return -1; // a web or FTP link's files are fetched by their own URLs
-    holder.SetOwnerTree(nullptr);
+    const NodeConnection* c = Conn(node);
+    const std::string addr = c && !c->host.empty() ? c->host : standing->LastHost();
     status(1, true);
     value("host", addr);
-    PeerChannel& ch = *Standing(holder);
+    PeerChannel& ch = *standing;
     std::int32_t total = -1;
     peer::WireWriter w;
     w.Int32(peer::kCmdFile);
@@ -745,6 +755,11 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
         status(1, false);
         return -1;
     }
+    if (hooks.total && !hooks.total(total)) {
+        status(1, false);
+        (void)SendInts(ch, {-1, -1});
+        return 1;
+    }
     stream.SetFullSize(total);
     const std::int64_t start = env_.nowMs ? env_.nowMs() : 0;
     status(1, false);
@@ -752,6 +767,7 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
     value("length", zul::net::FormatByteSize(total));
 
     int result = 0;
+    bool stopped = false;
     std::int32_t serverNext = 0; // where the server's run goes on without a request
     for (;;) {
         std::int32_t offset = 0, length = 0;
@@ -793,13 +809,17 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
             break;
         }
         serverNext = at + size;
+        if (hooks.block && !hooks.block(at, size)) {
+            stopped = true;
+            break;
+        }
     }
     if (result == 0 && !SendInts(ch, {-1, -1}))
         result = -1;
     status(2, false);
     if (result == -1)
         return -1;
-    return stream.IsStopped() ? 1 : 0;
+    return stopped || stream.IsStopped() ? 1 : 0;
 }
 
 int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder) {

@@ -127,6 +127,14 @@ struct PeerClientEnv {
     int peerPort = kPeerPort;
 };
 
+// What a caller of PeerClient::FetchFile follows of a file transfer: the file's
+// total size before any block is asked for, and each block once it is written.
+// Either answering false ends the transfer (the end pair is still sent).
+struct FileTransferHooks {
+    std::function<bool(std::int32_t total)> total;
+    std::function<bool(std::int32_t offset, std::int32_t length)> block;
+};
+
 // One node of the network part of the library tree, as the browser fills it.
 struct RemoteTreeNode {
     std::string name;
@@ -165,6 +173,12 @@ class PeerClient final : public PeerLink {
     int DownloadListFile(TPList& node, const std::string& location, zul::net::TIMapedMemStream& stream,
                          TPListTree* tree, const std::string* address) override;
 
+    // The file command on node's standing connection: fetches remote (a path in
+    // the user's lists) into stream, asking first for the stream's first gap
+    // when it does not start at 0. 0 done, 1 stopped (by a hook or the
+    // stream), -1 failure. The connection stays open.
+    [[nodiscard]] int FetchFile(TPList& node, const std::string& remote, zul::net::TIMapedMemStream& stream,
+                                const FileTransferHooks& hooks);
     [[nodiscard]] std::string GetPeerNick(TPList& node);
     // Brings an interrupted exchange back to a clean stream; true when clean.
     [[nodiscard]] bool AbortTransfer(TPList& node);

@@ -121,7 +121,7 @@ void InstallPeerClient(PeerClientEnv env, std::function<TMFilesBuffer*()> filesB
             return std::make_unique<UrlListClient>(url, tree, filesBuffer ? filesBuffer() : nullptr);
         };
     if (!env.makeChannel)
-        env.makeChannel = [](TPListTree* tree) { return std::make_unique<UniSocketChannel>(tree); };
+        env.makeChannel = &MakeSocketChannel;
     if (!env.askPassword) {
         if (!g_dialogThread)
             g_dialogThread = std::make_unique<zul::MainThreadCallWindow>();
@@ -174,5 +174,7 @@ void UninstallPeerClient() {
 }
 
 PeerClient* InstalledPeerClient() { return g_client.get(); }
+
+std::unique_ptr<PeerChannel> MakeSocketChannel(TPListTree* tree) { return std::make_unique<UniSocketChannel>(tree); }
 
 } // namespace plist

@@ -5,6 +5,7 @@
 #include "playlist/peer_client.h"
 
 #include <functional>
+#include <memory>
 
 class TMFilesBuffer;
 
@@ -21,6 +22,8 @@ namespace plist {
 // download-session hooks files of other users cannot be queued.
 void InstallPeerClient(PeerClientEnv env = {}, std::function<TMFilesBuffer*()> filesBuffer = {});
 void UninstallPeerClient();
+// The program's own channel: a peer socket (direct or through SOCKS5).
+[[nodiscard]] std::unique_ptr<PeerChannel> MakeSocketChannel(TPListTree* tree);
 // The installed client, or null.
 [[nodiscard]] PeerClient* InstalledPeerClient();
 

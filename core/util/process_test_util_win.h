@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <bcrypt.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -40,6 +42,29 @@ inline void WriteFile(const std::filesystem::path& p, const std::string& bytes) 
     if (p.has_parent_path()) std::filesystem::create_directories(p.parent_path());
     std::ofstream f(p, std::ios::binary);
     f << bytes;
+}
+
+// The SHA-256 of the bytes in lower-case hexadecimal (the caller links bcrypt);
+// "no-sha256" when the provider cannot be opened.
+inline std::string Sha256Hex(const std::string& bytes) {
+    BCRYPT_ALG_HANDLE alg = nullptr;
+    BCRYPT_HASH_HANDLE h = nullptr;
+    unsigned char digest[32] = {};
+    std::string hex;
+    if (::BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) return "no-sha256";
+    if (::BCryptCreateHash(alg, &h, nullptr, 0, nullptr, 0, 0) == 0) {
+        (void)::BCryptHashData(h, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
+                               static_cast<ULONG>(bytes.size()), 0);
+        (void)::BCryptFinishHash(h, digest, sizeof digest, 0);
+        ::BCryptDestroyHash(h);
+        static const char kDigits[] = "0123456789abcdef";
+        for (unsigned char c : digest) {
+            hex += kDigits[c >> 4];
+            hex += kDigits[c & 15];
+        }
+    }
+    ::BCryptCloseAlgorithmProvider(alg, 0);
+    return hex;
 }
 
 inline bool MutexExists(const char* name) {

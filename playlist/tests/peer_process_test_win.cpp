@@ -18,8 +18,6 @@
 #include "playlist/reg_ids.h"
 #include "server/peer_wire.h"
 
-#include <bcrypt.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -34,34 +32,14 @@ namespace {
 using zul::testing::BinDir;
 using zul::testing::Env;
 using zul::testing::ReadAll;
+using zul::testing::Sha256Hex;
+using zul::testing::WriteMusicUser;
 using zul::testing::ServerSpelling;
 using zul::testing::WriteFile;
 using ServerProcess = zul::testing::ZulServerProcess;
 
 constexpr const char* kUserA = "127.0.0.20";
 constexpr const char* kNameServer = "127.0.0.3";
-
-std::string Sha256(const std::string& bytes) {
-    BCRYPT_ALG_HANDLE alg = nullptr;
-    BCRYPT_HASH_HANDLE h = nullptr;
-    unsigned char digest[32] = {};
-    std::string hex;
-    if (::BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0)
-        return "no-sha256";
-    if (::BCryptCreateHash(alg, &h, nullptr, 0, nullptr, 0, 0) == 0) {
-        (void)::BCryptHashData(h, reinterpret_cast<PUCHAR>(const_cast<char*>(bytes.data())),
-                               static_cast<ULONG>(bytes.size()), 0);
-        (void)::BCryptFinishHash(h, digest, sizeof digest, 0);
-        ::BCryptDestroyHash(h);
-        char b[3];
-        for (unsigned char c : digest) {
-            std::snprintf(b, sizeof b, "%02x", c);
-            hex += b;
-        }
-    }
-    ::BCryptCloseAlgorithmProvider(alg, 0);
-    return hex;
-}
 
 // Everything a stream holds from 0 to size.
 std::string StreamBytes(zul::net::TIMapedMemStream& s, int size) {
@@ -82,21 +60,10 @@ class TwoUsers : public ::testing::Test {
         root_ = stdfs::path(tmp) / ("zulpeer-" + std::to_string(::GetCurrentProcessId()));
         stdfs::remove_all(root_);
         const stdfs::path a = root_ / "UserA";
-        const stdfs::path media = stdfs::path(Env("ZUL_BINARY_DIR")) / "peerclient-media";
-        for (const char* f : {"a.mp3", "b.mp3", "c.mp3"}) {
-            stdfs::create_directories(a / "Media");
-            stdfs::copy_file(media / f, a / "Media" / f);
-        }
-        WriteFile(a / "Options.ini", "[Personal]\r\nNick=Alice\r\nName=Alice A.\r\nEMail=alice@example.org\r\n"
-                                     "Comment=shared music\r\n[Directories]\r\nData Files Directory=" +
-                                         (a / "Data").string() + "\r\n[Server]\r\nListen Address=" + kUserA +
-                                         "\r\nListen Port=2332\r\n");
+        WriteMusicUser(a, kUserA, "Name=Alice A.\r\nEMail=alice@example.org\r\nComment=shared music\r\n",
+                       {"a.mp3", "b.mp3", "c.mp3"});
         const stdfs::path la = a / "Lists";
         WriteFile(la / "dirinfo.di", "[List]\r\n1=Music\r\n2=Private\r\n");
-        WriteFile(la / "Music" / "dirinfo.di", "[List]\r\n1=Best\r\n");
-        WriteFile(la / "Music" / "_Music", "[List]\r\n");
-        WriteFile(la / "Music" / "Best", "[List]\r\n1=Intro\r\n2=Long\r\n\r\n[Intro]\r\nPath=#\\Media\\a.mp3\r\n"
-                                         "Icon=#\\Media\\a.mp3\r\n\r\n[Long]\r\nPath=#\\Media\\b.mp3\r\n");
         WriteFile(la / "Private", "[List]\r\n1=Secret\r\n\r\n[Secret]\r\nPath=#\\Media\\c.mp3\r\n");
         WriteFile(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Private\r\n\r\n[Private]\r\nPassword=open sesame\r\n"
                                   "Comment=friends only\r\n");
@@ -217,7 +184,8 @@ TEST_F(TwoUsers, BrowsesTheSharesAndIsRefusedTheProtectedListUntilThePasswordIsG
     EXPECT_EQ(priv.children[0].name, "Secret");
     zul::net::TIMapedMemStream stream(prog_, "", true);
     ASSERT_EQ(Fetch(secret, stream), 0);
-    EXPECT_EQ(Sha256(StreamBytes(stream, static_cast<int>(Original("c.mp3").size()))), Sha256(Original("c.mp3")));
+    EXPECT_EQ(Sha256Hex(StreamBytes(stream, static_cast<int>(Original("c.mp3").size()))),
+              Sha256Hex(Original("c.mp3")));
     client_->Disconnect(user);
 }
 
@@ -239,7 +207,7 @@ TEST_F(TwoUsers, MirrorsAFolderAndDownloadsAndStreamsItsFiles) {
     zul::net::TIMapedMemStream whole(prog_, "", true);
     ASSERT_EQ(Fetch(best.elements[0].Path, whole), 0);
     EXPECT_EQ(whole.GetFullSize(), static_cast<std::int32_t>(small.size()));
-    EXPECT_EQ(Sha256(StreamBytes(whole, static_cast<int>(small.size()))), Sha256(small));
+    EXPECT_EQ(Sha256Hex(StreamBytes(whole, static_cast<int>(small.size()))), Sha256Hex(small));
 
     // Streaming: a reader seeks near the end, then back to the start, while the
     // transfer runs; each read waits for its range and gets the file's bytes.
@@ -259,7 +227,7 @@ TEST_F(TwoUsers, MirrorsAFolderAndDownloadsAndStreamsItsFiles) {
     }
     transfer.join();
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(Sha256(StreamBytes(stream, size)), Sha256(big));
+    EXPECT_EQ(Sha256Hex(StreamBytes(stream, size)), Sha256Hex(big));
 
     // Copying the remote list into the library keeps its structure.
     TPList target(prog_ + "\\Lists", 0, 3, 3);
@@ -284,7 +252,8 @@ TEST_F(TwoUsers, DownloadsThroughTheSocksProxy) {
     });
     zul::net::TIMapedMemStream stream(prog_, "", true);
     ASSERT_EQ(Fetch(RemoteFile("a.mp3"), stream), 0);
-    EXPECT_EQ(Sha256(StreamBytes(stream, static_cast<int>(Original("a.mp3").size()))), Sha256(Original("a.mp3")));
+    EXPECT_EQ(Sha256Hex(StreamBytes(stream, static_cast<int>(Original("a.mp3").size()))),
+              Sha256Hex(Original("a.mp3")));
 }
 
 TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
@@ -334,7 +303,8 @@ TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
     client_->Disconnect(user);
     zul::net::TIMapedMemStream stream(prog_, "", true);
     ASSERT_EQ(Fetch(RemoteFile("a.mp3"), stream), 0);
-    EXPECT_EQ(Sha256(StreamBytes(stream, static_cast<int>(Original("a.mp3").size()))), Sha256(Original("a.mp3")));
+    EXPECT_EQ(Sha256Hex(StreamBytes(stream, static_cast<int>(Original("a.mp3").size()))),
+              Sha256Hex(Original("a.mp3")));
 
     // An unknown ID reaches nobody.
     const std::string unknown = std::string(kNameServer) + ":" + std::to_string(id + 1000);

@@ -167,6 +167,27 @@ class ZulServerProcess {
     DWORD pid_ = 0;
 };
 
+// A sharing user's program folder for the peer tests: the named MP3s of the
+// media fixture in Media, Options.ini with the nick Alice, the extra
+// [Personal] lines, the data folder and the listen address, and the library
+// folder Music holding the list Best (Intro: a.mp3 as its Path and Icon;
+// Long: b.mp3). The caller writes the library's top dirinfo.di and Net.inf.
+inline void WriteMusicUser(const std::filesystem::path& dir, const std::string& address,
+                           const std::string& personal, std::initializer_list<const char*> media) {
+    const std::filesystem::path from = std::filesystem::path(Env("ZUL_BINARY_DIR")) / "peerclient-media";
+    std::filesystem::create_directories(dir / "Media");
+    for (const char* f : media) std::filesystem::copy_file(from / f, dir / "Media" / f);
+    WriteFile(dir / "Options.ini", "[Personal]\r\nNick=Alice\r\n" + personal +
+                                       "[Directories]\r\nData Files Directory=" + (dir / "Data").string() +
+                                       "\r\n[Server]\r\nListen Address=" + address +
+                                       "\r\nListen Port=2332\r\n");
+    const std::filesystem::path music = dir / "Lists" / "Music";
+    WriteFile(music / "dirinfo.di", "[List]\r\n1=Best\r\n");
+    WriteFile(music / "_Music", "[List]\r\n");
+    WriteFile(music / "Best", "[List]\r\n1=Intro\r\n2=Long\r\n\r\n[Intro]\r\nPath=#\\Media\\a.mp3\r\n"
+                              "Icon=#\\Media\\a.mp3\r\n\r\n[Long]\r\nPath=#\\Media\\b.mp3\r\n");
+}
+
 // The server's own spelling of a folder of its: long form, capital letters.
 inline std::string ServerSpelling(const std::filesystem::path& p) {
     char longPath[MAX_PATH] = {};

@@ -1,0 +1,81 @@
+// Web downloads against the loopback web server of the transfer tests: an item
+// arrives whole (resumed a little before the end of what is on disk) and its
+// session leaves download.inf; an item answered with a web page stops its
+// session with numbered message 35.
+#include "download/tests/download_test_util_win.h"
+
+#include "net/transfer_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace zul::download::testing;
+using zul::net::testing::ExpectedBytes;
+using zul::net::testing::ReadText;
+using zul::net::testing::ServerFile;
+using zul::net::testing::ServerUrl;
+
+class FromTheWeb : public ManagerFixture {
+  protected:
+    void SetUp() override {
+        ManagerFixture::SetUp();
+        base_ = ServerUrl("http", "nginx") + "/";
+        Window();
+    }
+    // Adds and starts a session of one item; waits (handling the window's
+    // messages) until its worker has ended.
+    std::string Fetch(const std::string& target, const std::string& url) {
+        const std::string session = manager_->AddSession("127.0.0.1", base_);
+        EXPECT_FALSE(session.empty());
+        EXPECT_TRUE(manager_->AddItem(session, target, url, "", "", ""));
+        manager_->StartSession(session);
+        EXPECT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000))
+            << "worker still running";
+        return session;
+    }
+    std::string base_;
+};
+
+TEST_F(FromTheWeb, AnItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
+    const std::vector<unsigned char> expected = ExpectedBytes(1, 100000);
+    const std::filesystem::path target = program_ / "Data" / "small.bin";
+    WriteText(target, std::string(expected.begin(), expected.begin() + 50000));
+    const std::size_t logBefore = ReadText(ServerFile("logs/access.log")).size();
+
+    const std::string session = Fetch(target.string(), base_ + "files/small.bin");
+    const std::string got = ReadText(target.string());
+    EXPECT_TRUE(got == std::string(expected.begin(), expected.end())) << "size " << got.size();
+    // The transfer went on 4096 bytes before the end of what was there.
+    const std::string log = ReadText(ServerFile("logs/access.log")).substr(logBefore);
+    EXPECT_NE(log.find("GET /files/small.bin 206 range=\"bytes=45904-\""), std::string::npos) << log;
+    // Done: the session left the file and the tree.
+    EXPECT_EQ(IniValue(listFile_, "List", session), "\x01");
+    EXPECT_TRUE(IniSection(listFile_, session).empty());
+    EXPECT_TRUE(Nodes().empty());
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+    EXPECT_TRUE(numbered_.empty());
+}
+
+TEST_F(FromTheWeb, AWebPageInsteadOfTheFileStopsTheSession) {
+    std::string page = "<html><head><title>Not the file</title></head><body>";
+    page += std::string(2000, 'x') + "</body></html>";
+    WriteText(ServerFile("www/dl-page.html"), page);
+    answer_ = 6;
+    const std::string url = base_ + "dl-page.html";
+    const std::filesystem::path target = program_ / "Data" / "file.bin";
+    const std::string session = Fetch(target.string(), url);
+    std::error_code ec;
+    std::filesystem::remove(ServerFile("www/dl-page.html"), ec);
+    EXPECT_EQ(numbered_, std::vector<int>{35});
+    EXPECT_EQ(opened_, std::vector<std::string>{url}) << "Yes opens the page";
+    // The session stays, paused, with its item.
+    EXPECT_EQ(IniValue(listFile_, "Session State", session), "Paused");
+    EXPECT_EQ(IniSection(listFile_, session).size(), 1u);
+    ASSERT_EQ(Nodes().size(), 1u);
+    EXPECT_EQ(manager_->GetNodeRecord(Nodes()[0])->runFlag, 0);
+}
+
+} // namespace

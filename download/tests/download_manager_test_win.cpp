@@ -1,0 +1,188 @@
+#include "download/tests/download_test_util_win.h"
+
+#include "net/sparse_stream.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace zul::download::testing;
+using Lines = std::vector<std::string>;
+
+TEST(DownloadManager, HasSessionsReadsTheListSection) {
+    char base[MAX_PATH];
+    ::GetTempPathA(MAX_PATH, base);
+    const std::string folder = std::string(base) + "zul-dl-" + std::to_string(::GetCurrentProcessId());
+    ::CreateDirectoryA(folder.c_str(), nullptr);
+    const std::string file = folder + "\\download.inf";
+    struct Case {
+        const char* name;
+        const char* content; // null: no file
+        bool sessions;
+    };
+    const Case cases[] = {
+        {"no file", nullptr, false},
+        {"one session", "[List]\r\n1=example.test,http://example.test/\r\n[1]\r\n", true},
+        {"empty list", "[List]\r\n\r\n[1]\r\nC:\\a$http://x/a$$$=0\r\n", false},
+        {"sessions only elsewhere", "[Session State]\r\n1=Paused\r\n", false},
+        {"session after other sections", "[Session State]\r\n2=Paused\r\n[list]\r\n2=peer,127.0.0.1\r\n",
+         true},
+    };
+    for (const Case& c : cases) {
+        ::DeleteFileA(file.c_str());
+        if (c.content) std::ofstream(file, std::ios::binary) << c.content;
+        TDownloadManager manager;
+        manager.SetListsFolder(folder);
+        EXPECT_EQ(manager.HasSessions(), c.sessions) << c.name;
+        EXPECT_EQ(manager.ListFilePath(), file);
+    }
+    ::DeleteFileA(file.c_str());
+    ::RemoveDirectoryA(folder.c_str());
+}
+
+using Sessions = ManagerFixture;
+
+TEST_F(Sessions, TheWindowLoadsStoredSessionsAndDropsEmptyOnes) {
+    WriteText(
+        listFile_,
+        "[List]\r\n1=host.test,http://127.0.0.1:1/\r\n2=Alice,127.0.0.9,extra\r\n3=empty,http://x/\r\n"
+        "[Session State]\r\n1=Paused\r\n3=Paused\r\n"
+        "[1]\r\nC:\\t\\a.bin$http://127.0.0.1:1/a.bin$$$=0\r\nC:\\t\\b.bin$http://127.0.0.1:1/b.bin$$$=0\r\n"
+        "[2]\r\nC:\\d\\c.mp3$.\\Network\\Alice\\C:\\M\\c.mp3$C:\\L\\Best$Intro$Path=0\r\n");
+    Window();
+    ASSERT_NE(DownloaderWindowHandle.load(), nullptr);
+    char cls[64] = "";
+    ::GetClassNameA(DownloaderWindowHandle.load(), cls, sizeof cls);
+    EXPECT_STREQ(cls, "ZULDownloaderForm");
+
+    const auto sessions = Nodes();
+    ASSERT_EQ(sessions.size(), 2u);
+    EXPECT_EQ(Text(sessions[0]), "host.test");
+    EXPECT_EQ(Text(sessions[1]), "Alice");
+    TProcessInfo* alice = manager_->GetNodeRecord(sessions[1]);
+    ASSERT_NE(alice, nullptr);
+    EXPECT_EQ(alice->sessionNumber, "2");
+    EXPECT_EQ(alice->sessionBase, "127.0.0.9") << "only the first two fields are read";
+    // Stored as paused, or never started: shown, not started.
+    EXPECT_EQ(alice->runFlag, 0);
+    EXPECT_EQ(manager_->GetNodeRecord(sessions[0])->runFlag, 0);
+    EXPECT_EQ(manager_->RunningWorkers(), 0);
+
+    const auto items = Nodes(sessions[0]);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(Text(items[1]), "b.bin");
+    const auto peerItem = Nodes(sessions[1]);
+    ASSERT_EQ(peerItem.size(), 1u);
+    TProcessInfo* c = manager_->GetNodeRecord(peerItem[0]);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->target, "C:\\d\\c.mp3");
+    EXPECT_EQ(c->source, ".\\Network\\Alice\\C:\\M\\c.mp3");
+    EXPECT_EQ(c->listFile, "C:\\L\\Best");
+    EXPECT_EQ(c->elementName, "Intro");
+    EXPECT_EQ(c->property, "Path");
+    EXPECT_EQ(c->totalSize, -1);
+    EXPECT_TRUE(manager_->IsItemNode(peerItem[0]));
+    EXPECT_FALSE(manager_->IsItemNode(sessions[0]));
+
+    // The empty session left [List]; its state stays.
+    EXPECT_EQ(IniValue(listFile_, "List", "3"), "\x01");
+    EXPECT_EQ(IniValue(listFile_, "Session State", "3"), "Paused");
+    // With no limit set, one session runs at a time and the option then reads 1.
+    EXPECT_EQ(IniValue((program_ / "Options.ini").string(), "Downloader", "Download Limit"), "1");
+}
+
+TEST_F(Sessions, NumbersItemsAndRefusedFields) {
+    Window();
+    EXPECT_EQ(manager_->AddSession("h", "http://h/"), "1");
+    WriteText(listFile_, "[List]\r\n1=a,http://a/\r\n2=b,http://b/\r\n5=c,http://c/\r\n");
+    EXPECT_EQ(manager_->AddSession("host.test", "http://host.test/"), "6");
+    EXPECT_EQ(IniValue(listFile_, "List", "6"), "host.test,http://host.test/");
+    EXPECT_EQ(manager_->AddSession("a,b", "http://x/"), "") << "a comma would split the name";
+
+    EXPECT_TRUE(manager_->AddItem("6", "C:\\t\\f.bin", "http://host.test/f.bin", "", "", ""));
+    EXPECT_TRUE(manager_->AddItem("6", "C:\\t\\f.bin", "http://host.test/f.bin", "", "", ""))
+        << "the same line";
+    EXPECT_FALSE(manager_->AddItem("6", "C:\\t\\g$.bin", "http://host.test/g.bin", "", "", ""));
+    EXPECT_FALSE(manager_->AddItem("6", "C:\\t\\h.bin", "http://host.test/h.bin?a=b", "", "", ""));
+    EXPECT_EQ(IniSection(listFile_, "6"), Lines{"C:\\t\\f.bin$http://host.test/f.bin$$$=0"});
+}
+
+TEST_F(Sessions, RemovingMovingAndDeletingKeepTheFileInStep) {
+    // Long targets: the section is far past 30000 bytes.
+    const std::string folder = "C:\\" + std::string(120, 'd') + "\\";
+    std::string section;
+    Lines expected;
+    for (int i = 0; i < 400; ++i) {
+        const std::string line =
+            folder + std::to_string(i) + ".bin$http://127.0.0.1:1/" + std::to_string(i) + "$$$";
+        section += line + "=0\r\n";
+        expected.push_back(line + "=0");
+    }
+    WriteText(listFile_,
+              "[List]\r\n4=h,http://127.0.0.1:1/\r\n[Session State]\r\n4=Paused\r\n[4]\r\n" + section);
+    Window();
+    const auto sessions = Nodes();
+    ASSERT_EQ(sessions.size(), 1u);
+    auto items = Nodes(sessions[0]);
+    ASSERT_EQ(items.size(), 400u);
+
+    manager_->RemoveItem(items[2], "4");
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(IniSection(listFile_, "4"), expected);
+    EXPECT_EQ(manager_->GetNodeRecord(items[2]), nullptr) << "the node and its record are gone";
+    EXPECT_EQ(Nodes(sessions[0]).size(), 399u);
+
+    manager_->MoveItemLine(items[4], 3, 0);
+    std::rotate(expected.begin(), expected.begin() + 3, expected.begin() + 4);
+    manager_->MoveItemLine(items[1], 1, 399);
+    std::rotate(expected.begin() + 1, expected.begin() + 2, expected.end());
+    EXPECT_EQ(IniSection(listFile_, "4"), expected);
+
+    // A failed item goes to the end of its session; its old handle still
+    // reaches it through the moved-items table.
+    items = Nodes(sessions[0]);
+    TProcessInfo* first = manager_->GetNodeRecord(items[0]);
+    manager_->MoveFailedItemToEnd(items[0]);
+    const auto after = Nodes(sessions[0]);
+    EXPECT_EQ(manager_->GetNodeRecord(after.back()), first);
+    EXPECT_NE(manager_->TranslateItemId(items[0]), items[0]);
+    EXPECT_EQ(manager_->GetNodeRecord(items[0]), first);
+    std::rotate(expected.begin(), expected.begin() + 1, expected.end());
+    EXPECT_EQ(IniSection(listFile_, "4"), expected);
+
+    manager_->DeleteSession(sessions[0], "4");
+    EXPECT_TRUE(Nodes().empty());
+    EXPECT_EQ(IniValue(listFile_, "List", "4"), "\x01");
+    EXPECT_EQ(IniValue(listFile_, "Session State", "4"), "\x01");
+    EXPECT_TRUE(IniSection(listFile_, "4").empty());
+}
+
+TEST_F(Sessions, FindsTheStreamOfARunningItemByItsExactPath) {
+    WriteText(listFile_, "[List]\r\n1=h,http://127.0.0.1:1/\r\n[Session State]\r\n1=Paused\r\n"
+                         "[1]\r\nC:\\t\\a.bin$http://127.0.0.1:1/a.bin$$$=0\r\n");
+    Window();
+    const TDownloadNode item = Nodes(Nodes()[0])[0];
+    const std::string path = (program_ / "Song.mp3").string();
+    WriteText(path, "data");
+    auto stream = std::make_shared<zul::net::TIMapedMemStream>("", path, false);
+    manager_->SetStream(item, stream);
+    std::shared_ptr<zul::net::TIMapedMemStream> found;
+    EXPECT_FALSE(manager_->FindStreamByFileName(path, found)) << "a stream of an item that does not run";
+    manager_->SetSessionState(item, true);
+    EXPECT_TRUE(manager_->FindStreamByFileName(path, found));
+    EXPECT_EQ(found, stream);
+    std::string other = path;
+    for (char& ch : other)
+        ch = static_cast<char>(::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_FALSE(manager_->FindStreamByFileName(other, found));
+    EXPECT_EQ(found, nullptr);
+    manager_->ReleaseStream(item, std::move(stream));
+    EXPECT_FALSE(manager_->FindStreamByFileName(path, found)) << "released";
+    manager_->SetSessionState(item, false);
+}
+
+} // namespace

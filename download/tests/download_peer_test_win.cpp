@@ -1,0 +1,290 @@
+// Downloads from another user: user A's ZULServer.exe runs from a program
+// folder of its own on 127.0.0.21 and shares a list of MP3s; this process is
+// user B, whose library copies that list with its files. The files come
+// through download sessions: download.inf gets the session and its items, a
+// worker fetches them over the peer connection, the copied elements point at
+// the downloaded files, and the session leaves the file when done.
+#include "server/tests/zulserver_kit_win.h"
+
+#include "download/file_downloader_win.h"
+#include "download/tests/download_test_util_win.h"
+#include "net/peer_socket_win.h"
+#include "net/peer_test_util_win.h"
+#include "playlist/library_env.h"
+#include "playlist/peer_client_win.h"
+#include "playlist/plist.h"
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+
+namespace stdfs = std::filesystem;
+
+namespace {
+
+using namespace zul::download::testing;
+using zul::testing::ReadAll;
+using zul::testing::Sha256Hex;
+using zul::testing::WriteMusicUser;
+using Lines = std::vector<std::string>;
+using zul::testing::ServerSpelling;
+using ServerProcess = zul::testing::ZulServerProcess;
+
+constexpr const char* kUserA = "127.0.0.21";
+
+// The ranges the peer channels of this process ask for inside file
+// transfers, and a gate that holds a transfer at its first received block
+// until the test lets it go.
+struct Wire {
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::pair<std::int32_t, std::int32_t>> ranges;
+    bool inFile = false;
+    bool gate = false;
+    bool held = false;
+    bool release = false;
+
+    void Sent(const void* data, int n) {
+        std::int32_t v[2] = {0, 0};
+        std::memcpy(v, data, static_cast<std::size_t>(std::min(n, 8)));
+        std::lock_guard<std::mutex> g(m);
+        if (n >= 4 && v[0] == 7) {
+            inFile = true; // the file command: its text and block size follow in the same send
+        } else if (inFile && n == 8) {
+            if (v[0] == -1 && v[1] == -1)
+                inFile = false;
+            else
+                ranges.emplace_back(v[0], v[1]);
+        }
+    }
+    void Received(int n) {
+        std::unique_lock<std::mutex> g(m);
+        if (!inFile || n <= 8 || !gate) return;
+        gate = false;
+        held = true;
+        cv.notify_all();
+        cv.wait_for(g, std::chrono::seconds(30), [this] { return release; });
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> Ranges() {
+        std::lock_guard<std::mutex> g(m);
+        return ranges;
+    }
+};
+
+class RecordingChannel final : public plist::PeerChannel {
+  public:
+    RecordingChannel(std::unique_ptr<plist::PeerChannel> inner, Wire& wire)
+        : inner_(std::move(inner)), wire_(wire) {}
+    bool Connect(const std::string& host, int port) override { return inner_->Connect(host, port); }
+    void Disconnect() override { inner_->Disconnect(); }
+    bool Connected() const override { return inner_->Connected(); }
+    int SendBuffer(const void* data, int n) override {
+        wire_.Sent(data, n);
+        return inner_->SendBuffer(data, n);
+    }
+    int ReceiveBuffer(void* data, int n) override {
+        const int got = inner_->ReceiveBuffer(data, n);
+        wire_.Received(n);
+        return got;
+    }
+    int GetReceiveLength() override { return inner_->GetReceiveLength(); }
+    void SetStop(bool stop) override { inner_->SetStop(stop); }
+    bool SetTransferOptions(int receiveBuffer, bool oobInline) override {
+        return inner_->SetTransferOptions(receiveBuffer, oobInline);
+    }
+    std::string LastHost() const override { return inner_->LastHost(); }
+
+  private:
+    std::unique_ptr<plist::PeerChannel> inner_;
+    Wire& wire_;
+};
+
+class FromOtherUser : public ManagerFixture {
+  protected:
+    static void SetUpTestSuite() {
+        WSADATA wsa;
+        ::WSAStartup(MAKEWORD(2, 2), &wsa);
+        char tmp[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, tmp);
+        root_ = stdfs::path(tmp) / ("zuldlpeer-" + std::to_string(::GetCurrentProcessId()));
+        stdfs::remove_all(root_);
+        const stdfs::path a = root_ / "UserA";
+        WriteMusicUser(a, kUserA, "", {"a.mp3", "b.mp3"});
+        const stdfs::path la = a / "Lists";
+        WriteText(la / "dirinfo.di", "[List]\r\n1=Music\r\n");
+        WriteText(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n");
+        server_ = new ServerProcess(a, kUserA);
+        ASSERT_TRUE(server_->StartAndWait()) << server_->Boxes();
+        aFolder_ = ServerSpelling(a);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        std::error_code ec;
+        stdfs::remove_all(root_, ec);
+    }
+
+    void SetUp() override {
+        ManagerFixture::SetUp();
+        zul::net::testing::EnsureThreadManager();
+        zul::net::SetSocksSettingsSource([] { return zul::net::SocksSettings{}; });
+        prog_ = program_.string();
+        plist::SetProgramFolder(prog_);
+        auto& h = plist::Hooks();
+        h.numberedMessage = [this](int n) { numbered_.push_back(n); };
+        h.messageBox = [this](const std::string& t, const std::string&) { boxes_.push_back(t); };
+        h.dataFilesSetting = [this] { return prog_ + "\\Data"; };
+        WriteText(program_ / "Lists" / "Net.inf", "[Network Links]\r\nAlice=" + std::string(kUserA) + "\r\n");
+        plist::PeerClientEnv env;
+        env.ownNick = [] { return std::string("Bob"); };
+        env.makeChannel = [this](TPListTree* tree) {
+            return std::make_unique<RecordingChannel>(plist::MakeSocketChannel(tree), wire_);
+        };
+        ConnectDownloadSessions(env);
+        plist::InstallPeerClient(env);
+    }
+    void TearDown() override {
+        {
+            std::lock_guard<std::mutex> g(wire_.m);
+            wire_.release = true;
+            wire_.cv.notify_all();
+        }
+        ManagerFixture::TearDown();
+        plist::UninstallPeerClient();
+        auto& h = plist::Hooks();
+        h.numberedMessage = nullptr;
+        h.messageBox = nullptr;
+        h.dataFilesSetting = nullptr;
+    }
+
+    std::string Original(const char* file) { return ReadAll(root_ / "UserA" / "Media" / file); }
+    std::string RemoteFile(const char* file) { return ".\\Network\\Alice\\" + aFolder_ + "\\MEDIA\\" + file; }
+    // Waits (handling the window's messages) until no worker runs and [List] is empty.
+    bool AllDone(DWORD ms = 60000) {
+        return PumpUntil(
+            [this] { return manager_->RunningWorkers() == 0 && IniSection(listFile_, "List").empty(); }, ms);
+    }
+
+    static inline stdfs::path root_;
+    static inline ServerProcess* server_ = nullptr;
+    static inline std::string aFolder_;
+    std::string prog_;
+    Wire wire_;
+};
+
+TEST_F(FromOtherUser, CopiesAListWithItsFilesThroughADownloadSession) {
+    // download.inf as it stands when the session is started.
+    plist::PeerClient* client = plist::InstalledPeerClient();
+    ASSERT_NE(client, nullptr);
+    Lines stored, list;
+    {
+        plist::PeerClientEnv env;
+        ConnectDownloadSessions(env);
+        env.ownNick = [] { return std::string("Bob"); };
+        auto start = env.startDownloadSession;
+        env.startDownloadSession = [&, start](const std::string& s) {
+            list = IniSection(listFile_, "List");
+            stored = IniSection(listFile_, s);
+            start(s);
+        };
+        plist::InstallPeerClient(env);
+    }
+    TPList target(prog_ + "\\Lists", 0, 3, 3);
+    TPList source(".\\Network\\Alice\\Music\\Best", 0, 3, 2);
+    std::string newName;
+    ASSERT_TRUE(source.CopyListInto(target, newName, true, nullptr)) << ::testing::PrintToString(boxes_);
+    EXPECT_EQ(list, Lines{std::string("1=Alice,") + kUserA});
+    ASSERT_EQ(stored.size(), 3u) << ::testing::PrintToString(stored);
+    const std::string copied = prog_ + "\\Lists\\" + newName;
+    const zul::download::ItemFields first = zul::download::SplitItemLine(zul::download::LineKey(stored[0]));
+    EXPECT_TRUE(plist::IEquals(first.source, RemoteFile("a.mp3"))) << first.source;
+    EXPECT_EQ(first.listFile, copied);
+    EXPECT_EQ(first.element, "Intro");
+    EXPECT_EQ(first.property, "Path");
+    EXPECT_EQ(stored[0].substr(stored[0].size() - 2), "=0");
+
+    ASSERT_TRUE(AllDone()) << ::testing::PrintToString(IniSection(listFile_, "1"));
+    EXPECT_TRUE(IniSection(listFile_, "1").empty());
+    EXPECT_TRUE(Nodes().empty()) << "the finished session left the tree";
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+
+    // Each element now names its downloaded file, in its "$" form.
+    TPList best(copied, 0, 3, 0);
+    ASSERT_EQ(best.elements.size(), 2u);
+    struct Slot {
+        const char* element;
+        const char* property;
+        const char* file;
+    };
+    for (const Slot& slot :
+         {Slot{"Intro", "Path", "a.mp3"}, Slot{"Intro", "Icon", "a.mp3"}, Slot{"Long", "Path", "b.mp3"}}) {
+        const std::string stored = IniValue(copied, slot.element, slot.property);
+        ASSERT_EQ(stored.substr(0, 2), "$\\") << slot.element << " " << slot.property << ": " << stored;
+        EXPECT_EQ(Sha256Hex(ReadAll(plist::ExpandPath(stored))), Sha256Hex(Original(slot.file))) << stored;
+    }
+}
+
+TEST_F(FromOtherUser, ResumesWithTheRangeFirstAndAPauseIsStored) {
+    const std::string whole = Original("b.mp3");
+    ASSERT_GT(whole.size(), 150000u);
+    const stdfs::path target = program_ / "Data" / "b.mp3";
+    WriteText(target, whole.substr(0, 100000));
+    Window();
+    const std::string session = manager_->AddSession("Alice", kUserA);
+    ASSERT_EQ(session, "1");
+    ASSERT_TRUE(manager_->AddItem(session, target.string(), RemoteFile("b.mp3"), "", "", ""));
+    {
+        std::lock_guard<std::mutex> g(wire_.m);
+        wire_.gate = true;
+    }
+    manager_->StartSession(session);
+    // The worker talks to the window on this thread meanwhile.
+    ASSERT_TRUE(PumpUntil(
+        [this] {
+            std::lock_guard<std::mutex> g(wire_.m);
+            return wire_.held;
+        },
+        30000))
+        << ::testing::PrintToString(boxes_);
+    // The bytes on disk are not asked for again: the first range starts where they end.
+    const auto ranges = wire_.Ranges();
+    ASSERT_FALSE(ranges.empty());
+    EXPECT_EQ(ranges[0], std::make_pair(100000, 20000));
+
+    // Stopping the only item pauses the session; the worker ends without
+    // deleting it.
+    const TDownloadNode s = Nodes()[0];
+    const TDownloadNode item = Nodes(s)[0];
+    ASSERT_NE(manager_->GetNodeRecord(item), nullptr);
+    EXPECT_EQ(manager_->GetNodeRecord(item)->running, 1);
+    Window().Stop(item);
+    {
+        std::lock_guard<std::mutex> g(wire_.m);
+        wire_.release = true;
+        wire_.cv.notify_all();
+    }
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 30000));
+    EXPECT_EQ(IniValue(listFile_, "Session State", session), "Paused");
+    EXPECT_EQ(IniValue(listFile_, "List", session), std::string("Alice,") + kUserA);
+    EXPECT_EQ(IniSection(listFile_, session).size(), 1u);
+    const auto have = static_cast<std::int32_t>(stdfs::file_size(target));
+    EXPECT_GE(have, 100000);
+    EXPECT_LT(have, static_cast<std::int32_t>(whole.size()));
+
+    // Going on asks for the range after what is on disk and ends with the whole file.
+    const std::size_t asked = wire_.Ranges().size();
+    Window().Go(s);
+    ASSERT_TRUE(AllDone());
+    const auto after = wire_.Ranges();
+    ASSERT_GT(after.size(), asked);
+    EXPECT_EQ(after[asked].first, have);
+    EXPECT_EQ(after[asked].second,
+              std::min<std::int32_t>(20000, static_cast<std::int32_t>(whole.size()) - have));
+    EXPECT_EQ(Sha256Hex(ReadAll(target)), Sha256Hex(whole));
+    EXPECT_TRUE(Nodes().empty());
+}
+
+} // namespace

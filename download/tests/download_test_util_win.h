@@ -1,0 +1,134 @@
+// Helpers of the download tests: a scratch program folder with its own
+// Options.ini, download.inf read back through the profile functions, and
+// message pumping while workers talk to the downloader window.
+#pragma once
+
+#include "core/options.h"
+#include "core/thread_registry_win.h"
+#include "download/download_manager_win.h"
+#include "download/downloader_form_win.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace zul::download::testing {
+
+inline std::string IniValue(const std::string& file, const std::string& section, const std::string& key) {
+    char b[4096] = "";
+    const DWORD n =
+        ::GetPrivateProfileStringA(section.c_str(), key.c_str(), "\x01", b, sizeof b, file.c_str());
+    return std::string(b, n);
+}
+
+// The "key=value" lines of a section of the file ("" when it is missing).
+inline std::vector<std::string> IniSection(const std::string& file, const std::string& section) {
+    std::vector<char> b(1 << 20);
+    const DWORD n =
+        ::GetPrivateProfileSectionA(section.c_str(), b.data(), static_cast<DWORD>(b.size()), file.c_str());
+    return ParseSection(b.data(), n);
+}
+
+inline void WriteText(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+// Handles this thread's messages until done() holds or limitMs pass; done()'s last answer.
+inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start >= limitMs) return done();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessageA(&m);
+        }
+    }
+    return true;
+}
+
+// A manager on a scratch Lists folder, installed as the process's one, with
+// the downloader window and Options.ini of the scratch program folder.
+class ManagerFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Workers are registered threads.
+        static TIThreadManager registry(false);
+        if (!ThreadManager) ThreadManager = &registry;
+        char tmp[MAX_PATH];
+        ::GetTempPathA(MAX_PATH, tmp);
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        program_ = std::filesystem::path(tmp) /
+                   ("zuldl-" + std::to_string(::GetCurrentProcessId()) + "-" + info->name());
+        std::filesystem::remove_all(program_);
+        std::filesystem::create_directories(program_ / "Lists");
+        WriteText(program_ / "Options.ini", "[Downloader]\r\n");
+        options_ = std::make_unique<zul::FolderOptionsPlatform>(program_.string());
+        zul::SetOptionsPlatform(options_.get());
+        listFile_ = (program_ / "Lists" / "download.inf").string();
+        manager_ = std::make_unique<TDownloadManager>();
+        manager_->SetListsFolder((program_ / "Lists").string());
+        manager_->messages.postBox = [this](const std::string& t, const std::string& c) {
+            boxes_.push_back(c + ": " + t);
+        };
+        manager_->messages.numbered = [this](int n, int flags) {
+            numbered_.push_back(n);
+            return answer_;
+        };
+        manager_->messages.openPage = [this](const std::string& url) { opened_.push_back(url); };
+        DownloadManager = manager_.get();
+    }
+    void TearDown() override {
+        EXPECT_TRUE(manager_->StopWorkers(20000)) << "workers left running";
+        delete Form9;
+        DownloadManager = nullptr;
+        manager_.reset();
+        zul::SetOptionsPlatform(nullptr);
+        std::error_code ec;
+        std::filesystem::remove_all(program_, ec);
+    }
+
+    TForm9& Window() {
+        TForm9* w = EnsureDownloaderWindow();
+        EXPECT_NE(w, nullptr);
+        return *w;
+    }
+    // The texts of the top-level nodes, or of the children of parent.
+    std::vector<TDownloadNode> Nodes(TDownloadNode parent = nullptr) {
+        std::vector<TDownloadNode> out;
+        if (!parent) return manager_->TopLevelNodes();
+        for (TDownloadNode n = manager_->FirstItem(parent); n; n = TreeView_GetNextSibling(Form9->Tree(), n))
+            out.push_back(n);
+        return out;
+    }
+    std::string Text(TDownloadNode node) {
+        char b[MAX_PATH * 2] = "";
+        TVITEMA it{};
+        it.mask = TVIF_HANDLE | TVIF_TEXT;
+        it.hItem = node;
+        it.pszText = b;
+        it.cchTextMax = sizeof b;
+        TreeView_GetItem(Form9->Tree(), &it);
+        return b;
+    }
+
+    std::filesystem::path program_;
+    std::string listFile_;
+    std::unique_ptr<zul::FolderOptionsPlatform> options_;
+    std::unique_ptr<TDownloadManager> manager_;
+    std::vector<std::string> boxes_;
+    std::vector<int> numbered_;
+    std::vector<std::string> opened_;
+    int answer_ = 7;
+};
+
+} // namespace zul::download::testing
