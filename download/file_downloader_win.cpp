@@ -9,6 +9,7 @@
 #include "playlist/proxy_settings.h"
 
 #include <cctype>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 
@@ -251,7 +252,13 @@ void TFileDownloader::RunHttp() {
             return webPage = true;
         };
         while (!stream->IsTransferFinished()) {
-            if (!SleepUnlessStopped(kPollMs)) throw Finished{};
+            // A look every 500 ms, or at once when the transfer ends.
+            for (DWORD waited = 0; waited < kPollMs && !stream->IsTransferFinished(); waited += 50) {
+                if (Terminated()) throw Finished{};
+                (void)stream->WaitTransferFinished(std::chrono::milliseconds(50));
+            }
+            if (Terminated()) throw Finished{};
+            if (stream->IsTransferFinished()) break;
             QueryFlags(item_);
             if (itemFlag_ == 0 || itemFlag_ == -1) {
                 stream->Disconnect(true);

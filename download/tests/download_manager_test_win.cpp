@@ -185,4 +185,53 @@ TEST_F(Sessions, FindsTheStreamOfARunningItemByItsExactPath) {
     manager_->SetSessionState(item, false);
 }
 
+TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
+    // Nothing listens on port 1: every attempt fails at once.
+    Window();
+    const std::string session = manager_->AddSession("127.0.0.1", "http://127.0.0.1:1/");
+    ASSERT_TRUE(manager_->AddItem(session, (program_ / "Data" / "x.bin").string(), "http://127.0.0.1:1/x.bin",
+                                  "", "", ""));
+    ASSERT_TRUE(manager_->AddItem(session, (program_ / "Data" / "y.bin").string(), "http://127.0.0.1:1/y.bin",
+                                  "", "", ""));
+    manager_->StartSession(session);
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
+    const TDownloadNode s = Nodes()[0];
+    auto items = Nodes(s);
+    ASSERT_EQ(items.size(), 2u);
+    // The failed item went to the end of its session, in the file too, with
+    // the failure picture; the session is paused.
+    TProcessInfo* failed = manager_->GetNodeRecord(items[1]);
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->target, (program_ / "Data" / "x.bin").string());
+    EXPECT_EQ(failed->failures, 30);
+    EXPECT_EQ(failed->running, 0);
+    TVITEMA it{};
+    it.mask = TVIF_HANDLE | TVIF_IMAGE;
+    it.hItem = items[1];
+    ASSERT_TRUE(TreeView_GetItem(Form9->Tree(), &it));
+    EXPECT_EQ(it.iImage, 12);
+    const Lines lines = IniSection(listFile_, session);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(zul::download::SplitItemLine(lines[1]).target, failed->target);
+    EXPECT_EQ(IniValue(listFile_, "Session State", session), "Paused");
+    EXPECT_EQ(manager_->GetNodeRecord(s)->runFlag, 0);
+
+    // Even marked to run, a session whose first item failed 30 times is not
+    // started (the other item goes behind it).
+    Form9->MoveFailedItemToEnd(items[0]);
+    items = Nodes(s);
+    ASSERT_EQ(manager_->GetNodeRecord(items[0]), failed);
+    manager_->SetRunFlags(s, nullptr, 0, 1);
+    manager_->RunQueue();
+    EXPECT_EQ(manager_->RunningWorkers(), 0);
+
+    // Go clears the counts and fetches it again (the worker waits for this
+    // thread's answers before it counts anything).
+    Form9->Go(s);
+    EXPECT_EQ(manager_->RunningWorkers(), 1);
+    EXPECT_EQ(failed->failures, 0);
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
+    EXPECT_EQ(failed->failures, 30) << "tried again from 0";
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "download/tests/download_test_util_win.h"
 #include "net/peer_socket_win.h"
 #include "net/peer_test_util_win.h"
+#include "net/sparse_stream.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/plist.h"
@@ -115,8 +116,11 @@ class FromOtherUser : public ManagerFixture {
         const stdfs::path a = root_ / "UserA";
         WriteMusicUser(a, kUserA, "", {"a.mp3", "b.mp3"});
         const stdfs::path la = a / "Lists";
-        WriteText(la / "dirinfo.di", "[List]\r\n1=Music\r\n");
-        WriteText(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n");
+        WriteText(la / "dirinfo.di", "[List]\r\n1=Music\r\n2=Nothing\r\n");
+        // A shared list whose one file is empty.
+        WriteText(a / "Media" / "empty.mp3", "");
+        WriteText(la / "Nothing", "[List]\r\n1=Silence\r\n\r\n[Silence]\r\nPath=#\\Media\\empty.mp3\r\n");
+        WriteText(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Nothing\r\n");
         server_ = new ServerProcess(a, kUserA);
         ASSERT_TRUE(server_->StartAndWait()) << server_->Boxes();
         aFolder_ = ServerSpelling(a);
@@ -260,6 +264,15 @@ TEST_F(FromOtherUser, ResumesWithTheRangeFirstAndAPauseIsStored) {
     const TDownloadNode item = Nodes(s)[0];
     ASSERT_NE(manager_->GetNodeRecord(item), nullptr);
     EXPECT_EQ(manager_->GetNodeRecord(item)->running, 1);
+    // A player asking for the file meanwhile reads it through the download's stream.
+    std::shared_ptr<zul::net::TIMapedMemStream> arriving;
+    ASSERT_TRUE(manager_->FindStreamByFileName(target.string(), arriving));
+    ASSERT_NE(arriving, nullptr);
+    std::string head(1000, '\0');
+    arriving->SetReadPosition(0);
+    ASSERT_EQ(arriving->ReadAvailable(head.data(), 1000), 1000);
+    EXPECT_EQ(head, whole.substr(0, 1000));
+    arriving.reset();
     Window().Stop(item);
     {
         std::lock_guard<std::mutex> g(wire_.m);
@@ -285,6 +298,19 @@ TEST_F(FromOtherUser, ResumesWithTheRangeFirstAndAPauseIsStored) {
               std::min<std::int32_t>(20000, static_cast<std::int32_t>(whole.size()) - have));
     EXPECT_EQ(Sha256Hex(ReadAll(target)), Sha256Hex(whole));
     EXPECT_TRUE(Nodes().empty());
+}
+
+TEST_F(FromOtherUser, AnEmptyFileCompletesWithoutABlock) {
+    const stdfs::path target = program_ / "Data" / "empty.mp3";
+    Window();
+    const std::string session = manager_->AddSession("Alice", kUserA);
+    ASSERT_TRUE(manager_->AddItem(session, target.string(), RemoteFile("empty.mp3"), "", "", ""));
+    manager_->StartSession(session);
+    ASSERT_TRUE(AllDone());
+    EXPECT_TRUE(stdfs::exists(target));
+    EXPECT_EQ(stdfs::file_size(target), 0u);
+    EXPECT_TRUE(wire_.Ranges().empty()) << "nothing to ask for";
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
 }
 
 } // namespace
