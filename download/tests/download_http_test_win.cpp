@@ -1,7 +1,7 @@
-// Web downloads against the loopback web server of the transfer tests: an item
-// arrives whole (resumed a little before the end of what is on disk) and its
-// session leaves download.inf; an item answered with a web page stops its
-// session with numbered message 35.
+// Web and FTP downloads against the loopback servers of the transfer tests:
+// an item arrives whole (resumed a little before the end of what is on disk)
+// and its session leaves download.inf; an item answered with a web page stops
+// its session with numbered message 35.
 #include "download/tests/download_test_util_win.h"
 
 #include "net/transfer_test_util.h"
@@ -76,6 +76,24 @@ TEST_F(FromTheWeb, AWebPageInsteadOfTheFileStopsTheSession) {
     EXPECT_EQ(IniSection(listFile_, session).size(), 1u);
     ASSERT_EQ(Nodes().size(), 1u);
     EXPECT_EQ(manager_->GetNodeRecord(Nodes()[0])->runFlag, 0);
+}
+
+TEST_F(FromTheWeb, AnFtpItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
+    const std::vector<unsigned char> expected = ExpectedBytes(5, 1500000);
+    const std::filesystem::path target = program_ / "Data" / "music.bin";
+    WriteText(target, std::string(expected.begin(), expected.begin() + 600000));
+    const std::string ftp = ServerUrl("ftp", "ftp") + "/";
+    const std::size_t logBefore = ReadText(ServerFile("logs/ftp.out")).size();
+    const std::string session = manager_->AddSession("127.0.0.1", ftp);
+    ASSERT_TRUE(manager_->AddItem(session, target.string(), ftp + "pub/music.bin", "", "", ""));
+    manager_->StartSession(session);
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
+    const std::string got = ReadText(target.string());
+    EXPECT_TRUE(got == std::string(expected.begin(), expected.end())) << "size " << got.size();
+    // Fetched from 4096 bytes before the end of what was on disk.
+    const std::string log = ReadText(ServerFile("logs/ftp.out")).substr(logBefore);
+    EXPECT_NE(log.find("/pub/music.bin completed=1 bytes=904096"), std::string::npos) << log;
+    EXPECT_EQ(IniValue(listFile_, "List", session), "\x01");
 }
 
 } // namespace

@@ -234,4 +234,20 @@ TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
     EXPECT_EQ(failed->failures, 30) << "tried again from 0";
 }
 
+TEST_F(Sessions, ATargetThatCannotBeWrittenPausesTheSessionAndTellsTheUser) {
+    // A file stands where the target's folder would be.
+    WriteText(program_ / "Data", "not a folder");
+    const std::string target = (program_ / "Data" / "x.bin").string();
+    Window();
+    const std::string session = manager_->AddSession("127.0.0.1", "http://127.0.0.1:1/");
+    ASSERT_TRUE(manager_->AddItem(session, target, "http://127.0.0.1:1/x.bin", "", "", ""));
+    manager_->StartSession(session);
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 30000));
+    EXPECT_EQ(boxes_, std::vector<std::string>{"Downloader: Can not write to " + target});
+    EXPECT_EQ(IniValue(listFile_, "Session State", session), "Paused");
+    EXPECT_EQ(IniSection(listFile_, session).size(), 1u) << "the item stays";
+    ASSERT_EQ(Nodes().size(), 1u);
+    EXPECT_EQ(manager_->GetNodeRecord(Nodes(Nodes()[0])[0])->failures, 0) << "not a network failure";
+}
+
 } // namespace
