@@ -36,3 +36,17 @@ zul_test(download_http_test
   FIXTURES net_servers
   RESOURCE_LOCK net_servers_state
   TIMEOUT 300)
+
+# ZULPlayer.exe itself runs a stored session from start-up.
+zul_test(download_player_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_player_test_win.cpp
+  LIBS zul_util
+  WIN_LIBS user32
+  DEPENDS ZULPlayer
+  FIXTURES net_servers
+  RESOURCE_LOCK ZULPlayerInstance net_servers_state
+  TIMEOUT 300)
+if(TARGET download_player_test)
+  set_property(TEST download_player_test APPEND PROPERTY ENVIRONMENT
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()
