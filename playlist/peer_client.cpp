@@ -828,7 +828,9 @@ int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder
         return -1;
     }
     node.BuildPlayOrder();
-    std::string session;
+    // One session per place the files come from (a user, or a web or FTP
+    // server), in the order they are first met.
+    std::vector<std::pair<std::string, std::string>> sessions; // base, session
     TPListElem e;
     while (node.GetNextElement(e) != -1) {
         LoadElementProperties(e);
@@ -844,25 +846,29 @@ int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder
                 return -1;
             const std::string target = MakeFreeTargetName(file, dataFolder);
             if (IsNetworkPath(location)) {
-                if (session.empty()) {
-                    std::string name, base;
-                    if (url) {
-                        name = zul::net::GetURLHost(location);
-                        base = zul::net::GetURLProtocol(location) + name + "/";
-                    } else {
-                        name = NetworkPathUser(location);
-                        base = GetNetworkLinkAddress(name);
-                    }
-                    if (base.empty()) {
-                        ShowMessageBox("Can not find reference to " + name, "Error!");
-                        return -1;
-                    }
-                    session = env_.addDownloadSession ? env_.addDownloadSession(name, base) : std::string();
-                    if (session.empty()) {
+                std::string name, base;
+                if (url) {
+                    name = zul::net::GetURLHost(location);
+                    base = zul::net::GetURLProtocol(location) + name + "/";
+                } else {
+                    name = NetworkPathUser(location);
+                    base = GetNetworkLinkAddress(name);
+                }
+                if (base.empty()) {
+                    ShowMessageBox("Can not find reference to " + name, "Error!");
+                    return -1;
+                }
+                auto known = std::find_if(sessions.begin(), sessions.end(),
+                                          [&base](const auto& s) { return s.first == base; });
+                if (known == sessions.end()) {
+                    std::string made = env_.addDownloadSession ? env_.addDownloadSession(name, base) : std::string();
+                    if (made.empty()) {
                         ShowMessageBox("Can not create session to download from " + name, "Error!");
                         return -1;
                     }
+                    known = sessions.insert(sessions.end(), {base, made});
                 }
+                const std::string& session = known->second;
                 if (env_.addDownloadItem)
                     env_.addDownloadItem(session, target, location, listFile, e.Name, key);
                 continue;
@@ -875,8 +881,9 @@ int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder
                 return -1;
         }
     }
-    if (!session.empty() && env_.startDownloadSession)
-        env_.startDownloadSession(session);
+    if (env_.startDownloadSession)
+        for (const auto& [base, session] : sessions)
+            env_.startDownloadSession(session);
     return 0;
 }
 

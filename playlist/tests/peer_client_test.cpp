@@ -726,7 +726,7 @@ TEST_F(PeerClientTest, AReaderSeekAsksForItsRangeFirst) {
     EXPECT_EQ(back, data);
 }
 
-TEST_F(PeerClientTest, ElementFilesAreCopiedOrQueuedInOneSession) {
+TEST_F(PeerClientTest, ElementFilesAreCopiedOrQueuedInASessionPerPlace) {
     Write(prog + "\\a.mp3", "song");
     Write(prog + "\\a.jpg", "pic");
     Write(L("dirinfo.di"), "[List]\r\n1=Mix\r\n");
@@ -737,7 +737,7 @@ TEST_F(PeerClientTest, ElementFilesAreCopiedOrQueuedInOneSession) {
     plist::PeerClientEnv env;
     env.addDownloadSession = [&](const std::string& name, const std::string& base) {
         sessions.push_back(name + "," + base);
-        return std::string("S1");
+        return "S" + std::to_string(sessions.size());
     };
     env.addDownloadItem = [&](const std::string& s, const std::string& target, const std::string& source,
                               const std::string& list, const std::string& section, const std::string& key) {
@@ -754,11 +754,13 @@ TEST_F(PeerClientTest, ElementFilesAreCopiedOrQueuedInOneSession) {
     const plist::ProfileFile list = plist::ProfileFile::Parse(Read(L("Mix")));
     EXPECT_EQ(list.ReadString("one", "Path"), "$\\Mix\\a.mp3");
     EXPECT_EQ(list.ReadString("one", "Image"), "$\\Mix\\a.jpg");
-    EXPECT_EQ(sessions, (std::vector<std::string>{"Bob,10.0.0.1"}));
+    // Each user's files go to a session of that user's (a worker fetches a
+    // session's files from its base alone).
+    EXPECT_EQ(sessions, (std::vector<std::string>{"Bob,10.0.0.1", "Carol,10.0.0.2"}));
     EXPECT_EQ(items, (std::vector<std::string>{
                          "S1|" + folder + "\\b.mp3|.\\Network\\Bob\\C:\\b.mp3|" + L("Mix") + "|two|Path",
-                         "S1|" + folder + "\\c.mp3|.\\Network\\Carol\\D:\\c.mp3|" + L("Mix") + "|three|Path"}));
-    EXPECT_EQ(started, (std::vector<std::string>{"S1"}));
+                         "S2|" + folder + "\\c.mp3|.\\Network\\Carol\\D:\\c.mp3|" + L("Mix") + "|three|Path"}));
+    EXPECT_EQ(started, (std::vector<std::string>{"S1", "S2"}));
 
     // Without a download manager no session can be made: said, and a failure.
     TPList again(L("Mix"), 0, 3, 0);
