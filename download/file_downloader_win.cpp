@@ -110,12 +110,10 @@ void TFileDownloader::Execute() {
         } catch (const Finished&) {
             break;
         } catch (const NetError&) {
-            if (Terminated()) break;
-            manager_.CountFailure(item_, 1);
+            if (!Failed()) break;
         } catch (...) {
             // A stop request ends a pending socket wait by an exception.
-            if (Terminated()) break;
-            manager_.CountFailure(item_, 1);
+            if (!Failed()) break;
         }
     }
     {
@@ -129,6 +127,17 @@ void TFileDownloader::Execute() {
     manager_.WorkerEnded(this);
     if (window) ::PostMessageA(window, kDlWorkerEnded, 0, 0);
     delete this;
+}
+
+bool TFileDownloader::Failed() {
+    if (Terminated()) return false;
+    if (item_ && manager_.GetNodeRecord(item_)) {
+        manager_.CountFailure(item_, 1);
+        return true;
+    }
+    // A failure without an item to count it for: the next attempt waits
+    // as after a connection that could not be made.
+    return SleepUnlessStopped(kReconnectMs);
 }
 
 void TFileDownloader::ItemFailed() {

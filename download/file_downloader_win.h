@@ -58,6 +58,9 @@ class TFileDownloader final : public TIRegThread {
     void RunPeer();
     // The items of a peer session over the connection list holds.
     void PeerItems(plist::PeerClient& client, TPList& list);
+    // A network failure: counted for the current item (the run then starts
+    // again at once); false when the worker is to end.
+    bool Failed();
     // The current item failed too often: paused, its session paused, the window told.
     [[noreturn]] void ItemFailed();
     // The target's length (an existing file) or 0 (created empty); -1 when it

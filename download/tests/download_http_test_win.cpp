@@ -17,13 +17,13 @@ using zul::net::testing::ExpectedBytes;
 using zul::net::testing::ReadText;
 using zul::net::testing::ServerFile;
 using zul::net::testing::ServerUrl;
+using Lines = std::vector<std::string>;
 
 class FromTheWeb : public ManagerFixture {
   protected:
     void SetUp() override {
         ManagerFixture::SetUp();
         base_ = ServerUrl("http", "nginx") + "/";
-        Window();
     }
     // Adds and starts a session of one item; waits (handling the window's
     // messages) until its worker has ended.
@@ -94,6 +94,27 @@ TEST_F(FromTheWeb, AnFtpItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
     const std::string log = ReadText(ServerFile("logs/ftp.out")).substr(logBefore);
     EXPECT_NE(log.find("/pub/music.bin completed=1 bytes=904096"), std::string::npos) << log;
     EXPECT_EQ(IniValue(listFile_, "List", session), "\x01");
+}
+
+TEST_F(FromTheWeb, StoredSessionsRunOneAtATimeAndPausedOnesWait) {
+    const std::filesystem::path a = program_ / "Data" / "small.bin", b = program_ / "Data" / "song.mp3";
+    WriteText(listFile_, "[List]\r\n1=h," + base_ + "\r\n2=h," + base_ + "\r\n3=h," + base_ +
+                             "\r\n[Session State]\r\n1=Downloading\r\n2=Downloading\r\n3=Paused\r\n[1]\r\n" +
+                             a.string() + "$" + base_ + "files/small.bin$$$=0\r\n[2]\r\n" + b.string() + "$" +
+                             base_ + "files/song.mp3$$$=0\r\n[3]\r\nC:\\t\\x.bin$" + base_ +
+                             "files/x.bin$$$=0\r\n");
+    Window();
+    // No limit set: one at a time (the worker waits for this thread's answers).
+    EXPECT_EQ(manager_->RunningWorkers(), 1);
+    ASSERT_TRUE(PumpUntil([this] { return IniSection(listFile_, "List").size() == 1; }, 60000))
+        << ::testing::PrintToString(IniSection(listFile_, "List"));
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 30000));
+    EXPECT_EQ(IniSection(listFile_, "List"), Lines{"3=h," + base_});
+    const std::vector<unsigned char> small = ExpectedBytes(1, 100000), song = ExpectedBytes(3, 50000);
+    EXPECT_TRUE(ReadText(a.string()) == std::string(small.begin(), small.end()));
+    EXPECT_TRUE(ReadText(b.string()) == std::string(song.begin(), song.end()));
+    ASSERT_EQ(Nodes().size(), 1u);
+    EXPECT_EQ(manager_->GetNodeRecord(Nodes()[0])->runFlag, 0) << "the paused session waits";
 }
 
 } // namespace
