@@ -50,3 +50,5 @@ if(TARGET download_player_test)
   set_property(TEST download_player_test APPEND PROPERTY ENVIRONMENT
     "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
 endif()
+
+zul_fuzz(download_lines_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_fuzz.cpp LIBS zul_download)
