@@ -75,6 +75,9 @@ void TFileDownloader::LoadSession(TDownloadManager& manager, const std::string& 
 void TFileDownloader::StartSessionWorker(TDownloadManager& manager, const std::string& number,
                                          const std::string& name, const std::string& base,
                                          TDownloadNode session) {
+    // The session counts as running from here: a queue run before the worker
+    // marks it itself must not start a second worker for it.
+    if (TProcessInfo* r = manager.GetNodeRecord(session)) r->running = 1;
     auto* worker = new TFileDownloader(manager, number, name, base, session);
     manager.WorkerStarted(worker);
     ::SetThreadPriority(worker->Handle(), THREAD_PRIORITY_LOWEST);

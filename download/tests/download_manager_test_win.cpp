@@ -250,4 +250,27 @@ TEST_F(Sessions, ATargetThatCannotBeWrittenPausesTheSessionAndTellsTheUser) {
     EXPECT_EQ(manager_->GetNodeRecord(Nodes(Nodes()[0])[0])->failures, 0) << "not a network failure";
 }
 
+TEST_F(Sessions, GoOnAnItemPutsItFirstInTreeAndFile) {
+    WriteText(listFile_,
+              "[List]\r\n1=h,http://127.0.0.1:1/\r\n[Session State]\r\n1=Paused\r\n[1]\r\n"
+              "C:\\t\\a.bin$http://127.0.0.1:1/a$$$=0\r\nC:\\t\\b.bin$http://127.0.0.1:1/b$$$=0\r\n"
+              "C:\\t\\c.bin$http://127.0.0.1:1/c$$$=0\r\n");
+    Window();
+    const TDownloadNode s = Nodes()[0];
+    const auto items = Nodes(s);
+    ASSERT_EQ(items.size(), 3u);
+    TProcessInfo* c = manager_->GetNodeRecord(items[2]);
+    Form9->Go(items[2]);
+    // The worker waits for this thread's answers: nothing has moved since.
+    const auto after = Nodes(s);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(manager_->GetNodeRecord(after[0]), c);
+    EXPECT_EQ(manager_->TranslateItemId(items[2]), after[0]);
+    EXPECT_EQ(IniSection(listFile_, "1"),
+              (Lines{"C:\\t\\c.bin$http://127.0.0.1:1/c$$$=0", "C:\\t\\a.bin$http://127.0.0.1:1/a$$$=0",
+                     "C:\\t\\b.bin$http://127.0.0.1:1/b$$$=0"}));
+    EXPECT_EQ(manager_->RunningWorkers(), 1);
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
+}
+
 } // namespace
