@@ -1,7 +1,6 @@
 #include "net/reader_handle.h"
 
 #include <chrono>
-#include <thread>
 
 namespace zul::net {
 
@@ -57,14 +56,19 @@ int TMFileStream::Read(int count, void* buffer) {
         newPosition_ = false;
         net_->AddReadRequest(position_, count);
     }
-    // Polled in short slices so that a stop, an abort or the end of the
-    // transfer is seen at once (well inside the 3000 ms the players expect).
-    while (!net_->IsRangeLoaded(position_, count)) {
+    // Woken by the stream's next change (a write, a stop, the end of the
+    // transfer), so the range is read as soon as it has come; the flags of
+    // this handle are looked at every 50 ms at least (well inside the
+    // 3000 ms the players expect). The change count is taken before the look,
+    // so a write between the look and the wait is not missed.
+    for (;;) {
+        const std::uint64_t seen = net_->ChangeCount();
+        if (net_->IsRangeLoaded(position_, count)) break;
         if (aborted_) return -1;
         if (stopped_) return 0;
         if (net_->IsStopped() || net_->TransferEnded()) break;  // the stream's Read gives what is there
         net_->LetGoBefore(position_);  // a ring ahead of its writer makes room
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        net_->WaitForChange(seen, std::chrono::milliseconds(50));
     }
     if (!lock_.try_lock_for(std::chrono::milliseconds(15000))) return -1;
     std::lock_guard<std::timed_mutex> g(lock_, std::adopt_lock);
@@ -84,6 +88,7 @@ std::int64_t TMFileStream::GetSize() {
     }
     if (!net_) return -1;
     for (;;) {
+        const std::uint64_t seen = net_->ChangeCount();  // setting the size wakes the wait
         std::int64_t s = net_->GetFullSize();
         if (s != 0) {
             size_ = s;
@@ -93,7 +98,7 @@ std::int64_t TMFileStream::GetSize() {
             size_ = -1;
             return -1;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        net_->WaitForChange(seen, std::chrono::milliseconds(50));
     }
 }
 
