@@ -8,7 +8,13 @@ TMFileStream::~TMFileStream() {
     file_.reset();
     if (!net_) return;
     const bool current = owner_ && owner_->IsCurrentStream(net_.get());
-    if (current && !aborted_) {
+    // A stream that already holds the whole file is not stopped: a player that
+    // read to the end closes its handle as soon as the last bytes came, while
+    // the transfer may still be ending its connection; stopped then, it would
+    // count as broken off and the complete file would not be kept.
+    const std::int64_t full = net_->GetFullSize();
+    const bool complete = full > 0 && !net_->IsSizeProvisional() && net_->IsRangeLoaded(0, full);
+    if (current && !aborted_ && !complete) {
         // The stream of the player is stopped on the main thread; a stream whose
         // stop answers 0 stays alive with whoever fills it.
         owner_->StopOnMainThread(net_.get());

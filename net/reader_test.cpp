@@ -126,6 +126,24 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
         EXPECT_EQ(owner.stops, 0);  // an aborted stream is not stopped again
         owner.current = nullptr;
     }
+    {   // the current stream is stopped when its reader goes, unless it already
+        // holds the whole file (its transfer ends by itself and keeps the file)
+        for (const bool whole : {false, true}) {
+            auto s5 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
+            s5->SetTransferFinished(false);
+            s5->SetFullSize(1000);
+            ASSERT_EQ(s5->SeekAndWrite(0, soFromBeginning, data.data(), whole ? 1000 : 999), whole ? 1000 : 999);
+            owner.current = s5.get();
+            const int stopsBefore = owner.stops;
+            {
+                TMFileStream h(&owner);
+                h.AttachNetwork(s5, 1000);
+            }
+            EXPECT_EQ(owner.stops - stopsBefore, whole ? 0 : 1) << (whole ? "whole file" : "one byte missing");
+            EXPECT_EQ(s5->IsStopped(), !whole);
+            owner.current = nullptr;
+        }
+    }
     {   // an answer without a length: the size so far is no end while it runs
         auto s4 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
         s4->SetTransferFinished(false);
