@@ -74,7 +74,7 @@ zul_test(audio_peer_song_program_test
   WIN_LIBS iphlpapi ws2_32
   DEPENDS ZULPlayer ZULServer xaudio
   FIXTURES audio_media
-  RESOURCE_LOCK ZULPlayerInstance audio_capture ZULServerInstance
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse audio_capture ZULServerInstance
   TIMEOUT 300)
 if(TARGET audio_peer_song_program_test)
   set_property(TEST audio_peer_song_program_test APPEND PROPERTY ENVIRONMENT

@@ -57,7 +57,7 @@ zul_test(appcore_player_test
   WIN_LIBS user32
   DEPENDS ZULPlayer xaudio
   FIXTURES audio_media
-  RESOURCE_LOCK ZULPlayerInstance audio_capture
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse audio_capture
   TIMEOUT 300)
 if(TARGET appcore_player_test)
   # The player's sound goes to a capture file (the audio tests' .asoundrc), through ALSA.

@@ -44,7 +44,7 @@ zul_test(download_player_test
   WIN_LIBS user32
   DEPENDS ZULPlayer
   FIXTURES net_servers
-  RESOURCE_LOCK ZULPlayerInstance net_servers_state
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse net_servers_state
   TIMEOUT 300)
 if(TARGET download_player_test)
   set_property(TEST download_player_test APPEND PROPERTY ENVIRONMENT
