@@ -7,6 +7,8 @@
 // shown through the real program, in peer_song_program_test.cpp.)
 #include <gtest/gtest.h>
 
+#include "audio/playback_testkit_win.h" // before windows.h: it brings winsock2.h
+
 #include <windows.h>
 
 #include <cstdio>
@@ -15,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/playback_testkit_win.h"
 #include "net/test_util.h"
 
 namespace {

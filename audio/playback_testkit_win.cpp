@@ -16,20 +16,6 @@
 
 namespace zul::audio::testkit {
 
-bool PumpUntil(const std::function<bool()>& cond, DWORD boundMs, DWORD sliceMs) {
-    const DWORD start = GetTickCount();
-    while (!cond()) {
-        if (GetTickCount() - start > boundMs) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, sliceMs, QS_ALLINPUT);
-        MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageA(&m);
-        }
-    }
-    return true;
-}
-
 void PumpFor(DWORD ms) {
     PumpUntil([] { return false; }, ms);
 }
@@ -135,7 +121,7 @@ std::string ScratchFolder(const char* tag) {
 SharingServer::SharingServer(std::string address, int port)
     : address_(std::move(address)), port_(port), server_(ScratchFolder("share")), client_(ScratchFolder("user")) {
     zul::net::testing::EnsureThreadManager();
-    zul::net::testing::StartWinsockForTests();
+    zul::testing::StartWinsock();
     WriteText(fs::path(client_) / "Lists" / "Net.inf", "[Network Links]\r\nSrv=" + address_ + "\r\n");
     plist::SetProgramFolder(client_);
     zul::net::SetPeerPort(port_);

@@ -4,6 +4,8 @@
 // the media that audio/testdata/make_media.sh makes with sox and lame.
 #pragma once
 
+#include "core/util/process_test_util_win.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -21,9 +23,8 @@ class TMFilesBuffer;
 
 namespace zul::audio::testkit {
 
-// Pumps the calling thread's messages until cond holds (true) or the bound
-// passes (false); looks again at least every sliceMs.
-bool PumpUntil(const std::function<bool()>& cond, DWORD boundMs, DWORD sliceMs = 10);
+using zul::testing::PumpUntil;
+// Pumps the calling thread's messages for ms.
 void PumpFor(DWORD ms);
 
 // A Unix path as a program under Wine reaches it: through drive Z:.

@@ -4,6 +4,8 @@
 // be measured.
 #include <gtest/gtest.h>
 
+#include "audio/playback_testkit_win.h" // before windows.h: it brings winsock2.h
+
 #include <windows.h>
 
 #include <cmath>
@@ -17,7 +19,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/playback_testkit_win.h"
 #include "net/files_buffer_win.h"
 #include "net/sparse_stream.h"
 

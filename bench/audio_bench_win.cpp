@@ -21,6 +21,8 @@
 //   first_sample_peer_ms <ms>    the same for the file shared by a second user's
 //                                ZULServer.exe on 127.0.0.43:<peer port>
 //                                (only with a peer port)
+#include "audio/playback_testkit_win.h" // before windows.h: it brings winsock2.h
+
 #include <windows.h>
 
 #include <algorithm>
@@ -30,7 +32,6 @@
 #include <string>
 #include <vector>
 
-#include "audio/playback_testkit_win.h"
 #include "bench/bench_clock.h"
 
 using zul::audio::testkit::PlaybackChain;

@@ -48,7 +48,7 @@ class ZulServerPeer : public ::testing::Test {
 protected:
     void SetUp() override {
         testing::EnsureThreadManager();
-        testing::StartWinsockForTests();
+        zul::testing::StartWinsock();
         fs::create_directories(client.file("Lists"));
         plist::SetProgramFolder(client.str());
         std::ofstream(client.file("Lists") + "\\Net.inf") << "[Network Links]\r\nSrv=" << kServerAddress << "\r\n";

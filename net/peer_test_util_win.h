@@ -17,17 +17,10 @@
 #include <vector>
 
 #include "core/thread_registry_win.h"
+#include "core/util/process_test_util_win.h"
 #include "net/test_util.h"
 
 namespace zul::net::testing {
-
-inline void StartWinsockForTests() {
-    static const bool ok = [] {
-        WSADATA d;
-        return ::WSAStartup(MAKEWORD(2, 2), &d) == 0;
-    }();
-    (void)ok;
-}
 
 // A loopback port of the peer tests' own listeners, counted from the base the
 // other net test servers count from (ZUL_NET_PORT_BASE, default 18100): offsets
@@ -64,7 +57,7 @@ inline void EnsureThreadManager() {
 class Listener {
 public:
     Listener(const std::string& ip, int port, std::function<void(SOCKET)> serve) : serve_(std::move(serve)) {
-        StartWinsockForTests();
+        zul::testing::StartWinsock();
         listen_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         const BOOL reuse = TRUE;
         ::setsockopt(listen_, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);

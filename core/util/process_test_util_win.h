@@ -1,9 +1,13 @@
 // Small helpers shared by the tests that start real processes of the suite:
-// environment, files of a test's program folder, named objects and bounded polls.
-// Header-only; included by test programs only.
+// environment, scratch folders and files of a test's program folder, named
+// objects, Winsock, bounded polls and message pumps.
+// Header-only; included by test programs only. Include it before windows.h:
+// it brings winsock2.h.
 #pragma once
 
-#include "core/util/handle_win.h" // before windows.h: it brings winsock2.h
+#include <winsock2.h>
+
+#include "core/util/handle_win.h"
 
 #include <windows.h>
 
@@ -11,8 +15,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <system_error>
 #include <vector>
 
 namespace zul::testing {
@@ -77,6 +83,46 @@ template <class F> bool WaitUntil(F condition, DWORD boundMs = 20000) {
     while (!condition()) {
         if (::GetTickCount() - start > boundMs) return false;
         ::Sleep(20);
+    }
+    return true;
+}
+
+// Winsock for the test program, started once.
+inline void StartWinsock() {
+    static const bool ok = [] {
+        WSADATA d;
+        return ::WSAStartup(MAKEWORD(2, 2), &d) == 0;
+    }();
+    (void)ok;
+}
+
+// An empty folder in the system's temporary folder named by the prefix, this
+// process's ID and, when given, the test's name; what an earlier run left there
+// is removed first.
+inline std::filesystem::path FreshTempFolder(const std::string& prefix, const std::string& test = {}) {
+    char tmp[MAX_PATH] = {};
+    ::GetTempPathA(MAX_PATH, tmp);
+    std::string name = prefix + std::to_string(::GetCurrentProcessId());
+    if (!test.empty()) name += "-" + test;
+    const std::filesystem::path dir = std::filesystem::path(tmp) / name;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    std::filesystem::create_directories(dir, ec);
+    return dir;
+}
+
+// Handles this thread's window messages until the condition holds or the bound
+// passes, waking at least every sliceMs; true when it came true.
+inline bool PumpUntil(const std::function<bool()>& condition, DWORD boundMs, DWORD sliceMs = 10) {
+    const DWORD start = ::GetTickCount();
+    while (!condition()) {
+        if (::GetTickCount() - start >= boundMs) return condition();
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, sliceMs, QS_ALLINPUT);
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessageA(&m);
+        }
     }
     return true;
 }

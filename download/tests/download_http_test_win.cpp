@@ -42,7 +42,7 @@ class FromTheWeb : public ManagerFixture {
 TEST_F(FromTheWeb, AnItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
     const std::vector<unsigned char> expected = ExpectedBytes(1, 100000);
     const std::filesystem::path target = program_ / "Data" / "small.bin";
-    WriteText(target, std::string(expected.begin(), expected.begin() + 50000));
+    WriteFile(target, std::string(expected.begin(), expected.begin() + 50000));
     const std::size_t logBefore = ReadText(ServerFile("logs/access.log")).size();
 
     const std::string session = Fetch(target.string(), base_ + "files/small.bin");
@@ -62,7 +62,7 @@ TEST_F(FromTheWeb, AnItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
 TEST_F(FromTheWeb, AWebPageInsteadOfTheFileStopsTheSession) {
     std::string page = "<html><head><title>Not the file</title></head><body>";
     page += std::string(2000, 'x') + "</body></html>";
-    WriteText(ServerFile("www/dl-page.html"), page);
+    WriteFile(ServerFile("www/dl-page.html"), page);
     answer_ = 6;
     const std::string url = base_ + "dl-page.html";
     const std::filesystem::path target = program_ / "Data" / "file.bin";
@@ -81,7 +81,7 @@ TEST_F(FromTheWeb, AWebPageInsteadOfTheFileStopsTheSession) {
 TEST_F(FromTheWeb, AnFtpItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
     const std::vector<unsigned char> expected = ExpectedBytes(5, 1500000);
     const std::filesystem::path target = program_ / "Data" / "music.bin";
-    WriteText(target, std::string(expected.begin(), expected.begin() + 600000));
+    WriteFile(target, std::string(expected.begin(), expected.begin() + 600000));
     const std::string ftp = ServerUrl("ftp", "ftp") + "/";
     const std::size_t logBefore = ReadText(ServerFile("logs/ftp.out")).size();
     const std::string session = manager_->AddSession("127.0.0.1", ftp);
@@ -98,7 +98,7 @@ TEST_F(FromTheWeb, AnFtpItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
 
 TEST_F(FromTheWeb, StoredSessionsRunOneAtATimeAndPausedOnesWait) {
     const std::filesystem::path a = program_ / "Data" / "small.bin", b = program_ / "Data" / "song.mp3";
-    WriteText(listFile_, "[List]\r\n1=h," + base_ + "\r\n2=h," + base_ + "\r\n3=h," + base_ +
+    WriteFile(listFile_, "[List]\r\n1=h," + base_ + "\r\n2=h," + base_ + "\r\n3=h," + base_ +
                              "\r\n[Session State]\r\n1=Downloading\r\n2=Downloading\r\n3=Paused\r\n[1]\r\n" +
                              a.string() + "$" + base_ + "files/small.bin$$$=0\r\n[2]\r\n" + b.string() + "$" +
                              base_ + "files/song.mp3$$$=0\r\n[3]\r\nC:\\t\\x.bin$" + base_ +

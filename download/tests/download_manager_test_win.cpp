@@ -47,7 +47,7 @@ TEST(DownloadManager, HasSessionsReadsTheListSection) {
 using Sessions = ManagerFixture;
 
 TEST_F(Sessions, TheWindowLoadsStoredSessionsAndDropsEmptyOnes) {
-    WriteText(
+    WriteFile(
         listFile_,
         "[List]\r\n1=host.test,http://127.0.0.1:1/\r\n2=Alice,127.0.0.9,extra\r\n3=empty,http://x/\r\n"
         "[Session State]\r\n1=Paused\r\n3=Paused\r\n"
@@ -98,7 +98,7 @@ TEST_F(Sessions, TheWindowLoadsStoredSessionsAndDropsEmptyOnes) {
 TEST_F(Sessions, NumbersItemsAndRefusedFields) {
     Window();
     EXPECT_EQ(manager_->AddSession("h", "http://h/"), "1");
-    WriteText(listFile_, "[List]\r\n1=a,http://a/\r\n2=b,http://b/\r\n5=c,http://c/\r\n");
+    WriteFile(listFile_, "[List]\r\n1=a,http://a/\r\n2=b,http://b/\r\n5=c,http://c/\r\n");
     EXPECT_EQ(manager_->AddSession("host.test", "http://host.test/"), "6");
     EXPECT_EQ(IniValue(listFile_, "List", "6"), "host.test,http://host.test/");
     EXPECT_EQ(manager_->AddSession("a,b", "http://x/"), "") << "a comma would split the name";
@@ -122,7 +122,7 @@ TEST_F(Sessions, RemovingMovingAndDeletingKeepTheFileInStep) {
         section += line + "=0\r\n";
         expected.push_back(line + "=0");
     }
-    WriteText(listFile_,
+    WriteFile(listFile_,
               "[List]\r\n4=h,http://127.0.0.1:1/\r\n[Session State]\r\n4=Paused\r\n[4]\r\n" + section);
     Window();
     const auto sessions = Nodes();
@@ -162,12 +162,12 @@ TEST_F(Sessions, RemovingMovingAndDeletingKeepTheFileInStep) {
 }
 
 TEST_F(Sessions, FindsTheStreamOfARunningItemByItsExactPath) {
-    WriteText(listFile_, "[List]\r\n1=h,http://127.0.0.1:1/\r\n[Session State]\r\n1=Paused\r\n"
+    WriteFile(listFile_, "[List]\r\n1=h,http://127.0.0.1:1/\r\n[Session State]\r\n1=Paused\r\n"
                          "[1]\r\nC:\\t\\a.bin$http://127.0.0.1:1/a.bin$$$=0\r\n");
     Window();
     const TDownloadNode item = Nodes(Nodes()[0])[0];
     const std::string path = (program_ / "Song.mp3").string();
-    WriteText(path, "data");
+    WriteFile(path, "data");
     auto stream = std::make_shared<zul::net::TIMapedMemStream>("", path, false);
     manager_->SetStream(item, stream);
     std::shared_ptr<zul::net::TIMapedMemStream> found;
@@ -236,7 +236,7 @@ TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
 
 TEST_F(Sessions, ATargetThatCannotBeWrittenPausesTheSessionAndTellsTheUser) {
     // A file stands where the target's folder would be.
-    WriteText(program_ / "Data", "not a folder");
+    WriteFile(program_ / "Data", "not a folder");
     const std::string target = (program_ / "Data" / "x.bin").string();
     Window();
     const std::string session = manager_->AddSession("127.0.0.1", "http://127.0.0.1:1/");
@@ -251,7 +251,7 @@ TEST_F(Sessions, ATargetThatCannotBeWrittenPausesTheSessionAndTellsTheUser) {
 }
 
 TEST_F(Sessions, GoOnAnItemPutsItFirstInTreeAndFile) {
-    WriteText(listFile_,
+    WriteFile(listFile_,
               "[List]\r\n1=h,http://127.0.0.1:1/\r\n[Session State]\r\n1=Paused\r\n[1]\r\n"
               "C:\\t\\a.bin$http://127.0.0.1:1/a$$$=0\r\nC:\\t\\b.bin$http://127.0.0.1:1/b$$$=0\r\n"
               "C:\\t\\c.bin$http://127.0.0.1:1/c$$$=0\r\n");

@@ -107,20 +107,16 @@ class RecordingChannel final : public plist::PeerChannel {
 class FromOtherUser : public ManagerFixture {
   protected:
     static void SetUpTestSuite() {
-        WSADATA wsa;
-        ::WSAStartup(MAKEWORD(2, 2), &wsa);
-        char tmp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, tmp);
-        root_ = stdfs::path(tmp) / ("zuldlpeer-" + std::to_string(::GetCurrentProcessId()));
-        stdfs::remove_all(root_);
+        zul::testing::StartWinsock();
+        root_ = zul::testing::FreshTempFolder("zuldlpeer-");
         const stdfs::path a = root_ / "UserA";
         WriteMusicUser(a, kUserA, "", {"a.mp3", "b.mp3"});
         const stdfs::path la = a / "Lists";
-        WriteText(la / "dirinfo.di", "[List]\r\n1=Music\r\n2=Nothing\r\n");
+        WriteFile(la / "dirinfo.di", "[List]\r\n1=Music\r\n2=Nothing\r\n");
         // A shared list whose one file is empty.
-        WriteText(a / "Media" / "empty.mp3", "");
-        WriteText(la / "Nothing", "[List]\r\n1=Silence\r\n\r\n[Silence]\r\nPath=#\\Media\\empty.mp3\r\n");
-        WriteText(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Nothing\r\n");
+        WriteFile(a / "Media" / "empty.mp3", "");
+        WriteFile(la / "Nothing", "[List]\r\n1=Silence\r\n\r\n[Silence]\r\nPath=#\\Media\\empty.mp3\r\n");
+        WriteFile(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Nothing\r\n");
         server_ = new ServerProcess(a, kUserA);
         ASSERT_TRUE(server_->StartAndWait()) << server_->Boxes();
         aFolder_ = ServerSpelling(a);
@@ -141,7 +137,7 @@ class FromOtherUser : public ManagerFixture {
         h.numberedMessage = [this](int n) { numbered_.push_back(n); };
         h.messageBox = [this](const std::string& t, const std::string&) { boxes_.push_back(t); };
         h.dataFilesSetting = [this] { return prog_ + "\\Data"; };
-        WriteText(program_ / "Lists" / "Net.inf", "[Network Links]\r\nAlice=" + std::string(kUserA) + "\r\n");
+        WriteFile(program_ / "Lists" / "Net.inf", "[Network Links]\r\nAlice=" + std::string(kUserA) + "\r\n");
         plist::PeerClientEnv env;
         env.ownNick = [] { return std::string("Bob"); };
         env.makeChannel = [this](TPListTree* tree) {
@@ -235,7 +231,7 @@ TEST_F(FromOtherUser, ResumesWithTheRangeFirstAndAPauseIsStored) {
     const std::string whole = Original("b.mp3");
     ASSERT_GT(whole.size(), 150000u);
     const stdfs::path target = program_ / "Data" / "b.mp3";
-    WriteText(target, whole.substr(0, 100000));
+    WriteFile(target, whole.substr(0, 100000));
     Window();
     const std::string session = manager_->AddSession("Alice", kUserA);
     ASSERT_EQ(session, "1");

@@ -3,6 +3,8 @@
 // message pumping while workers talk to the downloader window.
 #pragma once
 
+#include "core/util/process_test_util_win.h"
+
 #include "core/options.h"
 #include "core/thread_registry_win.h"
 #include "download/download_manager_win.h"
@@ -36,25 +38,8 @@ inline std::vector<std::string> IniSection(const std::string& file, const std::s
     return ParseSection(b.data(), n);
 }
 
-inline void WriteText(const std::filesystem::path& p, const std::string& text) {
-    std::filesystem::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-// Handles this thread's messages until done() holds or limitMs pass; done()'s last answer.
-inline bool PumpUntil(const std::function<bool()>& done, DWORD limitMs) {
-    const DWORD start = ::GetTickCount();
-    while (!done()) {
-        if (::GetTickCount() - start >= limitMs) return done();
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-        MSG m;
-        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&m);
-            ::DispatchMessageA(&m);
-        }
-    }
-    return true;
-}
+using zul::testing::PumpUntil;
+using zul::testing::WriteFile;
 
 // A manager on a scratch Lists folder, installed as the process's one, with
 // the downloader window and Options.ini of the scratch program folder.
@@ -64,14 +49,10 @@ class ManagerFixture : public ::testing::Test {
         // Workers are registered threads.
         static TIThreadManager registry(false);
         if (!ThreadManager) ThreadManager = &registry;
-        char tmp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, tmp);
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        program_ = std::filesystem::path(tmp) /
-                   ("zuldl-" + std::to_string(::GetCurrentProcessId()) + "-" + info->name());
-        std::filesystem::remove_all(program_);
+        program_ = zul::testing::FreshTempFolder(
+            "zuldl-", ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(program_ / "Lists");
-        WriteText(program_ / "Options.ini", "[Downloader]\r\n");
+        WriteFile(program_ / "Options.ini", "[Downloader]\r\n");
         options_ = std::make_unique<zul::FolderOptionsPlatform>(program_.string());
         zul::SetOptionsPlatform(options_.get());
         listFile_ = (program_ / "Lists" / "download.inf").string();

@@ -53,12 +53,8 @@ std::string StreamBytes(zul::net::TIMapedMemStream& s, int size) {
 class TwoUsers : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        WSADATA wsa;
-        ::WSAStartup(MAKEWORD(2, 2), &wsa);
-        char tmp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, tmp);
-        root_ = stdfs::path(tmp) / ("zulpeer-" + std::to_string(::GetCurrentProcessId()));
-        stdfs::remove_all(root_);
+        zul::testing::StartWinsock();
+        root_ = zul::testing::FreshTempFolder("zulpeer-");
         const stdfs::path a = root_ / "UserA";
         WriteMusicUser(a, kUserA, "Name=Alice A.\r\nEMail=alice@example.org\r\nComment=shared music\r\n",
                        {"a.mp3", "b.mp3", "c.mp3"});

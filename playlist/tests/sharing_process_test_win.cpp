@@ -64,15 +64,9 @@ void EndProcess(DWORD pid) {
 class SharingProcess : public ::testing::Test {
   protected:
     void SetUp() override {
-        WSADATA wsa;
-        ::WSAStartup(MAKEWORD(2, 2), &wsa);
-        char tmp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, tmp);
-        root = fs::path(tmp) / ("zul-sharing-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::error_code ec;
-        fs::remove_all(root, ec);
-        fs::create_directories(root);
+        zul::testing::StartWinsock();
+        root = zul::testing::FreshTempFolder("zul-sharing-",
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ::SetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", (root / "boxes.txt").string().c_str());
         saved = plist::Hooks();
         plist::InstallPlatformHooks(plist::Hooks());

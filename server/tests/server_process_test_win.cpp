@@ -59,13 +59,9 @@ HWND ServerWindow(ServerProcess& server) {
 class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        WSADATA wsa;
-        ::WSAStartup(MAKEWORD(2, 2), &wsa);
-        char tmp[MAX_PATH];
-        ::GetTempPathA(MAX_PATH, tmp);
-        dir_ = fs::path(tmp) / ("zulserver-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        zul::testing::StartWinsock();
+        dir_ = zul::testing::FreshTempFolder("zulserver-",
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_ / "Lists");
     }
     void TearDown() override {

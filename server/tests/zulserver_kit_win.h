@@ -29,8 +29,7 @@ namespace zul::testing {
 class RawPeer {
   public:
     RawPeer(const std::string& server, std::uint16_t port, const std::string& self) {
-        WSADATA wsa;
-        ::WSAStartup(MAKEWORD(2, 2), &wsa);
+        StartWinsock();
         s_.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
         sockaddr_in me{};
         me.sin_family = AF_INET;
