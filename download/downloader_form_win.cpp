@@ -138,12 +138,19 @@ TDownloadNode TForm9::MoveItem(TDownloadNode item, int to) {
     return moved;
 }
 
+int TForm9::ChildPlace(TDownloadNode parent, TDownloadNode node, int* count) {
+    int place = 0, n = 0;
+    for (TDownloadNode c = Next(parent, TVGN_CHILD); c; c = Next(c, TVGN_NEXT), ++n)
+        if (c == node) place = n;
+    if (count) *count = n;
+    return place;
+}
+
 void TForm9::MoveFailedItemToEnd(TDownloadNode item) {
     const TDownloadNode parent = Next(item, TVGN_PARENT);
     if (!parent) return;
-    int from = 0, count = 0;
-    for (TDownloadNode c = Next(parent, TVGN_CHILD); c; c = Next(c, TVGN_NEXT), ++count)
-        if (c == item) from = count;
+    int count = 0;
+    const int from = ChildPlace(parent, item, &count);
     const TDownloadNode moved = MoveItem(item, -1);
     SetImage(moved, kFailedPicture);
     if (DownloadManager) DownloadManager->MoveItemLine(moved, from, count);
@@ -167,9 +174,7 @@ void TForm9::Go(TDownloadNode node) {
     const TDownloadNode first = Next(session, TVGN_CHILD);
     SetImage(first, 0);
     if (first == node || !Next(first, TVGN_NEXT)) return;
-    int from = 0, i = 0;
-    for (TDownloadNode c = first; c; c = Next(c, TVGN_NEXT), ++i)
-        if (c == node) from = i;
+    const int from = ChildPlace(session, node);
     const TDownloadNode moved = MoveItem(node, 0);
     DownloadManager->MoveItemLine(moved, from, 0);
     DownloadManager->SetSessionState(first, false);
@@ -189,9 +194,8 @@ void TForm9::Stop(TDownloadNode node) {
         }
         return;
     }
-    int from = 0, count = 0;
-    for (TDownloadNode c = Next(parent, TVGN_CHILD); c; c = Next(c, TVGN_NEXT), ++count)
-        if (c == node) from = count;
+    int count = 0;
+    const int from = ChildPlace(parent, node, &count);
     if (count == 1) {
         DownloadManager->SetSessionState(parent, false);
         return;

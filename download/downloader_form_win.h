@@ -44,6 +44,9 @@ class TForm9 : public vcl::TForm {
     // Moves the item to place `to` under its session (after the last when to
     // is past it) and records its new handle; the new handle.
     TDownloadNode MoveItem(TDownloadNode item, int to);
+    // The node's place among the parent's children (0 when it is none of
+    // them); count, when given, receives how many children there are.
+    int ChildPlace(TDownloadNode parent, TDownloadNode node, int* count = nullptr);
     void Delete(TDownloadNode node);
     void SetImage(TDownloadNode node, int picture);
     LRESULT TreeRequest(TDownloadTreeRequest& r);

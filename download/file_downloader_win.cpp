@@ -52,7 +52,6 @@ void TFileDownloader::LoadSession(TDownloadManager& manager, const std::string& 
         if (!lock.Taken()) return;
         lines = manager.ReadSection(number);
         if (lines.empty()) {
-            manager.WriteSection(number, {});
             ::WritePrivateProfileStringA(number.c_str(), nullptr, nullptr, manager.ListFilePath().c_str());
             manager.FlushFile();
             return;
