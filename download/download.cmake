@@ -13,9 +13,13 @@ zul_test(download_lines_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_test.cpp
   LIBS zul_download)
 
+# The download tests (and the ZULPlayer.exe they start) use the machine-wide
+# lock events of the download list ("IniFileNotInUse", "DownloadParamsInUse"):
+# they take the DownloadListLocks resource, so none waits out another's hold.
 zul_test(zul_download_manager_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_manager_test_win.cpp
   LIBS zul_download
+  RESOURCE_LOCK DownloadListLocks
   TIMEOUT 120)
 
 # Two users on loopback: user A's ZULServer.exe on 127.0.0.21 shares MP3s; this
@@ -26,7 +30,7 @@ zul_test(download_peer_test
   WIN_LIBS bcrypt ws2_32
   DEPENDS ZULServer
   FIXTURES peerclient_media
-  RESOURCE_LOCK ZULServerInstance
+  RESOURCE_LOCK ZULServerInstance DownloadListLocks
   TIMEOUT 300)
 
 # Web downloads against the transfer tests' loopback servers.
@@ -34,7 +38,7 @@ zul_test(download_http_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_http_test_win.cpp
   LIBS zul_download
   FIXTURES net_servers
-  RESOURCE_LOCK net_servers_state
+  RESOURCE_LOCK net_servers_state DownloadListLocks
   TIMEOUT 300)
 
 # ZULPlayer.exe itself runs a stored session from start-up.
@@ -44,7 +48,7 @@ zul_test(download_player_test
   WIN_LIBS user32
   DEPENDS ZULPlayer
   FIXTURES net_servers
-  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse net_servers_state
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse net_servers_state DownloadListLocks
   TIMEOUT 300)
 if(TARGET download_player_test)
   set_property(TEST download_player_test APPEND PROPERTY ENVIRONMENT
