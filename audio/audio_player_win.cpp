@@ -17,16 +17,22 @@ namespace {
 std::atomic<AudioPlayerHost*> g_host{nullptr};
 constexpr int kWaveOutLine = 1;
 constexpr char kNotSupported[] = "Not supported format!";
-}  // namespace
+} // namespace
 
-void SetAudioPlayerHost(AudioPlayerHost* host) noexcept { g_host = host; }
-AudioPlayerHost* GetAudioPlayerHost() noexcept { return g_host; }
+void SetAudioPlayerHost(AudioPlayerHost* host) noexcept {
+    g_host = host;
+}
+AudioPlayerHost* GetAudioPlayerHost() noexcept {
+    return g_host;
+}
 
 std::string PlayLengthToText(const PlayTime& t) {
     if (t[0] == 0 && t[1] == 0 && t[2] == 0) return {};
     char buf[32];
-    if (t[0]) wsprintfA(buf, "%d:%02d:%02d", t[0], t[1], t[2]);
-    else wsprintfA(buf, "%02d:%02d", t[1], t[2]);
+    if (t[0])
+        wsprintfA(buf, "%d:%02d:%02d", t[0], t[1], t[2]);
+    else
+        wsprintfA(buf, "%02d:%02d", t[1], t[2]);
     return buf;
 }
 
@@ -46,7 +52,8 @@ TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& op
     storedVolume_ = packed;
     // The built-in kind of this program; the other kinds join in their order.
     players_.push_back(std::make_unique<TMPEGPlayer>(GetHandle(), options_));
-    for (auto& p : players_) p->SetDefaultVolume(storedVolume_);
+    for (auto& p : players_)
+        p->SetDefaultVolume(storedVolume_);
 }
 
 TAudioPlayer::~TAudioPlayer() {
@@ -87,7 +94,10 @@ TAudioPlayer* TAudioPlayer::PlayerOfKind(int kind) const {
 
 PlayTime TAudioPlayer::GetPlayLength() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { return p->GetPlayLength(); } catch (...) {}
+        try {
+            return p->GetPlayLength();
+        } catch (...) {
+        }
     }
     return zul::audio::MillisecondsToHMS(4294967295u);
 }
@@ -101,8 +111,9 @@ int TAudioPlayer::Open(const std::string& location) {
     errorText_ = kNotSupported;
     std::string loc = location;
     std::string type;
-    const bool url = loc.rfind("http://", 0) == 0 || loc.rfind("https://", 0) == 0 || loc.rfind("ftp://", 0) == 0 ||
-                     loc.rfind("mms://", 0) == 0 || loc.rfind("file://", 0) == 0;
+    const bool url = loc.rfind("http://", 0) == 0 || loc.rfind("https://", 0) == 0 ||
+                     loc.rfind("ftp://", 0) == 0 || loc.rfind("mms://", 0) == 0 ||
+                     loc.rfind("file://", 0) == 0;
     if (url) {
         const auto ct = loc.find(" Content Type: ");
         if (ct != std::string::npos) {
@@ -115,14 +126,21 @@ int TAudioPlayer::Open(const std::string& location) {
     }
     const std::string upper = zul::audio::UpperAscii(type);
     for (auto& kind : players_) {
-        if (kind->kind_ == kKindMediaControl) continue;  // asked in the second pass
+        if (kind->kind_ == kKindMediaControl) continue; // asked in the second pass
         bool claims = false;
-        try { claims = kind->CanPlay(upper, &loc); } catch (...) {}
+        try {
+            claims = kind->CanPlay(upper, &loc);
+        } catch (...) {
+        }
         if (!claims) continue;
         if (kind->kind_ == kKindWinamp && !options_.useWinampPlugins) continue;
         currentPlayer_ = kind.get();
         int r = -1;
-        try { r = kind->Open(loc); } catch (...) { r = -1; }
+        try {
+            r = kind->Open(loc);
+        } catch (...) {
+            r = -1;
+        }
         if (r == -1) return -1;
         errorText_.clear();
         if (muted_) kind->SetMute();
@@ -132,7 +150,11 @@ int TAudioPlayer::Open(const std::string& location) {
         currentPlayer_ = mc;
         if (mc->CanPlay(upper, &loc)) {
             int r = -1;
-            try { r = mc->Open(loc); } catch (...) { r = -1; }
+            try {
+                r = mc->Open(loc);
+            } catch (...) {
+                r = -1;
+            }
             if (r == -1) return -1;
             errorText_.clear();
             if (muted_) mc->SetMute();
@@ -170,7 +192,10 @@ int TAudioPlayer::Play() {
 void TAudioPlayer::Pause() {
     TAudioPlayer* p = currentPlayer_;
     if (commandsBlocked_ || !p || stopped_ || closed_) return;
-    try { p->Pause(); } catch (...) {}
+    try {
+        p->Pause();
+    } catch (...) {
+    }
 }
 
 void TAudioPlayer::Stop() {
@@ -198,48 +223,67 @@ void TAudioPlayer::Close() {
         }
         p->ResetMute();
     } catch (...) {
-        return;  // the current player stays set
+        return; // the current player stays set
     }
     currentPlayer_ = nullptr;
 }
 
 void TAudioPlayer::AppTerminated() {
-    for (auto& p : players_) p->AppTerminated();
+    for (auto& p : players_)
+        p->AppTerminated();
 }
 
 void TAudioPlayer::Step(int amount) {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { p->Step(amount); } catch (...) {}
+        try {
+            p->Step(amount);
+        } catch (...) {
+        }
     }
 }
 
 PlayTime TAudioPlayer::GetCurPosition() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { return p->GetCurPosition(); } catch (...) {}
+        try {
+            return p->GetCurPosition();
+        } catch (...) {
+        }
     }
     return {0, 0, 0};
 }
 
 int TAudioPlayer::GetCurPositionUnits() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { return p->GetCurPositionUnits(); } catch (...) {}
+        try {
+            return p->GetCurPositionUnits();
+        } catch (...) {
+        }
     }
     return -1;
 }
 
 void TAudioPlayer::SetCurPosition(int position) {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { p->SetCurPosition(position); } catch (...) {}
+        try {
+            p->SetCurPosition(position);
+        } catch (...) {
+        }
         return;
     }
-    if (kind_ == kKindFront && HandleAllocated()) SendMessageA(GetHandle(), WM_PLAYER_NOTIFY, kNotifyStopped, 0);
+    if (kind_ == kKindFront && HandleAllocated())
+        SendMessageA(GetHandle(), WM_PLAYER_NOTIFY, kNotifyStopped, 0);
 }
 
-void TAudioPlayer::SetDefaultVolume(std::uint32_t packed) { storedVolume_ = packed; }
+void TAudioPlayer::SetDefaultVolume(std::uint32_t packed) {
+    storedVolume_ = packed;
+}
 
 void TAudioPlayer::GetVolume(std::uint16_t& mono, std::uint32_t& packed) {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { p->GetVolume(mono, packed); } catch (...) {}
+        try {
+            p->GetVolume(mono, packed);
+        } catch (...) {
+        }
         return;
     }
     std::uint32_t v = 0;
@@ -252,7 +296,11 @@ void TAudioPlayer::GetVolume(std::uint16_t& mono, std::uint32_t& packed) {
 void TAudioPlayer::SetVolume(std::uint16_t mono, std::uint32_t packed) {
     const std::uint32_t value = packed ? packed : zul::audio::PackMono(mono);
     if (TAudioPlayer* p = currentPlayer_) {
-        try { p->SetVolume(mono, packed); } catch (...) { return; }
+        try {
+            p->SetVolume(mono, packed);
+        } catch (...) {
+            return;
+        }
     } else {
         SetMixerVolume(kWaveOutLine, value);
     }
@@ -261,7 +309,11 @@ void TAudioPlayer::SetVolume(std::uint16_t mono, std::uint32_t packed) {
 
 void TAudioPlayer::SetMute() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { p->SetMute(); } catch (...) { return; }
+        try {
+            p->SetMute();
+        } catch (...) {
+            return;
+        }
     } else {
         SetMixerMute(kWaveOutLine, true);
     }
@@ -270,7 +322,11 @@ void TAudioPlayer::SetMute() {
 
 void TAudioPlayer::ResetMute() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { p->ResetMute(); } catch (...) { return; }
+        try {
+            p->ResetMute();
+        } catch (...) {
+            return;
+        }
     } else {
         SetMixerMute(kWaveOutLine, false);
     }
@@ -322,12 +378,14 @@ std::string TAudioPlayer::GetSupportedFilesFilter() {
 }
 
 void TAudioPlayer::GetSupportedStreamExtensions(std::vector<std::string>& list) {
-    for (auto& p : players_) p->GetSupportedStreamExtensions(list);
+    for (auto& p : players_)
+        p->GetSupportedStreamExtensions(list);
 }
 
 std::string TAudioPlayer::GetSupportedStreamExtensions() {
     std::vector<std::string> masks;
-    for (auto& p : players_) masks.push_back(p->GetSupportedStreamExtensions());
+    for (auto& p : players_)
+        masks.push_back(p->GetSupportedStreamExtensions());
     return zul::audio::JoinStreamsMask(masks);
 }
 
@@ -342,7 +400,8 @@ std::string TAudioPlayer::GetSupportedStreamsFilter() {
 
 void TAudioPlayer::GetSupportedContentTypes(std::vector<std::string>& list) {
     if (kind_ == kKindFront) list.clear();
-    for (auto& p : players_) p->GetSupportedContentTypes(list);
+    for (auto& p : players_)
+        p->GetSupportedContentTypes(list);
 }
 
 std::string TAudioPlayer::GetFormatTag() {
@@ -365,35 +424,50 @@ std::string TAudioPlayer::GetDescriptionFromFile(const std::string& path) {
 
 std::uint32_t TAudioPlayer::GetFormatFlags() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { return p->GetFormatFlags(); } catch (...) {}
+        try {
+            return p->GetFormatFlags();
+        } catch (...) {
+        }
     }
     return 0;
 }
 
 int TAudioPlayer::GetSampleRate() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { return p->GetSampleRate(); } catch (...) {}
+        try {
+            return p->GetSampleRate();
+        } catch (...) {
+        }
     }
     return 0;
 }
 
 int TAudioPlayer::GetBitRate() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { return p->GetBitRate(); } catch (...) {}
+        try {
+            return p->GetBitRate();
+        } catch (...) {
+        }
     }
     return 0;
 }
 
 int TAudioPlayer::GetChannels() {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { return p->GetChannels(); } catch (...) {}
+        try {
+            return p->GetChannels();
+        } catch (...) {
+        }
     }
     return 1;
 }
 
 void TAudioPlayer::SetEqualizer(bool on, const std::uint8_t* bands, int count) {
     if (TAudioPlayer* p = currentPlayer_) {
-        try { p->SetEqualizer(on, bands, count); } catch (...) {}
+        try {
+            p->SetEqualizer(on, bands, count);
+        } catch (...) {
+        }
     }
 }
 
@@ -426,7 +500,9 @@ int TAudioPlayer::GetPlayState() const {
     return -1;
 }
 
-std::string TAudioPlayer::GetCurrentElem() const { return currentElem_; }
+std::string TAudioPlayer::GetCurrentElem() const {
+    return currentElem_;
+}
 
 std::uint16_t TAudioPlayer::GetMonoVolume() {
     std::uint16_t mono = 0;
@@ -479,7 +555,8 @@ int TAudioPlayer::SendToListeners(UINT msg, WPARAM wParam, LPARAM lParam) {
         std::lock_guard lock(listenersMutex_);
         copy = listeners_;
     }
-    for (HWND w : copy) SendMessageA(w, msg & 0xFFFF, wParam & 0xFFFF, lParam);
+    for (HWND w : copy)
+        SendMessageA(w, msg & 0xFFFF, wParam & 0xFFFF, lParam);
     return static_cast<int>(copy.size());
 }
 
@@ -602,17 +679,22 @@ void TAudioPlayer::SyncOrder() {
     if (shuffle == orderShuffled_ && had <= n) {
         // Elements added at the end join the order after those already there.
         std::vector<int> added;
-        for (int i = had; i < n; ++i) added.push_back(i);
-        if (shuffle) appendShuffled(std::move(added));
-        else order_.insert(order_.end(), added.begin(), added.end());
+        for (int i = had; i < n; ++i)
+            added.push_back(i);
+        if (shuffle)
+            appendShuffled(std::move(added));
+        else
+            order_.insert(order_.end(), added.begin(), added.end());
         return;
     }
     // The order was switched: it goes on from the element at the cursor.
-    const int current = listIndex_ >= 0 && listIndex_ < had ? order_[static_cast<std::size_t>(listIndex_)] : -1;
+    const int current =
+        listIndex_ >= 0 && listIndex_ < had ? order_[static_cast<std::size_t>(listIndex_)] : -1;
     order_.clear();
     orderShuffled_ = shuffle;
     if (!shuffle) {
-        for (int i = 0; i < n; ++i) order_.push_back(i);
+        for (int i = 0; i < n; ++i)
+            order_.push_back(i);
         if (current >= 0 && current < n) listIndex_ = current;
         return;
     }
@@ -668,7 +750,7 @@ int TAudioPlayer::PlayStep(int direction) {
             if (Open(currentElem_) == 0) {
                 // The block ends right before the new item plays.
                 UnblockCommands();
-                const int r = Play();  // a failure has sent notification 6 already
+                const int r = Play(); // a failure has sent notification 6 already
                 if (r != -1) return r;
             } else {
                 UnblockCommands();
@@ -686,8 +768,12 @@ int TAudioPlayer::PlayStep(int direction) {
     }
 }
 
-int TAudioPlayer::PlayNext() { return PlayStep(+1); }
-int TAudioPlayer::PlayPrevious() { return PlayStep(-1); }
+int TAudioPlayer::PlayNext() {
+    return PlayStep(+1);
+}
+int TAudioPlayer::PlayPrevious() {
+    return PlayStep(-1);
+}
 
 int TAudioPlayer::PlaySelection(bool play, int index) {
     SyncOrder();

@@ -24,8 +24,8 @@
 #include "audio/player_text.h"
 #include "platform/vcl/vcl_win.h"
 
-constexpr UINT WM_PLAYER_NOTIFY = WM_USER + 100;   // wParam code, lParam per code
-constexpr UINT WM_PLAYER_COMMAND = WM_USER + 101;  // thread message to the player thread
+constexpr UINT WM_PLAYER_NOTIFY = WM_USER + 100;  // wParam code, lParam per code
+constexpr UINT WM_PLAYER_COMMAND = WM_USER + 101; // thread message to the player thread
 
 enum PlayerNotifyCode : int {
     kNotifyItemEnded = 0,
@@ -42,11 +42,23 @@ enum PlayerNotifyCode : int {
     kNotifyVolume = 11,
 };
 
-enum PlayerKind : int { kKindFront = -1, kKindMediaControl = 0, kKindStreaming = 1, kKindMpeg = 2, kKindWinamp = 3 };
+enum PlayerKind : int {
+    kKindFront = -1,
+    kKindMediaControl = 0,
+    kKindStreaming = 1,
+    kKindMpeg = 2,
+    kKindWinamp = 3
+};
 
 // Format flags of a kind: 1 feeds the effects itself, 4 sample rate, 8 bit
 // rate and 16 channels known, 32 own sample path.
-enum FormatFlags : std::uint32_t { kFmtOwnEffects = 1, kFmtSampleRate = 4, kFmtBitRate = 8, kFmtChannels = 16, kFmtSamplePath = 32 };
+enum FormatFlags : std::uint32_t {
+    kFmtOwnEffects = 1,
+    kFmtSampleRate = 4,
+    kFmtBitRate = 8,
+    kFmtChannels = 16,
+    kFmtSamplePath = 32
+};
 
 // The options the front player reads at creation ([PlayerSettings],
 // [Winamp Plugins], [OptionsSheet], [MiscellaneousSheet]).
@@ -59,16 +71,16 @@ struct AudioPlayerOptions {
     int inputPluginsAfter = 0;
     bool spaceFrom20 = false;
     bool underscoreToSpace = false;
-    std::string advExts;  // comma text of further MPEG extensions
+    std::string advExts; // comma text of further MPEG extensions
 };
 
 // Where the front player's texts go: the status manager and the application
 // shell's captions. Installed by the application core; absent in tests that
 // do not need it. Called on the main thread.
 class AudioPlayerHost {
-public:
+  public:
     virtual ~AudioPlayerHost() = default;
-    virtual void SetStatusCode(int code) = 0;  // 0 clears all codes and values
+    virtual void SetStatusCode(int code) = 0; // 0 clears all codes and values
     virtual void SetStatusValue(const std::string& name, const std::string& value) = 0;
     // False while the player application's shell does not exist.
     [[nodiscard]] virtual bool HasShell() const = 0;
@@ -95,10 +107,10 @@ AudioPlayerHost* GetAudioPlayerHost() noexcept;
 // One block of decoded PCM on its way to the sound card.
 struct TSampleBlock {
     std::int16_t* samples;
-    std::int32_t count;       // all channels together
-    std::int32_t bitRate;     // kbit/s
+    std::int32_t count;   // all channels together
+    std::int32_t bitRate; // kbit/s
     std::int32_t channels;
-    std::int32_t sampleRate;  // Hz
+    std::int32_t sampleRate; // Hz
     std::int32_t bitsPerSample;
 };
 
@@ -106,7 +118,7 @@ struct TSampleBlock {
 [[nodiscard]] std::string PlayLengthToText(const zul::audio::PlayTime& t);
 
 class TAudioPlayer : public vcl::TWinControl {
-public:
+  public:
     TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& options = {});
     ~TAudioPlayer() override;
 
@@ -195,7 +207,7 @@ public:
     [[nodiscard]] bool Shuffle() const noexcept { return shuffle_; }
     [[nodiscard]] bool Loop() const noexcept { return loop_; }
 
-protected:
+  protected:
     void CreateParams(vcl::TCreateParams& params) override;
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
     // Forwarding: to the notify window (none for the front), then the listeners.
@@ -208,7 +220,7 @@ protected:
     int kind_ = kKindFront;
     std::uint32_t storedVolume_ = 0;
 
-private:
+  private:
     std::vector<std::unique_ptr<TAudioPlayer>> players_;
     mutable std::mutex listenersMutex_;
     std::vector<HWND> listeners_;
@@ -226,7 +238,7 @@ private:
     std::atomic<TAudioPlayer*> currentPlayer_{nullptr};
     bool tornDown_ = false;
     std::vector<std::string> list_;
-    int listIndex_ = -1;  // position in order_
+    int listIndex_ = -1; // position in order_
     // The play order: indexes into list_, built on the player thread.
     void SyncOrder();
     std::vector<int> order_;

@@ -20,9 +20,13 @@ extern "C" int output_filter_register(xa::OutputFilter*);
 namespace {
 
 TEST(DecoderWrapper, AcceptsApiVersion32Only) {
-    struct Case { std::uint32_t version; bool ok; } cases[] = {
-        {0x030200, true}, {0x030201, true}, {0x030100, false}, {0x040200, false}, {0x020300, false}, {0, false}};
-    for (const auto& c : cases) EXPECT_EQ(IsSupportedXaudioVersion(c.version), c.ok) << std::hex << c.version;
+    struct Case {
+        std::uint32_t version;
+        bool ok;
+    } cases[] = {{0x030200, true},  {0x030201, true},  {0x030100, false},
+                 {0x040200, false}, {0x020300, false}, {0, false}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsSupportedXaudioVersion(c.version), c.ok) << std::hex << c.version;
     const XaudioApi* api = XaudioApi::Get();
     ASSERT_NE(api, nullptr) << "xaudio.dll beside the test";
     EXPECT_TRUE(IsSupportedXaudioVersion(api->getApiVersion(2)));
@@ -73,7 +77,7 @@ void FakeRead(void*, void*, void*, std::uint32_t size, std::int32_t* count, std:
 }
 
 TIxaudioPlayer* Wrapper() {
-    static TIxaudioPlayer* wrapper = new TIxaudioPlayer(GetModuleHandleA(nullptr));  // one per process
+    static TIxaudioPlayer* wrapper = new TIxaudioPlayer(GetModuleHandleA(nullptr)); // one per process
     return wrapper;
 }
 
@@ -84,7 +88,7 @@ TEST(InputModule, EndlessOneByteReadsEndTheInput) {
     MpegCallbacks cb;
     cb.open = &FakeOpen;
     cb.read = &FakeRead;
-    EXPECT_FALSE(wrapper->OpenInput("nothing", true, cb, nullptr));  // the fake open fails
+    EXPECT_FALSE(wrapper->OpenInput("nothing", true, cb, nullptr)); // the fake open fails
     EXPECT_EQ(wrapper->InputState(), 1);
 
     xa::InputModule m;
@@ -92,12 +96,14 @@ TEST(InputModule, EndlessOneByteReadsEndTheInput) {
     xa::InputInstance* inst = nullptr;
     ASSERT_EQ(m.create(&inst, "x"), 0);
     std::uint8_t buf[8];
-    for (int i = 0; i < 499999; ++i) ASSERT_EQ(m.read(inst, buf, 1), 1);
-    EXPECT_EQ(m.read(inst, buf, 8), 8);  // a longer read resets the count
-    for (int i = 0; i < 500000; ++i) ASSERT_EQ(m.read(inst, buf, 1), 1);
+    for (int i = 0; i < 499999; ++i)
+        ASSERT_EQ(m.read(inst, buf, 1), 1);
+    EXPECT_EQ(m.read(inst, buf, 8), 8); // a longer read resets the count
+    for (int i = 0; i < 500000; ++i)
+        ASSERT_EQ(m.read(inst, buf, 1), 1);
     g_reads = 0;
     EXPECT_EQ(m.read(inst, buf, 1), 0);
-    EXPECT_EQ(m.read(inst, buf, 8), 0);  // and stays ended
+    EXPECT_EQ(m.read(inst, buf, 8), 0); // and stays ended
     EXPECT_EQ(g_reads, 0);
     EXPECT_EQ(m.destroy(inst), 0);
     wrapper->DetachUser();
@@ -120,7 +126,7 @@ TEST(InputModule, LastShortReadDeliversItsBytes) {
     EXPECT_EQ(count, 8);
     EXPECT_EQ(complete, 1);
     TMPEGPlayer::MpegInputRead(nullptr, &reader, buf, 8, &count, &complete);
-    EXPECT_EQ(count, 2);  // the tail is not lost
+    EXPECT_EQ(count, 2); // the tail is not lost
     EXPECT_EQ(complete, 0);
     EXPECT_EQ(std::string(buf, 2), "89");
     TMPEGPlayer::MpegInputRead(nullptr, &reader, buf, 8, &count, &complete);
@@ -144,12 +150,13 @@ TEST(InputModule, SizesAndSeeksPastThe32BitRangeFailInsteadOfWrapping) {
     GetTempPathA(MAX_PATH, dir);
     GetTempFileNameA(dir, "zul", 0, path);
     {
-        HANDLE f = CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        HANDLE f =
+            CreateFileA(path, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         ASSERT_NE(f, INVALID_HANDLE_VALUE);
         DWORD written = 0;
         WriteFile(f, "0123456789", 10, &written, nullptr);
         LARGE_INTEGER end;
-        end.QuadPart = (std::int64_t{1} << 32) + 10;  // 4 GiB + 10: its low 32 bits say 10
+        end.QuadPart = (std::int64_t{1} << 32) + 10; // 4 GiB + 10: its low 32 bits say 10
         const bool sized = SetFilePointerEx(f, end, nullptr, FILE_BEGIN) && SetEndOfFile(f);
         CloseHandle(f);
         ASSERT_TRUE(sized);
@@ -168,15 +175,16 @@ TEST(InputModule, SizesAndSeeksPastThe32BitRangeFailInsteadOfWrapping) {
     cb.read = &TMPEGPlayer::MpegInputRead;
     cb.seek = &TMPEGPlayer::MpegInputSeek;
     cb.size = &TMPEGPlayer::MpegInputSize;
-    EXPECT_FALSE(wrapper->OpenInput("nothing", true, cb, nullptr));  // keeps the callbacks
+    EXPECT_FALSE(wrapper->OpenInput("nothing", true, cb, nullptr)); // keeps the callbacks
     xa::InputModule m;
     ASSERT_EQ(input_module_register(&m), 0);
     xa::InputInstance inst{nullptr, &reader, 0};
     EXPECT_EQ(m.size(&inst), -1);
     EXPECT_EQ(m.seek(&inst, 4), 4);
-    for (std::uint32_t offset : {0x80000000u, 0xFFFFFFF0u}) EXPECT_EQ(m.seek(&inst, offset), -1) << offset;
+    for (std::uint32_t offset : {0x80000000u, 0xFFFFFFF0u})
+        EXPECT_EQ(m.seek(&inst, offset), -1) << offset;
     char buf[4] = {};
-    ASSERT_EQ(m.read(&inst, buf, 4), 4);  // a refused seek left the position alone
+    ASSERT_EQ(m.read(&inst, buf, 4), 4); // a refused seek left the position alone
     EXPECT_EQ(std::string(buf, 4), "4567");
     wrapper->DetachUser();
     DeleteFileA(path);
@@ -209,4 +217,4 @@ TEST(OutputFilter, PassesBlocksToTheNextStageUnchangedWithoutAFrontPlayer) {
     EXPECT_EQ(inst, nullptr);
 }
 
-}  // namespace
+} // namespace

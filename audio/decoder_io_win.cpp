@@ -13,7 +13,9 @@ namespace {
 
 constexpr std::int32_t kOneByteReadLimit = 500000;
 
-int InputModuleInitialize() { return 0; }
+int InputModuleInitialize() {
+    return 0;
+}
 
 int InputModuleQuery(xa::InputModuleQuery* q, std::uint32_t flags) {
     if (!q) return -1;
@@ -83,9 +85,12 @@ int InputModuleRead(xa::InputInstance* inst, void* buffer, std::uint32_t size) {
     TIxaudioPlayer* w = XaudioPlayerInstance;
     std::int32_t count = 0;
     std::uint8_t complete = 0;
-    if (w && w->Callbacks().read) w->Callbacks().read(w->UserData(), inst->reader, buffer, size, &count, &complete);
-    if (size == 1) ++inst->oneByteReads;
-    else if (size > 4) inst->oneByteReads = 0;
+    if (w && w->Callbacks().read)
+        w->Callbacks().read(w->UserData(), inst->reader, buffer, size, &count, &complete);
+    if (size == 1)
+        ++inst->oneByteReads;
+    else if (size > 4)
+        inst->oneByteReads = 0;
     return count;
 }
 
@@ -100,7 +105,9 @@ int InputModuleSeek(xa::InputInstance* inst, std::uint32_t offset) {
     return pos;
 }
 
-int InputModuleCaps() { return 1; }
+int InputModuleCaps() {
+    return 1;
+}
 
 int InputModuleSize(xa::InputInstance* inst) {
     TIxaudioPlayer* w = XaudioPlayerInstance;
@@ -109,20 +116,32 @@ int InputModuleSize(xa::InputInstance* inst) {
     return size;
 }
 
-const char* InputFilterName() { return "ZUL-input-filter"; }
+const char* InputFilterName() {
+    return "ZUL-input-filter";
+}
 int InputFilterNew(void** instance) {
     if (instance) *instance = nullptr;
     return 0;
 }
-int InputFilterDelete() { return 0; }
-int InputFilterOpen(xa::InputFilterObject* f) { return f->next->open(f->next); }
-int InputFilterClose(xa::InputFilterObject* f) { return f->next->close(f->next); }
+int InputFilterDelete() {
+    return 0;
+}
+int InputFilterOpen(xa::InputFilterObject* f) {
+    return f->next->open(f->next);
+}
+int InputFilterClose(xa::InputFilterObject* f) {
+    return f->next->close(f->next);
+}
 int InputFilterRead(xa::InputFilterObject* f, void* buffer, std::uint32_t size) {
     return f->next->read(f->next, buffer, size);
 }
 
-const char* OutputFilterName() { return "ZUL-output-filter"; }
-int OutputFilterNone() { return 0; }
+const char* OutputFilterName() {
+    return "ZUL-output-filter";
+}
+int OutputFilterNone() {
+    return 0;
+}
 
 int OutputFilterWrite(xa::OutputFilterObject* filter, void* samples, std::uint32_t bytes, int bytesPerSample,
                       int stereo, int reserved) {
@@ -130,7 +149,8 @@ int OutputFilterWrite(xa::OutputFilterObject* filter, void* samples, std::uint32
     if (w && w->Callbacks().samples) {
         void* p = samples;
         std::int32_t count = static_cast<std::int32_t>(bytes / 2);
-        w->Callbacks().samples(w->UserData(), &p, &count, bytesPerSample, stereo + 1, w->BitRate(), w->SampleRate());
+        w->Callbacks().samples(w->UserData(), &p, &count, bytesPerSample, stereo + 1, w->BitRate(),
+                               w->SampleRate());
         samples = p;
         bytes = count > 0 ? static_cast<std::uint32_t>(count) * 2 : 0;
     }
@@ -138,7 +158,7 @@ int OutputFilterWrite(xa::OutputFilterObject* filter, void* samples, std::uint32
     return filter->next->write(filter->next, samples, bytes, bytesPerSample, stereo, reserved);
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
@@ -180,7 +200,7 @@ __declspec(dllexport) int output_filter_register(xa::OutputFilter* f) {
     return 0;
 }
 
-}  // extern "C"
+} // extern "C"
 
 // The exports live in a static library: referencing them from the wrapper
 // keeps this object (and so the exports) in every program that decodes.

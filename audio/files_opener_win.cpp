@@ -7,7 +7,7 @@ namespace zul::audio {
 namespace {
 
 class FilesBufferOpener final : public MediaOpener {
-public:
+  public:
     explicit FilesBufferOpener(TMFilesBuffer& buffer) : buffer_(buffer) {}
 
     zul::net::TMFileStreamOwner* ReaderOwner() override { return &buffer_; }
@@ -18,14 +18,14 @@ public:
     bool DownloadWrites(const std::string& location) override { return buffer_.DownloadWrites(location); }
     bool IsNetworkPath(const std::string& location) override { return buffer_.IsNetworkPath(location); }
 
-private:
+  private:
     TMFilesBuffer& buffer_;
 };
 
-}  // namespace
+} // namespace
 
 void InstallFilesBufferOpener(TMFilesBuffer* buffer) {
     SetMediaOpener(buffer ? std::make_shared<FilesBufferOpener>(*buffer) : nullptr);
 }
 
-}  // namespace zul::audio
+} // namespace zul::audio

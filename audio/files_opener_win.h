@@ -10,4 +10,4 @@ namespace zul::audio {
 // outlive every player that may still read through it.
 void InstallFilesBufferOpener(TMFilesBuffer* buffer);
 
-}  // namespace zul::audio
+} // namespace zul::audio

@@ -69,7 +69,8 @@ TEST(ForeignGuard, FaultsInsideTheModuleEndTheCallAsFailures) {
 
     int sum = 0;
     ForeignFault none;
-    EXPECT_TRUE(CallGuarded(m.range, [&] { sum = m.add(2, 3); }, &none));
+    EXPECT_TRUE(CallGuarded(
+        m.range, [&] { sum = m.add(2, 3); }, &none));
     EXPECT_EQ(sum, 5);
     EXPECT_EQ(none.code, 0u);
 }
@@ -91,7 +92,8 @@ TEST(ForeignGuard, ThreadKeepsWorkingAfterManyFaults) {
     const FaultyModule& m = Module();
     ASSERT_NE(m.lib, nullptr);
     int failed = 0;
-    for (int i = 0; i < 5000; ++i) failed += CallGuarded(m.range, [&] { (void)m.deepFault(20, g_null); }) ? 0 : 1;
+    for (int i = 0; i < 5000; ++i)
+        failed += CallGuarded(m.range, [&] { (void)m.deepFault(20, g_null); }) ? 0 : 1;
     EXPECT_EQ(failed, 5000);
     bool caught = false;
     try {
@@ -109,7 +111,9 @@ int CallbackWithAGuardedFault(int v) {
     return v * 2;
 }
 
-int FaultingCallback(int) { return *g_null; }
+int FaultingCallback(int) {
+    return *g_null;
+}
 
 TEST(ForeignGuard, GuardsNestThroughCallbacks) {
     const FaultyModule& m = Module();
@@ -125,9 +129,10 @@ TEST(ForeignGuard, GuardsNestThroughCallbacks) {
     bool innerReturned = true;
     ForeignFault fault;
     const bool outer = CallGuarded(
-        self, [&] { innerReturned = CallGuarded(m.range, [&] { (void)m.callBack(&FaultingCallback, 1); }); }, &fault);
+        self, [&] { innerReturned = CallGuarded(m.range, [&] { (void)m.callBack(&FaultingCallback, 1); }); },
+        &fault);
     EXPECT_FALSE(outer);
-    EXPECT_TRUE(innerReturned);  // never assigned: the inner call was abandoned whole
+    EXPECT_TRUE(innerReturned); // never assigned: the inner call was abandoned whole
     EXPECT_TRUE(self.Contains(fault.address));
     EXPECT_FALSE(m.range.Contains(fault.address));
     // The abandoned inner guard left nothing behind on the chain.
@@ -147,8 +152,9 @@ TEST(ForeignGuard, EachThreadHasItsOwnGuards) {
             }
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     EXPECT_EQ(wrong.load(), 0);
 }
 
-}  // namespace
+} // namespace

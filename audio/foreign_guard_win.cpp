@@ -26,8 +26,12 @@ DWORD g_tls = TLS_OUT_OF_INDEXES;
 std::once_flag g_install;
 std::atomic<std::uint32_t> g_caught{0};
 
-GuardFrame* Top() noexcept { return static_cast<GuardFrame*>(TlsGetValue(g_tls)); }
-void SetTop(GuardFrame* f) noexcept { TlsSetValue(g_tls, f); }
+GuardFrame* Top() noexcept {
+    return static_cast<GuardFrame*>(TlsGetValue(g_tls));
+}
+void SetTop(GuardFrame* f) noexcept {
+    TlsSetValue(g_tls, f);
+}
 
 bool IsFault(DWORD code) noexcept {
     switch (code) {
@@ -67,7 +71,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
         CONTEXT* c = info->ContextRecord;
 #if defined(__x86_64__)
         std::uintptr_t sp = (static_cast<std::uintptr_t>(c->Rsp) - kLandingGap) & ~std::uintptr_t{15};
-        sp -= 8;  // as if Landing had been called: the return slot
+        sp -= 8; // as if Landing had been called: the return slot
         *reinterpret_cast<std::uintptr_t*>(sp) = 0;
         c->Rsp = sp;
         c->Rip = reinterpret_cast<DWORD64>(&Landing);
@@ -75,15 +79,15 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info) {
 #elif defined(__i386__)
         std::uintptr_t sp = (static_cast<std::uintptr_t>(c->Esp) - kLandingGap) & ~std::uintptr_t{15};
         sp -= 4;
-        *reinterpret_cast<GuardFrame**>(sp) = f;  // the argument
+        *reinterpret_cast<GuardFrame**>(sp) = f; // the argument
         sp -= 4;
-        *reinterpret_cast<std::uintptr_t*>(sp) = 0;  // the return slot
+        *reinterpret_cast<std::uintptr_t*>(sp) = 0; // the return slot
         c->Esp = static_cast<DWORD>(sp);
         c->Eip = reinterpret_cast<DWORD>(&Landing);
 #else
 #error "unsupported architecture"
 #endif
-        c->EFlags &= ~0x400u;  // the direction flag, which the ABI wants clear
+        c->EFlags &= ~0x400u; // the direction flag, which the ABI wants clear
         return EXCEPTION_CONTINUE_EXECUTION;
     }
     return EXCEPTION_CONTINUE_SEARCH;
@@ -109,10 +113,12 @@ void* SehHead() noexcept {
     __asm__ volatile("movl %%fs:0, %0" : "=r"(head));
     return head;
 }
-void SetSehHead(void* head) noexcept { __asm__ volatile("movl %0, %%fs:0" : : "r"(head) : "memory"); }
+void SetSehHead(void* head) noexcept {
+    __asm__ volatile("movl %0, %%fs:0" : : "r"(head) : "memory");
+}
 #endif
 
-}  // namespace
+} // namespace
 
 ModuleRange RangeOfModule(HMODULE module) noexcept {
     if (!module) return {};
@@ -125,7 +131,9 @@ ModuleRange RangeOfModule(HMODULE module) noexcept {
     return ModuleRange{begin, begin + nt->OptionalHeader.SizeOfImage};
 }
 
-std::uint32_t CaughtForeignFaults() noexcept { return g_caught; }
+std::uint32_t CaughtForeignFaults() noexcept {
+    return g_caught;
+}
 
 // Kept out of line and apart from its callers: the jump point must live in a
 // frame that stays put for the whole call.
@@ -157,4 +165,4 @@ __attribute__((noinline)) bool RunGuarded(const ModuleRange& range, void (*fn)(v
     return true;
 }
 
-}  // namespace zul::audio
+} // namespace zul::audio

@@ -30,7 +30,9 @@ struct ModuleRange {
     std::uintptr_t end = 0;
 
     [[nodiscard]] bool Empty() const noexcept { return begin >= end; }
-    [[nodiscard]] bool Contains(std::uintptr_t address) const noexcept { return address >= begin && address < end; }
+    [[nodiscard]] bool Contains(std::uintptr_t address) const noexcept {
+        return address >= begin && address < end;
+    }
 };
 
 // The image range of a loaded module from its PE header; empty for null.
@@ -38,8 +40,8 @@ struct ModuleRange {
 
 // What ended a guarded call.
 struct ForeignFault {
-    DWORD code = 0;              // EXCEPTION_ACCESS_VIOLATION, ...
-    std::uintptr_t address = 0;  // instruction that faulted
+    DWORD code = 0;             // EXCEPTION_ACCESS_VIOLATION, ...
+    std::uintptr_t address = 0; // instruction that faulted
 };
 
 // Runs fn(context) on the calling thread under a guard for `range`. True when
@@ -54,7 +56,8 @@ struct ForeignFault {
 
 // Runs f() under a guard for `range`. A C++ exception thrown by f (from one of
 // our own callbacks) is rethrown here, after the guard is gone.
-template <class F> [[nodiscard]] bool CallGuarded(const ModuleRange& range, F&& f, ForeignFault* fault = nullptr) {
+template <class F>
+[[nodiscard]] bool CallGuarded(const ModuleRange& range, F&& f, ForeignFault* fault = nullptr) {
     using Fn = std::remove_reference_t<F>;
     struct Context {
         Fn* f;
@@ -85,4 +88,4 @@ R CallForeign(const ModuleRange& range, R (*fn)(P...), R onFault, A&&... args) {
     return result;
 }
 
-}  // namespace zul::audio
+} // namespace zul::audio

@@ -6,7 +6,7 @@ namespace zul::audio {
 namespace {
 std::mutex openerLock;
 std::shared_ptr<MediaOpener> installed;
-}  // namespace
+} // namespace
 
 void SetMediaOpener(std::shared_ptr<MediaOpener> opener) {
     std::lock_guard<std::mutex> g(openerLock);
@@ -18,4 +18,4 @@ std::shared_ptr<MediaOpener> GetMediaOpener() {
     return installed;
 }
 
-}  // namespace zul::audio
+} // namespace zul::audio

@@ -12,7 +12,7 @@
 namespace zul::audio {
 
 class MediaOpener {
-public:
+  public:
     virtual ~MediaOpener() = default;
     // The owner the opener's reader handles are made over.
     [[nodiscard]] virtual zul::net::TMFileStreamOwner* ReaderOwner() = 0;
@@ -31,4 +31,4 @@ public:
 void SetMediaOpener(std::shared_ptr<MediaOpener> opener);
 [[nodiscard]] std::shared_ptr<MediaOpener> GetMediaOpener();
 
-}  // namespace zul::audio
+} // namespace zul::audio

@@ -15,15 +15,18 @@ std::mutex g_muteMutex;
 bool g_muted = false;
 DWORD g_volumeBeforeMute = 0;
 
-}  // namespace
+} // namespace
 
 bool GetMixerVolume(int lineKind, std::uint32_t& packed) {
     if (lineKind != kWaveOutLine) return false;
     DWORD v = 0;
     {
         std::lock_guard lock(g_muteMutex);
-        if (g_muted) v = g_volumeBeforeMute;
-        else if (waveOutGetVolume(reinterpret_cast<HWAVEOUT>(static_cast<UINT_PTR>(0)), &v) != MMSYSERR_NOERROR) return false;
+        if (g_muted)
+            v = g_volumeBeforeMute;
+        else if (waveOutGetVolume(reinterpret_cast<HWAVEOUT>(static_cast<UINT_PTR>(0)), &v) !=
+                 MMSYSERR_NOERROR)
+            return false;
     }
     // The device keeps the left channel in the low word; the mixer reports it high.
     packed = (v << 16) | (v >> 16);

@@ -14,9 +14,13 @@ constexpr char kCannotPlay[] = "Can not play specified file.";
 constexpr char kDeviceInUse[] =
     "The specified device is already in use.\r\n Wait until it is free, and then try again.";
 
-TMPEGPlayer* AsPlayer(void* user) { return static_cast<TMPEGPlayer*>(user); }
-TMFileStream* AsReader(void* handle) { return static_cast<TMFileStream*>(handle); }
-}  // namespace
+TMPEGPlayer* AsPlayer(void* user) {
+    return static_cast<TMPEGPlayer*>(user);
+}
+TMFileStream* AsReader(void* handle) {
+    return static_cast<TMFileStream*>(handle);
+}
+} // namespace
 
 TMPEGPlayer::TMPEGPlayer(HWND front, const AudioPlayerOptions& options) : TAudioPlayer(front, true) {
     kind_ = kKindMpeg;
@@ -40,8 +44,10 @@ LRESULT TMPEGPlayer::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (msg == kMsgTimerControl) {
-        if (wParam) SetTimer(GetHandle(), kTimerId, 200, nullptr);
-        else KillTimer(GetHandle(), kTimerId);
+        if (wParam)
+            SetTimer(GetHandle(), kTimerId, 200, nullptr);
+        else
+            KillTimer(GetHandle(), kTimerId);
         return 0;
     }
     return TAudioPlayer::Dispatch(msg, wParam, lParam);
@@ -56,8 +62,10 @@ void TMPEGPlayer::EnableTimer(bool on) {
 void TMPEGPlayer::StopCurrentReader() {
     std::lock_guard<std::mutex> g(readerLock_);
     if (!currentReader_) return;
-    if (readerOfDownload_) currentReader_->SetStopFlag();
-    else currentReader_->Stop();
+    if (readerOfDownload_)
+        currentReader_->SetStopFlag();
+    else
+        currentReader_->Stop();
 }
 
 void TMPEGPlayer::RecordStreamState(TMFileStream& reader) {
@@ -122,7 +130,7 @@ int TMPEGPlayer::Play() {
     EnableTimer(true);
     if (readBroken_) return 0;
     paused_ = false;
-    if (!decoder_->Play()) {  // false: the decoder did not reach "playing"
+    if (!decoder_->Play()) { // false: the decoder did not reach "playing"
         const std::string last = decoder_->LastError();
         errorText_ = last == "device busy" ? kDeviceInUse : kCannotPlay;
         Stop();
@@ -137,8 +145,10 @@ int TMPEGPlayer::Play() {
 
 void TMPEGPlayer::Pause() {
     if (!decoder_) return;
-    if (paused_) (void)decoder_->Play();  // resumes; the state arrives by notification
-    else decoder_->Pause();
+    if (paused_)
+        (void)decoder_->Play(); // resumes; the state arrives by notification
+    else
+        decoder_->Pause();
     Send(kNotifyPaused, 0);
     paused_ = !paused_;
     EnableTimer(!paused_);
@@ -166,7 +176,9 @@ PlayTime TMPEGPlayer::GetCurPosition() {
     return {tc[0], tc[1], tc[2]};
 }
 
-int TMPEGPlayer::GetCurPositionUnits() { return decoder_ ? decoder_->Position() : 0; }
+int TMPEGPlayer::GetCurPositionUnits() {
+    return decoder_ ? decoder_->Position() : 0;
+}
 
 void TMPEGPlayer::SetCurPosition(int position) {
     if (decoder_) decoder_->Seek(position, 500);
@@ -183,16 +195,20 @@ void TMPEGPlayer::SetVolume(std::uint16_t mono, std::uint32_t packed) {
     SetMixerVolume(kWaveOutLine, packed ? packed : zul::audio::PackMono(mono));
 }
 
-void TMPEGPlayer::SetMute() { SetMixerMute(kWaveOutLine, true); }
-void TMPEGPlayer::ResetMute() { SetMixerMute(kWaveOutLine, false); }
+void TMPEGPlayer::SetMute() {
+    SetMixerMute(kWaveOutLine, true);
+}
+void TMPEGPlayer::ResetMute() {
+    SetMixerMute(kWaveOutLine, false);
+}
 bool TMPEGPlayer::IsMuted() {
     bool m = false;
     return GetMixerMute(kWaveOutLine, m) && m;
 }
 
 bool TMPEGPlayer::IsMpegWave(const std::string& location) const {
-    HANDLE f = CreateFileA(location.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           0, nullptr);
+    HANDLE f = CreateFileA(location.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return false;
     std::uint8_t header[22] = {};
     DWORD got = 0;
@@ -208,19 +224,27 @@ bool TMPEGPlayer::CanPlay(const std::string& type, const std::string* location) 
 }
 
 void TMPEGPlayer::GetSupportedExtensions(std::vector<std::string>& list) {
-    for (const char* e : {"MP2", "MP3", "M3U", "PLS"}) list.emplace_back(e);
-    for (const auto& e : advExts_) list.push_back(e);
+    for (const char* e : {"MP2", "MP3", "M3U", "PLS"})
+        list.emplace_back(e);
+    for (const auto& e : advExts_)
+        list.push_back(e);
 }
 
-std::string TMPEGPlayer::GetSupportedExtensions() { return zul::audio::MpegExtensionMask(advExts_); }
-std::string TMPEGPlayer::GetSupportedFilesFilter() { return zul::audio::MpegFilesFilter(advExts_); }
+std::string TMPEGPlayer::GetSupportedExtensions() {
+    return zul::audio::MpegExtensionMask(advExts_);
+}
+std::string TMPEGPlayer::GetSupportedFilesFilter() {
+    return zul::audio::MpegFilesFilter(advExts_);
+}
 
 void TMPEGPlayer::GetSupportedStreamExtensions(std::vector<std::string>& list) {
     list.emplace_back("MP2");
     list.emplace_back("MP3");
 }
 
-std::string TMPEGPlayer::GetSupportedStreamExtensions() { return "*.MP2;*.MP3;audio/mpeg;audio/x-scpls"; }
+std::string TMPEGPlayer::GetSupportedStreamExtensions() {
+    return "*.MP2;*.MP3;audio/mpeg;audio/x-scpls";
+}
 
 std::string TMPEGPlayer::GetSupportedStreamsFilter() {
     return "MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3;audio/mpeg|WinAmp Playlist files |audio/x-scpls";
@@ -238,30 +262,37 @@ std::string TMPEGPlayer::GetDescriptionFromFile(const std::string& location) {
     if (const auto opener = zul::audio::GetMediaOpener();
         opener && (opener->IsNetworkPath(location) || opener->DownloadWrites(location)))
         return name;
-    HANDLE f = CreateFileA(location.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                           0, nullptr);
+    HANDLE f = CreateFileA(location.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, 0, nullptr);
     if (f == INVALID_HANDLE_VALUE) return name;
     std::uint8_t tail[100] = {};
     DWORD got = 0;
     LARGE_INTEGER back;
     back.QuadPart = -128;
-    const bool ok = SetFilePointerEx(f, back, nullptr, FILE_END) && ReadFile(f, tail, sizeof tail, &got, nullptr) &&
-                    got == sizeof tail;
+    const bool ok = SetFilePointerEx(f, back, nullptr, FILE_END) &&
+                    ReadFile(f, tail, sizeof tail, &got, nullptr) && got == sizeof tail;
     CloseHandle(f);
     if (!ok) return name;
     const std::string title = zul::audio::Id3v1Title(tail);
     return title.empty() && !(tail[0] == 'T' && tail[1] == 'A' && tail[2] == 'G') ? name : title;
 }
 
-int TMPEGPlayer::GetSampleRate() { return decoder_ ? decoder_->SampleRate() : 0; }
-int TMPEGPlayer::GetBitRate() { return decoder_ ? decoder_->BitRate() : 0; }
-int TMPEGPlayer::GetChannels() { return decoder_ ? (decoder_->StreamMode() == 3 ? 1 : 2) : 0; }
+int TMPEGPlayer::GetSampleRate() {
+    return decoder_ ? decoder_->SampleRate() : 0;
+}
+int TMPEGPlayer::GetBitRate() {
+    return decoder_ ? decoder_->BitRate() : 0;
+}
+int TMPEGPlayer::GetChannels() {
+    return decoder_ ? (decoder_->StreamMode() == 3 ? 1 : 2) : 0;
+}
 
 void TMPEGPlayer::SetEqualizer(bool on, const std::uint8_t* bands, int count) {
     if (!decoder_ || !bands) return;
     std::uint8_t ten[10] = {};
     if (on) {
-        for (int i = 0; i < 10 && i < count; ++i) ten[i] = bands[i];
+        for (int i = 0; i < 10 && i < count; ++i)
+            ten[i] = bands[i];
     }
     // Switched off, the decoder's bands go flat.
     decoder_->SetEqualizer(ten);
@@ -326,7 +357,8 @@ void TMPEGPlayer::MpegInputOpen(void* user, std::uint8_t* result, void** handle)
         auto reader = std::make_unique<TMFileStream>(opener->ReaderOwner());
         opener->ClearStreamFailure();
         if (opener->Open(self->location_, reader.get()) != 0) return;
-        const bool ofDownload = reader->GetKind() == TMFileStream::kNetwork && opener->DownloadWrites(self->location_);
+        const bool ofDownload =
+            reader->GetKind() == TMFileStream::kNetwork && opener->DownloadWrites(self->location_);
         reader->Seek(0, 0);
         {
             std::lock_guard<std::mutex> g(self->readerLock_);
@@ -379,7 +411,8 @@ void TMPEGPlayer::MpegInputRead(void*, void* handle, void* buffer, std::uint32_t
     }
 }
 
-void TMPEGPlayer::MpegInputSeek(void*, void* handle, std::int32_t offset, std::int32_t origin, std::int32_t* position) {
+void TMPEGPlayer::MpegInputSeek(void*, void* handle, std::int32_t offset, std::int32_t origin,
+                                std::int32_t* position) {
     if (!position) return;
     *position = -1;
     if (!handle || handle == kNoReader) return;
@@ -401,12 +434,13 @@ void TMPEGPlayer::MpegInputSize(void*, void* handle, std::int32_t* size) {
     }
 }
 
-void TMPEGPlayer::MpegSamples(void* user, void** samples, std::int32_t* count, int bytesPerSample, int channels,
-                              int bitRate, int sampleRate) {
+void TMPEGPlayer::MpegSamples(void* user, void** samples, std::int32_t* count, int bytesPerSample,
+                              int channels, int bitRate, int sampleRate) {
     TAudioPlayer* front = AudioPlayer;
     TMPEGPlayer* self = AsPlayer(user);
     if (!front || !samples || !count || (self && self->paused_)) return;
-    TSampleBlock block{static_cast<std::int16_t*>(*samples), *count, bitRate, channels, sampleRate, bytesPerSample * 8};
+    TSampleBlock block{
+        static_cast<std::int16_t*>(*samples), *count, bitRate, channels, sampleRate, bytesPerSample * 8};
     try {
         front->ProcessSamples(block);
         *samples = block.samples;

@@ -17,7 +17,7 @@
 using TMFileStream = zul::net::TMFileStream;
 
 class TMPEGPlayer : public TAudioPlayer {
-public:
+  public:
     TMPEGPlayer(HWND front, const AudioPlayerOptions& options);
     ~TMPEGPlayer() override;
 
@@ -71,19 +71,20 @@ public:
     static void MpegInputClose(void* user, void* handle);
     static void MpegInputRead(void* user, void* handle, void* buffer, std::uint32_t size, std::int32_t* count,
                               std::uint8_t* complete);
-    static void MpegInputSeek(void* user, void* handle, std::int32_t offset, std::int32_t origin, std::int32_t* position);
+    static void MpegInputSeek(void* user, void* handle, std::int32_t offset, std::int32_t origin,
+                              std::int32_t* position);
     static void MpegInputSize(void* user, void* handle, std::int32_t* size);
     static void MpegSamples(void* user, void** samples, std::int32_t* count, int bytesPerSample, int channels,
                             int bitRate, int sampleRate);
 
     static constexpr UINT kTimerId = 1;
-    static constexpr UINT kMsgTimerControl = WM_APP + 1;  // wParam 1 on, 0 off
+    static constexpr UINT kMsgTimerControl = WM_APP + 1; // wParam 1 on, 0 off
     static constexpr DWORD kEndWaitMs = 1500;
 
-protected:
+  protected:
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void EnableTimer(bool on);
     // Stops the current reader; one over a running download's stream only
     // gets its stop flag, the download's stream goes on.

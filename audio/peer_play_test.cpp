@@ -30,7 +30,9 @@ using zul::audio::testkit::SharingServer;
 using zul::audio::testkit::WinePath;
 
 // The port from the suite's loopback port base, so two suites can run at once.
-int ServerPort() { return zul::net::testing::NetTestPortBase() + 422; }
+int ServerPort() {
+    return zul::net::testing::NetTestPortBase() + 422;
+}
 
 std::string TestData(const char* name) {
     const char* bin = std::getenv("ZUL_BINARY_DIR");
@@ -39,11 +41,12 @@ std::string TestData(const char* name) {
 
 bool Captured() {
     WIN32_FILE_ATTRIBUTE_DATA d;
-    return GetFileAttributesExA(TestData("capture.raw").c_str(), GetFileExInfoStandard, &d) && d.nFileSizeLow > 0;
+    return GetFileAttributesExA(TestData("capture.raw").c_str(), GetFileExInfoStandard, &d) &&
+           d.nFileSizeLow > 0;
 }
 
 class PeerPlay : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         chain_ = &PlaybackChain::Get();
         server_ = std::make_unique<SharingServer>("127.0.0.42", ServerPort());
@@ -108,4 +111,4 @@ TEST_F(PeerPlay, AFileTheServerDoesNotShareDoesNotPlay) {
     EXPECT_FALSE(chain_->Front().CommandsBlocked());
 }
 
-}  // namespace
+} // namespace

@@ -32,10 +32,16 @@ using zul::audio::testkit::ReadPcm;
 
 constexpr const char* kServerAddress = "127.0.0.44";
 // From the suite's loopback port base, so two suites can run at once.
-std::uint16_t ServerPort() { return static_cast<std::uint16_t>(zul::net::testing::NetTestPortBase() + 424); }
+std::uint16_t ServerPort() {
+    return static_cast<std::uint16_t>(zul::net::testing::NetTestPortBase() + 424);
+}
 
-fs::path Media() { return fs::path(Env("ZUL_BINARY_DIR")) / "audio-testdata"; }
-fs::path Capture() { return Media() / "capture.raw"; }
+fs::path Media() {
+    return fs::path(Env("ZUL_BINARY_DIR")) / "audio-testdata";
+}
+fs::path Capture() {
+    return Media() / "capture.raw";
+}
 
 // True once a sample that is not silence has reached the capture file.
 bool SoundCaptured() {
@@ -74,15 +80,18 @@ class PeerSongProgram : public ::testing::Test {
         fs::create_directories(player_);
         fs::copy_file(bin / "ZULPlayer.exe", player_ / "ZULPlayer.exe");
         fs::copy_file(bin / "xaudio.dll", player_ / "xaudio.dll");
-        fs::copy_file(fs::path(Env("ZUL_SOURCE_DIR")) / "core" / "defaults" / "Options.ini", player_ / "Options.ini");
+        fs::copy_file(fs::path(Env("ZUL_SOURCE_DIR")) / "core" / "defaults" / "Options.ini",
+                      player_ / "Options.ini");
         // This user knows the other one as the network link "Srv".
-        WriteFile(player_ / "Lists" / "Net.inf", std::string("[Network Links]\r\nSrv=") + kServerAddress + "\r\n");
+        WriteFile(player_ / "Lists" / "Net.inf",
+                  std::string("[Network Links]\r\nSrv=") + kServerAddress + "\r\n");
 
         // The other user shares the list "Music".
-        WriteFile(server_ / "Options.ini",
-                  "[Personal]\r\nNick=Peer\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\nData Files Directory=" +
-                      (server_ / "Data").string() + "\r\n[Server]\r\nListen Address=" + kServerAddress +
-                      "\r\nListen Port=" + std::to_string(ServerPort()) + "\r\n");
+        WriteFile(
+            server_ / "Options.ini",
+            "[Personal]\r\nNick=Peer\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\nData Files Directory=" +
+                (server_ / "Data").string() + "\r\n[Server]\r\nListen Address=" + kServerAddress +
+                "\r\nListen Port=" + std::to_string(ServerPort()) + "\r\n");
         WriteFile(server_ / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Music\r\n");
         WriteFile(server_ / "Lists" / "Music" / "dirinfo.di", "[List]\r\n");
         WriteFile(server_ / "Lists" / "Music" / "_Music", "[List]\r\n");
@@ -104,7 +113,9 @@ class PeerSongProgram : public ::testing::Test {
             }
         processes_.clear();
         server_process_.reset();
-        for (const char* v : {"ZUL_EVENT_LOG", "ZUL_TEST_SEAMS", "ZUL_PEER_PORT", "ZUL_MODAL_ANSWER", "ZUL_MODAL_LOG"}) SetEnvironmentVariableA(v, nullptr);
+        for (const char* v :
+             {"ZUL_EVENT_LOG", "ZUL_TEST_SEAMS", "ZUL_PEER_PORT", "ZUL_MODAL_ANSWER", "ZUL_MODAL_LOG"})
+            SetEnvironmentVariableA(v, nullptr);
         std::error_code ec;
         fs::remove_all(root_, ec);
     }
@@ -128,7 +139,8 @@ class PeerSongProgram : public ::testing::Test {
             [&] {
                 const std::string log = Events();
                 const auto at = log.find(from);
-                return at != std::string::npos && InOrder(log.substr(at), {"player-song " + song, "player-status 0"});
+                return at != std::string::npos &&
+                       InOrder(log.substr(at), {"player-song " + song, "player-status 0"});
             },
             60000))
             << Events();
@@ -164,7 +176,8 @@ TEST_F(PeerSongProgram, PlaysFromItsNetworkPathAsTheLocalFileAndStartsBeforeItHa
         30000))
         << Events();
     EXPECT_TRUE(early) << "the whole song had arrived before the first sound";
-    EXPECT_TRUE(InOrder(Events(), {"play " + network, "player-status 8", "player-song song.mp3"})) << Events();
+    EXPECT_TRUE(InOrder(Events(), {"play " + network, "player-status 8", "player-song song.mp3"}))
+        << Events();
     const auto remote = CapturedUntilEnd("play " + network, "song.mp3");
     // With the whole song in, the program let go of the connection.
     EXPECT_TRUE(WaitUntil([] { return !ConnectionToServerOpen(); }, 5000));
@@ -179,7 +192,8 @@ TEST_F(PeerSongProgram, PlaysFromItsNetworkPathAsTheLocalFileAndStartsBeforeItHa
     ASSERT_GT(localPcm.size(), 2u * 44100u * 15u);
     ASSERT_EQ(remote.size(), localPcm.size());
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < localPcm.size(); ++i) differing += remote[i] != localPcm[i];
+    for (std::size_t i = 0; i < localPcm.size(); ++i)
+        differing += remote[i] != localPcm[i];
     EXPECT_EQ(differing, 0u);
 }
 

@@ -58,7 +58,8 @@ PlaybackChain::PlaybackChain() {
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "PlaybackChainListener";
     RegisterClassA(&wc);
-    listener_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    listener_ =
+        CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
     SetWindowLongPtrA(listener_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     // The opener's cache lives in a program folder of this process's own.
     const auto folder =
@@ -86,7 +87,8 @@ LRESULT CALLBACK PlaybackChain::ListenerProc(HWND h, UINT msg, WPARAM wp, LPARAM
 
 int PlaybackChain::Count(int code) const {
     int n = 0;
-    for (const auto& x : notes_) n += x.code == code;
+    for (const auto& x : notes_)
+        n += x.code == code;
     return n;
 }
 
@@ -116,10 +118,11 @@ std::string ScratchFolder(const char* tag) {
     fs::create_directories(p);
     return p.string();
 }
-}  // namespace
+} // namespace
 
 SharingServer::SharingServer(std::string address, int port)
-    : address_(std::move(address)), port_(port), server_(ScratchFolder("share")), client_(ScratchFolder("user")) {
+    : address_(std::move(address)), port_(port), server_(ScratchFolder("share")),
+      client_(ScratchFolder("user")) {
     zul::net::testing::EnsureThreadManager();
     zul::testing::StartWinsock();
     WriteText(fs::path(client_) / "Lists" / "Net.inf", "[Network Links]\r\nSrv=" + address_ + "\r\n");
@@ -128,8 +131,9 @@ SharingServer::SharingServer(std::string address, int port)
     zul::net::SetSocksSettingsSource([] { return zul::net::SocksSettings{}; });
     const fs::path dir = server_;
     WriteText(dir / "Options.ini", "[Personal]\r\nNick=Peer\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\n"
-                                   "Data Files Directory=" + server_ + "\\Data\r\n[Server]\r\nListen Address=" +
-                                       address_ + "\r\nListen Port=" + std::to_string(port_) + "\r\n");
+                                   "Data Files Directory=" +
+                                       server_ + "\\Data\r\n[Server]\r\nListen Address=" + address_ +
+                                       "\r\nListen Port=" + std::to_string(port_) + "\r\n");
     WriteText(dir / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Music\r\n");
     WriteText(dir / "Lists" / "Music" / "dirinfo.di", "[List]\r\n");
     WriteText(dir / "Lists" / "Music" / "_Music", "[List]\r\n");
@@ -151,14 +155,17 @@ SharingServer::~SharingServer() {
     fs::remove_all(client_, ec);
 }
 
-std::string SharingServer::ListsFolder() const { return (fs::path(server_) / "Lists").string(); }
+std::string SharingServer::ListsFolder() const {
+    return (fs::path(server_) / "Lists").string();
+}
 
 std::string SharingServer::NetworkPath(const std::string& belowLists) const {
     // The server names its folders in their long form, in capitals.
     char longPath[MAX_PATH] = {};
     GetLongPathNameA(ListsFolder().c_str(), longPath, MAX_PATH);
     std::string lists = longPath;
-    for (auto& c : lists) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    for (auto& c : lists)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     return ".\\Network\\Srv\\" + lists + "\\" + belowLists;
 }
 
@@ -198,4 +205,4 @@ bool SharingServer::Start() {
     return false;
 }
 
-}  // namespace zul::audio::testkit
+} // namespace zul::audio::testkit

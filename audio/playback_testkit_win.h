@@ -40,7 +40,7 @@ void PumpFor(DWORD ms);
 // One notification the chain sent to its listener.
 struct Note {
     int code;
-    PlayTime time;  // for started and position ticks
+    PlayTime time; // for started and position ticks
     DWORD tick;
 };
 
@@ -50,7 +50,7 @@ struct Note {
 // lives until the process ends (the decoder library's threads may reach it).
 // The chain's opener is installed for the players as the program does it.
 class PlaybackChain {
-public:
+  public:
     static PlaybackChain& Get();
 
     TISFX& Sfx() { return *sfx_; }
@@ -72,7 +72,7 @@ public:
     // Pumps until a notification of the code has come; bounded.
     bool WaitCode(int code, DWORD boundMs = 15000);
 
-private:
+  private:
     PlaybackChain();
     static LRESULT CALLBACK ListenerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp);
 
@@ -89,7 +89,7 @@ private:
 // is set up as the user who knows it as the network link "Srv" (program
 // folder with Net.inf, peer port, no proxy). Everything is undone when it goes.
 class SharingServer {
-public:
+  public:
     SharingServer(std::string address, int port);
     ~SharingServer();
     SharingServer(const SharingServer&) = delete;
@@ -103,11 +103,11 @@ public:
     // Starts the server from the build's bin folder; true once it listens.
     bool Start();
 
-private:
+  private:
     std::string address_;
     int port_;
     std::string server_, client_;
     HANDLE process_ = nullptr;
 };
 
-}  // namespace zul::audio::testkit
+} // namespace zul::audio::testkit

@@ -37,7 +37,9 @@ std::string TestData(const char* name) {
 }
 
 // The media as the program under Wine reaches it.
-std::string Media(const char* name) { return zul::audio::testkit::WinePath(TestData(name)); }
+std::string Media(const char* name) {
+    return zul::audio::testkit::WinePath(TestData(name));
+}
 
 // Level of one frequency in the left channel (Goertzel), over `frames` frames
 // starting at `first`.
@@ -55,12 +57,13 @@ double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t 
 
 double Rms(const std::vector<std::int16_t>& pcm) {
     double sum = 0;
-    for (auto v : pcm) sum += static_cast<double>(v) * v;
+    for (auto v : pcm)
+        sum += static_cast<double>(v) * v;
     return pcm.empty() ? 0 : std::sqrt(sum / static_cast<double>(pcm.size()));
 }
 
 class PlayerChain : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         chain_ = &PlaybackChain::Get();
         front_ = &chain_->Front();
@@ -72,9 +75,11 @@ protected:
 
     void TearDown() override {
         thread_->PostStop();
-        PumpUntil([&] {
-            return front_->IsStopped() && (!Mpeg()->Decoder() || Mpeg()->Decoder()->InputState() == 1);
-        }, 15000);
+        PumpUntil(
+            [&] {
+                return front_->IsStopped() && (!Mpeg()->Decoder() || Mpeg()->Decoder()->InputState() == 1);
+            },
+            15000);
         PumpFor(100);
         Notes().clear();
     }
@@ -95,15 +100,18 @@ TEST_F(PlayerChain, PlaysToEndWithLengthTicksAndTrackEnded) {
     Start("vbr10.mp3");
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     const Note started = FirstOf(kNotifyStarted);
-    EXPECT_EQ(started.time, (zul::audio::PlayTime{0, 0, 10}));  // VBR length from its header
+    EXPECT_EQ(started.time, (zul::audio::PlayTime{0, 0, 10})); // VBR length from its header
     EXPECT_EQ(front_->GetCurrentPlayerKind(), kKindMpeg);
     EXPECT_TRUE(PumpUntil([&] { return front_->GetPlayState() == 1; }, 5000));
 
-    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000)) << [&] {
-        std::string s;
-        for (const auto& n : Notes()) s += std::to_string(n.code) + " ";
-        return s;
-    }() << " decoder state " << int(Mpeg()->Decoder()->PlayerState()) << " timer " << Mpeg()->TimerEnabled();
+    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000)) <<
+        [&] {
+            std::string s;
+            for (const auto& n : Notes())
+                s += std::to_string(n.code) + " ";
+            return s;
+        }() << " decoder state " << int(Mpeg()->Decoder()->PlayerState())
+                                                   << " timer " << Mpeg()->TimerEnabled();
     // Position ticks come between the start and the end, not closer than 500 ms,
     // and never go backward.
     std::vector<Note> ticks;
@@ -115,11 +123,14 @@ TEST_F(PlayerChain, PlaysToEndWithLengthTicksAndTrackEnded) {
         EXPECT_GE(zul::audio::HMSToSeconds(ticks[i].time), zul::audio::HMSToSeconds(ticks[i - 1].time));
     }
     EXPECT_FALSE(front_->IsPlaying());
-    EXPECT_EQ(front_->GetCurrentPlayerKind(), -1);  // the ended item was closed
+    EXPECT_EQ(front_->GetCurrentPlayerKind(), -1); // the ended item was closed
 }
 
 TEST_F(PlayerChain, LengthsOfCbrSilenceAndTaggedFiles) {
-    struct Case { const char* file; zul::audio::PlayTime length; } cases[] = {
+    struct Case {
+        const char* file;
+        zul::audio::PlayTime length;
+    } cases[] = {
         {"tone440.mp3", {0, 0, 3}},
         {"silence.mp3", {0, 0, 2}},
         {"id3v1.mp3", {0, 0, 2}},
@@ -127,10 +138,11 @@ TEST_F(PlayerChain, LengthsOfCbrSilenceAndTaggedFiles) {
     for (const auto& c : cases) {
         Notes().clear();
         Start(c.file);
-        ASSERT_TRUE(WaitCode(kNotifyStarted)) << c.file << " front error " << front_->ErrorText() << " kind error "
-                                              << Mpeg()->ErrorText() << " decoder " << (Mpeg()->Decoder() ? 1 : 0)
-                                              << " notes " << Notes().size() << " last " << (Notes().empty() ? -1 : Notes().back().code)
-                                              << " lasterr " << (Mpeg()->Decoder() ? Mpeg()->Decoder()->LastError() : "");
+        ASSERT_TRUE(WaitCode(kNotifyStarted))
+            << c.file << " front error " << front_->ErrorText() << " kind error " << Mpeg()->ErrorText()
+            << " decoder " << (Mpeg()->Decoder() ? 1 : 0) << " notes " << Notes().size() << " last "
+            << (Notes().empty() ? -1 : Notes().back().code) << " lasterr "
+            << (Mpeg()->Decoder() ? Mpeg()->Decoder()->LastError() : "");
         EXPECT_EQ(FirstOf(kNotifyStarted).time, c.length) << c.file;
         thread_->PostStop();
         ASSERT_TRUE(WaitCode(kNotifyStopped)) << c.file;
@@ -151,7 +163,7 @@ TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
     EXPECT_TRUE(front_->IsPaused());
 
     Notes().clear();
-    thread_->PostPause();  // toggles back
+    thread_->PostPause(); // toggles back
     ASSERT_TRUE(WaitCode(kNotifyPosition));
     // The first tick after the pause is announced as a resume first.
     ASSERT_GE(Notes().size(), 2u);
@@ -169,12 +181,19 @@ TEST_F(PlayerChain, SeeksOnThe500StepScale) {
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     thread_->PostPause();
     ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == 2; }, 5000));
-    struct Case { int units; int seconds; } cases[] = {{250, 5}, {400, 8}, {50, 1}, {0, 0}};
+    struct Case {
+        int units;
+        int seconds;
+    } cases[] = {{250, 5}, {400, 8}, {50, 1}, {0, 0}};
     for (const auto& c : cases) {
         thread_->PostSeek(c.units);
         ASSERT_TRUE(PumpUntil([&] { return front_->GetCurPositionUnits() == c.units; }, 5000)) << c.units;
-        ASSERT_TRUE(PumpUntil([&] { return zul::audio::HMSToSeconds(front_->GetCurPosition()) ==
-                                           static_cast<std::uint32_t>(c.seconds); }, 5000))
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                return zul::audio::HMSToSeconds(front_->GetCurPosition()) ==
+                       static_cast<std::uint32_t>(c.seconds);
+            },
+            5000))
             << c.units;
     }
 }
@@ -206,7 +225,7 @@ TEST_F(PlayerChain, PauseBeforeANextPostedWhileBusyDoesNothing) {
     ASSERT_NE(t, nullptr);
     ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));
     thread_->PostPause();
-    thread_->PostNext();  // blocks the player before the queued Pause runs
+    thread_->PostNext(); // blocks the player before the queued Pause runs
     EXPECT_TRUE(front_->CommandsBlocked());
     ResumeThread(t);
     CloseHandle(t);
@@ -230,13 +249,15 @@ TEST_F(PlayerChain, FileOfARunningDownloadWaitsAtItsGapAndPlaysOnceItCame) {
     download->SetFullSize(size);
     download->SetFileSize(size);
     ASSERT_EQ(download->SeekAndWrite(0, zul::net::soFromBeginning, song.data(), gapFrom), gapFrom);
-    ASSERT_EQ(download->SeekAndWrite(gapTo, zul::net::soFromBeginning, song.data() + gapTo, size - gapTo), size - gapTo);
+    ASSERT_EQ(download->SeekAndWrite(gapTo, zul::net::soFromBeginning, song.data() + gapTo, size - gapTo),
+              size - gapTo);
     const std::string location = "http://download.invalid/vbr10.mp3";
-    buffer.SetRunningDownloadFinder([&](const std::string& loc, std::shared_ptr<zul::net::TIMapedMemStream>& out) {
-        if (loc != location) return false;
-        out = download;
-        return true;
-    });
+    buffer.SetRunningDownloadFinder(
+        [&](const std::string& loc, std::shared_ptr<zul::net::TIMapedMemStream>& out) {
+            if (loc != location) return false;
+            out = download;
+            return true;
+        });
     struct Restore {
         TMFilesBuffer& b;
         ~Restore() { b.SetRunningDownloadFinder(nullptr); }
@@ -257,10 +278,11 @@ TEST_F(PlayerChain, FileOfARunningDownloadWaitsAtItsGapAndPlaysOnceItCame) {
     thread_->PostStop();
     ASSERT_TRUE(WaitCode(kNotifyStopped, 5000));
     ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->InputState() == 1; }, 5000));
-    EXPECT_FALSE(download->IsStopped());  // the download goes on
+    EXPECT_FALSE(download->IsStopped()); // the download goes on
 
-    ASSERT_EQ(download->SeekAndWrite(gapFrom, zul::net::soFromBeginning, song.data() + gapFrom, gapTo - gapFrom),
-              gapTo - gapFrom);
+    ASSERT_EQ(
+        download->SeekAndWrite(gapFrom, zul::net::soFromBeginning, song.data() + gapFrom, gapTo - gapFrom),
+        gapTo - gapFrom);
     Notes().clear();
     chain_->Play(location);
     ASSERT_TRUE(WaitCode(kNotifyStarted));
@@ -274,7 +296,7 @@ TEST_F(PlayerChain, FileOfARunningDownloadWaitsAtItsGapAndPlaysOnceItCame) {
 // The player error dialog as the program's host shows it: scripted answers,
 // and the questions it was asked (on the player thread).
 class ScriptedErrorHost final : public AudioPlayerHost {
-public:
+  public:
     struct Asked {
         std::string location, error, second;
         bool operator==(const Asked& o) const {
@@ -288,7 +310,8 @@ public:
     void SetRunningCaption(const std::string&) override {}
     void SetCaptionFixedSection(const std::string&) override {}
     void SetTrayToolTip(const std::string&) override {}
-    int ShowPlayerError(const std::string& location, const std::string& error, const std::string& second) override {
+    int ShowPlayerError(const std::string& location, const std::string& error,
+                        const std::string& second) override {
         std::lock_guard<std::mutex> g(m_);
         asked_.push_back({location, error, second});
         const int a = next_ < answers_.size() ? answers_[next_] : 3;
@@ -300,7 +323,7 @@ public:
         return asked_;
     }
 
-private:
+  private:
     std::mutex m_;
     std::vector<int> answers_;
     std::size_t next_ = 0;
@@ -332,8 +355,8 @@ TEST_F(PlayerChain, AnItemThatCannotPlayAsksTheErrorDialogAndFollowsItsAnswer) {
         PumpFor(300);
         SetAudioPlayerHost(nullptr);
         ASSERT_TRUE(asked);
-        EXPECT_EQ(host.Questions(),
-                  (std::vector<ScriptedErrorHost::Asked>{{bad, "Can not open specified file.", "&Previous"}}));
+        EXPECT_EQ(host.Questions(), (std::vector<ScriptedErrorHost::Asked>{
+                                        {bad, "Can not open specified file.", "&Previous"}}));
         EXPECT_GE(CountCode(kNotifyCannotPlay), 1);
         EXPECT_EQ(CountCode(kNotifyStarted), 0);
         EXPECT_FALSE(front_->CommandsBlocked());
@@ -355,17 +378,19 @@ TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
     // Both seeks ran, in order, each with its own position: the first one is
     // seen (position 100 at 2 s) before the second lands at 300.
     // Position and time code arrive as two notifications: wait for both.
-    EXPECT_TRUE(PumpUntil([&] {
-        return front_->GetCurPositionUnits() == 300 && zul::audio::HMSToSeconds(front_->GetCurPosition()) == 6u;
-    }, 5000)) << front_->GetCurPositionUnits() << " " << zul::audio::HMSToSeconds(front_->GetCurPosition());
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return front_->GetCurPositionUnits() == 300 &&
+                   zul::audio::HMSToSeconds(front_->GetCurPosition()) == 6u;
+        },
+        5000))
+        << front_->GetCurPositionUnits() << " " << zul::audio::HMSToSeconds(front_->GetCurPosition());
 }
 
 // The sound that reaches the device: Wine's ALSA output lands in capture.raw.
 class PlayerCapture : public PlayerChain {
-protected:
-    std::string CapturePath() {
-        return TestData("capture.raw");
-    }
+  protected:
+    std::string CapturePath() { return TestData("capture.raw"); }
     std::vector<std::int16_t> PlayAndCapture(const char* name) {
         std::remove(CapturePath().c_str());
         Notes().clear();
@@ -388,8 +413,7 @@ TEST_F(PlayerCapture, ToneComesOutAt440HzAtTheReferenceLevel) {
         if (l > best) best = l, bestHz = hz;
     }
     EXPECT_EQ(bestHz, 440);
-    const auto ref =
-        DropSilentFrames(ReadPcm(TestData("tone440.ref.raw")));
+    const auto ref = DropSilentFrames(ReadPcm(TestData("tone440.ref.raw")));
     ASSERT_GT(ref.size(), 2u * 44100u);
     // The steady second of both (the device may pad the start and the end).
     const std::vector<std::int16_t> mid(pcm.begin() + 2 * 22050, pcm.begin() + 2 * 66150);
@@ -407,10 +431,12 @@ TEST_F(PlayerCapture, EqualizerBandGainShowsInTheSpectrum) {
     const auto shaped = PlayAndCapture("twotone.mp3");
     SFXEngine->SetOnOff(false);
     ASSERT_GT(shaped.size(), 2u * 44100u);
-    const double lowGain = 20 * std::log10(ToneLevel(shaped, 100, 44100, 44100) / ToneLevel(flat, 100, 44100, 44100));
-    const double highGain = 20 * std::log10(ToneLevel(shaped, 8000, 44100, 44100) / ToneLevel(flat, 8000, 44100, 44100));
+    const double lowGain =
+        20 * std::log10(ToneLevel(shaped, 100, 44100, 44100) / ToneLevel(flat, 100, 44100, 44100));
+    const double highGain =
+        20 * std::log10(ToneLevel(shaped, 8000, 44100, 44100) / ToneLevel(flat, 8000, 44100, 44100));
     EXPECT_NEAR(lowGain, 6.0, 1.0);
     EXPECT_NEAR(highGain, -0.3, 1.0);
 }
 
-}  // namespace
+} // namespace

@@ -23,7 +23,7 @@ LRESULT CALLBACK ListenerProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 class RecordingHost : public AudioPlayerHost {
-public:
+  public:
     void SetStatusCode(int code) override {
         if (code == 0) {
             codes = 0;
@@ -45,15 +45,15 @@ public:
 };
 
 class FrontNotify : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         WNDCLASSA wc = {};
         wc.lpfnWndProc = &ListenerProc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "NotifyTestListener";
         RegisterClassA(&wc);
-        listener_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                    nullptr);
+        listener_ = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    wc.hInstance, nullptr);
         AudioPlayerOptions o;
         o.showPlayTimeAtTaskbar = true;
         front_ = std::make_unique<TAudioPlayer>(nullptr, false, o);
@@ -67,7 +67,8 @@ protected:
         DestroyWindow(listener_);
     }
     void Send(int code, const zul::audio::PlayTime* t = nullptr) {
-        SendMessageA(front_->GetHandle(), WM_PLAYER_NOTIFY, static_cast<WPARAM>(code), reinterpret_cast<LPARAM>(t));
+        SendMessageA(front_->GetHandle(), WM_PLAYER_NOTIFY, static_cast<WPARAM>(code),
+                     reinterpret_cast<LPARAM>(t));
     }
 
     HWND listener_ = nullptr;
@@ -86,14 +87,14 @@ TEST_F(FrontNotify, StartedSetsTextsAndPositionTicksAreThinnedTo500Ms) {
 
     const zul::audio::PlayTime pos = {0, 2, 0};
     Send(kNotifyPosition, &pos);
-    EXPECT_EQ(host_.values["curpos"], "02:00");  // a seconds value of 0 stays 0
+    EXPECT_EQ(host_.values["curpos"], "02:00"); // a seconds value of 0 stays 0
     EXPECT_EQ(host_.fixed, "02:00");
     Sleep(300);
     const zul::audio::PlayTime later = {0, 2, 1};
-    Send(kNotifyPosition, &later);  // 300 ms after: dropped entirely
+    Send(kNotifyPosition, &later); // 300 ms after: dropped entirely
     EXPECT_EQ(host_.values["curpos"], "02:00");
     Sleep(300);
-    Send(kNotifyPosition, &later);  // 600 ms after the forwarded one
+    Send(kNotifyPosition, &later); // 600 ms after the forwarded one
     EXPECT_EQ(host_.values["curpos"], "02:01");
     EXPECT_EQ(g_codes, (std::vector<int>{kNotifyStarted, kNotifyPosition, kNotifyPosition}));
 
@@ -114,9 +115,18 @@ TEST_F(FrontNotify, PauseThenTickAnnouncesResumeFirst) {
 }
 
 TEST_F(FrontNotify, ForwardingRulesPerCode) {
-    struct Case { int code; bool forwarded; } cases[] = {
-        {kNotifyShuffle, false}, {kNotifyLoop, false}, {kNotifyBackground, false}, {kNotifyItemChanged, true},
-        {kNotifyVolume, true},   {kNotifyCannotPlay, true}, {12, false}, {500, false},
+    struct Case {
+        int code;
+        bool forwarded;
+    } cases[] = {
+        {kNotifyShuffle, false},
+        {kNotifyLoop, false},
+        {kNotifyBackground, false},
+        {kNotifyItemChanged, true},
+        {kNotifyVolume, true},
+        {kNotifyCannotPlay, true},
+        {12, false},
+        {500, false},
     };
     for (const auto& c : cases) {
         g_codes.clear();
@@ -134,7 +144,7 @@ TEST_F(FrontNotify, WindowRegisteredTwiceHearsTwiceUntilRemovedOnce) {
     Send(kNotifyVolume);
     EXPECT_EQ(g_codes.size(), 1u);
     front_->RemoveListenerWindow(listener_);
-    front_->RemoveListenerWindow(listener_);  // absent: nothing happens
+    front_->RemoveListenerWindow(listener_); // absent: nothing happens
     g_codes.clear();
     Send(kNotifyVolume);
     EXPECT_TRUE(g_codes.empty());
@@ -155,7 +165,7 @@ TEST_F(FrontNotify, FrontWithoutKindOpenDefaults) {
     EXPECT_EQ(front_->GetPlayLengthUnits(), -1);
     EXPECT_EQ(front_->BreakStreamRead(), -1);
     EXPECT_EQ(front_->GetChannels(), 1);
-    EXPECT_EQ(front_->Play(), -1);  // nothing to play: notification 6
+    EXPECT_EQ(front_->Play(), -1); // nothing to play: notification 6
     EXPECT_EQ(g_codes, (std::vector<int>{kNotifyCannotPlay}));
     EXPECT_EQ(front_->Open("C:\\x\\song.ogg"), -1);
     EXPECT_EQ(front_->ErrorText(), "Not supported format!");
@@ -164,8 +174,8 @@ TEST_F(FrontNotify, FrontWithoutKindOpenDefaults) {
               "All supported types|*.MP2;*.MP3;*.M3U;*.PLS|MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3|"
               "WinAmp Playlist files (*.M3U;*.PLS)|*.M3U;*.PLS|All files (*.*)|*.*");
     front_->BlockCommands();
-    EXPECT_EQ(front_->Play(), 0);  // blocked: nothing happens
+    EXPECT_EQ(front_->Play(), 0); // blocked: nothing happens
     front_->UnblockCommands();
 }
 
-}  // namespace
+} // namespace

@@ -4,7 +4,9 @@
 
 namespace zul::audio {
 
-std::uint32_t HMSToSeconds(const PlayTime& t) noexcept { return t[0] * 3600u + t[1] * 60u + t[2]; }
+std::uint32_t HMSToSeconds(const PlayTime& t) noexcept {
+    return t[0] * 3600u + t[1] * 60u + t[2];
+}
 
 PlayTime MillisecondsToHMS(std::uint32_t ms) noexcept {
     if (ms == 0) return {0, 0, 0};
@@ -30,8 +32,10 @@ int BalanceOfPacked(std::uint32_t packed) noexcept {
 std::uint32_t PackedForBalance(std::uint16_t mono, int n) noexcept {
     const int m = mono;
     int high = m, low = m;
-    if (n > 0) high = m - m * n / 128;
-    else if (n < 0) low = m + m * n / 128;
+    if (n > 0)
+        high = m - m * n / 128;
+    else if (n < 0)
+        low = m + m * n / 128;
     return (static_cast<std::uint32_t>(high & 0xFFFF) << 16) | static_cast<std::uint32_t>(low & 0xFFFF);
 }
 
@@ -65,9 +69,12 @@ std::string ReplaceAll(std::string text, std::string_view what, std::string_view
 std::string MapDisplayTitle(std::string title, bool spaceFrom20, bool underscoreToSpace) {
     if (spaceFrom20) title = ReplaceAll(std::move(title), "%20", " ");
     for (char& c : title) {
-        if (c == '[') c = '(';
-        else if (c == ']') c = ')';
-        else if (c == '_' && underscoreToSpace) c = ' ';
+        if (c == '[')
+            c = '(';
+        else if (c == ']')
+            c = ')';
+        else if (c == '_' && underscoreToSpace)
+            c = ' ';
     }
     return title;
 }
@@ -79,8 +86,10 @@ std::vector<std::string> SplitCommaText(std::string_view text) {
         auto end = text.find(',', start);
         if (end == std::string_view::npos) end = text.size();
         std::string_view item = text.substr(start, end - start);
-        while (!item.empty() && item.front() == ' ') item.remove_prefix(1);
-        while (!item.empty() && item.back() == ' ') item.remove_suffix(1);
+        while (!item.empty() && item.front() == ' ')
+            item.remove_prefix(1);
+        while (!item.empty() && item.back() == ' ')
+            item.remove_suffix(1);
         if (!item.empty()) out.emplace_back(item);
         start = end + 1;
     }
@@ -97,7 +106,7 @@ std::string JoinMask(const std::vector<std::string>& exts) {
     }
     return r;
 }
-}  // namespace
+} // namespace
 
 std::string MpegExtensionMask(const std::vector<std::string>& advExts) {
     std::string r = "*.MP2;*.MP3;*.M3U;*.PLS";
@@ -106,7 +115,8 @@ std::string MpegExtensionMask(const std::vector<std::string>& advExts) {
 }
 
 std::string MpegFilesFilter(const std::vector<std::string>& advExts) {
-    std::string r = "MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3|WinAmp Playlist files (*.M3U;*.PLS)|*.M3U;*.PLS";
+    std::string r =
+        "MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3|WinAmp Playlist files (*.M3U;*.PLS)|*.M3U;*.PLS";
     if (!advExts.empty()) {
         const std::string joined = JoinMask(advExts);
         r += "|Advanced Types (" + joined + ")|" + joined;
@@ -117,7 +127,8 @@ std::string MpegFilesFilter(const std::vector<std::string>& advExts) {
 bool MpegClaimsType(std::string_view type, const std::vector<std::string>& advExts) {
     const std::string t = UpperAscii(type);
     if (t == "MP3" || t == "MP2" || t == "M3U" || t == "PLS") return true;
-    return std::any_of(advExts.begin(), advExts.end(), [&](const std::string& e) { return UpperAscii(e) == t; });
+    return std::any_of(advExts.begin(), advExts.end(),
+                       [&](const std::string& e) { return UpperAscii(e) == t; });
 }
 
 bool IsMpegWaveHeader(std::span<const std::uint8_t> header) noexcept {
@@ -128,8 +139,10 @@ bool IsMpegWaveHeader(std::span<const std::uint8_t> header) noexcept {
 std::string Id3v1Title(std::span<const std::uint8_t> tail) {
     if (tail.size() < 33 || tail[0] != 'T' || tail[1] != 'A' || tail[2] != 'G') return {};
     std::string title;
-    for (std::size_t i = 3; i < 33 && tail[i] != 0; ++i) title += static_cast<char>(tail[i]);
-    while (!title.empty() && static_cast<unsigned char>(title.back()) <= ' ') title.pop_back();
+    for (std::size_t i = 3; i < 33 && tail[i] != 0; ++i)
+        title += static_cast<char>(tail[i]);
+    while (!title.empty() && static_cast<unsigned char>(title.back()) <= ' ')
+        title.pop_back();
     for (char& c : title)
         if (c == '\\') c = '|';
     return title;
@@ -162,7 +175,8 @@ std::string JoinStreamsMask(const std::vector<std::string>& masks) {
     return r;
 }
 
-std::string JoinStreamsFilter(const std::vector<std::string>& masks, const std::vector<std::string>& filters) {
+std::string JoinStreamsFilter(const std::vector<std::string>& masks,
+                              const std::vector<std::string>& filters) {
     std::string r = JoinStreamsMask(masks);
     for (auto f : filters) {
         if (!f.empty() && f.back() == '|') f.pop_back();
@@ -186,4 +200,4 @@ std::string ExtensionsMask(const std::vector<std::string>& extensions) {
     return JoinMask(list);
 }
 
-}  // namespace zul::audio
+} // namespace zul::audio

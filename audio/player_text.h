@@ -19,7 +19,9 @@ using PlayTime = std::array<std::uint8_t, 3>;
 [[nodiscard]] PlayTime MillisecondsToHMS(std::uint32_t ms) noexcept;
 
 // Packed volume: two 16-bit channel words; a mono word v packs as v * 65537.
-[[nodiscard]] constexpr std::uint32_t PackMono(std::uint16_t v) noexcept { return std::uint32_t{v} * 65537u; }
+[[nodiscard]] constexpr std::uint32_t PackMono(std::uint16_t v) noexcept {
+    return std::uint32_t{v} * 65537u;
+}
 [[nodiscard]] std::uint16_t MonoOfPacked(std::uint32_t packed) noexcept;
 // (high - low) / 512 truncated; 0 when both are 0.
 [[nodiscard]] int BalanceOfPacked(std::uint32_t packed) noexcept;
@@ -51,11 +53,13 @@ using PlayTime = std::array<std::uint8_t, 3>;
 [[nodiscard]] std::string Id3v1Title(std::span<const std::uint8_t> tail);
 
 // Front player texts over the kinds' masks and filters, in player order.
-[[nodiscard]] std::string JoinFilesFilter(const std::vector<std::string>& masks, const std::vector<std::string>& filters);
+[[nodiscard]] std::string JoinFilesFilter(const std::vector<std::string>& masks,
+                                          const std::vector<std::string>& filters);
 [[nodiscard]] std::string JoinStreamsMask(const std::vector<std::string>& masks);
-[[nodiscard]] std::string JoinStreamsFilter(const std::vector<std::string>& masks, const std::vector<std::string>& filters);
+[[nodiscard]] std::string JoinStreamsFilter(const std::vector<std::string>& masks,
+                                            const std::vector<std::string>& filters);
 // Each extension as "*." + ext joined with ';' after exact duplicates are dropped.
 [[nodiscard]] std::string ExtensionsMask(const std::vector<std::string>& extensions);
 void RemoveDuplicates(std::vector<std::string>& list);
 
-}  // namespace zul::audio
+} // namespace zul::audio

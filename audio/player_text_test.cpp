@@ -8,20 +8,20 @@
 using namespace zul::audio;
 
 TEST(PlayTime, MillisecondsToHMS) {
-    struct Case { std::uint32_t ms; PlayTime t; } cases[] = {
-        {0, {0, 0, 0}},
-        {1, {0, 0, 0}},
-        {999, {0, 0, 0}},
-        {1000, {0, 0, 1}},
-        {120000, {0, 2, 0}},  // whole minutes keep a seconds field of 0
-        {3723000, {1, 2, 3}},
-        {4294967295u, {169, 2, 47}},
+    struct Case {
+        std::uint32_t ms;
+        PlayTime t;
+    } cases[] = {
+        {0, {0, 0, 0}},       {1, {0, 0, 0}},
+        {999, {0, 0, 0}},     {1000, {0, 0, 1}},
+        {120000, {0, 2, 0}}, // whole minutes keep a seconds field of 0
+        {3723000, {1, 2, 3}}, {4294967295u, {169, 2, 47}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MillisecondsToHMS(c.ms), c.t) << c.ms;
     }
     EXPECT_EQ(HMSToSeconds({1, 2, 3}), 3723u);
-    EXPECT_EQ(HMSToSeconds({169, 2, 47}), 608567u);  // hours keep their low 8 bits
+    EXPECT_EQ(HMSToSeconds({169, 2, 47}), 608567u); // hours keep their low 8 bits
 }
 
 TEST(Volume, BalanceRoundTripsAndMono) {
@@ -34,7 +34,7 @@ TEST(Volume, BalanceRoundTripsAndMono) {
     for (int n : {64, -64, 0, 127, -127, 1, -1}) {
         const int back = BalanceOfPacked(swapWords(PackedForBalance(65535, n)));
         EXPECT_LE(std::abs(back - n), 1) << n;
-        EXPECT_GE(back * n, 0) << n;  // never the opposite side
+        EXPECT_GE(back * n, 0) << n; // never the opposite side
     }
     EXPECT_EQ(PackedForBalance(40000, 0), PackMono(40000));
     EXPECT_EQ(BalanceOfPacked(0), 0);
@@ -60,7 +60,8 @@ TEST(Texts, TypesTitlesAndMasks) {
               "|Advanced Types (*.mpa;*.Xyz)|*.mpa;*.Xyz");
     EXPECT_EQ(SplitCommaText(" mpa, ,Xyz "), adv);
 
-    EXPECT_EQ(JoinFilesFilter({"", "*.A", "*.B"}, {"F1|", "", "F2"}), "All supported types|*.A;*.B|F1|F2|All files (*.*)|*.*");
+    EXPECT_EQ(JoinFilesFilter({"", "*.A", "*.B"}, {"F1|", "", "F2"}),
+              "All supported types|*.A;*.B|F1|F2|All files (*.*)|*.*");
     EXPECT_EQ(JoinStreamsMask({"", "*.X", "*.Y"}), "All supported types|;*.X;*.Y");
     EXPECT_EQ(ExtensionsMask({"MP3", "WAV", "MP3", "mp3"}), "*.MP3;*.WAV;*.mp3");
 }
@@ -78,7 +79,7 @@ TEST(Texts, WaveTagAndId3Title) {
     std::memcpy(tag.data(), "TAG", 3);
     std::memcpy(tag.data() + 3, title, std::strlen(title));
     EXPECT_EQ(Id3v1Title(tag), "Left|Right");
-    std::memset(tag.data() + 3, 'A', 30);  // a full field has no terminating zero
+    std::memset(tag.data() + 3, 'A', 30); // a full field has no terminating zero
     EXPECT_EQ(Id3v1Title(tag), std::string(30, 'A'));
     tag[0] = 'X';
     EXPECT_EQ(Id3v1Title(tag), "");

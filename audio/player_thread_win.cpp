@@ -38,7 +38,7 @@ BOOL TAudioPlayerThread::Post(int code, std::unique_ptr<PlayerCommandArgs> args)
     if (!PostThreadMessageA(threadId_, WM_PLAYER_COMMAND, static_cast<WPARAM>(code),
                             reinterpret_cast<LPARAM>(args.get())))
         return FALSE;
-    (void)args.release();  // the queued command owns it now
+    (void)args.release(); // the queued command owns it now
     return TRUE;
 }
 
@@ -64,7 +64,8 @@ BOOL TAudioPlayerThread::PostPlaySelection(bool play, int index, void* tree) {
     return Post(kCmdPlaySelection, std::move(args));
 }
 
-BOOL TAudioPlayerThread::PostOpenList(const std::string& listPath, bool play, const std::string* startElement) {
+BOOL TAudioPlayerThread::PostOpenList(const std::string& listPath, bool play,
+                                      const std::string* startElement) {
     auto args = std::make_unique<PlayerCommandArgs>();
     args->listPath = listPath;
     args->listPlay = play;
@@ -90,8 +91,12 @@ BOOL TAudioPlayerThread::PostAppendLocations(std::vector<std::string> locations)
     return Post(kCmdOpenList, std::move(args));
 }
 
-BOOL TAudioPlayerThread::PostPlay() { return Post(kCmdPlay, nullptr); }
-BOOL TAudioPlayerThread::PostPause() { return Post(kCmdPause, nullptr); }
+BOOL TAudioPlayerThread::PostPlay() {
+    return Post(kCmdPlay, nullptr);
+}
+BOOL TAudioPlayerThread::PostPause() {
+    return Post(kCmdPause, nullptr);
+}
 
 BOOL TAudioPlayerThread::PostStop() {
     front_->BreakStreamRead();
@@ -104,12 +109,14 @@ BOOL TAudioPlayerThread::PostSeek(int position) {
     return Post(kCmdSeek, std::move(args));
 }
 
-BOOL TAudioPlayerThread::PostTrackEnded() { return Post(kCmdItemEnded, nullptr); }
+BOOL TAudioPlayerThread::PostTrackEnded() {
+    return Post(kCmdItemEnded, nullptr);
+}
 
 DWORD WINAPI TAudioPlayerThread::Main(LPVOID p) {
     auto* self = static_cast<TAudioPlayerThread*>(p);
     MSG msg;
-    PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
+    PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE); // makes the queue
     self->running_ = true;
     SetEvent(self->ready_);
     try {
@@ -147,10 +154,18 @@ void TAudioPlayerThread::RunCommand(int code, const PlayerCommandArgs& args) {
     if (!p) return;
     switch (code) {
     case kCmdCloseEnd:
-    case kCmdCloseEnd2: p->Close(); break;
-    case kCmdNext: p->PlayNext(); break;
-    case kCmdPrevious: p->PlayPrevious(); break;
-    case kCmdPlaySelection: p->PlaySelection(args.selectionPlay, args.selectionIndex); break;
+    case kCmdCloseEnd2:
+        p->Close();
+        break;
+    case kCmdNext:
+        p->PlayNext();
+        break;
+    case kCmdPrevious:
+        p->PlayPrevious();
+        break;
+    case kCmdPlaySelection:
+        p->PlaySelection(args.selectionPlay, args.selectionIndex);
+        break;
     case kCmdOpenList:
         if (args.append) {
             p->AppendToPlayList(args.locations);
@@ -158,21 +173,36 @@ void TAudioPlayerThread::RunCommand(int code, const PlayerCommandArgs& args) {
         }
         if (!args.locations.empty()) {
             p->SetPlayList(args.locations, 0);
-            if (args.listPlay) p->PlayNext();
-            else p->UnblockCommands();
+            if (args.listPlay)
+                p->PlayNext();
+            else
+                p->UnblockCommands();
             break;
         }
         // Lists of the library open through the playlist model; a list path
         // that names one location plays that location.
         p->SetPlayList({args.listPath}, 0);
-        if (args.listPlay) p->PlayNext();
-        else p->UnblockCommands();
+        if (args.listPlay)
+            p->PlayNext();
+        else
+            p->UnblockCommands();
         break;
-    case kCmdPlay: p->Play(); break;
-    case kCmdPause: p->Pause(); break;
-    case kCmdStop: p->Stop(); break;
-    case kCmdSeek: p->SetCurPosition(args.seekPosition); break;
-    case kCmdItemEnded: p->OnTrackEnded(); break;
-    default: break;  // codes above 10 are ignored
+    case kCmdPlay:
+        p->Play();
+        break;
+    case kCmdPause:
+        p->Pause();
+        break;
+    case kCmdStop:
+        p->Stop();
+        break;
+    case kCmdSeek:
+        p->SetCurPosition(args.seekPosition);
+        break;
+    case kCmdItemEnded:
+        p->OnTrackEnded();
+        break;
+    default:
+        break; // codes above 10 are ignored
     }
 }

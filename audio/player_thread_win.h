@@ -52,7 +52,7 @@ struct PlayerCommandArgs {
 class TAudioPlayer;
 
 class TAudioPlayerThread {
-public:
+  public:
     explicit TAudioPlayerThread(TAudioPlayer* front);
     ~TAudioPlayerThread();
     TAudioPlayerThread(const TAudioPlayerThread&) = delete;
@@ -80,7 +80,7 @@ public:
 
     static constexpr DWORD kWaitBoundMs = 15000;
 
-private:
+  private:
     BOOL Post(int code, std::unique_ptr<PlayerCommandArgs> args);
     static DWORD WINAPI Main(LPVOID self);
     void Run();

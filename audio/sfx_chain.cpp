@@ -54,4 +54,4 @@ void SfxChain::Spectrum(const std::int16_t* wave, std::int32_t* spectrum) {
     }
 }
 
-}  // namespace zul::audio
+} // namespace zul::audio

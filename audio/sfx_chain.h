@@ -10,7 +10,7 @@
 namespace zul::audio {
 
 class SfxChain {
-public:
+  public:
     SfxChain();
 
     // Setters take levels 0..100 (other values are not refused) and take no lock.
@@ -40,7 +40,8 @@ public:
     [[nodiscard]] bool ProcessBlock(std::int16_t* x, int n, int bitsPerSample);
     // Waveforms (1024 values each) of the window `offsetMs` before the newest
     // sample, and their spectra when wanted. False when the ring has no window.
-    [[nodiscard]] bool ReadWindow(std::int16_t* waveLeft, std::int16_t* waveRight, int sampleRate, int offsetMs);
+    [[nodiscard]] bool ReadWindow(std::int16_t* waveLeft, std::int16_t* waveRight, int sampleRate,
+                                  int offsetMs);
     void Spectrum(const std::int16_t* wave, std::int32_t* spectrum);
 
     HDsp& Dsp() noexcept { return dsp_; }
@@ -59,7 +60,7 @@ public:
     static constexpr int kLevelScale = 100;
     static constexpr int kWorkSize = 3512;
 
-private:
+  private:
     HDsp dsp_;
     HDFilter fidelity_;
     HDFilter boost_;
@@ -77,4 +78,4 @@ private:
     std::int32_t workIm_[kWorkSize] = {};
 };
 
-}  // namespace zul::audio
+} // namespace zul::audio

@@ -24,21 +24,23 @@ std::vector<std::int16_t> Sine(int frames, double cyclesPerFrame, double amp) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
 TEST(SfxFilter, FlatEqualizerIsIdentityAndNotRunOnOwnPath) {
     SfxChain chain;
-    for (int b = 0; b < 10; ++b) chain.SetEqualizeBand(b, 50);
+    for (int b = 0; b < 10; ++b)
+        chain.SetEqualizeBand(b, 50);
     const auto& k = chain.Dsp().Kernel();
     EXPECT_EQ(k[0], 4096);
-    for (int i = 1; i < 10; ++i) EXPECT_EQ(k[i], 0) << "tap " << i;
+    for (int i = 1; i < 10; ++i)
+        EXPECT_EQ(k[i], 0) << "tap " << i;
     EXPECT_FALSE(chain.Dsp().IsShaped());
 
     chain.SetOnOff(true);
     std::vector<std::int16_t> block = {32767, -32767, 100, -100, 0, 1};
     const auto before = block;
     ASSERT_TRUE(chain.ProcessBlock(block.data(), static_cast<int>(block.size()), 16));
-    EXPECT_EQ(block, before);  // values beyond +-32000 pass because nothing ran
+    EXPECT_EQ(block, before); // values beyond +-32000 pass because nothing ran
 }
 
 TEST(SfxFilter, ShapedEqualizerRunsAndIdentityKernelStillClips) {
@@ -68,7 +70,10 @@ TEST(SfxFilter, HistoryCarriesAcrossBlocks) {
 }
 
 TEST(SfxSettings, BoostAndFidelityBandGains) {
-    struct Case { int level; float g1, g2, g3, g4, g5; } cases[] = {
+    struct Case {
+        int level;
+        float g1, g2, g3, g4, g5;
+    } cases[] = {
         {0, 1, 1, 0.5f, 2, 3},
         {100, 3, 3, 1.5f, 6, 9},
         {50, 2, 2, 1, 4, 6},
@@ -83,7 +88,8 @@ TEST(SfxSettings, BoostAndFidelityBandGains) {
         EXPECT_FLOAT_EQ(f.BandGain(3), c.g3) << c.level;
         EXPECT_FLOAT_EQ(f.BandGain(4), c.g4) << c.level;
         EXPECT_FLOAT_EQ(f.BandGain(5), c.g5) << c.level;
-        for (int b = 6; b < 10; ++b) EXPECT_FLOAT_EQ(f.BandGain(b), 1) << c.level;
+        for (int b = 6; b < 10; ++b)
+            EXPECT_FLOAT_EQ(f.BandGain(b), 1) << c.level;
     }
     SfxChain chain;
     chain.SetFidelityVolume(100);
@@ -112,7 +118,8 @@ TEST(SfxEffects, EffectsClipAtPlusMinus32000) {
         chain.SetFidelityEnable(e == kFidelity);
         chain.SetBoostEnable(e == kBoost);
         std::vector<std::int16_t> block(20000);
-        for (std::size_t i = 0; i < block.size(); ++i) block[i] = (i / 2) % 2 ? 32767 : -32767;
+        for (std::size_t i = 0; i < block.size(); ++i)
+            block[i] = (i / 2) % 2 ? 32767 : -32767;
         ASSERT_TRUE(chain.ProcessBlock(block.data(), static_cast<int>(block.size()), 16));
         int atLimit = 0;
         for (auto v : block) {
@@ -128,15 +135,16 @@ TEST(SfxEffects, EchoDelayIsCountedInSamples) {
     SfxChain chain;
     chain.SetOnOff(true);
     chain.SetEchoEnable(true);
-    chain.SetEchoDelay(1);     // 600 samples
-    chain.SetEchoVolume(100);  // 0.5
+    chain.SetEchoDelay(1);    // 600 samples
+    chain.SetEchoVolume(100); // 0.5
     std::vector<std::int16_t> block(2000, 0);
     block[3] = 10000;
     ASSERT_TRUE(chain.ProcessBlock(block.data(), 2000, 16));
     EXPECT_EQ(block[3], 10000);
     EXPECT_EQ(block[603], 5000);
     int nonZero = 0;
-    for (auto v : block) nonZero += v != 0;
+    for (auto v : block)
+        nonZero += v != 0;
     EXPECT_EQ(nonZero, 2);
 
     // An impulse near the end of one block echoes in the next one.
@@ -163,7 +171,7 @@ TEST(SfxEffects, SurroundFeedsOtherChannel2500FramesLater) {
     chain.SetSurroundEnable(true);
     chain.SetSurroundDelay(100);
     std::vector<std::int16_t> block(6000, 0);
-    block[0] = 20000;  // left of frame 0
+    block[0] = 20000; // left of frame 0
     ASSERT_TRUE(chain.ProcessBlock(block.data(), 6000, 16));
     // The cosine weight starts at 1: frame 2500's right gets the left input.
     EXPECT_NEAR(block[2 * 2500 + 1], 20000, 20);
@@ -198,13 +206,13 @@ TEST(SfxEngine, LongBlockGrowsLines) {
     EXPECT_EQ(chain.Dsp().EchoLineSize(), 90000u);
     EXPECT_EQ(chain.Dsp().SurroundLineSize(), 90000u);
     EXPECT_EQ(chain.Dsp().LargestBlock(), 20000);
-    EXPECT_EQ(block[19999], 150);  // echo ran over the whole block
+    EXPECT_EQ(block[19999], 150); // echo ran over the whole block
 }
 
 TEST(SfxAnalysis, WindowAfterResetAndAtRingStart) {
     SfxChain chain;
     std::int16_t l[1024], r[1024];
-    EXPECT_FALSE(chain.ReadWindow(l, r, 44100, 25));  // nothing stored yet
+    EXPECT_FALSE(chain.ReadWindow(l, r, 44100, 25)); // nothing stored yet
 
     std::vector<std::int16_t> block(500, 7);
     ASSERT_TRUE(chain.ProcessBlock(block.data(), 500, 16));
@@ -222,18 +230,19 @@ TEST(SfxAnalysis, WindowAfterResetAndAtRingStart) {
 TEST(SfxAnalysis, WindowPastRingEndReadsFromStart) {
     HDsp dsp(10, 4096, 1024);
     std::vector<std::int16_t> block(4000);
-    for (int i = 0; i < 4000; ++i) block[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i);
+    for (int i = 0; i < 4000; ++i)
+        block[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i);
     dsp.StoreSamples(block.data(), 4000);
-    dsp.StoreSamples(block.data(), 4000);  // write position 8000 of 10000
+    dsp.StoreSamples(block.data(), 4000); // write position 8000 of 10000
     std::int16_t l[1024], r[1024];
     ASSERT_TRUE(dsp.ReadWindow(l, r, 1000, 2048));
-    EXPECT_EQ(l[0], 3000);  // `back` samples before the write position
+    EXPECT_EQ(l[0], 3000); // `back` samples before the write position
     EXPECT_EQ(r[0], 3001);
     // start 8000 + 2048 reaches the capacity: read from 0 instead.
     ASSERT_TRUE(dsp.ReadWindow(l, r, 0, 2048));
     EXPECT_EQ(l[0], 0);
     EXPECT_EQ(r[0], 1);
-    dsp.StoreSamples(block.data(), 4000);  // does not fit behind 8000: stored at 0
+    dsp.StoreSamples(block.data(), 4000); // does not fit behind 8000: stored at 0
     EXPECT_EQ(dsp.WritePosition(), 4000);
     ASSERT_TRUE(dsp.ReadWindow(l, r, 3000, 2048));
     EXPECT_EQ(l[0], 1000);
@@ -250,7 +259,7 @@ TEST(SfxAnalysis, SpectrumPeakBin) {
                 static_cast<std::int16_t>(1500 * std::cos(2 * kPi * bin * i / 1024.0));
         ASSERT_TRUE(chain.ProcessBlock(block.data(), 2048, 16));
         std::int16_t l[1024], r[1024];
-        ASSERT_TRUE(chain.ReadWindow(l, r, 2048, 1000));  // 1000 ms at 2048 Hz: 2048 samples back
+        ASSERT_TRUE(chain.ReadWindow(l, r, 2048, 1000)); // 1000 ms at 2048 Hz: 2048 samples back
         std::int32_t spectrum[1024];
         chain.Spectrum(l, spectrum);
         int peak = 1;

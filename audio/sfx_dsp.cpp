@@ -11,7 +11,8 @@ namespace {
 
 int CeilLog2(int v) {
     int s = 0;
-    while ((1 << s) < v) ++s;
+    while ((1 << s) < v)
+        ++s;
     return s;
 }
 
@@ -34,17 +35,14 @@ inline std::int32_t WMul(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
 }
 
-}  // namespace
+} // namespace
 
 // ---------------------------------------------------------------- HDFilter
 
 HDFilter::HDFilter(int bands, int scale)
-    : kernel_(static_cast<std::size_t>(bands), 0),
-      tail_(static_cast<std::size_t>(2 * bands), 0),
+    : kernel_(static_cast<std::size_t>(bands), 0), tail_(static_cast<std::size_t>(2 * bands), 0),
       gainRe_(static_cast<std::size_t>(bands), static_cast<float>(scale)),
-      gainIm_(static_cast<std::size_t>(bands), static_cast<float>(scale)),
-      bands_(bands),
-      scale_(scale),
+      gainIm_(static_cast<std::size_t>(bands), static_cast<float>(scale)), bands_(bands), scale_(scale),
       shift_(CeilLog2(scale)) {
     kernel_[0] = static_cast<std::int16_t>(scale);
     history_.assign(static_cast<std::size_t>(2 * bands), 0);
@@ -96,7 +94,7 @@ bool HDFilter::Apply(std::int16_t* x, int n, int channels) {
         largest_ = n;
     }
     const int stride = channels == 2 ? 2 : 1;
-    const int lead = bands_ * stride;  // samples of history in front of the block
+    const int lead = bands_ * stride; // samples of history in front of the block
     const int frames = n / stride;
     const int used = frames * stride;
     std::memcpy(history_.data() + lead, x, static_cast<std::size_t>(used) * sizeof(std::int16_t));
@@ -120,13 +118,9 @@ bool HDFilter::Apply(std::int16_t* x, int n, int channels) {
 // -------------------------------------------------------------- HTransform
 
 HTransform::HTransform(int points)
-    : cos_(static_cast<std::size_t>(points)),
-      sin_(static_cast<std::size_t>(points)),
-      workRe_(static_cast<std::size_t>(points)),
-      workIm_(static_cast<std::size_t>(points)),
-      bitrev_(static_cast<std::size_t>(points)),
-      n_(points),
-      log2n_(CeilLog2(points)) {
+    : cos_(static_cast<std::size_t>(points)), sin_(static_cast<std::size_t>(points)),
+      workRe_(static_cast<std::size_t>(points)), workIm_(static_cast<std::size_t>(points)),
+      bitrev_(static_cast<std::size_t>(points)), n_(points), log2n_(CeilLog2(points)) {
     // The angle constant is 6.28 rather than 2*pi; the tables are 2048-scaled.
     for (int k = 0; k < n_; ++k) {
         const double a = 6.28 * k / n_;
@@ -172,16 +166,15 @@ void HTransform::Transform(const std::int16_t* x, std::int32_t* re, std::int32_t
         std::memcpy(re, srcRe, static_cast<std::size_t>(n_) * sizeof(std::int32_t));
         std::memcpy(im, srcIm, static_cast<std::size_t>(n_) * sizeof(std::int32_t));
     }
-    for (int k = 0; k < n_; ++k) re[k] /= 5;
+    for (int k = 0; k < n_; ++k)
+        re[k] /= 5;
 }
 
 // -------------------------------------------------------------------- HDsp
 
 HDsp::HDsp(int bands, int scale, int transformPoints)
-    : HDFilter(bands, scale),
-      transform_(transformPoints),
-      echoLine_(static_cast<std::size_t>(15000 + kMaxEchoDelay), 0),
-      ring_(10000, 0),
+    : HDFilter(bands, scale), transform_(transformPoints),
+      echoLine_(static_cast<std::size_t>(15000 + kMaxEchoDelay), 0), ring_(10000, 0),
       surroundLine_(static_cast<std::size_t>(15000 + kMaxEchoDelay), 0) {}
 
 bool HDsp::Reserve(int n) {
@@ -213,7 +206,8 @@ void HDsp::Echo(std::int16_t* x, int n, int delay, float volume) {
     std::int16_t* line = echoLine_.data();
     std::memcpy(line + delay, x, static_cast<std::size_t>(n) * sizeof(std::int16_t));
     for (int i = 0; i < n; ++i)
-        x[i] = ClipSample(TruncToInt(static_cast<double>(static_cast<float>(x[i]) + volume * static_cast<float>(line[i]))));
+        x[i] = ClipSample(
+            TruncToInt(static_cast<double>(static_cast<float>(x[i]) + volume * static_cast<float>(line[i]))));
     std::memmove(line, line + n, static_cast<std::size_t>(delay) * sizeof(std::int16_t));
 }
 
@@ -274,4 +268,4 @@ void HDsp::Reset() {
     ringEmpty_ = true;
 }
 
-}  // namespace zul::audio
+} // namespace zul::audio

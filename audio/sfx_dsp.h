@@ -21,7 +21,7 @@ namespace zul::audio {
 }
 
 class HDFilter {
-public:
+  public:
     HDFilter(int bands, int scale);
     virtual ~HDFilter() = default;
 
@@ -34,10 +34,12 @@ public:
     [[nodiscard]] bool IsShaped() const noexcept;
 
     [[nodiscard]] const std::vector<std::int16_t>& Kernel() const noexcept { return kernel_; }
-    [[nodiscard]] float BandGain(int band) const { return gainRe_.at(static_cast<std::size_t>(band)) / static_cast<float>(scale_); }
+    [[nodiscard]] float BandGain(int band) const {
+        return gainRe_.at(static_cast<std::size_t>(band)) / static_cast<float>(scale_);
+    }
     [[nodiscard]] int Shift() const noexcept { return shift_; }
 
-protected:
+  protected:
     void Design();
     bool GrowHistory(int n);
 
@@ -52,14 +54,14 @@ protected:
 };
 
 class HTransform {
-public:
+  public:
     explicit HTransform(int points = 1024);
     // Forward transform of n 16-bit inputs; re receives the real parts divided
     // by 5, im the imaginary parts. Arithmetic wraps like 32-bit integers.
     void Transform(const std::int16_t* x, std::int32_t* re, std::int32_t* im);
     [[nodiscard]] int Points() const noexcept { return n_; }
 
-private:
+  private:
     std::vector<std::int32_t> cos_, sin_;
     std::vector<std::int32_t> workRe_, workIm_;
     std::vector<std::int32_t> bitrev_;
@@ -71,7 +73,7 @@ private:
 using SampleListener = void (*)(void* context, const std::int16_t* samples, int count);
 
 class HDsp : public HDFilter {
-public:
+  public:
     HDsp(int bands, int scale, int transformPoints);
 
     bool Reserve(int n);
@@ -81,7 +83,10 @@ public:
     [[nodiscard]] bool ReadWindow(std::int16_t* left, std::int16_t* right, int back, int m);
     void Reset();
 
-    void SetListener(SampleListener fn, void* context) noexcept { listener_ = fn; listenerContext_ = context; }
+    void SetListener(SampleListener fn, void* context) noexcept {
+        listener_ = fn;
+        listenerContext_ = context;
+    }
     HTransform& Transformer() noexcept { return transform_; }
 
     [[nodiscard]] int RingCapacity() const noexcept { return ringCapacity_; }
@@ -92,9 +97,9 @@ public:
     [[nodiscard]] std::size_t SurroundLineSize() const noexcept { return surroundLine_.size(); }
 
     static constexpr int kMaxEchoDelay = 70000;
-    static constexpr int kSurroundLag = 5000;  // samples, 2500 stereo frames
+    static constexpr int kSurroundLag = 5000; // samples, 2500 stereo frames
 
-private:
+  private:
     HTransform transform_;
     std::vector<std::int16_t> echoLine_;
     std::vector<std::int16_t> ring_;
@@ -108,4 +113,4 @@ private:
     void* listenerContext_ = nullptr;
 };
 
-}  // namespace zul::audio
+} // namespace zul::audio

@@ -9,8 +9,9 @@ TISFX* SFXEngine = nullptr;
 namespace {
 // The buffer lock, held for one scope; not had when the wait runs out.
 class LockHold {
-public:
-    explicit LockHold(std::timed_mutex& m) : m_(m), held_(m.try_lock_for(std::chrono::milliseconds(TISFX::kLockWaitMs))) {}
+  public:
+    explicit LockHold(std::timed_mutex& m)
+        : m_(m), held_(m.try_lock_for(std::chrono::milliseconds(TISFX::kLockWaitMs))) {}
     ~LockHold() {
         if (held_) m_.unlock();
     }
@@ -18,13 +19,15 @@ public:
     LockHold& operator=(const LockHold&) = delete;
     [[nodiscard]] bool Held() const noexcept { return held_; }
 
-private:
+  private:
     std::timed_mutex& m_;
     bool held_;
 };
-}  // namespace
+} // namespace
 
-TISFX::TISFX() { SFXEngine = this; }
+TISFX::TISFX() {
+    SFXEngine = this;
+}
 
 TISFX::~TISFX() {
     if (SFXEngine == this) SFXEngine = nullptr;

@@ -16,7 +16,7 @@
 #include "audio/sfx_chain.h"
 
 class TISFX {
-public:
+  public:
     TISFX();
     ~TISFX();
     TISFX(const TISFX&) = delete;
@@ -57,7 +57,7 @@ public:
 
     static constexpr DWORD kLockWaitMs = 15000;
 
-private:
+  private:
     zul::audio::SfxChain chain_;
     std::timed_mutex lock_;
     std::uint32_t formatFlags_ = 0;

@@ -32,23 +32,30 @@ std::int16_t ReadS16(const std::uint8_t* p) {
     return v;
 }
 
-}  // namespace
+} // namespace
 
-void SetXaudioVersionBox(XaudioVersionBox box) noexcept { g_versionBox = box ? box : &DefaultVersionBox; }
-void SetDecoderAppTerminating(bool terminating) noexcept { g_appTerminating = terminating; }
-bool IsDecoderAppTerminating() noexcept { return g_appTerminating; }
+void SetXaudioVersionBox(XaudioVersionBox box) noexcept {
+    g_versionBox = box ? box : &DefaultVersionBox;
+}
+void SetDecoderAppTerminating(bool terminating) noexcept {
+    g_appTerminating = terminating;
+}
+bool IsDecoderAppTerminating() noexcept {
+    return g_appTerminating;
+}
 
 bool IsSupportedXaudioVersion(std::uint32_t version) noexcept {
     return ((version >> 16) & 0xFF) == 3 && ((version >> 8) & 0xFF) == 2;
 }
 
 bool XaudioApi::Complete() const noexcept {
-    return getApiVersion && newPlayer && deletePlayer && translateMessage && getMessage && control && controlInt &&
-           controlInt2 && controlText && controlTextInt && controlTable && setOutputBuffers && errorString;
+    return getApiVersion && newPlayer && deletePlayer && translateMessage && getMessage && control &&
+           controlInt && controlInt2 && controlText && controlTextInt && controlTable && setOutputBuffers &&
+           errorString;
 }
 
 const XaudioApi* XaudioApi::Get() {
-    static const XaudioApi* api = [] () -> const XaudioApi* {
+    static const XaudioApi* api = []() -> const XaudioApi* {
         // The library lies beside the program.
         char path[MAX_PATH] = {};
         const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
@@ -90,7 +97,7 @@ XaudioPlayer::XaudioPlayer(HINSTANCE instance) {
     wc.lpfnWndProc = &XaudioPlayer::WindowProc;
     wc.hInstance = instance;
     wc.lpszClassName = kWindowClass;
-    RegisterClassA(&wc);  // fails harmlessly when a second wrapper registers again
+    RegisterClassA(&wc); // fails harmlessly when a second wrapper registers again
     // A message-only window: it is never shown and needs no desktop.
     window_ = CreateWindowExA(0, kWindowClass, "Xaudio Hidden Window", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                               instance, nullptr);
@@ -127,55 +134,98 @@ void XaudioPlayer::HandleMessage(const xa::Message& m) {
     const std::uint32_t u4 = ReadU32(rec + 4);
     const std::uint32_t u8 = ReadU32(rec + 8);
     switch (m.code) {
-    case 0x40: return OnReady();
-    case 0x41: return OnAck(b4);
-    case 0x42: return OnNack(block);
-    case 0x43: return OnPong(u4);
-    case 0x44: return OnExited();
-    case 0x45: return OnPlayerState(b4);
-    case 0x46: return OnPlayerMode(u4);
-    case 0x47: return OnPlayerEnvironmentU32(u4, u8);
-    case 0x48: return OnPlayerEnvironmentStr(u4, u8);
-    case 0x49: return OnInputState(b4);
-    case 0x4A: return OnInputName(u4);
-    case 0x4B: return OnInputCaps(u4);
-    case 0x4C: return OnInputPosition(u4, u8);
-    case 0x4D: return OnInputPositionRange(u4);
-    case 0x4E: return OnInputTimecode(block);
-    case 0x4F: return OnInputTimecodeGranularity(u4);
-    case 0x50: return OnInputDuration(u4);
-    case 0x51: return OnInputStreamInfo(block);
-    case 0x52: return OnInputModuleProbe(ReadS16(rec + 4));
-    case 0x53: return OnInputModuleInfo(block);
-    case 0x54: return OnInputDeviceInfo(block);
-    case 0x55: return OnInputFilterInfo(block);
-    case 0x56: return OnOutputState(b4);
-    case 0x57: return OnOutputName(u4);
-    case 0x58: return OnOutputCaps(u4);
-    case 0x59: return OnOutputVolume(block);
-    case 0x5A: return OnOutputBalance(rec[6]);
-    case 0x5B: return OnOutputPcmLevel(rec[5]);
-    case 0x5C: return OnOutputMasterLevel(b4);
-    case 0x5D: return OnOutputChannels(b4);
-    case 0x5E: return OnOutputPorts(b4);
-    case 0x60: return OnOutputFeedback(ReadS16(rec + 4));
-    case 0x61: return OnOutputModuleInfo(block);
-    case 0x62: return OnOutputDeviceInfo(block);
-    case 0x63: return OnOutputFilterInfo(block);
-    case 0x64: return OnCodecQuality(b4);
-    case 0x65: return OnCodecEqualizerMode(u4);
-    case 0x66: return OnCodecEqualizerGain(u4);
-    case 0x67: return OnCodecChannels(b4);
-    case 0x68: return OnCodecModuleInfo(block);
-    case 0x69: return OnCodecDeviceInfo(block);
-    case 0x6A: return OnDebugTrace(block);
-    default: return;  // 0x5F and codes outside 0x40..0x6A
+    case 0x40:
+        return OnReady();
+    case 0x41:
+        return OnAck(b4);
+    case 0x42:
+        return OnNack(block);
+    case 0x43:
+        return OnPong(u4);
+    case 0x44:
+        return OnExited();
+    case 0x45:
+        return OnPlayerState(b4);
+    case 0x46:
+        return OnPlayerMode(u4);
+    case 0x47:
+        return OnPlayerEnvironmentU32(u4, u8);
+    case 0x48:
+        return OnPlayerEnvironmentStr(u4, u8);
+    case 0x49:
+        return OnInputState(b4);
+    case 0x4A:
+        return OnInputName(u4);
+    case 0x4B:
+        return OnInputCaps(u4);
+    case 0x4C:
+        return OnInputPosition(u4, u8);
+    case 0x4D:
+        return OnInputPositionRange(u4);
+    case 0x4E:
+        return OnInputTimecode(block);
+    case 0x4F:
+        return OnInputTimecodeGranularity(u4);
+    case 0x50:
+        return OnInputDuration(u4);
+    case 0x51:
+        return OnInputStreamInfo(block);
+    case 0x52:
+        return OnInputModuleProbe(ReadS16(rec + 4));
+    case 0x53:
+        return OnInputModuleInfo(block);
+    case 0x54:
+        return OnInputDeviceInfo(block);
+    case 0x55:
+        return OnInputFilterInfo(block);
+    case 0x56:
+        return OnOutputState(b4);
+    case 0x57:
+        return OnOutputName(u4);
+    case 0x58:
+        return OnOutputCaps(u4);
+    case 0x59:
+        return OnOutputVolume(block);
+    case 0x5A:
+        return OnOutputBalance(rec[6]);
+    case 0x5B:
+        return OnOutputPcmLevel(rec[5]);
+    case 0x5C:
+        return OnOutputMasterLevel(b4);
+    case 0x5D:
+        return OnOutputChannels(b4);
+    case 0x5E:
+        return OnOutputPorts(b4);
+    case 0x60:
+        return OnOutputFeedback(ReadS16(rec + 4));
+    case 0x61:
+        return OnOutputModuleInfo(block);
+    case 0x62:
+        return OnOutputDeviceInfo(block);
+    case 0x63:
+        return OnOutputFilterInfo(block);
+    case 0x64:
+        return OnCodecQuality(b4);
+    case 0x65:
+        return OnCodecEqualizerMode(u4);
+    case 0x66:
+        return OnCodecEqualizerGain(u4);
+    case 0x67:
+        return OnCodecChannels(b4);
+    case 0x68:
+        return OnCodecModuleInfo(block);
+    case 0x69:
+        return OnCodecDeviceInfo(block);
+    case 0x6A:
+        return OnDebugTrace(block);
+    default:
+        return; // 0x5F and codes outside 0x40..0x6A
     }
 }
 
 // ---------------------------------------------------------- TIxaudioPlayer
 
-void ReferenceDecoderExports();  // decoder_io_win.cpp: keeps the exports linked
+void ReferenceDecoderExports(); // decoder_io_win.cpp: keeps the exports linked
 
 TIxaudioPlayer::TIxaudioPlayer(HINSTANCE instance) : XaudioPlayer(instance) {
     ReferenceDecoderExports();
@@ -202,13 +252,13 @@ void TIxaudioPlayer::Sync() {
     for (;;) {
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (IsDecoderAppTerminating()) return;  // held-back commands are dropped
+            if (IsDecoderAppTerminating()) return; // held-back commands are dropped
             if (GetTickCount() - start > kSyncBoundMs) break;
             // Up to 10 ms, cut short by the library's next post.
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             continue;
         }
-        if (msg.message == WM_QUIT) return;  // leave it for the thread's loop
+        if (msg.message == WM_QUIT) return; // leave it for the thread's loop
         if (msg.message == kPlayerCommand && msg.hwnd == nullptr) kept.emplace_back(msg.wParam, msg.lParam);
         xa::Message rec;
         const int r = Lib(api_->getMessage, kLibFault, player_, &rec);
@@ -219,7 +269,8 @@ void TIxaudioPlayer::Sync() {
         if (GetTickCount() - start > kSyncBoundMs) break;
     }
     // The command's argument record (lParam) travels with it.
-    for (const auto& [w, l] : kept) PostThreadMessageA(GetCurrentThreadId(), kPlayerCommand, w, l);
+    for (const auto& [w, l] : kept)
+        PostThreadMessageA(GetCurrentThreadId(), kPlayerCommand, w, l);
 }
 
 bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, const MpegCallbacks& callbacks,
@@ -256,8 +307,10 @@ bool TIxaudioPlayer::Play() {
 
 void TIxaudioPlayer::Pause() {
     if (!player_) return;
-    if (playerState_ == 2) Lib(api_->control, kLibFault, player_, xa::kCtlPlay);
-    else if (playerState_ == 1) Lib(api_->control, kLibFault, player_, xa::kCtlPause);
+    if (playerState_ == 2)
+        Lib(api_->control, kLibFault, player_, xa::kCtlPlay);
+    else if (playerState_ == 1)
+        Lib(api_->control, kLibFault, player_, xa::kCtlPause);
 }
 
 void TIxaudioPlayer::Stop() {
@@ -280,7 +333,8 @@ void TIxaudioPlayer::ExpandEqualizer(const std::uint8_t bands[10], std::uint8_t 
     static constexpr int kRepeat[10] = {1, 1, 1, 1, 1, 1, 2, 4, 8, 12};
     int k = 0;
     for (int b = 0; b < 10; ++b)
-        for (int r = 0; r < kRepeat[b]; ++r) table[k++] = bands[b];
+        for (int r = 0; r < kRepeat[b]; ++r)
+            table[k++] = bands[b];
     std::memcpy(table + 32, table, 32);
 }
 
@@ -301,7 +355,9 @@ void TIxaudioPlayer::OnReady() {
     Lib(api_->controlInt, kLibFault, player_, xa::kCtlPositionNotify, 1);
 }
 
-void TIxaudioPlayer::OnAck(std::uint8_t) { lastError_[0] = 0; }
+void TIxaudioPlayer::OnAck(std::uint8_t) {
+    lastError_[0] = 0;
+}
 
 void TIxaudioPlayer::OnNack(const std::uint8_t* block) {
     const char* text = Lib(api_->errorString, static_cast<const char*>(nullptr), ReadS16(block + 2));

@@ -83,71 +83,71 @@ void SetDecoderAppTerminating(bool terminating) noexcept;
 [[nodiscard]] bool IsDecoderAppTerminating() noexcept;
 
 class XA_Player {
-public:
+  public:
     XA_Player() = default;
     XA_Player(const XA_Player&) = delete;
     XA_Player& operator=(const XA_Player&) = delete;
     virtual ~XA_Player() = default;
     [[nodiscard]] void* Handle() const noexcept { return player_; }
 
-protected:
+  protected:
     void* player_ = nullptr;
 };
 
 class XaudioPlayer : public XA_Player {
-public:
+  public:
     explicit XaudioPlayer(HINSTANCE instance);
     ~XaudioPlayer() override;
 
     virtual void HandleMessage(const xa::Message& m);
 
     // Notification operations, one per code 0x40..0x5E, then 0x60..0x6A.
-    virtual void OnReady() {}                                          // 0x40
-    virtual void OnAck(std::uint8_t) {}                                // 0x41
-    virtual void OnNack(const std::uint8_t*) {}                        // 0x42
-    virtual void OnPong(std::uint32_t) {}                              // 0x43
-    virtual void OnExited() {}                                         // 0x44
-    virtual void OnPlayerState(std::uint8_t) {}                        // 0x45
-    virtual void OnPlayerMode(std::uint32_t) {}                        // 0x46
-    virtual void OnPlayerEnvironmentU32(std::uint32_t, std::uint32_t) {}  // 0x47
-    virtual void OnPlayerEnvironmentStr(std::uint32_t, std::uint32_t) {}  // 0x48
-    virtual void OnInputState(std::uint8_t) {}                         // 0x49
-    virtual void OnInputName(std::uint32_t) {}                         // 0x4A
-    virtual void OnInputCaps(std::uint32_t) {}                         // 0x4B
-    virtual void OnInputPosition(std::uint32_t, std::uint32_t) {}      // 0x4C
-    virtual void OnInputPositionRange(std::uint32_t) {}                // 0x4D
-    virtual void OnInputTimecode(const std::uint8_t*) {}               // 0x4E
-    virtual void OnInputTimecodeGranularity(std::uint32_t) {}          // 0x4F
-    virtual void OnInputDuration(std::uint32_t) {}                     // 0x50
-    virtual void OnInputStreamInfo(const std::uint8_t*) {}             // 0x51
-    virtual void OnInputModuleProbe(std::int16_t) {}                   // 0x52
-    virtual void OnInputModuleInfo(const std::uint8_t*) {}             // 0x53
-    virtual void OnInputDeviceInfo(const std::uint8_t*) {}             // 0x54
-    virtual void OnInputFilterInfo(const std::uint8_t*) {}             // 0x55
-    virtual void OnOutputState(std::uint8_t) {}                        // 0x56
-    virtual void OnOutputName(std::uint32_t) {}                        // 0x57
-    virtual void OnOutputCaps(std::uint32_t) {}                        // 0x58
-    virtual void OnOutputVolume(const std::uint8_t*) {}                // 0x59
-    virtual void OnOutputBalance(std::uint8_t) {}                      // 0x5A
-    virtual void OnOutputPcmLevel(std::uint8_t) {}                     // 0x5B
-    virtual void OnOutputMasterLevel(std::uint8_t) {}                  // 0x5C
-    virtual void OnOutputChannels(std::uint8_t) {}                     // 0x5D
-    virtual void OnOutputPorts(std::uint8_t) {}                        // 0x5E
-    virtual void OnOutputFeedback(std::int16_t) {}                     // 0x60
-    virtual void OnOutputModuleInfo(const std::uint8_t*) {}            // 0x61
-    virtual void OnOutputDeviceInfo(const std::uint8_t*) {}            // 0x62
-    virtual void OnOutputFilterInfo(const std::uint8_t*) {}            // 0x63
-    virtual void OnCodecQuality(std::uint8_t) {}                       // 0x64
-    virtual void OnCodecEqualizerMode(std::uint32_t) {}                // 0x65
-    virtual void OnCodecEqualizerGain(std::uint32_t) {}                // 0x66
-    virtual void OnCodecChannels(std::uint8_t) {}                      // 0x67
-    virtual void OnCodecModuleInfo(const std::uint8_t*) {}             // 0x68
-    virtual void OnCodecDeviceInfo(const std::uint8_t*) {}             // 0x69
-    virtual void OnDebugTrace(const std::uint8_t*) {}                  // 0x6A
+    virtual void OnReady() {}                                            // 0x40
+    virtual void OnAck(std::uint8_t) {}                                  // 0x41
+    virtual void OnNack(const std::uint8_t*) {}                          // 0x42
+    virtual void OnPong(std::uint32_t) {}                                // 0x43
+    virtual void OnExited() {}                                           // 0x44
+    virtual void OnPlayerState(std::uint8_t) {}                          // 0x45
+    virtual void OnPlayerMode(std::uint32_t) {}                          // 0x46
+    virtual void OnPlayerEnvironmentU32(std::uint32_t, std::uint32_t) {} // 0x47
+    virtual void OnPlayerEnvironmentStr(std::uint32_t, std::uint32_t) {} // 0x48
+    virtual void OnInputState(std::uint8_t) {}                           // 0x49
+    virtual void OnInputName(std::uint32_t) {}                           // 0x4A
+    virtual void OnInputCaps(std::uint32_t) {}                           // 0x4B
+    virtual void OnInputPosition(std::uint32_t, std::uint32_t) {}        // 0x4C
+    virtual void OnInputPositionRange(std::uint32_t) {}                  // 0x4D
+    virtual void OnInputTimecode(const std::uint8_t*) {}                 // 0x4E
+    virtual void OnInputTimecodeGranularity(std::uint32_t) {}            // 0x4F
+    virtual void OnInputDuration(std::uint32_t) {}                       // 0x50
+    virtual void OnInputStreamInfo(const std::uint8_t*) {}               // 0x51
+    virtual void OnInputModuleProbe(std::int16_t) {}                     // 0x52
+    virtual void OnInputModuleInfo(const std::uint8_t*) {}               // 0x53
+    virtual void OnInputDeviceInfo(const std::uint8_t*) {}               // 0x54
+    virtual void OnInputFilterInfo(const std::uint8_t*) {}               // 0x55
+    virtual void OnOutputState(std::uint8_t) {}                          // 0x56
+    virtual void OnOutputName(std::uint32_t) {}                          // 0x57
+    virtual void OnOutputCaps(std::uint32_t) {}                          // 0x58
+    virtual void OnOutputVolume(const std::uint8_t*) {}                  // 0x59
+    virtual void OnOutputBalance(std::uint8_t) {}                        // 0x5A
+    virtual void OnOutputPcmLevel(std::uint8_t) {}                       // 0x5B
+    virtual void OnOutputMasterLevel(std::uint8_t) {}                    // 0x5C
+    virtual void OnOutputChannels(std::uint8_t) {}                       // 0x5D
+    virtual void OnOutputPorts(std::uint8_t) {}                          // 0x5E
+    virtual void OnOutputFeedback(std::int16_t) {}                       // 0x60
+    virtual void OnOutputModuleInfo(const std::uint8_t*) {}              // 0x61
+    virtual void OnOutputDeviceInfo(const std::uint8_t*) {}              // 0x62
+    virtual void OnOutputFilterInfo(const std::uint8_t*) {}              // 0x63
+    virtual void OnCodecQuality(std::uint8_t) {}                         // 0x64
+    virtual void OnCodecEqualizerMode(std::uint32_t) {}                  // 0x65
+    virtual void OnCodecEqualizerGain(std::uint32_t) {}                  // 0x66
+    virtual void OnCodecChannels(std::uint8_t) {}                        // 0x67
+    virtual void OnCodecModuleInfo(const std::uint8_t*) {}               // 0x68
+    virtual void OnCodecDeviceInfo(const std::uint8_t*) {}               // 0x69
+    virtual void OnDebugTrace(const std::uint8_t*) {}                    // 0x6A
 
     [[nodiscard]] HWND Window() const noexcept { return window_; }
 
-protected:
+  protected:
     // Calls one of the library's operations under the foreign-call guard: a
     // fault inside the library gives onFault instead of ending the process.
     template <class R, class... P, class... A> R Lib(R (*fn)(P...), R onFault, A&&... args) const {
@@ -158,12 +158,12 @@ protected:
     const XaudioApi* api_ = nullptr;
     HWND window_ = nullptr;
 
-private:
+  private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
 };
 
 class TIxaudioPlayer : public XaudioPlayer {
-public:
+  public:
     explicit TIxaudioPlayer(HINSTANCE instance);
 
     [[nodiscard]] bool OpenInput(const char* location, bool useProgramModule, const MpegCallbacks& callbacks,
@@ -207,19 +207,21 @@ public:
     static constexpr std::uint32_t kSyncTag = 777;
     static constexpr DWORD kSyncBoundMs = 15000;
 
-protected:
+  protected:
     void OnReady() override;
     void OnAck(std::uint8_t) override;
     void OnNack(const std::uint8_t* block) override;
     void OnPlayerState(std::uint8_t s) override { playerState_ = s; }
     void OnInputState(std::uint8_t s) override { inputState_ = s; }
-    void OnInputPosition(std::uint32_t offset, std::uint32_t) override { position_ = static_cast<std::int32_t>(offset); }
+    void OnInputPosition(std::uint32_t offset, std::uint32_t) override {
+        position_ = static_cast<std::int32_t>(offset);
+    }
     void OnInputTimecode(const std::uint8_t* block) override;
     void OnInputDuration(std::uint32_t seconds) override { duration_ = static_cast<std::int32_t>(seconds); }
     void OnInputStreamInfo(const std::uint8_t* block) override;
     void OnInputModuleInfo(const std::uint8_t* block) override;
 
-private:
+  private:
     std::atomic<std::uint8_t> playerState_{0};
     std::atomic<std::uint8_t> inputState_{1};
     std::atomic<std::uint32_t> timeCode_{0};

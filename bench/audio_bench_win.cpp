@@ -53,7 +53,8 @@ bool StopAndSettle(PlaybackChain& chain) {
     return PumpUntil(
         [&] {
             TMPEGPlayer* mpeg = chain.Mpeg();
-            return chain.Front().IsStopped() && (!mpeg || !mpeg->Decoder() || mpeg->Decoder()->InputState() == 1);
+            return chain.Front().IsStopped() &&
+                   (!mpeg || !mpeg->Decoder() || mpeg->Decoder()->InputState() == 1);
         },
         15000);
 }
@@ -61,7 +62,7 @@ bool StopAndSettle(PlaybackChain& chain) {
 struct Run {
     double wall = -1;
     double cpu = -1;
-    double audioSeconds = 0;  // the decoder's length of the file
+    double audioSeconds = 0; // the decoder's length of the file
 };
 
 // The moment the decoder reaches the end of its input. Its state changes on
@@ -70,7 +71,7 @@ struct Run {
 // sets an event right after the decoder handled the notification. Waiting on
 // it costs nothing while decoding runs and is seen at once, unlike a poll.
 class EndWatch {
-public:
+  public:
     static EndWatch& For(TIxaudioPlayer& decoder) {
         static EndWatch watch(decoder);
         return watch;
@@ -95,8 +96,9 @@ public:
         }
     }
 
-private:
-    explicit EndWatch(TIxaudioPlayer& decoder) : decoder_(decoder), ended_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+  private:
+    explicit EndWatch(TIxaudioPlayer& decoder)
+        : decoder_(decoder), ended_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
         self_ = this;
         original_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(decoder.Window(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&EndWatch::Proc)));
@@ -136,7 +138,8 @@ Run DecodeOnce(PlaybackChain& chain, const std::string& file) {
 
 // Mean time from the play command to the first byte in the device file over
 // `repeats` plays after a first, warming one; -1 when no sound came.
-double FirstSampleMs(PlaybackChain& chain, const std::string& location, const std::string& capture, int repeats) {
+double FirstSampleMs(PlaybackChain& chain, const std::string& location, const std::string& capture,
+                     int repeats) {
     double sum = 0;
     for (int i = 0; i <= repeats; ++i) {
         DeleteFileA(capture.c_str());
@@ -163,7 +166,8 @@ void AllEffectsOn(TISFX& sfx) {
     sfx.SetFidelityVolume(50);
     sfx.SetBoostEnable(true);
     sfx.SetBoostVolume(50);
-    for (int b = 0; b < 10; ++b) sfx.SetEqualizeBand(b, 30 + 5 * b);
+    for (int b = 0; b < 10; ++b)
+        sfx.SetEqualizeBand(b, 30 + 5 * b);
 }
 
 TMPEGPlayer* Decoding(PlaybackChain& chain) {
@@ -190,7 +194,7 @@ std::vector<Run> DecodeRepeats(PlaybackChain& chain, const std::string& file, in
 
 // Decoding speed: the effects engine as it starts, all effects off.
 int DecodeRuns(PlaybackChain& chain, const std::string& file, int repeats) {
-    chain.Play(file);  // makes the MPEG player and its decoder
+    chain.Play(file); // makes the MPEG player and its decoder
     if (!PumpUntil([&] { return chain.Mpeg() && chain.Mpeg()->Decoder(); }, 15000)) return 1;
     StopAndSettle(chain);
     if (!Decoding(chain)) return 1;
@@ -206,7 +210,8 @@ int DecodeRuns(PlaybackChain& chain, const std::string& file, int repeats) {
     return 0;
 }
 
-int PlayRuns(PlaybackChain& chain, const std::string& file, const std::string& capture, int repeats, int peerPort) {
+int PlayRuns(PlaybackChain& chain, const std::string& file, const std::string& capture, int repeats,
+             int peerPort) {
     // Sound card output: time to the first sample the device receives. The
     // first play also loads the library and warms the caches.
     const double first = FirstSampleMs(chain, file, capture, repeats);
@@ -229,7 +234,8 @@ int PlayRuns(PlaybackChain& chain, const std::string& file, const std::string& c
     if (runs.empty()) return 1;
     const double audioSeconds = runs[0].audioSeconds;
     double fxCpu = 0;
-    for (std::size_t i = 1; i < runs.size(); ++i) fxCpu += runs[i].cpu;
+    for (std::size_t i = 1; i < runs.size(); ++i)
+        fxCpu += runs[i].cpu;
     std::printf("decode_all_fx_cpu_s %.4f\n", fxCpu / repeats);
     std::printf("cpu_share_all_fx %.4f\n", audioSeconds > 0 ? fxCpu / repeats / audioSeconds : 0.0);
     std::printf("first_sample_ms %.1f\n", first);
@@ -237,7 +243,7 @@ int PlayRuns(PlaybackChain& chain, const std::string& file, const std::string& c
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
@@ -248,9 +254,8 @@ int main(int argc, char** argv) {
         rc = PlayRuns(PlaybackChain::Get(), argv[2], argv[3], std::max(1, std::atoi(argv[4])),
                       argc > 5 ? std::atoi(argv[5]) : 0);
     } else {
-        std::fprintf(stderr,
-                     "usage: audio_bench decode <mp3> <repeats>\n"
-                     "       audio_bench play <mp3> <capture file> <repeats> [peer port]\n");
+        std::fprintf(stderr, "usage: audio_bench decode <mp3> <repeats>\n"
+                             "       audio_bench play <mp3> <capture file> <repeats> [peer port]\n");
     }
     std::fflush(stdout);
     // The player thread and the decoder live until the process ends.

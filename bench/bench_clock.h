@@ -29,7 +29,9 @@ inline double ProcessCpuSeconds() {
     FILETIME created, exited, kernel, user;
     GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
     auto seconds = [](FILETIME t) {
-        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e7;
+        return static_cast<double>(static_cast<unsigned long long>(t.dwHighDateTime) << 32 |
+                                   t.dwLowDateTime) /
+               1e7;
     };
     return seconds(kernel) + seconds(user);
 #else
@@ -39,4 +41,4 @@ inline double ProcessCpuSeconds() {
 #endif
 }
 
-}  // namespace zul::bench
+} // namespace zul::bench

@@ -31,7 +31,8 @@ long long DecodeOnce(const char* path) {
     const long* rates = nullptr;
     size_t count = 0;
     mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i) mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    for (size_t i = 0; i < count; ++i)
+        mpg123_format(mh, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
     long long total = -1;
     if (mpg123_open(mh, path) == MPG123_OK) {
         unsigned char buf[8192];
@@ -52,7 +53,7 @@ long long DecodeOnce(const char* path) {
     return total;
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     mpg123_handle* probe = mpg123_new(nullptr, nullptr);
     std::printf("decoder %s\n", probe ? mpg123_current_decoder(probe) : "?");
     if (probe) mpg123_delete(probe);
-    if (DecodeOnce(argv[1]) <= 0) {  // warm: file cache, library tables
+    if (DecodeOnce(argv[1]) <= 0) { // warm: file cache, library tables
         std::fprintf(stderr, "cannot decode %s\n", argv[1]);
         return 1;
     }

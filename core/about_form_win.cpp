@@ -10,7 +10,6 @@
 bool AboutBoxOpen = false;
 TForm13* Form13 = nullptr;
 
-
 // ------------------------------------------------------------ link label
 
 TLinkLabel::TLinkLabel(vcl::TWinControl* parent) : vcl::TLabel(parent) {}
@@ -50,8 +49,8 @@ LRESULT TLinkLabel::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 // ------------------------------------------------------------ the form
 
 TForm13::TForm13()
-    : vcl::TForm(nullptr), Label1(this), Label2(this), Label3(this), Label4(this), Label5(this), Button1(this),
-      Button3(this) {
+    : vcl::TForm(nullptr), Label1(this), Label2(this), Label3(this), Label4(this), Label5(this),
+      Button1(this), Button3(this) {
     windowClassName = "TForm13";
     borderStyle = vcl::TBorderStyle::Dialog;
     centerOnScreen = true;
@@ -114,7 +113,9 @@ void TForm13::Label4Click() {
     ShellExecuteA(nullptr, "open", Label4.GetText().c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
 }
 
-void TForm13::Button3Click() { (void)RunHelp("::/About.htm"); }
+void TForm13::Button3Click() {
+    (void)RunHelp("::/About.htm");
+}
 
 void TForm13::Paint(HDC dc) {
     // The program's picture, stretched to 103 x 92, drawn over the form's colour.

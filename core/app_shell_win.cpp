@@ -22,7 +22,8 @@ std::string ExeLongName() {
 }
 
 std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -83,7 +84,9 @@ void TAppShell::WriteKey(const char* key, const std::string& value) {
     (void)TIniFile(iniFile_).WriteString("AppShell", key, value);
 }
 
-void TAppShell::SetIniFile(const std::string& path) { iniFile_ = Expand(path); }
+void TAppShell::SetIniFile(const std::string& path) {
+    iniFile_ = Expand(path);
+}
 
 void TAppShell::SetAppShellShowStyle(int style) {
     if (style == showStyle_) return;
@@ -129,7 +132,8 @@ HICON TAppShell::GetSysTrayShortcutIconHandle() {
         return smallIcon_;
     SetSysTrayIconsFile(ExeLongName());
     SetSysTrayShortcutIconNum(0);
-    if (ExtractIconExA(iconsFile_.c_str(), 0, &largeIcon_, &smallIcon_, 1) > 0 && smallIcon_) return smallIcon_;
+    if (ExtractIconExA(iconsFile_.c_str(), 0, &largeIcon_, &smallIcon_, 1) > 0 && smallIcon_)
+        return smallIcon_;
     // The program carries no icon of its own yet: the system's application icon.
     return LoadIcon(nullptr, IDI_APPLICATION);
 }
@@ -249,14 +253,19 @@ void TAppShell::OnCaptionApply() {
 
 LRESULT TAppShell::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case kApplyStyle: OnTaskBarApply(); return 0;
+    case kApplyStyle:
+        OnTaskBarApply();
+        return 0;
     case kTrayNotify:
         if (notifyCallback) notifyCallback(static_cast<UINT>(lParam));
         return 0;
-    case kApplyCaption: OnCaptionApply(); return 0;
+    case kApplyCaption:
+        OnCaptionApply();
+        return 0;
     case WM_TIMER:
         if (wParam == kCaptionTimer) {
-            if (pauseTicks_ <= 3) ++pauseTicks_;
+            if (pauseTicks_ <= 3)
+                ++pauseTicks_;
             else {
                 ++captionPos_;
                 MakeCaptionText();
@@ -264,7 +273,8 @@ LRESULT TAppShell::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         break;
-    default: break;
+    default:
+        break;
     }
     return vcl::TWinControl::Dispatch(msg, wParam, lParam);
 }

@@ -44,7 +44,6 @@ zul::SiteAppSettings SiteAppSettings;
 QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
 bool HotKeyBusy = false;
 
-
 namespace {
 
 constexpr UINT WM_ZUL_IGNORED = WM_USER + 263;
@@ -89,7 +88,9 @@ template <class T> void FreeGlobal(T*& p) {
     delete old;
 }
 
-bool OptionYes(const char* section, const char* key) { return TIOption(section, key).GetText() == "Yes"; }
+bool OptionYes(const char* section, const char* key) {
+    return TIOption(section, key).GetText() == "Yes";
+}
 
 // What the front player reads from Options.ini when it is made.
 AudioPlayerOptions ReadPlayerOptions() {
@@ -103,14 +104,18 @@ AudioPlayerOptions ReadPlayerOptions() {
     return o;
 }
 
-std::string SiteAppFile() { return ExecutableFolder() + "\\SiteApp.ini"; }
+std::string SiteAppFile() {
+    return ExecutableFolder() + "\\SiteApp.ini";
+}
 
 // Each setting is read as at most 999 characters.
 std::string ReadSiteApp(const TIniFile& ini, const std::string& key) {
     return ini.ReadString("SiteApp", key, "??").substr(0, 999);
 }
 
-std::string ReadOptionText(const char* section, const char* key) { return TIOption(section, key).GetText(); }
+std::string ReadOptionText(const char* section, const char* key) {
+    return TIOption(section, key).GetText();
+}
 
 // Replaces the short (8.3) parts of a path by their long names.
 std::string ExpandShortPath(const std::string& path) {
@@ -130,7 +135,8 @@ std::string ReadHandOverText(HWND window) {
         SIZE_T size = GlobalSize(data);
         if (const char* p = static_cast<const char*>(GlobalLock(data))) {
             SIZE_T len = 0;
-            while (len < size && p[len] != '\0') ++len;
+            while (len < size && p[len] != '\0')
+                ++len;
             if (len < size) text.assign(p, len);
             GlobalUnlock(data);
         }
@@ -139,12 +145,14 @@ std::string ReadHandOverText(HWND window) {
     return text;
 }
 
-bool KeyHeld(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+bool KeyHeld(int vk) {
+    return (GetKeyState(vk) & 0x8000) != 0;
+}
 
 bool ShortCutMatches(std::uint16_t sc, WPARAM key) {
     if (sc == 0 || (sc & 0xFF) != key) return false;
-    return KeyHeld(VK_SHIFT) == ((sc & zul::kScShift) != 0) && KeyHeld(VK_MENU) == ((sc & zul::kScAlt) != 0) &&
-           KeyHeld(VK_CONTROL) == ((sc & zul::kScCtrl) != 0);
+    return KeyHeld(VK_SHIFT) == ((sc & zul::kScShift) != 0) &&
+           KeyHeld(VK_MENU) == ((sc & zul::kScAlt) != 0) && KeyHeld(VK_CONTROL) == ((sc & zul::kScCtrl) != 0);
 }
 
 TSiteMainPage* PageOfWindow(HWND w) {
@@ -153,7 +161,6 @@ TSiteMainPage* PageOfWindow(HWND w) {
         if (p->HandleAllocated() && p->GetHandle() == w) return p;
     return nullptr;
 }
-
 
 UINT_PTR trayTimer = 0;
 void CALLBACK TrayClickTimer(HWND, UINT, UINT_PTR id, DWORD) {
@@ -186,8 +193,12 @@ void AppendLine(const char* variable, const std::string& line) {
 }
 } // namespace
 
-void RecordHandOver(const std::string& line) { AppendLine("ZUL_HANDOVER_LOG", line); }
-void RecordEvent(const std::string& line) { AppendLine("ZUL_EVENT_LOG", line); }
+void RecordHandOver(const std::string& line) {
+    AppendLine("ZUL_HANDOVER_LOG", line);
+}
+void RecordEvent(const std::string& line) {
+    AppendLine("ZUL_EVENT_LOG", line);
+}
 
 // ------------------------------------------------------------ construction
 
@@ -238,7 +249,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
 
     {
         TIniFile siteApp(SiteAppFile());
-        SiteAppSettings = zul::ReadSiteAppSettings([&siteApp](const std::string& key) { return ReadSiteApp(siteApp, key); });
+        SiteAppSettings = zul::ReadSiteAppSettings(
+            [&siteApp](const std::string& key) { return ReadSiteApp(siteApp, key); });
     }
     RegisterHotKeys(false);
 
@@ -278,7 +290,9 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     }
 }
 
-TBackForm::~TBackForm() { BeforeDestruction(); }
+TBackForm::~TBackForm() {
+    BeforeDestruction();
+}
 
 void TBackForm::CreateParams(vcl::TCreateParams& p) {
     vcl::TForm::CreateParams(p);
@@ -370,11 +384,17 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_QUERYENDSESSION:
         if (ZULManager) ZULManager->ShutDownApplication();
         return 1;
-    case WM_NCPAINT: return 0;
-    case WM_HOTKEY: DoHotKeyCommand(static_cast<int>(wParam)); return 0;
-    case WM_ZUL_MESSAGE_BOX_NUM: return HandleNumberedMessageBox(this, static_cast<LPARAM>(wParam));
-    case WM_ZUL_MESSAGE_BOX_TEXT: return HandleTextMessageBox(this, static_cast<LPARAM>(wParam));
-    case WM_ZUL_IGNORED: return 0;
+    case WM_NCPAINT:
+        return 0;
+    case WM_HOTKEY:
+        DoHotKeyCommand(static_cast<int>(wParam));
+        return 0;
+    case WM_ZUL_MESSAGE_BOX_NUM:
+        return HandleNumberedMessageBox(this, static_cast<LPARAM>(wParam));
+    case WM_ZUL_MESSAGE_BOX_TEXT:
+        return HandleTextMessageBox(this, static_cast<LPARAM>(wParam));
+    case WM_ZUL_IGNORED:
+        return 0;
     case WM_ZUL_ACTIVATE:
         RecordHandOver("555 " + std::to_string(static_cast<long long>(wParam)));
         if (ZULManager) ZULManager->OpenApplication(0, "");
@@ -407,7 +427,8 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ZUL_HANDOVER:
         ReceiveCommandLine(static_cast<int>(static_cast<INT_PTR>(wParam)));
         return 0;
-    default: break;
+    default:
+        break;
     }
     return vcl::TForm::Dispatch(msg, wParam, lParam);
 }
@@ -487,20 +508,25 @@ void TBackForm::AppMessageHandler(MSG& msg, bool& handled) {
             char cls[450] = "";
             if (active) GetClassNameA(active, cls, sizeof cls);
             std::string c = cls;
-            if (c == "TAdvancedFileOpenForm") topic = "::/Zul_browser.htm";
-            else if (c == "IBrowserPreviewDialog") topic = "::/Preview.htm";
-            else if (c == "ZULDownloaderForm") topic = "::/Zul_downloader.htm";
+            if (c == "TAdvancedFileOpenForm")
+                topic = "::/Zul_browser.htm";
+            else if (c == "IBrowserPreviewDialog")
+                topic = "::/Preview.htm";
+            else if (c == "ZULDownloaderForm")
+                topic = "::/Zul_downloader.htm";
             else if (c == "TIPreferences") {
                 PostMessageA(active, WM_USER + 516, 0, 0);
                 handled = true;
                 return;
-            } else return;
+            } else
+                return;
         }
         RunHelp(topic);
         handled = true;
         return;
     }
-    default: break;
+    default:
+        break;
     }
     if (DialogActive) return;
     for (const TLocalHotKey& k : LocalHotKeys) {
@@ -527,21 +553,35 @@ void TBackForm::DoHotKeyCommand(int id) {
         return (hms[0] * 3600 + hms[1] * 60 + hms[2]) * 1000.0;
     };
     switch (id) {
-    case 525: (void)thread->PostPlay(); break;
-    case 526: (void)thread->PostStop(); break;
-    case 527: (void)thread->PostPause(); break;
-    case 528: (void)thread->PostPrevious(); break;
-    case 529: (void)thread->PostNext(); break;
+    case 525:
+        (void)thread->PostPlay();
+        break;
+    case 526:
+        (void)thread->PostStop();
+        break;
+    case 527:
+        (void)thread->PostPause();
+        break;
+    case 528:
+        (void)thread->PostPrevious();
+        break;
+    case 529:
+        (void)thread->PostNext();
+        break;
     case 530:
         BringPlayerToFront();
         (void)PlayLastOpened();
         break;
-    case 531: MinimizeSiteApp(); break;
+    case 531:
+        MinimizeSiteApp();
+        break;
     case 533:
         OpenClosePlayListPage();
         BringPlayerToFront();
         break;
-    case 534: TerminateSiteApp(); break;
+    case 534:
+        TerminateSiteApp();
+        break;
     case 536:
     case 537: {
         long v = static_cast<long>(AudioPlayer->GetMonoVolume()) + (id == 536 ? 6553 : -6553);
@@ -559,7 +599,8 @@ void TBackForm::DoHotKeyCommand(int id) {
         if (id == 539 && p >= 10000) (void)thread->PostSeek(static_cast<int>((p - 10000) / l * units));
         break;
     }
-    default: break; // 532, 535 and anything else: nothing
+    default:
+        break; // 532, 535 and anything else: nothing
     }
 }
 
@@ -577,7 +618,8 @@ void RegisterHotKeys(bool unregisterOnly) {
         std::uint16_t sc = zul::TextToShortCut(text);
         if (sc == 0 || !back) continue;
         // A key that another program holds is refused silently.
-        if (RegisterHotKey(back, id, zul::ModifierBits(sc), sc & 0xFF)) RecordEvent("hotkey-registered " + std::to_string(id));
+        if (RegisterHotKey(back, id, zul::ModifierBits(sc), sc & 0xFF))
+            RecordEvent("hotkey-registered " + std::to_string(id));
     }
     if (unregisterOnly) return;
     for (int i = 0; i < 15; ++i) {
@@ -585,7 +627,8 @@ void RegisterHotKeys(bool unregisterOnly) {
         if (text.empty() || text == "None") continue;
         std::uint16_t sc = zul::TextToShortCut(text);
         if (sc == 0) continue;
-        LocalHotKeys.Add({static_cast<std::int32_t>(zul::ModifierBits(sc)), sc & 0xFF, zul::kFirstHotKeyId + i});
+        LocalHotKeys.Add(
+            {static_cast<std::int32_t>(zul::ModifierBits(sc)), sc & 0xFF, zul::kFirstHotKeyId + i});
     }
 }
 
@@ -616,7 +659,8 @@ void TrayIconNotify(UINT mouseMessage) {
         PlayerPopupMenu->Popup(pt.x, pt.y, BackWindowHandle);
         break;
     }
-    default: break;
+    default:
+        break;
     }
 }
 

@@ -31,7 +31,7 @@ class TPTreeListView;
 struct TLocalHotKey {
     std::int32_t modifiers; // 1 Alt, 2 Ctrl, 4 Shift
     std::int32_t key;
-    std::int32_t id;        // 525 to 539
+    std::int32_t id; // 525 to 539
 };
 
 class TBackForm : public vcl::TForm {

@@ -20,8 +20,8 @@ const std::uint8_t* PixelAt(ConstPixels p, int x, int y) {
 }
 } // namespace
 
-void DrawGlow(Pixels out, ConstPixels background, int offsetX, int offsetY, int position, int direction, Rgb light,
-              Rgb dark) {
+void DrawGlow(Pixels out, ConstPixels background, int offsetX, int offsetY, int position, int direction,
+              Rgb light, Rgb dark) {
     const int columns = out.width < kGlowWidth ? out.width : kGlowWidth;
     for (int x = 0; x < columns; ++x) {
         // Channels in row order: blue, green, red.
@@ -46,13 +46,16 @@ void DrawSeparator(Pixels out, int width, ConstPixels background, int offsetX, i
         const int by = y + offsetY;
         if (!background.bits || by < 0 || by >= background.height) continue;
         std::uint8_t* row = out.bits + static_cast<long>(y) * out.stride;
-        const std::uint8_t* bgRow = background.bits + static_cast<long>(by) * background.stride + 3L * offsetX;
+        const std::uint8_t* bgRow =
+            background.bits + static_cast<long>(by) * background.stride + 3L * offsetX;
         const long bgBytes = 3L * (background.width - offsetX);
         const long outBytes = 3L * out.width;
         if (b0 + 9 < bgBytes && b0 + 9 < outBytes)
-            for (long i = b0; i <= b0 + 9; ++i) row[i] = static_cast<std::uint8_t>(bgRow[i] * 5 / 6);
+            for (long i = b0; i <= b0 + 9; ++i)
+                row[i] = static_cast<std::uint8_t>(bgRow[i] * 5 / 6);
         if (b0 + 16 < bgBytes && b0 + 16 < outBytes)
-            for (long i = b0 + 10; i <= b0 + 16; ++i) row[i] = bgRow[i];
+            for (long i = b0 + 10; i <= b0 + 16; ++i)
+                row[i] = bgRow[i];
     }
 }
 
@@ -86,14 +89,18 @@ void StepText2(int& offset, int& step, int textWidth, int bitmapWidth, int text3
         return;
     }
     if (step == 0) step = 7;
-    if (step > 0 && text3Width + offset + textWidth + step >= bitmapWidth) step = -7;
-    else if (step < 0 && offset + step <= 0) step = 7;
+    if (step > 0 && text3Width + offset + textWidth + step >= bitmapWidth)
+        step = -7;
+    else if (step < 0 && offset + step <= 0)
+        step = 7;
     offset += step;
 }
 
 bool StepBar(Bar& b, int width) {
-    if (b.position <= width && b.direction == 1) b.position += 2;
-    else b.position -= 2;
+    if (b.position <= width && b.direction == 1)
+        b.position += 2;
+    else
+        b.position -= 2;
     if (b.position == 0) b.position = 1;
     if (b.position > width - 1 && b.direction == 1) {
         b.direction = 0;

@@ -33,8 +33,8 @@ struct ConstPixels {
 // Draws the glow into the first 50 columns of every row: each lit pixel is
 // (background + glow) / 2 per channel, the background being the pixel of
 // `background` at (column + offsetX, row + offsetY).
-void DrawGlow(Pixels out, ConstPixels background, int offsetX, int offsetY, int position, int direction, Rgb light,
-              Rgb dark);
+void DrawGlow(Pixels out, ConstPixels background, int offsetX, int offsetY, int position, int direction,
+              Rgb light, Rgb dark);
 
 // The separator after the first text's region of a control `width` pixels
 // wide: in each row, bytes b0 .. b0+9 (b0 = (3 * width - 150) / 2 + 150) become

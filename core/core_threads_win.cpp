@@ -31,7 +31,8 @@ void FreeThreadRegistry() {
 // The session thread is never freed by the back window: the registry's stop
 // ends it (it is left to the process's end like the rest of the running threads).
 void StartActiveThread() {
-    if (!ActiveThread) ActiveThread = new TActiveThread(BackWindowHandle, [] { RecordEvent("active-thread-ended"); });
+    if (!ActiveThread)
+        ActiveThread = new TActiveThread(BackWindowHandle, [] { RecordEvent("active-thread-ended"); });
 }
 
 void CreateDownloadManager() {

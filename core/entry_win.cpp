@@ -22,7 +22,9 @@ constexpr UINT kExitAfterException = static_cast<UINT>(-1);
     ::ExitProcess(kExitAfterException);
 }
 
-LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS*) { EndAfterException(); }
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS*) {
+    EndAfterException();
+}
 
 } // namespace
 

@@ -75,7 +75,8 @@ class PlayerProcesses : public ::testing::Test {
 
     HANDLE StartFirstAndWaitReady(const std::string& args = "") {
         HANDLE first = Start(args);
-        EXPECT_TRUE(WaitUntil([] { return MutexExists(zul::kMutexReady); })) << "first instance never got ready";
+        EXPECT_TRUE(WaitUntil([] { return MutexExists(zul::kMutexReady); }))
+            << "first instance never got ready";
         return first;
     }
 
@@ -107,8 +108,8 @@ TEST_F(PlayerProcesses, SecondInstanceHandsOverItsCommandLine) {
     EXPECT_EQ(ExitCodeWithin(fourth), 0u);
 
     EXPECT_EQ(ReadAll(log_), "1352 2 /BROWSER http://example.test/a\n"
-                              "1352 3 /BROWSER x /*PREVIEW y\n"
-                              "555 0\n");
+                             "1352 3 /BROWSER x /*PREVIEW y\n"
+                             "555 0\n");
     EXPECT_FALSE(MutexExists(zul::kMutexSongsGoingUp)) << "a hand-over lock was left behind";
     CloseFirst(first);
 }
@@ -116,10 +117,12 @@ TEST_F(PlayerProcesses, SecondInstanceHandsOverItsCommandLine) {
 TEST_F(PlayerProcesses, SimultaneousStartsMakeOneFirstInstance) {
     // Several processes at once: exactly one stays up, the others hand over.
     std::vector<HANDLE> started;
-    for (int i = 0; i < 4; ++i) started.push_back(Start("/PLAYER song" + std::to_string(i) + ".mp3"));
+    for (int i = 0; i < 4; ++i)
+        started.push_back(Start("/PLAYER song" + std::to_string(i) + ".mp3"));
     auto ended = [&] {
         int n = 0;
-        for (HANDLE p : started) n += ::WaitForSingleObject(p, 0) == WAIT_OBJECT_0;
+        for (HANDLE p : started)
+            n += ::WaitForSingleObject(p, 0) == WAIT_OBJECT_0;
         return n;
     };
     EXPECT_TRUE(WaitUntil([&] { return ended() == 3; }));

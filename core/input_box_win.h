@@ -16,6 +16,7 @@ class TZULInputForm : public vcl::TForm {
 
 // Returns true when the user confirmed with Ok; `text` then holds the edited line.
 // With `password` the line is masked while typed.
-bool ZulInputQuery(const std::string& caption, const std::string& prompt, std::string& text, bool password = false);
+bool ZulInputQuery(const std::string& caption, const std::string& prompt, std::string& text,
+                   bool password = false);
 
 extern bool DialogActive;

@@ -32,6 +32,10 @@ int PlayLastOpenedItem(int n) {
     return Play();
 }
 
-int PlayLastOpened() { return Play(); }
+int PlayLastOpened() {
+    return Play();
+}
 
-const std::vector<std::string>& LastOpenedItems() { return items; }
+const std::vector<std::string>& LastOpenedItems() {
+    return items;
+}

@@ -27,7 +27,9 @@ void TransferWriteError(const std::string& text, const std::string& caption) {
 }
 
 // A stream that could not copy its source in.
-void StreamCopyFailed(const std::string&) { (void)MainMessageBoxNum(0, 20, MB_OK | MB_ICONHAND, 0); }
+void StreamCopyFailed(const std::string&) {
+    (void)MainMessageBoxNum(0, 20, MB_OK | MB_ICONHAND, 0);
+}
 
 // The front player's texts: status codes and values to the status manager,
 // captions and the tray tool tip to the player application's shell.

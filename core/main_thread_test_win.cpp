@@ -21,7 +21,9 @@ int RecordThread(void* data) {
     return p->answer;
 }
 
-int Throws(void*) { throw std::runtime_error("callback failed"); }
+int Throws(void*) {
+    throw std::runtime_error("callback failed");
+}
 
 int Faults(void* data) {
     volatile int* nowhere = static_cast<int*>(data);
@@ -46,7 +48,8 @@ void PumpUntil(const std::atomic<bool>& done) {
     while (!done && ::GetTickCount() - start < 10000) {
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
         MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageA(&msg);
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
     }
 }
 
@@ -116,7 +119,8 @@ TEST(FaultGuard, RecoversAndNests) {
     bool innerCaught = false;
     EXPECT_TRUE(zul::RunGuarded(
         [](void* c) {
-            *static_cast<bool*>(c) = !zul::RunGuarded([](void* p) { *static_cast<volatile int*>(p) = 1; }, nullptr);
+            *static_cast<bool*>(c) =
+                !zul::RunGuarded([](void* p) { *static_cast<volatile int*>(p) = 1; }, nullptr);
         },
         &innerCaught));
     EXPECT_TRUE(innerCaught);

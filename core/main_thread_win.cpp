@@ -70,7 +70,8 @@ MainThreadCallWindow::MainThreadCallWindow() {
     wc.hInstance = instance;
     wc.lpszClassName = kCallWindowClass;
     ::RegisterClassA(&wc); // a second window finds the class registered already
-    window_.reset(::CreateWindowExA(0, kCallWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
+    window_.reset(
+        ::CreateWindowExA(0, kCallWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
     if (!window_) throw std::runtime_error("cannot create the main-thread call window");
 }
 

@@ -39,7 +39,8 @@ class TRunVCL1 : public TRunVCLBase {
   public:
     using Callback = int (*)(void* data);
 
-    TRunVCL1(Callback callback, void* data, HWND target) : TRunVCLBase(target), callback_(callback), data_(data) {}
+    TRunVCL1(Callback callback, void* data, HWND target)
+        : TRunVCLBase(target), callback_(callback), data_(data) {}
     // result = callback(data); a callback that throws or faults leaves the
     // earlier result.
     void Run() override;
@@ -55,7 +56,8 @@ class TRunVCL2 : public TRunVCLBase {
   public:
     using Callback = int (*)(void* data, TTreeNode* node);
 
-    TRunVCL2(Callback callback, void* data, HWND target) : TRunVCLBase(target), callback_(callback), data_(data) {}
+    TRunVCL2(Callback callback, void* data, HWND target)
+        : TRunVCLBase(target), callback_(callback), data_(data) {}
     void SetNode(TTreeNode* node) { node_ = node; }
     void Run() override;
     [[nodiscard]] int GetResult() const { return result_; }

@@ -7,7 +7,6 @@
 
 using namespace zul::msgbox;
 
-
 namespace {
 std::string ProgramDir() {
     char path[MAX_PATH];
@@ -19,7 +18,9 @@ std::string ProgramDir() {
 
 } // namespace
 
-std::string TMessageForm::MessagesFile() { return ProgramDir() + "\\Data\\ZulMessages.ini"; }
+std::string TMessageForm::MessagesFile() {
+    return ProgramDir() + "\\Data\\ZulMessages.ini";
+}
 
 TMessageForm::TMessageForm(vcl::TForm* owner)
     : vcl::TForm(owner), MessageLbl(this), AbortBtn(this), RetryBtn(this), IgnoreBtn(this), OkBtn(this),
@@ -35,7 +36,7 @@ TMessageForm::TMessageForm(vcl::TForm* owner)
         vcl::TButton* b;
         const char* caption;
         int result;
-    } buttons[] = {{&AbortBtn, "&Abort", 3}, {&RetryBtn, "&Retry", 4}, {&IgnoreBtn, "&Ignore", 5},
+    } buttons[] = {{&AbortBtn, "&Abort", 3}, {&RetryBtn, "&Retry", 4},  {&IgnoreBtn, "&Ignore", 5},
                    {&OkBtn, "Ok", 1},        {&CancelBtn, "Cancel", 2}, {&YesBtn, "&Yes", 6},
                    {&NoBtn, "&No", 7}};
     for (auto& b : buttons) {
@@ -58,19 +59,27 @@ TMessageForm::~TMessageForm() {
 }
 
 void TMessageForm::FreeIcons() {
-    for (HICON i : animation_) DestroyIcon(i);
+    for (HICON i : animation_)
+        DestroyIcon(i);
     animation_.clear();
 }
 
 vcl::TButton* TMessageForm::ButtonFor(Button b) {
     switch (b) {
-    case Button::Ok: return &OkBtn;
-    case Button::Cancel: return &CancelBtn;
-    case Button::Abort: return &AbortBtn;
-    case Button::Retry: return &RetryBtn;
-    case Button::Ignore: return &IgnoreBtn;
-    case Button::Yes: return &YesBtn;
-    case Button::No: return &NoBtn;
+    case Button::Ok:
+        return &OkBtn;
+    case Button::Cancel:
+        return &CancelBtn;
+    case Button::Abort:
+        return &AbortBtn;
+    case Button::Retry:
+        return &RetryBtn;
+    case Button::Ignore:
+        return &IgnoreBtn;
+    case Button::Yes:
+        return &YesBtn;
+    case Button::No:
+        return &NoBtn;
     }
     return &OkBtn;
 }
@@ -109,7 +118,8 @@ void TMessageForm::SetIcon(bool sound) {
         if (animation_.empty()) {
             for (int i = 0; i < 5; ++i) {
                 std::string name = ProgramDir() + "\\Data\\icon" + std::to_string(i) + ".ico";
-                HICON h = static_cast<HICON>(LoadImageA(nullptr, name.c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
+                HICON h = static_cast<HICON>(
+                    LoadImageA(nullptr, name.c_str(), IMAGE_ICON, 32, 32, LR_LOADFROMFILE));
                 if (h) animation_.push_back(h); // a missing frame is left out
             }
         }
@@ -118,7 +128,8 @@ void TMessageForm::SetIcon(bool sound) {
         if (!animation_.empty()) Timer1.SetEnabled(true);
         break;
     }
-    case Icon::None: break;
+    case Icon::None:
+        break;
     }
     iconRect_ = {10, 10, 42, 42};
     iconShown_ = true;
@@ -144,7 +155,8 @@ void TMessageForm::LayOut(bool withCheckBox) {
         GetTextExtentPoint32A(dc, chb.c_str(), static_cast<int>(chb.size()), &sz);
         const int need = sz.cx + GetSystemMetrics(SM_CXMENUCHECK) + 8;
         if (need > l.checkBox.width) l.checkBox.width = need;
-        if (l.formWidth < l.checkBox.left + l.checkBox.width + 15) l.formWidth = l.checkBox.left + l.checkBox.width + 15;
+        if (l.formWidth < l.checkBox.left + l.checkBox.width + 15)
+            l.formWidth = l.checkBox.left + l.checkBox.width + 15;
     }
     SelectObject(dc, old);
     ReleaseDC(nullptr, dc);
@@ -234,13 +246,15 @@ int MainMessageBoxNum(int owner, int number, int flags, int reserved) {
     HWND back = BackWindowHandle;
     if (!back || !IsWindow(back)) return 0;
     // The back window frees the request once it has handled the message.
-    return static_cast<int>(SendMessageA(back, WM_ZUL_MESSAGE_BOX_NUM, reinterpret_cast<WPARAM>(req.release()), 0));
+    return static_cast<int>(
+        SendMessageA(back, WM_ZUL_MESSAGE_BOX_NUM, reinterpret_cast<WPARAM>(req.release()), 0));
 }
 
 bool PostMainMessageBoxNum(int owner, int number, int flags, int reserved) {
     auto req = std::make_unique<TNumberedMBRequest>(TNumberedMBRequest{owner, number, flags, reserved});
     HWND back = BackWindowHandle;
-    if (!back || !PostMessageA(back, WM_ZUL_MESSAGE_BOX_NUM, reinterpret_cast<WPARAM>(req.get()), 0)) return false;
+    if (!back || !PostMessageA(back, WM_ZUL_MESSAGE_BOX_NUM, reinterpret_cast<WPARAM>(req.get()), 0))
+        return false;
     (void)req.release();
     return true;
 }
@@ -249,10 +263,12 @@ int MainMessageBox(int owner, const std::string& text, const std::string& captio
     auto req = std::make_unique<IDMBParams>(IDMBParams{owner, caption, text, flags, reserved});
     HWND back = BackWindowHandle;
     if (!back || !IsWindow(back)) return 0;
-    return static_cast<int>(SendMessageA(back, WM_ZUL_MESSAGE_BOX_TEXT, reinterpret_cast<WPARAM>(req.release()), 0));
+    return static_cast<int>(
+        SendMessageA(back, WM_ZUL_MESSAGE_BOX_TEXT, reinterpret_cast<WPARAM>(req.release()), 0));
 }
 
-void PostMainMessageBox(int owner, const std::string& text, const std::string& caption, int flags, int reserved) {
+void PostMainMessageBox(int owner, const std::string& text, const std::string& caption, int flags,
+                        int reserved) {
     auto req = std::make_unique<IDMBParams>(IDMBParams{owner, caption, text, flags, reserved});
     HWND back = BackWindowHandle;
     if (back && PostMessageA(back, WM_ZUL_MESSAGE_BOX_TEXT, reinterpret_cast<WPARAM>(req.get()), 0))

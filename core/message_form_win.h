@@ -75,7 +75,8 @@ inline constexpr UINT WM_ZUL_MESSAGE_BOX_TEXT = WM_USER + 55;
 int MainMessageBoxNum(int owner, int number, int flags, int reserved);
 bool PostMainMessageBoxNum(int owner, int number, int flags, int reserved);
 int MainMessageBox(int owner, const std::string& text, const std::string& caption, int flags, int reserved);
-void PostMainMessageBox(int owner, const std::string& text, const std::string& caption, int flags, int reserved);
+void PostMainMessageBox(int owner, const std::string& text, const std::string& caption, int flags,
+                        int reserved);
 
 // The back window's handlers (they free the request).
 LRESULT HandleNumberedMessageBox(vcl::TForm* owner, LPARAM wParamRequest);

@@ -7,25 +7,39 @@ namespace zul::msgbox {
 
 std::vector<Button> ButtonSet(std::uint32_t flags) {
     switch (flags & 7u) {
-    case 1: return {Button::Ok, Button::Cancel};
-    case 2: return {Button::Abort, Button::Retry, Button::Ignore};
-    case 3: return {Button::Yes, Button::No, Button::Cancel};
-    case 4: return {Button::Yes, Button::No};
-    case 5: return {Button::Retry, Button::Cancel};
-    default: return {Button::Ok};
+    case 1:
+        return {Button::Ok, Button::Cancel};
+    case 2:
+        return {Button::Abort, Button::Retry, Button::Ignore};
+    case 3:
+        return {Button::Yes, Button::No, Button::Cancel};
+    case 4:
+        return {Button::Yes, Button::No};
+    case 5:
+        return {Button::Retry, Button::Cancel};
+    default:
+        return {Button::Ok};
     }
 }
 
 Icon IconOf(std::uint32_t flags) {
     switch (flags & 0xF0u) {
-    case 0: return Icon::None;
-    case 16: return Icon::Hand;
-    case 32: return Icon::Question;
-    case 48: return Icon::Exclamation;
-    case 64: return Icon::Information;
-    case 80: return Icon::Animated;
-    case 128: return Icon::Application;
-    default: return Icon::Question;
+    case 0:
+        return Icon::None;
+    case 16:
+        return Icon::Hand;
+    case 32:
+        return Icon::Question;
+    case 48:
+        return Icon::Exclamation;
+    case 64:
+        return Icon::Information;
+    case 80:
+        return Icon::Animated;
+    case 128:
+        return Icon::Application;
+    default:
+        return Icon::Question;
     }
 }
 
@@ -59,7 +73,8 @@ Layout ComputeLayout(std::uint32_t flags, const TextMetrics& text, int captionHe
     if (row + 40 > l.formWidth) l.formWidth = row + 40;
     const int offset = (l.formWidth - row) / 2;
     const int top = l.label.top + l.label.height + 25;
-    for (int i = 0; i < n; ++i) l.buttons.push_back({offset + i * (kButtonWidth + 10) - 1, top, kButtonWidth, kButtonHeight});
+    for (int i = 0; i < n; ++i)
+        l.buttons.push_back({offset + i * (kButtonWidth + 10) - 1, top, kButtonWidth, kButtonHeight});
     l.defaultButton = DefaultButtonIndex(flags, n);
     l.formHeight = top + kButtonHeight + captionHeight + 15;
 
@@ -80,7 +95,8 @@ std::int32_t LenientInt(const std::string& text, std::int32_t def) {
     char* end = nullptr;
     errno = 0;
     long v = std::strtol(s, &end, 10);
-    while (end && (*end == ' ' || *end == '\t')) ++end;
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
     if (end == s || (end && *end != '\0') || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return def;
     return static_cast<std::int32_t>(v);
 }

@@ -58,14 +58,14 @@ inline constexpr Rect kCheckBoxDesign{16, 120, 169, 17};
 // A numbered message of ZulMessages.ini: one section per number.
 struct NumberedMessage {
     std::string caption;
-    std::string text;     // Line0, Line1, ... joined by CR LF
-    bool hasCheckBox = false;   // ShowChB non-zero
-    bool suppressed = false;    // has the check box and ShowNextTime is 0
+    std::string text;         // Line0, Line1, ... joined by CR LF
+    bool hasCheckBox = false; // ShowChB non-zero
+    bool suppressed = false;  // has the check box and ShowNextTime is 0
 };
 
 // Reads a key of a section, giving `def` when absent.
-using IniRead = std::function<std::string(const std::string& section, const std::string& key,
-                                          const std::string& def)>;
+using IniRead =
+    std::function<std::string(const std::string& section, const std::string& key, const std::string& def)>;
 
 [[nodiscard]] NumberedMessage ReadNumberedMessage(std::int32_t number, const IniRead& read);
 

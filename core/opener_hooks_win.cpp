@@ -71,7 +71,10 @@ void EndCurrentReaderForTest() {
             }
         }
         const DWORD on = stream->stoppedOn;
-        RecordEvent(std::string("stop-on-main-thread ") + (on == 0 ? "never" : on == mainThread ? "main" : "other") +
+        RecordEvent(std::string("stop-on-main-thread ") +
+                    (on == 0            ? "never"
+                     : on == mainThread ? "main"
+                                        : "other") +
                     (buffer->IsCurrentStream(stream.get()) ? " still-current" : " released"));
     }).detach();
 }

@@ -54,7 +54,9 @@ class HeldLock {
     bool held_ = true;
 };
 
-bool IsBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
 
 } // namespace
 
@@ -95,7 +97,8 @@ std::string FormatOptionNumber(double value, char decimalSeparator) {
             ++p;
             if (*p == '-') text += '-';
             if (*p == '-' || *p == '+') ++p;
-            while (*p == '0' && p[1] != '\0') ++p;
+            while (*p == '0' && p[1] != '\0')
+                ++p;
             text += p;
             break;
         } else {
@@ -148,7 +151,8 @@ void TIOption::SetText(const std::string& text) {
 
     if (!text.empty()) {
         bool blank = true;
-        for (char c : text) blank = blank && IsBlank(c);
+        for (char c : text)
+            blank = blank && IsBlank(c);
         if (blank) return;
     }
     // An option made without the lock has no name to write under; writing
@@ -179,7 +183,9 @@ void TIOption::SetText(const std::string& text) {
     store.stamp = platform.LastWriteTime(path);
 }
 
-void TIOption::SetBool(bool value) { SetText(value ? "Yes" : "No"); }
+void TIOption::SetBool(bool value) {
+    SetText(value ? "Yes" : "No");
+}
 
 void TIOption::SetReal(double value) {
     SetText(zul::FormatOptionNumber(value, zul::Platform().DecimalSeparator()));

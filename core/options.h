@@ -68,7 +68,9 @@ class FolderOptionsPlatform final : public OptionsPlatform {
     explicit FolderOptionsPlatform(std::string folder) : folder_(std::move(folder)) {}
     std::unique_ptr<OptionLock> OpenLock() override { return base().OpenLock(); }
     std::string ProgramFolder() override { return folder_; }
-    std::optional<std::uint64_t> LastWriteTime(const std::string& p) override { return base().LastWriteTime(p); }
+    std::optional<std::uint64_t> LastWriteTime(const std::string& p) override {
+        return base().LastWriteTime(p);
+    }
     std::optional<std::string> ReadFile(const std::string& p) override { return base().ReadFile(p); }
     bool WriteFile(const std::string& p, const std::string& t) override { return base().WriteFile(p, t); }
     void ReportMissingFile() override {}

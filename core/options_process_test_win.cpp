@@ -24,7 +24,8 @@ class OptionsProcesses : public ::testing::Test {
         folder_ = std::string(temp) + "zul-options-" + std::to_string(::GetCurrentProcessId());
         ::CreateDirectoryA(folder_.c_str(), nullptr);
         probe_ = folder_ + "\\options_probe.exe";
-        ASSERT_TRUE(::CopyFileA((Env("ZUL_BINARY_DIR") + "\\bin\\options_probe.exe").c_str(), probe_.c_str(), FALSE));
+        ASSERT_TRUE(
+            ::CopyFileA((Env("ZUL_BINARY_DIR") + "\\bin\\options_probe.exe").c_str(), probe_.c_str(), FALSE));
         options_ = folder_ + "\\Options.ini";
         std::ofstream(options_, std::ios::binary) << "[Program]\r\nPriority=0\r\n";
     }
@@ -46,8 +47,8 @@ class OptionsProcesses : public ::testing::Test {
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        EXPECT_TRUE(::CreateProcessA(probe_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(),
-                                     &si, &pi));
+        EXPECT_TRUE(::CreateProcessA(probe_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                     folder_.c_str(), &si, &pi));
         ::CloseHandle(pi.hThread);
         processes_.emplace_back(pi.hProcess);
         return pi.hProcess;
@@ -66,11 +67,13 @@ class OptionsProcesses : public ::testing::Test {
         UniqueKernelHandle go;
     };
     Held StartHolding(const std::string& section, const std::string& key, const std::string& value) {
-        const std::string tag = std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(processes_.size());
+        const std::string tag =
+            std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(processes_.size());
         const std::string readyName = "zul-options-test-ready-" + tag, goName = "zul-options-test-go-" + tag;
         UniqueKernelHandle ready(::CreateEventA(nullptr, TRUE, FALSE, readyName.c_str()));
         UniqueKernelHandle go(::CreateEventA(nullptr, TRUE, FALSE, goName.c_str()));
-        HANDLE p = Start("hold " + readyName + " " + goName + " " + section + " " + key + " \"" + value + "\"");
+        HANDLE p =
+            Start("hold " + readyName + " " + goName + " " + section + " " + key + " \"" + value + "\"");
         EXPECT_EQ(::WaitForSingleObject(ready.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
         return {p, std::move(go)};
     }

@@ -116,10 +116,14 @@ TEST(OptionValues, BoolAndRealReadings) {
         bool asBool;
         double asReal;
     } cases[] = {
-        {"Yes", true, 0},   {"yes", false, 0},  {"YES", false, 0},        {"No", false, 0},
-        {"3", false, 3},    {"2.5", false, 0},  {"", false, 0},           {"abc", false, 0},
-        {"-12", false, -12}, {"+4", false, 4},   {"4x", false, 0},         {" 3", false, 0},
-        {"-", false, 0},    {"2147483647", false, 2147483647}, {"2147483648", false, 0},
+        {"Yes", true, 0},         {"yes", false, 0},
+        {"YES", false, 0},        {"No", false, 0},
+        {"3", false, 3},          {"2.5", false, 0},
+        {"", false, 0},           {"abc", false, 0},
+        {"-12", false, -12},      {"+4", false, 4},
+        {"4x", false, 0},         {" 3", false, 0},
+        {"-", false, 0},          {"2147483647", false, 2147483647},
+        {"2147483648", false, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(zul::ParseOptionNumber(c.text), c.asReal) << c.text;
@@ -133,11 +137,12 @@ TEST(OptionValues, NumbersAreWrittenSoTheyReadBack) {
         char separator;
         const char* text;
     } cases[] = {
-        {3, '.', "3"},           {-7, '.', "-7"},        {0, '.', "0"},
-        {2.5, '.', "2.5"},       {2.5, ',', "2,5"},      {1.0 / 3, '.', "0.333333333333333"},
-        {1e20, '.', "1E20"},     {-1e-5, '.', "-1E-5"},  {123456789012345.0, '.', "123456789012345"},
+        {3, '.', "3"},       {-7, '.', "-7"},       {0, '.', "0"},
+        {2.5, '.', "2.5"},   {2.5, ',', "2,5"},     {1.0 / 3, '.', "0.333333333333333"},
+        {1e20, '.', "1E20"}, {-1e-5, '.', "-1E-5"}, {123456789012345.0, '.', "123456789012345"},
     };
-    for (const auto& c : cases) EXPECT_EQ(zul::FormatOptionNumber(c.value, c.separator), c.text) << c.value;
+    for (const auto& c : cases)
+        EXPECT_EQ(zul::FormatOptionNumber(c.value, c.separator), c.text) << c.value;
     // Whole numbers come back through GetReal's integer reading.
     EXPECT_EQ(zul::ParseOptionNumber(zul::FormatOptionNumber(1500, '.')), 1500);
 }
@@ -186,7 +191,8 @@ TEST_F(OptionsStoreTest, WriteKeepsWhatTheOtherProgramWroteMeanwhile) {
 TEST_F(OptionsStoreTest, MissingFileReportsEachTimeAndWritesNothing) {
     platform.files.clear();
     zul::SetOptionsPlatform(&platform); // a fresh process
-    for (int i = 0; i < 3; ++i) EXPECT_EQ(TIOption("Program", "Priority").GetText(), "");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(TIOption("Program", "Priority").GetText(), "");
     EXPECT_EQ(platform.missingReports, 3);
     TIOption("Program", "Priority").SetText("1");
     EXPECT_TRUE(platform.files.empty()) << "a write without an image must not create the file";
@@ -231,10 +237,12 @@ TEST_F(OptionsStoreTest, ThreadsWritingAtOnceLoseNothing) {
                 TIOption("T" + std::to_string(t), "K" + std::to_string(i)).SetText(std::to_string(i));
         });
     }
-    for (auto& th : threads) th.join();
+    for (auto& th : threads)
+        th.join();
     for (int t = 0; t < 4; ++t)
         for (int i = 0; i < 25; ++i)
-            EXPECT_EQ(TIOption("T" + std::to_string(t), "K" + std::to_string(i)).GetText(), std::to_string(i));
+            EXPECT_EQ(TIOption("T" + std::to_string(t), "K" + std::to_string(i)).GetText(),
+                      std::to_string(i));
 }
 
 } // namespace

@@ -44,14 +44,14 @@ class Win32OptionsPlatform final : public OptionsPlatform {
         if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
         // The size joins the time: two saves within one clock tick still differ
         // when the file changed length.
-        const std::uint64_t time =
-            (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
+        const std::uint64_t time = (static_cast<std::uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) |
+                                   data.ftLastWriteTime.dwLowDateTime;
         return time ^ (static_cast<std::uint64_t>(data.nFileSizeLow) << 1);
     }
 
     std::optional<std::string> ReadFile(const std::string& path) override {
-        UniqueKernelHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        UniqueKernelHandle file(::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return std::nullopt;
         std::string text;
         char buf[16384];
@@ -65,8 +65,8 @@ class Win32OptionsPlatform final : public OptionsPlatform {
     }
 
     bool WriteFile(const std::string& path, const std::string& text) override {
-        UniqueKernelHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+        UniqueKernelHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!file) return false;
         DWORD written = 0;
         return ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
@@ -79,12 +79,14 @@ class Win32OptionsPlatform final : public OptionsPlatform {
             return;
         }
         // The plain system box: it works from any thread, window or not.
-        ::MessageBoxA(nullptr, "Can not find Options.ini file.", "Error!", MB_OK | MB_ICONERROR | MB_TASKMODAL);
+        ::MessageBoxA(nullptr, "Can not find Options.ini file.", "Error!",
+                      MB_OK | MB_ICONERROR | MB_TASKMODAL);
     }
 
     char DecimalSeparator() override {
         char sep[8] = {};
-        if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sep, sizeof sep) > 0 && sep[0]) return sep[0];
+        if (::GetLocaleInfoA(LOCALE_USER_DEFAULT, LOCALE_SDECIMAL, sep, sizeof sep) > 0 && sep[0])
+            return sep[0];
         return '.';
     }
 };
@@ -96,6 +98,8 @@ OptionsPlatform& DefaultOptionsPlatform() {
     return platform;
 }
 
-void SetMissingOptionsReporter(void (*reporter)()) { missingFileReporter = reporter; }
+void SetMissingOptionsReporter(void (*reporter)()) {
+    missingFileReporter = reporter;
+}
 
 } // namespace zul

@@ -15,7 +15,8 @@ char* DupText(const char* s) {
 char* DupValue(const TIByteArray& v) {
     std::int32_t n = 0;
     const char* data = v.GetData();
-    while (n < v.GetSize() && data[n] != '\0') ++n;
+    while (n < v.GetSize() && data[n] != '\0')
+        ++n;
     auto* out = static_cast<char*>(std::malloc(static_cast<size_t>(n) + 1));
     if (!out) throw std::bad_alloc();
     if (n) std::memcpy(out, data, static_cast<size_t>(n));
@@ -28,14 +29,18 @@ TIByteArray::TIByteArray(const char* text) {
     if (text) Assign(text, static_cast<std::int32_t>(std::strlen(text) + 1));
 }
 
-TIByteArray::TIByteArray(const TIByteArray& other) { Assign(other.data_, other.size_); }
+TIByteArray::TIByteArray(const TIByteArray& other) {
+    Assign(other.data_, other.size_);
+}
 
 TIByteArray& TIByteArray::operator=(const TIByteArray& other) {
     if (this != &other) Assign(other.data_, other.size_);
     return *this;
 }
 
-TIByteArray::~TIByteArray() { Free(); }
+TIByteArray::~TIByteArray() {
+    Free();
+}
 
 void TIByteArray::Free() {
     if (owned_) std::free(data_);
@@ -49,8 +54,10 @@ void TIByteArray::Assign(const char* bytes, std::int32_t n) {
     if (n > 0) {
         fresh = static_cast<char*>(std::malloc(static_cast<size_t>(n)));
         if (!fresh) throw std::bad_alloc();
-        if (bytes) std::memcpy(fresh, bytes, static_cast<size_t>(n));
-        else std::memset(fresh, 0, static_cast<size_t>(n));
+        if (bytes)
+            std::memcpy(fresh, bytes, static_cast<size_t>(n));
+        else
+            std::memset(fresh, 0, static_cast<size_t>(n));
     }
     Free();
     data_ = fresh;
@@ -60,7 +67,9 @@ void TIByteArray::Assign(const char* bytes, std::int32_t n) {
 
 TNamedValue::TNamedValue(const char* n, const TIByteArray& v) : name(DupText(n)), value(v) {}
 
-TNamedValue::~TNamedValue() { std::free(name); }
+TNamedValue::~TNamedValue() {
+    std::free(name);
+}
 
 std::int32_t TParamExchange::Find(const char* name) const {
     if (!name) return -1;
@@ -94,7 +103,9 @@ void TParamExchange::SetValue(const char* name, const TIByteArray& value) {
     Add(e);
 }
 
-void TParamExchange::SetString(const char* name, const char* text) { SetValue(name, TIByteArray(text ? text : "")); }
+void TParamExchange::SetString(const char* name, const char* text) {
+    SetValue(name, TIByteArray(text ? text : ""));
+}
 
 char* TParamExchange::GetString(const char* name) const {
     std::int32_t i = Find(name);

@@ -47,15 +47,17 @@ void TPlayerError::TUpDown::CreateParams(vcl::TCreateParams& p) {
     p.style = WS_CHILD | UDS_ARROWKEYS;
 }
 
-void TPlayerError::TUpDown::CreateWnd() { SendMessageA(handle_, UDM_SETRANGE32, 0, 100); }
+void TPlayerError::TUpDown::CreateWnd() {
+    SendMessageA(handle_, UDM_SETRANGE32, 0, 100);
+}
 
 void TPlayerError::TUpDown::SetPosition(int v) {
     if (HWND h = GetHandle()) SendMessageA(h, UDM_SETPOS32, 0, v);
 }
 
 TPlayerError::TPlayerError()
-    : vcl::TForm(nullptr), Label1(this), Edit1(this, false), Memo1(this, true), CheckBox1(this), Edit2(this, false),
-      UpDown1(this), Label2(this), Button1(this), Button2(this), Button3(this) {
+    : vcl::TForm(nullptr), Label1(this), Edit1(this, false), Memo1(this, true), CheckBox1(this),
+      Edit2(this, false), UpDown1(this), Label2(this), Button1(this), Button2(this), Button3(this) {
     windowClassName = "TPlayerError";
     borderStyle = vcl::TBorderStyle::Dialog;
     centerOnScreen = true;
@@ -86,9 +88,8 @@ TPlayerError::TPlayerError()
         b.b->SetTabOrder(b.result - 1);
     }
     Button3.isCancel = true;
-    for (vcl::TWinControl* c : std::initializer_list<vcl::TWinControl*>{&Label1, &Edit1, &Memo1, &CheckBox1, &Edit2,
-                                                                         &UpDown1, &Label2, &Button1, &Button2,
-                                                                         &Button3})
+    for (vcl::TWinControl* c : std::initializer_list<vcl::TWinControl*>{
+             &Label1, &Edit1, &Memo1, &CheckBox1, &Edit2, &UpDown1, &Label2, &Button1, &Button2, &Button3})
         c->Show();
     Timer1.SetInterval(1000);
     Timer1.onTimer = [this] { Timer1Timer(); };
@@ -101,7 +102,8 @@ TPlayerError::~TPlayerError() {
     if (PlayerError == this) PlayerError = nullptr;
 }
 
-void TPlayerError::SetTexts(const std::string& file, const std::string& error, const std::string& secondCaption) {
+void TPlayerError::SetTexts(const std::string& file, const std::string& error,
+                            const std::string& secondCaption) {
     std::lock_guard lock(textsLock_);
     file_ = file;
     error_ = error;
@@ -156,12 +158,15 @@ void TPlayerError::UpDown1Click(int direction) {
     Edit2.SetText(std::to_string(t));
 }
 
-void TPlayerError::CheckBox1Click() { Timer1.SetEnabled(CheckBox1.Checked()); }
+void TPlayerError::CheckBox1Click() {
+    Timer1.SetEnabled(CheckBox1.Checked());
+}
 
 LRESULT TPlayerError::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == WM_NOTIFY) {
         const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr && UpDown1.HandleAllocated() && hdr->hwndFrom == UpDown1.GetHandle() && hdr->code == UDN_DELTAPOS) {
+        if (hdr && UpDown1.HandleAllocated() && hdr->hwndFrom == UpDown1.GetHandle() &&
+            hdr->code == UDN_DELTAPOS) {
             UpDown1Click(reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta);
             return TRUE; // the position was set here
         }

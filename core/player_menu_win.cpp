@@ -38,7 +38,8 @@ constexpr PageItem kPages[] = {
     {"&Interface", "Interface"}, {"&Shade", "WinShade"}, {"&Playlist", "PlayList"}, {"S&FX", "SFX"}};
 
 void Append(HMENU m, UINT id, const char* caption, bool enabled = true, bool checked = false) {
-    AppendMenuA(m, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED) | (checked ? MF_CHECKED : MF_UNCHECKED), id, caption);
+    AppendMenuA(m, MF_STRING | (enabled ? MF_ENABLED : MF_GRAYED) | (checked ? MF_CHECKED : MF_UNCHECKED), id,
+                caption);
 }
 
 void Describe(HMENU m, std::string& out) {
@@ -85,7 +86,8 @@ void TPlayerPopupMenu::Clear() {
 bool TPlayerPopupMenu::ClipboardHasFiles() {
     if (!IsClipboardFormatAvailable(CF_HDROP) || !OpenClipboard(nullptr)) return false;
     bool any = false;
-    if (HANDLE data = GetClipboardData(CF_HDROP)) any = DragQueryFileA(static_cast<HDROP>(data), 0xFFFFFFFF, nullptr, 0) > 0;
+    if (HANDLE data = GetClipboardData(CF_HDROP))
+        any = DragQueryFileA(static_cast<HDROP>(data), 0xFFFFFFFF, nullptr, 0) > 0;
     CloseClipboard();
     return any;
 }
@@ -128,8 +130,8 @@ void TPlayerPopupMenu::BuildItems() {
     // Explore shows a sub-menu arrow before it is filled.
     HMENU explore = CreatePopupMenu();
     AppendMenuA(explore, MF_SEPARATOR, 0, nullptr);
-    AppendMenuA(menu_, MF_POPUP | (exploreEnabled_ ? MF_ENABLED : MF_GRAYED), reinterpret_cast<UINT_PTR>(explore),
-                "&Explore");
+    AppendMenuA(menu_, MF_POPUP | (exploreEnabled_ ? MF_ENABLED : MF_GRAYED),
+                reinterpret_cast<UINT_PTR>(explore), "&Explore");
 
     const bool player = AudioPlayerThread.load() != nullptr;
     HMENU playback = CreatePopupMenu();
@@ -150,7 +152,8 @@ void TPlayerPopupMenu::BuildItems() {
         Append(pages, kPageFirst + i, kPages[i].caption, true, IsSitePageOpened(kPages[i].page));
     AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(pages), "Pa&ges");
 
-    if (ZULManager) AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(ZULManager->CreateAppsMenu(0)), "ZUL &Apps");
+    if (ZULManager)
+        AppendMenuA(menu_, MF_POPUP, reinterpret_cast<UINT_PTR>(ZULManager->CreateAppsMenu(0)), "ZUL &Apps");
     Append(menu_, kPaste, "Pas&te", pasteAvailable_);
     AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
     Append(menu_, kAbout, "&About");
@@ -201,16 +204,25 @@ void TPlayerPopupMenu::RunCommand(UINT id) {
     case kNext:
         if (thread) (void)thread->PostNext();
         break;
-    case kLoad: (void)PlayLastOpened(); break;
+    case kLoad:
+        (void)PlayLastOpened();
+        break;
     case kShuffle:
         if (AudioPlayer) AudioPlayer->SetShuffle(!AudioPlayer->Shuffle());
         break;
     case kLoop:
         if (AudioPlayer) AudioPlayer->SetLoop(!AudioPlayer->Loop());
         break;
-    case kAbout: ShowAboutDialog(); break;
-    case kPaste: (void)PasteFromClipboard(); break;
-    case kExit: TerminateSiteApp(); break;
-    default: break; // disabled items
+    case kAbout:
+        ShowAboutDialog();
+        break;
+    case kPaste:
+        (void)PasteFromClipboard();
+        break;
+    case kExit:
+        TerminateSiteApp();
+        break;
+    default:
+        break; // disabled items
     }
 }

@@ -45,7 +45,8 @@ TEST(RandomIndex, FollowsTheRecurrenceAndReseedsAfterWrap) {
 }
 
 TEST(RandomIndex, StaysInRange) {
-    for (int i = 0; i < 300; ++i) EXPECT_EQ(GetRandomIndex(1), 0);
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(GetRandomIndex(1), 0);
     std::set<int> seen;
     for (int i = 0; i < 2000; ++i) {
         const int v = GetRandomIndex(7);

@@ -31,7 +31,8 @@ int Number(const SiteAppRead& read, const char* key, int def) {
 }
 
 std::string Upper(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -41,10 +42,32 @@ int KeyByName(const std::string& name) {
         unsigned char c = static_cast<unsigned char>(std::toupper(static_cast<unsigned char>(name[0])));
         if (std::isalnum(c)) return c;
         switch (c) {
-        case '+': return 0xBB; case ',': return 0xBC; case '-': return 0xBD; case '.': return 0xBE;
-        case '/': return 0xBF; case ';': return 0xBA; case '=': return 0xBB; case '[': return 0xDB;
-        case '\\': return 0xDC; case ']': return 0xDD; case '\'': return 0xDE; case '`': return 0xC0;
-        default: return 0;
+        case '+':
+            return 0xBB;
+        case ',':
+            return 0xBC;
+        case '-':
+            return 0xBD;
+        case '.':
+            return 0xBE;
+        case '/':
+            return 0xBF;
+        case ';':
+            return 0xBA;
+        case '=':
+            return 0xBB;
+        case '[':
+            return 0xDB;
+        case '\\':
+            return 0xDC;
+        case ']':
+            return 0xDD;
+        case '\'':
+            return 0xDE;
+        case '`':
+            return 0xC0;
+        default:
+            return 0;
         }
     }
     std::string u = Upper(name);
@@ -53,12 +76,11 @@ int KeyByName(const std::string& name) {
         if (ParseInt(u.substr(1), n) && n >= 1 && n <= 24) return 0x70 + n - 1;
     }
     static const std::pair<const char*, int> names[] = {
-        {"BKSP", 0x08}, {"TAB", 0x09},   {"ENTER", 0x0D}, {"ESC", 0x1B},  {"SPACE", 0x20},
-        {"PGUP", 0x21}, {"PGDN", 0x22},  {"END", 0x23},   {"HOME", 0x24}, {"LEFT", 0x25},
-        {"UP", 0x26},   {"RIGHT", 0x27}, {"DOWN", 0x28},  {"INS", 0x2D},  {"DEL", 0x2E},
-        {"NUM 0", 0x60}, {"NUM 1", 0x61}, {"NUM 2", 0x62}, {"NUM 3", 0x63}, {"NUM 4", 0x64},
-        {"NUM 5", 0x65}, {"NUM 6", 0x66}, {"NUM 7", 0x67}, {"NUM 8", 0x68}, {"NUM 9", 0x69},
-        {"NUM *", 0x6A}, {"NUM +", 0x6B}, {"NUM -", 0x6D}, {"NUM .", 0x6E}, {"NUM /", 0x6F},
+        {"BKSP", 0x08},  {"TAB", 0x09},   {"ENTER", 0x0D}, {"ESC", 0x1B},   {"SPACE", 0x20}, {"PGUP", 0x21},
+        {"PGDN", 0x22},  {"END", 0x23},   {"HOME", 0x24},  {"LEFT", 0x25},  {"UP", 0x26},    {"RIGHT", 0x27},
+        {"DOWN", 0x28},  {"INS", 0x2D},   {"DEL", 0x2E},   {"NUM 0", 0x60}, {"NUM 1", 0x61}, {"NUM 2", 0x62},
+        {"NUM 3", 0x63}, {"NUM 4", 0x64}, {"NUM 5", 0x65}, {"NUM 6", 0x66}, {"NUM 7", 0x67}, {"NUM 8", 0x68},
+        {"NUM 9", 0x69}, {"NUM *", 0x6A}, {"NUM +", 0x6B}, {"NUM -", 0x6D}, {"NUM .", 0x6E}, {"NUM /", 0x6F},
     };
     for (const auto& [n, vk] : names)
         if (u == n) return vk;
@@ -71,10 +93,17 @@ std::uint16_t TextToShortCut(const std::string& text) {
     std::uint16_t mods = 0;
     while (true) {
         std::string u = Upper(rest);
-        if (u.rfind("SHIFT+", 0) == 0 && rest.size() > 6) { mods |= kScShift; rest.erase(0, 6); }
-        else if (u.rfind("CTRL+", 0) == 0 && rest.size() > 5) { mods |= kScCtrl; rest.erase(0, 5); }
-        else if (u.rfind("ALT+", 0) == 0 && rest.size() > 4) { mods |= kScAlt; rest.erase(0, 4); }
-        else break;
+        if (u.rfind("SHIFT+", 0) == 0 && rest.size() > 6) {
+            mods |= kScShift;
+            rest.erase(0, 6);
+        } else if (u.rfind("CTRL+", 0) == 0 && rest.size() > 5) {
+            mods |= kScCtrl;
+            rest.erase(0, 5);
+        } else if (u.rfind("ALT+", 0) == 0 && rest.size() > 4) {
+            mods |= kScAlt;
+            rest.erase(0, 4);
+        } else
+            break;
     }
     int key = KeyByName(rest);
     if (key == 0) return 0;

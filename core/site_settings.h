@@ -12,7 +12,7 @@ namespace zul {
 
 // The 15 hot keys in id order (525 to 539).
 inline constexpr std::array<const char*, 15> kHotKeyNames = {
-    "Play", "Stop", "Pause", "Prev", "Next", "Open", "Minimize", "Shadow",
+    "Play",   "Stop",  "Pause",       "Prev", "Next", "Open",   "Minimize", "Shadow",
     "PlList", "Close", "Preferences", "VolH", "VolL", "TimerH", "TimerL"};
 inline constexpr int kFirstHotKeyId = 525;
 

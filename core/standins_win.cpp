@@ -15,7 +15,9 @@ std::vector<vcl::TForm*>& AppForms() {
     static std::vector<vcl::TForm*> forms;
     return forms;
 }
-std::string SiteDescFile() { return ExecutableFolder() + "\\SiteDesc.ini"; }
+std::string SiteDescFile() {
+    return ExecutableFolder() + "\\SiteDesc.ini";
+}
 } // namespace
 
 std::vector<TSiteMainPage*>& OpenSitePages() {
@@ -24,7 +26,9 @@ std::vector<TSiteMainPage*>& OpenSitePages() {
 }
 
 // ---- playlist pane
-TPTreeListView::TPTreeListView(HWND parent) : vcl::TWinControl(nullptr) { SetParentWindow(parent); }
+TPTreeListView::TPTreeListView(HWND parent) : vcl::TWinControl(nullptr) {
+    SetParentWindow(parent);
+}
 
 void TPTreeListView::CreateParams(vcl::TCreateParams& p) {
     vcl::TWinControl::CreateParams(p);
@@ -104,8 +108,10 @@ LRESULT TSitePage<TIPagesIniMemoInterface>::Dispatch(UINT msg, WPARAM wParam, LP
         PostMessageA(BackWindowHandle, WM_NULL, 0, 0);
         if (!terminating) {
             auto& pages = OpenSitePages();
-            if (!pages.empty() && pages.front() == this) TerminateSiteApp();
-            else delete this;
+            if (!pages.empty() && pages.front() == this)
+                TerminateSiteApp();
+            else
+                delete this;
         }
         return 0;
     }
@@ -130,19 +136,24 @@ void MinimizeSiteApp() {
     auto& pages = OpenSitePages();
     if (pages.empty()) return;
     TSiteMainPage* p = pages.front();
-    if (p->HasOwnTaskbarButton()) ShowWindow(p->GetHandle(), SW_MINIMIZE);
-    else p->Hide();
+    if (p->HasOwnTaskbarButton())
+        ShowWindow(p->GetHandle(), SW_MINIMIZE);
+    else
+        p->Hide();
 }
 
 void TerminateSiteApp() {
     if (terminating) return;
     terminating = true;
     auto& pages = OpenSitePages();
-    while (!pages.empty()) delete pages.back();
+    while (!pages.empty())
+        delete pages.back();
     terminating = false;
 }
 
-void OpenClosePlayListPage() { OpenCloseSitePage("PlayList"); }
+void OpenClosePlayListPage() {
+    OpenCloseSitePage("PlayList");
+}
 
 bool IsSitePageOpened(const std::string& page) {
     for (auto* p : OpenSitePages())
@@ -216,7 +227,9 @@ vcl::TForm* CreateDownloaderWindow() {
     return window;
 }
 
-vcl::TForm* FindDownloaderWindow() { return Form9; }
+vcl::TForm* FindDownloaderWindow() {
+    return Form9;
+}
 
 vcl::TForm* CreateBrowserWindow() {
     auto* f = new TStandInAppForm("TAdvancedFileOpenForm", "ZUL Browser", 2);
@@ -259,7 +272,7 @@ void TISiteEditor::Paint(HDC dc) {
     GetClientRect(GetHandle(), &r);
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ old = SelectObject(dc, vcl::DefaultFont());
-    DrawTextA(dc, "Design mode (SiteApp.ini OpenMode 0): the site editor is not part of this build yet.", -1, &r,
-              DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
+    DrawTextA(dc, "Design mode (SiteApp.ini OpenMode 0): the site editor is not part of this build yet.", -1,
+              &r, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
     SelectObject(dc, old);
 }

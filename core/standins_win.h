@@ -108,7 +108,7 @@ class TStandInAppForm : public vcl::TForm {
 };
 vcl::TForm* CreateDownloaderWindow(); // TForm9
 vcl::TForm* FindDownloaderWindow();
-vcl::TForm* CreateBrowserWindow();    // TAdvancedFileOpenForm
+vcl::TForm* CreateBrowserWindow(); // TAdvancedFileOpenForm
 void EnsureURLMimeCatcher();
 void OpenPreviewWindow(const std::string& text);
 

@@ -18,7 +18,7 @@ namespace zul {
 namespace {
 
 constexpr DWORD kPauseMs = 50;
-constexpr int kClosingPauses = 500;   // ~25 s for a closing instance to end
+constexpr int kClosingPauses = 500;    // ~25 s for a closing instance to end
 constexpr int kFindWindowPasses = 400; // ~20 s for the first instance's window
 constexpr int kReadyPauses = 700;      // ~35 s for the first instance to get ready
 constexpr int kHandOverPauses = 700;   // ~35 s for another hand-over to finish
@@ -89,13 +89,19 @@ void PrepareFirstInstance() {
     const int priority = static_cast<int>(TIOption("Program", "Priority").GetReal());
     DWORD priorityClass = 0;
     switch (priority) {
-        case 0: priorityClass = NORMAL_PRIORITY_CLASS; break;
-        case 1: priorityClass = HIGH_PRIORITY_CLASS; break;
-        case 2: priorityClass = REALTIME_PRIORITY_CLASS; break;
-        default: break; // any other value leaves the priority as the system gave it
+    case 0:
+        priorityClass = NORMAL_PRIORITY_CLASS;
+        break;
+    case 1:
+        priorityClass = HIGH_PRIORITY_CLASS;
+        break;
+    case 2:
+        priorityClass = REALTIME_PRIORITY_CLASS;
+        break;
+    default:
+        break; // any other value leaves the priority as the system gave it
     }
     if (priorityClass) ::SetPriorityClass(::GetCurrentProcess(), priorityClass);
-
 }
 
 void HandOverCommandLine(HWND firstInstance, const std::string& commandLine) {
@@ -115,7 +121,8 @@ void HandOverCommandLine(HWND firstInstance, const std::string& commandLine) {
         }
     }
 
-    for (int pauses = 0; pauses < kReadyPauses && !MutexExists(kMutexReady); ++pauses) ::Sleep(kPauseMs);
+    for (int pauses = 0; pauses < kReadyPauses && !MutexExists(kMutexReady); ++pauses)
+        ::Sleep(kPauseMs);
     // Not ready in time: send anyway; the first instance takes it once its
     // message loop runs.
 
@@ -137,8 +144,9 @@ void HandOverCommandLine(HWND firstInstance, const std::string& commandLine) {
     if (block) ::GlobalFree(block);
 
     DWORD_PTR answer = 0;
-    ::SendMessageTimeoutA(firstInstance, kWmHandOverCommandLine, static_cast<WPARAM>(static_cast<signed char>(kind)),
-                          0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kHandOverSendTimeoutMs, &answer);
+    ::SendMessageTimeoutA(firstInstance, kWmHandOverCommandLine,
+                          static_cast<WPARAM>(static_cast<signed char>(kind)), 0,
+                          SMTO_NORMAL | SMTO_ABORTIFHUNG, kHandOverSendTimeoutMs, &answer);
 
     // Release only a hand-over lock this process took; then the name goes.
     if (ownsHandOver) ::ReleaseMutex(handOver.get());

@@ -19,7 +19,8 @@ TIStatusManager::TIStatusManager() : lock_(zul::CreateNumberedEvent("StatusManag
 TIStatusManager::~TIStatusManager() = default;
 
 void TIStatusManager::NotifyLocked(WPARAM what) {
-    for (HWND w : windows_) PostMessageA(w, WM_ZUL_STATUS_CHANGED, what, 0);
+    for (HWND w : windows_)
+        PostMessageA(w, WM_ZUL_STATUS_CHANGED, what, 0);
 }
 
 void TIStatusManager::SetValue(const QuorString::istring& paramName, int value) {
@@ -66,7 +67,8 @@ QuorString::istring TIStatusManager::GetStatusText(int code) {
     if (!lock.Held()) return QuorString::istring("");
     if (code == 0) code = statusMask_;
     std::vector<zul::status::StatusTemplate> table;
-    for (const StatusCodes* t : templates_) table.push_back({t->text.c_str(), t->code});
+    for (const StatusCodes* t : templates_)
+        table.push_back({t->text.c_str(), t->code});
     auto lookup = [this](const std::string& name) -> const char* {
         std::int32_t i = Find(name.c_str());
         if (i < 0) return nullptr;

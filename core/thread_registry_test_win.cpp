@@ -39,7 +39,8 @@ class PollingThread : public TIRegThread {
 
   protected:
     void Execute() override {
-        while (!Terminated()) ::Sleep(5);
+        while (!Terminated())
+            ::Sleep(5);
         ended = true;
     }
 };
@@ -127,7 +128,8 @@ TEST_F(RegistryTest, StopAllThreadsEndsThemTogetherWithoutForce) {
     ASSERT_EQ(registry->AddShutDownClosure(TShutDownClosure::Of<&ClosureTarget::OnStop>(&target)), 0);
 
     // The loop thread needs its queue before WM_QUIT can reach it.
-    for (int i = 0; i < 500 && !::PostThreadMessageA(loop->ThreadID(), WM_NULL, 0, 0); ++i) ::Sleep(2);
+    for (int i = 0; i < 500 && !::PostThreadMessageA(loop->ThreadID(), WM_NULL, 0, 0); ++i)
+        ::Sleep(2);
 
     registry->StopAllThreads();
     EXPECT_TRUE(registry->IsStopping());

@@ -19,7 +19,9 @@ bool TIThreadManager::Lock() {
 
 // Only after a successful Lock: setting the event hands the lock on, and a
 // holder that never took it would let two holders in at once.
-void TIThreadManager::Unlock() { ::SetEvent(lock_.get()); }
+void TIThreadManager::Unlock() {
+    ::SetEvent(lock_.get());
+}
 
 int TIThreadManager::Refuse() {
     if (showErrors_) ::MessageBoxA(nullptr, "Error add new thread at Thread Manager!", "Error", MB_OK);
@@ -74,14 +76,22 @@ void TIThreadManager::RemoveAPIThread(DWORD threadId) {
 
 int TIThreadManager::CountLocked(int which) {
     if (!Lock()) return -1;
-    const int n = which == 0 ? threads_.GetCount() : which == 1 ? apiThreads_.GetCount() : closures_.GetCount();
+    const int n = which == 0   ? threads_.GetCount()
+                  : which == 1 ? apiThreads_.GetCount()
+                               : closures_.GetCount();
     Unlock();
     return n;
 }
 
-int TIThreadManager::GetThreadCount() { return CountLocked(0); }
-int TIThreadManager::GetAPIThreadCount() { return CountLocked(1); }
-int TIThreadManager::GetShutDownClosureCount() { return CountLocked(2); }
+int TIThreadManager::GetThreadCount() {
+    return CountLocked(0);
+}
+int TIThreadManager::GetAPIThreadCount() {
+    return CountLocked(1);
+}
+int TIThreadManager::GetShutDownClosureCount() {
+    return CountLocked(2);
+}
 
 namespace {
 
@@ -116,7 +126,8 @@ void TIThreadManager::StopAllThreads() {
         for (std::int32_t i = 0; i < apiThreads_.GetCount(); ++i) {
             if (apiThreads_[i]) ::PostThreadMessageA(apiThreads_[i]->threadId, WM_QUIT, 0, 0);
         }
-        for (std::int32_t i = 0; i < closures_.GetCount(); ++i) closures_[i](0);
+        for (std::int32_t i = 0; i < closures_.GetCount(); ++i)
+            closures_[i](0);
     } catch (...) {
         // A failing closure ends the signalling; the waiting below still runs.
     }

@@ -72,12 +72,15 @@ int TTimerManager::SetTimer(HWND window, int id, unsigned period) {
     t.timerId = id;
     t.period = period;
     t.windowFlag = 1;
-    if (isNT_) t.systemTimerId = ::SetTimer(window, static_cast<UINT_PTR>(id), period, nullptr);
-    else StartThread();
+    if (isNT_)
+        t.systemTimerId = ::SetTimer(window, static_cast<UINT_PTR>(id), period, nullptr);
+    else
+        StartThread();
     return Add(t);
 }
 
-int TTimerManager::SetCallbackTimer(DWORD threadId, int id, int systemId, unsigned period, TIMERPROC procedure) {
+int TTimerManager::SetCallbackTimer(DWORD threadId, int id, int systemId, unsigned period,
+                                    TIMERPROC procedure) {
     if (!listLock_) return -1;
     ListLock lock(listLock_);
     TimerStruct t{};
@@ -107,8 +110,10 @@ void TTimerManager::KillTimer(int number) {
         TimerStruct& t = (*this)[i];
         if (t.number != number) continue;
         if (isNT_) {
-            if (t.windowFlag) ::KillTimer(t.window, static_cast<UINT_PTR>(t.timerId));
-            else ::KillTimer(nullptr, t.systemTimerId);
+            if (t.windowFlag)
+                ::KillTimer(t.window, static_cast<UINT_PTR>(t.timerId));
+            else
+                ::KillTimer(nullptr, t.systemTimerId);
         }
         DeleteAt(i);
         return;
@@ -121,15 +126,18 @@ void TTimerManager::KillAllTimers() {
         while (GetCount() > 0) {
             TimerStruct& t = (*this)[0];
             if (isNT_) {
-                if (t.windowFlag) ::KillTimer(t.window, static_cast<UINT_PTR>(t.timerId));
-                else ::KillTimer(nullptr, t.systemTimerId);
+                if (t.windowFlag)
+                    ::KillTimer(t.window, static_cast<UINT_PTR>(t.timerId));
+                else
+                    ::KillTimer(nullptr, t.systemTimerId);
             }
             DeleteAt(0);
         }
     }
     if (!isNT_ && threadRunning_) {
         stopRequest_ = true;
-        for (int i = 0; i < 20 && !threadFinished_; ++i) Sleep(static_cast<DWORD>(sleepPeriod_.load()));
+        for (int i = 0; i < 20 && !threadFinished_; ++i)
+            Sleep(static_cast<DWORD>(sleepPeriod_.load()));
         if (!threadFinished_ && thread_) {
             TerminateThread(thread_, 1);
             threadRunning_ = false;
@@ -148,15 +156,18 @@ void TTimerManager::Pass(int measured) {
     for (std::int32_t i = 0; i < GetCount(); ++i) {
         TimerStruct& t = (*this)[i];
         if (!zul::timers::AccumulateTick(t.accumulated, t.period, t.tolerance, measured)) continue;
-        if (t.windowFlag) PostMessageA(t.window, WM_TIMER, static_cast<WPARAM>(t.timerId), 0);
-        else PostThreadMessageA(t.threadId, WM_ZUL_CALLBACK_TICK, static_cast<WPARAM>(t.systemId), 0);
+        if (t.windowFlag)
+            PostMessageA(t.window, WM_TIMER, static_cast<WPARAM>(t.timerId), 0);
+        else
+            PostThreadMessageA(t.threadId, WM_ZUL_CALLBACK_TICK, static_cast<WPARAM>(t.systemId), 0);
     }
 }
 
 DWORD WINAPI TTimerManager::ThreadProc(void* p) {
     auto* self = static_cast<TTimerManager*>(p);
     // The first pass waits for the start-up to settle, in slices so a stop is seen.
-    for (int i = 0; i < 20 && !self->stopRequest_; ++i) Sleep(25);
+    for (int i = 0; i < 20 && !self->stopRequest_; ++i)
+        Sleep(25);
     while (!self->stopRequest_) {
         DWORD t0 = GetTickCount();
         Sleep(static_cast<DWORD>(self->sleepPeriod_.load()));

@@ -17,17 +17,17 @@
 // owner asked for (the 9x path posts it as the tick's wParam; NT hands it to
 // the system, which may answer with another identifier) and its procedure.
 struct TimerStruct {
-    HWND window;              // receiver of WM_TIMER; null for a callback timer
-    int timerId;              // WM_TIMER's wParam
-    unsigned period;          // ms
-    int accumulated;          // 9x: ms counted since the last tick
-    int number;               // the manager's handle of this timer
-    UINT_PTR systemTimerId;   // NT: what SetTimer returned
-    DWORD threadId;           // callback timer: the thread the ticks are for
-    std::uint8_t windowFlag;  // 1 for a window timer
-    unsigned tolerance;       // period / 20: a tick may come this much early
-    int systemId;             // callback timer: the id asked for
-    TIMERPROC procedure;      // callback timer: the procedure the system calls (NT)
+    HWND window;             // receiver of WM_TIMER; null for a callback timer
+    int timerId;             // WM_TIMER's wParam
+    unsigned period;         // ms
+    int accumulated;         // 9x: ms counted since the last tick
+    int number;              // the manager's handle of this timer
+    UINT_PTR systemTimerId;  // NT: what SetTimer returned
+    DWORD threadId;          // callback timer: the thread the ticks are for
+    std::uint8_t windowFlag; // 1 for a window timer
+    unsigned tolerance;      // period / 20: a tick may come this much early
+    int systemId;            // callback timer: the id asked for
+    TIMERPROC procedure;     // callback timer: the procedure the system calls (NT)
 };
 #if defined(_WIN64)
 static_assert(sizeof(TimerStruct) == 56, "TimerStruct: pointer-sized slots on 64-bit");

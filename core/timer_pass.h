@@ -19,7 +19,9 @@ namespace zul::timers {
 }
 
 // A tick may come a twentieth of the period early.
-[[nodiscard]] constexpr std::uint32_t TickTolerance(std::uint32_t period) { return period / 20; }
+[[nodiscard]] constexpr std::uint32_t TickTolerance(std::uint32_t period) {
+    return period / 20;
+}
 
 // Adds the measured pass to a timer's accumulated time and tells whether it is
 // due. A due timer starts counting from 0 again: the excess is dropped, so a

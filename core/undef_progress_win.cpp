@@ -9,9 +9,12 @@ namespace {
 constexpr UINT WM_ZUL_DRAW_STEP = WM_USER + 1701; // the drawing thread's step, run on the main thread
 constexpr DWORD kTickMs = 120;
 
-zul::busy::Rgb ToRgb(COLORREF c) { return {GetRValue(c), GetGValue(c), GetBValue(c)}; }
+zul::busy::Rgb ToRgb(COLORREF c) {
+    return {GetRValue(c), GetGValue(c), GetBValue(c)};
+}
 
-void Blit(const TIUndefProgress::Dib& to, int x, int y, int w, int h, const TIUndefProgress::Dib& from, int fx, int fy) {
+void Blit(const TIUndefProgress::Dib& to, int x, int y, int w, int h, const TIUndefProgress::Dib& from,
+          int fx, int fy) {
     if (!to.bitmap || !from.bitmap || w <= 0 || h <= 0) return;
     HDC a = CreateCompatibleDC(nullptr), b = CreateCompatibleDC(nullptr);
     HGDIOBJ oa = SelectObject(a, to.bitmap), ob = SelectObject(b, from.bitmap);
@@ -79,7 +82,9 @@ class TIUndefProgress::Tread : public TIRegThread {
     TIUndefProgress* control_;
 };
 
-bool TIUndefProgress::DrawingThreadRegistered() const { return drawer_ && !drawer_->Name().empty(); }
+bool TIUndefProgress::DrawingThreadRegistered() const {
+    return drawer_ && !drawer_->Name().empty();
+}
 
 bool TIUndefProgress::Tick(bool& draw) {
     if (!zul::TakeLock(lock_.handle.get())) return false;
@@ -125,7 +130,8 @@ TIUndefProgress::~TIUndefProgress() {
         drawer_.reset();
     }
     slots_.Clear(true);
-    for (Dib& d : textBmp_) d.Free();
+    for (Dib& d : textBmp_)
+        d.Free();
     background_.Free();
     offScreen_.Free();
     if (font_) DeleteObject(font_);
@@ -138,8 +144,9 @@ void TIUndefProgress::CreateParams(vcl::TCreateParams& p) {
 
 void TIUndefProgress::MakeFont() {
     if (font_) DeleteObject(font_);
-    font_ = CreateFontA(textHeight_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
+    font_ =
+        CreateFontA(textHeight_, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, fontName_.c_str());
 }
 
 // ------------------------------------------------------------ producers
@@ -234,7 +241,8 @@ void TIUndefProgress::SetFont(const std::string& name, const std::string& fontFi
     }
     if (colour != 0) textColour_ = colour;
     if (height != 0) textHeight_ = height;
-    hoverColour_ = (hoverColour == 0 || hoverColour == -1) ? RGB(0, 0xFF, 0) : static_cast<COLORREF>(hoverColour);
+    hoverColour_ =
+        (hoverColour == 0 || hoverColour == -1) ? RGB(0, 0xFF, 0) : static_cast<COLORREF>(hoverColour);
     MakeFont();
     // Every existing text picture is drawn anew in the new font.
     for (int i = 0; i < 3; ++i)
@@ -336,8 +344,8 @@ void TIUndefProgress::DrawStep() {
     EnsureSurfaces();
     for (int i = 0; i < 3; ++i)
         if (changed_[i]) RenderText(i);
-    if (!idle_ && zul::busy::MoveGlow(glow_)) Blit(offScreen_, 0, 0, offScreen_.width, offScreen_.height, background_,
-                                                   bgOffsetX_, bgOffsetY_);
+    if (!idle_ && zul::busy::MoveGlow(glow_))
+        Blit(offScreen_, 0, 0, offScreen_.width, offScreen_.height, background_, bgOffsetX_, bgOffsetY_);
     if (tick_ == 3) {
         scroll1_ = zul::busy::ScrollText1(scroll1_, textWidth_[0], textBmp_[0].width);
         zul::busy::StepText2(scroll2_, step2_, textWidth_[1], textBmp_[1].width, textBmp_[2].width);
@@ -371,7 +379,8 @@ void TIUndefProgress::Paint(HDC target, bool whole) {
             Blit(d, 0, 0, d.width, d.height, background_, bgOffsetX_ + x, bgOffsetY_);
             HGDIOBJ old = SelectObject(dc, d.bitmap);
             SetTextColor(dc, colour);
-            TextOutA(dc, at, (d.height - textHeight_) / 2, text_[i].c_str(), static_cast<int>(text_[i].size()));
+            TextOutA(dc, at, (d.height - textHeight_) / 2, text_[i].c_str(),
+                     static_cast<int>(text_[i].size()));
             SelectObject(dc, old);
         };
         const int w1 = textBmp_[0].width, w3 = textBmp_[2].width;
@@ -381,19 +390,21 @@ void TIUndefProgress::Paint(HDC target, bool whole) {
         // Text 2 after the text-1 region and text 3, in the hover colour under the mouse.
         const int x2 = kGlowWidth + w1 + w3;
         drawText(1, x2, scroll2_, mouseInside_ ? hoverColour_ : textColour_);
-        Blit(offScreen_, x2, 0, std::min(textBmp_[1].width, offScreen_.width - x2), offScreen_.height, textBmp_[1], 0,
-             0);
+        Blit(offScreen_, x2, 0, std::min(textBmp_[1].width, offScreen_.width - x2), offScreen_.height,
+             textBmp_[1], 0, 0);
         // Text 3 at the start of the second region.
         if (textBmp_[2].bitmap && textWidth_[2] < offScreen_.width - kGlowWidth) {
             const int x3 = textBmp_[1].width + 54;
             drawText(2, x3, 1, textColour_);
-            Blit(offScreen_, x3, 0, std::min(w3, offScreen_.width - x3), offScreen_.height, textBmp_[2], 0, 0);
+            Blit(offScreen_, x3, 0, std::min(w3, offScreen_.width - x3), offScreen_.height, textBmp_[2], 0,
+                 0);
         }
         SelectObject(dc, oldFont);
         DeleteDC(dc);
         GdiFlush();
         if (!text_[0].empty() || !text_[1].empty())
-            zul::busy::DrawSeparator(offScreen_.Px(), offScreen_.width, background_.CPx(), bgOffsetX_, bgOffsetY_);
+            zul::busy::DrawSeparator(offScreen_.Px(), offScreen_.width, background_.CPx(), bgOffsetX_,
+                                     bgOffsetY_);
     }
     if (handle_ && IsWindowVisible(handle_)) {
         HDC src = CreateCompatibleDC(target);
@@ -417,7 +428,9 @@ std::string TIUndefProgress::OffScreenPixels(int& width, int& height, int& strid
 
 LRESULT TIUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_ZUL_DRAW_STEP: DrawStep(); return 0;
+    case WM_ZUL_DRAW_STEP:
+        DrawStep();
+        return 0;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(handle_, &ps);
@@ -428,7 +441,8 @@ LRESULT TIUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         EndPaint(handle_, &ps);
         return 0;
     }
-    case WM_ERASEBKGND: return 1;
+    case WM_ERASEBKGND:
+        return 1;
     case WM_WINDOWPOSCHANGED: {
         zul::EventLock lock(lock_.handle.get());
         if (lock.Held()) {
@@ -439,7 +453,8 @@ LRESULT TIUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
                 textHeight_ = r.bottom;
                 MakeFont();
                 offScreen_.Make(r.right, r.bottom);
-                for (int i = 1; i < 3; ++i) RenderText(i);
+                for (int i = 1; i < 3; ++i)
+                    RenderText(i);
             }
         }
         break;
@@ -463,13 +478,17 @@ LRESULT TIUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    case WM_MOUSELEAVE: mouseInside_ = false; break;
+    case WM_MOUSELEAVE:
+        mouseInside_ = false;
+        break;
     case WM_LBUTTONDOWN: {
         int x = static_cast<short>(LOWORD(lParam));
         const int half = (width_ - kGlowWidth) / 2;
         int area;
-        if (x < kGlowWidth) area = 0;
-        else if (x - kGlowWidth < half) area = 1;
+        if (x < kGlowWidth)
+            area = 0;
+        else if (x - kGlowWidth < half)
+            area = 1;
         else {
             x = x - kGlowWidth - half;
             area = (textBmp_[2].bitmap && x < textBmp_[2].width) ? 2 : 3;
@@ -477,7 +496,8 @@ LRESULT TIUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (OnUndfClick) OnUndfClick(area, x);
         return 0;
     }
-    default: break;
+    default:
+        break;
     }
     return vcl::TWinControl::Dispatch(msg, wParam, lParam);
 }
@@ -517,8 +537,7 @@ class TUndefProgress::TUndefThread {
 };
 
 TUndefProgress::TUndefProgress(vcl::TWinControl* parent)
-    : vcl::TWinControl(parent),
-      finish_(zul::CreateNumberedEvent("UndefProgress_AfterExec", false, true)),
+    : vcl::TWinControl(parent), finish_(zul::CreateNumberedEvent("UndefProgress_AfterExec", false, true)),
       runEvent_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
     light_ = ToRgb(GetSysColor(COLOR_BTNFACE));
     dark_ = ToRgb(GetSysColor(COLOR_BTNSHADOW));
@@ -536,14 +555,18 @@ TUndefProgress::TUndefProgress(vcl::TWinControl* parent)
     ResumeThread(thread_.get()); // it waits for Start at the run event
 }
 
-TUndefProgress::~TUndefProgress() { EndThread(); }
+TUndefProgress::~TUndefProgress() {
+    EndThread();
+}
 
 void TUndefProgress::CreateParams(vcl::TCreateParams& p) {
     vcl::TWinControl::CreateParams(p);
     p.className = "TUndefProgress";
 }
 
-void TUndefProgress::CreateWnd() { wnd_ = handle_; }
+void TUndefProgress::CreateWnd() {
+    wnd_ = handle_;
+}
 
 int TUndefProgress::Position() const {
     std::lock_guard<std::mutex> lock(stateMu_);
@@ -650,8 +673,11 @@ LRESULT TUndefProgress::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         barHeight_ = HIWORD(lParam);
         break;
     }
-    case WM_DESTROY: EndThread(); break;
-    default: break;
+    case WM_DESTROY:
+        EndThread();
+        break;
+    default:
+        break;
     }
     return vcl::TWinControl::Dispatch(msg, wParam, lParam);
 }

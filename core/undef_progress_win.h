@@ -33,7 +33,8 @@ class TIUndefProgress : public vcl::TWinControl {
     // The background: a copy of the bitmap's rectangle at (x, y), or the
     // parent's colour without a bitmap.
     void SetNewBitmap(HBITMAP bitmap, int x, int y);
-    void SetFont(const std::string& name, const std::string& fontFile, COLORREF colour, int hoverColour, int height);
+    void SetFont(const std::string& name, const std::string& fontFile, COLORREF colour, int hoverColour,
+                 int height);
     void Suspend();
     void Resume();
     void SetUndfWidth(int w) { SetWidth(w); }

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace {
 constexpr UINT_PTR kRaiseTimer = 1111;
 HANDLE closingMutex = nullptr; // held until the process ends
@@ -34,8 +33,10 @@ std::vector<std::string> SplitPages(const std::string& list) {
     }
     out.push_back(cur);
     for (auto& s : out) {
-        while (!s.empty() && s.front() == ' ') s.erase(0, 1);
-        while (!s.empty() && s.back() == ' ') s.pop_back();
+        while (!s.empty() && s.front() == ' ')
+            s.erase(0, 1);
+        while (!s.empty() && s.back() == ' ')
+            s.pop_back();
     }
     return out;
 }
@@ -105,9 +106,14 @@ bool TZULManager::OpenApplication(int kind, const std::string& text) {
         EnsureURLMimeCatcher();
         CreateBrowserWindow()->Show();
         break;
-    case 3: OpenPreviewWindow(text); break;
-    case 0: OpenPlayer(); break;
-    default: break;
+    case 3:
+        OpenPreviewWindow(text);
+        break;
+    case 0:
+        OpenPlayer();
+        break;
+    default:
+        break;
     }
     return true;
 }
@@ -136,7 +142,8 @@ void TZULManager::OpenPlayer() {
             lastPage = TIniFile(ExecutableFolder() + "\\SiteApp.ini")
                            .ReadString("SiteApp", "LastPageName", "nonono")
                            .substr(0, 999);
-            if (lastPage != "nonono" && !IsBuiltIn(lastPage) && !probe.IsPageExists(lastPage)) lastPage = "nonono";
+            if (lastPage != "nonono" && !IsBuiltIn(lastPage) && !probe.IsPageExists(lastPage))
+                lastPage = "nonono";
             windowName = "SiteMainWindow";
             if (SiteAppSettings.multiplePagesMode) {
                 if (cls != "Interface" && cls != "WinShade") name = "Interface";
@@ -231,7 +238,8 @@ HMENU TZULManager::CreateAppsMenu(int selector) {
 void TZULManager::RaiseLastDialog() {
     WindowSearch s{GetCurrentProcessId(), {}};
     EnumWindows(&CollectDialogs, reinterpret_cast<LPARAM>(&s));
-    for (HWND w : s.found) AddDialogWindow(w);
+    for (HWND w : s.found)
+        AddDialogWindow(w);
     for (std::int32_t i = dialogs_.GetCount() - 1; i >= 0; --i)
         if (!IsWindow(dialogs_[i])) dialogs_.DeleteAt(i);
     for (std::int32_t i = dialogs_.GetCount() - 1; i >= 0; --i) {

@@ -45,8 +45,8 @@ HWND MakeReceiver() {
         return RegisterClassA(&c) != 0;
     }();
     EXPECT_TRUE(registered);
-    return CreateWindowA("BkPictureTestReceiver", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr),
-                         nullptr);
+    return CreateWindowA("BkPictureTestReceiver", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                         GetModuleHandleA(nullptr), nullptr);
 }
 
 // Pumps this thread's messages until n messages arrived (bounded).
@@ -55,7 +55,8 @@ bool WaitReceived(size_t n, std::chrono::milliseconds bound = 20s) {
     while (g_received.size() < n && std::chrono::steady_clock::now() < until) {
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         MSG m;
-        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&m);
+        while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageA(&m);
     }
     return g_received.size() >= n;
 }
@@ -64,13 +65,14 @@ bool WaitReceived(size_t n, std::chrono::milliseconds bound = 20s) {
 // anything posted late.
 void Settle() {
     auto until = std::chrono::steady_clock::now() + 20s;
-    while ((CurrentBkPicDownloader(0) || CurrentBkPicDownloader(1)) && std::chrono::steady_clock::now() < until)
+    while ((CurrentBkPicDownloader(0) || CurrentBkPicDownloader(1)) &&
+           std::chrono::steady_clock::now() < until)
         WaitReceived(g_received.size() + 1, 20ms);
     WaitReceived(g_received.size() + 1, 200ms);
 }
 
 class BkPicture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         zul::net::testing::EnsureThreadManager();
         g_received.clear();
@@ -100,7 +102,8 @@ protected:
         SetBkPictureTargets({});
         buffer.reset();
         zul::SetOptionsPlatform(nullptr);
-        for (HWND w : {control, second, owner}) DestroyWindow(w);
+        for (HWND w : {control, second, owner})
+            DestroyWindow(w);
     }
 
     ScratchDir prog{"bkpic"};
@@ -133,7 +136,7 @@ std::string FileText(const std::string& path) {
     return ss.str();
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(BkPicture, LocalPictureAndEmptyLocationDeliveredAtOnce) {
     DownloadPlaylistBackground(picture);
@@ -155,7 +158,7 @@ TEST_F(BkPicture, LocalPictureAndEmptyLocationDeliveredAtOnce) {
 TEST_F(BkPicture, OptionOffOrNoDesktopPageDoesNothing) {
     std::ofstream(prog.file("Options.ini"), std::ios::binary)
         << "[OptionsSheet]\r\nShowPlayerBK=No\r\nShowPlaylistBK=Yes\r\n[Cache]\r\nSize=1000\r\n";
-    zul::SetOptionsPlatform(options.get());  // read the file afresh
+    zul::SetOptionsPlatform(options.get()); // read the file afresh
     DownloadPlayerBackground(picture);
     EXPECT_EQ(CurrentBkPicDownloader(0), nullptr);
     BkPictureTargets t;
@@ -211,13 +214,15 @@ TEST_F(BkPicture, OnlyTheLastOfTwoQuickCallsDelivers) {
     SetPeerFileTransfer([&](const std::string&, TIMapedMemStream& s, TPListTree*, const std::string*) {
         firstStarted = true;
         auto until = std::chrono::steady_clock::now() + 30s;
-        while (!s.IsStopped() && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+        while (!s.IsStopped() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(10ms);
         firstStopped = s.IsStopped();
         return 1;
     });
     DownloadPlaylistBackground(".\\Network\\Bob\\Pics\\slow.jpg");
     auto until = std::chrono::steady_clock::now() + 20s;
-    while (!firstStarted && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(10ms);
+    while (!firstStarted && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(firstStarted);
     DownloadPlaylistBackground(picture);
     Settle();

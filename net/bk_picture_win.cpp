@@ -34,7 +34,9 @@ TMFilesBuffer* Buffer() {
     return Reg().targets.FilesBuffer;
 }
 
-bool OptionOn(const char* key) { return TIOption("OptionsSheet", key).GetBool(); }
+bool OptionOn(const char* key) {
+    return TIOption("OptionsSheet", key).GetBool();
+}
 
 void Start(const std::string& location, int kind) {
     std::vector<std::unique_ptr<TbkPicDownloader>> ended;
@@ -65,7 +67,7 @@ void Start(const std::string& location, int kind) {
     p->Start();
 }
 
-}  // namespace
+} // namespace
 
 void SetBkPictureTargets(BkPictureTargets targets) {
     std::lock_guard<std::mutex> g(Reg().m);
@@ -149,7 +151,8 @@ void TbkPicDownloader::Execute() {
     TMFilesBuffer* fb = Buffer();
     if (!fb || Terminated()) return;
     const size_t slash = location_.find_last_of('\\');
-    const std::string temp = fb->GetTempFilePath(slash == std::string::npos ? location_ : location_.substr(slash + 1));
+    const std::string temp =
+        fb->GetTempFilePath(slash == std::string::npos ? location_ : location_.substr(slash + 1));
     if (fb->IsNetworkPath(location_)) {
         // A failed copy still delivers the path: the receiver then finds no file.
         (void)CopyFileA(location_.c_str(), temp.c_str(), FALSE);
@@ -189,7 +192,8 @@ void TbkPicDownloader::Deliver() {
         if (t.PlayerOwner)
             (void)SendMessageTimeoutA(t.PlayerOwner, WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, text,
                                       SMTO_ABORTIFHUNG, kSendBoundMs, &result);
-        if (t.SendToPlayerListeners) t.SendToPlayerListeners(WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, text);
+        if (t.SendToPlayerListeners)
+            t.SendToPlayerListeners(WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, text);
         return;
     }
     for (HWND w : {t.PlaylistControl, t.PlaylistSecond}) {
@@ -200,4 +204,4 @@ void TbkPicDownloader::Deliver() {
     }
 }
 
-}  // namespace zul::net
+} // namespace zul::net

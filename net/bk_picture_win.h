@@ -23,9 +23,10 @@ class TMFilesBuffer;
 
 namespace zul::net {
 
-inline constexpr UINT WM_BK_PLAYER_NOTIFY = WM_USER + 100;     // wParam 10: player background picture
+inline constexpr UINT WM_BK_PLAYER_NOTIFY = WM_USER + 100; // wParam 10: player background picture
 inline constexpr WPARAM kNotifyPlayerBackground = 10;
-inline constexpr UINT WM_BK_PLAYLIST_PICTURE = WM_USER + 1135;  // lParam: heap copy, freed by the receiver with free
+inline constexpr UINT WM_BK_PLAYLIST_PICTURE =
+    WM_USER + 1135; // lParam: heap copy, freed by the receiver with free
 
 // Where pictures go and what decides whether they are wanted; the program's
 // start-up and the site's controls fill it in.
@@ -46,7 +47,7 @@ struct BkPictureTargets {
 void SetBkPictureTargets(BkPictureTargets targets);
 
 class TbkPicDownloader final : public TIRegThread {
-public:
+  public:
     // Decides whether the location can be delivered without a transfer and
     // starts the thread.
     TbkPicDownloader(const std::string& location, int kind);
@@ -58,16 +59,16 @@ public:
     [[nodiscard]] bool IsReady() const { return ready_; }
     [[nodiscard]] int Kind() const { return kind_; }
 
-protected:
+  protected:
     void Execute() override;
 
-private:
+  private:
     void Deliver();
 
     bool ready_ = true;
     std::string location_;
     int kind_;
-    std::timed_mutex streamLock_;  // stopping and freeing the stream
+    std::timed_mutex streamLock_; // stopping and freeing the stream
     std::unique_ptr<TIMapedMemStream> stream_;
     std::atomic<bool> ended_{false};
 };
@@ -84,4 +85,4 @@ void ShutdownBkPictureDownloads();
 // The current downloader of a kind, or null (for tests).
 [[nodiscard]] TbkPicDownloader* CurrentBkPicDownloader(int kind);
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -24,7 +24,7 @@ std::int64_t Tell(std::FILE* f) {
     return ftello(f);
 #endif
 }
-}  // namespace
+} // namespace
 
 TIBufferedFileStream::TIBufferedFileStream(const std::string& path) : fileName_(path) {
     threadFile_ = std::fopen(path.c_str(), "rb");
@@ -58,7 +58,8 @@ void TIBufferedFileStream::Fill(std::int64_t need) {
         std::lock_guard<std::mutex> g(lock_);
         r = readStart_;
         if (windowValid_ && r >= windowOffset_ &&
-            windowOffset_ + static_cast<std::int64_t>(window_.size()) - r >= std::max<std::int64_t>(kRefill, need))
+            windowOffset_ + static_cast<std::int64_t>(window_.size()) - r >=
+                std::max<std::int64_t>(kRefill, need))
             return;
         // A window that already reaches the end of the file needs no refill.
         if (windowValid_ && r >= windowOffset_ &&
@@ -127,4 +128,4 @@ std::int64_t TIBufferedFileStream::Seek(std::int64_t offset, int origin) {
     return position_;
 }
 
-}  // namespace zul::net
+} // namespace zul::net

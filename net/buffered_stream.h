@@ -38,7 +38,7 @@ using TIBufferedStreamThreadPtr = std::unique_ptr<TIBufferedStreamThread, TIBuff
 [[nodiscard]] TIBufferedStreamThreadPtr StartReadAheadThread(TIBufferedFileStream& owner);
 
 class TIBufferedFileStream {
-public:
+  public:
     static constexpr std::int32_t kWindow = 75000;
     static constexpr std::int32_t kRefill = kWindow / 4;
 
@@ -63,7 +63,7 @@ public:
     // stream or the thread's stop says to end.
     void RunReadAhead(const std::function<bool()>& stop);
 
-private:
+  private:
     // Reads the window at the read start unless the window already holds
     // max(need, a quarter window) bytes from there.
     void Fill(std::int64_t need = 0);
@@ -72,16 +72,16 @@ private:
     std::int64_t size_ = -1;
     std::int64_t position_ = 0;
     std::mutex lock_;
-    std::condition_variable wake_;  // the thread's 100 ms pause; the stream's end cuts it short
+    std::condition_variable wake_; // the thread's 100 ms pause; the stream's end cuts it short
     std::int64_t readStart_ = 0;
     std::int64_t windowOffset_ = 0;
     std::vector<char> window_;
     bool windowValid_ = false;
     bool failed_ = false;
     std::atomic<bool> terminated_{false};
-    std::mutex fillMutex_;         // one filler at a time on threadFile_
+    std::mutex fillMutex_; // one filler at a time on threadFile_
     std::FILE* threadFile_ = nullptr;
     TIBufferedStreamThreadPtr thread_;
 };
 
-}  // namespace zul::net
+} // namespace zul::net

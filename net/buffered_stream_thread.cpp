@@ -8,7 +8,7 @@
 namespace zul::net {
 
 class TIBufferedStreamThread {
-public:
+  public:
     explicit TIBufferedStreamThread(TIBufferedFileStream& owner)
         : thread_([this, &owner] { owner.RunReadAhead([this] { return stop_.load(); }); }) {}
     ~TIBufferedStreamThread() {
@@ -18,7 +18,7 @@ public:
     TIBufferedStreamThread(const TIBufferedStreamThread&) = delete;
     TIBufferedStreamThread& operator=(const TIBufferedStreamThread&) = delete;
 
-private:
+  private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
@@ -32,4 +32,4 @@ void TIBufferedStreamThreadDeleter::operator()(TIBufferedStreamThread* thread) c
     std::default_delete<TIBufferedStreamThread>()(thread);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -10,7 +10,7 @@
 namespace zul::net {
 
 class TIBufferedStreamThread : public TIRegThread {
-public:
+  public:
     explicit TIBufferedStreamThread(TIBufferedFileStream& owner)
         : TIRegThread("TIBufferedStreamThread"), owner_(owner) {}
     ~TIBufferedStreamThread() override {
@@ -20,13 +20,13 @@ public:
         (void)WaitFor(15000);
     }
 
-protected:
+  protected:
     void Execute() override {
         ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_TIME_CRITICAL);
         owner_.RunReadAhead([this] { return Terminated(); });
     }
 
-private:
+  private:
     TIBufferedFileStream& owner_;
 };
 
@@ -40,4 +40,4 @@ void TIBufferedStreamThreadDeleter::operator()(TIBufferedStreamThread* thread) c
     std::default_delete<TIBufferedStreamThread>()(thread);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -61,7 +61,9 @@ void Release(const std::string& key) {
     http.Get();
 }
 
-std::string AccessLog() { return zul::net::testing::WebClientAccessLog(); }
+std::string AccessLog() {
+    return zul::net::testing::WebClientAccessLog();
+}
 
 // The entries outlive the pool's items that refer to them.
 struct Entries {
@@ -73,7 +75,7 @@ struct Entries {
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ContentProbe, QueuedLinksAnsweredInOrderByOneThread) {
     Entries entries;
@@ -93,7 +95,7 @@ TEST(ContentProbe, QueuedLinksAnsweredInOrderByOneThread) {
         EXPECT_EQ(pool.AnsweredCount(), 3);
     }
     EXPECT_EQ(rec.names, (std::vector<std::string>{kProbe + "/hold?order", kWeb + "/site/song1.mp3",
-                                                  kWeb + "/site/song two.mp3"}));
+                                                   kWeb + "/site/song two.mp3"}));
     EXPECT_EQ(rec.types, (std::vector<std::string>{"audio/x-held", "audio/mpeg", "audio/mpeg"}));
     EXPECT_EQ(rec.itemsLeft, (std::vector<int>{2, 1, 0}));
     ASSERT_EQ(rec.threads.size(), 3u);
@@ -209,7 +211,8 @@ TEST(ContentProbe, QuestionQueuedWhileTheThreadLeavesIsAnswered) {
     for (int i = 0; i < 20; ++i) {
         pool.AddUrlToQueue(entries.Item(kWeb + "/site/song1.mp3"));
         std::unique_lock<std::mutex> g(m);
-        ASSERT_TRUE(cv.wait_for(g, 30s, [&] { return answered == i + 1; })) << "question " << i << " not answered";
+        ASSERT_TRUE(cv.wait_for(g, 30s, [&] { return answered == i + 1; }))
+            << "question " << i << " not answered";
     }
     pool.WaitUntilDone();
     EXPECT_EQ(pool.ItemsLeft(), 0);

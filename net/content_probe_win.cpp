@@ -13,7 +13,9 @@ namespace {
 constexpr const char* kAgent = "ZULPlayer/1.8 WireLib/1.42";
 constexpr auto kIdlePoll = std::chrono::milliseconds(200);
 
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char LowerChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The URL a question asks: spaces written as "%20", a missing scheme taken as http.
 std::string RequestUrl(const std::string& name) {
@@ -33,7 +35,7 @@ std::string OriginOf(const std::string& url) {
     return parsed ? parsed->Origin() : std::string();
 }
 
-}  // namespace
+} // namespace
 
 std::string ContentTypeOfHeaders(const std::vector<std::string>& lines) {
     static const std::string key = "content-type:";
@@ -78,7 +80,8 @@ TICheckContentType::TICheckContentType() = default;
 TICheckContentType::~TICheckContentType() {
     {
         std::lock_guard<std::mutex> g(lock_);
-        for (auto& t : threads_) t->CloseThread();
+        for (auto& t : threads_)
+            t->CloseThread();
     }
     WaitUntilDone();
     std::lock_guard<std::mutex> g(lock_);
@@ -145,20 +148,23 @@ void TICheckContentType::ReInit() {
     std::lock_guard<std::mutex> g(lock_);
     TICheckContentTypeThreadParams o = options_;
     o.TimeOut = TimeOut;
-    for (auto& t : threads_) t->SetOptions(o);
+    for (auto& t : threads_)
+        t->SetOptions(o);
 }
 
 void TICheckContentType::Disconnect(bool wait) {
     {
         std::lock_guard<std::mutex> g(lock_);
-        for (auto& t : threads_) t->CloseThread();
+        for (auto& t : threads_)
+            t->CloseThread();
     }
     if (wait) WaitUntilDone();
 }
 
 int TICheckContentType::WaitUntilDone() {
     // No overall bound: every request ends by its own time-out or by Abort.
-    while (RunningThreads() > 0) std::this_thread::sleep_for(kIdlePoll);
+    while (RunningThreads() > 0)
+        std::this_thread::sleep_for(kIdlePoll);
     return lastError_.load();
 }
 
@@ -173,7 +179,9 @@ int TICheckContentType::GetFileContentType(TICheckItem* item) {
     return WaitUntilDone();
 }
 
-void TICheckContentType::SetLastError(int code) { lastError_ = code; }
+void TICheckContentType::SetLastError(int code) {
+    lastError_ = code;
+}
 
 int TICheckContentType::ItemsLeft() {
     std::lock_guard<std::mutex> g(lock_);
@@ -208,8 +216,10 @@ void TICheckContentType::DetachThread(TICheckContentTypeThread* t) {
 }
 
 void TICheckContentType::OnTICheckContentTypeThreadNeedAuthentication(TICheckContentTypeThread*,
-                                                                      const std::string& url, std::string& user,
-                                                                      std::string& password, bool& ok, int kind) {
+                                                                      const std::string& url,
+                                                                      std::string& user,
+                                                                      std::string& password, bool& ok,
+                                                                      int kind) {
     if (OnNeedAuthentication) OnNeedAuthentication(this, url, user, password, ok, kind);
     if (!ok) return;
     std::lock_guard<std::mutex> g(lock_);
@@ -228,7 +238,8 @@ void TICheckContentType::OnTICheckContentTypeThreadTransferDone(TICheckContentTy
     DetachThread(t);
 }
 
-void TICheckContentType::OnTICheckContentTypeThreadError(TICheckContentTypeThread*, IFILEDATA* entry, int code) {
+void TICheckContentType::OnTICheckContentTypeThreadError(TICheckContentTypeThread*, IFILEDATA* entry,
+                                                         int code) {
     {
         std::lock_guard<std::mutex> g(lock_);
         CountDone();
@@ -249,8 +260,8 @@ void TICheckContentType::OnTICheckContentTypeThreadItemContent(TICheckContentTyp
 
 // ---------------------------------------------------------------- thread
 
-std::shared_ptr<TICheckContentTypeThread> TICheckContentTypeThread::Start(TICheckContentType* pool,
-                                                                          const TICheckContentTypeThreadParams& options) {
+std::shared_ptr<TICheckContentTypeThread>
+TICheckContentTypeThread::Start(TICheckContentType* pool, const TICheckContentTypeThreadParams& options) {
     std::shared_ptr<TICheckContentTypeThread> t(new TICheckContentTypeThread());
     t->pool_ = pool;
     t->options_ = options;
@@ -308,8 +319,8 @@ void TICheckContentTypeThread::HeaderEnd(TICheckItem* item) {
         bool ok = false;
         if (!authAsked_) {
             authAsked_ = true;
-            pool_->OnTICheckContentTypeThreadNeedAuthentication(this, RequestUrl(item->Entry->Name), user, password,
-                                                                ok, 1);
+            pool_->OnTICheckContentTypeThreadNeedAuthentication(this, RequestUrl(item->Entry->Name), user,
+                                                                password, ok, 1);
         }
         if (ok) {
             // Asked again with the login; it is kept for this server only.
@@ -371,7 +382,7 @@ void TICheckContentTypeThread::Ask(TICheckItem* item) {
             http.URL.clear();
             CheckError(e.StatusCode);
         } catch (const std::exception&) {
-            SetError(10053);  // the connection failed in a way the client did not number
+            SetError(10053); // the connection failed in a way the client did not number
         }
         std::vector<std::string> lines = http.RcvdHeader();
         {
@@ -390,7 +401,8 @@ void TICheckContentTypeThread::Ask(TICheckItem* item) {
         done_ = true;
         item->ContentType = ContentTypeOfHeaders(lines);
         item->Headers.clear();
-        for (const auto& l : lines) item->Headers += l + "\r\n";
+        for (const auto& l : lines)
+            item->Headers += l + "\r\n";
         pool_->OnTICheckContentTypeThreadItemContent(this, item, true);
         return;
     }
@@ -425,4 +437,4 @@ std::string GetURLContentType(const std::string& url, const TICheckContentTypeTh
     return item.ContentType;
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -42,12 +42,12 @@ struct TICheckContentTypeThreadParams {
     int ProxyPort = 0;
     std::string ProxyHost, ProxyUserName, ProxyPassword;
     std::string UserName, Password;
-    int TimeOut = 90000;  // milliseconds
+    int TimeOut = 90000; // milliseconds
 };
 
 // One question: the link asked for and its answer.
 class TICheckItem {
-public:
+  public:
     // Refers to the entry; the caller keeps it alive until the item is freed.
     explicit TICheckItem(IFILEDATA* entry);
     // A new item with an owned entry that carries only the other's Name.
@@ -57,8 +57,8 @@ public:
 
     IFILEDATA* Entry;
     bool OwnsEntry;
-    std::string ContentType;  // the Content-Type header's value; empty until answered or when none came
-    std::string Headers;      // every header line of the answer
+    std::string ContentType; // the Content-Type header's value; empty until answered or when none came
+    std::string Headers;     // every header line of the answer
 };
 
 // Copies Name, Description, ContentType and Headers.
@@ -67,7 +67,7 @@ void CopyCheckItem(const TICheckItem& from, TICheckItem& to);
 class TICheckContentTypeThread;
 
 class TICheckContentType {
-public:
+  public:
     TICheckContentType();
     virtual ~TICheckContentType();
     TICheckContentType(const TICheckContentType&) = delete;
@@ -109,18 +109,19 @@ public:
     std::function<void(TICheckContentType*, const std::string&, std::string&, std::string&, bool&, int)>
         OnNeedAuthentication;
 
-protected:
+  protected:
     friend class TICheckContentTypeThread;
     // Called by the probe threads.
-    virtual void OnTICheckContentTypeThreadNeedAuthentication(TICheckContentTypeThread* t, const std::string& url,
-                                                              std::string& user, std::string& password, bool& ok,
-                                                              int kind);
+    virtual void OnTICheckContentTypeThreadNeedAuthentication(TICheckContentTypeThread* t,
+                                                              const std::string& url, std::string& user,
+                                                              std::string& password, bool& ok, int kind);
     virtual void OnTICheckContentTypeThreadTransferDone(TICheckContentTypeThread* t);
     virtual void OnTICheckContentTypeThreadError(TICheckContentTypeThread* t, IFILEDATA* entry, int code);
     // answered: the item goes to the answered array (else the caller frees it).
-    virtual void OnTICheckContentTypeThreadItemContent(TICheckContentTypeThread* t, TICheckItem* item, bool answered);
+    virtual void OnTICheckContentTypeThreadItemContent(TICheckContentTypeThread* t, TICheckItem* item,
+                                                       bool answered);
 
-private:
+  private:
     // The next question for a thread; null, with the thread marked leaving,
     // when the queue is empty.
     TICheckItem* TakeNextFor(TICheckContentTypeThread* t);
@@ -138,7 +139,7 @@ private:
 };
 
 class TICheckContentTypeThread : public std::enable_shared_from_this<TICheckContentTypeThread> {
-public:
+  public:
     static std::shared_ptr<TICheckContentTypeThread> Start(TICheckContentType* pool,
                                                            const TICheckContentTypeThreadParams& options);
     ~TICheckContentTypeThread();
@@ -150,7 +151,7 @@ public:
     void Disconnect();
     virtual void SetError(int code);
 
-private:
+  private:
     friend class TICheckContentType;
     TICheckContentTypeThread() = default;
     void Run();
@@ -163,10 +164,10 @@ private:
     std::mutex optionsLock_;
     TICheckContentTypeThreadParams options_;
     std::mutex clientLock_;
-    zul::http::THttpCli* client_ = nullptr;  // the running request's client, for Abort
+    zul::http::THttpCli* client_ = nullptr; // the running request's client, for Abort
     std::atomic<int> errorCode_{0};
     std::atomic<bool> done_{false}, stop_{false};
-    bool leaving_ = false;  // under the pool's lock
+    bool leaving_ = false; // under the pool's lock
     bool retry_ = false;
     bool authAsked_ = false;
     // Credentials a handler gave, kept per server so they go to that server only.
@@ -178,9 +179,10 @@ private:
 // answer copied back when it came. Returns the pool's LastError.
 int CheckItemContentType(TICheckItem& item, const TICheckContentTypeThreadParams& options);
 // The Content-Type of a URL: empty when the server sent none or the question failed.
-[[nodiscard]] std::string GetURLContentType(const std::string& url, const TICheckContentTypeThreadParams& options);
+[[nodiscard]] std::string GetURLContentType(const std::string& url,
+                                            const TICheckContentTypeThreadParams& options);
 
 // The value of the first "Content-Type:" line of an answer head, empty when none.
 [[nodiscard]] std::string ContentTypeOfHeaders(const std::vector<std::string>& lines);
 
-}  // namespace zul::net
+} // namespace zul::net

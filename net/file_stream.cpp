@@ -52,7 +52,7 @@ bool EndsWithSeparator(const std::string& s) {
     return !s.empty() && (s.back() == '\\' || s.back() == '/');
 }
 
-}  // namespace
+} // namespace
 
 std::string JoinFolder(const std::string& folder, const std::string& name) {
     if (folder.empty() || EndsWithSeparator(folder)) return folder + name;
@@ -74,7 +74,9 @@ std::string TIAPIFileStream::DefaultTempFolder() {
     return DefaultFolder();
 }
 
-void TIAPIFileStream::SetCopyFailedHook(CopyFailedHook hook) { g_copyFailed = hook; }
+void TIAPIFileStream::SetCopyFailedHook(CopyFailedHook hook) {
+    g_copyFailed = hook;
+}
 
 TIAPIFileStream::TIAPIFileStream(const std::string& folder, const std::string& fileName) {
     if (fileName.empty()) {
@@ -90,7 +92,7 @@ TIAPIFileStream::TIAPIFileStream(const std::string& folder, const std::string& f
                 temporary_ = true;
                 break;
             }
-            if (errno != EEXIST) break;  // an unusable folder: no point trying 20000 names
+            if (errno != EEXIST) break; // an unusable folder: no point trying 20000 names
         }
     } else {
         fileName_ = fileName;
@@ -310,11 +312,11 @@ bool TIAPIFileStream::LoadFromFile(const std::string& path) {
 int RandomBelow(int n) {
     if (n == 0) return 0;
     static std::mutex m;
-    static std::mt19937 gen(static_cast<unsigned>(
-        std::chrono::system_clock::now().time_since_epoch().count()));
+    static std::mt19937 gen(
+        static_cast<unsigned>(std::chrono::system_clock::now().time_since_epoch().count()));
     std::lock_guard<std::mutex> g(m);
     int v = static_cast<int>(gen() & 0x7fffffff);
     return v % n;
 }
 
-}  // namespace zul::net
+} // namespace zul::net

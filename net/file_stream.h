@@ -13,7 +13,7 @@ namespace zul::net {
 enum : int { soFromBeginning = 0, soFromCurrent = 1, soFromEnd = 2 };
 
 class TIAPIFileStream {
-public:
+  public:
     static constexpr std::int32_t kRingCapacity = 1000000;
     static constexpr int kMaxTempNumber = 20000;
     static constexpr std::int32_t kCopyPiece = 61440;
@@ -73,10 +73,10 @@ public:
     using CopyFailedHook = void (*)(const std::string& fileName);
     static void SetCopyFailedHook(CopyFailedHook hook);
 
-protected:
+  protected:
     void RefreshLength();
 
-private:
+  private:
     int RingWrite(const std::uint8_t* buffer, int count);
     int RingRead(std::uint8_t* buffer, int count);
     int RawReadAt(std::int64_t offset, void* buffer, int count);
@@ -104,4 +104,4 @@ private:
 // Joins a folder and a name with one separator.
 [[nodiscard]] std::string JoinFolder(const std::string& folder, const std::string& name);
 
-}  // namespace zul::net
+} // namespace zul::net

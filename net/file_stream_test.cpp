@@ -16,7 +16,7 @@ TEST(FileStream, TemporaryTakesFirstFreeNumberAndIsDeleted) {
     zul::net::testing::WriteFile(dir.file("1tmpStream.tmp"), {4});
     std::string name;
     {
-        TIAPIFileStream s(dir.str(), "");  // no trailing separator: one is added
+        TIAPIFileStream s(dir.str(), ""); // no trailing separator: one is added
         ASSERT_TRUE(s.IsOpen());
         name = s.GetFileName();
         EXPECT_EQ(std::filesystem::path(name).filename().string(), "2tmpStream.tmp");
@@ -72,7 +72,7 @@ TEST(FileStream, RingNeverShowsUnwrittenNorOverwritesUnread) {
     EXPECT_EQ(s.Write(big.data(), 1000001), -2);
     EXPECT_EQ(s.Seek(5, soFromBeginning), 5);
     unsigned char b[16];
-    EXPECT_EQ(s.Read(b, 16), -2);  // empty ring
+    EXPECT_EQ(s.Read(b, 16), -2); // empty ring
 
     auto data = zul::net::testing::Pattern(1500000, 7);
     size_t wr = 0, rd = 0;
@@ -104,7 +104,7 @@ TEST(FileStream, RingNeverShowsUnwrittenNorOverwritesUnread) {
     s.SetRingMode(-1);
     EXPECT_FALSE(s.IsRingMode());
     EXPECT_EQ(s.Seek(0, soFromBeginning), 0);
-    EXPECT_EQ(s.Read(b, 4), 4);  // an ordinary file again
+    EXPECT_EQ(s.Read(b, 4), 4); // an ordinary file again
 }
 
 // A reader of the ring lands exactly where it asks or nowhere: bytes the
@@ -122,16 +122,16 @@ TEST(FileStream, RingPositionsOnlyWhereItHoldsTheBytes) {
     };
     ASSERT_EQ(s.Write(data.data(), 1000000), 1000000);
     ASSERT_EQ(s.Read(b.data(), 600000), 600000);
-    ASSERT_EQ(s.Write(data.data() + 1000000, 600000), 600000);  // reuses the bytes read
+    ASSERT_EQ(s.Write(data.data() + 1000000, 600000), 600000); // reuses the bytes read
     EXPECT_EQ(s.RingOldest(), 600000);
 
-    EXPECT_FALSE(s.RingPositionAt(599999));  // reused
-    EXPECT_EQ(s.RingBytesRead(), 600000);    // nothing moved
-    ASSERT_TRUE(s.RingPositionAt(1234567));  // forward over unread bytes
+    EXPECT_FALSE(s.RingPositionAt(599999)); // reused
+    EXPECT_EQ(s.RingBytesRead(), 600000);   // nothing moved
+    ASSERT_TRUE(s.RingPositionAt(1234567)); // forward over unread bytes
     EXPECT_TRUE(readsAt(1234567));
-    ASSERT_TRUE(s.RingPositionAt(700001));  // back over bytes read, not reused
+    ASSERT_TRUE(s.RingPositionAt(700001)); // back over bytes read, not reused
     EXPECT_TRUE(readsAt(700001));
-    EXPECT_FALSE(s.RingPositionAt(1600001));  // not written yet
+    EXPECT_FALSE(s.RingPositionAt(1600001)); // not written yet
 
     // A reader waiting further on lets go of everything unread: the writer
     // gets its room and the reader's byte comes next.
@@ -145,7 +145,7 @@ TEST(FileStream, RingPositionsOnlyWhereItHoldsTheBytes) {
 // Offsets and lengths past 4 GB in a sparse file (nothing near 4 GB is written).
 TEST(FileStream, OffsetsPastFourGigabytes) {
     ScratchDir dir("huge");
-    const std::int64_t at = (std::int64_t{9} << 29) + 3;  // 4.5 GB: wraps to 3 in 32 bits
+    const std::int64_t at = (std::int64_t{9} << 29) + 3; // 4.5 GB: wraps to 3 in 32 bits
     TIAPIFileStream s(dir.file("sparse.bin"));
     ASSERT_EQ(s.Write("head", 4), 4);
     EXPECT_EQ(s.Seek(at, soFromBeginning), at);
@@ -160,7 +160,7 @@ TEST(FileStream, OffsetsPastFourGigabytes) {
     EXPECT_EQ(s.Seek(0, soFromEnd), at + 2);
     EXPECT_EQ(s.Seek(3, soFromBeginning), 3);
     EXPECT_EQ(s.Read(b, 1), 1);
-    EXPECT_EQ(b[0], 'd');  // the head is intact
+    EXPECT_EQ(b[0], 'd'); // the head is intact
 }
 
 TEST(FileStream, RandomBelow) {

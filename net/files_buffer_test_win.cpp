@@ -44,12 +44,13 @@ std::vector<unsigned char> ReadAll(TMFileStream& r, int size) {
 }
 
 class Opener : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::EnsureThreadManager();
         fs::create_directories(prog.file("Lists"));
         plist::SetProgramFolder(prog.str());
-        std::ofstream(prog.file("Lists") + "\\Net.inf") << "[Network Links]\r\nBob=127.0.0.1\r\nFar=127.0.0.1:77\r\n";
+        std::ofstream(prog.file("Lists") + "\\Net.inf")
+            << "[Network Links]\r\nBob=127.0.0.1\r\nFar=127.0.0.1:77\r\n";
         SetPeerPort(kPeerPort);
         SetSocksSettingsSource([] { return SocksSettings{}; });
         buffer = std::make_unique<TMFilesBuffer>(prog.str(), CacheSettings{1000, true, true, 0});
@@ -123,7 +124,7 @@ TEST_F(Opener, RunningDownloadIsReadWhereItIsWritten) {
     EXPECT_TRUE(buffer->IsCurrentStream(s.get()));
     EXPECT_EQ(ReadAll(r, 5000), data);
 
-    known = false;  // a download of it runs, but its stream cannot be read
+    known = false; // a download of it runs, but its stream cannot be read
     TMFileStream none(buffer.get());
     EXPECT_EQ(buffer->Open("http://dl.invalid/a.mp3", &none, nullptr), -1);
 }
@@ -131,7 +132,7 @@ TEST_F(Opener, RunningDownloadIsReadWhereItIsWritten) {
 TEST_F(Opener, NetworkPathsAndLocalPaths) {
     EXPECT_TRUE(buffer->IsNetworkPath("\\\\server\\share\\a.mp3"));
     EXPECT_FALSE(buffer->IsNetworkPath("C:\\music\\a.mp3"));
-    EXPECT_FALSE(buffer->IsNetworkPath("C:\\music\\b.mp3"));  // remembered now
+    EXPECT_FALSE(buffer->IsNetworkPath("C:\\music\\b.mp3")); // remembered now
     EXPECT_TRUE(IsLocalFilePath("C:\\a.mp3"));
     EXPECT_FALSE(IsLocalFilePath(".\\Network\\Bob\\a.mp3"));
     EXPECT_FALSE(IsLocalFilePath("http://h/a.mp3"));
@@ -153,7 +154,7 @@ TEST_F(Opener, SharedFileStreamsWhileItArrivesAndIsCachedWhenWhole) {
     EXPECT_EQ(peer.Path(), "Rock\\song.mp3");
     const auto req = peer.Requests();
     ASSERT_FALSE(req.empty());
-    EXPECT_EQ(req.front(), std::make_pair(0, 2500));  // the opening bytes come first
+    EXPECT_EQ(req.front(), std::make_pair(0, 2500)); // the opening bytes come first
     EXPECT_EQ(req.back(), std::make_pair(-1, -1));
     EXPECT_TRUE(testing::WaitFor([&] { return peer.SawClose(); }, 10s));
     ASSERT_TRUE(buffer->IsCached(where));
@@ -169,7 +170,7 @@ TEST_F(Opener, SharedFileStreamsWhileItArrivesAndIsCachedWhenWhole) {
 TEST_F(Opener, SeekingReaderThroughSocksGetsItsRangeFirst) {
     const auto data = Pattern(2000000, 8);
     ScriptedPeer peer("127.0.0.1", kPeerPort, data);
-    peer.pace = 15ms;  // about 1.5 s for the whole file: the seek lands before the run gets there
+    peer.pace = 15ms; // about 1.5 s for the whole file: the seek lands before the run gets there
     SetSocksSettingsSource([] { return SocksSettings{true, "127.0.0.1", kSocksOpen, "", ""}; });
     TMFileStream r(buffer.get());
     ASSERT_EQ(buffer->Open(".\\Network\\Bob\\big.mp3", &r, nullptr), 0);
@@ -299,5 +300,5 @@ TEST(OpenerOptions, ZeroCacheSizeIsWrittenBackAs1000) {
     plist::SetProgramFolder("");
 }
 
-}  // namespace
-}  // namespace zul::net
+} // namespace
+} // namespace zul::net

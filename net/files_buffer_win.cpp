@@ -26,7 +26,8 @@ bool StartsWithNoCase(const std::string& s, const char* prefix) {
     const std::size_t n = std::strlen(prefix);
     if (s.size() < n) return false;
     for (std::size_t i = 0; i < n; ++i)
-        if (std::tolower(static_cast<unsigned char>(s[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
+        if (std::tolower(static_cast<unsigned char>(s[i])) !=
+            std::tolower(static_cast<unsigned char>(prefix[i])))
             return false;
     return true;
 }
@@ -50,7 +51,8 @@ CacheSettings ReadCacheOptions() {
     }
     auto yes = [](const std::string& v) {
         std::string u = v;
-        for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        for (char& c : u)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         return u == "YES";
     };
     s.pictures = yes(TIOption("Cache", "Pics and Info").GetText());
@@ -61,13 +63,15 @@ CacheSettings ReadCacheOptions() {
 
 // The transfer options of a download the buffer starts: the proxies of the
 // program's proxy settings.
-TInternetClientOptions ClientOptionsFromProxy() { return GetInternetClientOptions(-1); }
+TInternetClientOptions ClientOptionsFromProxy() {
+    return GetInternetClientOptions(-1);
+}
 
 bool IsComplete(TIMapedMemStream& s) {
     return s.SnapshotMap().blocks.size() == 1 && s.GetLoadedSize() == s.GetFullSize();
 }
 
-}  // namespace
+} // namespace
 
 bool IsLocalFilePath(const std::string& location) {
     return !StartsWithNoCase(location, kNetworkPrefix) && !IsURL(location);
@@ -86,11 +90,11 @@ TMFilesBuffer::TMFilesBuffer(const std::string& programFolder, const CacheSettin
 TMFilesBuffer::~TMFilesBuffer() {
     {
         std::lock_guard<std::mutex> g(link_->m);
-        link_->buffer = nullptr;  // running readings reach nothing from here on
+        link_->buffer = nullptr; // running readings reach nothing from here on
     }
     {
         std::lock_guard<std::timed_mutex> g(streamLock_);
-        currentInUse_ = false;  // the stream stays with its reader
+        currentInUse_ = false; // the stream stays with its reader
         current_.reset();
         currentReader_ = nullptr;
     }
@@ -142,7 +146,7 @@ bool TMFilesBuffer::AttachFileReader(TMFileStream* reader, const std::string& pa
 int TMFilesBuffer::Open(const std::string& location, TMFileStream* reader, TPListTree* statusTree) {
     if (!reader || location.empty()) return -1;
     ReapReadings(false);
-    std::shared_ptr<TIMapedMemStream> peerStream;  // the stream of the one peer reading this call started
+    std::shared_ptr<TIMapedMemStream> peerStream; // the stream of the one peer reading this call started
     bool peerStarted = false;
     for (;;) {
         // 1. A running download writes this location.
@@ -158,7 +162,8 @@ int TMFilesBuffer::Open(const std::string& location, TMFileStream* reader, TPLis
             }
         }
         // 2. A local file.
-        if (IsLocalFilePath(location)) return FileExists(location) && AttachFileReader(reader, location) ? 0 : -1;
+        if (IsLocalFilePath(location))
+            return FileExists(location) && AttachFileReader(reader, location) ? 0 : -1;
         // 3. A cached copy; a listed copy that is gone does not start a new download.
         if (IsCached(location)) {
             const std::string path = GetCachedFilePath(location);
@@ -249,7 +254,7 @@ void TMFilesBuffer::ReleaseStream(const TIMapedMemStream* stream, bool detachRea
     std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
     if (!l.owns_lock() || !stream || current_.get() != stream) return;
     if (detachReader && currentReader_) currentReader_->Detach();
-    current_.reset();  // freed here unless a reader still holds it
+    current_.reset(); // freed here unless a reader still holds it
     currentLocation_.clear();
     currentReader_ = nullptr;
 }
@@ -290,7 +295,8 @@ bool TMFilesBuffer::IsCurrentFailed() {
 int TMFilesBuffer::StopOnMainThread(TIMapedMemStream* stream) {
     if (!stream) return 0;
     const HWND window = mainWindow_.load();
-    if (!window || ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId()) return stream->StopStream();
+    if (!window || ::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
+        return stream->StopStream();
     TRunVCL1 call([](void* s) { return static_cast<TIMapedMemStream*>(s)->StopStream(); }, stream, window);
     call.RunInMainThread();
     return call.GetResult();
@@ -318,8 +324,12 @@ void TMFilesBuffer::OnStreamStatus(TIHTTPFTPStream* stream, int code, const std:
         SetStatusValue("host", GetURLHost(stream->GetLocation()));
         break;
     }
-    case 13: ResetStatusCode(2); break;
-    case 16: SetStatusValue("length", FormatByteSize(std::strtoll(text.c_str(), nullptr, 10))); break;
+    case 13:
+        ResetStatusCode(2);
+        break;
+    case 16:
+        SetStatusValue("length", FormatByteSize(std::strtoll(text.c_str(), nullptr, 10)));
+        break;
     case 24: {
         ResetStatusCode(1);
         SetStatusCode(2);
@@ -327,13 +337,18 @@ void TMFilesBuffer::OnStreamStatus(TIHTTPFTPStream* stream, int code, const std:
         if (statusTree_ && StatusManager) statusSlot_.Show(StatusManager->GetStatusText(2).c_str());
         break;
     }
-    case 26: SetStatusValue("speed", text); break;
-    case 28: SetStatusValue("perc", text); break;
+    case 26:
+        SetStatusValue("speed", text);
+        break;
+    case 28:
+        SetStatusValue("perc", text);
+        break;
     case 29:
         ResetStatusCode(1);
         ResetStatusCode(2);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -341,7 +356,8 @@ bool TMFilesBuffer::IsNetworkPath(const std::string& path) {
     if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return true;
     if (path.size() < 2) return false;
     std::string drive = path.substr(0, 2);
-    for (char& c : drive) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (char& c : drive)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     {
         std::lock_guard<std::mutex> g(drivesMutex_);
         for (const auto& d : networkDrives_)
@@ -366,7 +382,8 @@ bool TMFilesBuffer::IsNetworkPath(const std::string& path) {
 
 TNetMFileReading::TNetMFileReading(const std::string& location, std::shared_ptr<TMFilesBuffer::Link> buffer,
                                    TPListTree* statusTree)
-    : TIRegThread("TNetMFileReading"), buffer_(std::move(buffer)), location_(location), statusTree_(statusTree) {
+    : TIRegThread("TNetMFileReading"), buffer_(std::move(buffer)), location_(location),
+      statusTree_(statusTree) {
     bool skip = IsLocalFilePath(location);
     {
         std::lock_guard<std::mutex> g(buffer_->m);
@@ -388,7 +405,8 @@ TNetMFileReading::TNetMFileReading(const std::string& location, std::shared_ptr<
         return;
     }
     Start();
-    while (!started_ && !ended_) ::Sleep(10);
+    while (!started_ && !ended_)
+        ::Sleep(10);
 }
 
 TNetMFileReading::~TNetMFileReading() {
@@ -410,7 +428,7 @@ void TNetMFileReading::Execute() {
         if (buffer_->buffer) f(*buffer_->buffer);
     };
     withBuffer([&](TMFilesBuffer& b) { b.SetCurrentStream(location_, stream_); });
-    stream_->AddReadRequest(0, 2500);  // the player reads the opening bytes first
+    stream_->AddReadRequest(0, 2500); // the player reads the opening bytes first
     started_ = true;
 
     stream_->SetTransferFinished(false);

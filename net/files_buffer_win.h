@@ -33,7 +33,7 @@ class TNetMFileReading;
 [[nodiscard]] bool IsLocalFilePath(const std::string& location);
 
 class TMFilesBuffer final : public zul::net::TMFileStreamOwner {
-public:
+  public:
     // The program folder as the playlist model gives it; the [Cache] options of
     // Options.ini ("Size" 0 or missing is written back as 1000).
     TMFilesBuffer();
@@ -44,7 +44,8 @@ public:
     TMFilesBuffer& operator=(const TMFilesBuffer&) = delete;
 
     // 0 when the reader now reads the location, -1 otherwise.
-    [[nodiscard]] int Open(const std::string& location, zul::net::TMFileStream* reader, TPListTree* statusTree);
+    [[nodiscard]] int Open(const std::string& location, zul::net::TMFileStream* reader,
+                           TPListTree* statusTree);
 
     // The cache: kind 0 music, 1 pictures and information.
     [[nodiscard]] int AddToCache(const std::string& location, zul::net::TIAPIFileStream* stream, int kind);
@@ -55,7 +56,9 @@ public:
     void ClearCache() { cache_.ClearCache(); }
     void SetForceCache(bool force) { cache_.SetForceCache(force); }
     void CleanTempFolder() { cache_.CleanTempFolder(); }
-    [[nodiscard]] std::string GetTempFilePath(const std::string& name) { return cache_.GetTempFilePath(name); }
+    [[nodiscard]] std::string GetTempFilePath(const std::string& name) {
+        return cache_.GetTempFilePath(name);
+    }
     [[nodiscard]] zul::net::TNetCache& Cache() { return cache_; }
 
     [[nodiscard]] bool IsNetworkPath(const std::string& path);
@@ -95,7 +98,7 @@ public:
         TMFilesBuffer* buffer = nullptr;
     };
 
-private:
+  private:
     void OnStreamTransferDone(zul::net::TIHTTPFTPStream* stream);
     void OnStreamStatus(zul::net::TIHTTPFTPStream* stream, int code, const std::string& text);
     void AttachNetworkReader(zul::net::TMFileStream* reader);
@@ -128,20 +131,21 @@ private:
 // it: makes a fresh stream current, asks first for the file's opening bytes,
 // runs the peer transfer and caches the file when all of it arrived.
 class TNetMFileReading final : public TIRegThread {
-public:
+  public:
     // Returns once the stream is the buffer's current one (or at once when the
     // location is local or cached, and the thread does nothing).
-    TNetMFileReading(const std::string& location, std::shared_ptr<TMFilesBuffer::Link> buffer, TPListTree* statusTree);
+    TNetMFileReading(const std::string& location, std::shared_ptr<TMFilesBuffer::Link> buffer,
+                     TPListTree* statusTree);
     ~TNetMFileReading() override;
 
     [[nodiscard]] bool Ended() const { return ended_; }
     [[nodiscard]] std::shared_ptr<zul::net::TIMapedMemStream> Stream() const { return stream_; }
     [[nodiscard]] int Result() const { return result_; }
 
-protected:
+  protected:
     void Execute() override;
 
-private:
+  private:
     std::shared_ptr<TMFilesBuffer::Link> buffer_;
     std::string location_;
     std::atomic<bool> started_{false};

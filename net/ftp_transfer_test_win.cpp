@@ -20,7 +20,7 @@ namespace {
 
 const std::string kFtpPort = std::to_string(ServerPort("ftp"));
 
-}  // namespace
+} // namespace
 
 TEST(FtpTransfer, UrlSplit) {
     auto t = TIHTTPFTPThread::SplitFtpUrl("zul:secret@127.0.0.1:2121/pub/a%20b.mp3");
@@ -77,7 +77,8 @@ TEST(FtpTransfer, ResumePastFourGigabytes) {
     ASSERT_EQ(s.Read(tail.data(), kHugeTail), kHugeTail);
     EXPECT_EQ(tail, ExpectedBytes(7, kHugeTail));
     std::string log = ReadText(ServerFile("logs/ftp.out"));
-    EXPECT_NE(log.find("/huge/huge.bin completed=1 bytes=" + std::to_string(kHugeTail)), std::string::npos) << log;
+    EXPECT_NE(log.find("/huge/huge.bin completed=1 bytes=" + std::to_string(kHugeTail)), std::string::npos)
+        << log;
 }
 
 TEST(FtpTransfer, ListingIntoRecordsAndReplay) {
@@ -89,7 +90,7 @@ TEST(FtpTransfer, ListingIntoRecordsAndReplay) {
         std::lock_guard<std::mutex> g(m);
         items.emplace_back(r, f);
     };
-    s.GetDir("ftp://127.0.0.1:" + kFtpPort + "/pub/");  // anonymous
+    s.GetDir("ftp://127.0.0.1:" + kFtpPort + "/pub/"); // anonymous
     WaitDone(s);
     ASSERT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
     ASSERT_EQ(items.size(), 2u);
@@ -120,7 +121,7 @@ TEST(FtpTransfer, LoginFailureThenSuccess) {
         s.GetFile("ftp://zul:wrong@127.0.0.1:" + kFtpPort + "/pub/sub/a.txt", false);
         WaitDone(s);
         EXPECT_FALSE(s.IsTransferDone());
-        EXPECT_EQ(s.GetTransferResult(), 26);  // access denied
+        EXPECT_EQ(s.GetTransferResult(), 26); // access denied
     }
     {
         TIHTTPFTPStream s("", dir.str(), "");

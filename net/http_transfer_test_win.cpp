@@ -47,13 +47,15 @@ struct Recorder {
     std::string All() {
         std::lock_guard<std::mutex> g(m);
         std::string r;
-        for (auto& s : statuses) r += std::to_string(s.first) + ":" + s.second + "\n";
-        for (auto& e : errors) r += "E" + std::to_string(e.first) + ":" + e.second + "\n";
+        for (auto& s : statuses)
+            r += std::to_string(s.first) + ":" + s.second + "\n";
+        for (auto& e : errors)
+            r += "E" + std::to_string(e.first) + ":" + e.second + "\n";
         return r;
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(HttpTransfer, FreshDownloadIsByteIdenticalWithSizeTypeAndAgent) {
     ScratchDir dir("http-fresh");
@@ -75,14 +77,19 @@ TEST(HttpTransfer, FreshDownloadIsByteIdenticalWithSizeTypeAndAgent) {
     const std::string line =
         "GET /files/big.bin 206 range=\"bytes=0-\" bytes=3000000 agent=\"ZULPlayer/1.8 WireLib/1.42\"";
     std::string log;
-    WaitFor([&] { log = ReadText(ServerFile("logs/access.log")); return log.find(line) != std::string::npos; }, 5s);
+    WaitFor(
+        [&] {
+            log = ReadText(ServerFile("logs/access.log"));
+            return log.find(line) != std::string::npos;
+        },
+        5s);
     EXPECT_NE(log.find(line), std::string::npos) << log;
 }
 
 TEST(HttpTransfer, ResumeAfterDropFetchesOnlyMissingBytes) {
     ScratchDir dir("http-drop");
     auto none = TIHTTPFTPStream("", dir.str(), "");
-    none.GetFile(kFaults + "/drop-reset", false);  // the next /drop connection is cut at 40 %
+    none.GetFile(kFaults + "/drop-reset", false); // the next /drop connection is cut at 40 %
     WaitDone(none);
     Recorder rec;
     TIHTTPFTPStream s("", dir.str(), "");
@@ -158,7 +165,7 @@ TEST(HttpTransfer, WholeFileInAnswerToRangeRestartsCleanly) {
 
 TEST(HttpTransfer, UnauthorizedThenCredentials) {
     ScratchDir dir("http-401");
-    {   // no login: error 401 with its text from data\errors.ini
+    { // no login: error 401 with its text from data\errors.ini
         Recorder rec;
         TIHTTPFTPStream s("", dir.str(), "");
         rec.Attach(s);
@@ -169,9 +176,9 @@ TEST(HttpTransfer, UnauthorizedThenCredentials) {
         ASSERT_FALSE(rec.errors.empty());
         EXPECT_EQ(rec.errors[0].second, "HTTP 401: Authorization required.");
         EXPECT_TRUE(rec.Has(29, "Error!!!"));
-        EXPECT_EQ(s.GetLoadedSize(), 0);  // the 401 page is not written
+        EXPECT_EQ(s.GetLoadedSize(), 0); // the 401 page is not written
     }
-    {   // the owner supplies the login
+    { // the owner supplies the login
         TIHTTPFTPStream s("", dir.str(), "");
         std::atomic<int> asked{0};
         s.OnNeedAuthentication = [&](TIHTTPFTPStream*, const std::string& url, std::string& u, std::string& p,
@@ -204,11 +211,12 @@ TEST(HttpTransfer, RedirectAndCredentialScope) {
         EXPECT_EQ(s.GetLocation(), kNginx + "/files/small.bin");
         EXPECT_EQ(Contents(s), ExpectedBytes(1, 100000));
     }
-    {   // a login in the URL goes to its own host only, and no status shows it
+    { // a login in the URL goes to its own host only, and no status shows it
         Recorder rec;
         TIHTTPFTPStream s("", dir.str(), "");
         rec.Attach(s);
-        s.GetFile("http://zul:secret@127.0.0.1:" + std::to_string(ServerPort("nginx")) + "/redirect-away", false);
+        s.GetFile("http://zul:secret@127.0.0.1:" + std::to_string(ServerPort("nginx")) + "/redirect-away",
+                  false);
         WaitDone(s);
         auto body = Contents(s);
         EXPECT_EQ(std::string(body.begin(), body.end()), "auth=");
@@ -255,7 +263,8 @@ TEST(HttpTransfer, NotFoundProxyAndNoLength) {
         EXPECT_EQ(s.GetFullSize(), 400000);
         EXPECT_EQ(Contents(s), ExpectedBytes(7, 400000));
         std::lock_guard<std::mutex> g(rec.m);
-        for (auto& st : rec.statuses) EXPECT_NE(st.first, 16) << "size reported for an answer without length";
+        for (auto& st : rec.statuses)
+            EXPECT_NE(st.first, 16) << "size reported for an answer without length";
     }
 }
 
@@ -303,7 +312,7 @@ TEST(HttpTransfer, PeerAddressIsRefused) {
 // failing or overwriting unread bytes; every byte then arrives once, in order,
 // across several wraps of the ring.
 TEST(HttpTransfer, EndlessStreamThroughTheRing) {
-    const auto chunk = ExpectedBytes(7, 16384);  // /endless repeats these bytes
+    const auto chunk = ExpectedBytes(7, 16384); // /endless repeats these bytes
     const std::string endless = "127.0.0.1:" + std::to_string(ServerPort("faults")) + "/endless";
     struct Case {
         std::string location;
@@ -332,7 +341,10 @@ TEST(HttpTransfer, EndlessStreamThroughTheRing) {
         ASSERT_TRUE(s.IsRingMode());
         // The reader pauses: the ring fills up to its capacity and no further.
         ASSERT_TRUE(WaitFor(
-            [&] { return s.GetLoadedSize() - pos >= TIAPIFileStream::kRingCapacity || s.IsTransferFinished(); }, 60s));
+            [&] {
+                return s.GetLoadedSize() - pos >= TIAPIFileStream::kRingCapacity || s.IsTransferFinished();
+            },
+            60s));
         ASSERT_FALSE(s.IsTransferFinished()) << "result " << s.GetTransferResult();
         EXPECT_EQ(s.GetLoadedSize() - pos, TIAPIFileStream::kRingCapacity);
         EXPECT_EQ(s.GetTransferResult(), 0);
@@ -353,17 +365,18 @@ TEST(HttpTransfer, EndlessStreamThroughTheRing) {
             s.SetReadPosition(ahead);
             int got = s.Read(b.data(), 4096);
             for (int i = 0; i < got; ++i)
-                if (b[static_cast<size_t>(i)] != chunk[static_cast<size_t>(ahead + i) % chunk.size()]) return -100 - i;
+                if (b[static_cast<size_t>(i)] != chunk[static_cast<size_t>(ahead + i) % chunk.size()])
+                    return -100 - i;
             return got;
         });
         if (jump.wait_for(60s) != std::future_status::ready) {
-            (void)s.StopStream();  // ends the wait, so the test ends too
+            (void)s.StopStream(); // ends the wait, so the test ends too
             jump.wait();
             FAIL() << "a reader ahead of the ring waited for ever";
         }
         ASSERT_EQ(jump.get(), 4096) << "wrong bytes (below -100) or no bytes";
         pos = ahead + 4096;
-        readUpTo(pos + 300000);  // and on from there, in order
+        readUpTo(pos + 300000); // and on from there, in order
         EXPECT_EQ(s.GetTransferResult(), 0);
         EXPECT_EQ(s.StopStream(), 1);
         EXPECT_TRUE(s.IsTransferFinished());

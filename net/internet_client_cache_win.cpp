@@ -9,17 +9,23 @@ namespace zul::net {
 namespace {
 
 // Numbered message 2000: a transfer could not be stored in the network cache.
-void PostStoreFailed() { (void)PostMainMessageBoxNum(0, 2000, MB_ICONERROR, 0); }
+void PostStoreFailed() {
+    (void)PostMainMessageBoxNum(0, 2000, MB_ICONERROR, 0);
+}
 
 TIInternetClient::StoreFailedHook g_storeFailed = &PostStoreFailed;
 
-}  // namespace
+} // namespace
 
-void TIInternetClient::SetStoreFailedHook(StoreFailedHook hook) { g_storeFailed = hook ? hook : &PostStoreFailed; }
+void TIInternetClient::SetStoreFailedHook(StoreFailedHook hook) {
+    g_storeFailed = hook ? hook : &PostStoreFailed;
+}
 
 TIInternetClient::TIInternetClient(const std::string& folder) : TICustomInternetClient(folder) {}
 
-TIInternetClient::~TIInternetClient() { FlushToDisk(); }
+TIInternetClient::~TIInternetClient() {
+    FlushToDisk();
+}
 
 void TIInternetClient::Store(TIHTTPFTPStream* stream) {
     if (!FilesBuffer) return;
@@ -73,14 +79,16 @@ void TIInternetClient::OpenCached(const std::string& url, bool listing) {
 
 void TIInternetClient::GetFile(const std::string& url) {
     LoadedFromCache = false;
-    if (IsHasInCache(url) || !FilesBuffer || !FilesBuffer->IsCached(url)) return TICustomInternetClient::GetFile(url);
+    if (IsHasInCache(url) || !FilesBuffer || !FilesBuffer->IsCached(url))
+        return TICustomInternetClient::GetFile(url);
     OpenCached(url, false);
 }
 
 void TIInternetClient::GetDir(const std::string& url) {
     LoadedFromCache = false;
-    if (IsHasInCache(url) || !FilesBuffer || !FilesBuffer->IsCached(url)) return TICustomInternetClient::GetDir(url);
+    if (IsHasInCache(url) || !FilesBuffer || !FilesBuffer->IsCached(url))
+        return TICustomInternetClient::GetDir(url);
     OpenCached(url, true);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -32,8 +32,12 @@ const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadReg
 const std::string kWeb = zul::net::testing::WebClientUrl("http", "web");
 const std::string kFtp = zul::net::testing::WebClientUrl("ftp", "ftp");
 
-std::string StateDir() { return zul::net::testing::WebClientStateDir(); }
-std::string ReadText(const std::string& path) { return zul::net::testing::ReadWholeFile(path); }
+std::string StateDir() {
+    return zul::net::testing::WebClientStateDir();
+}
+std::string ReadText(const std::string& path) {
+    return zul::net::testing::ReadWholeFile(path);
+}
 
 // Lines of nginx's log that start with the request; nginx writes a line once
 // the answer went out, so a count that should grow is waited for, bounded.
@@ -50,7 +54,9 @@ int Requests(const std::string& line, int atLeast = 0) {
     return n;
 }
 
-std::string ServedFile(const std::string& path) { return ReadText(StateDir() + "/www" + path); }
+std::string ServedFile(const std::string& path) {
+    return ReadText(StateDir() + "/www" + path);
+}
 
 std::string ReadAll(TICustomInternetClient& c) {
     std::string out(100000, '\0');
@@ -63,15 +69,14 @@ std::string ReadAll(TICustomInternetClient& c) {
 struct Events {
     std::atomic<int> packets{0}, done{0}, items{0}, statuses{0};
     void Attach(TICustomInternetClient& c) {
-        c.OnPacketReceived = [this](TICustomInternetClient*, std::int32_t, std::int32_t, const void*, std::int32_t) {
-            ++packets;
-        };
+        c.OnPacketReceived = [this](TICustomInternetClient*, std::int32_t, std::int32_t, const void*,
+                                    std::int32_t) { ++packets; };
         c.OnTransferDone = [this](TICustomInternetClient*) { ++done; };
         c.OnListItem = [this](TICustomInternetClient*, const std::string&, bool) { ++items; };
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(InternetClient, SameLocationTwiceIsCopiedWithoutATransfer) {
     ScratchDir dir("iclient");
@@ -169,7 +174,7 @@ TEST(InternetClient, FolderListingReplayedFromHistory) {
     c.GetDir(kFtp + "/pub/");
     EXPECT_EQ(c.WaitUntilDone(), 0);
     const int first = ev.items.load();
-    EXPECT_EQ(first, 3);  // a.mp3, readme.txt, sub
+    EXPECT_EQ(first, 3); // a.mp3, readme.txt, sub
     c.GetDir(kFtp + "/pub/");
     EXPECT_TRUE(c.LoadedFromCache);
     (void)c.WaitUntilDone();
@@ -200,7 +205,8 @@ TEST(InternetClient, ListingThatCouldOnlyResumeIsFetchedAgain) {
     EXPECT_EQ(ev.items.load(), 6);
     EXPECT_TRUE(c.Current()->Complete);
     bool fetched = false;
-    for (int i = 0; i < 100 && !(fetched = logins() >= before + 2); ++i) std::this_thread::sleep_for(50ms);
+    for (int i = 0; i < 100 && !(fetched = logins() >= before + 2); ++i)
+        std::this_thread::sleep_for(50ms);
     EXPECT_TRUE(fetched) << "one login per listing: " << logins() - before;
 }
 
@@ -208,7 +214,7 @@ namespace {
 
 // Numbered messages posted to the back window, collected on this thread.
 class BackWindowProbe {
-public:
+  public:
     BackWindowProbe() : old_(BackWindowHandle) { BackWindowHandle = window_.Handle(); }
     ~BackWindowProbe() {
         (void)Numbers();
@@ -218,19 +224,20 @@ public:
     std::vector<std::string> Numbers() {
         std::vector<std::string> out;
         MSG m;
-        while (PeekMessageA(&m, window_.Handle(), WM_ZUL_MESSAGE_BOX_NUM, WM_ZUL_MESSAGE_BOX_NUM, PM_REMOVE)) {
+        while (
+            PeekMessageA(&m, window_.Handle(), WM_ZUL_MESSAGE_BOX_NUM, WM_ZUL_MESSAGE_BOX_NUM, PM_REMOVE)) {
             std::unique_ptr<TNumberedMBRequest> req(reinterpret_cast<TNumberedMBRequest*>(m.wParam));
             out.push_back(std::to_string(req->number) + "/" + std::to_string(req->flags));
         }
         return out;
     }
 
-private:
+  private:
     zul::MainThreadCallWindow window_;
     HWND old_;
 };
 
-}  // namespace
+} // namespace
 
 TEST(InternetClient, FinishedTransfersGoToTheCacheAndAFailedStoreIsReported) {
     // A 2 KB cache: the page fits, the 3000-byte file never can. When the
@@ -246,7 +253,7 @@ TEST(InternetClient, FinishedTransfersGoToTheCacheAndAFailedStoreIsReported) {
         c.FilesBuffer = &buffer;
         c.GetFile(page);
         ASSERT_EQ(c.WaitUntilDone(), 0);
-        c.GetFile(song);  // newest first: stored, and refused, before the page
+        c.GetFile(song); // newest first: stored, and refused, before the page
         ASSERT_EQ(c.WaitUntilDone(), 0);
         ASSERT_TRUE(c.Current()->Complete);
     }

@@ -14,7 +14,7 @@ std::string ProgramFolder() {
     return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
 
-}  // namespace
+} // namespace
 
 TICustomInternetClient::TICustomInternetClient(const std::string& folder)
     : TIPCache<TIHTTPFTPStream>(kHistory), LocalFolder(folder.empty() ? ProgramFolder() : folder) {}
@@ -49,13 +49,14 @@ void TICustomInternetClient::OnTIHTTPFTPStreamStatus(TIHTTPFTPStream* s, int cod
     if (IsCurrentStream(s) && OnStatus) OnStatus(this, code, text);
 }
 
-void TICustomInternetClient::OnTIHTTPFTPStreamListItem(TIHTTPFTPStream* s, const std::string& record, bool folder) {
+void TICustomInternetClient::OnTIHTTPFTPStreamListItem(TIHTTPFTPStream* s, const std::string& record,
+                                                       bool folder) {
     if (IsCurrentStream(s) && OnListItem) OnListItem(this, record, folder);
 }
 
 void TICustomInternetClient::OnTIHTTPFTPStreamNeedAuthentication(TIHTTPFTPStream* s, const std::string& url,
-                                                                 std::string& user, std::string& password, bool& ok,
-                                                                 int kind) {
+                                                                 std::string& user, std::string& password,
+                                                                 bool& ok, int kind) {
     if (IsCurrentStream(s) && OnNeedAuthentication) OnNeedAuthentication(this, url, user, password, ok, kind);
 }
 
@@ -82,24 +83,30 @@ void TICustomInternetClient::CopyOptions(TIHTTPFTPStream* s, bool withHttpLogin)
 void TICustomInternetClient::InitStream(TIHTTPFTPStream* s) {
     CopyOptions(s, true);
     s->OnLoginSuccess = [this](TIHTTPFTPStream* st, int v) { OnTIHTTPFTPStreamLoginSuccess(st, v); };
-    s->OnPacketReceived = [this](TIHTTPFTPStream* st, std::int32_t o, std::int32_t z, const void* b, std::int32_t n) {
-        OnTIHTTPFTPStreamPacketReceived(st, o, z, b, n);
-    };
+    s->OnPacketReceived = [this](TIHTTPFTPStream* st, std::int32_t o, std::int32_t z, const void* b,
+                                 std::int32_t n) { OnTIHTTPFTPStreamPacketReceived(st, o, z, b, n); };
     s->OnTransferDone = [this](TIHTTPFTPStream* st) { OnTIHTTPFTPStreamTransferDone(st); };
-    s->OnError = [this](TIHTTPFTPStream* st, int n, const std::string& t) { OnTIHTTPFTPStreamError(st, n, t); };
-    s->OnStatus = [this](TIHTTPFTPStream* st, int c, const std::string& t) { OnTIHTTPFTPStreamStatus(st, c, t); };
+    s->OnError = [this](TIHTTPFTPStream* st, int n, const std::string& t) {
+        OnTIHTTPFTPStreamError(st, n, t);
+    };
+    s->OnStatus = [this](TIHTTPFTPStream* st, int c, const std::string& t) {
+        OnTIHTTPFTPStreamStatus(st, c, t);
+    };
     s->OnListItem = [this](TIHTTPFTPStream* st, const std::string& r, bool f) {
         OnTIHTTPFTPStreamListItem(st, r, f);
     };
-    s->OnNeedAuthentication = [this](TIHTTPFTPStream* st, const std::string& u, std::string& n, std::string& p,
-                                     bool& ok, int k) { OnTIHTTPFTPStreamNeedAuthentication(st, u, n, p, ok, k); };
+    s->OnNeedAuthentication = [this](TIHTTPFTPStream* st, const std::string& u, std::string& n,
+                                     std::string& p, bool& ok,
+                                     int k) { OnTIHTTPFTPStreamNeedAuthentication(st, u, n, p, ok, k); };
 }
 
 void TICustomInternetClient::ReInit() {
     // The newest entry too: a stream takes its values only when a transfer
     // starts, so a running one is not disturbed.
-    for (TIHTTPFTPStream* s : *this) CopyOptions(s, false);
-    for (TIHTTPFTPStream* s : FlushBuffer) CopyOptions(s, false);
+    for (TIHTTPFTPStream* s : *this)
+        CopyOptions(s, false);
+    for (TIHTTPFTPStream* s : FlushBuffer)
+        CopyOptions(s, false);
 }
 
 void TICustomInternetClient::CacheFile(TIHTTPFTPStream* stream) {
@@ -250,14 +257,19 @@ void TICustomInternetClient::DisconnectCurrentConnectionCarefully() {
 
 void TICustomInternetClient::DisconnectAllConnections() {
     DisconnectCurrentConnection();
-    for (TIHTTPFTPStream* s : *this) s->SuspendStream();
+    for (TIHTTPFTPStream* s : *this)
+        s->SuspendStream();
 }
 
 // ---------------------------------------------------------------- history
 
-TIHTTPFTPStream* TICustomInternetClient::Current() { return GetCurrent(); }
+TIHTTPFTPStream* TICustomInternetClient::Current() {
+    return GetCurrent();
+}
 
-int TICustomInternetClient::CurrentIndex() { return TIPCache<TIHTTPFTPStream>::CurrentIndex; }
+int TICustomInternetClient::CurrentIndex() {
+    return TIPCache<TIHTTPFTPStream>::CurrentIndex;
+}
 
 bool TICustomInternetClient::IsInCache(const std::string& url) {
     for (TIHTTPFTPStream* s : *this)
@@ -277,7 +289,9 @@ bool TICustomInternetClient::IsFirst() {
     return GetCount() == 0 || i < 0 || i == GetCount() - 1;
 }
 
-bool TICustomInternetClient::IsLast() { return GetCount() == 0 || CurrentIndex() <= 0; }
+bool TICustomInternetClient::IsLast() {
+    return GetCount() == 0 || CurrentIndex() <= 0;
+}
 
 bool TICustomInternetClient::First() {
     if (GetCount() == 0) return false;
@@ -309,7 +323,7 @@ bool TICustomInternetClient::Back() {
 
 void TICustomInternetClient::SetCurrent(int index) {
     if (GetCount() == 0) return;
-    TIHTTPFTPStream* target = (*this)[index];  // a bad index throws before anything changes
+    TIHTTPFTPStream* target = (*this)[index]; // a bad index throws before anything changes
     DisconnectCurrentConnection();
     TIPCache<TIHTTPFTPStream>::CurrentIndex = index;
     CurrentStream = target;
@@ -322,4 +336,4 @@ void TICustomInternetClient::SetFooCurrent(int index) {
     CurrentStream = target;
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -27,7 +27,7 @@ class TMFilesBuffer;
 namespace zul::net {
 
 class TICustomInternetClient : public TIPCache<TIHTTPFTPStream> {
-public:
+  public:
     static constexpr int kHistory = 10;
 
     // folder: where the streams make their temporary files (empty: the
@@ -71,8 +71,9 @@ public:
     virtual void OnTIHTTPFTPStreamError(TIHTTPFTPStream* s, int number, const std::string& text);
     virtual void OnTIHTTPFTPStreamStatus(TIHTTPFTPStream* s, int code, const std::string& text);
     virtual void OnTIHTTPFTPStreamListItem(TIHTTPFTPStream* s, const std::string& record, bool folder);
-    virtual void OnTIHTTPFTPStreamNeedAuthentication(TIHTTPFTPStream* s, const std::string& url, std::string& user,
-                                                     std::string& password, bool& ok, int kind);
+    virtual void OnTIHTTPFTPStreamNeedAuthentication(TIHTTPFTPStream* s, const std::string& url,
+                                                     std::string& user, std::string& password, bool& ok,
+                                                     int kind);
 
     virtual void CacheFile(TIHTTPFTPStream* stream);
     virtual void InitStream(TIHTTPFTPStream* stream);
@@ -109,7 +110,7 @@ public:
     void AddToFlushBuffer(TIHTTPFTPStream* stream);
     void SyncronizeCacheWithCurrent();
 
-protected:
+  protected:
     // The new stream every GetFile/GetDir starts with: made, initialised and
     // put at the front of the history as the current entry.
     TIHTTPFTPStream* NewCurrentStream();
@@ -121,11 +122,11 @@ protected:
 };
 
 class TIInternetClient : public TICustomInternetClient {
-public:
+  public:
     explicit TIInternetClient(const std::string& folder);
     ~TIInternetClient() override;
 
-    TMFilesBuffer* FilesBuffer = nullptr;  // not owned
+    TMFilesBuffer* FilesBuffer = nullptr; // not owned
 
     void GetFile(const std::string& url) override;
     void GetDir(const std::string& url) override;
@@ -139,9 +140,9 @@ public:
     using StoreFailedHook = void (*)();
     static void SetStoreFailedHook(StoreFailedHook hook);
 
-private:
+  private:
     void OpenCached(const std::string& url, bool listing);
     void Store(TIHTTPFTPStream* stream);
 };
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -20,18 +20,24 @@ constexpr size_t kHeadSearch = 4097;
 const char* const kTags[] = {"<A ", "<IMG ", "<MAP ", "<LINK ", "<FRAME ", "<REF "};
 enum { kTagA, kTagImg, kTagMap, kTagLink, kTagFrame, kTagRef, kTagCount };
 
-char UpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-char LowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char UpperChar(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char LowerChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string Upper(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = UpperChar(c);
+    for (char& c : r)
+        c = UpperChar(c);
     return r;
 }
 
 std::string Lower(const std::string& s) {
     std::string r(s);
-    for (char& c : r) c = LowerChar(c);
+    for (char& c : r)
+        c = LowerChar(c);
     return r;
 }
 
@@ -42,11 +48,13 @@ std::string Trim(const std::string& s) {
     return s.substr(a, b - a + 1);
 }
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.compare(0, std::strlen(prefix), prefix) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.compare(0, std::strlen(prefix), prefix) == 0;
+}
 
 bool IsNameChar(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-           c == ':';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '_' || c == ':';
 }
 
 // Length of an unfinished tag start ("<", "<IM", "<FRAME") at the end of the
@@ -119,7 +127,8 @@ void TakeAreas(const std::string& mapBlock, IFILEDATA& e, IHANDLE& h, bool entry
         h.PendingAreas.push_back(area);
     else
         FromArea(area, e);
-    while (!(area = GetTag(rest, "AREA")).empty()) h.PendingAreas.push_back(area);
+    while (!(area = GetTag(rest, "AREA")).empty())
+        h.PendingAreas.push_back(area);
 }
 
 // The checks every link passes before it is yielded.
@@ -146,7 +155,7 @@ bool TakePendingArea(IFILEDATA& e, IHANDLE& h) {
 // until a link is taken or nothing more is there. AREAs a step left waiting
 // come before anything later in the page, however the page was cut.
 bool ScanFrom(PageSource& src, IFILEDATA& e, IHANDLE& h) {
-    std::string text;  // always the stream's bytes from ScanOffset on
+    std::string text; // always the stream's bytes from ScanOffset on
     char buf[kPiece];
     for (;;) {
         const std::int32_t at = h.ScanOffset + static_cast<std::int32_t>(text.size());
@@ -164,7 +173,7 @@ bool ScanFrom(PageSource& src, IFILEDATA& e, IHANDLE& h) {
     }
 }
 
-}  // namespace
+} // namespace
 
 void ResetLinkScan(IHANDLE& h) {
     h.ScanOffset = 0;
@@ -208,7 +217,8 @@ std::string GetTagAttribute(const std::string& tag, const std::string& upperName
         size_t after = at + upperName.size();
         bool startOk = at == 0 || !IsNameChar(up[at - 1]);
         size_t p = after;
-        while (p < up.size() && up[p] == ' ') ++p;
+        while (p < up.size() && up[p] == ' ')
+            ++p;
         if (startOk && p < up.size() && up[p] == '=') {
             eq = p;
             break;
@@ -411,7 +421,7 @@ bool ScanHTMLLinks(std::string& text, IFILEDATA& e, IHANDLE& h) {
     default:
         break;
     }
-    if (taken == 0 && rest.size() > kMaxElement) taken = 1;  // never closed: step over its "<"
+    if (taken == 0 && rest.size() > kMaxElement) taken = 1; // never closed: step over its "<"
     h.ScanOffset += static_cast<std::int32_t>(best + taken);
     text.erase(0, best + taken);
 
@@ -491,4 +501,4 @@ bool GetPageTitle(TIMapedMemStream& stream, std::string& title) {
     return GetPageTitle(src, title);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -26,15 +26,15 @@ enum : int { kLinkFile = 0, kLinkFolder = 1, kLinkQuery = 2 };
 
 // Where the scan of one page stands.
 struct IHANDLE {
-    std::int32_t ScanOffset = 0;            // the next read starts here
-    std::vector<std::string> MapBlocks;     // MAP elements not yet claimed by an image
-    std::vector<std::string> WaitingMaps;   // USEMAP names whose MAP has not been seen yet
-    std::vector<std::string> PendingAreas;  // AREA tags still to be yielded
-    std::vector<std::string> SearchTerms;   // a search expression (every caller passes none)
+    std::int32_t ScanOffset = 0;           // the next read starts here
+    std::vector<std::string> MapBlocks;    // MAP elements not yet claimed by an image
+    std::vector<std::string> WaitingMaps;  // USEMAP names whose MAP has not been seen yet
+    std::vector<std::string> PendingAreas; // AREA tags still to be yielded
+    std::vector<std::string> SearchTerms;  // a search expression (every caller passes none)
     std::string SearchExpression;
     std::string Operators;
     std::vector<bool> TermResults;
-    std::string Mask;  // open-dialog filter file links must match; empty lets all pass
+    std::string Mask; // open-dialog filter file links must match; empty lets all pass
     std::string Spare;
 };
 
@@ -43,29 +43,29 @@ void ResetLinkScan(IHANDLE& h);
 // Bytes of a page that have arrived: at most count bytes from offset, without
 // waiting; 0 when none are there yet, negative on failure.
 class PageSource {
-public:
+  public:
     virtual ~PageSource() = default;
     [[nodiscard]] virtual int ReadAvailableAt(std::int32_t offset, char* buffer, int count) = 0;
 };
 
 // A page downloading into a sparse stream (reads what the stream's map holds).
 class StreamPageSource final : public PageSource {
-public:
+  public:
     explicit StreamPageSource(TIMapedMemStream& stream) : stream_(stream) {}
     [[nodiscard]] int ReadAvailableAt(std::int32_t offset, char* buffer, int count) override;
 
-private:
+  private:
     TIMapedMemStream& stream_;
 };
 
 // A page held in memory (tests, replays).
 class TextPageSource final : public PageSource {
-public:
+  public:
     explicit TextPageSource(std::string text) : text_(std::move(text)) {}
     [[nodiscard]] int ReadAvailableAt(std::int32_t offset, char* buffer, int count) override;
     void Append(const std::string& more) { text_ += more; }
 
-private:
+  private:
     std::string text_;
 };
 
@@ -107,4 +107,4 @@ private:
 // spaces become one.
 [[nodiscard]] std::string NormalizeSpaces(const std::string& text, bool collapse);
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -25,12 +25,13 @@ std::vector<std::string> Scan(const std::string& page, size_t piece) {
             first = false;
             out.push_back(e.Name + "|" + e.Description + "|" + std::to_string(e.Kind));
         }
-        while (FindNextPageLink(src, e, h)) out.push_back(e.Name + "|" + e.Description + "|" + std::to_string(e.Kind));
+        while (FindNextPageLink(src, e, h))
+            out.push_back(e.Name + "|" + e.Description + "|" + std::to_string(e.Kind));
     }
     return out;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     if (size < 1 || size > 16384) return 0;

@@ -18,7 +18,8 @@ const std::string kStreaming = "Music for Streaming (*.mp3;*.ra;*.rm) |*.mp?;*.r
 
 std::string LinksPage() {
     const char* src = std::getenv("ZUL_SOURCE_DIR");
-    std::ifstream f(std::string(src ? src : ".") + "/net/testservers/webclient/site/links.html", std::ios::binary);
+    std::ifstream f(std::string(src ? src : ".") + "/net/testservers/webclient/site/links.html",
+                    std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
@@ -27,7 +28,9 @@ std::string LinksPage() {
 struct Link {
     std::string name, description;
     int kind;
-    bool operator==(const Link& o) const { return name == o.name && description == o.description && kind == o.kind; }
+    bool operator==(const Link& o) const {
+        return name == o.name && description == o.description && kind == o.kind;
+    }
 };
 
 std::ostream& operator<<(std::ostream& os, const Link& l) {
@@ -50,7 +53,8 @@ struct Lister {
             first = false;
             Take(e);
         }
-        while (FindNextPageLink(src, e, h)) Take(e);
+        while (FindNextPageLink(src, e, h))
+            Take(e);
     }
     void Take(const IFILEDATA& e) {
         links.push_back({e.Name, e.Description, e.Kind});
@@ -78,7 +82,7 @@ const std::vector<Link> kExpected = {
     {"http://127.0.0.1:18105/site/song1.mp3", "", kLinkFile},
 };
 
-}  // namespace
+} // namespace
 
 TEST(LinkScan, EveryTagOfAWholePage) {
     const std::string page = LinksPage();
@@ -110,8 +114,9 @@ TEST(LinkScan, PageArrivingInSmallPiecesGivesTheSameLinks) {
         l.mask = kStreaming;
         for (size_t at = 0; at < page.size(); at += piece) {
             const size_t n = std::min(piece, page.size() - at);
-            ASSERT_EQ(s.SeekAndWrite(static_cast<int>(at), soFromBeginning, page.data() + at, static_cast<int>(n)),
-                      static_cast<int>(n));
+            ASSERT_EQ(
+                s.SeekAndWrite(static_cast<int>(at), soFromBeginning, page.data() + at, static_cast<int>(n)),
+                static_cast<int>(n));
             StreamPageSource src(s);
             l.Packet(src);
         }
@@ -124,7 +129,7 @@ TEST(LinkScan, CutElementWaitsAndResumesAtItsStart) {
     IHANDLE h;
     IFILEDATA e;
     EXPECT_FALSE(FindFirstPageLink(src, e, h, "", ""));
-    EXPECT_EQ(h.ScanOffset, 2);  // the next scan starts at the "<"
+    EXPECT_EQ(h.ScanOffset, 2); // the next scan starts at the "<"
     src.Append(" song</a><img src=x usemap=\"#m\"><map name=m><area href=b.mp3></map>");
     ASSERT_TRUE(FindNextPageLink(src, e, h));
     EXPECT_EQ(e.Name, "a.mp3");
@@ -153,19 +158,22 @@ TEST(LinkScan, AreasOfTwoImagesWaitingForOneMapAndRejectedAreas) {
     std::vector<std::string> names;
     if (FindFirstPageLink(src, e, h, "", "")) {
         names.push_back(e.Name);
-        while (FindNextPageLink(src, e, h)) names.push_back(e.Name);
+        while (FindNextPageLink(src, e, h))
+            names.push_back(e.Name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"one.mp3", "two.mp3", "one.mp3", "two.mp3"}));
     EXPECT_EQ(h.WaitingMaps, std::vector<std::string>{"x"});
 
     // A map whose first area is rejected: its other areas still come before
     // the links that follow it in the page.
-    TextPageSource after("<img usemap=#m><map name=m><area href=#x><area href=a.mp3></map><a href=b.mp3>b</a>");
+    TextPageSource after(
+        "<img usemap=#m><map name=m><area href=#x><area href=a.mp3></map><a href=b.mp3>b</a>");
     IHANDLE h2;
     names.clear();
     if (FindFirstPageLink(after, e, h2, "", "")) {
         names.push_back(e.Name);
-        while (FindNextPageLink(after, e, h2)) names.push_back(e.Name);
+        while (FindNextPageLink(after, e, h2))
+            names.push_back(e.Name);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"a.mp3", "b.mp3"}));
 }
@@ -185,21 +193,22 @@ TEST(LinkScan, TagAttributes) {
         const char* name;
         const char* value;
     } cases[] = {
-        {"<A HREF=\"a b.mp3\">", "HREF", "a b.mp3"},   // quoted: spaces kept
-        {"<a href=a b.mp3>", "HREF", "a"},             // unquoted: ends at a space
-        {"<a href=a.mp3>", "HREF", "a.mp3"},           // ... or at ">"
-        {"<a href=a.mp3", "HREF", "a.mp3"},            // ... or at the end
-        {"<a href= \"x y\">", "HREF", "x y"},          // a space before the quote
-        {"<a href='s q.mp3'>", "HREF", "s q.mp3"},     // single quotes
-        {"<a href=\"open>", "HREF", ""},               // quote never closed
-        {"<a href>", "HREF", ""},                      // no value
-        {"<a data-href=x href=y>", "HREF", "y"},       // a longer name is another attribute
+        {"<A HREF=\"a b.mp3\">", "HREF", "a b.mp3"}, // quoted: spaces kept
+        {"<a href=a b.mp3>", "HREF", "a"},           // unquoted: ends at a space
+        {"<a href=a.mp3>", "HREF", "a.mp3"},         // ... or at ">"
+        {"<a href=a.mp3", "HREF", "a.mp3"},          // ... or at the end
+        {"<a href= \"x y\">", "HREF", "x y"},        // a space before the quote
+        {"<a href='s q.mp3'>", "HREF", "s q.mp3"},   // single quotes
+        {"<a href=\"open>", "HREF", ""},             // quote never closed
+        {"<a href>", "HREF", ""},                    // no value
+        {"<a data-href=x href=y>", "HREF", "y"},     // a longer name is another attribute
         {"<a title=salt alt=pepper>", "ALT", "pepper"},
-        {"<a href = z.mp3>", "HREF", ""},              // unquoted after a space: empty
+        {"<a href = z.mp3>", "HREF", ""}, // unquoted after a space: empty
         {"<map NAME=\"m\">", "NAME", "m"},
         {"<a>", "HREF", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(GetTagAttribute(c.tag, c.name), c.value) << c.tag;
+    for (const auto& c : cases)
+        EXPECT_EQ(GetTagAttribute(c.tag, c.name), c.value) << c.tag;
 }
 
 TEST(LinkScan, ElementsAndTags) {

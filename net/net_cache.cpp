@@ -22,7 +22,8 @@ constexpr const char* kLocked = "Locked Items";
 constexpr const char* kFilled = "Buffer Filled Size";
 
 std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -44,18 +45,24 @@ std::string Normalised(const std::string& text) {
     if (ec) p = fs::absolute(ToPath(text), ec).lexically_normal();
     std::string s = Lower(p.generic_string());
     std::replace(s.begin(), s.end(), '\\', '/');
-    while (s.size() > 1 && s.back() == '/') s.pop_back();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
     return s;
 }
 
-int ListCount(const IniImage& ini) { return static_cast<int>(ini.ReadSection(kList).size()); }
-std::string ListGet(const IniImage& ini, int i) { return ini.ReadString(kList, std::to_string(i), ""); }
+int ListCount(const IniImage& ini) {
+    return static_cast<int>(ini.ReadSection(kList).size());
+}
+std::string ListGet(const IniImage& ini, int i) {
+    return ini.ReadString(kList, std::to_string(i), "");
+}
 
 // Closes the gap at i (1-based): later keys move down, the last is deleted.
 void ListRemoveAt(IniImage& ini, int i) {
     const int n = ListCount(ini);
     if (i < 1 || i > n) return;
-    for (int k = i; k < n; ++k) ini.WriteString(kList, std::to_string(k), ListGet(ini, k + 1));
+    for (int k = i; k < n; ++k)
+        ini.WriteString(kList, std::to_string(k), ListGet(ini, k + 1));
     ini.DeleteKey(kList, std::to_string(n));
 }
 
@@ -75,7 +82,7 @@ bool IsReservedSection(const std::string& location) {
     return l == Lower(kList) || l == Lower(kLocked) || l == Lower(kFilled);
 }
 
-}  // namespace
+} // namespace
 
 bool IsInsideFolder(const std::string& path, const std::string& folder) {
     if (path.empty() || folder.empty()) return false;
@@ -97,15 +104,18 @@ std::string CacheFileName(const std::string& location) {
     name = EscapeFileNameChars(name);
     for (char& c : name)
         if (static_cast<unsigned char>(c) < 32) c = '_';
-    while (!name.empty() && (name.back() == '.' || name.back() == ' ')) name.pop_back();
+    while (!name.empty() && (name.back() == '.' || name.back() == ' '))
+        name.pop_back();
     if (name.empty()) return {};
     // Device names stay devices whatever extension follows them.
     std::string base = name.substr(0, name.find('.'));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
     base = Lower(base);
     static const std::array<const char*, 4> kDevices{"con", "prn", "aux", "nul"};
     bool device = std::find(kDevices.begin(), kDevices.end(), base) != kDevices.end();
-    if (base.size() == 4 && (base.rfind("com", 0) == 0 || base.rfind("lpt", 0) == 0) && base[3] >= '0' && base[3] <= '9')
+    if (base.size() == 4 && (base.rfind("com", 0) == 0 || base.rfind("lpt", 0) == 0) && base[3] >= '0' &&
+        base[3] <= '9')
         device = true;
     if (base == "conin$" || base == "conout$") device = true;
     if (device) name = "_" + name;
@@ -113,14 +123,10 @@ std::string CacheFileName(const std::string& location) {
 }
 
 TNetCache::TNetCache(const std::string& programFolder, const CacheSettings& settings)
-    : programFolder_(programFolder),
-      cacheFolder_(JoinFolder(programFolder, "Cache")),
-      indexFile_(JoinFolder(cacheFolder_, "Content.ini")),
-      tempFolder_(JoinFolder(cacheFolder_, "Temp")),
+    : programFolder_(programFolder), cacheFolder_(JoinFolder(programFolder, "Cache")),
+      indexFile_(JoinFolder(cacheFolder_, "Content.ini")), tempFolder_(JoinFolder(cacheFolder_, "Temp")),
       limit_(static_cast<std::int64_t>(settings.sizeKb > 0 ? settings.sizeKb : 1000) * 1024),
-      music_(settings.music),
-      pictures_(settings.pictures),
-      expireDays_(settings.expireDays) {
+      music_(settings.music), pictures_(settings.pictures), expireDays_(settings.expireDays) {
     std::error_code ec;
     fs::create_directories(ToPath(cacheFolder_), ec);
     fs::create_directories(ToPath(tempFolder_), ec);
@@ -143,14 +149,16 @@ void TNetCache::Message(int number) {
     if (numberedMessage) numberedMessage(number);
 }
 
-bool TNetCache::Save(const IniImage& ini) { return ini.SaveToFile(indexFile_); }
+bool TNetCache::Save(const IniImage& ini) {
+    return ini.SaveToFile(indexFile_);
+}
 
 void TNetCache::WriteFilledSize(IniImage& ini) {
     ini.WriteString(kFilled, "Value", std::to_string(filledSize_));
 }
 
 bool TNetCache::DeleteCachedFile(const std::string& path) {
-    if (!IsInsideFolder(path, programFolder_)) return true;  // never ours to delete
+    if (!IsInsideFolder(path, programFolder_)) return true; // never ours to delete
     std::error_code ec;
     fs::remove(ToPath(path), ec);
     return !ec;
@@ -328,7 +336,7 @@ void TNetCache::CheckExpiry(IniImage& ini) {
                 remove = age > maxAge;
             }
         }
-        if (remove && RemoveItem(ini, i - 1) == 0) continue;  // the next entry moved into place i
+        if (remove && RemoveItem(ini, i - 1) == 0) continue; // the next entry moved into place i
         keptLocations.insert(Lower(location));
         keptPaths.insert(Normalised(path));
         total += FileSizeOf(path);
@@ -343,8 +351,8 @@ void TNetCache::CheckExpiry(IniImage& ini) {
         const std::string leaf = e.path().filename().string();
         std::error_code ec2;
         if (e.is_directory(ec2)) {
-            if (full != temp && leaf.find("Temp") != std::string::npos && leaf.find("Banner") != std::string::npos &&
-                IsInsideFolder(full, programFolder_))
+            if (full != temp && leaf.find("Temp") != std::string::npos &&
+                leaf.find("Banner") != std::string::npos && IsInsideFolder(full, programFolder_))
                 fs::remove_all(e.path(), ec2);
         } else if (full != index && keptPaths.count(full) == 0 && IsInsideFolder(full, programFolder_)) {
             fs::remove(e.path(), ec2);
@@ -380,4 +388,4 @@ std::string TNetCache::GetTempFilePath(const std::string& name) {
     return {};
 }
 
-}  // namespace zul::net
+} // namespace zul::net

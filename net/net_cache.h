@@ -20,10 +20,10 @@ class IniImage;
 namespace zul::net {
 
 struct CacheSettings {
-    std::int32_t sizeKb = 1000;  // [Cache] Size
-    bool music = false;          // [Cache] "Music files"
-    bool pictures = false;       // [Cache] "Pics and Info"
-    int expireDays = 0;          // [Cache] "Expires after(days)"; 0: never
+    std::int32_t sizeKb = 1000; // [Cache] Size
+    bool music = false;         // [Cache] "Music files"
+    bool pictures = false;      // [Cache] "Pics and Info"
+    int expireDays = 0;         // [Cache] "Expires after(days)"; 0: never
 };
 
 // Kinds of what is cached: music and pictures follow their [Cache] switches;
@@ -42,7 +42,7 @@ enum : int { kCacheMusic = 0, kCachePictures = 1, kCacheAlways = 2 };
 [[nodiscard]] std::string CacheFileName(const std::string& location);
 
 class TNetCache {
-public:
+  public:
     static constexpr std::chrono::milliseconds kLockWait{15000};
 
     // programFolder: the program folder as the playlist model gives it.
@@ -80,7 +80,7 @@ public:
     // Today, for the expiry check. Replaceable for tests.
     std::function<std::chrono::system_clock::time_point()> now;
 
-private:
+  private:
     // Must be called with the lock held.
     void CheckExpiry(IniImage& ini);
     int RemoveItem(IniImage& ini, int index);
@@ -99,4 +99,4 @@ private:
     int cacheCalls_ = 0;
 };
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -32,7 +32,8 @@ TEST(CacheNames, FileNamesAreSafe) {
         {"http://h.example/x/com1.txt", "_com1.txt"},
         {"http://h.example/x/console.mp3", "console.mp3"},
     };
-    for (const auto& c : cases) EXPECT_EQ(CacheFileName(c.location), c.name) << c.location;
+    for (const auto& c : cases)
+        EXPECT_EQ(CacheFileName(c.location), c.name) << c.location;
     // Characters a file name cannot hold never reach the path.
     const std::string odd = CacheFileName(".\\Network\\Bob\\a:b*c?.mp3");
     EXPECT_FALSE(odd.empty());
@@ -47,18 +48,19 @@ TEST(CacheNames, InsideFolderIsAPrefixEndingAtASeparator) {
         bool inside;
     } cases[] = {
         {prog + "/Cache/a.mp3", true},
-        {d.file("PROG") + "/cache/A.MP3", true},  // letter case does not matter
-        {prog, false},                            // never the folder itself
+        {d.file("PROG") + "/cache/A.MP3", true}, // letter case does not matter
+        {prog, false},                           // never the folder itself
         {prog + "/", false},
-        {d.file("ProgOther") + "/a.mp3", false},  // same prefix, other folder
-        {prog + "/../victim.mp3", false},         // leaves the folder again
+        {d.file("ProgOther") + "/a.mp3", false}, // same prefix, other folder
+        {prog + "/../victim.mp3", false},        // leaves the folder again
         {"", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(IsInsideFolder(c.path, prog), c.inside) << c.path;
+    for (const auto& c : cases)
+        EXPECT_EQ(IsInsideFolder(c.path, prog), c.inside) << c.path;
 }
 
 class NetCache : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir{"cache"};
     std::string prog = dir.file("Prog");
     std::vector<int> messages;
@@ -66,7 +68,7 @@ protected:
     std::unique_ptr<TNetCache> Make(CacheSettings s) {
         auto c = std::make_unique<TNetCache>(prog, s);
         c->numberedMessage = [this](int n) { messages.push_back(n); };
-        c->pickIndex = [](int) { return 1; };  // the oldest goes first
+        c->pickIndex = [](int) { return 1; }; // the oldest goes first
         return c;
     }
     // A finished download of n bytes.
@@ -96,7 +98,7 @@ TEST_F(NetCache, FoldersLimitAndSwitches) {
     EXPECT_EQ(c->AddToCache("http://h/a.mp3", src, 100, kCacheMusic), 0);
     EXPECT_TRUE(c->IsCached("http://h/a.mp3"));
     EXPECT_EQ(c->AddToCache("http://h/b.mp3", src, 100, kCacheMusic), 0);
-    EXPECT_FALSE(c->IsCached("http://h/b.mp3"));  // the force was used up
+    EXPECT_FALSE(c->IsCached("http://h/b.mp3")); // the force was used up
     // Pictures have their own switch.
     EXPECT_EQ(c->AddToCache("http://h/p.jpg", src, 100, kCachePictures), 0);
     EXPECT_FALSE(c->IsCached("http://h/p.jpg"));
@@ -111,7 +113,7 @@ TEST_F(NetCache, EachKindFollowsItsOwnSwitch) {
         bool cached;
     };
     const Case cases[] = {
-        {false, false, kCacheMusic, false},   {true, false, kCacheMusic, true},
+        {false, false, kCacheMusic, false},    {true, false, kCacheMusic, true},
         {false, false, kCachePictures, false}, {false, true, kCachePictures, true},
         {true, false, kCachePictures, false},  {false, true, kCacheMusic, false},
         {false, false, kCacheAlways, true},    {true, true, kCacheAlways, true},
@@ -130,7 +132,7 @@ TEST_F(NetCache, EachKindFollowsItsOwnSwitch) {
     ASSERT_EQ(c->AddToCache("http://h/page.html", Source("p.html", 10), 10, kCacheAlways), 0);
     ASSERT_EQ(c->AddToCache("http://h/m.mp3", Source("m.mp3", 10), 10, kCacheMusic), 0);
     EXPECT_TRUE(c->IsCached("http://h/page.html"));
-    EXPECT_TRUE(c->IsCached("http://h/m.mp3"));  // the force was still there
+    EXPECT_TRUE(c->IsCached("http://h/m.mp3")); // the force was still there
 }
 
 TEST_F(NetCache, CopiesAreIndexedAndNamesDoNotCollide) {
@@ -164,7 +166,7 @@ TEST_F(NetCache, CopiesAreIndexedAndNamesDoNotCollide) {
 }
 
 TEST_F(NetCache, SmallLimitEvictsTheOldestAndDeletesItsCopy) {
-    auto c = Make({1, true, true, 0});  // 1024 bytes
+    auto c = Make({1, true, true, 0}); // 1024 bytes
     const std::string s = Source("s", 400);
     ASSERT_EQ(c->AddToCache("http://h/1.mp3", s, 400, kCacheMusic), 0);
     ASSERT_EQ(c->AddToCache("http://h/2.mp3", s, 400, kCacheMusic), 0);
@@ -214,7 +216,7 @@ TEST_F(NetCache, ExpiryRemovesOldMissingAndOrphanedEntries) {
         auto c = Make({1000, true, true, 1});
         ASSERT_EQ(c->AddToCache("http://h/old.mp3", Source("o", 100), 100, kCacheMusic), 0);
         ASSERT_EQ(c->AddToCache("http://h/gone.mp3", Source("g", 50), 50, kCacheMusic), 0);
-        fs::remove(c->GetCachedFilePath("http://h/gone.mp3"));  // deleted by hand
+        fs::remove(c->GetCachedFilePath("http://h/gone.mp3")); // deleted by hand
     }
     fs::create_directories(prog + "/Cache/TempBanner7");
     fs::create_directories(prog + "/Cache/Keep");
@@ -262,7 +264,9 @@ TEST_F(NetCache, DeletesStayInsideTheProgramFolder) {
     {
         IniImage ini;
         const std::pair<std::string, std::string> entries[] = {
-            {"http://h/1.mp3", victim}, {"http://h/2.mp3", sibling + "/v.mp3"}, {"http://h/3.mp3", prog + "/../traversal.mp3"}};
+            {"http://h/1.mp3", victim},
+            {"http://h/2.mp3", sibling + "/v.mp3"},
+            {"http://h/3.mp3", prog + "/../traversal.mp3"}};
         int k = 1;
         for (const auto& [loc, path] : entries) {
             ini.WriteString("List", std::to_string(k++), loc);
@@ -288,5 +292,5 @@ TEST_F(NetCache, TemporaryPaths) {
     EXPECT_TRUE(fs::is_directory(c->TempFolder()));
 }
 
-}  // namespace
-}  // namespace zul::net
+} // namespace
+} // namespace zul::net

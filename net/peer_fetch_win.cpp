@@ -36,7 +36,7 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 
 // Shows the transfer's progress in the tree's busy indicator and the status values.
 class FetchProgress final : public PeerReadObserver {
-public:
+  public:
     explicit FetchProgress(TPListTree* tree) : tree_(tree) {}
     void SizeKnown(std::int32_t total) override {
         slot_.Open(tree_);
@@ -46,7 +46,8 @@ public:
     }
     void Progress(std::int32_t received, std::int32_t total, double rate) override {
         char text[128];
-        std::snprintf(text, sizeof text, "Receieved %d bytes of %d (at %.0f  bytes/sec)", received, total, rate);
+        std::snprintf(text, sizeof text, "Receieved %d bytes of %d (at %.0f  bytes/sec)", received, total,
+                      rate);
         slot_.Show(text);
         const int perc = total > 0 ? static_cast<int>(static_cast<double>(received) / total * 100) : 0;
         SetStatusValue("perc", std::to_string(perc));
@@ -54,12 +55,12 @@ public:
     }
     void End() { slot_.Close(); }
 
-private:
+  private:
     TPListTree* tree_;
     StatusSlot slot_;
 };
 
-}  // namespace
+} // namespace
 
 void SetPeerFileTransfer(PeerFileTransfer transfer) {
     std::lock_guard<std::mutex> g(g_transferMutex);
@@ -73,11 +74,16 @@ int RunPeerFileTransfer(const std::string& location, TIMapedMemStream& stream, T
         std::lock_guard<std::mutex> g(g_transferMutex);
         t = g_transfer;
     }
-    return t ? t(location, stream, statusTree, address) : FetchPeerFile(location, stream, statusTree, address);
+    return t ? t(location, stream, statusTree, address)
+             : FetchPeerFile(location, stream, statusTree, address);
 }
 
-void SetPeerPort(int port) { g_peerPort = port; }
-int PeerPort() { return g_peerPort; }
+void SetPeerPort(int port) {
+    g_peerPort = port;
+}
+int PeerPort() {
+    return g_peerPort;
+}
 
 namespace {
 
@@ -99,12 +105,12 @@ void EndOrderly(UINT_PTR handle) {
         if (ready == SOCKET_ERROR) return;
         if (ready == 0) continue;
         const int r = ::recv(s, sink, sizeof sink, 0);
-        if (r == 0) return;  // the peer closed its side
+        if (r == 0) return; // the peer closed its side
         if (r == SOCKET_ERROR && ::WSAGetLastError() != WSAEWOULDBLOCK) return;
     }
 }
 
-}  // namespace
+} // namespace
 
 int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListTree* statusTree,
                   const std::string* address) {
@@ -113,7 +119,7 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
     const std::string where = address ? *address : GetNetworkLinkAddress(link);
     if (where.empty()) return -1;
 
-    TIUniSocket socket(nullptr);  // the per-call texts of the socket stay off
+    TIUniSocket socket(nullptr); // the per-call texts of the socket stay off
     bool connected = false;
     for (const std::string& entry : Split(where, ';')) {
         if (entry.empty() || entry.find(':') != std::string::npos) continue;
@@ -130,9 +136,10 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
     SetStatusValue("host", where);
 
     const int rcvbuf = 60000, oob = 0;
-    if (::setsockopt(socket.Handle(), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&rcvbuf), sizeof rcvbuf) !=
-            0 ||
-        ::setsockopt(socket.Handle(), SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&oob), sizeof oob) != 0) {
+    if (::setsockopt(socket.Handle(), SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&rcvbuf),
+                     sizeof rcvbuf) != 0 ||
+        ::setsockopt(socket.Handle(), SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&oob),
+                     sizeof oob) != 0) {
         ResetStatusCode(1);
         return -1;
     }
@@ -161,4 +168,4 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
     return result;
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -19,8 +19,8 @@ using PeerFileTransfer = std::function<int(const std::string& location, TIMapedM
 // The playlist model's peer client installs its transfer here (empty: back to
 // FetchPeerFile).
 void SetPeerFileTransfer(PeerFileTransfer transfer);
-[[nodiscard]] int RunPeerFileTransfer(const std::string& location, TIMapedMemStream& stream, TPListTree* statusTree,
-                                      const std::string* address = nullptr);
+[[nodiscard]] int RunPeerFileTransfer(const std::string& location, TIMapedMemStream& stream,
+                                      TPListTree* statusTree, const std::string* address = nullptr);
 
 // The direct transfer: the user's address is the given one, else the link's
 // address in Net.inf. Each ";"-separated entry that names a machine (no ":")
@@ -33,4 +33,4 @@ void SetPeerFileTransfer(PeerFileTransfer transfer);
 void SetPeerPort(int port);
 [[nodiscard]] int PeerPort();
 
-}  // namespace zul::net
+} // namespace zul::net

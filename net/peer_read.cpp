@@ -18,7 +18,7 @@ bool SendPair(PeerChannel& ch, std::int32_t a, std::int32_t b) {
     return ch.SendBuffer(pair, 8) == 8;
 }
 
-}  // namespace
+} // namespace
 
 int RunPeerFileCommand(PeerChannel& channel, TIMapedMemStream& stream, const std::string& remotePath,
                        PeerReadObserver* observer) {
@@ -27,12 +27,13 @@ int RunPeerFileCommand(PeerChannel& channel, TIMapedMemStream& stream, const std
     request.Text(remotePath);
     request.Int32(kPeerBlockSize);
     const auto& bytes = request.Data();
-    if (channel.SendBuffer(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size())) return -1;
+    if (channel.SendBuffer(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
+        return -1;
 
     std::uint8_t word[8];
     if (channel.ReceiveBuffer(word, 4) != 4) return -1;
     const std::int32_t total = peer::LoadInt32(word);
-    if (total < 0) return -1;  // -1: refused; anything else below 0 is no size at all
+    if (total < 0) return -1; // -1: refused; anything else below 0 is no size at all
     stream.SetFileSize(total);
     stream.SetFullSize(total);
     if (observer) observer->SizeKnown(total);
@@ -71,7 +72,8 @@ bool SplitNetworkLocation(const std::string& location, std::string& link, std::s
     static const std::string kPrefix = ".\\Network\\";
     if (location.size() <= kPrefix.size()) return false;
     for (std::size_t i = 0; i < kPrefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(location[i])) != std::tolower(static_cast<unsigned char>(kPrefix[i])))
+        if (std::tolower(static_cast<unsigned char>(location[i])) !=
+            std::tolower(static_cast<unsigned char>(kPrefix[i])))
             return false;
     const std::string source = location.substr(kPrefix.size());
     const auto slash = source.find('\\');
@@ -81,4 +83,4 @@ bool SplitNetworkLocation(const std::string& location, std::string& link, std::s
     return true;
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -14,7 +14,7 @@ namespace zul::net {
 
 // Send and receive exactly n bytes: n when done, -1 on failure.
 class PeerChannel {
-public:
+  public:
     virtual ~PeerChannel() = default;
     [[nodiscard]] virtual int SendBuffer(const void* data, int n) = 0;
     [[nodiscard]] virtual int ReceiveBuffer(void* data, int n) = 0;
@@ -22,7 +22,7 @@ public:
 
 // What the exchange tells its caller along the way.
 class PeerReadObserver {
-public:
+  public:
     virtual ~PeerReadObserver() = default;
     // The peer accepted the request and named the file's size.
     virtual void SizeKnown(std::int32_t total) {}
@@ -40,11 +40,12 @@ inline constexpr std::int32_t kPeerBlockSize = 20000;
 // send or receive failed, or the peer sent a size, offset or length that does
 // not fit (checked before anything is written). Blocks written so far stay in
 // the stream.
-[[nodiscard]] int RunPeerFileCommand(PeerChannel& channel, TIMapedMemStream& stream, const std::string& remotePath,
-                                     PeerReadObserver* observer = nullptr);
+[[nodiscard]] int RunPeerFileCommand(PeerChannel& channel, TIMapedMemStream& stream,
+                                     const std::string& remotePath, PeerReadObserver* observer = nullptr);
 
 // ".\Network\" + link + "\" + path: the link name and the path inside the
 // user's shares. false when the location is not of that form or either part is empty.
-[[nodiscard]] bool SplitNetworkLocation(const std::string& location, std::string& link, std::string& remotePath);
+[[nodiscard]] bool SplitNetworkLocation(const std::string& location, std::string& link,
+                                        std::string& remotePath);
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -10,7 +10,7 @@
 namespace {
 
 class ReplayChannel final : public zul::net::PeerChannel {
-public:
+  public:
     ReplayChannel(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
     int SendBuffer(const void*, int n) override { return n; }
     int ReceiveBuffer(void* out, int n) override {
@@ -20,13 +20,13 @@ public:
         return n;
     }
 
-private:
+  private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t pos_ = 0;
 };
 
-}  // namespace
+} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string folder = [] {

@@ -25,7 +25,8 @@ TEST(Socks5, RequestBytes) {
     const auto req = socks5::ConnectRequest("abcdefg", 2332);
     ASSERT_TRUE(req);
     ASSERT_EQ(req->size(), 14u);
-    EXPECT_EQ((std::vector<std::uint8_t>(req->begin(), req->begin() + 5)), (std::vector<std::uint8_t>{5, 1, 0, 3, 7}));
+    EXPECT_EQ((std::vector<std::uint8_t>(req->begin(), req->begin() + 5)),
+              (std::vector<std::uint8_t>{5, 1, 0, 3, 7}));
     EXPECT_EQ((*req)[12], 0x09);
     EXPECT_EQ((*req)[13], 0x1C);
 
@@ -57,17 +58,17 @@ TEST(NetworkLocation, Split) {
 
 // The server side of the file command, driven by the client's own calls.
 class FakePeer final : public PeerChannel {
-public:
+  public:
     explicit FakePeer(std::vector<unsigned char> file) : file_(std::move(file)) {}
 
     std::optional<std::int32_t> sizeOverride;
     // Changes the header of the n-th block (0-based) before it goes out.
     std::function<void(int n, std::int32_t& offset, std::int32_t& length)> tamper;
-    int endAfterBlocks = -1;   // the peer ends the transfer after this many blocks
-    int stallAfterBlocks = -1; // the peer sends nothing more after this many blocks
-    std::function<void(int n)> onBlock;  // after the n-th block was handed over
+    int endAfterBlocks = -1;            // the peer ends the transfer after this many blocks
+    int stallAfterBlocks = -1;          // the peer sends nothing more after this many blocks
+    std::function<void(int n)> onBlock; // after the n-th block was handed over
 
-    std::vector<std::pair<std::int32_t, std::int32_t>> requests;  // pairs the client sent
+    std::vector<std::pair<std::int32_t, std::int32_t>> requests; // pairs the client sent
     std::string path;
     std::int32_t blockSize = 0;
     int commands = 0;
@@ -81,13 +82,13 @@ public:
 
     int ReceiveBuffer(void* data, int n) override {
         if (static_cast<int>(out_.size()) < n) Produce();
-        if (static_cast<int>(out_.size()) < n) return -1;  // a real peer would stall here
+        if (static_cast<int>(out_.size()) < n) return -1; // a real peer would stall here
         std::copy(out_.begin(), out_.begin() + n, static_cast<std::uint8_t*>(data));
         out_.erase(out_.begin(), out_.begin() + n);
         return n;
     }
 
-private:
+  private:
     void Parse() {
         for (;;) {
             if (commands == 0) {
@@ -126,7 +127,7 @@ private:
         } else {
             offset = next_;
             length = std::min<std::int32_t>(blockSize, total - next_);
-            if (length <= 0) return;  // at the end: the server waits for a request
+            if (length <= 0) return; // at the end: the server waits for a request
         }
         next_ = offset + length;
         if (endAfterBlocks >= 0 && blocks_ >= endAfterBlocks) {
@@ -167,7 +168,7 @@ std::vector<unsigned char> StreamBytes(TIMapedMemStream& s, std::int32_t from, s
 }
 
 class PeerFileCommand : public ::testing::Test {
-protected:
+  protected:
     ScratchDir dir{"peerread"};
     std::vector<unsigned char> file = Pattern(70000, 7);
 };
@@ -181,7 +182,7 @@ TEST_F(PeerFileCommand, WholeFileArrivesWithTheReadersRangeAskedFirst) {
     EXPECT_EQ(peer.blockSize, 20000);
     ASSERT_FALSE(peer.requests.empty());
     EXPECT_EQ(peer.requests.front(), std::make_pair(0, 2500));
-    EXPECT_EQ(peer.requests.back(), std::make_pair(-1, -1));  // the end pair
+    EXPECT_EQ(peer.requests.back(), std::make_pair(-1, -1)); // the end pair
     EXPECT_EQ(s.GetFullSize(), 70000);
     EXPECT_EQ(s.GetLoadedSize(), 70000);
     EXPECT_EQ(s.SnapshotMap().blocks.size(), 1u);
@@ -219,12 +220,9 @@ TEST_F(PeerFileCommand, HostileBlockHeadersFailBeforeAnythingIsWritten) {
         const char* what;
         std::int32_t offset, length;
     } cases[] = {
-        {"negative offset", -5, 100},
-        {"zero length", 0, 0},
-        {"negative length", 0, -100},
-        {"longer than asked", 0, 20001},
-        {"past the end", 69990, 100},
-        {"overflowing end", INT32_MAX - 10, 100},
+        {"negative offset", -5, 100}, {"zero length", 0, 0},
+        {"negative length", 0, -100}, {"longer than asked", 0, 20001},
+        {"past the end", 69990, 100}, {"overflowing end", INT32_MAX - 10, 100},
     };
     for (const auto& c : cases) {
         FakePeer peer(file);
@@ -280,5 +278,5 @@ TEST_F(PeerFileCommand, EmptyFileCompletesAtOnce) {
     EXPECT_EQ(peer.requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{{-1, -1}}));
 }
 
-}  // namespace
-}  // namespace zul::net
+} // namespace
+} // namespace zul::net

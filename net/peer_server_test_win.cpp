@@ -40,18 +40,20 @@ std::string ServerForm(const fs::path& p) {
     char longPath[MAX_PATH] = {};
     ::GetLongPathNameA(p.string().c_str(), longPath, MAX_PATH);
     std::string s = longPath;
-    for (auto& c : s) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
 class ZulServerPeer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::EnsureThreadManager();
         zul::testing::StartWinsock();
         fs::create_directories(client.file("Lists"));
         plist::SetProgramFolder(client.str());
-        std::ofstream(client.file("Lists") + "\\Net.inf") << "[Network Links]\r\nSrv=" << kServerAddress << "\r\n";
+        std::ofstream(client.file("Lists") + "\\Net.inf")
+            << "[Network Links]\r\nSrv=" << kServerAddress << "\r\n";
         SetPeerPort(kServerPort);
         SetSocksSettingsSource([] { return SocksSettings{}; });
     }
@@ -67,10 +69,10 @@ protected:
 
     bool Launch() {
         const fs::path dir = server.str();
-        Write(dir / "Options.ini", std::string("[Personal]\r\nNick=Peer\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\n") +
-                                       "Data Files Directory=" + dir.string() + "\\Data\r\n[Server]\r\n" +
-                                       "Listen Address=" + kServerAddress + "\r\nListen Port=" +
-                                       std::to_string(kServerPort) + "\r\n");
+        Write(dir / "Options.ini",
+              std::string("[Personal]\r\nNick=Peer\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\n") +
+                  "Data Files Directory=" + dir.string() + "\\Data\r\n[Server]\r\n" + "Listen Address=" +
+                  kServerAddress + "\r\nListen Port=" + std::to_string(kServerPort) + "\r\n");
         Write(dir / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Music\r\n");
         Write(dir / "Lists" / "Music" / "dirinfo.di", "[List]\r\n");
         Write(dir / "Lists" / "Music" / "_Music", "[List]\r\n");
@@ -81,21 +83,22 @@ protected:
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
         std::string cmd = "\"" + (dir / "ZULServer.exe").string() + "\"";
-        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.string().c_str(), &si, &pi))
+        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.string().c_str(),
+                              &si, &pi))
             return false;
         ::CloseHandle(pi.hThread);
         process_.reset(pi.hProcess);
         // Listening within 30 s (a busy prefix starts slowly), unless it ended.
         return testing::WaitFor(
-            [&] {
-                if (::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) return true;
-                TIUniSocket probe(nullptr);
-                if (!probe.Connect(kServerAddress, nullptr, kServerPort)) return false;
-                const std::uint8_t end[4] = {12, 0, 0, 0};
-                (void)probe.SendBuffer(end, 4);
-                return true;
-            },
-            30s) &&
+                   [&] {
+                       if (::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) return true;
+                       TIUniSocket probe(nullptr);
+                       if (!probe.Connect(kServerAddress, nullptr, kServerPort)) return false;
+                       const std::uint8_t end[4] = {12, 0, 0, 0};
+                       (void)probe.SendBuffer(end, 4);
+                       return true;
+                   },
+                   30s) &&
                ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0;
     }
 
@@ -147,5 +150,5 @@ TEST_F(ZulServerPeer, SharedSongPlaysWhileItArrivesAndUnsharedFilesAreRefused) {
     EXPECT_FALSE(buffer.IsCached(hidden));
 }
 
-}  // namespace
-}  // namespace zul::net
+} // namespace
+} // namespace zul::net

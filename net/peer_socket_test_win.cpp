@@ -36,7 +36,7 @@ void Echo(SOCKET c) {
 
 // Holds the connection open without a byte until released.
 class Silence {
-public:
+  public:
     void Serve(SOCKET) {
         std::unique_lock<std::mutex> l(m_);
         cv_.wait_for(l, 60s, [this] { return released_; });
@@ -49,14 +49,14 @@ public:
         cv_.notify_all();
     }
 
-private:
+  private:
     std::mutex m_;
     std::condition_variable cv_;
     bool released_ = false;
 };
 
 class PeerSocket : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         testing::EnsureThreadManager();
         SetSocksSettingsSource([this] { return proxy; });
@@ -123,7 +123,7 @@ TEST_F(PeerSocket, PeerThatClosesFailsTheReceive) {
     TIUniSocket s(nullptr);
     ASSERT_TRUE(s.Connect("127.0.0.1", nullptr, kClosingPort));
     char b[10];
-    EXPECT_EQ(s.ReceiveBuffer(b, 10), -1);  // three bytes came, then the end
+    EXPECT_EQ(s.ReceiveBuffer(b, 10), -1); // three bytes came, then the end
     EXPECT_FALSE(s.IsConnected());
 }
 
@@ -150,7 +150,7 @@ TEST_F(PeerSocket, StopRequestEndsAWaitingReceiveOnce) {
     char b[4];
     EXPECT_THROW((void)s.ReceiveBuffer(b, 4), TTerminateThrow);
     stopper.join();
-    EXPECT_FALSE(s.StopRequested());  // one-shot: the receive that saw it cleared it
+    EXPECT_FALSE(s.StopRequested()); // one-shot: the receive that saw it cleared it
     quiet.Release();
 }
 
@@ -194,5 +194,5 @@ TEST_F(PeerSocket, ThroughSocksWithLogin) {
     EXPECT_EQ(echo.Accepted(), 1);
 }
 
-}  // namespace
-}  // namespace zul::net
+} // namespace
+} // namespace zul::net

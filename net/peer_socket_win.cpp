@@ -28,7 +28,7 @@ void StartWinsock() {
     (void)started;
 }
 
-}  // namespace
+} // namespace
 
 void SetSocksSettingsSource(SocksSettingsSource source) {
     std::lock_guard<std::mutex> g(g_sourceMutex);
@@ -70,7 +70,7 @@ struct RunSocketOpenState {
 namespace {
 
 class TRunSocketOpen final : public TIRegThread {
-public:
+  public:
     TRunSocketOpen(std::shared_ptr<RunSocketOpenState> state, std::string host, int port)
         : TIRegThread("TRunSocketOpen"), state_(std::move(state)), host_(std::move(host)), port_(port) {}
     ~TRunSocketOpen() override {
@@ -78,11 +78,11 @@ public:
         WaitFor(INFINITE);
     }
 
-protected:
+  protected:
     void Execute() override {
         SOCKET s = Terminated() ? INVALID_SOCKET : Open();
         std::lock_guard<std::mutex> g(state_->m);
-        if (state_->closedByCaller) return;  // the caller closed it and went away
+        if (state_->closedByCaller) return; // the caller closed it and went away
         state_->inFlight = INVALID_SOCKET;
         if (s == INVALID_SOCKET) {
             state_->failed = true;
@@ -93,7 +93,7 @@ protected:
         }
     }
 
-private:
+  private:
     SOCKET Open() {
         addrinfo hints{};
         hints.ai_family = AF_INET;
@@ -101,7 +101,8 @@ private:
         hints.ai_protocol = IPPROTO_TCP;
         addrinfo* found = nullptr;
         const std::string service = std::to_string(port_);
-        if (::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found) != 0 || !found) return INVALID_SOCKET;
+        if (::getaddrinfo(host_.c_str(), service.c_str(), &hints, &found) != 0 || !found)
+            return INVALID_SOCKET;
         SOCKET result = INVALID_SOCKET;
         for (addrinfo* a = found; a && result == INVALID_SOCKET; a = a->ai_next) {
             SOCKET s = ::socket(a->ai_family, a->ai_socktype, a->ai_protocol);
@@ -118,7 +119,7 @@ private:
             std::lock_guard<std::mutex> g(state_->m);
             if (state_->closedByCaller) {
                 ::freeaddrinfo(found);
-                return INVALID_SOCKET;  // not ours any more
+                return INVALID_SOCKET; // not ours any more
             }
             state_->inFlight = INVALID_SOCKET;
             if (rc == 0) {
@@ -138,7 +139,7 @@ private:
 
 // Threads whose caller stopped waiting; freed once they have ended.
 class Lingering {
-public:
+  public:
     ~Lingering() {
         // At process end a thread may still sit in a name lookup: leave it.
         for (auto& t : threads_)
@@ -163,8 +164,10 @@ public:
         }
     }
 
-private:
-    static bool Ended(TIRegThread& t) { return !t.Handle() || ::WaitForSingleObject(t.Handle(), 0) == WAIT_OBJECT_0; }
+  private:
+    static bool Ended(TIRegThread& t) {
+        return !t.Handle() || ::WaitForSingleObject(t.Handle(), 0) == WAIT_OBJECT_0;
+    }
     std::mutex m_;
     std::vector<std::unique_ptr<TRunSocketOpen>> threads_;
 };
@@ -179,13 +182,15 @@ bool SetNonBlocking(SOCKET s) {
     return ::ioctlsocket(s, FIONBIO, &on) == 0;
 }
 
-}  // namespace
+} // namespace
 
 TIUniSocket::TIUniSocket(TPListTree* statusTree) : statusTree_(statusTree), savedStatusTree_(statusTree) {
     StartWinsock();
 }
 
-TIUniSocket::~TIUniSocket() { Disconnect(); }
+TIUniSocket::~TIUniSocket() {
+    Disconnect();
+}
 
 void TIUniSocket::Throw() {
     stop_ = false;
@@ -205,7 +210,7 @@ bool TIUniSocket::OpenConnection(const std::string& host, int port) {
                 socket_ = std::move(state->connected);
                 break;
             }
-            if (state->failed) return false;  // the thread has ended or is about to
+            if (state->failed) return false; // the thread has ended or is about to
         }
         if (stop_) {
             {
@@ -223,13 +228,14 @@ bool TIUniSocket::OpenConnection(const std::string& host, int port) {
         }
         ::Sleep(10);
     }
-    thread.reset();  // it has handed the socket over and ends at once
+    thread.reset(); // it has handed the socket over and ends at once
     if (!SetNonBlocking(socket_.get())) {
         socket_.reset();
         return false;
     }
     const BOOL noDelay = TRUE;
-    ::setsockopt(socket_.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay), sizeof noDelay);
+    ::setsockopt(socket_.get(), IPPROTO_TCP, TCP_NODELAY, reinterpret_cast<const char*>(&noDelay),
+                 sizeof noDelay);
     return true;
 }
 
@@ -274,7 +280,7 @@ bool TIUniSocket::Socks5Handshake(const SocksSettings& proxy, const std::string&
     if (!send(socks5::Greeting(withLogin)) || !receive(reply, 2)) return false;
     if (reply[0] != socks5::kVersion || reply[1] == socks5::kMethodRefused) return false;
     if (reply[1] == socks5::kMethodLogin) {
-        if (!login) return false;  // we offered no login: a proxy that asks for one breaks the protocol
+        if (!login) return false; // we offered no login: a proxy that asks for one breaks the protocol
         if (!send(*login) || !receive(reply, 2) || reply[1] != 0) return false;
     } else if (reply[1] != socks5::kMethodNone) {
         return false;
@@ -332,22 +338,24 @@ int TIUniSocket::Transfer(bool sending, std::uint8_t* data, int n, bool withStat
         FD_ZERO(&set);
         FD_SET(socket_.get(), &set);
         timeval tv{0, pollMs * 1000};
-        const int ready = sending ? ::select(0, nullptr, &set, nullptr, &tv) : ::select(0, &set, nullptr, nullptr, &tv);
+        const int ready =
+            sending ? ::select(0, nullptr, &set, nullptr, &tv) : ::select(0, &set, nullptr, nullptr, &tv);
         if (ready == SOCKET_ERROR) {
             connected_ = false;
             return finish(-1);
         }
         int moved = 0;
         if (ready > 0) {
-            const int r = sending ? ::send(socket_.get(), reinterpret_cast<const char*>(data + done), n - done, 0)
-                                  : ::recv(socket_.get(), reinterpret_cast<char*>(data + done), n - done, 0);
+            const int r = sending
+                              ? ::send(socket_.get(), reinterpret_cast<const char*>(data + done), n - done, 0)
+                              : ::recv(socket_.get(), reinterpret_cast<char*>(data + done), n - done, 0);
             if (r == SOCKET_ERROR) {
                 if (::WSAGetLastError() != WSAEWOULDBLOCK) {
                     connected_ = false;
                     return finish(-1);
                 }
             } else if (r == 0 && !sending) {
-                connected_ = false;  // the peer closed the connection
+                connected_ = false; // the peer closed the connection
                 return finish(-1);
             } else {
                 moved = r;
@@ -370,4 +378,4 @@ int TIUniSocket::Transfer(bool sending, std::uint8_t* data, int n, bool withStat
     return finish(n);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -31,7 +31,7 @@ struct TTerminateThrow {
 
 // The SOCKS part of the proxy settings.
 struct SocksSettings {
-    bool use = false;  // a proxy is to be used at all
+    bool use = false; // a proxy is to be used at all
     std::string address;
     int port = 0;
     std::string login;
@@ -42,14 +42,14 @@ struct SocksSettings {
 // program's proxy settings (Options.ini [Proxy] or the browser's); tests
 // install their own.
 using SocksSettingsSource = std::function<SocksSettings()>;
-void SetSocksSettingsSource(SocksSettingsSource source);  // empty: back to the default
+void SetSocksSettingsSource(SocksSettingsSource source); // empty: back to the default
 [[nodiscard]] SocksSettings CurrentSocksSettings();
 [[nodiscard]] SocksSettings ReadSocksOptions();
 
 struct RunSocketOpenState;
 
 class TIUniSocket : public PeerChannel {
-public:
+  public:
     static constexpr std::chrono::milliseconds kIdleLimit{60000};
 
     explicit TIUniSocket(TPListTree* statusTree);
@@ -78,8 +78,7 @@ public:
     // The tree that shows the socket's status from now on (may be null).
     void SetPListTree(TPListTree* tree) {
         savedStatusTree_ = tree;
-        if (!suspended_)
-            statusTree_ = tree;
+        if (!suspended_) statusTree_ = tree;
     }
 
     [[nodiscard]] bool IsConnected() const { return connected_; }
@@ -91,7 +90,7 @@ public:
     // How long a transfer may go without progress (60 s; shorter in tests).
     void SetIdleLimit(std::chrono::milliseconds limit) { idleLimit_ = limit; }
 
-private:
+  private:
     bool OpenConnection(const std::string& host, int port);
     bool Socks5Handshake(const SocksSettings& proxy, const std::string& host, int port);
     int Transfer(bool sending, std::uint8_t* data, int n, bool withStatus, int pollMs);
@@ -110,4 +109,4 @@ private:
     std::chrono::milliseconds idleLimit_ = kIdleLimit;
 };
 
-}  // namespace zul::net
+} // namespace zul::net

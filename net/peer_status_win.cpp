@@ -11,7 +11,9 @@ namespace {
 std::atomic<BusyIndicatorResolver> g_resolver{nullptr};
 }
 
-void SetBusyIndicatorResolver(BusyIndicatorResolver resolver) { g_resolver = resolver; }
+void SetBusyIndicatorResolver(BusyIndicatorResolver resolver) {
+    g_resolver = resolver;
+}
 
 TIUndefProgress* BusyIndicatorOf(TPListTree* tree) {
     const BusyIndicatorResolver r = g_resolver;
@@ -50,4 +52,4 @@ void ResetStatusCode(int code) {
     if (StatusManager) StatusManager->ResetStatusCode(code);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

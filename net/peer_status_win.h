@@ -18,7 +18,7 @@ void SetBusyIndicatorResolver(BusyIndicatorResolver resolver);
 // One text slot of a tree's busy indicator for the life of a transfer: started
 // and taken on Open, emptied and ended on Close (and by the destructor).
 class StatusSlot {
-public:
+  public:
     StatusSlot() = default;
     ~StatusSlot() { Close(); }
     StatusSlot(const StatusSlot&) = delete;
@@ -29,7 +29,7 @@ public:
     void Close();
     [[nodiscard]] bool IsOpen() const { return indicator_ != nullptr; }
 
-private:
+  private:
     TIUndefProgress* indicator_ = nullptr;
     int slot_ = -1;
 };
@@ -39,4 +39,4 @@ void SetStatusValue(const char* name, const std::string& value);
 void SetStatusCode(int code);
 void ResetStatusCode(int code);
 
-}  // namespace zul::net
+} // namespace zul::net

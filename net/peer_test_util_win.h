@@ -42,7 +42,8 @@ inline int SocksTestPort(const std::string& name) {
     std::ifstream in(path, std::ios::binary);
     std::string line;
     while (std::getline(in, line)) {
-        if (line.compare(0, name.size() + 1, name + "=") == 0) return std::atoi(line.c_str() + name.size() + 1);
+        if (line.compare(0, name.size() + 1, name + "=") == 0)
+            return std::atoi(line.c_str() + name.size() + 1);
     }
     const int base = NetTestPortBase();
     return base + (name == "login" ? 31 : 30);
@@ -55,7 +56,7 @@ inline void EnsureThreadManager() {
 }
 
 class Listener {
-public:
+  public:
     Listener(const std::string& ip, int port, std::function<void(SOCKET)> serve) : serve_(std::move(serve)) {
         zul::testing::StartWinsock();
         listen_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
@@ -78,7 +79,7 @@ public:
     [[nodiscard]] bool Ok() const { return ok_; }
     [[nodiscard]] int Accepted() const { return accepted_; }
 
-private:
+  private:
     void Loop() {
         while (!stop_) {
             SOCKET c = ::accept(listen_, nullptr, nullptr);
@@ -118,4 +119,4 @@ inline bool SendAll(SOCKET s, const void* p, int n) {
     return true;
 }
 
-}  // namespace zul::net::testing
+} // namespace zul::net::testing

@@ -72,8 +72,8 @@ int TMFileStream::Read(int count, void* buffer) {
         if (net_->IsRangeLoaded(position_, count)) break;
         if (aborted_) return -1;
         if (stopped_) return 0;
-        if (net_->IsStopped() || net_->TransferEnded()) break;  // the stream's Read gives what is there
-        net_->LetGoBefore(position_);  // a ring ahead of its writer makes room
+        if (net_->IsStopped() || net_->TransferEnded()) break; // the stream's Read gives what is there
+        net_->LetGoBefore(position_);                          // a ring ahead of its writer makes room
         net_->WaitForChange(seen, std::chrono::milliseconds(50));
     }
     if (!lock_.try_lock_for(std::chrono::milliseconds(15000))) return -1;
@@ -94,7 +94,7 @@ std::int64_t TMFileStream::GetSize() {
     }
     if (!net_) return -1;
     for (;;) {
-        const std::uint64_t seen = net_->ChangeCount();  // setting the size wakes the wait
+        const std::uint64_t seen = net_->ChangeCount(); // setting the size wakes the wait
         std::int64_t s = net_->GetFullSize();
         if (s != 0) {
             size_ = s;
@@ -110,7 +110,9 @@ std::int64_t TMFileStream::GetSize() {
 
 std::int64_t TMFileStream::Seek(std::int64_t offset, int origin) {
     if (kind_ == kFile) return file_ ? file_->Seek(offset, origin) : -1;
-    std::int64_t np = origin == soFromBeginning ? offset : origin == soFromCurrent ? position_ + offset : size_ - offset;
+    std::int64_t np = origin == soFromBeginning ? offset
+                      : origin == soFromCurrent ? position_ + offset
+                                                : size_ - offset;
     position_ = np < 0 ? 0 : np;
     newPosition_ = true;
     return position_;
@@ -126,4 +128,4 @@ void TMFileStream::Stop() {
     if (net_) net_->StopStream();
 }
 
-}  // namespace zul::net
+} // namespace zul::net

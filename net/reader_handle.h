@@ -18,7 +18,7 @@ namespace zul::net {
 
 // What the handle needs of the file buffer that attached it.
 class TMFileStreamOwner {
-public:
+  public:
     virtual ~TMFileStreamOwner() = default;
     [[nodiscard]] virtual bool IsCurrentStream(const TIMapedMemStream* s) = 0;
     virtual void ClearCurrentStream() = 0;
@@ -27,7 +27,7 @@ public:
 };
 
 class TMFileStream {
-public:
+  public:
     enum Kind : int { kNothing = 0, kNetwork = 1, kFile = 2 };
 
     explicit TMFileStream(TMFileStreamOwner* owner) : owner_(owner) {}
@@ -51,7 +51,7 @@ public:
     void SetAborted() { aborted_ = true; }
     [[nodiscard]] int GetKind() const { return kind_; }
 
-private:
+  private:
     int kind_ = kNothing;
     std::atomic<std::int64_t> size_{0};
     std::unique_ptr<TIBufferedFileStream> file_;
@@ -64,4 +64,4 @@ private:
     TMFileStreamOwner* owner_;
 };
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -29,7 +29,7 @@ TEST(BufferedStream, ReadsWholeFileInPiecesWindowFollowsAndTailIsKept) {
         out.insert(out.end(), buf.begin(), buf.begin() + n);
         if (s.WindowOffset() > 0) moved = true;
     }
-    EXPECT_EQ(out, data);  // the last read of 3392 bytes was not lost
+    EXPECT_EQ(out, data); // the last read of 3392 bytes was not lost
     EXPECT_TRUE(moved);
     // A seek back before the window is served after the refill.
     s.Seek(10, soFromBeginning);
@@ -66,7 +66,7 @@ struct FakeOwner : TMFileStreamOwner {
         return s->StopStream();
     }
 };
-}  // namespace
+} // namespace
 
 TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
     ScratchDir dir("handle");
@@ -80,11 +80,11 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
         h.AttachNetwork(net, 1000);
         std::vector<unsigned char> buf(4096);
         EXPECT_EQ(h.Seek(900, soFromBeginning), 900);
-        EXPECT_EQ(h.Read(4096, buf.data()), 100);  // the remaining bytes, not 0
+        EXPECT_EQ(h.Read(4096, buf.data()), 100); // the remaining bytes, not 0
         EXPECT_EQ(0, memcmp(buf.data(), data.data() + 900, 100));
         EXPECT_EQ(h.Read(4096, buf.data()), 0);
     }
-    {   // size unknown: GetSize waits until the transfer sets it
+    { // size unknown: GetSize waits until the transfer sets it
         auto s2 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
         s2->SetTransferFinished(false);
         TMFileStream h(&owner);
@@ -98,7 +98,8 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
         h.Seek(400000, soFromBeginning);
         std::vector<unsigned char> buf(1000);
         auto r = std::async(std::launch::async, [&] { return h.Read(1000, buf.data()); });
-        for (int i = 0; i < 200 && s2->SnapshotMap().requests.GetCount() == 0; ++i) std::this_thread::sleep_for(5ms);
+        for (int i = 0; i < 200 && s2->SnapshotMap().requests.GetCount() == 0; ++i)
+            std::this_thread::sleep_for(5ms);
         auto reqs = s2->SnapshotMap().requests;
         ASSERT_EQ(reqs.GetCount(), 1);
         EXPECT_EQ(reqs[0].offset, 400000);
@@ -107,7 +108,7 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
         ASSERT_EQ(r.wait_for(5s), std::future_status::ready);
         EXPECT_EQ(r.get(), 0);
     }
-    {   // an abort from the file buffer fails the wait
+    { // an abort from the file buffer fails the wait
         auto s3 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
         s3->SetTransferFinished(false);
         s3->SetFullSize(1000);
@@ -123,28 +124,30 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
             EXPECT_EQ(r.get(), -1);
         }
         EXPECT_EQ(owner.clears, 1);
-        EXPECT_EQ(owner.stops, 0);  // an aborted stream is not stopped again
+        EXPECT_EQ(owner.stops, 0); // an aborted stream is not stopped again
         owner.current = nullptr;
     }
-    {   // the current stream is stopped when its reader goes, unless it already
+    { // the current stream is stopped when its reader goes, unless it already
         // holds the whole file (its transfer ends by itself and keeps the file)
         for (const bool whole : {false, true}) {
             auto s5 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
             s5->SetTransferFinished(false);
             s5->SetFullSize(1000);
-            ASSERT_EQ(s5->SeekAndWrite(0, soFromBeginning, data.data(), whole ? 1000 : 999), whole ? 1000 : 999);
+            ASSERT_EQ(s5->SeekAndWrite(0, soFromBeginning, data.data(), whole ? 1000 : 999),
+                      whole ? 1000 : 999);
             owner.current = s5.get();
             const int stopsBefore = owner.stops;
             {
                 TMFileStream h(&owner);
                 h.AttachNetwork(s5, 1000);
             }
-            EXPECT_EQ(owner.stops - stopsBefore, whole ? 0 : 1) << (whole ? "whole file" : "one byte missing");
+            EXPECT_EQ(owner.stops - stopsBefore, whole ? 0 : 1)
+                << (whole ? "whole file" : "one byte missing");
             EXPECT_EQ(s5->IsStopped(), !whole);
             owner.current = nullptr;
         }
     }
-    {   // an answer without a length: the size so far is no end while it runs
+    { // an answer without a length: the size so far is no end while it runs
         auto s4 = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
         s4->SetTransferFinished(false);
         ASSERT_EQ(s4->SeekAndWrite(0, soFromBeginning, data.data(), 1000), 1000);
@@ -172,7 +175,7 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
 // The handle and the read-ahead file stream past 4 GB (sparse files).
 TEST(ReaderHandle, SeeksSizesAndReadsPastFourGigabytes) {
     ScratchDir dir("handle-huge");
-    const std::int64_t at = (std::int64_t{1} << 32) + 7;  // 7 in 32 bits
+    const std::int64_t at = (std::int64_t{1} << 32) + 7; // 7 in 32 bits
     auto data = Pattern(100, 31);
     FakeOwner owner;
     auto net = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
@@ -213,7 +216,7 @@ TEST(ReaderHandle, ReaderFarAheadInARingGetsItsBytes) {
     auto net = std::make_shared<TIMapedMemStream>(dir.str(), "", true);
     net->SetRingMode(1);
     net->SetTransferFinished(false);
-    ASSERT_EQ(net->SeekAndWrite(0, soFromBeginning, data.data(), ring), ring);  // full
+    ASSERT_EQ(net->SeekAndWrite(0, soFromBeginning, data.data(), ring), ring); // full
     TMFileStream h(&owner);
     h.AttachNetwork(net, 0);
     const std::int64_t ahead = 2 * ring + 4321;
@@ -224,8 +227,10 @@ TEST(ReaderHandle, ReaderFarAheadInARingGetsItsBytes) {
     auto until = std::chrono::steady_clock::now() + 20s;
     while (written < ahead + 100 && std::chrono::steady_clock::now() < until) {
         int put = net->SeekAndWrite(written, soFromBeginning, data.data() + written, 65536);
-        if (put > 0) written += put;
-        else std::this_thread::sleep_for(5ms);
+        if (put > 0)
+            written += put;
+        else
+            std::this_thread::sleep_for(5ms);
     }
     ASSERT_GE(written, ahead + 100) << "the writer found no room";
     ASSERT_EQ(r.wait_for(10s), std::future_status::ready);

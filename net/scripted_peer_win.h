@@ -16,7 +16,7 @@
 namespace zul::net::testing {
 
 class ScriptedPeer {
-public:
+  public:
     enum class Mode { kServe, kRefuse, kStall, kEarlyEnd, kHostile };
 
     ScriptedPeer(const std::string& ip, int port, std::vector<unsigned char> file)
@@ -41,7 +41,7 @@ public:
     // Ends a stall.
     void Release() { released_ = true; }
 
-private:
+  private:
     static bool ReadInt(SOCKET c, std::int32_t& v) {
         std::uint8_t b[4];
         if (!RecvAll(c, b, 4)) return false;
@@ -78,7 +78,7 @@ private:
             path_.assign(p.data());
         }
         if (mode == Mode::kRefuse) {
-            (void)SendInts(c, -1, 0);  // only the first four bytes count: -1
+            (void)SendInts(c, -1, 0); // only the first four bytes count: -1
             ReadTail(c);
             return;
         }
@@ -107,7 +107,7 @@ private:
                 if (std::chrono::steady_clock::now() > idleUntil) return;
                 if (!Readable(c, 100)) continue;
                 ::ioctlsocket(c, FIONREAD, &pending);
-                if (pending == 0) return;  // closed
+                if (pending == 0) return; // closed
                 continue;
             } else {
                 length = std::min<std::int32_t>(block, size - next);
@@ -115,7 +115,8 @@ private:
             idleUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
             if (blocks >= faultAfterBlocks) {
                 if (mode == Mode::kStall) {
-                    while (!released_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                    while (!released_)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
                     return;
                 }
                 if (mode == Mode::kEarlyEnd) {
@@ -143,7 +144,7 @@ private:
     std::string path_;
     std::atomic<bool> released_{false};
     std::atomic<bool> sawClose_{false};
-    Listener listener_;  // last: its thread stops before the members it uses go
+    Listener listener_; // last: its thread stops before the members it uses go
 };
 
-}  // namespace zul::net::testing
+} // namespace zul::net::testing

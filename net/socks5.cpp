@@ -30,11 +30,15 @@ std::optional<std::vector<std::uint8_t>> ConnectRequest(const std::string& host,
 
 std::optional<std::size_t> BoundAddressLength(std::uint8_t addressType, std::uint8_t nameLength) {
     switch (addressType) {
-    case 1: return 4;
-    case 3: return nameLength;
-    case 4: return 16;
-    default: return std::nullopt;
+    case 1:
+        return 4;
+    case 3:
+        return nameLength;
+    case 4:
+        return 16;
+    default:
+        return std::nullopt;
     }
 }
 
-}  // namespace zul::net::socks5
+} // namespace zul::net::socks5

@@ -35,6 +35,7 @@ inline constexpr std::size_t kMaxField = 255;
 // the address bytes by type (01: 4, 04: 16, 03: the length byte and as many
 // bytes). For type 03 the caller passes the length byte it read. Nothing for an
 // unknown type.
-[[nodiscard]] std::optional<std::size_t> BoundAddressLength(std::uint8_t addressType, std::uint8_t nameLength);
+[[nodiscard]] std::optional<std::size_t> BoundAddressLength(std::uint8_t addressType,
+                                                            std::uint8_t nameLength);
 
-}  // namespace zul::net::socks5
+} // namespace zul::net::socks5

@@ -20,7 +20,7 @@ struct LockGuard {
     LockGuard(const LockGuard&) = delete;
     LockGuard& operator=(const LockGuard&) = delete;
 };
-}  // namespace
+} // namespace
 
 TIMapedMemStream::TIMapedMemStream(const std::string& folder, const std::string& fileName, bool waiting)
     : TIAPIFileStream(folder, fileName), waiting_(waiting) {
@@ -90,7 +90,9 @@ void TIMapedMemStream::SetFullSize(std::int64_t size, bool provisional) {
     WakeReaders();
 }
 
-std::int64_t TIMapedMemStream::Seek(std::int64_t offset, int origin) { return TIAPIFileStream::Seek(offset, origin); }
+std::int64_t TIMapedMemStream::Seek(std::int64_t offset, int origin) {
+    return TIAPIFileStream::Seek(offset, origin);
+}
 
 int TIMapedMemStream::SeekAndWrite(std::int64_t offset, int origin, const void* buffer, int count) {
     int written = 0;
@@ -126,9 +128,13 @@ int TIMapedMemStream::FindBlock(std::int64_t offset, std::int64_t length) {
     return g.owned ? map_.FindBlock({offset, length}) : -1;
 }
 
-std::int64_t TIMapedMemStream::GetLoadedSize() { return loadedSize_.load(); }
+std::int64_t TIMapedMemStream::GetLoadedSize() {
+    return loadedSize_.load();
+}
 
-std::int64_t TIMapedMemStream::FirstMissingByte() { return firstMissing_.load(); }
+std::int64_t TIMapedMemStream::FirstMissingByte() {
+    return firstMissing_.load();
+}
 
 void TIMapedMemStream::MapChanged() {
     loadedSize_ = map_.LoadedSize();
@@ -329,4 +335,4 @@ int TIMapedMemStream::Assign(TIMapedMemStream* source) {
     return ok ? 0 : -1;
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -24,7 +24,7 @@
 namespace zul::net {
 
 class TIMapedMemStream : public TIAPIFileStream {
-public:
+  public:
     static constexpr std::chrono::milliseconds kLockWait{15000};
 
     TIMapedMemStream(const std::string& folder, const std::string& fileName, bool waiting);
@@ -88,10 +88,12 @@ public:
     [[nodiscard]] TIStreamMap SnapshotMap();
 
     // The lock, for subclasses whose own state it also guards.
-    [[nodiscard]] bool TryLock(std::chrono::milliseconds wait = kLockWait) { return lock_.try_lock_for(wait); }
+    [[nodiscard]] bool TryLock(std::chrono::milliseconds wait = kLockWait) {
+        return lock_.try_lock_for(wait);
+    }
     void Unlock() { lock_.unlock(); }
 
-protected:
+  protected:
     // Wakes waiting readers (after a write, a stop or the end of a transfer).
     void WakeReaders();
     [[nodiscard]] bool ReaderShouldGiveUp(std::int64_t offset, std::int64_t count);
@@ -99,7 +101,7 @@ protected:
     // ring no longer (or not yet) holds the bytes at offset.
     int ReadFileAt(std::int64_t offset, void* buffer, int count);
 
-private:
+  private:
     void MapChanged();
     int ReadAvailableLocked(void* buffer, int count);
 
@@ -124,4 +126,4 @@ private:
     std::uint64_t wakeSerial_ = 0;
 };
 
-}  // namespace zul::net
+} // namespace zul::net

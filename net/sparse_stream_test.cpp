@@ -33,7 +33,8 @@ TEST(SparseStream, OutOfOrderFillWithWaitingReader) {
         tail = b;
     });
     // Let the reader announce its range before the downloader starts.
-    for (int i = 0; i < 200 && s.SnapshotMap().requests.GetCount() == 0; ++i) std::this_thread::sleep_for(5ms);
+    for (int i = 0; i < 200 && s.SnapshotMap().requests.GetCount() == 0; ++i)
+        std::this_thread::sleep_for(5ms);
     ASSERT_FALSE(s.SnapshotMap().requests.GetCount() == 0);
 
     // The downloader: always fetch what the stream hands out.
@@ -68,16 +69,16 @@ TEST(SparseStream, ShortReadAtTheEndAndReadAvailable) {
     ASSERT_EQ(s.SeekAndWrite(0, soFromBeginning, data.data(), 10000), 10000);
     std::vector<unsigned char> b(4096);
     s.SetReadPosition(9000);
-    EXPECT_EQ(s.Read(b.data(), 4096), 1000);  // the tail is not lost
+    EXPECT_EQ(s.Read(b.data(), 4096), 1000); // the tail is not lost
     EXPECT_EQ(0, memcmp(b.data(), data.data() + 9000, 1000));
-    EXPECT_EQ(s.Read(b.data(), 4096), 0);  // at the end
+    EXPECT_EQ(s.Read(b.data(), 4096), 0); // at the end
 
     TIMapedMemStream a(dir.str(), "", true);
     ASSERT_EQ(a.SeekAndWrite(1000, soFromBeginning, data.data(), 4000), 4000);
     a.SetReadPosition(3000);
     EXPECT_EQ(a.ReadAvailable(b.data(), 4000), 2000);
     a.SetReadPosition(500);
-    EXPECT_EQ(a.ReadAvailable(b.data(), 4000), 0);  // the block starts after P
+    EXPECT_EQ(a.ReadAvailable(b.data(), 4000), 0); // the block starts after P
 }
 
 TEST(SparseStream, WaitingReaderEndsWhenTransferStopsFailsOrRangeIsPastSize) {
@@ -157,7 +158,8 @@ TEST(SparseStream, SizeOfWhatCameSoFarEndsReadsOnlyAfterTheTransfer) {
         });
     };
     auto first = read();
-    EXPECT_EQ(first.wait_for(300ms), std::future_status::timeout) << "a caught-up reader took the size as the end";
+    EXPECT_EQ(first.wait_for(300ms), std::future_status::timeout)
+        << "a caught-up reader took the size as the end";
     ASSERT_EQ(s.SeekAndWrite(500, soFromBeginning, data.data() + 500, 100), 100);
     s.SetFullSize(600, true);
     ASSERT_EQ(first.wait_for(5s), std::future_status::ready);
@@ -166,7 +168,7 @@ TEST(SparseStream, SizeOfWhatCameSoFarEndsReadsOnlyAfterTheTransfer) {
     EXPECT_EQ(second.wait_for(300ms), std::future_status::timeout);
     s.SetTransferFinished(true);
     ASSERT_EQ(second.wait_for(5s), std::future_status::ready);
-    EXPECT_EQ(second.get(), 0);  // now the size is the end
+    EXPECT_EQ(second.get(), 0); // now the size is the end
 }
 
 // Sizes, offsets, the map and the next range past 4 GB, in a sparse temporary
@@ -209,7 +211,7 @@ TEST(SparseStream, OffsetsAndSizesPastFourGigabytes) {
     EXPECT_EQ(s.GetNextBlockToLoad(off32, len32, cont), -1);
     ASSERT_EQ(s.SeekAndWrite(size - 100, soFromBeginning, data.data(), 100), 100);
     s.SetReadPosition(size - 100);
-    EXPECT_EQ(s.Read(b.data(), 1000), 100);  // a short read at the end, not a lost tail
+    EXPECT_EQ(s.Read(b.data(), 1000), 100); // a short read at the end, not a lost tail
     EXPECT_EQ(0, memcmp(b.data(), data.data(), 100));
 
     s.Truncate(beyond + 100);
@@ -240,20 +242,21 @@ TEST(SparseStream, RingReadsServeTheirOwnBytesOrFail) {
     };
     write(ring);
     ASSERT_EQ(readAt(0, 4096), 4096);
-    ASSERT_EQ(readAt(ring - 4096, 4096), 4096);  // forward over unread bytes
+    ASSERT_EQ(readAt(ring - 4096, 4096), 4096); // forward over unread bytes
     EXPECT_EQ(0, memcmp(b.data(), data.data() + ring - 4096, 4096));
-    write(ring / 2);  // reuses the first half of the ring
+    write(ring / 2); // reuses the first half of the ring
     EXPECT_EQ(readAt(1000, 100), -1) << "reused bytes were served";
-    ASSERT_EQ(readAt(ring / 2 + 7, 100), 100);  // still held
+    ASSERT_EQ(readAt(ring / 2 + 7, 100), 100); // still held
     EXPECT_EQ(0, memcmp(b.data(), data.data() + ring / 2 + 7, 100));
 
     // Far ahead of a full ring: the writer can go on only because the reader
     // lets go of the bytes before its position.
-    write(107);  // the ring is full again (the reader is 107 bytes past its half)
+    write(107); // the ring is full again (the reader is 107 bytes past its half)
     const std::int64_t ahead = written + ring + 12345;
     auto r = std::async(std::launch::async, [&] { return readAt(ahead, 100); });
     while (written < ahead + 100) {
-        const int n = static_cast<int>(std::min<std::int64_t>(50000, static_cast<std::int64_t>(data.size()) - written));
+        const int n =
+            static_cast<int>(std::min<std::int64_t>(50000, static_cast<std::int64_t>(data.size()) - written));
         ASSERT_GT(n, 0);
         int put = 0;
         for (int tries = 0; tries < 500 && put <= 0; ++tries) {

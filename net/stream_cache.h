@@ -10,11 +10,10 @@
 
 #include "core/util/qarrays.h"
 
-template <class T>
-class TIPCache : public QuorArrays::TIPArray<T> {
+template <class T> class TIPCache : public QuorArrays::TIPArray<T> {
     using Base = QuorArrays::TIPArray<T>;
 
-public:
+  public:
     explicit TIPCache(std::int32_t capacity) : Capacity(capacity) {}
     // The flush buffer's objects go first (a member), then the history's (the base).
     ~TIPCache() override = default;
@@ -52,7 +51,7 @@ public:
 
     [[nodiscard]] T* GetCurrent() { return CurrentIndex < 0 ? nullptr : (*this)[CurrentIndex]; }
 
-    void DeleteAt(std::int32_t index) override { Base::DeleteAt(index); }  // reaches RemoveAt below
+    void DeleteAt(std::int32_t index) override { Base::DeleteAt(index); } // reaches RemoveAt below
 
     // Takes the entry out without freeing it; the current entry stays current
     // where it can (a removed current entry hands over to its neighbour).

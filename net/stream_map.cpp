@@ -110,7 +110,8 @@ void TIStreamMap::AddReadRequest(std::int64_t offset, std::int64_t length) {
 
 std::int64_t TIStreamMap::LoadedSize() const {
     std::int64_t sum = 0;
-    for (const auto& b : blocks) sum += b.length;
+    for (const auto& b : blocks)
+        sum += b.length;
     return sum;
 }
 
@@ -151,8 +152,10 @@ int TIStreamMap::FindSequentialGap(TIStreamMapBlock& range, bool& continuation) 
             cursorMerged = false;
         }
         std::int64_t end = start;
-        if (cursorBlock + 1 < count) end = blocks[cursorBlock + 1].offset;
-        else if (count == 1) end = fullSize;
+        if (cursorBlock + 1 < count)
+            end = blocks[cursorBlock + 1].offset;
+        else if (count == 1)
+            end = fullSize;
         std::int64_t len = std::min(end - start, kPiece);
         if (len > 0) {
             range = {start, len};
@@ -276,4 +279,4 @@ void TIStreamMap::Clear() {
     lastHanded = {};
 }
 
-}  // namespace zul::net
+} // namespace zul::net

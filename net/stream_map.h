@@ -33,7 +33,7 @@ struct TISetCommandToReadBlock {
 void ExtendBlock(TIStreamMapBlock& block, const TIStreamMapBlock& range);
 
 class TIStreamMap {
-public:
+  public:
     // Ranges are handed out in pieces of at most this size (the peer block size).
     static constexpr std::int64_t kPiece = 20000;
 
@@ -65,8 +65,8 @@ public:
     TIStreamMapBlock lastHanded;
     std::int64_t fullSize = 0;
 
-private:
+  private:
     void AppendRequestPieces(std::int64_t offset, std::int64_t length);
 };
 
-}  // namespace zul::net
+} // namespace zul::net

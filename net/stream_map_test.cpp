@@ -7,8 +7,10 @@
 using namespace zul::net;
 
 namespace {
-TIStreamMapBlock B(std::int32_t o, std::int32_t n) { return {o, n}; }
-}  // namespace
+TIStreamMapBlock B(std::int32_t o, std::int32_t n) {
+    return {o, n};
+}
+} // namespace
 
 TEST(StreamMap, SubtractRangeCases) {
     struct Case {
@@ -16,12 +18,12 @@ TEST(StreamMap, SubtractRangeCases) {
         int result;
         TIStreamMapBlock first, second;
     } cases[] = {
-        {B(0, 100), B(10, 20), 0, {}, {}},            // covered
-        {B(0, 100), B(100, 0), 0, {}, {}},            // empty range at the edge
-        {B(0, 100), B(50, 100), 1, B(100, 50), {}},   // starts inside
-        {B(0, 100), B(100, 20), 1, B(100, 20), {}},   // touches the end: whole range
-        {B(100, 50), B(80, 40), 1, B(80, 20), {}},    // ends inside
-        {B(100, 50), B(80, 20), 1, B(80, 20), {}},    // touches the start
+        {B(0, 100), B(10, 20), 0, {}, {}},          // covered
+        {B(0, 100), B(100, 0), 0, {}, {}},          // empty range at the edge
+        {B(0, 100), B(50, 100), 1, B(100, 50), {}}, // starts inside
+        {B(0, 100), B(100, 20), 1, B(100, 20), {}}, // touches the end: whole range
+        {B(100, 50), B(80, 40), 1, B(80, 20), {}},  // ends inside
+        {B(100, 50), B(80, 20), 1, B(80, 20), {}},  // touches the start
         {B(100, 50), B(50, 200), 2, B(50, 50), B(150, 100)},
         {B(100, 50), B(0, 20), 3, {}, {}},
     };
@@ -52,13 +54,13 @@ TEST(StreamMap, WritesMergeTouchingAndBridgedBlocks) {
     EXPECT_EQ(n.blocks[0], B(0, 400));
 
     TIStreamMap f;
-    f.RecordWrite(50, -1);  // a failed write records nothing
+    f.RecordWrite(50, -1); // a failed write records nothing
     f.RecordWrite(50, 0);
     EXPECT_TRUE(f.blocks.GetCount() == 0);
 }
 
 TEST(StreamMap, SequentialSearch) {
-    {   // gap after the first block first, whatever the cursor
+    { // gap after the first block first, whatever the cursor
         TIStreamMap m;
         m.fullSize = 1000000;
         m.RecordWrite(0, 1000);
@@ -72,7 +74,7 @@ TEST(StreamMap, SequentialSearch) {
             EXPECT_EQ(r, B(1000, 20000));
         }
     }
-    {   // complete file
+    { // complete file
         TIStreamMap m;
         m.fullSize = 1000000;
         m.RecordWrite(0, 1000000);
@@ -80,7 +82,7 @@ TEST(StreamMap, SequentialSearch) {
         bool cont;
         EXPECT_EQ(m.GetNextBlockToLoad(r, cont), -1);
     }
-    {   // only the head is missing
+    { // only the head is missing
         TIStreamMap m;
         m.fullSize = 1000000;
         m.RecordWrite(300000, 700000);
@@ -90,7 +92,7 @@ TEST(StreamMap, SequentialSearch) {
         EXPECT_EQ(r, B(0, 20000));
         EXPECT_FALSE(cont);
     }
-    {   // unknown size, nothing loaded
+    { // unknown size, nothing loaded
         TIStreamMap m;
         TIStreamMapBlock r;
         bool cont;
@@ -117,7 +119,7 @@ TEST(StreamMap, ReaderRequestsComeFirstAndShrink) {
     p.RecordWrite(0, 1000);
     p.requests.Add({500, 1000, false});
     p.requests.Add({100, 200, false});
-    p.lastWriteBlock = -1;  // no unfinished range pending
+    p.lastWriteBlock = -1; // no unfinished range pending
     ASSERT_EQ(p.GetNextBlockToLoad(r, cont), 0);
     EXPECT_EQ(r, B(1000, 500));
     EXPECT_TRUE(p.requests.GetCount() == 0);
@@ -130,7 +132,7 @@ TEST(StreamMap, ReaderRequestsComeFirstAndShrink) {
     ASSERT_EQ(s.GetNextBlockToLoad(first, cont), 0);
     EXPECT_EQ(first, B(1000, 20000));
     EXPECT_TRUE(cont);
-    s.RecordWrite(1000, 20000);  // that range arrived
+    s.RecordWrite(1000, 20000); // that range arrived
     s.AddReadRequest(25000, 1000);
     ASSERT_EQ(s.GetNextBlockToLoad(r, cont), 0);
     EXPECT_EQ(r, B(21000, 20000));
@@ -176,21 +178,25 @@ TEST(StreamMap, PropertyAgainstBitmap) {
                 if (i > 0) {
                     ASSERT_GT(b.offset, m.blocks[i - 1].End()) << "blocks touch or overlap";
                 }
-                for (int k = b.offset; k < b.End(); ++k) seen[static_cast<size_t>(k)] = true;
+                for (int k = b.offset; k < b.End(); ++k)
+                    seen[static_cast<size_t>(k)] = true;
             }
             ASSERT_EQ(seen, bits);
             int filled = 0;
-            for (bool x : bits) filled += x;
+            for (bool x : bits)
+                filled += x;
             ASSERT_EQ(m.LoadedSize(), filled);
             int first = 0;
-            while (first < size && bits[static_cast<size_t>(first)]) ++first;
+            while (first < size && bits[static_cast<size_t>(first)])
+                ++first;
             ASSERT_EQ(m.FirstMissingByte(), first);
             for (int t = 0; t < 5; ++t) {
                 int o = static_cast<int>(rng() % static_cast<unsigned>(size));
                 int n = static_cast<int>(rng() % 3000);
                 if (o + n > size) n = size - o;
                 bool all = true;
-                for (int k = o; k < o + n; ++k) all = all && bits[static_cast<size_t>(k)];
+                for (int k = o; k < o + n; ++k)
+                    all = all && bits[static_cast<size_t>(k)];
                 ASSERT_EQ(m.IsRangeLoaded(o, n), all) << o << "+" << n;
             }
         };
@@ -198,7 +204,8 @@ TEST(StreamMap, PropertyAgainstBitmap) {
             if (o >= size) return;
             n = std::min(n, size - o);
             m.RecordWrite(o, n);
-            for (int k = o; k < o + n; ++k) bits[static_cast<size_t>(k)] = true;
+            for (int k = o; k < o + n; ++k)
+                bits[static_cast<size_t>(k)] = true;
         };
         for (int w = 0, nw = static_cast<int>(rng() % 12); w < nw; ++w)
             write(static_cast<int>(rng() % static_cast<unsigned>(size)), 1 + static_cast<int>(rng() % 15000));
@@ -214,7 +221,8 @@ TEST(StreamMap, PropertyAgainstBitmap) {
             bool complete = m.LoadedSize() == size;
             if (res == -1) {
                 std::string desc;
-                for (const auto& b : m.blocks) desc += " [" + std::to_string(b.offset) + "," + std::to_string(b.End()) + ")";
+                for (const auto& b : m.blocks)
+                    desc += " [" + std::to_string(b.offset) + "," + std::to_string(b.End()) + ")";
                 ASSERT_TRUE(complete) << "gave up with bytes missing, round " << round << " size " << size
                                       << " blocks" << desc << " cursor " << m.cursorBlock;
                 break;
@@ -222,7 +230,8 @@ TEST(StreamMap, PropertyAgainstBitmap) {
             ASSERT_GE(r.offset, 0);
             ASSERT_GT(r.length, 0);
             ASSERT_LE(r.End(), size);
-            int part = (rng() % 3 == 0) ? 1 + static_cast<int>(rng() % static_cast<unsigned>(r.length)) : r.length;
+            int part =
+                (rng() % 3 == 0) ? 1 + static_cast<int>(rng() % static_cast<unsigned>(r.length)) : r.length;
             write(r.offset, part);
             ASSERT_LT(++steps, 20000) << "no progress, round " << round;
         }

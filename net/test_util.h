@@ -18,7 +18,7 @@ inline int NetTestPortBase() {
 }
 
 class ScratchDir {
-public:
+  public:
     explicit ScratchDir(const std::string& tag) {
         std::random_device rd;
         path_ = std::filesystem::temp_directory_path() / ("zulnet-" + tag + "-" + std::to_string(rd()));
@@ -33,14 +33,15 @@ public:
     [[nodiscard]] std::string str() const { return path_.string(); }
     [[nodiscard]] std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 inline std::vector<unsigned char> Pattern(size_t n, unsigned seed = 1) {
     std::vector<unsigned char> v(n);
     std::mt19937 g(seed);
-    for (auto& c : v) c = static_cast<unsigned char>(g());
+    for (auto& c : v)
+        c = static_cast<unsigned char>(g());
     return v;
 }
 
@@ -54,4 +55,4 @@ inline std::vector<unsigned char> ReadFile(const std::string& path) {
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace zul::net::testing
+} // namespace zul::net::testing

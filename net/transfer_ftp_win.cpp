@@ -28,11 +28,13 @@ TIHTTPFTPThread::FtpTarget TIHTTPFTPThread::SplitFtpUrl(const std::string& url) 
     if (colon != std::string::npos) {
         std::string port = hostPart.substr(colon + 1);
         hostPart = hostPart.substr(0, colon);
-        bool digits = !port.empty() && port.size() <= 5 &&
-                      port.find_first_not_of("0123456789") == std::string::npos;
+        bool digits =
+            !port.empty() && port.size() <= 5 && port.find_first_not_of("0123456789") == std::string::npos;
         int p = digits ? std::stoi(port) : 0;
-        if (p <= 0 || p > 65535) t.badPort = true;
-        else t.port = p;
+        if (p <= 0 || p > 65535)
+            t.badPort = true;
+        else
+            t.port = p;
     }
     t.host = hostPart;
     return t;
@@ -52,7 +54,7 @@ void TIHTTPFTPThread::FtpTransfer() {
         password_ = target.password;
     }
     const std::string shown = StripURLCredentials("ftp://" + url_);
-    int fruitless = 0;  // sessions in a row that brought no byte
+    int fruitless = 0; // sessions in a row that brought no byte
     for (;;) {
         if (Terminated()) {
             // The program is stopping its threads (or refused this one).
@@ -69,8 +71,10 @@ void TIHTTPFTPThread::FtpTransfer() {
             writePos_ = stream_->FirstMissingByte();
             if (writePos_ > 0) {
                 writePos_ -= params_.Rollback;
-                if (writePos_ < 0) writePos_ = 0;
-                else if (params_.Rollback) stream_->Truncate(writePos_);
+                if (writePos_ < 0)
+                    writePos_ = 0;
+                else if (params_.Rollback)
+                    stream_->Truncate(writePos_);
             }
         }
         jumpTarget_ = -1;
@@ -91,10 +95,18 @@ void TIHTTPFTPThread::FtpTransfer() {
         std::uint64_t lastTrace = 0;
         ftp->OnFtpInfo = [&](int info, const std::string& text) {
             switch (info) {
-            case zul::ftp::ftpServerConnected: SendStatus(3, "Connected to:" + text); break;
-            case zul::ftp::ftpServerConnecting: SendStatus(2, "Connecting to:" + text); break;
-            case zul::ftp::ftpServerDisconnected: SendStatus(4, "Disconnected."); break;
-            case zul::ftp::ftpResolving: SendStatus(5, "Resolving" + text); break;
+            case zul::ftp::ftpServerConnected:
+                SendStatus(3, "Connected to:" + text);
+                break;
+            case zul::ftp::ftpServerConnecting:
+                SendStatus(2, "Connecting to:" + text);
+                break;
+            case zul::ftp::ftpServerDisconnected:
+                SendStatus(4, "Disconnected.");
+                break;
+            case zul::ftp::ftpResolving:
+                SendStatus(5, "Resolving" + text);
+                break;
             case zul::ftp::ftpFileSize: {
                 // Up to 18 digits: any size a file can have, no overflow.
                 bool digits = !text.empty() && text.size() <= 18 &&
@@ -108,13 +120,15 @@ void TIHTTPFTPThread::FtpTransfer() {
                 lastTrace = el;
                 int speed = el ? static_cast<int>(connBytes_ * 1000 / el) : 0;
                 std::string sp, prog, pc;
-                GenerateSpeedStatus(speed, stream_->GetLoadedSize(), stream_->GetFullSize(), sizeKnown_, sp, prog, pc);
+                GenerateSpeedStatus(speed, stream_->GetLoadedSize(), stream_->GetFullSize(), sizeKnown_, sp,
+                                    prog, pc);
                 SendStatus(26, sp);
                 SendStatus(28, pc);
                 SendStatus(24, prog);
                 break;
             }
-            default: break;
+            default:
+                break;
             }
         };
         ftp->OnPacketRecived = [&](const char* data, size_t n) {
@@ -213,7 +227,7 @@ void TIHTTPFTPThread::FtpTransfer() {
         }
         ftp->Disconnect();
         release();
-        if (Terminated()) continue;  // leaves at the top of the loop
+        if (Terminated()) continue; // leaves at the top of the loop
         if (stopped_) return;
         if ((err == zul::ftp::ftpTransferPort || err == zul::ftp::ftpFatalTransferPort) && !passiveFtp_) {
             passiveFtp_ = true;
@@ -242,4 +256,4 @@ void TIHTTPFTPThread::FtpTransfer() {
     }
 }
 
-}  // namespace zul::net
+} // namespace zul::net

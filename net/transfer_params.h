@@ -11,13 +11,13 @@ namespace zul::net {
 struct TIStreamProxyOptions {
     std::string FtpProxyPassword;
     std::int32_t FtpProxyPort = 0;
-    std::string FtpProxyAddress;  // empty: none
+    std::string FtpProxyAddress; // empty: none
     // The FTP client's proxy type: 0 none, 1 host, 2 host and user, 3 open,
     // 4 site, 5 user and site.
     std::uint8_t FtpProxyType = 0;
     std::string FtpProxyLogin;
     std::int32_t HttpProxyPort = 0;
-    std::string HttpProxyAddress;  // empty: no proxy
+    std::string HttpProxyAddress; // empty: no proxy
     std::string HttpProxyLogin;
     std::string HttpProxyPassword;
     std::int32_t RetryCount = 0;
@@ -45,10 +45,10 @@ struct TIHTTPFTPThreadParams : TIStreamProxyOptions {
     // Written by the thread: 0 FTP, 1 HTTP or unknown scheme, 2 radio, 4 MMS.
     std::int32_t Protocol = 0;
     std::int32_t Rollback = 0;
-    std::int32_t TimeOut = 0;  // milliseconds
+    std::int32_t TimeOut = 0; // milliseconds
     TIHTTPFTPThreadHandlers Handlers;
 };
 
 struct TInternetClientOptions : TIHTTPFTPThreadParams {};
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -7,7 +7,8 @@
 
 namespace zul::net {
 
-TIHTTPFTPStream::TIHTTPFTPStream(const std::string& location, const std::string& folder, const std::string& fileName)
+TIHTTPFTPStream::TIHTTPFTPStream(const std::string& location, const std::string& folder,
+                                 const std::string& fileName)
     : TIMapedMemStream(folder, fileName, true) {
     FileLocation = location;
     if (!location.empty()) GetFile(location, false);
@@ -94,7 +95,9 @@ std::string TIHTTPFTPStream::GetContentType() {
     return {};
 }
 
-std::string TIHTTPFTPStream::GetLocation() { return FileLocation.empty() ? FolderLocation : FileLocation; }
+std::string TIHTTPFTPStream::GetLocation() {
+    return FileLocation.empty() ? FolderLocation : FileLocation;
+}
 
 void TIHTTPFTPStream::GetFile(const std::string& location, bool keepData) {
     Disconnect(true);
@@ -170,14 +173,19 @@ void TIHTTPFTPStream::Refresh(bool fromScratch) {
     if (fromScratch) {
         NoStore = true;
         Clear();
-        if (Mode == kModeFile) GetFile(FileLocation, false);
-        else if (Mode == kModeDir) GetDir(FolderLocation);
+        if (Mode == kModeFile)
+            GetFile(FileLocation, false);
+        else if (Mode == kModeDir)
+            GetDir(FolderLocation);
         return;
     }
-    if (Mode == kModeFile) (void)RefreshFile();
+    if (Mode == kModeFile)
+        (void)RefreshFile();
     else if (Mode == kModeDir) {
-        if (Complete) (void)RefreshDir();
-        else GetDir(FolderLocation);
+        if (Complete)
+            (void)RefreshDir();
+        else
+            GetDir(FolderLocation);
     }
 }
 
@@ -311,12 +319,15 @@ void TIHTTPFTPStream::OnThreadError(int number) {
 }
 
 void TIHTTPFTPStream::OnThreadStatus(int type, const std::string& text) {
-    if (type == 25) FileLocation = text.size() > 15 ? text.substr(15) : std::string();
-    else if (type == 9) CanResume = true;
+    if (type == 25)
+        FileLocation = text.size() > 15 ? text.substr(15) : std::string();
+    else if (type == 9)
+        CanResume = true;
     else if (type == 27) {
         std::lock_guard<std::mutex> g(stateMutex_);
         headerLines_.assign(1, "Content-Type: " + text);
-    } else if (type == 16) SizeReported = true;
+    } else if (type == 16)
+        SizeReported = true;
     if (OnStatus) OnStatus(this, type, text);
 }
 
@@ -324,4 +335,4 @@ void TIHTTPFTPStream::OnThreadListItem(const std::string& record, bool folder) {
     if (OnListItem) OnListItem(this, record, folder);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -58,7 +58,8 @@ inline int ServerPort(const std::string& name) {
     std::istringstream ports(ReadText(ServerFile("ports")));
     std::string line;
     while (std::getline(ports, line)) {
-        if (line.compare(0, name.size() + 1, name + "=") == 0) return std::atoi(line.c_str() + name.size() + 1);
+        if (line.compare(0, name.size() + 1, name + "=") == 0)
+            return std::atoi(line.c_str() + name.size() + 1);
     }
     const int base = NetTestPortBase();
     if (name == "nginx") return base + 1;
@@ -80,8 +81,7 @@ inline void EnsureThreadRegistry() {
 }
 
 // Waits (bounded) for a condition; false on time-out.
-template <class Pred>
-bool WaitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+template <class Pred> bool WaitFor(Pred pred, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
     auto until = std::chrono::steady_clock::now() + limit;
     while (!pred()) {
         if (std::chrono::steady_clock::now() > until) return false;
@@ -103,8 +103,9 @@ inline std::vector<unsigned char> Contents(TIMapedMemStream& s) {
 
 // Waits (bounded) for a transfer to end, then for its thread to finish.
 inline void WaitDone(TIHTTPFTPStream& s) {
-    ASSERT_TRUE(WaitFor([&] { return s.IsTransferFinished(); }, std::chrono::seconds(90))) << "transfer did not end";
+    ASSERT_TRUE(WaitFor([&] { return s.IsTransferFinished(); }, std::chrono::seconds(90)))
+        << "transfer did not end";
     (void)s.WaitUntilDone();
 }
 
-}  // namespace zul::net::testing
+} // namespace zul::net::testing

@@ -14,20 +14,26 @@ namespace zul::net {
 namespace {
 TIHTTPFTPThread::WriteErrorHook g_writeError = nullptr;
 
-std::uint64_t Now() { return GetTickCount64(); }
+std::uint64_t Now() {
+    return GetTickCount64();
+}
 
 std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 constexpr size_t kCaptureMax = 10000;
-}  // namespace
+} // namespace
 
-void TIHTTPFTPThread::SetWriteErrorHook(WriteErrorHook hook) { g_writeError = hook; }
+void TIHTTPFTPThread::SetWriteErrorHook(WriteErrorHook hook) {
+    g_writeError = hook;
+}
 
 std::shared_ptr<TIHTTPFTPThread> TIHTTPFTPThread::Start(const std::string& location, int mode,
-                                                        TIHTTPFTPThreadParams& params, TIHTTPFTPStream* stream) {
+                                                        TIHTTPFTPThreadParams& params,
+                                                        TIHTTPFTPStream* stream) {
     std::shared_ptr<TIHTTPFTPThread> t(new TIHTTPFTPThread());
     t->mode_ = mode;
     t->modeAfterLogin_ = mode == kModeReportThenGet ? kModeFile : mode;
@@ -114,7 +120,9 @@ void TIHTTPFTPThread::Disconnect() {
     if (ftpAbort_) ftpAbort_();
 }
 
-std::string TIHTTPFTPThread::DisplayUrl() const { return StripURLCredentials("http://" + url_); }
+std::string TIHTTPFTPThread::DisplayUrl() const {
+    return StripURLCredentials("http://" + url_);
+}
 
 void TIHTTPFTPThread::SendStatus(int type, const std::string& text) {
     if (params_.Handlers.Status) params_.Handlers.Status(type, text);
@@ -141,7 +149,7 @@ bool TIHTTPFTPThread::WriteToStream(std::int64_t offset, const char* bytes, int 
         // instead of overwriting them (the server is held back meanwhile). A
         // stop or a close ends the wait.
         if (!ring || (put <= 0 && put != -2)) break;
-        if (stopped_ || abort_) return false;  // closed while waiting: no error
+        if (stopped_ || abort_) return false; // closed while waiting: no error
         stream_->WaitForChange(stream_->ChangeCount(), std::chrono::milliseconds(100));
     }
     writeFailed_ = true;
@@ -161,10 +169,11 @@ void TIHTTPFTPThread::SizeKnown(std::int64_t size) {
     sizeKnown_ = true;
 }
 
-void TIHTTPFTPThread::GenerateSpeedStatus(int speed, std::int64_t loaded, std::int64_t fullSize, bool sizeKnown,
-                                          std::string& speedText, std::string& progress, std::string& percent) {
-    speedText = speed < 1000 ? std::to_string(speed) + " b./sec"
-                             : FloatToStrDecimals(speed / 1024.0, 2) + " Kb./sec";
+void TIHTTPFTPThread::GenerateSpeedStatus(int speed, std::int64_t loaded, std::int64_t fullSize,
+                                          bool sizeKnown, std::string& speedText, std::string& progress,
+                                          std::string& percent) {
+    speedText =
+        speed < 1000 ? std::to_string(speed) + " b./sec" : FloatToStrDecimals(speed / 1024.0, 2) + " Kb./sec";
     if (sizeKnown) {
         // An empty file is complete: 100 %.
         int pc = fullSize > 0 ? static_cast<int>(loaded * 100 / fullSize) : 100;
@@ -296,8 +305,9 @@ void TIHTTPFTPThread::Complete() {
         break;
     }
     // An error page from a proxy instead of the file.
-    if (protocol_ != kProtoFtp && success_ && !params_.HttpProxyAddress.empty() && stream_->GetLoadedSize() < 10000 &&
-        !capture_.empty() && Lower(capture_).find("socket error") != std::string::npos) {
+    if (protocol_ != kProtoFtp && success_ && !params_.HttpProxyAddress.empty() &&
+        stream_->GetLoadedSize() < 10000 && !capture_.empty() &&
+        Lower(capture_).find("socket error") != std::string::npos) {
         stream_->Clear();
         stream_->Truncate(0);
         success_ = false;
@@ -400,7 +410,8 @@ void TIHTTPFTPThread::HttpTransfer() {
         c->ContentRangeBegin = std::to_string(writePos_);
         c->URL = requestUrl;
         c->OnSessionConnected = [&] {
-            SendStatus(3, "Connected to: " + (params_.HttpProxyAddress.empty() ? shownHost : params_.HttpProxyAddress));
+            SendStatus(3, "Connected to: " +
+                              (params_.HttpProxyAddress.empty() ? shownHost : params_.HttpProxyAddress));
             connectedNoData_ = true;
         };
         c->OnStateChange = [&](THttpState st) {
@@ -489,9 +500,11 @@ void TIHTTPFTPThread::HttpTransfer() {
             std::uint64_t now = Now();
             if (now - lastStatusTick_ >= 500) {
                 std::uint64_t elapsed = now - firstDataTick_;
-                int speed = elapsed ? static_cast<int>(connBytes_ * 1000 / static_cast<std::int64_t>(elapsed)) : 0;
+                int speed =
+                    elapsed ? static_cast<int>(connBytes_ * 1000 / static_cast<std::int64_t>(elapsed)) : 0;
                 std::string sp, prog, pc;
-                GenerateSpeedStatus(speed, stream_->GetLoadedSize(), stream_->GetFullSize(), sizeKnown_, sp, prog, pc);
+                GenerateSpeedStatus(speed, stream_->GetLoadedSize(), stream_->GetFullSize(), sizeKnown_, sp,
+                                    prog, pc);
                 SendStatus(26, sp);
                 SendStatus(28, pc);
                 SendStatus(24, prog);
@@ -526,4 +539,4 @@ void TIHTTPFTPThread::HttpTransfer() {
     } while (repeat_ || !finished_);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -44,7 +44,7 @@ enum : int { kModeFile = 2, kModeDir = 3, kModeReport = 6, kModeReportThenGet = 
 // transfer at once, without the completion. An HTTP transfer ends when its
 // stream closes it.
 class TIHTTPFTPThread : public TIRegThread, public std::enable_shared_from_this<TIHTTPFTPThread> {
-public:
+  public:
     static constexpr const char* kAgent = "ZULPlayer/1.8 WireLib/1.42";
 
     // Splits the location, writes the protocol number back into params and
@@ -73,10 +73,10 @@ public:
     static void GenerateSpeedStatus(int speed, std::int64_t loaded, std::int64_t fullSize, bool sizeKnown,
                                     std::string& speedText, std::string& progress, std::string& percent);
 
-protected:
+  protected:
     void Execute() override;
 
-private:
+  private:
     TIHTTPFTPThread();
     void RunTransfer();
     void ReportBlocks();
@@ -98,7 +98,7 @@ private:
     int mode_ = 0;
     int modeAfterLogin_ = 0;
     int protocol_ = 1;
-    std::string url_;  // without scheme
+    std::string url_; // without scheme
     bool refused_ = false;
     TIHTTPFTPThreadParams params_;
     TIHTTPFTPStream* stream_ = nullptr;
@@ -108,12 +108,12 @@ private:
     bool success_ = false, repeat_ = false, connectedNoData_ = false, capturing_ = false;
     bool acceptBody_ = true, answerSeen_ = false, sizeKnown_ = false, canResume_ = false;
     bool transferRan_ = false;
-    bool writeFailed_ = false;  // a write to the stream failed (error 40 reported)
-    bool leftByRegistry_ = false;  // the registry's stop ended an FTP transfer
+    bool writeFailed_ = false;    // a write to the stream failed (error 40 reported)
+    bool leftByRegistry_ = false; // the registry's stop ended an FTP transfer
     int retriesLeft_ = 0;
     std::int64_t writePos_ = 0, packetEnd_ = 0, expectedSize_ = 0;
     std::int64_t connBytes_ = 0;
-    std::int64_t jumpTarget_ = -1;  // a reader's range the next connection must start at
+    std::int64_t jumpTarget_ = -1; // a reader's range the next connection must start at
     std::string capture_;
     std::uint64_t firstDataTick_ = 0, lastStatusTick_ = 0;
     std::string user_, password_;
@@ -122,14 +122,14 @@ private:
 
     std::mutex clientMutex_;
     std::unique_ptr<zul::http::THttpCli> http_;
-    std::function<void()> ftpAbort_;  // aborts the FTP client of a running transfer
+    std::function<void()> ftpAbort_; // aborts the FTP client of a running transfer
     int loginAsks_ = 0;
-    bool passiveFtp_ = false;  // active first; passive when the server refuses our port
+    bool passiveFtp_ = false; // active first; passive when the server refuses our port
     std::shared_ptr<TIHTTPFTPThread> self_;
 };
 
 class TIHTTPFTPStream : public TIMapedMemStream {
-public:
+  public:
     TIHTTPFTPStream(const std::string& location, const std::string& folder, const std::string& fileName);
     ~TIHTTPFTPStream() override;
 
@@ -137,7 +137,8 @@ public:
     std::function<void(TIHTTPFTPStream*, int)> OnLoginSuccess;
     std::function<void(TIHTTPFTPStream*)> OnTransferDone;
     // offset, 0, bytes, length
-    std::function<void(TIHTTPFTPStream*, std::int64_t, std::int32_t, const void*, std::int32_t)> OnPacketReceived;
+    std::function<void(TIHTTPFTPStream*, std::int64_t, std::int32_t, const void*, std::int32_t)>
+        OnPacketReceived;
     std::function<void(TIHTTPFTPStream*, int, const std::string&)> OnStatus;
     std::function<void(TIHTTPFTPStream*, int, const std::string&)> OnError;
     std::function<void(TIHTTPFTPStream*, const std::string&, bool)> OnListItem;
@@ -187,12 +188,14 @@ public:
     bool Suspended = false;
     std::atomic<bool> SizeReported{false};
 
-private:
+  private:
     friend class TIHTTPFTPThread;
     // Thread handlers.
     void OnThreadLoginSuccess(int v);
-    void OnThreadNeedAuthentication(const std::string& url, std::string& user, std::string& pass, bool& ok, int kind);
-    void OnThreadPacketReceived(std::int64_t offset, std::int32_t zero, const void* bytes, std::int32_t length);
+    void OnThreadNeedAuthentication(const std::string& url, std::string& user, std::string& pass, bool& ok,
+                                    int kind);
+    void OnThreadPacketReceived(std::int64_t offset, std::int32_t zero, const void* bytes,
+                                std::int32_t length);
     void OnThreadTransferDone(bool success);
     void OnThreadError(int number);
     void OnThreadStatus(int type, const std::string& text);
@@ -206,4 +209,4 @@ private:
     std::vector<std::string> headerLines_;
 };
 
-}  // namespace zul::net
+} // namespace zul::net

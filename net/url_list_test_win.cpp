@@ -29,9 +29,13 @@ const std::string kWeb = zul::net::testing::WebClientUrl("http", "web");
 const std::string kFtp = zul::net::testing::WebClientUrl("ftp", "ftp");
 using Strings = std::vector<std::string>;
 
-std::string AccessLog() { return zul::net::testing::WebClientAccessLog(); }
+std::string AccessLog() {
+    return zul::net::testing::WebClientAccessLog();
+}
 
-int Count(const std::string& text, const std::string& what) { return zul::net::testing::CountOf(text, what); }
+int Count(const std::string& text, const std::string& what) {
+    return zul::net::testing::CountOf(text, what);
+}
 
 struct Answer {
     Strings folderUrls, folderNames, fileUrls, fileNames;
@@ -43,7 +47,7 @@ std::unique_ptr<TURLList> MakeList(const std::string& url, const std::string& fo
     return l;
 }
 
-}  // namespace
+} // namespace
 
 TEST(URLList, WebFolderListedByItsLinks) {
     ScratchDir dir("urllist");
@@ -55,11 +59,13 @@ TEST(URLList, WebFolderListedByItsLinks) {
     Answer a;
     ASSERT_EQ(list->GetFirstLevelItems(a.folderUrls, a.folderNames, a.fileUrls, a.fileNames), 0);
     const std::string s = kWeb + "/site/";
-    EXPECT_EQ(a.folderUrls, (Strings{s + "sub/", s + "page.html", s + "next.html", s + "about.html", s + "frame.html"}));
+    EXPECT_EQ(a.folderUrls,
+              (Strings{s + "sub/", s + "page.html", s + "next.html", s + "about.html", s + "frame.html"}));
     EXPECT_EQ(a.folderNames, (Strings{"Sub folder", "A page", "next", "made", "main"}));
-    EXPECT_EQ(a.fileUrls, (Strings{s + "song1.mp3", s + "song two.mp3", s + "tracks/third.mp3", s + "search.cgi?q=rock",
-                                   s + "early1.mp3", s + "early2.mp3", s + "late1.mp3", s + "late2.ra", s + "late1.mp3",
-                                   s + "late2.ra", s + "forced.txt", s + "song1.mp3"}));
+    EXPECT_EQ(a.fileUrls,
+              (Strings{s + "song1.mp3", s + "song two.mp3", s + "tracks/third.mp3", s + "search.cgi?q=rock",
+                       s + "early1.mp3", s + "early2.mp3", s + "late1.mp3", s + "late2.ra", s + "late1.mp3",
+                       s + "late2.ra", s + "forced.txt", s + "song1.mp3"}));
     // A link without any text shows its location.
     ASSERT_EQ(a.fileNames.size(), 12u);
     EXPECT_EQ(a.fileNames[0], "First song");
@@ -74,7 +80,7 @@ TEST(URLList, WebFolderListedByItsLinks) {
     EXPECT_TRUE(list->LoadedFromCache);
     EXPECT_EQ(b.folderUrls, a.folderUrls);
     EXPECT_EQ(b.fileUrls, a.fileUrls);
-    std::this_thread::sleep_for(200ms);  // a request would have been logged by now
+    std::this_thread::sleep_for(200ms); // a request would have been logged by now
     EXPECT_EQ(Count(AccessLog(), "GET /site/ 20"), gets);
 }
 
@@ -85,10 +91,11 @@ TEST(URLList, FtpFolderListsItsFoldersAndMatchingFiles) {
     ASSERT_EQ(list->GetFirstLevelItems(a.folderUrls, a.folderNames, a.fileUrls, a.fileNames), 0);
     EXPECT_EQ(a.folderUrls, Strings{kFtp + "/pub/sub/"});
     EXPECT_EQ(a.folderNames, Strings{"sub"});
-    EXPECT_EQ(a.fileUrls, Strings{kFtp + "/pub/a.mp3"});  // readme.txt is not music
+    EXPECT_EQ(a.fileUrls, Strings{kFtp + "/pub/a.mp3"}); // readme.txt is not music
     EXPECT_EQ(a.fileNames, Strings{"a.mp3"});
     // The lists are appended to what the caller has.
-    ASSERT_EQ(list->GetSubItems(list->MakeFullURL("sub"), a.folderUrls, a.folderNames, a.fileUrls, a.fileNames), 0);
+    ASSERT_EQ(
+        list->GetSubItems(list->MakeFullURL("sub"), a.folderUrls, a.folderNames, a.fileUrls, a.fileNames), 0);
     EXPECT_EQ(a.fileUrls, (Strings{kFtp + "/pub/a.mp3", kFtp + "/pub/sub/inner.mp3"}));
 }
 
@@ -101,7 +108,8 @@ TEST(URLList, AddressesPathsAndTypes) {
     EXPECT_EQ(other->GetSubItems("mms://x/", a.folderUrls, a.folderNames, a.fileUrls, a.fileNames), 1);
     EXPECT_TRUE(a.folderUrls.empty() && a.fileUrls.empty());
     // A later good listing is not failed by the earlier error.
-    EXPECT_EQ(other->GetSubItems(kFtp + "/pub/sub/", a.folderUrls, a.folderNames, a.fileUrls, a.fileNames), 0);
+    EXPECT_EQ(other->GetSubItems(kFtp + "/pub/sub/", a.folderUrls, a.folderNames, a.fileUrls, a.fileNames),
+              0);
     EXPECT_EQ(a.fileUrls, Strings{kFtp + "/pub/sub/inner.mp3"});
 
     auto list = MakeList(kWeb + "/music/", dir.str());
@@ -110,8 +118,8 @@ TEST(URLList, AddressesPathsAndTypes) {
     struct {
         const char* path;
         int type;
-    } cases[] = {{"http://h/music/", 1}, {"http://h/music/song.mp3", 2}, {"http://h/find?genre=rock", 1},
-                 {"ftp://h/pub/a.mp3", 2}, {"ftp://h/pub/sub", 1}, {"rock/song.ra", 2}};
+    } cases[] = {{"http://h/music/", 1},   {"http://h/music/song.mp3", 2}, {"http://h/find?genre=rock", 1},
+                 {"ftp://h/pub/a.mp3", 2}, {"ftp://h/pub/sub", 1},         {"rock/song.ra", 2}};
     for (const auto& c : cases) {
         EXPECT_EQ(list->GetListType(c.path), c.type) << c.path;
         std::string t1 = "x", t2 = "y";

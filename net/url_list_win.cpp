@@ -15,7 +15,7 @@ std::string WithSlash(const std::string& url) {
     return !url.empty() && url.back() == '/' ? url : url + "/";
 }
 
-}  // namespace
+} // namespace
 
 void SetListPasswordHooks(ReadListPasswordFn read, WriteListPasswordFn write) {
     g_readPassword = read;
@@ -74,7 +74,9 @@ int TURLList::GetListProperties(const std::string& path, std::string& text1, std
     return LastError;
 }
 
-void TURLList::SetTerminateLastCommand() { DisconnectCurrentConnection(); }
+void TURLList::SetTerminateLastCommand() {
+    DisconnectCurrentConnection();
+}
 
 bool TURLList::ExploreUrl(const std::string& url) {
     CurrentURL = url;
@@ -167,7 +169,8 @@ void TURLList::OnTIHTTPFTPStreamPacketReceived(TIHTTPFTPStream* s, std::int32_t,
         FirstPacket = false;
         AddUrl(e);
     }
-    while (FindNextPageLink(*s, e, LinkScan)) AddUrl(e);
+    while (FindNextPageLink(*s, e, LinkScan))
+        AddUrl(e);
 }
 
 void TURLList::OnTIHTTPFTPStreamListItem(TIHTTPFTPStream* s, const std::string& record, bool) {
@@ -185,8 +188,9 @@ void TURLList::OnTIHTTPFTPStreamListItem(TIHTTPFTPStream* s, const std::string& 
     }
 }
 
-void TURLList::OnTIHTTPFTPStreamNeedAuthentication(TIHTTPFTPStream* s, const std::string& url, std::string& user,
-                                                   std::string& password, bool& ok, int kind) {
+void TURLList::OnTIHTTPFTPStreamNeedAuthentication(TIHTTPFTPStream* s, const std::string& url,
+                                                   std::string& user, std::string& password, bool& ok,
+                                                   int kind) {
     // An FTP server's login is kept for the whole server.
     std::string key = kind == 0 ? "ftp://" + GetURLHost(StripURLCredentials(url)) : url;
     bool remember = false;
@@ -221,7 +225,13 @@ void TURLList::OnTIHTTPFTPStreamStatus(TIHTTPFTPStream* s, int code, const std::
         TIUndefProgress* bar = BusyIndicatorOf(PListTree);
         if (bar && StatusLine != -1) {
             switch (code) {
-            case 2: case 3: case 15: case 24: case 25: case 29: case 30:
+            case 2:
+            case 3:
+            case 15:
+            case 24:
+            case 25:
+            case 29:
+            case 30:
                 bar->SetText1(text, StatusLine);
                 break;
             case 13:
@@ -235,4 +245,4 @@ void TURLList::OnTIHTTPFTPStreamStatus(TIHTTPFTPStream* s, int code, const std::
     TIInternetClient::OnTIHTTPFTPStreamStatus(s, code, text);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

@@ -29,11 +29,12 @@ namespace zul::net {
 // (out), remember (out), ask, main thread; true when a login was found or given.
 using ReadListPasswordFn = bool (*)(const std::string& list, const std::string& key, std::string& user,
                                     std::string& password, bool& remember, bool ask, bool mainThread);
-using WriteListPasswordFn = void (*)(const std::string& key, const std::string& user, const std::string& password);
+using WriteListPasswordFn = void (*)(const std::string& key, const std::string& user,
+                                     const std::string& password);
 void SetListPasswordHooks(ReadListPasswordFn read, WriteListPasswordFn write);
 
 class TURLList : public TIInternetClient {
-public:
+  public:
     // The filter the playlist model gives every URL list: MP3-like, RA and RM files.
     static constexpr const char* kStreamingFilter = "Music for Streaming (*.mp3;*.ra;*.rm) |*.mp?;*.ra;*.rm|";
     static constexpr int kErrorNotWebOrFtp = 65;
@@ -43,7 +44,7 @@ public:
     ~TURLList() override;
 
     const std::uint8_t URLListMark = 1;
-    std::string BaseURL;  // always ends in "/"
+    std::string BaseURL; // always ends in "/"
     std::string FileMask = "*.*";
     std::string CurrentURL;
     std::vector<std::string> FolderURLs, FileURLs, FolderNames, FileNames;
@@ -87,7 +88,7 @@ public:
     void OnTIHTTPFTPStreamNeedAuthentication(TIHTTPFTPStream* s, const std::string& url, std::string& user,
                                              std::string& password, bool& ok, int kind) override;
 
-private:
+  private:
     int List(const std::string& url);
     void EndStatusLine(const std::string& text, bool withText);
     void AppendAnswer(std::vector<std::string>& folderUrls, std::vector<std::string>& folderNames,
@@ -96,4 +97,4 @@ private:
     std::vector<std::string> spare1_, spare2_;
 };
 
-}  // namespace zul::net
+} // namespace zul::net

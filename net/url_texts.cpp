@@ -14,19 +14,24 @@ namespace {
 const char* const kSchemes[] = {"ftp://", "http://", "rdo://", "zul://", "mms://"};
 
 std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
 std::string Trim(const std::string& s) {
     size_t a = 0, b = s.size();
-    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
-    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a])))
+        ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1])))
+        --b;
     return s.substr(a, b - a);
 }
 
 // Scheme length of a URL (0 for a non-URL).
-size_t SchemeLength(const std::string& text) { return GetURLProtocol(text).size(); }
+size_t SchemeLength(const std::string& text) {
+    return GetURLProtocol(text).size();
+}
 
 // The text after scheme and host ("" when there is no "/").
 std::string PathPart(const std::string& text) {
@@ -36,7 +41,7 @@ std::string PathPart(const std::string& text) {
 }
 
 // Splits at the last "\", "." or ":" into base and extension.
-}  // namespace
+} // namespace
 
 std::string GetURLProtocol(const std::string& text) {
     std::string head = Lower(text.substr(0, 7));
@@ -47,7 +52,9 @@ std::string GetURLProtocol(const std::string& text) {
     return {};
 }
 
-bool IsURL(const std::string& text) { return !GetURLProtocol(text).empty(); }
+bool IsURL(const std::string& text) {
+    return !GetURLProtocol(text).empty();
+}
 
 int GetURLProtocolType(const std::string& text) {
     std::string p = GetURLProtocol(text);
@@ -135,7 +142,8 @@ std::string FloatToStrDecimals(double value, int digits) {
     if (dot == std::string::npos || s.find('e') != std::string::npos) return s;
     if (digits <= 0) return s.substr(0, dot);
     if (s.size() > dot + 1 + static_cast<size_t>(digits)) s.resize(dot + 1 + static_cast<size_t>(digits));
-    while (!s.empty() && s.back() == '0') s.pop_back();
+    while (!s.empty() && s.back() == '0')
+        s.pop_back();
     if (!s.empty() && (s.back() == '.' || s.back() == ',')) s.pop_back();
     return s;
 }
@@ -169,7 +177,9 @@ std::string EscapeFileNameChars(const std::string& text) {
     return s;
 }
 
-std::string UnescapeSpaces(const std::string& text) { return ReplaceAll(text, "%20", " "); }
+std::string UnescapeSpaces(const std::string& text) {
+    return ReplaceAll(text, "%20", " ");
+}
 
 std::string StripURLCredentials(const std::string& text) {
     size_t s = SchemeLength(text);
@@ -187,7 +197,8 @@ std::string LookupErrorText(const std::string& iniText, int number) {
     size_t pos = 0;
     while (pos < iniText.size()) {
         size_t eol = iniText.find('\n', pos);
-        std::string line = Trim(iniText.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos));
+        std::string line =
+            Trim(iniText.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos));
         pos = eol == std::string::npos ? iniText.size() : eol + 1;
         if (line.empty() || line[0] == ';') continue;
         if (line[0] == '[') {
@@ -219,12 +230,14 @@ bool ParseListingRecord(const std::string& record, IFILEDATA& entry) {
     f.resize(8);
     entry.Name = f[1];
     const std::string& size = f[2];
-    if (size.empty() || size.size() > 18 || !std::all_of(size.begin(), size.end(), [](unsigned char c) { return std::isdigit(c); }))
+    if (size.empty() || size.size() > 18 ||
+        !std::all_of(size.begin(), size.end(), [](unsigned char c) { return std::isdigit(c); }))
         return false;
     entry.Size = std::stoll(size);
-    for (int i = 0; i < 5; ++i) entry.Texts[i] = f[static_cast<size_t>(3 + i)];
+    for (int i = 0; i < 5; ++i)
+        entry.Texts[i] = f[static_cast<size_t>(3 + i)];
     entry.Description = entry.Name;
     return true;
 }
 
-}  // namespace zul::net
+} // namespace zul::net

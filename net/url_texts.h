@@ -26,7 +26,8 @@ enum : int { kProtoFtp = 0, kProtoHttp = 1, kProtoRdo = 2, kProtoZul = 3, kProto
 [[nodiscard]] std::string FloatToStrDecimals(double value, int digits);
 [[nodiscard]] std::string EscapeFileNameChars(const std::string& text);
 [[nodiscard]] std::string UnescapeSpaces(const std::string& text);
-[[nodiscard]] std::string ReplaceAll(const std::string& text, const std::string& search, const std::string& repl);
+[[nodiscard]] std::string ReplaceAll(const std::string& text, const std::string& search,
+                                     const std::string& repl);
 
 // The location with any "user:password@" in its host part removed: what status
 // texts, displays and cache keys show. Non-URLs come back unchanged.
@@ -42,19 +43,19 @@ enum : int { kProtoFtp = 0, kProtoHttp = 1, kProtoRdo = 2, kProtoZul = 3, kProto
 // listing, as the listings, the page scanner and the content-type probe hand
 // it on. A plain value.
 struct IFILEDATA {
-    std::string Name;          // location: URL, link as written in the page, or listing name
-    std::string Description;   // ALT or link text, REL/REV, frame name, listing name, content type
-    std::string PreviewImage;  // PREVIMAGE attribute of the link
-    std::string PreviewText;   // PREVTEXT attribute of the link
+    std::string Name;         // location: URL, link as written in the page, or listing name
+    std::string Description;  // ALT or link text, REL/REV, frame name, listing name, content type
+    std::string PreviewImage; // PREVIMAGE attribute of the link
+    std::string PreviewText;  // PREVTEXT attribute of the link
     std::string Extra;
-    std::string Texts[5];      // listing record: date, link target, permissions, owner, group
+    std::string Texts[5]; // listing record: date, link target, permissions, owner, group
     std::int64_t Size = 0;
-    int Kind = 0;              // 0 file, 1 folder (FTP folder, web page, server root), 2 query
-    int Match = 0;             // cleared when a page scan starts
+    int Kind = 0;  // 0 file, 1 folder (FTP folder, web page, server root), 2 query
+    int Match = 0; // cleared when a page scan starts
 };
 
 // Fills an entry from one cached-listing record ("d*name*size*date*link*perm*owner*group"
 // or "*name*..."). False when the size field is not a decimal number.
 [[nodiscard]] bool ParseListingRecord(const std::string& record, IFILEDATA& entry);
 
-}  // namespace zul::net
+} // namespace zul::net

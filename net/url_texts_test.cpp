@@ -39,11 +39,12 @@ TEST(UrlTexts, CredentialsStripped) {
         const char* out;
     } cases[] = {
         {"ftp://user:secret@host:21/pub/a.mp3", "ftp://host:21/pub/a.mp3"},
-        {"http://u:p@h/x@y", "http://h/x@y"},  // an at sign in the path stays
+        {"http://u:p@h/x@y", "http://h/x@y"}, // an at sign in the path stays
         {"http://h/x", "http://h/x"},
         {"c:\\a@b", "c:\\a@b"},
     };
-    for (const auto& c : cases) EXPECT_EQ(StripURLCredentials(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(StripURLCredentials(c.in), c.out) << c.in;
 }
 
 TEST(UrlTexts, DialogFilters) {
@@ -60,9 +61,11 @@ TEST(UrlTexts, ByteSizes) {
     struct {
         std::int64_t n;
         const char* text;
-    } cases[] = {{0, "0 b."},          {1023, "1023 b."},       {1024, "1 Kb."},  {1536, "1.5 Kb."},
-                 {1048575, "1023.99 Kb."}, {1048576, "1 Mb."}, {-5, "-5"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatByteSize(c.n), c.text) << c.n;
+    } cases[] = {{0, "0 b."},       {1023, "1023 b."},        {1024, "1 Kb."},
+                 {1536, "1.5 Kb."}, {1048575, "1023.99 Kb."}, {1048576, "1 Mb."},
+                 {-5, "-5"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatByteSize(c.n), c.text) << c.n;
     EXPECT_EQ(FloatToStrDecimals(2.0, 2), "2");
     EXPECT_EQ(FloatToStrDecimals(3.14159, 3), "3.141");
 }

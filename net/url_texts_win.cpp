@@ -15,7 +15,7 @@ std::string ProgramFolder() {
     size_t slash = p.find_last_of("\\/");
     return slash == std::string::npos ? std::string() : p.substr(0, slash);
 }
-}  // namespace
+} // namespace
 
 std::string GetErrorMessage(int number) {
     // Read on every call: the file may be replaced while the program runs.
@@ -26,4 +26,4 @@ std::string GetErrorMessage(int number) {
     return LookupErrorText(ss.str(), number);
 }
 
-}  // namespace zul::net
+} // namespace zul::net

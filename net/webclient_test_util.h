@@ -27,18 +27,22 @@ inline std::string ReadWholeFile(const std::string& path) {
 // How often what occurs in text.
 inline int CountOf(const std::string& text, const std::string& what) {
     int n = 0;
-    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1)) ++n;
+    for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+        ++n;
     return n;
 }
 
-inline std::string WebClientAccessLog() { return ReadWholeFile(WebClientStateDir() + "/logs/access.log"); }
+inline std::string WebClientAccessLog() {
+    return ReadWholeFile(WebClientStateDir() + "/logs/access.log");
+}
 
 // The port of "web", "probe" or "ftp" as servers.sh wrote it; without that file,
 // counted from ZUL_NET_PORT_BASE (default 18100) as servers.sh counts.
 inline int WebClientPort(const std::string& name) {
     std::istringstream ports(ReadWholeFile(WebClientStateDir() + "/ports"));
     for (std::string line; std::getline(ports, line);)
-        if (line.compare(0, name.size() + 1, name + "=") == 0) return std::atoi(line.c_str() + name.size() + 1);
+        if (line.compare(0, name.size() + 1, name + "=") == 0)
+            return std::atoi(line.c_str() + name.size() + 1);
     const int base = NetTestPortBase();
     return base + (name == "web" ? 5 : name == "probe" ? 6 : 7);
 }
@@ -48,4 +52,4 @@ inline std::string WebClientUrl(const std::string& scheme, const std::string& na
     return scheme + "://127.0.0.1:" + std::to_string(WebClientPort(name));
 }
 
-}  // namespace zul::net::testing
+} // namespace zul::net::testing

@@ -69,8 +69,7 @@ std::string BuildRequestUrl(const std::string& host, int command, const std::str
 
 bool AcceptBody(const std::string& body, std::string& text) {
     text.clear();
-    if (body.find("<HTML>") != std::string::npos || body == "Oll Korrekt?")
-        return false;
+    if (body.find("<HTML>") != std::string::npos || body == "Oll Korrekt?") return false;
     text = body.substr(0, body.find('\0'));
     return true;
 }
@@ -80,15 +79,13 @@ int LineNumber(const std::string& line) {
     while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r'))
         ++i;
     bool negative = false;
-    if (i < line.size() && (line[i] == '-' || line[i] == '+'))
-        negative = line[i++] == '-';
+    if (i < line.size() && (line[i] == '-' || line[i] == '+')) negative = line[i++] == '-';
     long long v = 0;
     bool digits = false;
     while (i < line.size() && line[i] >= '0' && line[i] <= '9') {
         v = v * 10 + (line[i++] - '0');
         digits = true;
-        if (v > INT_MAX)
-            return 0;
+        if (v > INT_MAX) return 0;
     }
     return digits ? static_cast<int>(negative ? -v : v) : 0;
 }
@@ -99,8 +96,7 @@ IWS_SESSION ParseSession(const std::string& text, double now) {
     for (int i = 0; i < 4 && pos <= text.size(); ++i) {
         const auto end = text.find('\n', pos);
         values[i] = LineNumber(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-        if (end == std::string::npos)
-            break;
+        if (end == std::string::npos) break;
         pos = end + 1;
     }
     IWS_SESSION s;
@@ -128,8 +124,7 @@ double NowDateTime() {
 }
 
 bool IsReplacementDataFile(const std::string& reply, const std::string& currentId) {
-    if (Lower(reply.substr(0, 200)) == Lower("ID=" + currentId))
-        return false; // the file is current
+    if (Lower(reply.substr(0, 200)) == Lower("ID=" + currentId)) return false; // the file is current
     const plist::ProfileFile ini = plist::ProfileFile::Parse(reply);
     const auto id = ini.Get("FileCommon", "ID");
     return id && !id->empty();
@@ -147,13 +142,14 @@ TInterfaceWithServer::TInterfaceWithServer() : host(central::HostSetting()) {
     }
 }
 
-TInterfaceWithServer::~TInterfaceWithServer() { Abort(); }
+TInterfaceWithServer::~TInterfaceWithServer() {
+    Abort();
+}
 
 void TInterfaceWithServer::Abort() {
     std::lock_guard<std::mutex> lock(mu_);
     aborted_ = true;
-    if (active_)
-        active_->Abort();
+    if (active_) active_->Abort();
 }
 
 bool TInterfaceWithServer::SendRequest(IWS_INFO& info) {
@@ -162,8 +158,7 @@ bool TInterfaceWithServer::SendRequest(IWS_INFO& info) {
     std::string data = std::move(info.text);
     info.text.clear();
     info.length = 0;
-    if (req.url.empty())
-        return false;
+    if (req.url.empty()) return false;
     if (proxyPort != 0 && !proxyHost.empty()) {
         req.proxyHost = proxyHost;
         req.proxyPort = proxyPort;
@@ -171,12 +166,10 @@ bool TInterfaceWithServer::SendRequest(IWS_INFO& info) {
         req.proxyPassword = proxyPassword;
     }
     std::unique_ptr<central::Transport> transport = central::MakeTransport();
-    if (!transport)
-        return false;
+    if (!transport) return false;
     {
         std::lock_guard<std::mutex> lock(mu_);
-        if (aborted_)
-            return false;
+        if (aborted_) return false;
         active_ = transport.get();
     }
     std::string body;
@@ -191,8 +184,7 @@ bool TInterfaceWithServer::SendRequest(IWS_INFO& info) {
         active_ = nullptr;
     }
     std::string text;
-    if (!ok || !central::AcceptBody(body, text))
-        return false;
+    if (!ok || !central::AcceptBody(body, text)) return false;
     info.text = std::move(text);
     info.length = static_cast<int>(info.text.size());
     return true;
@@ -201,19 +193,18 @@ bool TInterfaceWithServer::SendRequest(IWS_INFO& info) {
 bool TInterfaceWithServer::GetSessionInfo(IWS_SESSION& out) {
     IWS_INFO info;
     info.command = 0;
-    if (!SendRequest(info))
-        return false;
+    if (!SendRequest(info)) return false;
     out = central::ParseSession(info.text, central::NowDateTime());
     return true;
 }
 
-bool TInterfaceWithServer::RequestFileUpdate(const std::string& name, const std::string& id, std::string& result) {
+bool TInterfaceWithServer::RequestFileUpdate(const std::string& name, const std::string& id,
+                                             std::string& result) {
     IWS_INFO info;
     info.command = 11;
     info.text = name + "_sep_" + id;
     info.length = static_cast<int>(info.text.size());
-    if (!SendRequest(info) || info.text.empty())
-        return false;
+    if (!SendRequest(info) || info.text.empty()) return false;
     result = info.text;
     return true;
 }
@@ -230,16 +221,14 @@ bool UpgradeFileFromServer(const std::string& path) {
     std::string bytes;
     bool missing = false;
     plist::ProfileFile current;
-    if (plist::fs::ReadFile(path, bytes, missing))
-        current = plist::ProfileFile::Parse(bytes);
+    if (plist::fs::ReadFile(path, bytes, missing)) current = plist::ProfileFile::Parse(bytes);
     const std::string id = current.ReadString("FileCommon", "ID", "??");
-    std::string name = path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1);
+    std::string name =
+        path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1);
     name = name.substr(0, name.rfind('.'));
     TInterfaceWithServer server;
     std::string reply;
-    if (!server.RequestFileUpdate(name, id, reply))
-        return false;
-    if (!central::IsReplacementDataFile(reply, id))
-        return false;
+    if (!server.RequestFileUpdate(name, id, reply)) return false;
+    if (!central::IsReplacementDataFile(reply, id)) return false;
     return plist::fs::WriteFileAtomic(path, reply);
 }

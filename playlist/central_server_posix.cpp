@@ -3,6 +3,8 @@
 
 namespace central {
 
-std::unique_ptr<Transport> MakePlatformTransport() { return nullptr; }
+std::unique_ptr<Transport> MakePlatformTransport() {
+    return nullptr;
+}
 
 } // namespace central

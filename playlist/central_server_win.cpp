@@ -22,14 +22,12 @@ class HttpTransport final : public Transport {
         body.clear();
         cli.OnDocData = [&body](const char* p, size_t n) {
             // An answer is a few lines or one data file; nothing larger is taken.
-            if (body.size() + n > kMaxBody)
-                throw zul::http::THttpException(0, false, "answer too large");
+            if (body.size() + n > kMaxBody) throw zul::http::THttpException(0, false, "answer too large");
             body.append(p, n);
         };
         {
             std::lock_guard<std::mutex> lock(mu_);
-            if (aborted_)
-                return false;
+            if (aborted_) return false;
             cli_ = &cli;
         }
         bool ok = true;
@@ -46,8 +44,7 @@ class HttpTransport final : public Transport {
     void Abort() override {
         std::lock_guard<std::mutex> lock(mu_);
         aborted_ = true;
-        if (cli_)
-            cli_->Abort();
+        if (cli_) cli_->Abort();
     }
 
   private:
@@ -59,6 +56,8 @@ class HttpTransport final : public Transport {
 
 } // namespace
 
-std::unique_ptr<Transport> MakePlatformTransport() { return std::make_unique<HttpTransport>(); }
+std::unique_ptr<Transport> MakePlatformTransport() {
+    return std::make_unique<HttpTransport>();
+}
 
 } // namespace central

@@ -15,8 +15,7 @@ std::mutex g_rootLock;
 std::string g_programFolder;
 
 std::string DropTrailingSlash(std::string s) {
-    if (!s.empty() && s.back() == '\\')
-        s.pop_back();
+    if (!s.empty() && s.back() == '\\') s.pop_back();
     return s;
 }
 
@@ -33,8 +32,7 @@ LibraryHooks& Hooks() {
 
 std::string ProgramFolder() {
     std::lock_guard<std::mutex> lock(g_rootLock);
-    if (!g_programFolder.empty())
-        return g_programFolder;
+    if (!g_programFolder.empty()) return g_programFolder;
     // The folder start-up gave the "#" sign of stored paths, else the module's own.
     const std::string& started = ::ProgramFolder();
     return started.empty() ? DefaultProgramFolder() : started;
@@ -47,16 +45,13 @@ void SetProgramFolder(std::string folder) {
 
 std::string DataFilesFolder() {
     auto& h = Hooks();
-    if (h.dataFilesSetting)
-        return DropTrailingSlash(h.dataFilesSetting());
+    if (h.dataFilesSetting) return DropTrailingSlash(h.dataFilesSetting());
     return DropTrailingSlash(TIOption("Directories", "Data Files Directory").GetText());
 }
 
 std::string ExpandPath(std::string_view text) {
-    if (!text.empty() && text.front() == '#')
-        return ProgramFolder() + std::string(text.substr(1));
-    if (!text.empty() && text.front() == '$')
-        return DataFilesFolder() + std::string(text.substr(1));
+    if (!text.empty() && text.front() == '#') return ProgramFolder() + std::string(text.substr(1));
+    if (!text.empty() && text.front() == '$') return DataFilesFolder() + std::string(text.substr(1));
     return std::string(text);
 }
 
@@ -75,22 +70,18 @@ std::string DollarForm(std::string_view path) {
 }
 
 void NumberedMessage(int number) {
-    if (Hooks().numberedMessage)
-        Hooks().numberedMessage(number);
+    if (Hooks().numberedMessage) Hooks().numberedMessage(number);
 }
 
 void ShowMessageBox(const std::string& text, const std::string& caption) {
-    if (Hooks().messageBox)
-        Hooks().messageBox(text, caption);
+    if (Hooks().messageBox) Hooks().messageBox(text, caption);
 }
 
 int RandomIndex(int n) {
-    if (n <= 0)
-        return 0;
+    if (n <= 0) return 0;
     if (Hooks().randomIndex) {
         const int k = Hooks().randomIndex(n);
-        if (k >= 0 && k < n)
-            return k;
+        if (k >= 0 && k < n) return k;
     }
     const int k = GetRandomIndex(n);
     return (k >= 0 && k < n) ? k : 0;

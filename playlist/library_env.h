@@ -17,7 +17,8 @@ class TPListTree;
 namespace plist {
 
 struct LibraryHooks {
-    // Numbered message of ZulMessages.ini (1 loading failed, 3 data folder, 4 copy target, 5..8 special lists).
+    // Numbered message of ZulMessages.ini (1 loading failed, 3 data folder, 4 copy target, 5..8 special
+    // lists).
     std::function<void(int number)> numberedMessage;
     // Plain box with one OK button.
     std::function<void(const std::string& text, const std::string& caption)> messageBox;

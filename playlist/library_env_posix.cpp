@@ -6,6 +6,8 @@ namespace plist {
 
 void InstallPlatformHooks(LibraryHooks&) {}
 
-std::string DefaultProgramFolder() { return {}; }
+std::string DefaultProgramFolder() {
+    return {};
+}
 
 } // namespace plist

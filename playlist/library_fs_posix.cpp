@@ -16,12 +16,13 @@ namespace {
 std::string P(const std::string& path) {
     std::string p = path;
     for (char& c : p)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     return p;
 }
 
-bool Stat(const std::string& path, struct stat& st) { return ::lstat(P(path).c_str(), &st) == 0; }
+bool Stat(const std::string& path, struct stat& st) {
+    return ::lstat(P(path).c_str(), &st) == 0;
+}
 
 } // namespace
 
@@ -41,28 +42,29 @@ bool IsReparsePoint(const std::string& path) {
     struct stat st;
     return Stat(path, st) && S_ISLNK(st.st_mode);
 }
-bool CreateDir(const std::string& path) { return ::mkdir(P(path).c_str(), 0777) == 0; }
+bool CreateDir(const std::string& path) {
+    return ::mkdir(P(path).c_str(), 0777) == 0;
+}
 bool RemoveDir(const std::string& path) {
     // A link to a folder is removed as the link itself.
-    if (IsReparsePoint(path))
-        return ::unlink(P(path).c_str()) == 0;
+    if (IsReparsePoint(path)) return ::unlink(P(path).c_str()) == 0;
     return ::rmdir(P(path).c_str()) == 0;
 }
-bool RemoveFile(const std::string& path) { return FileExists(path) && ::unlink(P(path).c_str()) == 0; }
-bool SetNormalAttributes(const std::string& path) { return ::chmod(P(path).c_str(), 0666) == 0; }
+bool RemoveFile(const std::string& path) {
+    return FileExists(path) && ::unlink(P(path).c_str()) == 0;
+}
+bool SetNormalAttributes(const std::string& path) {
+    return ::chmod(P(path).c_str(), 0666) == 0;
+}
 
 bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite) {
-    if (!FileExists(from))
-        return false;
-    if (!overwrite && Exists(to))
-        return false;
+    if (!FileExists(from)) return false;
+    if (!overwrite && Exists(to)) return false;
     std::string bytes;
     bool missing = false;
-    if (!ReadFile(from, bytes, missing))
-        return false;
+    if (!ReadFile(from, bytes, missing)) return false;
     const int fd = ::open(P(to).c_str(), O_WRONLY | O_CREAT | O_TRUNC | (overwrite ? 0 : O_EXCL), 0666);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -76,32 +78,26 @@ bool CopyFileTo(const std::string& from, const std::string& to, bool overwrite) 
 }
 
 bool MoveFileTo(const std::string& from, const std::string& to) {
-    if (Exists(to) || !Exists(from))
-        return false;
+    if (Exists(to) || !Exists(from)) return false;
     return ::rename(P(from).c_str(), P(to).c_str()) == 0;
 }
 
 bool CreateNewFile(const std::string& path) {
     const int fd = ::open(P(path).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     return ::close(fd) == 0;
 }
 
 bool ListDir(const std::string& path, std::vector<Entry>& out) {
     DIR* d = ::opendir(P(path).c_str());
-    if (!d)
-        return false;
+    if (!d) return false;
     std::string base = path;
-    if (!base.empty() && base.back() != '\\')
-        base += '\\';
+    if (!base.empty() && base.back() != '\\') base += '\\';
     while (dirent* e = ::readdir(d)) {
         const std::string name = e->d_name;
-        if (name == "." || name == "..")
-            continue;
+        if (name == "." || name == "..") continue;
         struct stat st;
-        if (!Stat(base + name, st))
-            continue;
+        if (!Stat(base + name, st)) continue;
         out.push_back(Entry{name, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)});
     }
     ::closedir(d);
@@ -111,18 +107,15 @@ bool ListDir(const std::string& path, std::vector<Entry>& out) {
 std::string FullPath(const std::string& path) {
     // Lexical: "." and ".." resolved; the result keeps the library's separators.
     std::string p = P(path);
-    if (p.empty() || p.front() != '/')
-        return {};
+    if (p.empty() || p.front() != '/') return {};
     std::vector<std::string> parts;
     std::size_t i = 0;
     while (i <= p.size()) {
         std::size_t j = p.find('/', i);
-        if (j == std::string::npos)
-            j = p.size();
+        if (j == std::string::npos) j = p.size();
         const std::string c = p.substr(i, j - i);
         if (c == "..") {
-            if (!parts.empty())
-                parts.pop_back();
+            if (!parts.empty()) parts.pop_back();
         } else if (!c.empty() && c != ".") {
             parts.push_back(c);
         }
@@ -149,8 +142,7 @@ bool ReadFile(const std::string& path, std::string& out, bool& missing) {
             ::close(fd);
             return false;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         out.append(buf, static_cast<std::size_t>(n));
     }
     ::close(fd);
@@ -161,15 +153,13 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     static std::atomic<unsigned> serial{0};
     const std::string tmp = P(path) + ".~zt" + std::to_string(::getpid()) + "." + std::to_string(++serial);
     const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     std::size_t done = 0;
     bool ok = true;
     while (ok && done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         ok = n > 0;
-        if (ok)
-            done += static_cast<std::size_t>(n);
+        if (ok) done += static_cast<std::size_t>(n);
     }
     ok = ok && ::fsync(fd) == 0;
     ok = (::close(fd) == 0) && ok;

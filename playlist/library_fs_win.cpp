@@ -10,21 +10,21 @@
 namespace plist::fs {
 namespace {
 
-DWORD Attr(const std::string& path) { return ::GetFileAttributesA(path.c_str()); }
+DWORD Attr(const std::string& path) {
+    return ::GetFileAttributesA(path.c_str());
+}
 
 struct FindCloser {
     HANDLE h;
     ~FindCloser() {
-        if (h != INVALID_HANDLE_VALUE)
-            ::FindClose(h);
+        if (h != INVALID_HANDLE_VALUE) ::FindClose(h);
     }
 };
 
 struct FileCloser {
     HANDLE h;
     ~FileCloser() {
-        if (h != INVALID_HANDLE_VALUE)
-            ::CloseHandle(h);
+        if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
     }
 };
 
@@ -38,14 +38,22 @@ bool DirExists(const std::string& path) {
     const DWORD a = Attr(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
-bool Exists(const std::string& path) { return Attr(path) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) {
+    return Attr(path) != INVALID_FILE_ATTRIBUTES;
+}
 bool IsReparsePoint(const std::string& path) {
     const DWORD a = Attr(path);
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT);
 }
-bool CreateDir(const std::string& path) { return ::CreateDirectoryA(path.c_str(), nullptr) != 0; }
-bool RemoveDir(const std::string& path) { return ::RemoveDirectoryA(path.c_str()) != 0; }
-bool RemoveFile(const std::string& path) { return FileExists(path) && ::DeleteFileA(path.c_str()) != 0; }
+bool CreateDir(const std::string& path) {
+    return ::CreateDirectoryA(path.c_str(), nullptr) != 0;
+}
+bool RemoveDir(const std::string& path) {
+    return ::RemoveDirectoryA(path.c_str()) != 0;
+}
+bool RemoveFile(const std::string& path) {
+    return FileExists(path) && ::DeleteFileA(path.c_str()) != 0;
+}
 bool SetNormalAttributes(const std::string& path) {
     return ::SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
 }
@@ -56,25 +64,22 @@ bool MoveFileTo(const std::string& from, const std::string& to) {
     return ::MoveFileExA(from.c_str(), to.c_str(), 0) != 0;
 }
 bool CreateNewFile(const std::string& path) {
-    HANDLE h = ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return false;
+    HANDLE h =
+        ::CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
     ::CloseHandle(h);
     return true;
 }
 
 bool ListDir(const std::string& path, std::vector<Entry>& out) {
     std::string base = path;
-    if (!base.empty() && base.back() != '\\')
-        base += '\\';
+    if (!base.empty() && base.back() != '\\') base += '\\';
     WIN32_FIND_DATAA fd;
     FindCloser f{::FindFirstFileA((base + "*.*").c_str(), &fd)};
-    if (f.h == INVALID_HANDLE_VALUE)
-        return false;
+    if (f.h == INVALID_HANDLE_VALUE) return false;
     do {
         const std::string name = fd.cFileName;
-        if (name == "." || name == "..")
-            continue;
+        if (name == "." || name == "..") continue;
         out.push_back(Entry{name, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                             (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
     } while (::FindNextFileA(f.h, &fd));
@@ -84,8 +89,7 @@ bool ListDir(const std::string& path, std::vector<Entry>& out) {
 std::string FullPath(const std::string& path) {
     char buf[MAX_PATH * 4];
     const DWORD n = ::GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
-    if (n == 0 || n >= sizeof buf)
-        return {};
+    if (n == 0 || n >= sizeof buf) return {};
     std::string r(buf, n);
     while (r.size() > 3 && r.back() == '\\')
         r.pop_back();
@@ -95,8 +99,9 @@ std::string FullPath(const std::string& path) {
 bool ReadFile(const std::string& path, std::string& out, bool& missing) {
     out.clear();
     missing = false;
-    FileCloser f{::CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)};
+    FileCloser f{::CreateFileA(path.c_str(), GENERIC_READ,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr)};
     if (f.h == INVALID_HANDLE_VALUE) {
         const DWORD e = ::GetLastError();
         missing = (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND);
@@ -105,10 +110,8 @@ bool ReadFile(const std::string& path, std::string& out, bool& missing) {
     char buf[65536];
     for (;;) {
         DWORD n = 0;
-        if (!::ReadFile(f.h, buf, sizeof buf, &n, nullptr))
-            return false;
-        if (n == 0)
-            break;
+        if (!::ReadFile(f.h, buf, sizeof buf, &n, nullptr)) return false;
+        if (n == 0) break;
         out.append(buf, n);
     }
     return true;
@@ -120,10 +123,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
         path + ".~zt" + std::to_string(::GetCurrentProcessId()) + "." + std::to_string(++serial);
     bool ok;
     {
-        FileCloser f{::CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                   nullptr)};
-        if (f.h == INVALID_HANDLE_VALUE)
-            return false;
+        FileCloser f{::CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr)};
+        if (f.h == INVALID_HANDLE_VALUE) return false;
         ok = true;
         std::size_t done = 0;
         while (ok && done < bytes.size()) {
@@ -134,7 +136,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
         }
         ok = ok && ::FlushFileBuffers(f.h);
     }
-    if (!ok || !::MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!ok ||
+        !::MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         ::DeleteFileA(tmp.c_str());
         return false;
     }

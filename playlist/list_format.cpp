@@ -8,14 +8,12 @@ namespace {
 
 // A field of the advanced-properties text: a whole signed decimal number, or -1.
 std::int32_t ParseField(std::string_view f) {
-    if (f.empty())
-        return -1;
+    if (f.empty()) return -1;
     std::int32_t v = 0;
     const char* b = f.data();
     const char* e = b + f.size();
     auto [p, ec] = std::from_chars(b, e, v);
-    if (ec != std::errc() || p != e)
-        return -1;
+    if (ec != std::errc() || p != e) return -1;
     return v;
 }
 
@@ -23,8 +21,7 @@ std::int32_t ParseField(std::string_view f) {
 
 TAdvProp ParseAdvProp(std::string_view text) {
     TAdvProp r;
-    if (text.empty())
-        return r;
+    if (text.empty()) return r;
     std::int32_t* slots[4] = {&r.PicMode, &r.Color, &r.Extra, &r.PlayLength};
     int field = 0;
     std::size_t start = 0;
@@ -38,22 +35,19 @@ TAdvProp ParseAdvProp(std::string_view text) {
 }
 
 std::string FormatAdvProp(const TAdvProp& p) {
-    if (IsAdvPropUnset(p))
-        return {};
+    if (IsAdvPropUnset(p)) return {};
     return std::to_string(p.PicMode) + ";" + std::to_string(p.Color) + ";" + std::to_string(p.Extra) + ";" +
            std::to_string(p.PlayLength);
 }
 
 bool ParseElementBlock(TPListElem& elem, const std::uint8_t* block, std::int32_t length) {
-    if (!block || length <= 0)
-        return false;
+    if (!block || length <= 0) return false;
     const auto len = static_cast<std::size_t>(length);
     std::size_t pos = 0;
     // Reads one zero-ended text; false when no zero byte ends it inside the block.
     auto next = [&](std::string& out) {
         const void* z = std::memchr(block + pos, 0, len - pos);
-        if (!z)
-            return false;
+        if (!z) return false;
         const auto end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - block);
         out.assign(reinterpret_cast<const char*>(block + pos), end - pos);
         pos = end + 1;
@@ -61,13 +55,11 @@ bool ParseElementBlock(TPListElem& elem, const std::uint8_t* block, std::int32_t
     };
     std::string* texts[4] = {&elem.Path, &elem.Image, &elem.HTML, &elem.Icon};
     for (std::string* t : texts) {
-        if (!next(*t) || pos >= len)
-            return false;
+        if (!next(*t) || pos >= len) return false;
     }
     const std::size_t advAt = pos;
     std::string adv;
-    if (!next(adv))
-        return false;
+    if (!next(adv)) return false;
     elem.AdvProp = ParseAdvProp(adv);
     return len == advAt + FormatAdvProp(elem.AdvProp).size() + 1;
 }
@@ -84,8 +76,7 @@ std::string FormatElementBlock(const TPListElem& elem) {
 }
 
 bool MatchAbortMarker(int& count, const std::uint8_t* bytes, std::size_t n) {
-    if (count < 0 || count > 8)
-        count = 0;
+    if (count < 0 || count > 8) count = 0;
     for (std::size_t i = 0; i < n && count < 8; ++i)
         count = (bytes[i] == kAbortMarker[count]) ? count + 1 : 0;
     if (count == 8) {
@@ -98,8 +89,7 @@ bool MatchAbortMarker(int& count, const std::uint8_t* bytes, std::size_t n) {
 namespace plist {
 
 bool IEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
+    if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
             return false;
@@ -129,8 +119,7 @@ bool IsDeviceName(std::string_view name) {
     const std::string_view stem = name.substr(0, name.find('.'));
     static constexpr const char* kPlain[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
     for (const char* d : kPlain)
-        if (plist::IEquals(stem, d))
-            return true;
+        if (plist::IEquals(stem, d)) return true;
     if (stem.size() == 4 && (plist::IStartsWith(stem, "COM") || plist::IStartsWith(stem, "LPT")) &&
         stem[3] >= '0' && stem[3] <= '9')
         return true;
@@ -140,28 +129,22 @@ bool IsDeviceName(std::string_view name) {
 } // namespace
 
 bool IsValidEntryName(std::string_view name, std::string_view folderName) {
-    if (name.empty() || name == "." || name == "..")
-        return false;
+    if (name.empty() || name == "." || name == "..") return false;
     for (unsigned char c : name) {
-        if (c < 0x20 || c == 0x7F)
-            return false;
-        if (std::strchr("\\/:*?\"<>|", c))
-            return false;
+        if (c < 0x20 || c == 0x7F) return false;
+        if (std::strchr("\\/:*?\"<>|", c)) return false;
     }
-    if (name.back() == '.' || name.back() == ' ' || name.front() == ' ')
-        return false;
-    if (IsDeviceName(name) || plist::IEquals(name, "dirinfo.di"))
-        return false;
-    if (!folderName.empty() && plist::IEquals(name, "_" + std::string(folderName)))
-        return false;
+    if (name.back() == '.' || name.back() == ' ' || name.front() == ' ') return false;
+    if (IsDeviceName(name) || plist::IEquals(name, "dirinfo.di")) return false;
+    if (!folderName.empty() && plist::IEquals(name, "_" + std::string(folderName))) return false;
     return true;
 }
 
 bool IsValidElementName(std::string_view name) {
-    if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '\t' || name.back() == '\t')
+    if (name.empty() || name.front() == ' ' || name.back() == ' ' || name.front() == '\t' ||
+        name.back() == '\t')
         return false;
     for (unsigned char c : name)
-        if (c < 0x20 || c == 0x7F || c == '\\' || c == '[' || c == ']')
-            return false;
+        if (c < 0x20 || c == 0x7F || c == '\\' || c == '[' || c == ']') return false;
     return true;
 }

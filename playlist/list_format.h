@@ -21,9 +21,13 @@ struct TAdvProp {
 };
 
 [[nodiscard]] TAdvProp ParseAdvProp(std::string_view text);
-[[nodiscard]] inline TAdvProp AdvPropFromString(const std::string& text) { return ParseAdvProp(text); }
+[[nodiscard]] inline TAdvProp AdvPropFromString(const std::string& text) {
+    return ParseAdvProp(text);
+}
 [[nodiscard]] std::string FormatAdvProp(const TAdvProp& p);
-[[nodiscard]] inline bool IsAdvPropUnset(const TAdvProp& p) { return p == TAdvProp(); }
+[[nodiscard]] inline bool IsAdvPropUnset(const TAdvProp& p) {
+    return p == TAdvProp();
+}
 
 // One entry of a node: a sub-folder or list file of a folder, or an element.
 // Path, Image, HTML and Icon hold expanded locations.

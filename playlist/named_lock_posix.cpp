@@ -29,8 +29,7 @@ class ThreadLock final : public NamedLock {
 
 std::unique_ptr<NamedLock> AcquireNamedLock(const std::string& name, unsigned timeoutMs) {
     std::timed_mutex& m = MutexFor(name);
-    if (!m.try_lock_for(std::chrono::milliseconds(timeoutMs)))
-        return nullptr;
+    if (!m.try_lock_for(std::chrono::milliseconds(timeoutMs))) return nullptr;
     return std::make_unique<ThreadLock>(m);
 }
 

@@ -21,8 +21,7 @@ class MutexLock final : public NamedLock {
 
 std::unique_ptr<NamedLock> AcquireNamedLock(const std::string& name, unsigned timeoutMs) {
     HANDLE h = ::CreateMutexA(nullptr, FALSE, name.c_str());
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     const DWORD w = ::WaitForSingleObject(h, timeoutMs);
     // An abandoned lock is ours now: the holder died, and the file it guarded is
     // whole anyway because every write is a rename of a complete file.

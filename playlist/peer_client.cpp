@@ -29,16 +29,12 @@ class NodeConnection final : public PeerConnection {
   public:
     // Called from another thread while the node's thread works.
     void SetStop(bool stop) override {
-        if (channel)
-            channel->SetStop(stop);
-        if (const auto client = Url())
-            client->SetStop(stop);
+        if (channel) channel->SetStop(stop);
+        if (const auto client = Url()) client->SetStop(stop);
     }
     void SetStatusTree(TPListTree* tree) override {
-        if (channel)
-            channel->SetStatusTree(tree);
-        if (const auto client = Url())
-            client->SetStatusTree(tree);
+        if (channel) channel->SetStatusTree(tree);
+        if (const auto client = Url()) client->SetStatusTree(tree);
     }
     [[nodiscard]] std::shared_ptr<UrlFolderClient> Url() const {
         std::lock_guard<std::mutex> lock(urlMu_);
@@ -58,7 +54,9 @@ class NodeConnection final : public PeerConnection {
     std::shared_ptr<UrlFolderClient> url_;
 };
 
-NodeConnection* Conn(TPList& node) { return dynamic_cast<NodeConnection*>(node.peerConnection.get()); }
+NodeConnection* Conn(TPList& node) {
+    return dynamic_cast<NodeConnection*>(node.peerConnection.get());
+}
 
 std::shared_ptr<UrlFolderClient> UrlClient(TPList& node) {
     NodeConnection* c = Conn(node);
@@ -71,20 +69,19 @@ PeerChannel* Standing(TPList& node) {
 }
 
 std::string UserLink(TPList& node) {
-    if (NodeConnection* c = Conn(node); c && !c->userLink.empty())
-        return c->userLink;
+    if (NodeConnection* c = Conn(node); c && !c->userLink.empty()) return c->userLink;
     return NetworkPathUser(node.networkPath.empty() ? node.path : node.networkPath);
 }
 
-bool IsRoot(const std::string& remainder, const std::string& link) { return remainder.empty() || remainder == link; }
+bool IsRoot(const std::string& remainder, const std::string& link) {
+    return remainder.empty() || remainder == link;
+}
 
 // The location a path of a web or FTP folder node stands for: the client's
 // base for the root, a URL as it is, else the path below the base.
 std::string UrlOf(const UrlFolderClient& client, const std::string& remainder, const std::string& link) {
-    if (IsRoot(remainder, link))
-        return client.BaseUrl();
-    if (zul::net::IsURL(remainder))
-        return remainder;
+    if (IsRoot(remainder, link)) return client.BaseUrl();
+    if (zul::net::IsURL(remainder)) return remainder;
     return client.MakeFullUrl(remainder);
 }
 
@@ -137,8 +134,7 @@ bool SendCommandText(PeerChannel& ch, std::int32_t cmd, const std::string& text)
 
 bool RecvInt(PeerChannel& ch, std::int32_t& v) {
     std::uint8_t b[4];
-    if (ch.ReceiveBuffer(b, 4) != 4)
-        return false;
+    if (ch.ReceiveBuffer(b, 4) != 4) return false;
     v = peer::LoadInt32(b);
     return true;
 }
@@ -146,21 +142,20 @@ bool RecvInt(PeerChannel& ch, std::int32_t& v) {
 // A text: length 1..kMaxPeerText counting the NUL, and the last byte is that NUL.
 bool RecvText(PeerChannel& ch, std::string& out) {
     std::int32_t len = 0;
-    if (!RecvInt(ch, len) || len < 1 || len > kMaxPeerText)
-        return false;
+    if (!RecvInt(ch, len) || len < 1 || len > kMaxPeerText) return false;
     std::vector<std::uint8_t> b(static_cast<std::size_t>(len));
-    if (ch.ReceiveBuffer(b.data(), len) != len || b.back() != 0)
-        return false;
+    if (ch.ReceiveBuffer(b.data(), len) != len || b.back() != 0) return false;
     out = peer::TextFromPayload(b);
     return true;
 }
 
-bool RecvCount(PeerChannel& ch, std::int32_t& n) { return RecvInt(ch, n) && n >= 0 && n <= kMaxPeerCount; }
+bool RecvCount(PeerChannel& ch, std::int32_t& n) {
+    return RecvInt(ch, n) && n >= 0 && n <= kMaxPeerCount;
+}
 
 // Sends the closing command (a failure is of no consequence) and closes.
 void Close(PeerChannel& ch) {
-    if (ch.Connected())
-        (void)SendInts(ch, {peer::kCmdEnd});
+    if (ch.Connected()) (void)SendInts(ch, {peer::kCmdEnd});
     ch.Disconnect();
 }
 
@@ -170,14 +165,14 @@ std::vector<std::string> SplitFields(const std::string& text, char sep) {
     for (;;) {
         const std::size_t j = text.find(sep, i);
         out.push_back(text.substr(i, j == std::string::npos ? std::string::npos : j - i));
-        if (j == std::string::npos)
-            return out;
+        if (j == std::string::npos) return out;
         i = j + 1;
     }
 }
 
 std::int32_t ParseId(const std::string& s) {
-    if (s.empty() || s.size() > 10 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (s.empty() || s.size() > 10 ||
+        !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return -1;
     const long long v = std::stoll(s);
     return v > 0x7fffffff ? -1 : static_cast<std::int32_t>(v);
@@ -196,10 +191,8 @@ struct MirrorContext {
     // A location of the other user's machine as a network location here; web
     // locations stay what they are.
     [[nodiscard]] std::string Remote(const std::string& value) const {
-        if (value.empty())
-            return {};
-        if (zul::net::IsURL(value))
-            return value;
+        if (value.empty()) return {};
+        if (zul::net::IsURL(value)) return value;
         return std::string(kNetPrefix) + userLink + "\\" + Expand(value);
     }
 };
@@ -210,8 +203,7 @@ std::string RewriteListFile(const std::string& bytes, const MirrorContext& ctx) 
     for (const std::string& section : ListValues(ini)) {
         for (const char* key : {"Path", "Image", "HTML", "Icon"}) {
             const auto v = ini.Get(section, key);
-            if (v && !v->empty())
-                ini.WriteString(section, key, ctx.Remote(*v));
+            if (v && !v->empty()) ini.WriteString(section, key, ctx.Remote(*v));
         }
     }
     return ini.Serialize();
@@ -219,27 +211,21 @@ std::string RewriteListFile(const std::string& bytes, const MirrorContext& ctx) 
 
 int WriteNode(const std::string& folder, const peer::StructureNode& n, const MirrorContext& ctx, bool top) {
     if (fs::FileExists(folder)) {
-        if (!ConvertListFileToFolder(folder))
-            return -1;
+        if (!ConvertListFileToFolder(folder)) return -1;
     }
-    if (n.kind != peer::kKindFolder && n.kind != peer::kKindListFile)
-        return 0;
+    if (n.kind != peer::kKindFolder && n.kind != peer::kKindListFile) return 0;
     const std::string folderName = LastComponent(folder);
-    if (!IsValidEntryName(n.name, folderName))
-        return -1;
+    if (!IsValidEntryName(n.name, folderName)) return -1;
     std::string name;
     for (int i = 0; i < kMirrorNameCandidates && name.empty(); ++i) {
         const std::string c = i == 0 ? n.name : std::to_string(i) + n.name;
-        if (IsValidEntryName(c, folderName) && !fs::Exists(folder + "\\" + c))
-            name = c;
+        if (IsValidEntryName(c, folderName) && !fs::Exists(folder + "\\" + c)) name = c;
     }
-    if (name.empty())
-        return -1;
+    if (name.empty()) return -1;
     const std::string target = folder + "\\" + name;
 
     if (n.kind == peer::kKindFolder) {
-        if (!fs::CreateDir(target))
-            return -1;
+        if (!fs::CreateDir(target)) return -1;
         if (!fs::WriteFileAtomic(DirInfoFile(target), n.folder_description) ||
             !fs::WriteFileAtomic(target + "\\_" + name, RewriteListFile(n.folder_list, ctx)))
             return -1;
@@ -249,7 +235,8 @@ int WriteNode(const std::string& folder, const peer::StructureNode& n, const Mir
 
     ProfileFile dirinfo = LoadIni(DirInfoFile(folder));
     bool changed = false;
-    const std::pair<const char*, const std::string*> props[] = {{"Image", &n.image}, {"HTML", &n.html}, {"Icon", &n.icon}};
+    const std::pair<const char*, const std::string*> props[] = {
+        {"Image", &n.image}, {"HTML", &n.html}, {"Icon", &n.icon}};
     for (const auto& [key, value] : props) {
         if (!value->empty()) {
             dirinfo.WriteString(name, key, ctx.Remote(*value));
@@ -265,13 +252,11 @@ int WriteNode(const std::string& folder, const peer::StructureNode& n, const Mir
         AppendListValue(dirinfo, name);
         changed = true;
     }
-    if (changed && !dirinfo.Save(DirInfoFile(folder)))
-        return -1;
+    if (changed && !dirinfo.Save(DirInfoFile(folder))) return -1;
 
     if (n.kind == peer::kKindFolder)
         for (const peer::StructureNode& child : n.children)
-            if (WriteNode(target, child, ctx, false) == -1)
-                return -1;
+            if (WriteNode(target, child, ctx, false) == -1) return -1;
     return 0;
 }
 
@@ -280,12 +265,10 @@ int WriteNode(const std::string& folder, const peer::StructureNode& n, const Mir
 // ----------------------------------------------------------------- helpers
 
 bool SplitNetworkLocation(const std::string& location, std::string& link, std::string& path) {
-    if (!IStartsWith(location, kNetPrefix))
-        return false;
+    if (!IStartsWith(location, kNetPrefix)) return false;
     const std::string source = location.substr(kNetPrefix.size());
     const auto cut = source.find('\\');
-    if (cut == std::string::npos || cut == 0)
-        return false;
+    if (cut == std::string::npos || cut == 0) return false;
     link = source.substr(0, cut);
     path = source.substr(cut + 1);
     return !path.empty();
@@ -293,16 +276,14 @@ bool SplitNetworkLocation(const std::string& location, std::string& link, std::s
 
 bool ContainsField(const std::string& text, char sep, const std::string& field) {
     for (const std::string& f : SplitFields(text, sep))
-        if (f == field)
-            return true;
+        if (f == field) return true;
     return false;
 }
 
-std::string ExpandPeerPath(const std::string& path, const std::string& programFolder, const std::string& dataFolder) {
-    if (!path.empty() && path[0] == '#')
-        return programFolder + path.substr(1);
-    if (!path.empty() && path[0] == '$')
-        return dataFolder + path.substr(1);
+std::string ExpandPeerPath(const std::string& path, const std::string& programFolder,
+                           const std::string& dataFolder) {
+    if (!path.empty() && path[0] == '#') return programFolder + path.substr(1);
+    if (!path.empty() && path[0] == '$') return dataFolder + path.substr(1);
     return path;
 }
 
@@ -314,8 +295,7 @@ void NestSharedListNodes(RemoteTreeNode& node, bool fold) {
     std::vector<std::size_t> shareSource; // index in before of each entry of shares
 
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (taken[i])
-            continue;
+        if (taken[i]) continue;
         RemoteTreeNode& child = before[i];
         if (child.name.find('\\') == std::string::npos) {
             RemoteTreeNode share = child;
@@ -333,8 +313,7 @@ void NestSharedListNodes(RemoteTreeNode& node, bool fold) {
         folder.image = 0;
         bool sharedItself = false;
         for (std::size_t j = 0; j < before.size(); ++j) {
-            if (firstPart(before[j].name) != folder.name)
-                continue;
+            if (firstPart(before[j].name) != folder.name) continue;
             // A share of the folder's own name already placed is taken over too.
             if (taken[j]) {
                 for (std::size_t k = 0; k < shares.size(); ++k) {
@@ -348,8 +327,9 @@ void NestSharedListNodes(RemoteTreeNode& node, bool fold) {
                 continue;
             }
             taken[j] = true;
-            const std::string rest =
-                before[j].name.size() > folder.name.size() + 1 ? before[j].name.substr(folder.name.size() + 1) : "";
+            const std::string rest = before[j].name.size() > folder.name.size() + 1
+                                         ? before[j].name.substr(folder.name.size() + 1)
+                                         : "";
             if (rest.empty()) {
                 sharedItself = true;
             } else {
@@ -372,14 +352,13 @@ void NestSharedListNodes(RemoteTreeNode& node, bool fold) {
         node.children.push_back(std::move(f));
 }
 
-int WriteMirrorTree(const std::string& folder, const std::vector<std::uint8_t>& stream, const std::string& userLink,
-                    const std::string& programFolder, const std::string& dataFolder) {
-    if (userLink.empty())
-        return -1;
+int WriteMirrorTree(const std::string& folder, const std::vector<std::uint8_t>& stream,
+                    const std::string& userLink, const std::string& programFolder,
+                    const std::string& dataFolder) {
+    if (userLink.empty()) return -1;
     peer::WireReader r(stream);
     const auto root = peer::ReadStructureNode(r, kMaxStructureDepth);
-    if (!root || r.Remaining() != 0)
-        return -1;
+    if (!root || r.Remaining() != 0) return -1;
     MirrorContext ctx;
     ctx.userLink = userLink;
     ctx.peerFolders = !programFolder.empty() || !dataFolder.empty();
@@ -392,16 +371,15 @@ int WriteMirrorTree(const std::string& folder, const std::vector<std::uint8_t>& 
 
 PeerClient::PeerClient(PeerClientEnv env) : env_(std::move(env)) {}
 
-bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListTree* tree, const std::string& user) {
-    if (zul::net::IsURL(address))
-        return MakeUrlClient(node, address, tree, user);
+bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListTree* tree,
+                               const std::string& user) {
+    if (zul::net::IsURL(address)) return MakeUrlClient(node, address, tree, user);
     auto conn = std::make_shared<NodeConnection>();
     conn->userLink = user;
-    if (env_.makeChannel)
-        conn->channel = env_.makeChannel(tree);
-    std::atomic_store(&node.peerConnection, std::shared_ptr<PeerConnection>(conn)); // the old socket goes unclosed
-    if (!conn->channel)
-        return false;
+    if (env_.makeChannel) conn->channel = env_.makeChannel(tree);
+    std::atomic_store(&node.peerConnection,
+                      std::shared_ptr<PeerConnection>(conn)); // the old socket goes unclosed
+    if (!conn->channel) return false;
     PeerChannel& ch = *conn->channel;
 
     std::string known = user + ":";
@@ -413,13 +391,12 @@ bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListT
         const std::string second = colon == std::string::npos ? std::string() : entry.substr(colon + 1);
         std::string nick, targetHost;
         std::int32_t targetPort = env_.peerPort;
-        if (host.empty() || !ch.Connect(host, env_.peerPort))
-            continue;
+        if (host.empty() || !ch.Connect(host, env_.peerPort)) continue;
         if (second.empty()) {
             nick = GetPeerNick(node);
             targetHost = host;
-        } else if (!ResolveUserAddress(node, ParseId(second), targetHost, nick, targetPort) || targetHost.empty() ||
-                   targetPort <= 0 || targetPort > 65535) {
+        } else if (!ResolveUserAddress(node, ParseId(second), targetHost, nick, targetPort) ||
+                   targetHost.empty() || targetPort <= 0 || targetPort > 65535) {
             Close(ch);
             continue;
         }
@@ -435,33 +412,28 @@ bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListT
             break;
         }
     }
-    if (!ch.Connected())
-        return false;
-    if (!SendInts(ch, {peer::kCmdCallerNick}))
-        return false;
+    if (!ch.Connected()) return false;
+    if (!SendInts(ch, {peer::kCmdCallerNick})) return false;
     peer::WireWriter w;
     w.Text(env_.ownNick ? env_.ownNick() : std::string());
-    if (Send(ch, w))
-        node.peerAddress = address;
+    if (Send(ch, w)) node.peerAddress = address;
     return true;
 }
 
-bool PeerClient::MakeUrlClient(TPList& node, const std::string& url, TPListTree* tree, const std::string& user) {
+bool PeerClient::MakeUrlClient(TPList& node, const std::string& url, TPListTree* tree,
+                               const std::string& user) {
     auto conn = std::make_shared<NodeConnection>();
     conn->userLink = user.empty() ? zul::net::GetURLHost(url) : user;
     std::shared_ptr<UrlFolderClient> client;
-    if (env_.makeUrlClient)
-        client = env_.makeUrlClient(url, tree);
+    if (env_.makeUrlClient) client = env_.makeUrlClient(url, tree);
     conn->SetUrl(client);
     std::atomic_store(&node.peerConnection, std::shared_ptr<PeerConnection>(conn));
     return client != nullptr;
 }
 
 int PeerClient::OpenNetworkPath(TPList& node, const std::string& path, TPListTree* tree) {
-    if (zul::net::IsURL(path))
-        return MakeUrlClient(node, path, tree, {}) ? 0 : -1;
-    if (!IStartsWith(path, kNetPrefix))
-        return -1;
+    if (zul::net::IsURL(path)) return MakeUrlClient(node, path, tree, {}) ? 0 : -1;
+    if (!IStartsWith(path, kNetPrefix)) return -1;
     const std::string rest = path.substr(kNetPrefix.size());
     const std::string link = rest.substr(0, rest.find('\\'));
     const std::string address = GetNetworkLinkAddress(link);
@@ -480,25 +452,21 @@ void PeerClient::Disconnect(TPList& node) {
             client->Flush();
         }
     }
-    if (PeerChannel* ch = Standing(node))
-        Close(*ch);
+    if (PeerChannel* ch = Standing(node)) Close(*ch);
 }
 
 std::string PeerClient::GetPeerNick(TPList& node) {
     PeerChannel* ch = Standing(node);
     std::string nick;
-    if (!ch || !SendInts(*ch, {peer::kCmdOwnerNick}) || !RecvText(*ch, nick))
-        return {};
+    if (!ch || !SendInts(*ch, {peer::kCmdOwnerNick}) || !RecvText(*ch, nick)) return {};
     return nick;
 }
 
 bool PeerClient::AbortTransfer(TPList& node) {
     NodeConnection* c = Conn(node);
     PeerChannel* ch = Standing(node);
-    if (!ch)
-        return true;
-    if (ch->SendBuffer(kAbortMarker, 8) != 8)
-        return false;
+    if (!ch) return true;
+    if (ch->SendBuffer(kAbortMarker, 8) != 8) return false;
     int count = 0;
     int silent = 0;
     for (;;) {
@@ -509,17 +477,13 @@ bool PeerClient::AbortTransfer(TPList& node) {
         }
         if (waiting > 0) {
             std::vector<std::uint8_t> b(static_cast<std::size_t>(waiting));
-            if (ch->ReceiveBuffer(b.data(), waiting) != waiting)
-                return false;
-            if (MatchAbortMarker(count, b.data(), b.size()))
-                return true;
+            if (ch->ReceiveBuffer(b.data(), waiting) != waiting) return false;
+            if (MatchAbortMarker(count, b.data(), b.size())) return true;
             silent = 0;
             continue;
         }
-        if (silent >= kAbortSilenceMs)
-            break;
-        if (env_.sleep)
-            env_.sleep(kAbortPollMs);
+        if (silent >= kAbortSilenceMs) break;
+        if (env_.sleep) env_.sleep(kAbortPollMs);
         silent += kAbortPollMs;
     }
     // The connection is broken or silent: a new one to the same host, which
@@ -531,15 +495,13 @@ bool PeerClient::ResolveUserAddress(TPList& node, std::int32_t id, std::string& 
                                     std::int32_t& port) {
     PeerChannel* ch = Standing(node);
     std::int32_t status = -1;
-    if (!ch || !SendInts(*ch, {peer::kCmdResolve}) || !RecvInt(*ch, status) || status == -1)
-        return false;
+    if (!ch || !SendInts(*ch, {peer::kCmdResolve}) || !RecvInt(*ch, status) || status == -1) return false;
     return SendInts(*ch, {id}) && RecvText(*ch, host) && RecvInt(*ch, port) && RecvText(*ch, nick);
 }
 
 bool PeerClient::GetUserInfo(TPList& node, std::string& name, std::string& email, std::string& comment) {
     PeerChannel* ch = Standing(node);
-    if (!ch)
-        return false;
+    if (!ch) return false;
     try {
         return SendInts(*ch, {peer::kCmdIdentity}) && RecvText(*ch, name) && RecvText(*ch, email) &&
                RecvText(*ch, comment);
@@ -551,26 +513,21 @@ bool PeerClient::GetUserInfo(TPList& node, std::string& name, std::string& email
 namespace {
 int AskKind(PeerChannel* ch, const std::string& remainder) {
     std::int32_t kind = -1;
-    if (!ch || !SendCommandText(*ch, peer::kCmdNodeKind, remainder) || !RecvInt(*ch, kind))
-        return -1;
+    if (!ch || !SendCommandText(*ch, peer::kCmdNodeKind, remainder) || !RecvInt(*ch, kind)) return -1;
     return kind >= kKindFailure && kind <= kKindElement ? kind : -1;
 }
 } // namespace
 
 int PeerClient::GetRemoteKind(TPList& node, const std::string& remainder) {
-    if (IsRoot(remainder, UserLink(node)))
-        return kKindFolder;
-    if (const auto client = UrlClient(node))
-        return client->GetListType(remainder);
+    if (IsRoot(remainder, UserLink(node))) return kKindFolder;
+    if (const auto client = UrlClient(node)) return client->GetListType(remainder);
     const int kind = AskKind(Standing(node), remainder);
-    if (kind != -1 || !env_.askPassword)
-        return kind;
+    if (kind != -1 || !env_.askPassword) return kind;
     // Below a protected share the server answers as for a missing path until
     // this address has given the share's password: give it through the listing
     // exchange (the dialog asks the user), then ask again.
     RemoteTreeNode scratch;
-    if (LoadFolderListing(node, remainder, scratch) != 0)
-        return -1;
+    if (LoadFolderListing(node, remainder, scratch) != 0) return -1;
     return AskKind(Standing(node), remainder);
 }
 
@@ -593,13 +550,11 @@ int PeerClient::GetRemoteProperties(TPList& node, const std::string& remainder) 
     std::string* slots[] = {&node.Path, &node.Image, &node.Icon, &node.HTML};
     for (std::string* s : slots) {
         std::string v;
-        if (!RecvText(*ch, v))
-            return -1;
+        if (!RecvText(*ch, v)) return -1;
         *s = Prefixed(link, v);
     }
     std::string adv;
-    if (!RecvText(*ch, adv))
-        return -1;
+    if (!RecvText(*ch, adv)) return -1;
     node.AdvProp = AdvPropFromString(adv);
     return 0;
 }
@@ -610,17 +565,16 @@ int PeerClient::LoadRemoteContents(TPList& node, const std::string& remainder) {
     const bool root = IsRoot(remainder, link);
     if (const auto client = UrlClient(node)) {
         UrlListing l;
-        if (!client->List(UrlOf(*client, remainder, link), l))
-            return -1;
+        if (!client->List(UrlOf(*client, remainder, link), l)) return -1;
         const std::string listPath = std::string(kNetPrefix) + link + (root ? "" : "\\" + remainder);
-        auto add = [&](const std::vector<std::string>& names, const std::vector<std::string>& urls, bool files) {
+        auto add = [&](const std::vector<std::string>& names, const std::vector<std::string>& urls,
+                       bool files) {
             for (std::size_t i = 0; i < names.size() && i < urls.size(); ++i) {
                 (files ? node.listNames : node.folderNames).push_back(names[i]);
                 TPListElem e;
                 e.Name = names[i];
                 e.ListPath = listPath;
-                if (files)
-                    e.Path = urls[i];
+                if (files) e.Path = urls[i];
                 node.elements.push_back(std::move(e));
             }
         };
@@ -628,42 +582,33 @@ int PeerClient::LoadRemoteContents(TPList& node, const std::string& remainder) {
         add(l.fileNames, l.fileUrls, true);
         return 0;
     }
-    if (!ch || !SendCommandText(*ch, peer::kCmdContents, root ? kSharings : remainder))
-        return -1;
+    if (!ch || !SendCommandText(*ch, peer::kCmdContents, root ? kSharings : remainder)) return -1;
     std::int32_t nd = 0, nf = 0, m = 0;
-    if (!RecvCount(*ch, nd))
-        return -1;
+    if (!RecvCount(*ch, nd)) return -1;
     std::vector<std::string> names;
     for (std::int32_t i = 0; i < nd; ++i) {
         std::string s;
-        if (!RecvText(*ch, s))
-            return -1;
+        if (!RecvText(*ch, s)) return -1;
         node.folderNames.push_back(s);
         names.push_back(std::move(s));
     }
-    if (!RecvCount(*ch, nf))
-        return -1;
+    if (!RecvCount(*ch, nf)) return -1;
     for (std::int32_t i = 0; i < nf; ++i) {
         std::string s;
-        if (!RecvText(*ch, s))
-            return -1;
+        if (!RecvText(*ch, s)) return -1;
         node.listNames.push_back(s);
         names.push_back(std::move(s));
     }
     // Every element is named by one of the names before it.
-    if (!RecvCount(*ch, m) || m > nd + nf)
-        return -1;
+    if (!RecvCount(*ch, m) || m > nd + nf) return -1;
     const std::string listPath = std::string(kNetPrefix) + link + (root ? "" : "\\" + remainder);
     for (std::int32_t i = 0; i < m; ++i) {
         std::int32_t len = 0;
-        if (!RecvInt(*ch, len) || len < 5 || len > 5 * kMaxPeerText)
-            return -1;
+        if (!RecvInt(*ch, len) || len < 5 || len > 5 * kMaxPeerText) return -1;
         std::vector<std::uint8_t> block(static_cast<std::size_t>(len));
-        if (ch->ReceiveBuffer(block.data(), len) != len)
-            return -1;
+        if (ch->ReceiveBuffer(block.data(), len) != len) return -1;
         TPListElem e;
-        if (!ParseElementBlock(e, block.data(), len))
-            return -1;
+        if (!ParseElementBlock(e, block.data(), len)) return -1;
         e.Name = names[static_cast<std::size_t>(i)];
         e.ListPath = listPath;
         e.Path = Prefixed(link, e.Path);
@@ -677,7 +622,8 @@ int PeerClient::LoadRemoteContents(TPList& node, const std::string& remainder) {
 
 bool PeerClient::FetchServerFolders(TPList& node, std::string& programFolder, std::string& dataFolder) {
     PeerChannel* ch = Standing(node);
-    return ch && SendInts(*ch, {peer::kCmdFolders}) && RecvText(*ch, programFolder) && RecvText(*ch, dataFolder);
+    return ch && SendInts(*ch, {peer::kCmdFolders}) && RecvText(*ch, programFolder) &&
+           RecvText(*ch, dataFolder);
 }
 
 int PeerClient::MirrorRemoteList(TPList& node, const std::string& folder, const std::string& remainder) {
@@ -685,21 +631,18 @@ int PeerClient::MirrorRemoteList(TPList& node, const std::string& folder, const 
     const std::string link = UserLink(node);
     if (const auto client = UrlClient(node)) {
         // A deeper path starts the mirror at its own location, not at the base.
-        const std::string name = IsRoot(remainder, link) ? link
+        const std::string name = IsRoot(remainder, link)      ? link
                                  : zul::net::IsURL(remainder) ? UrlEntryName(remainder)
                                                               : LastComponent(remainder);
         return MirrorURLFolder(node, UrlOf(*client, remainder, link), folder, name) ? 0 : -1;
     }
-    if (!ch || link.empty())
-        return -1;
+    if (!ch || link.empty()) return -1;
     if (!SendCommandText(*ch, peer::kCmdStructure, IsRoot(remainder, link) ? kSharings : remainder))
         return -1;
     std::int32_t size = 0;
-    if (!RecvInt(*ch, size) || size < 0 || size > kMaxStructureBytes)
-        return -1;
+    if (!RecvInt(*ch, size) || size < 0 || size > kMaxStructureBytes) return -1;
     std::vector<std::uint8_t> stream(static_cast<std::size_t>(size));
-    if (size > 0 && ch->ReceiveBuffer(stream.data(), size) != size)
-        return -1;
+    if (size > 0 && ch->ReceiveBuffer(stream.data(), size) != size) return -1;
     std::string programFolder, dataFolder;
     if (!FetchServerFolders(node, programFolder, dataFolder))
         programFolder.clear(), dataFolder.clear(); // expanded with the local folders
@@ -709,11 +652,9 @@ int PeerClient::MirrorRemoteList(TPList& node, const std::string& folder, const 
 int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net::TIMapedMemStream& stream,
                                  TPListTree* tree, const std::string* address) {
     std::string link, remote;
-    if (!SplitNetworkLocation(location, link, remote))
-        return -1;
+    if (!SplitNetworkLocation(location, link, remote)) return -1;
     const std::string addr = address ? *address : GetNetworkLinkAddress(link);
-    if (addr.empty())
-        return -1;
+    if (addr.empty()) return -1;
 
     TPList holder;
     struct Closer {
@@ -731,15 +672,12 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
 int PeerClient::FetchFile(TPList& node, const std::string& remote, zul::net::TIMapedMemStream& stream,
                           const FileTransferHooks& hooks) {
     PeerChannel* standing = Standing(node);
-    if (!standing)
-        return -1;
+    if (!standing) return -1;
     auto status = [this](int code, bool set) {
-        if (env_.statusCode)
-            env_.statusCode(code, set);
+        if (env_.statusCode) env_.statusCode(code, set);
     };
     auto value = [this](const std::string& name, const std::string& v) {
-        if (env_.statusValue)
-            env_.statusValue(name, v);
+        if (env_.statusValue) env_.statusValue(name, v);
     };
     const NodeConnection* c = Conn(node);
     const std::string addr = c && !c->host.empty() ? c->host : standing->LastHost();
@@ -751,7 +689,8 @@ int PeerClient::FetchFile(TPList& node, const std::string& remote, zul::net::TIM
     w.Int32(peer::kCmdFile);
     w.Text(remote);
     w.Int32(kFileBlockSize);
-    if (!ch.SetTransferOptions(kFileReceiveBuffer, false) || !Send(ch, w) || !RecvInt(ch, total) || total < 0) {
+    if (!ch.SetTransferOptions(kFileReceiveBuffer, false) || !Send(ch, w) || !RecvInt(ch, total) ||
+        total < 0) {
         status(1, false);
         return -1;
     }
@@ -772,8 +711,7 @@ int PeerClient::FetchFile(TPList& node, const std::string& remote, zul::net::TIM
     for (;;) {
         std::int32_t offset = 0, length = 0;
         bool continuation = false;
-        if (stream.GetNextBlockToLoad(offset, length, continuation) != 0)
-            break;
+        if (stream.GetNextBlockToLoad(offset, length, continuation) != 0) break;
         if (offset != serverNext) {
             if (!SendInts(ch, {offset, length})) {
                 result = -1;
@@ -792,8 +730,7 @@ int PeerClient::FetchFile(TPList& node, const std::string& remote, zul::net::TIM
             result = -1;
             break;
         }
-        if (at == -1 && size == -1)
-            break;
+        if (at == -1 && size == -1) break;
         // A block must lie inside the file and be no longer than asked for.
         if (at < 0 || size <= 0 || size > kFileBlockSize || static_cast<std::int64_t>(at) + size > total) {
             result = -1;
@@ -814,11 +751,9 @@ int PeerClient::FetchFile(TPList& node, const std::string& remote, zul::net::TIM
             break;
         }
     }
-    if (result == 0 && !SendInts(ch, {-1, -1}))
-        result = -1;
+    if (result == 0 && !SendInts(ch, {-1, -1})) result = -1;
     status(2, false);
-    if (result == -1)
-        return -1;
+    if (result == -1) return -1;
     return stopped || stream.IsStopped() ? 1 : 0;
 }
 
@@ -838,12 +773,10 @@ int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder
         const std::pair<const char*, std::string> slots[] = {
             {"Path", e.Path}, {"Image", e.Image}, {"HTML", e.HTML}, {"Icon", e.Icon}};
         for (const auto& [key, location] : slots) {
-            if (location.empty())
-                continue;
+            if (location.empty()) continue;
             const bool url = zul::net::IsURL(location);
             std::string file = url ? zul::net::GetURLFileName(location) : LastComponent(location);
-            if (!IsValidEntryName(file))
-                return -1;
+            if (!IsValidEntryName(file)) return -1;
             const std::string target = MakeFreeTargetName(file, dataFolder);
             if (IsNetworkPath(location)) {
                 std::string name, base;
@@ -861,7 +794,8 @@ int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder
                 auto known = std::find_if(sessions.begin(), sessions.end(),
                                           [&base](const auto& s) { return s.first == base; });
                 if (known == sessions.end()) {
-                    std::string made = env_.addDownloadSession ? env_.addDownloadSession(name, base) : std::string();
+                    std::string made =
+                        env_.addDownloadSession ? env_.addDownloadSession(name, base) : std::string();
                     if (made.empty()) {
                         ShowMessageBox("Can not create session to download from " + name, "Error!");
                         return -1;
@@ -873,12 +807,10 @@ int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder
                     env_.addDownloadItem(session, target, location, listFile, e.Name, key);
                 continue;
             }
-            if (!fs::CopyFileTo(location, target, false))
-                return -1;
+            if (!fs::CopyFileTo(location, target, false)) return -1;
             ProfileFile ini = LoadIni(listFile);
             ini.WriteString(e.Name, key, DollarForm(target));
-            if (!ini.Save(listFile))
-                return -1;
+            if (!ini.Save(listFile)) return -1;
         }
     }
     if (env_.startDownloadSession)
@@ -892,8 +824,9 @@ int PeerClient::LoadSharedLists(TPList& node, RemoteTreeNode& userNode) {
     if (const auto client = UrlClient(node)) {
         UrlListing l;
         if (client->List(client->BaseUrl(), l)) {
-            const auto busy = node.ownerTree && env_.showBusy ? env_.showBusy(node.ownerTree, "Resolving structure")
-                                                              : nullptr;
+            const auto busy = node.ownerTree && env_.showBusy
+                                  ? env_.showBusy(node.ownerTree, "Resolving structure")
+                                  : nullptr;
             AddUrlChildren(userNode, l, 0);
         }
         return 1;
@@ -901,13 +834,11 @@ int PeerClient::LoadSharedLists(TPList& node, RemoteTreeNode& userNode) {
     PeerChannel* ch = Standing(node);
     const std::string link = UserLink(node);
     std::int32_t n = 0;
-    if (!ch || !SendInts(*ch, {peer::kCmdSharedLists}) || !RecvCount(*ch, n))
-        return 0;
+    if (!ch || !SendInts(*ch, {peer::kCmdSharedLists}) || !RecvCount(*ch, n)) return 0;
     for (std::int32_t i = 0; i < n; ++i) {
         RemoteTreeNode child;
         std::string icon;
-        if (!RecvText(*ch, child.name) || !RecvText(*ch, icon) || !RecvInt(*ch, child.iconNumber))
-            return 0;
+        if (!RecvText(*ch, child.name) || !RecvText(*ch, icon) || !RecvInt(*ch, child.iconNumber)) return 0;
         child.iconLocation = Prefixed(link, icon);
         userNode.children.push_back(std::move(child));
     }
@@ -924,19 +855,15 @@ int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, Rem
         return 0;
     }
     NodeConnection* c = Conn(node);
-    if (!c || !c->channel)
-        return -1;
+    if (!c || !c->channel) return -1;
     PeerChannel& ch = *c->channel;
-    if (!ch.Connected() && !ch.Connect(ch.LastHost(), c->port))
-        return -1;
+    if (!ch.Connected() && !ch.Connect(ch.LastHost(), c->port)) return -1;
     const std::string link = UserLink(node);
     std::int32_t state = -1;
-    if (!SendCommandText(ch, peer::kCmdListing, nodePath) || !RecvInt(ch, state) || state == -1)
-        return -1;
+    if (!SendCommandText(ch, peer::kCmdListing, nodePath) || !RecvInt(ch, state) || state == -1) return -1;
     if (state != 0) {
         PasswordRequest ask;
-        if (!RecvText(ch, ask.comment))
-            return -1;
+        if (!RecvText(ch, ask.comment)) return -1;
         ask.location = std::string(kNetPrefix) + link + "\\" + nodePath;
         ask.host = c->host.empty() ? ch.LastHost() : c->host;
         ask.port = c->port;
@@ -949,34 +876,29 @@ int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, Rem
         w.Int32(1);
         w.Text(*password);
         std::int32_t accepted = 0;
-        if (!Send(ch, w) || !RecvInt(ch, accepted))
-            return -1;
+        if (!Send(ch, w) || !RecvInt(ch, accepted)) return -1;
         if (accepted == 0) {
             NumberedMessage(9);
             return 1;
         }
     }
     std::int32_t folders = 0, files = 0;
-    if (!RecvCount(ch, folders))
-        return -1;
+    if (!RecvCount(ch, folders)) return -1;
     for (std::int32_t i = 0; i < folders; ++i) {
         RemoteTreeNode child;
         std::string icon;
-        if (!RecvText(ch, child.name) || !RecvText(ch, icon))
-            return -1;
+        if (!RecvText(ch, child.name) || !RecvText(ch, icon)) return -1;
         child.iconLocation = Prefixed(link, icon);
         child.expandable = true;
         child.hasData = true;
         child.image = 0;
         treeNode.children.push_back(std::move(child));
     }
-    if (!RecvCount(ch, files))
-        return -1;
+    if (!RecvCount(ch, files)) return -1;
     for (std::int32_t i = 0; i < files; ++i) {
         RemoteTreeNode child;
         std::string icon;
-        if (!RecvText(ch, child.name) || !RecvText(ch, icon) || !RecvInt(ch, child.iconNumber))
-            return -1;
+        if (!RecvText(ch, child.name) || !RecvText(ch, icon) || !RecvInt(ch, child.iconNumber)) return -1;
         child.iconLocation = Prefixed(link, icon);
         child.hasData = true;
         child.image = 3;
@@ -997,25 +919,19 @@ bool PeerClient::MirrorURLFolder(TPList& node, const std::string& url, const std
 int PeerClient::MirrorUrlLevel(TPList& node, UrlFolderClient& client, const std::string& url,
                                const std::string& folder, const std::string& name, int depth,
                                std::vector<std::string>& seen) {
-    if (node.stopFlag)
-        return -1;
-    if (fs::FileExists(folder) && !ConvertListFileToFolder(folder))
-        return -1;
-    if (!IsValidEntryName(name, LastComponent(folder)))
-        return -1;
+    if (node.stopFlag) return -1;
+    if (fs::FileExists(folder) && !ConvertListFileToFolder(folder)) return -1;
+    if (!IsValidEntryName(name, LastComponent(folder))) return -1;
     seen.push_back(url);
     UrlListing l;
-    if (!client.List(url, l))
-        return node.stopFlag ? -1 : 0;
+    if (!client.List(url, l)) return node.stopFlag ? -1 : 0;
     std::string made = name;
     {
         TPList parent(folder, 0, kKindUnclassified, 2);
         if (!l.folderUrls.empty()) {
-            if (parent.CreateSubFolder(made, true, true) == 0)
-                return -1;
+            if (parent.CreateSubFolder(made, true, true) == 0) return -1;
         } else if (!l.fileUrls.empty()) {
-            if (parent.CreateChild(made, true, true) == 0)
-                return -1;
+            if (parent.CreateChild(made, true, true) == 0) return -1;
         } else {
             return 0;
         }
@@ -1023,11 +939,11 @@ int PeerClient::MirrorUrlLevel(TPList& node, UrlFolderClient& client, const std:
     const std::string target = folder + "\\" + made;
     if (depth + 1 < kMaxUrlMirrorDepth) {
         for (std::size_t i = 0; i < l.folderUrls.size() && i < l.folderNames.size(); ++i) {
-            if (seen.size() >= kMaxUrlMirrorFolders)
-                break;
+            if (seen.size() >= kMaxUrlMirrorFolders) break;
             if (std::find(seen.begin(), seen.end(), l.folderUrls[i]) != seen.end())
                 continue; // a page that links back is mirrored once
-            if (MirrorUrlLevel(node, client, l.folderUrls[i], target, l.folderNames[i], depth + 1, seen) == -1)
+            if (MirrorUrlLevel(node, client, l.folderUrls[i], target, l.folderNames[i], depth + 1, seen) ==
+                -1)
                 return -1;
         }
     }
@@ -1036,8 +952,7 @@ int PeerClient::MirrorUrlLevel(TPList& node, UrlFolderClient& client, const std:
         TPListElem e;
         e.Name = l.fileNames[i];
         e.Path = l.fileUrls[i];
-        if (list.AddElement(e, 0) == -1)
-            return -1;
+        if (list.AddElement(e, 0) == -1) return -1;
     }
     return 1;
 }

@@ -23,8 +23,8 @@
 namespace plist {
 
 inline constexpr int kPeerPort = 2332;
-inline constexpr std::int32_t kMaxPeerText = 65536;       // bytes with the NUL
-inline constexpr std::int32_t kMaxPeerCount = 100000;     // entries in one reply
+inline constexpr std::int32_t kMaxPeerText = 65536;   // bytes with the NUL
+inline constexpr std::int32_t kMaxPeerCount = 100000; // entries in one reply
 inline constexpr std::int32_t kMaxStructureBytes = 64 << 20;
 inline constexpr int kMaxStructureDepth = 64;
 inline constexpr std::int32_t kFileBlockSize = 20000;
@@ -77,7 +77,8 @@ class UrlFolderClient {
     // 1 folder (or page), 2 file.
     [[nodiscard]] virtual int GetListType(const std::string& path) = 0;
     // 0 when answered: text1 the entry's location when it is a file, text2 its page.
-    [[nodiscard]] virtual int GetListProperties(const std::string& path, std::string& text1, std::string& text2) = 0;
+    [[nodiscard]] virtual int GetListProperties(const std::string& path, std::string& text1,
+                                                std::string& text2) = 0;
     // Appends the entries of url; false when the listing failed.
     [[nodiscard]] virtual bool List(const std::string& url, UrlListing& out) = 0;
     // A set flag aborts the running listing (called from another thread).
@@ -200,8 +201,9 @@ class PeerClient final : public PeerLink {
                                        const std::string& name);
 
   private:
-    int MirrorUrlLevel(TPList& node, UrlFolderClient& client, const std::string& url, const std::string& folder,
-                       const std::string& name, int depth, std::vector<std::string>& seen);
+    int MirrorUrlLevel(TPList& node, UrlFolderClient& client, const std::string& url,
+                       const std::string& folder, const std::string& name, int depth,
+                       std::vector<std::string>& seen);
     bool MakeUrlClient(TPList& node, const std::string& url, TPListTree* tree, const std::string& user);
 
     PeerClientEnv env_;

@@ -37,7 +37,8 @@ class UniSocketChannel final : public PeerChannel {
         return s != INVALID_SOCKET &&
                ::setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&receiveBuffer),
                             sizeof receiveBuffer) == 0 &&
-               ::setsockopt(s, SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&inl), sizeof inl) == 0;
+               ::setsockopt(s, SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&inl), sizeof inl) ==
+                   0;
     }
     std::string LastHost() const override { return socket_.Host(); }
     void SetStatusTree(TPListTree* tree) override { socket_.SetPListTree(tree); }
@@ -66,8 +67,7 @@ class UrlListClient final : public UrlFolderClient {
         return list_.GetSubItems(url, out.folderUrls, out.folderNames, out.fileUrls, out.fileNames) == 0;
     }
     void SetStop(bool stop) override {
-        if (stop)
-            list_.SetTerminateLastCommand();
+        if (stop) list_.SetTerminateLastCommand();
     }
     void Flush() override { list_.Flush(); }
     void SetStatusTree(TPListTree* tree) override { list_.SetPListTree(tree); }
@@ -91,8 +91,7 @@ int RunPasswordDialog(void* data) {
     auto* ask = static_cast<PasswordAsk*>(data);
     const PasswordRequest& r = *ask->request;
     std::string prompt = "Password for " + r.host + ":" + std::to_string(r.port);
-    if (!r.comment.empty())
-        prompt += " (" + r.comment + ")";
+    if (!r.comment.empty()) prompt += " (" + r.comment + ")";
     ask->password.clear();
     return ZulInputQuery(r.location, prompt, ask->password, true) ? 1 : 2;
 }
@@ -108,8 +107,7 @@ std::optional<std::string> AskSharePassword(const PasswordRequest& request) {
         call.RunInMainThread();
         result = call.GetResult();
     }
-    if (result != 1)
-        return std::nullopt;
+    if (result != 1) return std::nullopt;
     return ask.password;
 }
 
@@ -120,25 +118,19 @@ void InstallPeerClient(PeerClientEnv env, std::function<TMFilesBuffer*()> filesB
         env.makeUrlClient = [filesBuffer](const std::string& url, TPListTree* tree) {
             return std::make_unique<UrlListClient>(url, tree, filesBuffer ? filesBuffer() : nullptr);
         };
-    if (!env.makeChannel)
-        env.makeChannel = &MakeSocketChannel;
+    if (!env.makeChannel) env.makeChannel = &MakeSocketChannel;
     if (!env.askPassword) {
-        if (!g_dialogThread)
-            g_dialogThread = std::make_unique<zul::MainThreadCallWindow>();
+        if (!g_dialogThread) g_dialogThread = std::make_unique<zul::MainThreadCallWindow>();
         env.askPassword = &AskSharePassword;
     }
-    if (!env.ownNick)
-        env.ownNick = [] { return TIOption("Personal", "Nick").GetText(); };
-    if (!env.sleep)
-        env.sleep = [](int ms) { ::Sleep(static_cast<DWORD>(ms)); };
-    if (!env.nowMs)
-        env.nowMs = [] { return static_cast<std::int64_t>(::GetTickCount64()); };
+    if (!env.ownNick) env.ownNick = [] { return TIOption("Personal", "Nick").GetText(); };
+    if (!env.sleep) env.sleep = [](int ms) { ::Sleep(static_cast<DWORD>(ms)); };
+    if (!env.nowMs) env.nowMs = [] { return static_cast<std::int64_t>(::GetTickCount64()); };
     if (!env.showBusy)
         env.showBusy = [](TPListTree* tree, const std::string& text) -> std::shared_ptr<void> {
             auto slot = std::make_shared<zul::net::StatusSlot>();
             slot->Open(tree);
-            if (!slot->IsOpen())
-                return nullptr;
+            if (!slot->IsOpen()) return nullptr;
             slot->Show(text);
             return slot;
         };
@@ -150,7 +142,8 @@ void InstallPeerClient(PeerClientEnv env, std::function<TMFilesBuffer*()> filesB
     if (!env.statusValue)
         env.statusValue = [](const std::string& name, const std::string& value) {
             if (StatusManager)
-                StatusManager->SetValue(QuorString::istring(name.c_str()), QuorString::istring(value.c_str()));
+                StatusManager->SetValue(QuorString::istring(name.c_str()),
+                                        QuorString::istring(value.c_str()));
         };
     UninstallPeerClient();
     g_client = std::make_unique<PeerClient>(std::move(env));
@@ -164,17 +157,19 @@ void InstallPeerClient(PeerClientEnv env, std::function<TMFilesBuffer*()> filesB
 }
 
 void UninstallPeerClient() {
-    if (!g_client)
-        return;
+    if (!g_client) return;
     zul::net::SetPeerFileTransfer(nullptr);
-    if (GetPeerLink() == g_client.get())
-        SetPeerLink(nullptr);
+    if (GetPeerLink() == g_client.get()) SetPeerLink(nullptr);
     g_client.reset();
     g_dialogThread.reset();
 }
 
-PeerClient* InstalledPeerClient() { return g_client.get(); }
+PeerClient* InstalledPeerClient() {
+    return g_client.get();
+}
 
-std::unique_ptr<PeerChannel> MakeSocketChannel(TPListTree* tree) { return std::make_unique<UniSocketChannel>(tree); }
+std::unique_ptr<PeerChannel> MakeSocketChannel(TPListTree* tree) {
+    return std::make_unique<UniSocketChannel>(tree);
+}
 
 } // namespace plist

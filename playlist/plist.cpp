@@ -13,21 +13,23 @@ namespace {
 PeerLink* g_peer = nullptr;
 }
 
-void SetPeerLink(PeerLink* link) { g_peer = link; }
-PeerLink* GetPeerLink() { return g_peer; }
+void SetPeerLink(PeerLink* link) {
+    g_peer = link;
+}
+PeerLink* GetPeerLink() {
+    return g_peer;
+}
 
 static constexpr std::string_view kNetPrefix = ".\\Network\\";
 
 std::string NetworkPathUser(const std::string& path) {
-    if (!IStartsWith(path, kNetPrefix))
-        return {};
+    if (!IStartsWith(path, kNetPrefix)) return {};
     const std::string rest = path.substr(kNetPrefix.size());
     return rest.substr(0, rest.find('\\'));
 }
 
 std::string NetworkPathRemainder(const std::string& path) {
-    if (!IStartsWith(path, kNetPrefix))
-        return path;
+    if (!IStartsWith(path, kNetPrefix)) return path;
     const std::string rest = path.substr(kNetPrefix.size());
     const auto p = rest.find('\\');
     return p == std::string::npos ? std::string() : rest.substr(p + 1);
@@ -40,21 +42,20 @@ std::string UrlEntryName(const std::string& url) {
     while (!rest.empty() && rest.back() == '/')
         rest.pop_back();
     const auto slash = rest.find('/');
-    if (slash != std::string::npos)
-        return rest.substr(rest.rfind('/') + 1);
+    if (slash != std::string::npos) return rest.substr(rest.rfind('/') + 1);
     // The host alone, without a login or a port.
     const auto at = rest.rfind('@');
-    if (at != std::string::npos)
-        rest = rest.substr(at + 1);
+    if (at != std::string::npos) rest = rest.substr(at + 1);
     return rest.substr(0, rest.find(':'));
 }
 
-std::string OwnListFile(const std::string& folder) { return folder + "\\_" + LastComponent(folder); }
+std::string OwnListFile(const std::string& folder) {
+    return folder + "\\_" + LastComponent(folder);
+}
 
 ProfileFile LoadIni(const std::string& file) {
     ProfileFile f;
-    if (!f.Load(file))
-        f.Clear();
+    if (!f.Load(file)) f.Clear();
     return f;
 }
 
@@ -81,18 +82,18 @@ bool SafeChildName(const std::string& name, const std::string& folder) {
     return IsValidEntryName(name, LastComponent(folder));
 }
 
-std::string Candidate(const std::string& name, int i) { return i == 0 ? name : std::to_string(i - 1) + name; }
+std::string Candidate(const std::string& name, int i) {
+    return i == 0 ? name : std::to_string(i - 1) + name;
+}
 
 } // namespace plist
 
 using namespace plist;
 
 bool IsNetworkPath(const std::string& path) {
-    if (IStartsWith(path, kNetPrefix))
-        return true;
+    if (IStartsWith(path, kNetPrefix)) return true;
     for (const char* p : {"http://", "ftp://", "rdo://", "zul://", "mms://"})
-        if (IStartsWith(path, p))
-            return true;
+        if (IStartsWith(path, p)) return true;
     return false;
 }
 
@@ -126,22 +127,23 @@ TPList::TPList(const std::string& p, std::uint8_t shuffle, std::int8_t initialKi
 
 TPList::~TPList() {
     contentWalker.reset();
-    if (connected)
-        Disconnect();
+    if (connected) Disconnect();
 }
 
-std::string TPList::GetProgramDir() { return ProgramFolder(); }
-std::string TPList::GetListsDir() { return ProgramFolder() + "\\Lists"; }
+std::string TPList::GetProgramDir() {
+    return ProgramFolder();
+}
+std::string TPList::GetListsDir() {
+    return ProgramFolder() + "\\Lists";
+}
 
 void TPList::LoadLocal(int mode) {
     if (path == GetListsDir() + "\\.Sharings") {
         LoadSharedListsNode();
         return;
     }
-    if (kind == kKindUnclassified)
-        kind = GetPathKind(path);
-    if (mode == 2)
-        return;
+    if (kind == kKindUnclassified) kind = GetPathKind(path);
+    if (mode == 2) return;
     if (mode == 4) {
         ReadOwnProperties();
         return;
@@ -153,8 +155,7 @@ void TPList::LoadLocal(int mode) {
 }
 
 void TPList::ReadOwnProperties() {
-    if (kind == kKindFailure)
-        return;
+    if (kind == kKindFailure) return;
     const std::string parent = ParentPath(path);
     const std::string name = LastComponent(path);
     std::string file;
@@ -177,14 +178,11 @@ namespace {
 // Fills an entry from its section by load mode. container: an entry of dirinfo.di.
 void FillEntry(TPListElem& e, const ProfileFile& ini, int mode, bool container) {
     const std::string& s = e.Name;
-    if (mode == 1)
-        return;
+    if (mode == 1) return;
     if (mode == 8 || mode == 9) {
         e.Icon = ExpandPath(ini.ReadString(s, "Icon"));
-        if (!container)
-            e.Path = ExpandPath(ini.ReadString(s, "Path"));
-        if (mode == 9)
-            e.AdvProp = ParseAdvProp(ini.ReadString(s, "AdvProp"));
+        if (!container) e.Path = ExpandPath(ini.ReadString(s, "Path"));
+        if (mode == 9) e.AdvProp = ParseAdvProp(ini.ReadString(s, "AdvProp"));
         return;
     }
     e.Path = ExpandPath(ini.ReadString(s, "Path"));
@@ -217,15 +215,13 @@ void TPList::LoadFolder(int mode) {
             const ProfileFile ini = LoadIni(dirinfo);
             for (const std::string& v : ListValues(ini)) {
                 folderNames.push_back(v);
-                if (mode == 5)
-                    continue;
+                if (mode == 5) continue;
                 TPListElem e;
                 e.Name = v;
                 e.ListPath = path;
                 FillEntry(e, ini, mode, true);
                 elements.push_back(std::move(e));
-                if (mode == 1)
-                    break;
+                if (mode == 1) break;
             }
         }
         LoadListEntries(own, mode);
@@ -248,8 +244,7 @@ void TPList::LoadListFile(int mode) {
 // The entries of one list file (the node's own, or the folder's "_" list) in
 // the given load mode; their ListPath is this node's path.
 void TPList::LoadListEntries(const std::string& file, int mode) {
-    if (mode == 5)
-        return;
+    if (mode == 5) return;
     if (mode == 3) {
         ReadListSectionValues(file, listNames);
         return;
@@ -262,8 +257,7 @@ void TPList::LoadListEntries(const std::string& file, int mode) {
         e.ListPath = path;
         FillEntry(e, ini, mode, false);
         elements.push_back(std::move(e));
-        if (mode == 1)
-            return;
+        if (mode == 1) return;
     }
 }
 
@@ -314,16 +308,14 @@ void TPList::LoadNetwork(int mode, const std::string* address) {
     std::vector<fs::Entry> left;
     (void)fs::ListDir(mirror, left);
     for (const fs::Entry& e : left) {
-        if (e.name == "dirinfo.di" || e.name == "_NetTemp")
-            continue;
+        if (e.name == "dirinfo.di" || e.name == "_NetTemp") continue;
         const std::string p = mirror + "\\" + e.name;
         if (e.isDir)
             (void)conn.DeleteFolderTree(p, true);
         else
             (void)fs::RemoveFile(p);
     }
-    if (mode == 6)
-        return;
+    if (mode == 6) return;
 
     if (address) {
         if (!conn.ConnectToUser(*address, ownerTree, NetworkPathUser(path))) {
@@ -349,8 +341,7 @@ void TPList::LoadNetwork(int mode, const std::string* address) {
     }
     if (mode == 4) {
         kind = type;
-        if (link->GetRemoteProperties(conn, remainder) == -1)
-            return;
+        if (link->GetRemoteProperties(conn, remainder) == -1) return;
         Path = conn.Path;
         Image = conn.Image;
         HTML = conn.HTML;
@@ -369,8 +360,8 @@ void TPList::LoadNetwork(int mode, const std::string* address) {
         kind = kKindFailure;
         return;
     }
-    const std::string name = IsNetworkPath(path) && !IStartsWith(path, kNetPrefix) ? UrlEntryName(path)
-                                                                                    : LastComponent(path);
+    const std::string name =
+        IsNetworkPath(path) && !IStartsWith(path, kNetPrefix) ? UrlEntryName(path) : LastComponent(path);
     if (type == kKindElement) {
         path = mirror + "\\" + LastComponent(ParentPath(path)) + "\\" + name;
         return;
@@ -386,8 +377,7 @@ void TPList::LoadNetwork(int mode, const std::string* address) {
 bool TPList::ConnectToUser(const std::string& address, TPListTree* tree, const std::string& user) {
     PeerLink* link = GetPeerLink();
     connected = link && link->ConnectToUser(*this, address, tree, user);
-    if (connected)
-        peerAddress = address;
+    if (connected) peerAddress = address;
     return connected;
 }
 
@@ -399,13 +389,12 @@ int TPList::OpenNetworkPath(const std::string& netPath, TPListTree* tree) {
 }
 
 void TPList::Disconnect() {
-    if (connected && GetPeerLink())
-        GetPeerLink()->Disconnect(*this);
+    if (connected && GetPeerLink()) GetPeerLink()->Disconnect(*this);
     connected = false;
 }
 
-int TPList::DownloadListFile(const std::string& location, zul::net::TIMapedMemStream& stream, TPListTree* tree,
-                             const std::string* address) {
+int TPList::DownloadListFile(const std::string& location, zul::net::TIMapedMemStream& stream,
+                             TPListTree* tree, const std::string* address) {
     PeerLink* link = GetPeerLink();
     return link ? link->DownloadListFile(*this, location, stream, tree, address) : -1;
 }
@@ -414,22 +403,17 @@ int TPList::DownloadListFile(const std::string& location, zul::net::TIMapedMemSt
 
 int TPList::GetPathKind(const std::string& p) {
     const std::string root = GetListsDir();
-    if (p.compare(0, root.size(), root) != 0 || (p.size() > root.size() && p[root.size()] != '\\'))
-        return -1;
+    if (p.compare(0, root.size(), root) != 0 || (p.size() > root.size() && p[root.size()] != '\\')) return -1;
     // A path that climbs out with ".." is not a library path.
     for (std::size_t i = root.size(); i < p.size();) {
         std::size_t j = p.find('\\', i + 1);
-        if (j == std::string::npos)
-            j = p.size();
+        if (j == std::string::npos) j = p.size();
         const std::string c = p.substr(i + 1, j - i - 1);
-        if (c == "." || c == "..")
-            return -1;
+        if (c == "." || c == "..") return -1;
         i = j;
     }
-    if (fs::FileExists(p))
-        return 1;
-    if (fs::DirExists(p))
-        return 0;
+    if (fs::FileExists(p)) return 1;
+    if (fs::DirExists(p)) return 0;
     const std::string parent = ParentPath(p);
     const std::string name = LastComponent(p);
     std::string file;
@@ -443,15 +427,12 @@ int TPList::GetPathKind(const std::string& p) {
 }
 
 std::string TPList::TreePathToFilePath(std::span<const std::string> chain, int level) {
-    if (chain.empty() || level < 0 || level >= static_cast<int>(chain.size()))
-        return {};
+    if (chain.empty() || level < 0 || level >= static_cast<int>(chain.size())) return {};
     std::string result;
     for (std::size_t i = static_cast<std::size_t>(level) + 1; i < chain.size(); ++i)
         result += "\\" + chain[i];
-    if (level != 0)
-        return result.empty() ? result : result.substr(1);
-    if (chain[0] == "Network" || chain[0] == "Search Result")
-        return ".\\Network" + result;
+    if (level != 0) return result.empty() ? result : result.substr(1);
+    if (chain[0] == "Network" || chain[0] == "Search Result") return ".\\Network" + result;
     return GetListsDir() + result;
 }
 
@@ -465,34 +446,27 @@ std::string GetDataFilesDir(const std::string& listPath) {
     std::string list = listPath;
     {
         TPList node(listPath, 0, kKindUnclassified, 2);
-        if (node.kind == kKindElement)
-            list = ParentPath(listPath);
+        if (node.kind == kKindElement) list = ParentPath(listPath);
     }
     const std::string setting = DataFilesFolder();
-    if (setting.empty())
-        return {};
+    if (setting.empty()) return {};
     if (!fs::DirExists(setting) && !fs::CreateDir(setting)) {
         NumberedMessage(3);
         return {};
     }
     const std::string root = TPList::GetListsDir();
-    if (list == root)
-        return setting;
-    if (list.compare(0, root.size() + 1, root + "\\") != 0)
-        return {};
+    if (list == root) return setting;
+    if (list.compare(0, root.size() + 1, root + "\\") != 0) return {};
     std::string out = setting;
     std::string rel = list.substr(root.size() + 1);
     std::size_t i = 0;
     while (i <= rel.size()) {
         std::size_t j = rel.find('\\', i);
-        if (j == std::string::npos)
-            j = rel.size();
+        if (j == std::string::npos) j = rel.size();
         const std::string c = rel.substr(i, j - i);
-        if (c.empty() || c == "." || c == "..")
-            return {};
+        if (c.empty() || c == "." || c == "..") return {};
         out += "\\" + c;
-        if (!fs::DirExists(out) && !fs::CreateDir(out))
-            return {};
+        if (!fs::DirExists(out) && !fs::CreateDir(out)) return {};
         i = j + 1;
     }
     return out;
@@ -531,17 +505,14 @@ void LoadElementProperties(TPListElem& elem) {
 void SaveElementProperties(TPListElem& elem, std::string* newName) {
     TPList node(elem.ListPath + "\\" + elem.Name, 0, kKindUnclassified, 2);
     TPListElem copy = elem;
-    if (newName)
-        copy.Name = *newName;
+    if (newName) copy.Name = *newName;
     node.UpdateFromElement(copy, false);
     elem.Name = copy.Name;
-    if (newName)
-        *newName = copy.Name;
+    if (newName) *newName = copy.Name;
 }
 
 std::string ElementCaption(const TPListElem& elem, bool withList) {
-    if (!withList)
-        return elem.Name;
+    if (!withList) return elem.Name;
     return LastComponent(elem.ListPath) + "\\" + elem.Name;
 }
 
@@ -586,25 +557,21 @@ int TPList::NextContentElement(TPListElem& elem) {
     const int nLists = static_cast<int>(listNames.size());
     if (contentCursor < nLists) {
         const auto at = static_cast<std::size_t>(nFolders + contentCursor);
-        if (at >= elements.size())
-            return -1;
+        if (at >= elements.size()) return -1;
         elem = elements[at];
         ++contentCursor;
         return 0;
     }
     int k = contentCursor - nLists;
-    if (k >= nFolders)
-        return -1;
+    if (k >= nFolders) return -1;
     auto makeWalker = [&](int i) {
         contentWalker = std::make_unique<TPList>(path + "\\" + folderNames[static_cast<std::size_t>(i)],
                                                  shuffleFlag, kKindUnclassified, 0);
         contentWalker->BuildPlayOrder();
     };
-    if (!contentWalker)
-        makeWalker(k);
+    if (!contentWalker) makeWalker(k);
     for (;;) {
-        if (contentWalker->GetNextElement(elem) == 0)
-            return 0;
+        if (contentWalker->GetNextElement(elem) == 0) return 0;
         ++contentCursor;
         if (contentCursor >= nFolders + nLists) {
             contentWalker.reset();
@@ -615,11 +582,9 @@ int TPList::NextContentElement(TPListElem& elem) {
 }
 
 int TPList::GetNextElement(TPListElem& elem) {
-    if (playOrder.empty())
-        return -1;
+    if (playOrder.empty()) return -1;
     if (playCursor >= static_cast<int>(playOrder.size())) {
-        if (!loopFlag)
-            return -1;
+        if (!loopFlag) return -1;
         playCursor = 0;
     }
     elem = playOrder[static_cast<std::size_t>(playCursor++)];
@@ -627,13 +592,11 @@ int TPList::GetNextElement(TPListElem& elem) {
 }
 
 int TPList::GetPrevElement(TPListElem& elem) {
-    if (playOrder.empty())
-        return -1;
+    if (playOrder.empty()) return -1;
     if (playCursor > static_cast<int>(playOrder.size()))
         playCursor = static_cast<std::int32_t>(playOrder.size());
     if (playCursor <= 0) {
-        if (!loopFlag)
-            return -1;
+        if (!loopFlag) return -1;
         playCursor = static_cast<std::int32_t>(playOrder.size());
     }
     elem = playOrder[static_cast<std::size_t>(--playCursor)];
@@ -641,8 +604,7 @@ int TPList::GetPrevElement(TPListElem& elem) {
 }
 
 int TPList::GetElementAt(int n, TPListElem& elem) const {
-    if (n < 0 || n >= static_cast<int>(playOrder.size()))
-        return -1;
+    if (n < 0 || n >= static_cast<int>(playOrder.size())) return -1;
     elem = playOrder[static_cast<std::size_t>(n)];
     return 0;
 }

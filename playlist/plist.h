@@ -95,8 +95,7 @@ class TPList {
     // The owner tree shows this node's status; a standing connection takes it on too.
     void SetOwnerTree(TPListTree* tree) {
         ownerTree = tree;
-        if (const auto c = std::atomic_load(&peerConnection))
-            c->SetStatusTree(tree);
+        if (const auto c = std::atomic_load(&peerConnection)) c->SetStatusTree(tree);
     }
     [[nodiscard]] int GetChildKind(int n) const { return n < static_cast<int>(folderNames.size()) ? 0 : 2; }
     [[nodiscard]] int GetKind() const { return kind; }
@@ -107,8 +106,7 @@ class TPList {
     void SetStopFlag(bool stop) {
         stopFlag = stop ? 1 : 0;
         // Called from another thread while the node's own thread may be replacing the connection.
-        if (const auto c = std::atomic_load(&peerConnection))
-            c->SetStop(stop);
+        if (const auto c = std::atomic_load(&peerConnection)) c->SetStop(stop);
     }
 
     // --- paths and list files ---
@@ -160,8 +158,8 @@ class TPList {
     // 1 shared, 0 not shared (out texts untouched). When the stored password cannot
     // be turned back, locked is set and password is empty: the share is then
     // protected and no password may open it.
-    [[nodiscard]] int GetSharedListInfo(const std::string& fullPath, std::string& password, std::string& comment,
-                                        bool& locked);
+    [[nodiscard]] int GetSharedListInfo(const std::string& fullPath, std::string& password,
+                                        std::string& comment, bool& locked);
 
     // --- network node (the peer client fills these through plist::PeerLink) ---
     [[nodiscard]] bool ConnectToUser(const std::string& address, TPListTree* tree, const std::string& user);
@@ -216,8 +214,8 @@ void SaveElementProperties(TPListElem& elem, std::string* newName);
 [[nodiscard]] bool IsNetworkPath(const std::string& path);
 [[nodiscard]] std::string GetDataFilesDir(const std::string& listPath);
 // 1 written, 0 nothing written (the file could not be saved).
-[[nodiscard]] int WriteListSection(const std::string& file, const TStringList& names, const TStringList* erase,
-                                   const std::vector<TPListElem>* elems);
+[[nodiscard]] int WriteListSection(const std::string& file, const TStringList& names,
+                                   const TStringList* erase, const std::vector<TPListElem>* elems);
 [[nodiscard]] bool ConvertListFileToFolder(const std::string& listPath);
 [[nodiscard]] std::string MakeFreeTargetName(const std::string& sourceFile, const std::string& targetFolder);
 bool ListFolderFiles(const std::string& folder, bool descend, TStringList& out);

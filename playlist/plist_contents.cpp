@@ -10,22 +10,17 @@ using namespace plist;
 // plain child name (a path that would leave the folder, "dirinfo.di", the own
 // list file) is never joined to the folder and touches nothing.
 bool TPList::DeleteChildFromDisk(const std::string& name) {
-    if (!SafeChildName(name, path))
-        return false;
+    if (!SafeChildName(name, path)) return false;
     const std::string child = path + "\\" + name;
-    if (fs::FileExists(child) && fs::RemoveFile(child))
-        return true;
-    if (!fs::Exists(child))
-        return true;
-    if (DeleteFolderTree(child, true) == 1 && !fs::Exists(child))
-        return true;
+    if (fs::FileExists(child) && fs::RemoveFile(child)) return true;
+    if (!fs::Exists(child)) return true;
+    if (DeleteFolderTree(child, true) == 1 && !fs::Exists(child)) return true;
     ShowMessageBox("Can not delete file " + child, "Warning.");
     return false;
 }
 
 void TPList::DeleteElement(int n) {
-    if (n < 0 || n >= static_cast<int>(elements.size()))
-        throw 0;
+    if (n < 0 || n >= static_cast<int>(elements.size())) throw 0;
     const std::string name = elements[static_cast<std::size_t>(n)].Name;
     UnshareList(path + "\\" + name);
     const int nFolders = static_cast<int>(folderNames.size());
@@ -36,8 +31,7 @@ void TPList::DeleteElement(int n) {
         ShiftListDown(ini, pos);
         ini.EraseSection(name);
         (void)ini.Save(file);
-        if (pos < static_cast<int>(listNames.size()))
-            listNames.erase(listNames.begin() + pos);
+        if (pos < static_cast<int>(listNames.size())) listNames.erase(listNames.begin() + pos);
     } else if (kind == kKindFolder) {
         ProfileFile ini = LoadIni(DirInfoFile(path));
         ShiftListDown(ini, n);
@@ -77,55 +71,45 @@ void TPList::DeleteAll() {
 
 int TPList::SaveContents(const TStringList* removedChildren, const TStringList* removedElements,
                          const std::vector<TPListElem>* describe) {
-    if (kind == kKindList)
-        return WriteListSection(path, listNames, removedElements, describe);
-    if (kind != kKindFolder)
-        return 0;
-    if (WriteListSection(DirInfoFile(path), folderNames, removedChildren, nullptr) == 0)
-        return 0;
+    if (kind == kKindList) return WriteListSection(path, listNames, removedElements, describe);
+    if (kind != kKindFolder) return 0;
+    if (WriteListSection(DirInfoFile(path), folderNames, removedChildren, nullptr) == 0) return 0;
     if (removedChildren)
         for (const std::string& name : *removedChildren)
             (void)DeleteChildFromDisk(name);
     return WriteListSection(OwnListFile(path), listNames, removedElements, describe);
 }
 
-bool TPList::CopyListInto(TPList& target, std::string& newName, bool downloadFiles, const std::string* address) {
+bool TPList::CopyListInto(TPList& target, std::string& newName, bool downloadFiles,
+                          const std::string* address) {
     if (target.kind == kKindList) {
-        if (!ConvertListFileToFolder(target.path))
-            return false;
+        if (!ConvertListFileToFolder(target.path)) return false;
         target.kind = kKindFolder;
     }
-    if (target.kind != kKindFolder)
-        return false;
+    if (target.kind != kKindFolder) return false;
     const std::string own = LastComponent(remoteFlag ? networkPath : path);
     std::string free;
     for (int i = 0; i < 200 && free.empty(); ++i) {
         const std::string c = Candidate(own, i);
-        if (!fs::Exists(target.path + "\\" + c))
-            free = c;
+        if (!fs::Exists(target.path + "\\" + c)) free = c;
     }
-    if (free.empty() || !SafeChildName(free, target.path))
-        return false;
+    if (free.empty() || !SafeChildName(free, target.path)) return false;
     newName = free;
     const std::string dest = target.path + "\\" + newName;
 
     if (remoteFlag == 1) {
         PeerLink* link = GetPeerLink();
-        if (!link)
-            return false;
+        if (!link) return false;
         if (address) {
-            if (!ConnectToUser(*address, ownerTree, NetworkPathUser(networkPath)))
-                return false;
+            if (!ConnectToUser(*address, ownerTree, NetworkPathUser(networkPath))) return false;
         } else if (OpenNetworkPath(networkPath, ownerTree) == -1) {
             return false;
         }
-        if (link->MirrorRemoteList(*this, target.path, NetworkPathRemainder(networkPath)) == -1)
-            return false;
+        if (link->MirrorRemoteList(*this, target.path, NetworkPathRemainder(networkPath)) == -1) return false;
         if (downloadFiles) {
             TPList fresh(dest, 0, kKindUnclassified, 0);
             const std::string data = GetDataFilesDir(dest);
-            if (data.empty() || link->DownloadElementFiles(fresh, data) == -1)
-                return false;
+            if (data.empty() || link->DownloadElementFiles(fresh, data) == -1) return false;
         }
         return true;
     }
@@ -133,25 +117,17 @@ bool TPList::CopyListInto(TPList& target, std::string& newName, bool downloadFil
     {
         ProfileFile ini = LoadIni(DirInfoFile(target.path));
         AppendListValue(ini, newName);
-        if (!Image.empty())
-            ini.WriteString(newName, "Image", HashForm(Image));
-        if (!HTML.empty())
-            ini.WriteString(newName, "HTML", HashForm(HTML));
-        if (!Icon.empty())
-            ini.WriteString(newName, "Icon", HashForm(Icon));
-        if (!IsAdvPropUnset(AdvProp))
-            ini.WriteString(newName, "AdvProp", FormatAdvProp(AdvProp));
-        if (!ini.Save(DirInfoFile(target.path)))
-            return false;
+        if (!Image.empty()) ini.WriteString(newName, "Image", HashForm(Image));
+        if (!HTML.empty()) ini.WriteString(newName, "HTML", HashForm(HTML));
+        if (!Icon.empty()) ini.WriteString(newName, "Icon", HashForm(Icon));
+        if (!IsAdvPropUnset(AdvProp)) ini.WriteString(newName, "AdvProp", FormatAdvProp(AdvProp));
+        if (!ini.Save(DirInfoFile(target.path))) return false;
     }
-    if (kind == kKindList)
-        return fs::CopyFileTo(path, dest, true);
-    if (kind != kKindFolder || !fs::CreateDir(dest))
-        return false;
+    if (kind == kKindList) return fs::CopyFileTo(path, dest, true);
+    if (kind != kKindFolder || !fs::CreateDir(dest)) return false;
     bool ok = true;
     for (const std::string& v : ListValues(LoadIni(DirInfoFile(path)))) {
-        if (v.empty() || !SafeChildName(v, path))
-            continue;
+        if (v.empty() || !SafeChildName(v, path)) continue;
         const std::string src = path + "\\" + v;
         if (fs::FileExists(src))
             ok = fs::CopyFileTo(src, dest + "\\" + v, true) && ok;
@@ -159,8 +135,7 @@ bool TPList::CopyListInto(TPList& target, std::string& newName, bool downloadFil
             ok = CopyFolderTree(src, dest + "\\" + v) && ok;
     }
     const std::string copiedOwn = dest + "\\_" + LastComponent(path);
-    if (fs::FileExists(OwnListFile(path)))
-        ok = fs::CopyFileTo(OwnListFile(path), copiedOwn, true) && ok;
+    if (fs::FileExists(OwnListFile(path))) ok = fs::CopyFileTo(OwnListFile(path), copiedOwn, true) && ok;
     if (fs::FileExists(DirInfoFile(path)))
         ok = fs::CopyFileTo(DirInfoFile(path), DirInfoFile(dest), true) && ok;
     if (newName != LastComponent(path) && fs::FileExists(copiedOwn))
@@ -171,31 +146,22 @@ bool TPList::CopyListInto(TPList& target, std::string& newName, bool downloadFil
 // ---------------------------------------------------------------- folder walks
 
 bool TPList::CopyFolderTree(const std::string& source, const std::string& target) {
-    if (source.empty())
-        return false;
+    if (source.empty()) return false;
     if (source.back() != '\\') {
-        if (fs::FileExists(source))
-            return fs::CopyFileTo(source, target, true);
-        if (!fs::DirExists(target) && !fs::CreateDir(target))
-            return false;
+        if (fs::FileExists(source)) return fs::CopyFileTo(source, target, true);
+        if (!fs::DirExists(target) && !fs::CreateDir(target)) return false;
     }
     std::string src = source, dst = target;
-    if (src.back() != '\\')
-        src += '\\';
-    if (dst.empty() || dst.back() != '\\')
-        dst += '\\';
+    if (src.back() != '\\') src += '\\';
+    if (dst.empty() || dst.back() != '\\') dst += '\\';
     std::vector<fs::Entry> entries;
-    if (!fs::ListDir(src, entries))
-        return false;
+    if (!fs::ListDir(src, entries)) return false;
     for (const fs::Entry& e : entries) {
         if (e.isDir) {
             // A junction or link is not followed: it could lead anywhere on the disk.
-            if (e.isReparse)
-                continue;
-            if (!fs::DirExists(dst + e.name) && !fs::CreateDir(dst + e.name))
-                return false;
-            if (!CopyFolderTree(src + e.name + "\\", dst + e.name + "\\"))
-                return false;
+            if (e.isReparse) continue;
+            if (!fs::DirExists(dst + e.name) && !fs::CreateDir(dst + e.name)) return false;
+            if (!CopyFolderTree(src + e.name + "\\", dst + e.name + "\\")) return false;
         } else if (!fs::CopyFileTo(src + e.name, dst + e.name, true)) {
             return false;
         }
@@ -210,14 +176,11 @@ namespace {
 bool InsideProgramFolder(const std::string& folder) {
     const std::string root = fs::FullPath(ProgramFolder());
     const std::string full = fs::FullPath(folder);
-    if (root.empty() || full.empty() || full.size() <= root.size() + 1)
-        return false;
-    if (!IStartsWith(full, root) || (full[root.size()] != '\\' && full[root.size()] != '/'))
-        return false;
+    if (root.empty() || full.empty() || full.size() <= root.size() + 1) return false;
+    if (!IStartsWith(full, root) || (full[root.size()] != '\\' && full[root.size()] != '/')) return false;
     for (std::size_t i = root.size() + 1; i <= full.size(); ++i)
         if (i == full.size() || full[i] == '\\' || full[i] == '/')
-            if (fs::IsReparsePoint(full.substr(0, i)) && i != full.size())
-                return false;
+            if (fs::IsReparsePoint(full.substr(0, i)) && i != full.size()) return false;
     return true;
 }
 
@@ -226,19 +189,16 @@ bool InsideProgramFolder(const std::string& folder) {
 int TPList::DeleteFolderTree(const std::string& folder, bool top) {
     if (top) {
         removalDepth = 0;
-        if (!InsideProgramFolder(folder))
-            return 0;
+        if (!InsideProgramFolder(folder)) return 0;
         // The folder itself being a link: remove the link, never what it points at.
         std::string self = folder;
         while (self.size() > 1 && self.back() == '\\')
             self.pop_back();
-        if (fs::IsReparsePoint(self))
-            return fs::RemoveDir(self) ? 1 : 0;
+        if (fs::IsReparsePoint(self)) return fs::RemoveDir(self) ? 1 : 0;
     }
     ++removalDepth;
     std::string dir = folder;
-    if (dir.empty() || dir.back() != '\\')
-        dir += '\\';
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
     std::vector<fs::Entry> entries;
     (void)fs::ListDir(dir, entries);
     int result = 1;
@@ -254,8 +214,7 @@ int TPList::DeleteFolderTree(const std::string& folder, bool top) {
                 --removalDepth;
                 return 0;
             }
-            if (!fs::RemoveFile(p))
-                result = 0;
+            if (!fs::RemoveFile(p)) result = 0;
         }
     }
     (void)fs::RemoveDir(dir.substr(0, dir.size() - 1));
@@ -265,8 +224,7 @@ int TPList::DeleteFolderTree(const std::string& folder, bool top) {
 
 bool ListFolderFiles(const std::string& folder, bool descend, TStringList& out) {
     std::string dir = folder;
-    if (dir.empty() || dir.back() != '\\')
-        dir += '\\';
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
     std::vector<fs::Entry> entries;
     (void)fs::ListDir(dir, entries);
     for (const fs::Entry& e : entries) {
@@ -280,8 +238,7 @@ bool ListFolderFiles(const std::string& folder, bool descend, TStringList& out) 
 
 bool ListFolderEntries(const std::string& folder, TStringList& out) {
     std::string dir = folder;
-    if (dir.empty() || dir.back() != '\\')
-        dir += '\\';
+    if (dir.empty() || dir.back() != '\\') dir += '\\';
     std::vector<fs::Entry> entries;
     (void)fs::ListDir(dir, entries);
     for (const fs::Entry& e : entries)

@@ -13,8 +13,7 @@ namespace plist {
 // already holds keys stays as it is.
 static bool EnsureEmptyList(const std::string& file) {
     ProfileFile ini = LoadIni(file);
-    if (ini.HasSection("List"))
-        return true;
+    if (ini.HasSection("List")) return true;
     ini.EmptySection("List");
     return ini.Save(file);
 }
@@ -25,8 +24,7 @@ static bool ListInDirInfo(const std::string& folder, const std::string& name, bo
     bool found = false;
     for (const std::string& v : ListValues(ini))
         found = found || v == name;
-    if (found && !force)
-        return true;
+    if (found && !force) return true;
     AppendListValue(ini, name);
     return ini.Save(DirInfoFile(folder));
 }
@@ -34,8 +32,7 @@ static bool ListInDirInfo(const std::string& folder, const std::string& name, bo
 // The first free candidate among 200 in the folder: index, or -1.
 static int FirstFreeIn(const std::string& folder, const std::string& name) {
     for (int i = 0; i < 200; ++i)
-        if (!fs::Exists(folder + "\\" + Candidate(name, i)))
-            return i;
+        if (!fs::Exists(folder + "\\" + Candidate(name, i))) return i;
     return -1;
 }
 
@@ -45,74 +42,57 @@ static int FirstFreeIn(const std::string& folder, const std::string& name) {
 // one was chosen); otherwise the existing entry of that name is reused.
 static bool ChooseNewName(const std::string& folder, std::string& name, bool unique, bool& create) {
     const int free = FirstFreeIn(folder, name);
-    if (free < 0)
-        return false;
+    if (free < 0) return false;
     create = free == 0 || unique;
-    if (unique && free != 0)
-        name = Candidate(name, free);
+    if (unique && free != 0) name = Candidate(name, free);
     return true;
 }
 
-int CreateChildIn(const std::string& folder, std::string& name, bool unique, bool listInFolder, bool checkName) {
-    if (checkName ? !SafeChildName(name, folder) : !IsValidEntryName(name))
-        return 0;
+int CreateChildIn(const std::string& folder, std::string& name, bool unique, bool listInFolder,
+                  bool checkName) {
+    if (checkName ? !SafeChildName(name, folder) : !IsValidEntryName(name)) return 0;
     bool create = false;
-    if (!ChooseNewName(folder, name, unique, create))
-        return 0;
+    if (!ChooseNewName(folder, name, unique, create)) return 0;
     const std::string file = folder + "\\" + name;
-    if (create && !fs::CreateNewFile(file))
-        return 0;
-    if (!EnsureEmptyList(file))
-        return 0;
-    if (listInFolder && !ListInDirInfo(folder, name, unique))
-        return 0;
+    if (create && !fs::CreateNewFile(file)) return 0;
+    if (!EnsureEmptyList(file)) return 0;
+    if (listInFolder && !ListInDirInfo(folder, name, unique)) return 0;
     return 1;
 }
 
 int CreateSubFolderIn(const std::string& folder, std::string& name, bool unique, bool listInFolder) {
-    if (!SafeChildName(name, folder))
-        return 0;
+    if (!SafeChildName(name, folder)) return 0;
     bool create = false;
-    if (!ChooseNewName(folder, name, unique, create))
-        return 0;
+    if (!ChooseNewName(folder, name, unique, create)) return 0;
     const std::string sub = folder + "\\" + name;
-    if (create && !fs::CreateDir(sub))
-        return 0;
+    if (create && !fs::CreateDir(sub)) return 0;
     if (!(fs::FileExists(DirInfoFile(sub)) && !unique) && !WriteFileAtomic(DirInfoFile(sub), "") && unique)
         return 0;
     std::string own = "_" + name;
-    if (CreateChildIn(sub, own, unique, false, false) == 0)
-        return 0;
-    if (!EnsureEmptyList(DirInfoFile(sub)))
-        return 0;
-    if (listInFolder && !ListInDirInfo(folder, name, false))
-        return 0;
+    if (CreateChildIn(sub, own, unique, false, false) == 0) return 0;
+    if (!EnsureEmptyList(DirInfoFile(sub))) return 0;
+    if (listInFolder && !ListInDirInfo(folder, name, false)) return 0;
     return 1;
 }
 
 } // namespace plist
 
 int TPList::CreateChild(std::string& name, bool unique, bool listInFolder) {
-    if (kind != kKindFolder)
-        return 0;
+    if (kind != kKindFolder) return 0;
     return CreateChildIn(path, name, unique, listInFolder, true);
 }
 
 int TPList::CreateSubFolder(std::string& name, bool unique, bool listInFolder) {
-    if (kind != kKindFolder)
-        return 0;
+    if (kind != kKindFolder) return 0;
     return CreateSubFolderIn(path, name, unique, listInFolder);
 }
 
 bool ConvertListFileToFolder(const std::string& listPath) {
-    if (!fs::FileExists(listPath))
-        return false;
+    if (!fs::FileExists(listPath)) return false;
     std::string aside;
     for (int i = 0; i < 200 && aside.empty(); ++i)
-        if (!fs::Exists(listPath + std::to_string(i)))
-            aside = listPath + std::to_string(i);
-    if (aside.empty() || !fs::MoveFileTo(listPath, aside))
-        return false;
+        if (!fs::Exists(listPath + std::to_string(i))) aside = listPath + std::to_string(i);
+    if (aside.empty() || !fs::MoveFileTo(listPath, aside)) return false;
     const std::string parent = ParentPath(listPath);
     std::string name = LastComponent(listPath);
     TPList parentNode(parent, 0, kKindUnclassified, 2);
@@ -136,37 +116,27 @@ std::string MakeFreeTargetName(const std::string& sourceFile, const std::string&
 }
 
 int TPList::AddElement(TPListElem& elem, int copyFiles) {
-    if (kind != kKindFolder && kind != kKindList)
-        return -1;
-    if (!IsValidElementName(elem.Name))
-        return -1;
+    if (kind != kKindFolder && kind != kKindList) return -1;
+    if (!IsValidElementName(elem.Name)) return -1;
     const std::string file = kind == kKindList ? path : OwnListFile(path);
     ProfileFile ini = LoadIni(file);
     std::string name;
     for (int i = 0; i < 200 && name.empty(); ++i) {
         const std::string c = Candidate(elem.Name, i);
-        if (ini.ReadString(c, "Path", "Empty1") == "Empty1")
-            name = c;
+        if (ini.ReadString(c, "Path", "Empty1") == "Empty1") name = c;
     }
-    if (name.empty())
-        return -1;
+    if (name.empty()) return -1;
     elem.Name = name;
     // A free name may still have a section without "Path": it is written over.
     ini.EraseSection(name);
     AppendListValue(ini, name);
-    if (!elem.Path.empty())
-        ini.WriteString(name, "Path", HashForm(elem.Path));
+    if (!elem.Path.empty()) ini.WriteString(name, "Path", HashForm(elem.Path));
     ini.WriteString(name, "Description", name);
-    if (!elem.Image.empty())
-        ini.WriteString(name, "Image", HashForm(elem.Image));
-    if (!elem.HTML.empty())
-        ini.WriteString(name, "HTML", HashForm(elem.HTML));
-    if (!elem.Icon.empty())
-        ini.WriteString(name, "Icon", HashForm(elem.Icon));
-    if (!IsAdvPropUnset(elem.AdvProp))
-        ini.WriteString(name, "AdvProp", FormatAdvProp(elem.AdvProp));
-    if (!ini.Save(file))
-        return -1;
+    if (!elem.Image.empty()) ini.WriteString(name, "Image", HashForm(elem.Image));
+    if (!elem.HTML.empty()) ini.WriteString(name, "HTML", HashForm(elem.HTML));
+    if (!elem.Icon.empty()) ini.WriteString(name, "Icon", HashForm(elem.Icon));
+    if (!IsAdvPropUnset(elem.AdvProp)) ini.WriteString(name, "AdvProp", FormatAdvProp(elem.AdvProp));
+    if (!ini.Save(file)) return -1;
     if (copyFiles == 1) {
         const std::string data = GetDataFilesDir(path);
         if (data.empty()) {
@@ -176,18 +146,18 @@ int TPList::AddElement(TPListElem& elem, int copyFiles) {
         if (IsNetworkPath(elem.Path)) {
             PeerLink* link = GetPeerLink();
             TPList node(path + "\\" + name, 0, kKindUnclassified, 8);
-            if (!link || link->DownloadElementFiles(node, data) == -1)
-                return -1;
+            if (!link || link->DownloadElementFiles(node, data) == -1) return -1;
         } else {
             TPListElem copied = elem;
             struct Slot {
                 std::string* value;
                 const char* key;
-            } slots[] = {{&copied.Path, "Path"}, {&copied.Image, "Image"}, {&copied.HTML, "HTML"},
+            } slots[] = {{&copied.Path, "Path"},
+                         {&copied.Image, "Image"},
+                         {&copied.HTML, "HTML"},
                          {&copied.Icon, "Icon"}};
             for (const Slot& s : slots) {
-                if (s.value->empty())
-                    continue;
+                if (s.value->empty()) continue;
                 const std::string target = MakeFreeTargetName(*s.value, data);
                 if (!fs::CopyFileTo(*s.value, target, false)) {
                     (void)ini.Save(file);
@@ -196,8 +166,7 @@ int TPList::AddElement(TPListElem& elem, int copyFiles) {
                 *s.value = target;
                 ini.WriteString(name, s.key, DollarForm(target));
             }
-            if (!ini.Save(file))
-                return -1;
+            if (!ini.Save(file)) return -1;
             elem = copied;
         }
     }
@@ -220,28 +189,25 @@ bool EnsureSpecial(TPListTree* tree, const std::string& name, bool folder, int m
     }
     TPList entry(root + "\\" + name, 0, kKindUnclassified, 2);
     const int wantKind = folder ? kKindFolder : kKindList;
-    if (entry.kind == wantKind && listed)
-        return true;
+    if (entry.kind == wantKind && listed) return true;
     TPList rootNode;
     rootNode.path = root;
     rootNode.kind = kKindFolder;
     std::string made = name;
-    const int ok = folder ? rootNode.CreateSubFolder(made, false, true) : rootNode.CreateChild(made, false, true);
+    const int ok =
+        folder ? rootNode.CreateSubFolder(made, false, true) : rootNode.CreateChild(made, false, true);
     if (ok == 0 || made != name || TPList::GetPathKind(root + "\\" + name) != wantKind) {
         NumberedMessage(message);
         return false;
     }
-    if (tree && Hooks().treeAddRootChild)
-        Hooks().treeAddRootChild(tree, name, folder ? 0 : 2);
+    if (tree && Hooks().treeAddRootChild) Hooks().treeAddRootChild(tree, name, folder ? 0 : 2);
     return true;
 }
 
 bool PrepareTree(TPListTree* tree) {
-    if (!tree)
-        return true;
+    if (!tree) return true;
     auto& h = Hooks();
-    if (h.treeHasRoot && !h.treeHasRoot(tree) && h.treeInitView)
-        h.treeInitView(tree);
+    if (h.treeHasRoot && !h.treeHasRoot(tree) && h.treeInitView) h.treeInitView(tree);
     return h.treeHasRoot && h.treeHasRoot(tree);
 }
 
@@ -253,8 +219,7 @@ bool TPList::EnsureFavoritesLists(TPListTree* tree) {
 }
 
 bool TPList::EnsureDownloadLists(TPListTree* tree) {
-    if (!PrepareTree(tree))
-        return false;
+    if (!PrepareTree(tree)) return false;
     return EnsureSpecial(tree, "Downloaded", true, 7) && EnsureSpecial(tree, "Current Downloads", false, 8);
 }
 
@@ -264,19 +229,16 @@ int TPList::Rename(std::string& newName) {
     const std::string parent = ParentPath(path);
     const std::string oldName = LastComponent(path);
     if (kind == kKindElement) {
-        if (!IsValidElementName(newName))
-            return 0;
+        if (!IsValidElementName(newName)) return 0;
         TPList parentNode(parent, 0, kKindUnclassified, 2);
         const std::string file = parentNode.kind == kKindFolder ? OwnListFile(parent) : parent;
         ProfileFile ini = LoadIni(file);
         std::string free;
         for (int i = 0; i < 200 && free.empty(); ++i) {
             const std::string c = Candidate(newName, i);
-            if (ini.SectionKeys(c).empty())
-                free = c;
+            if (ini.SectionKeys(c).empty()) free = c;
         }
-        if (free.empty())
-            return 0;
+        if (free.empty()) return 0;
         newName = free;
         for (const auto& [k, v] : ini.SectionPairs("List"))
             if (v == oldName) {
@@ -287,38 +249,27 @@ int TPList::Rename(std::string& newName) {
                           ht = ini.ReadString(oldName, "HTML"), ic = ini.ReadString(oldName, "Icon");
         const TAdvProp adv = ParseAdvProp(ini.ReadString(oldName, "AdvProp"));
         ini.EraseSection(oldName);
-        if (!p.empty())
-            ini.WriteString(newName, "Path", HashForm(ExpandPath(p)));
+        if (!p.empty()) ini.WriteString(newName, "Path", HashForm(ExpandPath(p)));
         ini.WriteString(newName, "Description", newName);
-        if (!im.empty())
-            ini.WriteString(newName, "Image", HashForm(ExpandPath(im)));
-        if (!ht.empty())
-            ini.WriteString(newName, "HTML", HashForm(ExpandPath(ht)));
-        if (!ic.empty())
-            ini.WriteString(newName, "Icon", HashForm(ExpandPath(ic)));
-        if (!IsAdvPropUnset(adv))
-            ini.WriteString(newName, "AdvProp", FormatAdvProp(adv));
-        if (!ini.Save(file))
-            return 0;
+        if (!im.empty()) ini.WriteString(newName, "Image", HashForm(ExpandPath(im)));
+        if (!ht.empty()) ini.WriteString(newName, "HTML", HashForm(ExpandPath(ht)));
+        if (!ic.empty()) ini.WriteString(newName, "Icon", HashForm(ExpandPath(ic)));
+        if (!IsAdvPropUnset(adv)) ini.WriteString(newName, "AdvProp", FormatAdvProp(adv));
+        if (!ini.Save(file)) return 0;
         RenameSharedList(path, parent + "\\" + newName);
         return 1;
     }
-    if (kind != kKindFolder && kind != kKindList)
-        return 0;
-    if (!SafeChildName(newName, parent))
-        return 0;
+    if (kind != kKindFolder && kind != kKindList) return 0;
+    if (!SafeChildName(newName, parent)) return 0;
     const int freeIdx = FirstFreeIn(parent, newName);
-    if (freeIdx < 0)
-        return 0;
+    if (freeIdx < 0) return 0;
     const std::string chosen = Candidate(newName, freeIdx);
     const std::string ownOld = path + "\\_" + oldName;
     const std::string ownNew = path + "\\_" + chosen;
     const bool hasOwn = kind == kKindFolder && fs::FileExists(ownOld);
-    if (hasOwn && !fs::MoveFileTo(ownOld, ownNew))
-        return 0;
+    if (hasOwn && !fs::MoveFileTo(ownOld, ownNew)) return 0;
     if (!fs::MoveFileTo(path, parent + "\\" + chosen)) {
-        if (hasOwn)
-            (void)fs::MoveFileTo(ownNew, ownOld);
+        if (hasOwn) (void)fs::MoveFileTo(ownNew, ownOld);
         return 0;
     }
     newName = chosen;
@@ -331,8 +282,7 @@ int TPList::Rename(std::string& newName) {
     const auto pairs = ini.SectionPairs(oldName);
     for (const auto& [k, v] : pairs)
         ini.WriteString(newName, k, v);
-    if (!pairs.empty())
-        ini.EraseSection(oldName);
+    if (!pairs.empty()) ini.EraseSection(oldName);
     (void)ini.Save(DirInfoFile(parent));
     RenameSharedList(path, parent + "\\" + newName);
     return 0;
@@ -375,24 +325,18 @@ int TPList::StoreProperties(TPListElem& elem, bool copyFiles) {
     }
     ProfileFile ini = LoadIni(file);
     if (kind == kKindElement) {
-        if (!elem.Image.empty())
-            ini.WriteString(name, "Image", DollarForm(elem.Image));
-        if (!elem.HTML.empty())
-            ini.WriteString(name, "HTML", DollarForm(elem.HTML));
-        if (!elem.Icon.empty())
-            ini.WriteString(name, "Icon", DollarForm(elem.Icon));
-        if (!IsAdvPropUnset(elem.AdvProp))
-            ini.WriteString(name, "AdvProp", FormatAdvProp(elem.AdvProp));
+        if (!elem.Image.empty()) ini.WriteString(name, "Image", DollarForm(elem.Image));
+        if (!elem.HTML.empty()) ini.WriteString(name, "HTML", DollarForm(elem.HTML));
+        if (!elem.Icon.empty()) ini.WriteString(name, "Icon", DollarForm(elem.Icon));
+        if (!IsAdvPropUnset(elem.AdvProp)) ini.WriteString(name, "AdvProp", FormatAdvProp(elem.AdvProp));
     } else {
         ini.WriteString(name, "Image", DollarForm(elem.Image));
         ini.WriteString(name, "HTML", DollarForm(elem.HTML));
         ini.WriteString(name, "Icon", DollarForm(elem.Icon));
         ini.WriteString(name, "AdvProp", FormatAdvProp(elem.AdvProp));
     }
-    if (!ini.Save(file))
-        return -1;
-    if (!copyFiles)
-        return 0;
+    if (!ini.Save(file)) return -1;
+    if (!copyFiles) return 0;
     const std::string data = GetDataFilesDir(path);
     if (data.empty()) {
         NumberedMessage(4);
@@ -403,8 +347,7 @@ int TPList::StoreProperties(TPListElem& elem, bool copyFiles) {
         const char* key;
     } slots[] = {{&elem.Image, "Image"}, {&elem.HTML, "HTML"}, {&elem.Icon, "Icon"}};
     for (const Slot& s : slots) {
-        if (s.value->empty() || ParentPath(ExpandPath(*s.value)) == data)
-            continue;
+        if (s.value->empty() || ParentPath(ExpandPath(*s.value)) == data) continue;
         const std::string target = MakeFreeTargetName(ExpandPath(*s.value), data);
         if (!fs::CopyFileTo(ExpandPath(*s.value), target, false)) {
             (void)ini.Save(file);
@@ -425,8 +368,7 @@ bool TPList::ReorderEntries(const TStringList& names) {
     if (kind == kKindList) {
         ProfileFile ini = LoadIni(path);
         const auto keys = ini.SectionKeys("List");
-        if (keys.size() != names.size())
-            return false;
+        if (keys.size() != names.size()) return false;
         rewrite(ini, keys, names, 0);
         return ini.Save(path);
     }
@@ -435,8 +377,7 @@ bool TPList::ReorderEntries(const TStringList& names) {
         ProfileFile own = LoadIni(OwnListFile(path));
         const auto dk = dir.SectionKeys("List");
         const auto fk = own.SectionKeys("List");
-        if (dk.size() + fk.size() != names.size())
-            return false;
+        if (dk.size() + fk.size() != names.size()) return false;
         rewrite(dir, dk, names, 0);
         rewrite(own, fk, names, dk.size());
         return dir.Save(DirInfoFile(path)) && own.Save(OwnListFile(path));

@@ -10,7 +10,9 @@ namespace plist {
 
 // The folder's own list file: folder + "\_" + the folder's last component.
 [[nodiscard]] std::string OwnListFile(const std::string& folder);
-[[nodiscard]] inline std::string DirInfoFile(const std::string& folder) { return folder + "\\dirinfo.di"; }
+[[nodiscard]] inline std::string DirInfoFile(const std::string& folder) {
+    return folder + "\\dirinfo.di";
+}
 
 [[nodiscard]] ProfileFile LoadIni(const std::string& file);
 
@@ -28,7 +30,8 @@ void ShiftListDown(ProfileFile& ini, int n);
 // Creation primitives on a folder path (the node operations wrap them).
 [[nodiscard]] int CreateChildIn(const std::string& folder, std::string& name, bool unique, bool listInFolder,
                                 bool checkName);
-[[nodiscard]] int CreateSubFolderIn(const std::string& folder, std::string& name, bool unique, bool listInFolder);
+[[nodiscard]] int CreateSubFolderIn(const std::string& folder, std::string& name, bool unique,
+                                    bool listInFolder);
 
 // Names with a decimal prefix: plain, then "0" + name ... (count - 1 candidates numbered).
 [[nodiscard]] std::string Candidate(const std::string& name, int i);

@@ -28,16 +28,12 @@ ProfileFile ProfileFile::Parse(std::string_view bytes) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         std::size_t end = bytes.find_first_of("\r\n", pos);
-        if (end == std::string_view::npos)
-            end = bytes.size();
+        if (end == std::string_view::npos) end = bytes.size();
         std::string_view line = Trim(bytes.substr(pos, end - pos));
         pos = end;
-        if (pos < bytes.size() && bytes[pos] == '\r')
-            ++pos;
-        if (pos < bytes.size() && bytes[pos] == '\n')
-            ++pos;
-        if (line.empty())
-            continue;
+        if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+        if (line.empty()) continue;
         if (line.front() == '[') {
             const auto close = line.rfind(']');
             const std::string_view name =
@@ -65,8 +61,7 @@ std::string ProfileFile::Serialize() const {
     bool first = true;
     for (const Section& s : sections_) {
         if (s.header) {
-            if (!first)
-                out += "\r\n";
+            if (!first) out += "\r\n";
             out += "[" + s.name + "]\r\n";
         }
         first = false;
@@ -86,46 +81,43 @@ bool ProfileFile::Load(const std::string& path) {
     sections_.clear();
     std::string bytes;
     bool missing = false;
-    if (!ReadWholeFile(path, bytes, missing))
-        return missing;
+    if (!ReadWholeFile(path, bytes, missing)) return missing;
     *this = Parse(bytes);
     return true;
 }
 
-bool ProfileFile::Save(const std::string& path) const { return WriteFileAtomic(path, Serialize()); }
+bool ProfileFile::Save(const std::string& path) const {
+    return WriteFileAtomic(path, Serialize());
+}
 
 ProfileFile::Section* ProfileFile::Find(std::string_view name) {
     for (Section& s : sections_)
-        if (s.header && IEquals(s.name, name))
-            return &s;
+        if (s.header && IEquals(s.name, name)) return &s;
     return nullptr;
 }
 
 const ProfileFile::Section* ProfileFile::Find(std::string_view name) const {
     for (const Section& s : sections_)
-        if (s.header && IEquals(s.name, name))
-            return &s;
+        if (s.header && IEquals(s.name, name)) return &s;
     return nullptr;
 }
 
 ProfileFile::Section& ProfileFile::FindOrAdd(std::string_view name) {
-    if (Section* s = Find(name))
-        return *s;
+    if (Section* s = Find(name)) return *s;
     sections_.push_back(Section{std::string(Trim(name)), true, {}});
     return sections_.back();
 }
 
 std::optional<std::string> ProfileFile::Get(std::string_view section, std::string_view key) const {
     const Section* s = Find(section);
-    if (!s)
-        return std::nullopt;
+    if (!s) return std::nullopt;
     for (const Line& l : s->lines)
-        if (l.value && IEquals(l.key, key))
-            return Unquote(*l.value);
+        if (l.value && IEquals(l.key, key)) return Unquote(*l.value);
     return std::nullopt;
 }
 
-std::string ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+std::string ProfileFile::ReadString(std::string_view section, std::string_view key,
+                                    std::string_view def) const {
     auto v = Get(section, key);
     return v ? *v : std::string(def);
 }
@@ -142,8 +134,7 @@ void ProfileFile::WriteString(std::string_view section, std::string_view key, st
 
 void ProfileFile::DeleteKey(std::string_view section, std::string_view key) {
     Section* s = Find(section);
-    if (!s)
-        return;
+    if (!s) return;
     for (auto it = s->lines.begin(); it != s->lines.end(); ++it)
         if (it->value && IEquals(it->key, key)) {
             s->lines.erase(it);
@@ -156,14 +147,15 @@ void ProfileFile::EraseSection(std::string_view section) {
         it = (it->header && IEquals(it->name, section)) ? sections_.erase(it) : it + 1;
 }
 
-bool ProfileFile::HasSection(std::string_view section) const { return Find(section) != nullptr; }
+bool ProfileFile::HasSection(std::string_view section) const {
+    return Find(section) != nullptr;
+}
 
 std::vector<std::string> ProfileFile::SectionKeys(std::string_view section) const {
     std::vector<std::string> keys;
     if (const Section* s = Find(section))
         for (const Line& l : s->lines)
-            if (l.value)
-                keys.push_back(l.key);
+            if (l.value) keys.push_back(l.key);
     return keys;
 }
 
@@ -171,8 +163,7 @@ std::vector<std::pair<std::string, std::string>> ProfileFile::SectionPairs(std::
     std::vector<std::pair<std::string, std::string>> pairs;
     if (const Section* s = Find(section))
         for (const Line& l : s->lines)
-            if (l.value)
-                pairs.emplace_back(l.key, Unquote(*l.value));
+            if (l.value) pairs.emplace_back(l.key, Unquote(*l.value));
     return pairs;
 }
 
@@ -187,8 +178,7 @@ void ProfileFile::ReplaceSection(std::string_view section,
 std::vector<std::string> ProfileFile::SectionNames() const {
     std::vector<std::string> names;
     for (const Section& s : sections_)
-        if (s.header)
-            names.push_back(s.name);
+        if (s.header) names.push_back(s.name);
     return names;
 }
 
@@ -196,6 +186,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
     return fs::ReadFile(path, out, missing);
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes) { return fs::WriteFileAtomic(path, bytes); }
+bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
+    return fs::WriteFileAtomic(path, bytes);
+}
 
 } // namespace plist

@@ -38,9 +38,11 @@ class ProfileFile {
     // Names of the keys that carry a value, in file order.
     [[nodiscard]] std::vector<std::string> SectionKeys(std::string_view section) const;
     // key=value pairs of the section in file order (lines without "=" left out).
-    [[nodiscard]] std::vector<std::pair<std::string, std::string>> SectionPairs(std::string_view section) const;
+    [[nodiscard]] std::vector<std::pair<std::string, std::string>>
+    SectionPairs(std::string_view section) const;
     // Replaces the whole section's lines; the section is created at the end when missing.
-    void ReplaceSection(std::string_view section, const std::vector<std::pair<std::string, std::string>>& pairs);
+    void ReplaceSection(std::string_view section,
+                        const std::vector<std::pair<std::string, std::string>>& pairs);
     // Keeps the section name but drops its lines (creates it when missing).
     void EmptySection(std::string_view section) { ReplaceSection(section, {}); }
     void Clear() { sections_.clear(); }

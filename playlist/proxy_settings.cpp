@@ -11,7 +11,9 @@
 namespace proxy {
 namespace {
 
-std::string StoreOption(const std::string& key) { return netopt::Read("Proxy", key); }
+std::string StoreOption(const std::string& key) {
+    return netopt::Read("Proxy", key);
+}
 
 void AddEntry(QuorArrays::TIPArray<TBrowserProxySettings>& list, std::string address, std::string port) {
     auto e = std::make_unique<TBrowserProxySettings>();
@@ -23,14 +25,13 @@ void AddEntry(QuorArrays::TIPArray<TBrowserProxySettings>& list, std::string add
 std::string Password(const OptionReader& option, const std::string& key) {
     std::string plain;
     // A protected value that cannot be turned back gives no password at all.
-    if (!plist::RevealSharePassword(option(key), plain))
-        return {};
+    if (!plist::RevealSharePassword(option(key), plain)) return {};
     return plain;
 }
 
 // The per-kind login and password, else the one pair the Options dialog writes.
-void Credentials(const OptionReader& option, const char* loginKey, const char* passwordKey, std::string& login,
-                 std::string& password) {
+void Credentials(const OptionReader& option, const char* loginKey, const char* passwordKey,
+                 std::string& login, std::string& password) {
     login = option(loginKey);
     password = Password(option, passwordKey);
     if (login.empty() && password.empty()) {
@@ -42,20 +43,15 @@ void Credentials(const OptionReader& option, const char* loginKey, const char* p
 } // namespace
 
 int ParsePort(const std::string& text) {
-    if (text.empty())
-        return 0;
+    if (text.empty()) return 0;
     std::size_t i = 0;
-    if (text[0] == '-' || text[0] == '+')
-        i = 1;
-    if (i == text.size())
-        return 0;
+    if (text[0] == '-' || text[0] == '+') i = 1;
+    if (i == text.size()) return 0;
     long long v = 0;
     for (std::size_t k = i; k < text.size(); ++k) {
-        if (text[k] < '0' || text[k] > '9')
-            return 0;
+        if (text[k] < '0' || text[k] > '9') return 0;
         v = v * 10 + (text[k] - '0');
-        if (v > INT_MAX)
-            return 0;
+        if (v > INT_MAX) return 0;
     }
     return static_cast<int>(text[0] == '-' ? -v : v);
 }
@@ -91,11 +87,13 @@ void ParseProxyServer(const std::string& text, QuorArrays::TIPArray<TBrowserProx
         const auto colon = text.find(':', start);
         const auto semi = text.find(';', start);
         const std::size_t addrEnd = std::min(colon, semi);
-        std::string address = start < text.size() ? text.substr(start, addrEnd == std::string::npos ? std::string::npos
-                                                                                                      : addrEnd - start)
-                                                   : std::string();
+        std::string address =
+            start < text.size()
+                ? text.substr(start, addrEnd == std::string::npos ? std::string::npos : addrEnd - start)
+                : std::string();
         std::string port;
-        if (colon != std::string::npos && (semi == std::string::npos || colon < semi) && colon + 1 < text.size())
+        if (colon != std::string::npos && (semi == std::string::npos || colon < semi) &&
+            colon + 1 < text.size())
             port = text.substr(colon + 1, semi == std::string::npos ? std::string::npos : semi - colon - 1);
         AddEntry(list, std::move(address), std::move(port));
     }
@@ -104,10 +102,8 @@ void ParseProxyServer(const std::string& text, QuorArrays::TIPArray<TBrowserProx
 TProxySettings ReadProxySettings(unsigned char kinds, int useBrowser, const OptionReader& option,
                                  const BrowserReader& browser) {
     TProxySettings s;
-    if (option("Use") != "Yes")
-        return s;
-    if (useBrowser == -1)
-        useBrowser = option("UseBrowserSettings") == "Yes" ? 1 : 0;
+    if (option("Use") != "Yes") return s;
+    if (useBrowser == -1) useBrowser = option("UseBrowserSettings") == "Yes" ? 1 : 0;
     if (useBrowser != 0) {
         std::string server;
         bool enabled = false;
@@ -148,7 +144,8 @@ TProxySettings ReadProxySettings(unsigned char kinds, int useBrowser, const Opti
 } // namespace proxy
 
 TProxySettings::TProxySettings(unsigned char kinds, int useBrowser)
-    : TProxySettings(proxy::ReadProxySettings(kinds, useBrowser, proxy::StoreOption, proxy::ReadSystemBrowserProxy)) {}
+    : TProxySettings(
+          proxy::ReadProxySettings(kinds, useBrowser, proxy::StoreOption, proxy::ReadSystemBrowserProxy)) {}
 
 bool ReadBrowserProxySettings(QuorArrays::TIPArray<TBrowserProxySettings>& list) {
     std::string server;
@@ -164,8 +161,7 @@ bool ReadBrowserProxySettings(QuorArrays::TIPArray<TBrowserProxySettings>& list)
 zul::net::TInternetClientOptions GetInternetClientOptions(int useBrowser) {
     zul::net::TInternetClientOptions o;
     const TProxySettings p(kProxyFTP | kProxyHTTP, useBrowser);
-    if (!p.Use)
-        return o;
+    if (!p.Use) return o;
     o.FtpProxyAddress = p.FTPAddress;
     o.FtpProxyType = static_cast<std::uint8_t>(p.FTPType);
     o.FtpProxyPort = p.FTPPort;

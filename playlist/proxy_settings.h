@@ -59,8 +59,8 @@ using OptionReader = std::function<std::string(const std::string& key)>;
 using BrowserReader = std::function<bool(std::string& proxyServer, bool& enabled)>;
 
 // The record as the constructor builds it, from the given sources.
-[[nodiscard]] TProxySettings ReadProxySettings(unsigned char kinds, int useBrowser, const OptionReader& option,
-                                               const BrowserReader& browser);
+[[nodiscard]] TProxySettings ReadProxySettings(unsigned char kinds, int useBrowser,
+                                               const OptionReader& option, const BrowserReader& browser);
 // The three browser entries a "ProxyServer" text stands for.
 void ParseProxyServer(const std::string& text, QuorArrays::TIPArray<TBrowserProxySettings>& list);
 // A whole decimal number (optional sign); anything else is 0.

@@ -18,8 +18,7 @@ Connector g_connector;
 std::string SystemPath(std::string path) {
 #ifndef _WIN32
     for (char& c : path)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
 #endif
     return path;
 }
@@ -30,9 +29,13 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // Opens an existing file for reading and writing; never creates it.
-File OpenExisting(const std::string& path) { return File(std::fopen(SystemPath(path).c_str(), "r+b")); }
+File OpenExisting(const std::string& path) {
+    return File(std::fopen(SystemPath(path).c_str(), "r+b"));
+}
 
-void Store(std::uint8_t* p, std::int32_t v) { peer::StoreInt32(p, v); }
+void Store(std::uint8_t* p, std::int32_t v) {
+    peer::StoreInt32(p, v);
+}
 
 bool SendInt(Link& l, std::int32_t v) {
     std::uint8_t b[4];
@@ -42,8 +45,7 @@ bool SendInt(Link& l, std::int32_t v) {
 
 bool ReceiveInt(Link& l, std::int32_t& v) {
     std::uint8_t b[4];
-    if (!l.Receive(b, 4))
-        return false;
+    if (!l.Receive(b, 4)) return false;
     v = peer::LoadInt32(b);
     return true;
 }
@@ -59,12 +61,10 @@ bool SendRecord(Link& l, const peer::UserRecord& rec) {
 }
 
 int ParsePort(const std::string& s) {
-    if (s.empty() || s.size() > 5)
-        return 0;
+    if (s.empty() || s.size() > 5) return 0;
     int v = 0;
     for (char c : s) {
-        if (c < '0' || c > '9')
-            return 0;
+        if (c < '0' || c > '9') return 0;
         v = v * 10 + (c - '0');
     }
     return v > 0 && v < 65536 ? v : 0;
@@ -78,8 +78,7 @@ std::string NewKey(const std::vector<std::string>& keys) {
         bool taken = false;
         for (const auto& key : keys)
             taken = taken || key == name;
-        if (!taken)
-            return name;
+        if (!taken) return name;
     }
 }
 
@@ -95,17 +94,16 @@ int NameServerPort() {
     return p ? p : peer::kDefaultPort;
 }
 
-std::string IdFilePath() { return plist::ProgramFolder() + "\\" + kIdFileName; }
+std::string IdFilePath() {
+    return plist::ProgramFolder() + "\\" + kIdFileName;
+}
 
 bool ReadPairs(const std::string& path, std::size_t count, std::vector<Pair>& out) {
     out.assign(count, Pair{});
     File f = OpenExisting(path);
-    if (!f)
-        return false;
-    if (count == 0)
-        return true;
-    if (std::fseek(f.get(), kPairsOffset, SEEK_SET) != 0)
-        return true;
+    if (!f) return false;
+    if (count == 0) return true;
+    if (std::fseek(f.get(), kPairsOffset, SEEK_SET) != 0) return true;
     std::vector<std::uint8_t> bytes(count * 8, 0);
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f.get());
     for (std::size_t i = 0; i < count && (i + 1) * 8 <= got; ++i) {
@@ -117,20 +115,16 @@ bool ReadPairs(const std::string& path, std::size_t count, std::vector<Pair>& ou
 
 bool WritePairs(const std::string& path, std::size_t first, const std::vector<Pair>& pairs) {
     File f = OpenExisting(path);
-    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0)
-        return false;
+    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
     const long size = std::ftell(f.get());
     const long at = kPairsOffset + static_cast<long>(first * 8);
-    if (size < 0)
-        return false;
+    if (size < 0) return false;
     if (size < at) {
         // Grow with zeros up to where the pairs start.
         std::vector<char> zeros(static_cast<std::size_t>(at - size), 0);
-        if (std::fwrite(zeros.data(), 1, zeros.size(), f.get()) != zeros.size())
-            return false;
+        if (std::fwrite(zeros.data(), 1, zeros.size(), f.get()) != zeros.size()) return false;
     }
-    if (std::fseek(f.get(), at, SEEK_SET) != 0)
-        return false;
+    if (std::fseek(f.get(), at, SEEK_SET) != 0) return false;
     std::vector<std::uint8_t> bytes(pairs.size() * 8);
     for (std::size_t i = 0; i < pairs.size(); ++i) {
         Store(&bytes[i * 8], pairs[i].id);
@@ -144,8 +138,7 @@ bool IsUrl(const std::string& text) {
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const char* scheme : {"http://", "ftp://", "rdo://", "zul://", "mms://"})
-        if (lower.compare(0, std::strlen(scheme), scheme) == 0)
-            return true;
+        if (lower.compare(0, std::strlen(scheme), scheme) == 0) return true;
     return false;
 }
 
@@ -171,8 +164,7 @@ TRegIDs::~TRegIDs() {
         std::lock_guard<std::mutex> lock(workerMu_);
         w = std::move(worker_);
     }
-    if (w.joinable())
-        w.join();
+    if (w.joinable()) w.join();
 }
 
 std::vector<regids::Pair> TRegIDs::Pairs() const {
@@ -190,7 +182,8 @@ bool TRegIDs::ConnectToNameServer(const std::string& host) {
     }
     link_.reset();
     try {
-        link_ = c ? c(host, regids::NameServerPort()) : regids::ConnectPlatform(host, regids::NameServerPort());
+        link_ =
+            c ? c(host, regids::NameServerPort()) : regids::ConnectPlatform(host, regids::NameServerPort());
     } catch (...) {
         link_.reset();
     }
@@ -198,8 +191,7 @@ bool TRegIDs::ConnectToNameServer(const std::string& host) {
 }
 
 bool TRegIDs::RequestRegistration(peer::UserRecord& record) {
-    if (!link_)
-        return false;
+    if (!link_) return false;
     std::int32_t id = 0, control = 0;
     if (!regids::Begin(*link_, peer::kCmdRegister) || !regids::SendRecord(*link_, record) ||
         !regids::ReceiveInt(*link_, id) || id == -1 || !regids::ReceiveInt(*link_, control))
@@ -210,16 +202,14 @@ bool TRegIDs::RequestRegistration(peer::UserRecord& record) {
 }
 
 bool TRegIDs::UpdateRecord(peer::UserRecord& record) {
-    if (!link_)
-        return false;
+    if (!link_) return false;
     std::int32_t r = 0;
     return regids::Begin(*link_, peer::kCmdUpdateRecord) && regids::SendRecord(*link_, record) &&
            regids::ReceiveInt(*link_, r) && r != 0;
 }
 
 bool TRegIDs::RenewControlNumber(peer::UserRecord& record) {
-    if (!link_)
-        return false;
+    if (!link_) return false;
     std::int32_t control = 0;
     if (!regids::Begin(*link_, peer::kCmdNewControl) || !regids::SendRecord(*link_, record) ||
         !regids::ReceiveInt(*link_, control))
@@ -230,29 +220,24 @@ bool TRegIDs::RenewControlNumber(peer::UserRecord& record) {
 
 bool TRegIDs::Register(const std::string& host) {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!hasFile_ || regids::IsUrl(host) || host.empty())
-        return false;
+    if (!hasFile_ || regids::IsUrl(host) || host.empty()) return false;
     // The host lands in Net.inf as "host:ID": a text that would break that line is refused.
     for (char c : host)
         if (static_cast<unsigned char>(c) < ' ' || c == ':' || c == '[' || c == ']' || c == '=' || c == ';')
             return false;
     peer::UserRecord record;
     BuildUserRecord(record);
-    if (!ConnectToNameServer(host) || !RequestRegistration(record))
-        return false;
+    if (!ConnectToNameServer(host) || !RequestRegistration(record)) return false;
     {
         plist::NetInfEdit e;
-        if (!e.ok())
-            return false;
+        if (!e.ok()) return false;
         auto& ini = e.ini();
         const std::vector<std::string> keys = ini.SectionKeys(regids::kSection);
         const regids::Pair pair{record.Id(), record.Control()};
         // The pair goes to the position of the new key: after every key there is.
-        if (!regids::WritePairs(path_, keys.size(), {pair}))
-            return false;
+        if (!regids::WritePairs(path_, keys.size(), {pair})) return false;
         ini.WriteString(regids::kSection, regids::NewKey(keys), host + ":" + std::to_string(record.Id()));
-        if (!e.Commit())
-            return false;
+        if (!e.Commit()) return false;
     }
     (void)UpdateRecord(record);
     return true;
@@ -260,10 +245,8 @@ bool TRegIDs::Register(const std::string& host) {
 
 bool TRegIDs::RegisterInBackground(const std::string& host, std::function<void(bool)> done) {
     std::lock_guard<std::mutex> lock(workerMu_);
-    if (workerBusy_)
-        return false;
-    if (worker_.joinable())
-        worker_.join();
+    if (workerBusy_) return false;
+    if (worker_.joinable()) worker_.join();
     workerBusy_ = true;
     worker_ = std::thread([this, host, done = std::move(done)] {
         bool ok = false;
@@ -276,16 +259,14 @@ bool TRegIDs::RegisterInBackground(const std::string& host, std::function<void(b
             std::lock_guard<std::mutex> lock(workerMu_);
             workerBusy_ = false;
         }
-        if (done)
-            done(ok);
+        if (done) done(ok);
     });
     return true;
 }
 
 void TRegIDs::Refresh(const std::function<void(const std::string& host)>& controlNumberError) {
     std::lock_guard<std::mutex> lock(mu_);
-    if (!hasFile_)
-        return;
+    if (!hasFile_) return;
     peer::UserRecord record;
     BuildUserRecord(record);
     for (std::size_t i = 0;; ++i) {
@@ -295,11 +276,9 @@ void TRegIDs::Refresh(const std::function<void(const std::string& host)>& contro
             // Keys and pairs as they stand now: ZULPlayer may have added some.
             const plist::ProfileFile ini = plist::ReadNetInf();
             const auto entries = ini.SectionPairs(regids::kSection);
-            if (i >= entries.size())
-                break;
+            if (i >= entries.size()) break;
             std::vector<regids::Pair> pairs;
-            if (!regids::ReadPairs(path_, entries.size(), pairs))
-                break;
+            if (!regids::ReadPairs(path_, entries.size(), pairs)) break;
             key = entries[i].first;
             value = entries[i].second;
             pair = pairs[i];
@@ -309,8 +288,7 @@ void TRegIDs::Refresh(const std::function<void(const std::string& host)>& contro
         if (host.empty()) {
             // A malformed entry goes, and its pair with it, so later keys keep theirs.
             plist::NetInfEdit e;
-            if (!e.ok())
-                continue;
+            if (!e.ok()) continue;
             const auto entries = e.ini().SectionPairs(regids::kSection);
             if (i < entries.size() && entries[i].first == key && entries[i].second == value) {
                 std::vector<regids::Pair> pairs;
@@ -319,8 +297,7 @@ void TRegIDs::Refresh(const std::function<void(const std::string& host)>& contro
                     pairs.push_back(regids::Pair{});
                     if (regids::WritePairs(path_, i, {pairs.begin() + static_cast<long>(i), pairs.end()})) {
                         e.ini().DeleteKey(regids::kSection, key);
-                        if (e.Commit())
-                            --i;
+                        if (e.Commit()) --i;
                     }
                 }
             }
@@ -328,12 +305,10 @@ void TRegIDs::Refresh(const std::function<void(const std::string& host)>& contro
         }
         record.SetId(pair.id);
         record.SetControl(pair.control);
-        if (!ConnectToNameServer(host))
-            continue;
+        if (!ConnectToNameServer(host)) continue;
         const bool renewed = RenewControlNumber(record);
         if (record.Control() == -1) {
-            if (controlNumberError)
-                controlNumberError(host);
+            if (controlNumberError) controlNumberError(host);
             record.SetControl(-1);
         } else if (renewed) {
             plist::NetInfEdit e;

@@ -100,4 +100,3 @@ class TRegIDs {
     bool workerBusy_ = false;
     std::mutex workerMu_;
 };
-

@@ -3,6 +3,8 @@
 
 namespace regids {
 
-std::unique_ptr<Link> ConnectPlatform(const std::string&, int) { return nullptr; }
+std::unique_ptr<Link> ConnectPlatform(const std::string&, int) {
+    return nullptr;
+}
 
 } // namespace regids

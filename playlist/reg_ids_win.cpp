@@ -28,8 +28,7 @@ class WinsockLink final : public Link {
         const char* p = static_cast<const char*>(data);
         while (n > 0) {
             const int sent = ::send(s_.get(), p, static_cast<int>(n > 65536 ? 65536 : n), 0);
-            if (sent <= 0)
-                return false;
+            if (sent <= 0) return false;
             p += sent;
             n -= static_cast<std::size_t>(sent);
         }
@@ -39,8 +38,7 @@ class WinsockLink final : public Link {
         char* p = static_cast<char*>(data);
         while (n > 0) {
             const int got = ::recv(s_.get(), p, static_cast<int>(n > 65536 ? 65536 : n), 0);
-            if (got <= 0)
-                return false;
+            if (got <= 0) return false;
             p += got;
             n -= static_cast<std::size_t>(got);
         }
@@ -80,14 +78,12 @@ std::unique_ptr<Link> ConnectPlatform(const std::string& host, int port) {
     std::unique_ptr<addrinfo, decltype(&::freeaddrinfo)> list(found, &::freeaddrinfo);
     for (addrinfo* a = found; a; a = a->ai_next) {
         UniqueSocket s(::socket(a->ai_family, a->ai_socktype, a->ai_protocol));
-        if (!s)
-            continue;
+        if (!s) continue;
         BindToListenAddress(s.get());
         u_long nonBlocking = 1;
         ::ioctlsocket(s.get(), FIONBIO, &nonBlocking);
         const int r = ::connect(s.get(), a->ai_addr, static_cast<int>(a->ai_addrlen));
-        if (r != 0 && ::WSAGetLastError() != WSAEWOULDBLOCK)
-            continue;
+        if (r != 0 && ::WSAGetLastError() != WSAEWOULDBLOCK) continue;
         if (r != 0) {
             fd_set w, e;
             FD_ZERO(&w);
@@ -99,7 +95,8 @@ std::unique_ptr<Link> ConnectPlatform(const std::string& host, int port) {
                 continue;
             int err = 0;
             int len = sizeof err;
-            if (::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) != 0 || err != 0)
+            if (::getsockopt(s.get(), SOL_SOCKET, SO_ERROR, reinterpret_cast<char*>(&err), &len) != 0 ||
+                err != 0)
                 continue;
         }
         u_long blocking = 0;

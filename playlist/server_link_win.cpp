@@ -22,8 +22,7 @@ template <class T> using ComPtr = std::unique_ptr<T, ComRelease<T>>;
 std::string ModuleFolder() {
     char path[MAX_PATH] = {};
     const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return {};
+    if (n == 0 || n >= MAX_PATH) return {};
     std::string s(path, n);
     return s.substr(0, s.find_last_of('\\'));
 }
@@ -32,8 +31,7 @@ std::string ModuleFolder() {
 
 std::string StartupFolder() {
     UniqueRegKey key;
-    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ, key.put()) != ERROR_SUCCESS)
-        return {};
+    if (::RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
     char value[MAX_PATH + 1] = {};
     DWORD size = MAX_PATH;
     DWORD type = 0;
@@ -55,8 +53,7 @@ void CreateShellLink(const std::string& linkPath, const std::string& target, con
             link->SetPath(target.c_str());
             link->SetDescription(description.c_str());
             const auto slash = target.find_last_of('\\');
-            if (slash != std::string::npos)
-                link->SetWorkingDirectory(target.substr(0, slash).c_str());
+            if (slash != std::string::npos) link->SetWorkingDirectory(target.substr(0, slash).c_str());
             IPersistFile* rawFile = nullptr;
             if (SUCCEEDED(link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&rawFile)))) {
                 ComPtr<IPersistFile> file(rawFile);
@@ -66,29 +63,25 @@ void CreateShellLink(const std::string& linkPath, const std::string& target, con
             }
         }
     }
-    if (SUCCEEDED(init))
-        ::CoUninitialize();
+    if (SUCCEEDED(init)) ::CoUninitialize();
 }
 
 void AddServerShortcut() {
     const std::string folder = StartupFolder();
     const std::string program = ModuleFolder();
-    if (folder.empty() || program.empty())
-        return;
+    if (folder.empty() || program.empty()) return;
     CreateShellLink(folder + kShortcutName, program + "\\ZULServer.exe", ".");
 }
 
 bool RemoveServerShortcut() {
     const std::string folder = StartupFolder();
-    if (folder.empty())
-        return false;
+    if (folder.empty()) return false;
     return ::DeleteFileA((folder + kShortcutName).c_str()) != 0;
 }
 
 bool IsServerShortcutPresent() {
     const std::string folder = StartupFolder();
-    if (folder.empty())
-        return false;
+    if (folder.empty()) return false;
     const DWORD a = ::GetFileAttributesA((folder + kShortcutName).c_str());
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -99,8 +92,7 @@ bool IsServerRunning() {
 }
 
 bool StartServerIfIdle(const std::string& programFolder) {
-    if (IsServerRunning() || programFolder.empty())
-        return false;
+    if (IsServerRunning() || programFolder.empty()) return false;
     const std::string exe = programFolder + "\\ZULServer.exe";
     // Quoted: a program folder with blanks stays one program name.
     std::string cmd = "\"" + exe + "\"";
@@ -109,8 +101,8 @@ bool StartServerIfIdle(const std::string& programFolder) {
     si.dwFlags = STARTF_USESHOWWINDOW;
     si.wShowWindow = SW_SHOWNORMAL;
     PROCESS_INFORMATION pi{};
-    if (!::CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, programFolder.c_str(), &si,
-                          &pi))
+    if (!::CreateProcessA(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, programFolder.c_str(),
+                          &si, &pi))
         return false;
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);

@@ -41,15 +41,13 @@ bool TActiveThread::StopRequested() {
     MSG m;
     // The registry's stop posts WM_QUIT as well as setting the flag.
     while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE))
-        if (m.message == WM_QUIT)
-            Terminate();
+        if (m.message == WM_QUIT) Terminate();
     return Terminated();
 }
 
 bool TActiveThread::Pause(int steps) {
     for (int i = 0; i < steps; ++i) {
-        if (StopRequested())
-            return false;
+        if (StopRequested()) return false;
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLPOSTMESSAGE);
     }
     return !StopRequested();
@@ -61,21 +59,16 @@ void TActiveThread::Execute() {
         central::SessionHooks h;
         h.pause = [this](int steps) { return Pause(steps); };
         h.acquire = [&] {
-            if (!mutex)
-                return !StopRequested();
+            if (!mutex) return !StopRequested();
             for (;;) {
-                if (StopRequested())
-                    return false;
+                if (StopRequested()) return false;
                 const DWORD r = ::WaitForSingleObject(mutex.get(), 50);
-                if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
-                    return true;
-                if (r == WAIT_FAILED)
-                    return false;
+                if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) return true;
+                if (r == WAIT_FAILED) return false;
             }
         };
         h.release = [&] {
-            if (mutex)
-                ::ReleaseMutex(mutex.get());
+            if (mutex) ::ReleaseMutex(mutex.get());
         };
         h.option = [](const std::string& s, const std::string& k) { return TIOption(s, k).GetText(); };
         h.setOption = [](const std::string& s, const std::string& k, double v) {
@@ -86,8 +79,7 @@ void TActiveThread::Execute() {
             }
         };
         h.ask = [this](IWS_SESSION& out) {
-            if (!server_.GetSessionInfo(out))
-                return false;
+            if (!server_.GetSessionInfo(out)) return false;
             session_ = out;
             return true;
         };
@@ -97,8 +89,7 @@ void TActiveThread::Execute() {
                 std::lock_guard<std::mutex> lock(g_hookMu);
                 hook = g_notifyHook;
             }
-            if (hook)
-                return hook();
+            if (hook) return hook();
             return ::MessageBoxA(owner_,
                                  "The new version of ZUL Player is released!\r\n"
                                  "Would you like to visit our web site for upgrade?",
@@ -120,6 +111,5 @@ void TActiveThread::Execute() {
     } catch (...) {
         // Nothing leaves the thread.
     }
-    if (ended_)
-        ended_();
+    if (ended_) ended_();
 }

@@ -38,14 +38,12 @@ void SetOption(const char* key, double value) {
 std::string RunAddressTool(unsigned timeoutMs) {
     SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
     HANDLE readRaw = nullptr, writeRaw = nullptr;
-    if (!::CreatePipe(&readRaw, &writeRaw, &sa, 0))
-        return {};
+    if (!::CreatePipe(&readRaw, &writeRaw, &sa, 0)) return {};
     UniqueKernelHandle readEnd(readRaw), writeEnd(writeRaw);
     ::SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
     char system[MAX_PATH] = {};
     const UINT n = ::GetSystemDirectoryA(system, MAX_PATH);
-    if (n == 0 || n >= MAX_PATH)
-        return {};
+    if (n == 0 || n >= MAX_PATH) return {};
     std::string cmd = "\"" + std::string(system) + "\\ipconfig.exe\"";
     STARTUPINFOA si{};
     si.cb = sizeof si;
@@ -55,7 +53,8 @@ std::string RunAddressTool(unsigned timeoutMs) {
     si.hStdError = writeEnd.get();
     si.hStdInput = nullptr;
     PROCESS_INFORMATION pi{};
-    if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi))
+    if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                          &si, &pi))
         return {};
     ::CloseHandle(pi.hThread);
     UniqueKernelHandle process(pi.hProcess);
@@ -69,11 +68,11 @@ std::string RunAddressTool(unsigned timeoutMs) {
         if (avail > 0) {
             char buf[4096];
             DWORD got = 0;
-            if (!::ReadFile(readEnd.get(), buf, sizeof buf < avail ? sizeof buf : avail, &got, nullptr) || got == 0)
+            if (!::ReadFile(readEnd.get(), buf, sizeof buf < avail ? sizeof buf : avail, &got, nullptr) ||
+                got == 0)
                 break;
             out.append(buf, got);
-            if (out.size() > (1u << 20))
-                break;
+            if (out.size() > (1u << 20)) break;
             continue;
         }
         if (::GetTickCount64() >= deadline) {
@@ -83,8 +82,7 @@ std::string RunAddressTool(unsigned timeoutMs) {
         if (::WaitForSingleObject(process.get(), 20) == WAIT_OBJECT_0) {
             // Drain what is left.
             DWORD left = 0;
-            if (!::PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &left, nullptr) || left == 0)
-                break;
+            if (!::PeekNamedPipe(readEnd.get(), nullptr, 0, nullptr, &left, nullptr) || left == 0) break;
         }
     }
     ::WaitForSingleObject(process.get(), 1000);
@@ -113,8 +111,7 @@ TActiveThread::~TActiveThread() {
 void TActiveThread::ReportActivity(State& s) {
     const TProxySettings proxy(kProxyHTTP, -1);
     const double today = std::floor(central::NowDateTime());
-    if (!s.times.TakeReportTurn(today, proxy.Use))
-        return;
+    if (!s.times.TakeReportTurn(today, proxy.Use)) return;
     const std::string first = plist::ReadNetInf().ReadString("Registration Servers", "1");
     TInterfaceWithServer server;
     (void)server.ReportActive(first);
@@ -128,14 +125,13 @@ void TActiveThread::Execute(std::shared_ptr<State> s) {
         for (;;) {
             if (generator.HasAddressChanged() && s->regIds) {
                 s->regIds->Refresh([](const std::string& host) {
-                    ServerMessageBox(nullptr,
-                                     "Control number error!\r\nPlease remove your registration in Name server: " +
-                                         host,
-                                     "Security violation detected!", MB_OK);
+                    ServerMessageBox(
+                        nullptr,
+                        "Control number error!\r\nPlease remove your registration in Name server: " + host,
+                        "Security violation detected!", MB_OK);
                 });
             }
-            if (::WaitForSingleObject(s->stop.get(), 0) == WAIT_OBJECT_0)
-                break;
+            if (::WaitForSingleObject(s->stop.get(), 0) == WAIT_OBJECT_0) break;
             if (s->times.Due(central::NowDateTime())) {
                 TInterfaceWithServer server;
                 IWS_SESSION session;
@@ -148,8 +144,7 @@ void TActiveThread::Execute(std::shared_ptr<State> s) {
                     ReportActivity(*s);
                 }
             }
-            if (::WaitForSingleObject(s->stop.get(), kPassMs) == WAIT_OBJECT_0)
-                break;
+            if (::WaitForSingleObject(s->stop.get(), kPassMs) == WAIT_OBJECT_0) break;
         }
     } catch (...) {
         // Nothing leaves the thread.

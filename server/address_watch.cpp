@@ -10,27 +10,24 @@ namespace {
 
 std::string Trim(const std::string& s) {
     const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos)
-        return {};
+    if (b == std::string::npos) return {};
     const auto e = s.find_last_not_of(" \t\r\n");
     return s.substr(b, e - b + 1);
 }
 
 bool IsAddressLine(const std::string& line) {
-    if (line.find(':') == std::string::npos)
-        return false;
-    if (line.find("IP Address") != std::string::npos)
-        return true;
+    if (line.find(':') == std::string::npos) return false;
+    if (line.find("IP Address") != std::string::npos) return true;
     std::string lower = line.substr(0, line.find(':'));
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return lower.find("ipv4 address") != std::string::npos;
 }
 
 std::string ValueAfterColon(const std::string& line) {
     std::string v = Trim(line.substr(line.find(':') + 1));
     const auto paren = v.find('(');
-    if (paren != std::string::npos)
-        v = Trim(v.substr(0, paren));
+    if (paren != std::string::npos) v = Trim(v.substr(0, paren));
     return v;
 }
 
@@ -44,8 +41,7 @@ void ParseAddressToolOutput(const std::string& output, std::vector<std::string>&
     std::size_t pos = 0;
     while (pos < output.size()) {
         auto end = output.find('\n', pos);
-        if (end == std::string::npos)
-            end = output.size();
+        if (end == std::string::npos) end = output.size();
         lines.push_back(output.substr(pos, end - pos));
         pos = end + 1;
     }
@@ -55,11 +51,9 @@ void ParseAddressToolOutput(const std::string& output, std::vector<std::string>&
     bool wantMask = false;
     for (const std::string& line : lines) {
         if (!wantMask) {
-            if (!IsAddressLine(line))
-                continue;
+            if (!IsAddressLine(line)) continue;
             const std::string a = ValueAfterColon(line);
-            if (a == "0.0.0.0" || a.empty())
-                continue;
+            if (a == "0.0.0.0" || a.empty()) continue;
             addresses.push_back(a);
             wantMask = hasMasks;
         } else if (line.find("Subnet Mask") != std::string::npos && line.find(':') != std::string::npos) {
@@ -89,13 +83,16 @@ bool TSubNetIPGenerator::HasAddressChanged() {
     ReadAddresses();
     std::sort(addresses_.begin(), addresses_.end());
     const bool changed = before != addresses_;
-    if (locked)
-        mu_.unlock();
+    if (locked) mu_.unlock();
     return changed;
 }
 
-std::vector<std::string> TSubNetIPGenerator::Addresses() { return addresses_; }
-std::vector<std::string> TSubNetIPGenerator::Masks() { return masks_; }
+std::vector<std::string> TSubNetIPGenerator::Addresses() {
+    return addresses_;
+}
+std::vector<std::string> TSubNetIPGenerator::Masks() {
+    return masks_;
+}
 
 double ServerSessionTimes::InitialNext(double stored, double now) {
     const double day = std::trunc(stored);
@@ -103,8 +100,7 @@ double ServerSessionTimes::InitialNext(double stored, double now) {
 }
 
 bool ServerSessionTimes::TakeReportTurn(double today, bool proxyInUse) {
-    if (proxyInUse)
-        return false;
+    if (proxyInUse) return false;
     if (lastReportDay + addCriteria < today) {
         lastReportDay = today;
         return true;

@@ -33,7 +33,8 @@ bool SearchNames(std::string_view query, const std::vector<std::string>& names) 
     if (names.empty()) return false;
     std::size_t i = 0;
     while (i < query.size()) {
-        while (i < query.size() && query[i] == ' ') ++i;
+        while (i < query.size() && query[i] == ' ')
+            ++i;
         const std::size_t j = std::min(query.find(' ', i), query.size());
         const std::string_view word = query.substr(i, j - i);
         i = j;
@@ -52,7 +53,8 @@ bool SearchNames(std::string_view query, const std::vector<std::string>& names) 
     return false;
 }
 
-LibraryBrowse::LibraryBrowse(Env env, sharepath::ShareAccess& access) : env_(std::move(env)), access_(access) {}
+LibraryBrowse::LibraryBrowse(Env env, sharepath::ShareAccess& access)
+    : env_(std::move(env)), access_(access) {}
 
 std::vector<std::string> LibraryBrowse::Shares() {
     const plist::ProfileFile ini = plist::ReadNetInf();
@@ -80,14 +82,16 @@ std::optional<LibraryBrowse::Target> LibraryBrowse::Resolve(const std::string& r
     return t;
 }
 
-std::optional<LibraryBrowse::Target> LibraryBrowse::ResolveOpen(const std::string& rel, const std::string& address) {
+std::optional<LibraryBrowse::Target> LibraryBrowse::ResolveOpen(const std::string& rel,
+                                                                const std::string& address) {
     auto t = Resolve(rel);
     if (!t || t->sharings) return t;
     std::string password, comment;
     bool locked = false;
     TPList ctx;
     if (ctx.GetSharedListInfo(t->full, password, comment, locked) != 1) return std::nullopt;
-    if ((locked || !password.empty()) && !access_.IsUnlocked(address, t->share, sharepath::ShareAccess::Clock::now()))
+    if ((locked || !password.empty()) &&
+        !access_.IsUnlocked(address, t->share, sharepath::ShareAccess::Clock::now()))
         return std::nullopt;
     return t;
 }
@@ -99,7 +103,9 @@ void LibraryBrowse::Handle(std::int32_t cmd, peer::TISocketStream& s, peer::Peer
         break;
     case peer::kCmdNodeKind: {
         const auto t = ResolveOpen(s.ReadText(), peer.address);
-        s.WriteInt32(!t ? peer::kKindNone : t->sharings ? peer::kKindSharings : TPList(t->full, 0, 3, 2).GetKind());
+        s.WriteInt32(!t            ? peer::kKindNone
+                     : t->sharings ? peer::kKindSharings
+                                   : TPList(t->full, 0, 3, 2).GetKind());
         break;
     }
     case peer::kCmdNodeProps: {
@@ -116,7 +122,8 @@ void LibraryBrowse::Handle(std::int32_t cmd, peer::TISocketStream& s, peer::Peer
             }
         }
         if (w.Size() == 0)
-            for (int i = 0; i < 5; ++i) w.Text("");
+            for (int i = 0; i < 5; ++i)
+                w.Text("");
         s.Write(w.Data());
         break;
     }
@@ -133,8 +140,9 @@ void LibraryBrowse::Handle(std::int32_t cmd, peer::TISocketStream& s, peer::Peer
         const auto t = Resolve(s.ReadText());
         if (!AccessDialogue(s, peer, t)) break;
         const auto second = ResolveOpen(s.ReadText(), peer.address);
-        s.WriteInt32(!second ? peer::kKindNone
-                             : second->sharings ? peer::kKindSharings : TPList(second->full, 0, 3, 2).GetKind());
+        s.WriteInt32(!second            ? peer::kKindNone
+                     : second->sharings ? peer::kKindSharings
+                                        : TPList(second->full, 0, 3, 2).GetKind());
         break;
     }
     case peer::kCmdServersLinks:
@@ -169,7 +177,8 @@ void LibraryBrowse::SharedLists(peer::TISocketStream& s) {
         std::unique_ptr<TPList> node;
         if (canon) node = std::make_unique<TPList>(env_.lists_dir + "\\" + *canon, 0, 3, 4);
         if (value.empty() || (node && node->GetKind() == -1)) {
-            for (int k = i; k < n; ++k) ini.WriteString(sec, std::to_string(k), ini.ReadString(sec, std::to_string(k + 1)));
+            for (int k = i; k < n; ++k)
+                ini.WriteString(sec, std::to_string(k), ini.ReadString(sec, std::to_string(k + 1)));
             ini.DeleteKey(sec, std::to_string(n));
             if (!value.empty()) ini.EraseSection(value);
             --n;
@@ -191,7 +200,8 @@ void LibraryBrowse::SharedLists(peer::TISocketStream& s) {
     s.SendBuilt(w);
 }
 
-bool LibraryBrowse::AccessDialogue(peer::TISocketStream& s, peer::PeerInfo& peer, const std::optional<Target>& t) {
+bool LibraryBrowse::AccessDialogue(peer::TISocketStream& s, peer::PeerInfo& peer,
+                                   const std::optional<Target>& t) {
     if (!t || t->sharings) {
         // ".Sharings" is not a share of its own: it has no access dialogue.
         s.WriteInt32(t ? 0 : -1);
@@ -214,7 +224,8 @@ bool LibraryBrowse::AccessDialogue(peer::TISocketStream& s, peer::PeerInfo& peer
     const std::string given = s.ReadText();
     const auto now = sharepath::ShareAccess::Clock::now();
     // A paused address gets "wrong" without a comparison; the text is never logged.
-    const bool right = !locked && access_.MayTry(peer.address, now) && sharepath::ConstantTimeEqual(given, password);
+    const bool right =
+        !locked && access_.MayTry(peer.address, now) && sharepath::ConstantTimeEqual(given, password);
     if (!right) {
         access_.WrongPassword(peer.address, now);
         s.WriteInt32(0);
@@ -276,9 +287,11 @@ void LibraryBrowse::Contents(peer::TISocketStream& s, const std::string& address
         w.Int32(0);
     } else {
         w.Int32(static_cast<std::int32_t>(node->GetFolderNames().size()));
-        for (const auto& n : node->GetFolderNames()) w.Text(n);
+        for (const auto& n : node->GetFolderNames())
+            w.Text(n);
         w.Int32(static_cast<std::int32_t>(node->GetListNames().size()));
-        for (const auto& n : node->GetListNames()) w.Text(n);
+        for (const auto& n : node->GetListNames())
+            w.Text(n);
         w.Int32(static_cast<std::int32_t>(node->elements.size()));
         for (const auto& e : node->elements)
             peer::WriteElementBlock(w, {e.Path, e.Image, e.HTML, e.Icon, FormatAdvProp(e.AdvProp)});
@@ -304,7 +317,8 @@ void WriteStructureRecord(peer::WireWriter& w, std::string full, int depth) {
     w.Int32(kind);
     plist::ProfileFile dirinfo;
     (void)dirinfo.Load(parent + "\\dirinfo.di");
-    for (const char* key : {"Image", "HTML", "Icon", "AdvProp"}) w.Text(dirinfo.ReadString(name, key));
+    for (const char* key : {"Image", "HTML", "Icon", "AdvProp"})
+        w.Text(dirinfo.ReadString(name, key));
     std::string bytes;
     if (kind == peer::kKindFolder) {
         if (!ReadRaw(full + "\\dirinfo.di", bytes)) throw StructureTooLarge{};
@@ -321,7 +335,8 @@ void WriteStructureRecord(peer::WireWriter& w, std::string full, int depth) {
             if (sharepath::CanonicalRelative(child) != child || child.find('\\') != std::string::npos) {
                 w.Text(child);
                 w.Int32(peer::kKindNone);
-                for (int i = 0; i < 4; ++i) w.Text("");
+                for (int i = 0; i < 4; ++i)
+                    w.Text("");
                 continue;
             }
             WriteStructureRecord(w, full + "\\" + child, depth + 1);
@@ -343,7 +358,8 @@ void LibraryBrowse::Structure(peer::TISocketStream& s, const std::string& addres
         peer::WriteStructureNode(body, {kSharings, peer::kKindSharings});
     } else if (!t) {
         // Refused like a path that names nothing.
-        const auto name = rel.substr(rel.find_last_of('\\') == std::string::npos ? 0 : rel.find_last_of('\\') + 1);
+        const auto name =
+            rel.substr(rel.find_last_of('\\') == std::string::npos ? 0 : rel.find_last_of('\\') + 1);
         peer::WriteStructureNode(body, {name, peer::kKindNone});
     } else {
         try {
@@ -363,14 +379,17 @@ void LibraryBrowse::ServersAndLinks(peer::TISocketStream& s) {
         const auto colon = v.find(':');
         texts.push_back(colon == std::string::npos ? std::string() : v.substr(0, colon));
     }
-    for (const auto& [k, v] : net.SectionPairs("Network Links")) texts.push_back(v);
+    for (const auto& [k, v] : net.SectionPairs("Network Links"))
+        texts.push_back(v);
     plist::ProfileFile search;
     (void)search.Load(env_.lists_dir + "\\NetSearch.ini");
     const auto n = search.SectionKeys("Usefull Network Links").size();
-    for (std::size_t i = 1; i <= n; ++i) texts.push_back(search.ReadString("Usefull Network Links", std::to_string(i)));
+    for (std::size_t i = 1; i <= n; ++i)
+        texts.push_back(search.ReadString("Usefull Network Links", std::to_string(i)));
     peer::WireWriter w;
     w.Int32(static_cast<std::int32_t>(texts.size()));
-    for (const auto& t : texts) w.Text(t);
+    for (const auto& t : texts)
+        w.Text(t);
     s.Write(w.Data());
 }
 
@@ -409,7 +428,8 @@ void LibraryBrowse::Query(peer::TISocketStream& s) {
                 TPList node(env_.lists_dir + "\\" + share, 0, 3, 0);
                 node.BuildPlayOrder();
                 TPListElem e;
-                while (node.GetNextElement(e) != -1) cache_.push_back(e.Name);
+                while (node.GetNextElement(e) != -1)
+                    cache_.push_back(e.Name);
             }
         }
         match = SearchNames(query, cache_);
@@ -434,7 +454,8 @@ void LibraryBrowse::Query(peer::TISocketStream& s) {
     if (match) s.WriteText(env_.option("Personal", "Nick"));
 }
 
-std::optional<std::string> LibraryBrowse::ServedFile(const std::string& requested, const std::string& address) {
+std::optional<std::string> LibraryBrowse::ServedFile(const std::string& requested,
+                                                     const std::string& address) {
     const auto full = sharepath::CanonicalFull(requested);
     if (!full) return std::nullopt;
     const auto lists = sharepath::CanonicalFull(env_.lists_dir);
@@ -444,18 +465,22 @@ std::optional<std::string> LibraryBrowse::ServedFile(const std::string& requeste
         bool locked = false;
         TPList ctx;
         if (ctx.GetSharedListInfo(share_full, password, comment, locked) != 1) continue;
-        if ((locked || !password.empty()) && !access_.IsUnlocked(address, share, sharepath::ShareAccess::Clock::now()))
+        if ((locked || !password.empty()) &&
+            !access_.IsUnlocked(address, share, sharepath::ShareAccess::Clock::now()))
             continue;
         // A file inside a shared folder.
-        if (lists && sharepath::AtOrBelow(*full, *lists + "\\" + share) && full->size() > lists->size() + 1 + share.size())
+        if (lists && sharepath::AtOrBelow(*full, *lists + "\\" + share) &&
+            full->size() > lists->size() + 1 + share.size())
             return full;
         // A file that the share's node or one of its elements names.
         TPList node(share_full, 0, 3, 0);
         std::vector<std::string> named = {node.Path, node.Image, node.HTML, node.Icon};
-        for (const auto& e : node.elements) named.insert(named.end(), {e.Path, e.Image, e.HTML, e.Icon});
+        for (const auto& e : node.elements)
+            named.insert(named.end(), {e.Path, e.Image, e.HTML, e.Icon});
         node.BuildPlayOrder();
         TPListElem e;
-        while (node.GetNextElement(e) != -1) named.insert(named.end(), {e.Path, e.Image, e.HTML, e.Icon});
+        while (node.GetNextElement(e) != -1)
+            named.insert(named.end(), {e.Path, e.Image, e.HTML, e.Icon});
         for (const auto& n : named) {
             const auto c = sharepath::CanonicalFull(n);
             if (c && sharepath::Lower(*c) == sharepath::Lower(*full)) return full;

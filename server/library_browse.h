@@ -27,12 +27,12 @@ namespace zulserver {
 [[nodiscard]] bool SearchNames(std::string_view query, const std::vector<std::string>& names);
 
 class LibraryBrowse final : public peer::BrowseHandler {
-public:
+  public:
     struct Env {
-        std::string lists_dir;                                   // library root, no trailing "\"
+        std::string lists_dir; // library root, no trailing "\"
         std::function<std::string(const std::string&, const std::string&)> option; // Options.ini
         std::function<bool()> is_name_server;
-        std::function<int(int)> random_index;                   // [0, n)
+        std::function<int(int)> random_index; // [0, n)
     };
     LibraryBrowse(Env env, sharepath::ShareAccess& access);
 
@@ -41,9 +41,10 @@ public:
     // Command 7's rule: the canonical path of a file that a share exposes to
     // this address (inside a shared folder, or named by a shared node or one of
     // its elements), or nullopt.
-    [[nodiscard]] std::optional<std::string> ServedFile(const std::string& requested, const std::string& address);
+    [[nodiscard]] std::optional<std::string> ServedFile(const std::string& requested,
+                                                        const std::string& address);
 
-private:
+  private:
     struct Target {
         std::string rel;   // canonical relative path, or ".Sharings"
         std::string full;  // root + "\" + rel

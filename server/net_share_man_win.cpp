@@ -29,7 +29,7 @@ namespace {
 
 // The services of one connection: the shared context plus its own stop flag.
 class ConnectionServices final : public peer::SessionServices {
-public:
+  public:
     ConnectionServices(ServerContext& ctx, std::atomic<bool>& stop, std::function<bool()> crowded)
         : ctx_(ctx), stop_(stop), crowded_(std::move(crowded)) {}
     std::string Option(const std::string& s, const std::string& k) override { return ctx_.Option(s, k); }
@@ -46,7 +46,7 @@ public:
         return ctx_.ServedFile(p, a);
     }
 
-private:
+  private:
     ServerContext& ctx_;
     std::atomic<bool>& stop_;
     std::function<bool()> crowded_;
@@ -150,7 +150,8 @@ void NetShareMan::ReapFinished() {
             }
         }
     }
-    for (auto& c : finished) (void)c->Join();
+    for (auto& c : finished)
+        (void)c->Join();
 }
 
 void NetShareMan::StopProcessors() {
@@ -163,7 +164,8 @@ void NetShareMan::StopProcessors() {
         c->stop = true;
         c->transport.Shutdown(); // wakes a connection blocked in a wait
     }
-    for (auto& c : all) (void)c->Join();
+    for (auto& c : all)
+        (void)c->Join();
 }
 
 int NetShareMan::ClientCount() {

@@ -26,7 +26,7 @@ struct ListenConfig {
 
 // Program-wide values every connection shares.
 class ServerContext {
-public:
+  public:
     virtual ~ServerContext() = default;
     [[nodiscard]] virtual std::string Option(const std::string& section, const std::string& key) = 0;
     [[nodiscard]] virtual std::string ProgramFolder() = 0;
@@ -40,7 +40,7 @@ public:
 };
 
 class NetShareMan {
-public:
+  public:
     NetShareMan(ListenConfig cfg, ServerContext& ctx, peer::SessionConfig session = {});
     ~NetShareMan();
     NetShareMan(const NetShareMan&) = delete;
@@ -53,7 +53,7 @@ public:
     void StopProcessors();
     [[nodiscard]] int ClientCount();
 
-private:
+  private:
     struct Connection;
     void AcceptLoop();
     static DWORD WINAPI ConnectionThread(void* arg);

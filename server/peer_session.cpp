@@ -23,7 +23,8 @@ std::size_t TISocketStream::Read(std::uint8_t* buf, std::size_t count) {
 
 void TISocketStream::ReadExact(std::uint8_t* buf, std::size_t count) {
     std::size_t done = 0;
-    while (done < count) done += Read(buf + done, count - done);
+    while (done < count)
+        done += Read(buf + done, count - done);
 }
 
 std::int32_t TISocketStream::ReadInt32() {
@@ -71,7 +72,7 @@ void TISocketStream::SendBuilt(const WireWriter& w) {
 namespace {
 
 class StdFileReader final : public FileReader {
-public:
+  public:
     ~StdFileReader() override { Close(); }
     bool Open(const std::string& path) override {
         Close();
@@ -96,7 +97,7 @@ public:
         f_ = nullptr;
     }
 
-private:
+  private:
     bool Seek(std::int64_t off, int whence) {
 #ifdef _WIN32
         return _fseeki64(f_, off, whence) == 0;
@@ -110,7 +111,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<FileReader> MakeStdFileReader() { return std::make_unique<StdFileReader>(); }
+std::unique_ptr<FileReader> MakeStdFileReader() {
+    return std::make_unique<StdFileReader>();
+}
 
 // ---------------------------------------------------------------- PeerSession
 
@@ -278,7 +281,8 @@ void PeerSession::NameServerCommand(std::int32_t cmd) {
         if (!db->List(first, count, hosts)) hosts.clear();
         WireWriter w;
         w.Int32(static_cast<std::int32_t>(hosts.size()));
-        for (const auto& h : hosts) w.Text(h);
+        for (const auto& h : hosts)
+            w.Text(h);
         stream_.Write(w.Data());
         break;
     }

@@ -35,7 +35,7 @@ struct ConnectionLost {};
 
 // The blocking socket of one connection.
 class Transport {
-public:
+  public:
     virtual ~Transport() = default;
     enum class Wait { kReady, kTimeout, kError };
     // Readable: data waits, or the peer closed (then Recv answers 0).
@@ -53,7 +53,7 @@ public:
 
 // The connection's request stream: every received byte passes the abort matcher.
 class TISocketStream {
-public:
+  public:
     TISocketStream(Transport& t, Millis timeout) : t_(t), timeout_(timeout) {}
     // One bounded wait and one receive of up to count bytes; raises
     // TEmptySequenceThrow on time-out, close or the abort marker.
@@ -73,17 +73,17 @@ public:
     [[nodiscard]] Transport& Socket() { return t_; }
     [[nodiscard]] AbortMatcher& Matcher() { return matcher_; }
 
-private:
+  private:
     Transport& t_;
     Millis timeout_;
     AbortMatcher matcher_;
 };
 
 struct SessionConfig {
-    Millis field_timeout{60000};  // a request field must arrive within this
-    Millis idle_wait{60000};      // one wait between requests
-    Millis idle_sleep{200};       // pause after an empty wait
-    Millis block_pause{100};      // pacing of the file command
+    Millis field_timeout{60000}; // a request field must arrive within this
+    Millis idle_wait{60000};     // one wait between requests
+    Millis idle_sleep{200};      // pause after an empty wait
+    Millis block_pause{100};     // pacing of the file command
     Millis abort_pause{10};
     int max_block_size = kMaxBlockSize;
 };
@@ -91,7 +91,7 @@ struct SessionConfig {
 // What the loop needs from the rest of the server. Every call may come from
 // any connection thread.
 class SessionServices {
-public:
+  public:
     virtual ~SessionServices() = default;
     // Options.ini values (the options store).
     [[nodiscard]] virtual std::string Option(const std::string& section, const std::string& key) = 0;
@@ -115,13 +115,13 @@ public:
 
 // What a connection keeps about its peer across requests.
 struct PeerInfo {
-    std::string address;      // dotted address of the remote end
-    int wrong_passwords = 0;  // on this connection
+    std::string address;     // dotted address of the remote end
+    int wrong_passwords = 0; // on this connection
 };
 
 // The library commands (1-6, 8-11) answered from the playlist library.
 class BrowseHandler {
-public:
+  public:
     virtual ~BrowseHandler() = default;
     // Reads the rest of the request from the stream and writes the reply.
     virtual void Handle(std::int32_t cmd, TISocketStream& s, PeerInfo& peer) = 0;
@@ -129,7 +129,7 @@ public:
 
 // Opens files for command 7; a seam so tests and the fuzzer need no disk.
 class FileReader {
-public:
+  public:
     virtual ~FileReader() = default;
     [[nodiscard]] virtual bool Open(const std::string& path) = 0;
     [[nodiscard]] virtual std::int64_t Length() = 0; // -1 when unknown
@@ -141,14 +141,14 @@ public:
 [[nodiscard]] std::unique_ptr<FileReader> MakeStdFileReader();
 
 class PeerSession {
-public:
+  public:
     PeerSession(Transport& t, SessionServices& services, BrowseHandler* browse,
                 std::function<std::unique_ptr<FileReader>()> files, SessionConfig cfg = {});
     // The command loop; returns when the connection ends.
     void Run();
     [[nodiscard]] const std::string& CallerNick() const { return caller_nick_; }
 
-private:
+  private:
     void Dispatch(std::int32_t cmd);
     void NameServerCommand(std::int32_t cmd);
     void ServeFile();

@@ -23,9 +23,13 @@ void WireWriter::Text(std::string_view s) {
     buf_.push_back(0);
 }
 
-void WireWriter::Bytes(std::span<const std::uint8_t> b) { buf_.insert(buf_.end(), b.begin(), b.end()); }
+void WireWriter::Bytes(std::span<const std::uint8_t> b) {
+    buf_.insert(buf_.end(), b.begin(), b.end());
+}
 
-void WireWriter::Bytes(std::string_view b) { buf_.insert(buf_.end(), b.begin(), b.end()); }
+void WireWriter::Bytes(std::string_view b) {
+    buf_.insert(buf_.end(), b.begin(), b.end());
+}
 
 std::optional<std::int32_t> WireReader::Int32() {
     if (!ok_ || Remaining() < 4) {
@@ -92,7 +96,9 @@ void UserRecord::SetField(std::size_t off, std::size_t width, std::string_view s
 
 namespace {
 
-std::string_view UpToNul(std::string_view s) { return s.substr(0, std::min(s.size(), s.find('\0'))); }
+std::string_view UpToNul(std::string_view s) {
+    return s.substr(0, std::min(s.size(), s.find('\0')));
+}
 
 // Reads NUL-terminated texts out of a block of known size.
 bool TakeCString(std::span<const std::uint8_t>& block, std::string& out) {
@@ -123,7 +129,8 @@ void WriteElementBlock(WireWriter& w, const ElementBlock& e) {
     const std::string_view f[5] = {UpToNul(e.path), UpToNul(e.image), UpToNul(e.html), UpToNul(e.icon),
                                    UpToNul(e.adv_prop)};
     std::size_t size = 0;
-    for (auto s : f) size += s.size() + 1;
+    for (auto s : f)
+        size += s.size() + 1;
     w.Int32(static_cast<std::int32_t>(size));
     for (auto s : f) {
         w.Bytes(s);
@@ -154,7 +161,8 @@ void WriteStructureNode(WireWriter& w, const StructureNode& n) {
         WriteSized(w, n.folder_description);
         WriteSized(w, n.folder_list);
         w.Int32(static_cast<std::int32_t>(n.children.size()));
-        for (const auto& c : n.children) WriteStructureNode(w, c);
+        for (const auto& c : n.children)
+            WriteStructureNode(w, c);
     } else if (n.kind == kKindListFile) {
         WriteSized(w, n.list_file);
     }
@@ -181,7 +189,8 @@ std::optional<StructureNode> ReadStructureNode(WireReader& r, int max_depth) {
         const auto count = r.Int32();
         // Each child record takes at least 24 bytes, so a count beyond the
         // remaining bytes is a lie; refuse it before reserving anything.
-        if (!count || *count < 0 || static_cast<std::size_t>(*count) > r.Remaining() / 24) return std::nullopt;
+        if (!count || *count < 0 || static_cast<std::size_t>(*count) > r.Remaining() / 24)
+            return std::nullopt;
         n.children.reserve(static_cast<std::size_t>(*count));
         for (std::int32_t i = 0; i < *count; ++i) {
             auto c = ReadStructureNode(r, max_depth - 1);

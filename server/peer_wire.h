@@ -65,23 +65,25 @@ enum NodeKind : std::int32_t {
 
 // Bounds the server puts on lengths read from the network. A length outside
 // them ends the connection before anything is allocated.
-inline constexpr std::int32_t kMaxTextLength = 4096;      // bytes, NUL included
+inline constexpr std::int32_t kMaxTextLength = 4096; // bytes, NUL included
 inline constexpr std::int32_t kUserRecordSize = 176;
 inline constexpr std::int32_t kMinBlockSize = 1;
 inline constexpr std::int32_t kMaxBlockSize = 1 << 20;
-inline constexpr std::int32_t kMaxListCount = 100000;     // counts in replies a client parses
+inline constexpr std::int32_t kMaxListCount = 100000; // counts in replies a client parses
 
 // A command number whose lowest byte is 0x19 is the first half of the abort marker.
 [[nodiscard]] constexpr std::int32_t NormalizeCommand(std::int32_t raw) {
     return (static_cast<std::uint32_t>(raw) & 0xFFu) == 0x19u ? kCmdAbort : raw;
 }
 
-[[nodiscard]] constexpr bool IsNameServerCommand(std::int32_t cmd) { return cmd >= 15 && cmd <= 20; }
+[[nodiscard]] constexpr bool IsNameServerCommand(std::int32_t cmd) {
+    return cmd >= 15 && cmd <= 20;
+}
 
 [[nodiscard]] inline std::int32_t LoadInt32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 |
-                                     static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::int32_t>(
+        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
 }
 inline void StoreInt32(std::uint8_t* p, std::int32_t v) {
     const auto u = static_cast<std::uint32_t>(v);
@@ -96,7 +98,7 @@ inline void StoreInt32(std::uint8_t* p, std::int32_t v) {
 
 // Appends wire fields to a byte buffer (replies built in memory, requests of clients).
 class WireWriter {
-public:
+  public:
     void Int32(std::int32_t v);
     // Text: L = length + 1, the bytes, one NUL. A text with an embedded NUL is
     // cut there, so L always matches what a receiver reads.
@@ -107,14 +109,14 @@ public:
     [[nodiscard]] std::vector<std::uint8_t>& Data() { return buf_; }
     [[nodiscard]] std::size_t Size() const { return buf_.size(); }
 
-private:
+  private:
     std::vector<std::uint8_t> buf_;
 };
 
 // Reads wire fields from a byte buffer; every read is bounds-checked and a
 // failed read leaves the reader failed (later reads fail too).
 class WireReader {
-public:
+  public:
     explicit WireReader(std::span<const std::uint8_t> data) : data_(data) {}
     [[nodiscard]] std::optional<std::int32_t> Int32();
     [[nodiscard]] std::optional<std::string> Text(std::int32_t max_length = kMaxTextLength);
@@ -123,7 +125,7 @@ public:
     [[nodiscard]] std::size_t Remaining() const { return data_.size() - pos_; }
     [[nodiscard]] std::size_t Position() const { return pos_; }
 
-private:
+  private:
     std::span<const std::uint8_t> data_;
     std::size_t pos_ = 0;
     bool ok_ = true;
@@ -134,7 +136,7 @@ private:
 // that breaks a partial match resets the counter and is not retried as a first
 // marker byte (so 19 19 08 50 ... is not a marker).
 class AbortMatcher {
-public:
+  public:
     // Feeds bytes; answers the number of bytes examined up to and including the
     // marker's last byte when the marker completed, or nullopt. The counter is 0
     // again after a match and the rest of the input is not examined.
@@ -142,14 +144,14 @@ public:
     void Reset() { counter_ = 0; }
     [[nodiscard]] int Counter() const { return counter_; }
 
-private:
+  private:
     int counter_ = 0;
 };
 
 // The 176-byte user record kept by name servers, held as its raw bytes so a
 // record is stored exactly as received.
 class UserRecord {
-public:
+  public:
     static constexpr std::size_t kIdOffset = 0;
     static constexpr std::size_t kControlOffset = 4;
     static constexpr std::size_t kServerControlOffset = 8;
@@ -189,7 +191,7 @@ public:
     [[nodiscard]] const std::array<std::uint8_t, kUserRecordSize>& Bytes() const { return raw_; }
     [[nodiscard]] std::array<std::uint8_t, kUserRecordSize>& Bytes() { return raw_; }
 
-private:
+  private:
     [[nodiscard]] std::string Field(std::size_t off, std::size_t width) const;
     void SetField(std::size_t off, std::size_t width, std::string_view s);
     std::array<std::uint8_t, kUserRecordSize> raw_{};
@@ -208,10 +210,10 @@ struct StructureNode {
     std::string name;
     std::int32_t kind = kKindNone;
     std::string image, html, icon, adv_prop;
-    std::string folder_description;   // kind 0: the folder's dirinfo.di, whole
-    std::string folder_list;          // kind 0: the folder's own list file, whole
+    std::string folder_description;      // kind 0: the folder's dirinfo.di, whole
+    std::string folder_list;             // kind 0: the folder's own list file, whole
     std::vector<StructureNode> children; // kind 0
-    std::string list_file;            // kind 1: the list file, whole
+    std::string list_file;               // kind 1: the list file, whole
     bool operator==(const StructureNode&) const = default;
 };
 void WriteStructureNode(WireWriter& w, const StructureNode& n);

@@ -45,7 +45,8 @@ std::int32_t SecureControlNumber() {
     static std::random_device dev;
     for (;;) {
         const std::uint32_t v = dev() & 0x7FFFFFFFu;
-        if (v < static_cast<std::uint32_t>(TIRegistrationBuffer::kControlRange)) return static_cast<std::int32_t>(v);
+        if (v < static_cast<std::uint32_t>(TIRegistrationBuffer::kControlRange))
+            return static_cast<std::int32_t>(v);
     }
 }
 
@@ -166,7 +167,9 @@ TIRegistrationBuffer::TIRegistrationBuffer(std::string folder, RandomSource rand
     data_ = OpenRW(data_path, true);
 }
 
-std::int32_t TIRegistrationBuffer::Draw() { return random_ ? random_() : SecureControlNumber(); }
+std::int32_t TIRegistrationBuffer::Draw() {
+    return random_ ? random_() : SecureControlNumber();
+}
 
 bool TIRegistrationBuffer::WriteRecord(std::int32_t id, const peer::UserRecord& rec) {
     if (id < 1) return false;
@@ -177,7 +180,8 @@ bool TIRegistrationBuffer::WriteRecord(std::int32_t id, const peer::UserRecord& 
 bool TIRegistrationBuffer::ReadLocked(std::int32_t id, peer::UserRecord& out, bool search) {
     if (search ? !index_->FindID(id) : id < 1) return false;
     std::array<std::uint8_t, peer::kUserRecordSize> b;
-    if (!ReadAt(data_.get(), static_cast<long>(id - 1) * peer::kUserRecordSize, b.data(), b.size())) return false;
+    if (!ReadAt(data_.get(), static_cast<long>(id - 1) * peer::kUserRecordSize, b.data(), b.size()))
+        return false;
     out = peer::UserRecord::FromBytes(b);
     return true;
 }
@@ -191,8 +195,8 @@ bool TIRegistrationBuffer::RegisterLocked(peer::UserRecord& rec) {
     return WriteRecord(plan.id, rec) && index_->Commit(plan);
 }
 
-#define ZUL_DB_LOCK_OR(fail)                                                                                \
-    std::unique_lock<std::timed_mutex> guard(lock_, std::defer_lock);                                     \
+#define ZUL_DB_LOCK_OR(fail)                                                                                 \
+    std::unique_lock<std::timed_mutex> guard(lock_, std::defer_lock);                                        \
     if (!guard.try_lock_for(lock_wait_)) return fail
 
 bool TIRegistrationBuffer::Register(peer::UserRecord& rec) {
@@ -210,7 +214,8 @@ bool TIRegistrationBuffer::Read(std::int32_t id, peer::UserRecord& out) {
     return ReadLocked(id, out, true);
 }
 
-bool TIRegistrationBuffer::Resolve(std::int32_t id, std::string& host, std::int32_t& port, std::string& nick) {
+bool TIRegistrationBuffer::Resolve(std::int32_t id, std::string& host, std::int32_t& port,
+                                   std::string& nick) {
     ZUL_DB_LOCK_OR(false);
     peer::UserRecord r;
     if (!ReadLocked(id, r, true)) return false;
@@ -303,7 +308,8 @@ std::int32_t TIRegistrationBuffer::SlotCount() {
 std::vector<std::int32_t> TIRegistrationBuffer::Slots() {
     ZUL_DB_LOCK_OR({});
     std::vector<std::int32_t> out;
-    for (std::int32_t i = 0; i < index_->GetCount(); ++i) out.push_back(index_->SlotAt(i));
+    for (std::int32_t i = 0; i < index_->GetCount(); ++i)
+        out.push_back(index_->SlotAt(i));
     return out;
 }
 

@@ -38,7 +38,7 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // The slot array of Index (called only under the database lock).
 class IndexBuffer {
-public:
+  public:
     // Opens (creating when missing) the file and reads it whole.
     explicit IndexBuffer(const std::string& path);
     [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
@@ -57,7 +57,7 @@ public:
     [[nodiscard]] bool FindID(std::int32_t id);
     [[nodiscard]] int HitCounter() const { return hits_; }
 
-private:
+  private:
     bool WriteAt(long offset, const void* data, std::size_t n);
     File file_;
     std::vector<std::int32_t> slots_;
@@ -68,7 +68,7 @@ private:
 enum class Check { kDone, kNotRegistered, kWrongNumber, kFailed };
 
 class TIRegistrationBuffer {
-public:
+  public:
     static constexpr std::int32_t kControlRange = 2147483647; // numbers are 0 .. kControlRange - 1
     static constexpr int kAlarmAbove = 50;
     using RandomSource = std::function<std::int32_t()>;
@@ -104,7 +104,7 @@ public:
     [[nodiscard]] std::int32_t SlotCount();
     [[nodiscard]] std::vector<std::int32_t> Slots();
 
-private:
+  private:
     bool ReadLocked(std::int32_t id, peer::UserRecord& out, bool search);
     bool WriteRecord(std::int32_t id, const peer::UserRecord& rec);
     bool RegisterLocked(peer::UserRecord& rec);

@@ -21,7 +21,8 @@ namespace {
 std::uint64_t WriteStamp(const std::string& path) {
     WIN32_FILE_ATTRIBUTE_DATA a{};
     if (!::GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &a)) return 0;
-    return (static_cast<std::uint64_t>(a.ftLastWriteTime.dwHighDateTime) << 32 | a.ftLastWriteTime.dwLowDateTime) ^
+    return (static_cast<std::uint64_t>(a.ftLastWriteTime.dwHighDateTime) << 32 |
+            a.ftLastWriteTime.dwLowDateTime) ^
            a.nFileSizeLow;
 }
 
@@ -107,7 +108,8 @@ ServerProgram::ServerProgram(std::string program_folder)
     library_ = std::make_unique<LibraryBrowse>(std::move(env), access_);
     // Proxy settings, the central server's host and the user record come from
     // this program's own reading of Options.ini.
-    netopt::SetReader([cache = options_](const std::string& s, const std::string& k) { return cache->Read(s, k); });
+    netopt::SetReader(
+        [cache = options_](const std::string& s, const std::string& k) { return cache->Read(s, k); });
 }
 
 ServerProgram::~ServerProgram() {
@@ -117,8 +119,7 @@ ServerProgram::~ServerProgram() {
 }
 
 void ServerProgram::StartActiveThread() {
-    if (active_thread_)
-        return;
+    if (active_thread_) return;
     reg_ids_ = std::make_shared<TRegIDs>();
     active_thread_ = std::make_unique<TActiveThread>(reg_ids_);
 }
@@ -140,8 +141,8 @@ ListenConfig ServerProgram::Listen() {
 bool ServerProgram::Start() {
     ::CreateDirectoryA(ListsDir().c_str(), nullptr);
     if (!FileExists(NetInfPath())) {
-        const HANDLE h = ::CreateFileA(NetInfPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+        const HANDLE h = ::CreateFileA(NetInfPath().c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) ::CloseHandle(h);
     }
     if (Upper(Option("Server", "Address Server")) == "YES")
@@ -154,7 +155,9 @@ bool ServerProgram::Start() {
     return true;
 }
 
-peer::BrowseHandler* ServerProgram::Browse() { return library_.get(); }
+peer::BrowseHandler* ServerProgram::Browse() {
+    return library_.get();
+}
 
 void ServerProgram::StopProcessors() {
     stopping_ = true;

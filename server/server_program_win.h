@@ -13,14 +13,13 @@
 #include <string>
 #include <vector>
 
-
 class TMemIniFile;
 class TRegIDs;
 
 namespace zulserver {
 class LibraryBrowse;
 class TActiveThread;
-}
+} // namespace zulserver
 
 namespace zulserver {
 
@@ -33,7 +32,7 @@ int ServerMessageBox(void* owner, const std::string& text, const std::string& ca
 [[nodiscard]] std::string ProgramFolderOfModule();
 
 class ServerProgram final : public ServerContext {
-public:
+  public:
     explicit ServerProgram(std::string program_folder);
     ~ServerProgram() override;
 
@@ -58,7 +57,7 @@ public:
     void StopProcessors();
     [[nodiscard]] NetShareMan* Server() { return server_.get(); }
 
-private:
+  private:
     std::string program_folder_;
     std::string data_folder_;
     struct OptionsCache;

@@ -21,8 +21,7 @@ bool ShareAccess::IsUnlocked(const std::string& address, const std::string& shar
 void ShareAccess::Unlock(const std::string& address, const std::string& share, Clock::time_point now) {
     std::lock_guard<std::mutex> lock(mu_);
     // Drop expired entries now and then so the table stays small.
-    if (unlocked_.size() > 4096)
-        std::erase_if(unlocked_, [now](const auto& e) { return e.second <= now; });
+    if (unlocked_.size() > 4096) std::erase_if(unlocked_, [now](const auto& e) { return e.second <= now; });
     unlocked_[{address, Lower(share)}] = now + period_;
 }
 
@@ -39,7 +38,8 @@ void ShareAccess::WrongPassword(const std::string& address, Clock::time_point no
     // 1 s after the third failure, doubling up to 5 minutes.
     if (p.failures >= 3) {
         const int shift = std::min(p.failures - 3, 9);
-        p.until = now + std::min<std::chrono::seconds>(std::chrono::seconds(1 << shift), std::chrono::minutes(5));
+        p.until =
+            now + std::min<std::chrono::seconds>(std::chrono::seconds(1 << shift), std::chrono::minutes(5));
     }
 }
 

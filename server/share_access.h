@@ -14,13 +14,14 @@
 namespace sharepath {
 
 class ShareAccess {
-public:
+  public:
     using Clock = std::chrono::steady_clock;
     explicit ShareAccess(std::chrono::seconds unlock_period = std::chrono::hours(1))
         : period_(unlock_period) {}
 
     // share: the canonical share path; compared without regard to letter case.
-    [[nodiscard]] bool IsUnlocked(const std::string& address, const std::string& share, Clock::time_point now);
+    [[nodiscard]] bool IsUnlocked(const std::string& address, const std::string& share,
+                                  Clock::time_point now);
     void Unlock(const std::string& address, const std::string& share, Clock::time_point now);
 
     // false while the address must wait after wrong passwords.
@@ -28,7 +29,7 @@ public:
     void WrongPassword(const std::string& address, Clock::time_point now);
     void RightPassword(const std::string& address);
 
-private:
+  private:
     std::chrono::seconds period_;
     std::mutex mu_;
     std::map<std::pair<std::string, std::string>, Clock::time_point> unlocked_; // -> expiry

@@ -10,10 +10,13 @@ namespace {
 bool IsDeviceName(std::string_view comp) {
     // The name part before the first dot decides: "nul.txt" is NUL too.
     std::string base = Lower(comp.substr(0, comp.find('.')));
-    while (!base.empty() && base.back() == ' ') base.pop_back();
-    static constexpr std::array<std::string_view, 6> plain = {"con", "prn", "aux", "nul", "conin$", "conout$"};
+    while (!base.empty() && base.back() == ' ')
+        base.pop_back();
+    static constexpr std::array<std::string_view, 6> plain = {"con", "prn",    "aux",
+                                                              "nul", "conin$", "conout$"};
     if (std::find(plain.begin(), plain.end(), base) != plain.end()) return true;
-    if (base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '0' && base[3] <= '9')
+    if (base.size() == 4 && (base.starts_with("com") || base.starts_with("lpt")) && base[3] >= '0' &&
+        base[3] <= '9')
         return true;
     return false;
 }
@@ -28,12 +31,14 @@ std::optional<std::string> Components(std::string_view s) {
     std::size_t i = 0;
     while (i <= s.size()) {
         std::size_t j = i;
-        while (j < s.size() && s[j] != '\\' && s[j] != '/') ++j;
+        while (j < s.size() && s[j] != '\\' && s[j] != '/')
+            ++j;
         const std::string_view comp = s.substr(i, j - i);
         i = j + 1;
         if (comp.empty() || comp == ".") continue;
         if (comp == "..") return std::nullopt;
-        if (std::any_of(comp.begin(), comp.end(), [](char c) { return BadChar(static_cast<unsigned char>(c)); }))
+        if (std::any_of(comp.begin(), comp.end(),
+                        [](char c) { return BadChar(static_cast<unsigned char>(c)); }))
             return std::nullopt;
         if (comp.back() == '.' || comp.back() == ' ') return std::nullopt;
         if (IsDeviceName(comp)) return std::nullopt;
@@ -62,7 +67,8 @@ std::optional<std::string> CanonicalRelative(std::string_view rel) {
 std::optional<std::string> CanonicalFull(std::string_view full) {
     if (full.size() < 3 || full.size() > kMaxPath) return std::nullopt;
     const char d = full[0];
-    if (!((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z')) || full[1] != ':' || (full[2] != '\\' && full[2] != '/'))
+    if (!((d >= 'A' && d <= 'Z') || (d >= 'a' && d <= 'z')) || full[1] != ':' ||
+        (full[2] != '\\' && full[2] != '/'))
         return std::nullopt;
     auto c = Components(full.substr(3));
     if (!c) return std::nullopt;

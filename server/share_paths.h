@@ -32,7 +32,8 @@ inline constexpr std::size_t kMaxPath = 4095;
 
 // The share (an entry of the canonical share list) that holds a canonical
 // relative path, or nullopt. The longest matching share wins.
-[[nodiscard]] std::optional<std::string> ShareHolding(std::string_view rel, const std::vector<std::string>& shares);
+[[nodiscard]] std::optional<std::string> ShareHolding(std::string_view rel,
+                                                      const std::vector<std::string>& shares);
 
 // Equal texts in time that depends only on their lengths.
 [[nodiscard]] bool ConstantTimeEqual(std::string_view a, std::string_view b);

@@ -4,17 +4,22 @@
 
 namespace zulserver {
 
-std::string StartupFolder() { return sharing::StartupFolder(); }
+std::string StartupFolder() {
+    return sharing::StartupFolder();
+}
 
-bool IsStartupShortcutPresent() { return sharing::IsServerShortcutPresent(); }
+bool IsStartupShortcutPresent() {
+    return sharing::IsServerShortcutPresent();
+}
 
 void AddServerShortcut(const std::string& program_folder) {
     const std::string folder = sharing::StartupFolder();
-    if (folder.empty())
-        return;
+    if (folder.empty()) return;
     sharing::CreateShellLink(folder + sharing::kShortcutName, program_folder + "\\ZULServer.exe", ".");
 }
 
-bool RemoveServerShortcut() { return sharing::RemoveServerShortcut(); }
+bool RemoveServerShortcut() {
+    return sharing::RemoveServerShortcut();
+}
 
 } // namespace zulserver

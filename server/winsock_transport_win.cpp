@@ -71,7 +71,8 @@ std::size_t WinsockTransport::Pending() {
 }
 
 bool WinsockTransport::SetSendBuffer(int bytes) {
-    return ::setsockopt(s_.get(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes) == 0;
+    return ::setsockopt(s_.get(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&bytes),
+                        sizeof bytes) == 0;
 }
 
 bool WinsockTransport::SetOobInline(bool on) {
@@ -86,6 +87,8 @@ std::string WinsockTransport::PeerAddress() {
     return DottedAddress(a);
 }
 
-void WinsockTransport::Shutdown() { ::shutdown(s_.get(), SD_BOTH); }
+void WinsockTransport::Shutdown() {
+    ::shutdown(s_.get(), SD_BOTH);
+}
 
 } // namespace zulserver

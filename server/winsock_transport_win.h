@@ -7,7 +7,7 @@
 namespace zulserver {
 
 class WinsockTransport final : public peer::Transport {
-public:
+  public:
     explicit WinsockTransport(UniqueSocket s) : s_(std::move(s)) {}
     Wait WaitReadable(peer::Millis timeout) override;
     Wait WaitWritable(peer::Millis timeout) override;
@@ -21,7 +21,7 @@ public:
     void Shutdown();
     [[nodiscard]] SOCKET Handle() const { return s_.get(); }
 
-private:
+  private:
     UniqueSocket s_;
 };
 

@@ -30,7 +30,8 @@ HMENU g_menu = nullptr;
 void ShowTrayMenu(HWND w) {
     POINT p{};
     ::GetCursorPos(&p);
-    ::CheckMenuItem(g_menu, kIdStartup, MF_BYCOMMAND | (IsStartupShortcutPresent() ? MF_CHECKED : MF_UNCHECKED));
+    ::CheckMenuItem(g_menu, kIdStartup,
+                    MF_BYCOMMAND | (IsStartupShortcutPresent() ? MF_CHECKED : MF_UNCHECKED));
     ::SetForegroundWindow(w);
     ::TrackPopupMenu(g_menu, TPM_LEFTBUTTON, p.x, p.y, 0, w, nullptr);
     ::PostMessageA(w, WM_NULL, 0, 0);
@@ -102,15 +103,16 @@ LRESULT CALLBACK TrayWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 bool SharedListsPresent(ServerProgram& program) {
     TMemIniFile ini(program.NetInfPath());
     if (!ini.ReadSection("Shared Lists").empty()) return true;
-    ServerMessageBox(nullptr, "Shared playlists not found. There is no sense to start ZULServer!", "ZULServer",
-                     MB_OK);
+    ServerMessageBox(nullptr, "Shared playlists not found. There is no sense to start ZULServer!",
+                     "ZULServer", MB_OK);
     (void)RemoveServerShortcut();
     return false;
 }
 
 HICON LoadTrayIcon(const std::string& folder) {
     const std::string path = folder + "\\Data\\Server.ico";
-    if (HICON icon = static_cast<HICON>(::LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)))
+    if (HICON icon =
+            static_cast<HICON>(::LoadImageA(nullptr, path.c_str(), IMAGE_ICON, 0, 0, LR_LOADFROMFILE)))
         return icon;
     return ::LoadIconA(nullptr, IDI_APPLICATION);
 }
@@ -121,7 +123,8 @@ int RunServer(HINSTANCE instance) {
     ServerProgram program(ProgramFolderOfModule());
     g_program = &program;
     if (!program.Start()) {
-        ServerMessageBox(nullptr, "Server already running or TCP/IP protocol not installed. \r\n Can not run SERVER!",
+        ServerMessageBox(nullptr,
+                         "Server already running or TCP/IP protocol not installed. \r\n Can not run SERVER!",
                          "ZUL Server", MB_OK);
         return 0;
     }
@@ -135,8 +138,8 @@ int RunServer(HINSTANCE instance) {
     wc.hInstance = instance;
     wc.lpszClassName = kWindowClass;
     ::RegisterClassA(&wc);
-    HWND w = ::CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, "<template>", WS_POPUP, 737, 289, 1, 1, nullptr,
-                               nullptr, instance, nullptr);
+    HWND w = ::CreateWindowExA(WS_EX_TOOLWINDOW, kWindowClass, "<template>", WS_POPUP, 737, 289, 1, 1,
+                               nullptr, nullptr, instance, nullptr);
     if (!w) return 0;
     program.SetAlarmWindow(w);
 

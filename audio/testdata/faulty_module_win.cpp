@@ -4,15 +4,25 @@
 
 extern "C" {
 
-int fm_add(int a, int b) { return a + b; }
+int fm_add(int a, int b) {
+    return a + b;
+}
 
-int fm_read_at(const volatile int* p) { return *p; }
+int fm_read_at(const volatile int* p) {
+    return *p;
+}
 
-void fm_write_at(volatile int* p, int v) { *p = v; }
+void fm_write_at(volatile int* p, int v) {
+    *p = v;
+}
 
-int fm_divide(volatile int a, volatile int b) { return a / b; }
+int fm_divide(volatile int a, volatile int b) {
+    return a / b;
+}
 
-void fm_trap() { __builtin_trap(); }
+void fm_trap() {
+    __builtin_trap();
+}
 
 // Calls back into its caller; 1 + what the callback returned.
 int fm_call_back(int (*cb)(int), int v) {
@@ -29,4 +39,4 @@ int fm_deep_fault(int depth, const volatile int* p) {
     return fm_deep_fault(depth - 1, p) + 1;
 }
 
-}  // extern "C"
+} // extern "C"

@@ -1,8 +1,8 @@
 // Many peers fetching one file at once, from ZULServer by the file command or
 // from an HTTP server by GET, for comparing the two on the same machine.
 //
-//   peer_fetch_bench zul  <server dir> <address> <port> <file path as peers send it> <clients> <block> <sha256>
-//   peer_fetch_bench http <address> <port> <url path> <clients> <sha256>
+//   peer_fetch_bench zul  <server dir> <address> <port> <file path as peers send it> <clients> <block>
+//   <sha256> peer_fetch_bench http <address> <port> <url path> <clients> <sha256>
 //
 // zul mode starts ZULServer.exe from <server dir> (already laid out by the
 // caller) and samples its memory and thread count while the clients run.
@@ -31,7 +31,8 @@ std::string Sha256Hex(const std::string& data) {
     if (BCryptOpenAlgorithmProvider(&alg, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) return {};
     BCRYPT_HASH_HANDLE h = nullptr;
     if (BCryptCreateHash(alg, &h, nullptr, 0, nullptr, 0, 0) == 0) {
-        BCryptHashData(h, reinterpret_cast<PUCHAR>(const_cast<char*>(data.data())), static_cast<ULONG>(data.size()), 0);
+        BCryptHashData(h, reinterpret_cast<PUCHAR>(const_cast<char*>(data.data())),
+                       static_cast<ULONG>(data.size()), 0);
         BCryptFinishHash(h, digest, sizeof digest, 0);
         BCryptDestroyHash(h);
     }
@@ -57,7 +58,8 @@ UniqueSocket Connect(const char* address, std::uint16_t port) {
         if (::connect(s.get(), reinterpret_cast<sockaddr*>(&to), sizeof to) == 0) return s;
         ::Sleep(100);
         s.reset(::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP));
-        ::setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        ::setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                     sizeof timeout);
     }
     return {};
 }
@@ -117,7 +119,8 @@ std::string FetchHttp(const char* address, std::uint16_t port, const std::string
     ready.wait();
     if (!s) return {};
     const std::string req = "GET " + path + " HTTP/1.1\r\nHost: bench\r\nConnection: close\r\n\r\n";
-    if (::send(s.get(), req.data(), static_cast<int>(req.size()), 0) != static_cast<int>(req.size())) return {};
+    if (::send(s.get(), req.data(), static_cast<int>(req.size()), 0) != static_cast<int>(req.size()))
+        return {};
     std::string all;
     char buf[65536];
     for (;;) {
@@ -148,7 +151,8 @@ int ThreadCount(DWORD pid) {
 void Measure(HANDLE process, DWORD pid, Sample& s) {
     PROCESS_MEMORY_COUNTERS_EX pmc{};
     if (::GetProcessMemoryInfo(process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc)) {
-        s.peak_private = std::max<std::size_t>(s.peak_private, std::max<std::size_t>(pmc.PrivateUsage, pmc.PagefileUsage));
+        s.peak_private =
+            std::max<std::size_t>(s.peak_private, std::max<std::size_t>(pmc.PrivateUsage, pmc.PagefileUsage));
         s.peak_working = std::max<std::size_t>(s.peak_working, pmc.WorkingSetSize);
     }
     s.peak_threads = std::max(s.peak_threads, ThreadCount(pid));
@@ -182,7 +186,8 @@ int main(int argc, char** argv) {
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
         std::string cmd = std::string("\"") + argv[2] + "\\ZULServer.exe\"";
-        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, argv[2], &si, &pi)) return 3;
+        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, argv[2], &si, &pi))
+            return 3;
         ::CloseHandle(pi.hThread);
         process.reset(pi.hProcess);
         pid = pi.dwProcessId;
@@ -211,7 +216,8 @@ int main(int argc, char** argv) {
             results[static_cast<std::size_t>(i)] =
                 zul ? FetchZul(address, port, path, block, ready) : FetchHttp(address, port, path, ready);
         });
-    for (auto& t : threads) t.join();
+    for (auto& t : threads)
+        t.join();
     const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     sampling = false;
     sampler.join();
@@ -222,14 +228,15 @@ int main(int argc, char** argv) {
         bytes += r.size();
         if (!r.empty() && Sha256Hex(r) == sha) ++good;
     }
-    std::printf("%s clients=%d correct=%d bytes=%zu seconds=%.2f MBps=%.2f", mode.c_str(), clients, good, bytes, secs,
-                bytes / secs / 1e6);
+    std::printf("%s clients=%d correct=%d bytes=%zu seconds=%.2f MBps=%.2f", mode.c_str(), clients, good,
+                bytes, secs, bytes / secs / 1e6);
     if (zul) {
         std::printf(" block=%d threads_idle=%d threads_peak=%d private_idle_KB=%zu private_peak_KB=%zu "
                     "private_per_connection_KB=%.1f working_idle_KB=%zu working_peak_KB=%zu",
-                    block, base.peak_threads, load.peak_threads, base.peak_private / 1024, load.peak_private / 1024,
-                    (static_cast<double>(load.peak_private) - static_cast<double>(base.peak_private)) / 1024.0 /
-                        clients,
+                    block, base.peak_threads, load.peak_threads, base.peak_private / 1024,
+                    load.peak_private / 1024,
+                    (static_cast<double>(load.peak_private) - static_cast<double>(base.peak_private)) /
+                        1024.0 / clients,
                     base.peak_working / 1024, load.peak_working / 1024);
         ::TerminateProcess(process.get(), 0);
     }

@@ -24,8 +24,12 @@ status::ValueLookup Values(std::map<std::string, std::string> v) {
 } // namespace
 
 TEST(StatusText, TemplatesFilledFromValuesAndCodes) {
-    auto all = Values({{"host", "h.example"}, {"perc", "40"}, {"length", "1000"}, {"speed", "12"},
-                       {"song", "Song"}, {"PlayLength", "3:10"}});
+    auto all = Values({{"host", "h.example"},
+                       {"perc", "40"},
+                       {"length", "1000"},
+                       {"speed", "12"},
+                       {"song", "Song"},
+                       {"PlayLength", "3:10"}});
     struct Case {
         int code;
         status::ValueLookup values;
@@ -67,7 +71,8 @@ TEST(TimerPass, SleepTuningAndTicks) {
     const auto tol = timers::TickTolerance(100);
     EXPECT_EQ(tol, 5u);
     int ticks = 0, passes = 0;
-    while (!timers::AccumulateTick(acc, 100, tol, 24)) ++passes;
+    while (!timers::AccumulateTick(acc, 100, tol, 24))
+        ++passes;
     ++ticks;
     EXPECT_EQ(passes, 3); // 24, 48, 72 then 96 ticks
     EXPECT_EQ(acc, 0);
@@ -120,10 +125,10 @@ TEST(MessageLayout, SizesAroundTheText) {
 
 TEST(MessageLayout, NumberedMessagesFromIni) {
     std::map<std::pair<std::string, std::string>, std::string> ini = {
-        {{"7", "Caption"}, "Title"}, {{"7", "Line0"}, "one"},  {{"7", "Line1"}, "two"},
-        {{"7", "Line3"}, "gap"},      {{"8", "Line0"}, "x"},    {{"8", "Line1"}, "No Line"},
-        {{"8", "Line2"}, "hidden"},   {{"8", "ShowChB"}, "1"},  {{"8", "ShowNextTime"}, "0"},
-        {{"9", "ShowChB"}, "abc"},    {{"9", "ShowNextTime"}, "0"},
+        {{"7", "Caption"}, "Title"}, {{"7", "Line0"}, "one"},      {{"7", "Line1"}, "two"},
+        {{"7", "Line3"}, "gap"},     {{"8", "Line0"}, "x"},        {{"8", "Line1"}, "No Line"},
+        {{"8", "Line2"}, "hidden"},  {{"8", "ShowChB"}, "1"},      {{"8", "ShowNextTime"}, "0"},
+        {{"9", "ShowChB"}, "abc"},   {{"9", "ShowNextTime"}, "0"},
     };
     auto read = [&](const std::string& s, const std::string& k, const std::string& def) {
         auto it = ini.find({s, k});
@@ -206,9 +211,12 @@ TEST(ParamExchange, CopiesAreIndependent) {
 #include "core/site_settings.h"
 
 TEST(SiteSettings, DefaultsAndLimits) {
-    std::map<std::string, std::string> ini = {{"SnapSize", "250"}, {"HomePageName", "Interface,PlayList"},
-                                              {"MultiplePagesMode", "2"}, {"DockingPagesMode", "x"},
-                                              {"ShortCutPlay", "Ctrl+Alt+P"}, {"ExecBrowserShortCut", "Shift+F5"}};
+    std::map<std::string, std::string> ini = {{"SnapSize", "250"},
+                                              {"HomePageName", "Interface,PlayList"},
+                                              {"MultiplePagesMode", "2"},
+                                              {"DockingPagesMode", "x"},
+                                              {"ShortCutPlay", "Ctrl+Alt+P"},
+                                              {"ExecBrowserShortCut", "Shift+F5"}};
     auto read = [&](const std::string& k) {
         auto it = ini.find(k);
         return it == ini.end() ? std::string("??") : it->second;
@@ -320,14 +328,15 @@ TEST(BusyPixels, GlowColumnsAndBlend) {
     // Blended half and half with the background pixel under it, every row.
     const int w = 60, h = 3, stride = w * 3;
     std::vector<std::uint8_t> bg(stride * h), out(stride * h, 7);
-    for (int i = 0; i < stride * h; ++i) bg[i] = static_cast<std::uint8_t>(i % 3 == 2 ? 40 : 20); // b,g 20; r 40
+    for (int i = 0; i < stride * h; ++i)
+        bg[i] = static_cast<std::uint8_t>(i % 3 == 2 ? 40 : 20); // b,g 20; r 40
     busy::DrawGlow({out.data(), w, h, stride}, {bg.data(), w, h, stride}, 0, 0, 10, 0, {200, 120, 80},
                    {100, 60, 40});
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* px = &out[y * stride + 3 * 30];
-        EXPECT_EQ(px[2], (40 + 150) / 2);   // red
-        EXPECT_EQ(px[1], (20 + 90) / 2);    // green: (20 * 60 / 40) + 60 = 90
-        EXPECT_EQ(px[0], (20 + 60) / 2);    // blue: (20 * 40 / 40) + 40 = 60
+        EXPECT_EQ(px[2], (40 + 150) / 2);       // red
+        EXPECT_EQ(px[1], (20 + 90) / 2);        // green: (20 * 60 / 40) + 60 = 90
+        EXPECT_EQ(px[0], (20 + 60) / 2);        // blue: (20 * 40 / 40) + 40 = 60
         EXPECT_EQ(out[y * stride + 3 * 5], 7);  // before the position: untouched
         EXPECT_EQ(out[y * stride + 3 * 55], 7); // beyond the glow zone: untouched
     }
@@ -341,8 +350,10 @@ TEST(BusyPixels, SeparatorBand) {
     for (int y = 0; y < h; ++y) {
         const std::uint8_t* row = &out[y * stride];
         EXPECT_EQ(row[b0 - 1], 1);
-        for (int i = b0; i <= b0 + 9; ++i) EXPECT_EQ(row[i], 50) << i;
-        for (int i = b0 + 10; i <= b0 + 16; ++i) EXPECT_EQ(row[i], 60) << i;
+        for (int i = b0; i <= b0 + 9; ++i)
+            EXPECT_EQ(row[i], 50) << i;
+        for (int i = b0 + 10; i <= b0 + 16; ++i)
+            EXPECT_EQ(row[i], 60) << i;
         EXPECT_EQ(row[b0 + 17], 1);
     }
     // A background that does not reach the band leaves the row alone.
@@ -361,7 +372,8 @@ TEST(BusyPixels, GlowAndTextsMove) {
     EXPECT_EQ(steps, 48); // 2 -> 50: over 49, turns back with step -2
     EXPECT_EQ(turns, 1);
     EXPECT_EQ(g.step, -2);
-    while (g.direction == 0) busy::MoveGlow(g);
+    while (g.direction == 0)
+        busy::MoveGlow(g);
     EXPECT_EQ(g.position, -1); // ... 2, 0 read as 1, then -1: below 1, it turns
     EXPECT_EQ(g.step, 2);
 
@@ -401,9 +413,9 @@ TEST(BusyPixels, SmallBarSweepsAndShades) {
         positions.push_back(b.position);
     }
     ASSERT_EQ(turnsAt.size(), 2u);
-    EXPECT_EQ(turnsAt[0], 51);  // 1, 3, ... 49, 51: over 49
+    EXPECT_EQ(turnsAt[0], 51);    // 1, 3, ... 49, 51: over 49
     EXPECT_EQ(positions[25], 49); // then back by 2
-    EXPECT_EQ(turnsAt[1], -1);  // ... 3, 1, -1: below 1
+    EXPECT_EQ(turnsAt[1], -1);    // ... 3, 1, -1: below 1
     EXPECT_EQ(positions[51], 1);  // -1 + 2: right again
     EXPECT_EQ(*std::max_element(positions.begin(), positions.end()), 51);
 
@@ -412,15 +424,15 @@ TEST(BusyPixels, SmallBarSweepsAndShades) {
     };
     // Width 50, light 200, dark 100.
     const Case cases[] = {
-        {9, 10, 0, -1},    // left of the position: no line
-        {10, 10, 0, 100},  // the dark end at the position
-        {30, 10, 0, 150},  // 20 * 100 / 40 + 100
-        {49, 10, 0, 197},  // 39 * 100 / 40 + 100 = 197.5, truncated
-        {50, 10, 0, -1},   // past the bar
-        {0, 20, 1, 200},   // the light end at column 0
-        {19, 20, 1, 105},  // 200 - 19 * 100 / 20
-        {20, 20, 1, -1},   // the position itself is not drawn
-        {0, -1, 1, -1},    // a position below 1 draws nothing
+        {9, 10, 0, -1},   // left of the position: no line
+        {10, 10, 0, 100}, // the dark end at the position
+        {30, 10, 0, 150}, // 20 * 100 / 40 + 100
+        {49, 10, 0, 197}, // 39 * 100 / 40 + 100 = 197.5, truncated
+        {50, 10, 0, -1},  // past the bar
+        {0, 20, 1, 200},  // the light end at column 0
+        {19, 20, 1, 105}, // 200 - 19 * 100 / 20
+        {20, 20, 1, -1},  // the position itself is not drawn
+        {0, -1, 1, -1},   // a position below 1 draws nothing
     };
     for (const Case& c : cases) {
         busy::Bar at{c.position, c.direction};
@@ -437,9 +449,12 @@ TEST(MessageLayout, ShippedNumberedMessagesHaveTexts) {
     const char* source = std::getenv("ZUL_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
     TIniFile ini(std::string(source) + "/core/defaults/Data/ZulMessages.ini");
-    auto read = [&ini](const std::string& s, const std::string& k, const std::string& d) { return ini.ReadString(s, k, d); };
-    for (int n : {1, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 25, 26, 27, 28, 29, 30, 31,
-                  32, 33, 35, 1001, 1002, 1003, 1004, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 2000}) {
+    auto read = [&ini](const std::string& s, const std::string& k, const std::string& d) {
+        return ini.ReadString(s, k, d);
+    };
+    for (int n : {1,  3,    4,    5,    6,    7,    8,    9,    11,   12,   13,   14,   15,   16,
+                  17, 19,   20,   21,   22,   25,   26,   27,   28,   29,   30,   31,   32,   33,
+                  35, 1001, 1002, 1003, 1004, 1006, 1007, 1008, 1009, 1010, 1011, 1012, 1013, 2000}) {
         auto m = msgbox::ReadNumberedMessage(n, read);
         EXPECT_FALSE(m.caption.empty()) << n;
         EXPECT_FALSE(m.text.empty()) << n;

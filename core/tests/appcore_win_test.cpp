@@ -175,7 +175,8 @@ TEST_F(Core, LayoutOnScreenFollowsFlags) {
 
     TMessageForm b(receiver_.get());
     std::string longText(120, 'w');
-    for (size_t i = 10; i < longText.size(); i += 11) longText[i] = ' ';
+    for (size_t i = 10; i < longText.size(); i += 11)
+        longText[i] = ' ';
     EXPECT_EQ(b.ShowText("Wrap", longText, MB_ABORTRETRYIGNORE), IDCANCEL);
     EXPECT_EQ(seen.buttons, 3);
     EXPECT_EQ(seen.label.right - seen.label.left, 480); // 500 - left (20, no icon)
@@ -198,7 +199,8 @@ TEST(StatusManager, NotifiesRegisteredWindowsAndTakesAFreeLockNumber) {
     first.RemoveHandle(reinterpret_cast<HWND>(0x1234)); // never added: nothing changes
     MSG m;
     std::vector<WPARAM> got;
-    while (PeekMessageA(&m, w, WM_ZUL_STATUS_CHANGED, WM_ZUL_STATUS_CHANGED, PM_REMOVE)) got.push_back(m.wParam);
+    while (PeekMessageA(&m, w, WM_ZUL_STATUS_CHANGED, WM_ZUL_STATUS_CHANGED, PM_REMOVE))
+        got.push_back(m.wParam);
     EXPECT_EQ(got, (std::vector<WPARAM>{0, 0, 1}));
     EXPECT_STREQ(first.GetStatusText(0).c_str(), "Receiving from h at 12 kBps");
     QuorString::istring v;
@@ -236,7 +238,8 @@ HWND TickWindow() {
         RegisterClassA(&wc);
         registered = true;
     }
-    return CreateWindowExA(0, "AppcoreTickWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "AppcoreTickWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                           nullptr);
 }
 } // namespace
 
@@ -267,7 +270,9 @@ TEST(TimerManager, WindowTimersTickOnBothPaths) {
 
 namespace {
 std::atomic<int> callbackTicks{0};
-void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) { ++callbackTicks; }
+void CALLBACK CountTick(HWND, UINT, UINT_PTR, DWORD) {
+    ++callbackTicks;
+}
 } // namespace
 
 TEST(TimerManager, CallbackTimersServeAThreadWithoutAWindow) {
@@ -286,8 +291,10 @@ TEST(TimerManager, CallbackTimersServeAThreadWithoutAWindow) {
                     continue;
                 }
                 // 9x: the manager's thread posts the tick; the thread runs its procedure.
-                if (m.message == WM_ZUL_CALLBACK_TICK && m.wParam == 55) CountTick(nullptr, 0, 55, 0);
-                else DispatchMessageA(&m);
+                if (m.message == WM_ZUL_CALLBACK_TICK && m.wParam == 55)
+                    CountTick(nullptr, 0, 55, 0);
+                else
+                    DispatchMessageA(&m);
             }
             tm.KillCallbackTimer(n);
             done = true;
@@ -346,7 +353,8 @@ TEST_F(Core, BusyIndicatorSlotsClicksAndItsOwnDrawingThread) {
     HDC screen = GetDC(busy.GetHandle());
     auto glowColumn = [&] {
         std::string s;
-        for (int x = 0; x < 50; x += 5) s += std::to_string(GetPixel(screen, x, 7)) + ",";
+        for (int x = 0; x < 50; x += 5)
+            s += std::to_string(GetPixel(screen, x, 7)) + ",";
         return s;
     };
     std::string before = glowColumn();
@@ -380,17 +388,20 @@ TEST_F(Core, BusyIndicatorSlotsClicksAndItsOwnDrawingThread) {
     int w = 0, h = 0, stride = 0;
     std::string px;
     const int b0 = (3 * 400 - 150) / 2 + 150;
-    ASSERT_TRUE(PumpUntil([&] {
-        px = busy.OffScreenPixels(w, h, stride);
-        return !px.empty() && static_cast<unsigned char>(px[b0]) == 120 * 5 / 6;
-    }, 5000));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            px = busy.OffScreenPixels(w, h, stride);
+            return !px.empty() && static_cast<unsigned char>(px[b0]) == 120 * 5 / 6;
+        },
+        5000));
     ASSERT_EQ(w, 400);
     for (int y = 0; y < h; ++y) {
         const auto* row = reinterpret_cast<const unsigned char*>(px.data()) + y * stride;
         // Bytes run blue, green, red from pixel 175 (byte 525) on.
-        const unsigned char want[17] = {100, 150, 200, 100, 150, 200, 100, 150, 200, 100,
-                                        180, 240, 120, 180, 240, 120, 180};
-        for (int i = 0; i < 17; ++i) EXPECT_EQ(row[b0 + i], want[i]) << "row " << y << " byte " << i;
+        const unsigned char want[17] = {100, 150, 200, 100, 150, 200, 100, 150, 200,
+                                        100, 180, 240, 120, 180, 240, 120, 180};
+        for (int i = 0; i < 17; ++i)
+            EXPECT_EQ(row[b0 + i], want[i]) << "row " << y << " byte " << i;
     }
     int textPixels = 0;
     for (int y = 0; y < h; ++y)
@@ -488,8 +499,8 @@ TEST_F(Core, SmallBarSweepsOnItsOwnThreadAndEndsWithItsWindow) {
     auto endedByItself = [](const UniqueKernelHandle& thread, const UniqueKernelHandle& finish) {
         DWORD code = STILL_ACTIVE;
         return WaitForSingleObject(finish.get(), 0) == WAIT_OBJECT_0 &&
-               WaitForSingleObject(thread.get(), 5000) == WAIT_OBJECT_0 && GetExitCodeThread(thread.get(), &code) &&
-               code == 0;
+               WaitForSingleObject(thread.get(), 5000) == WAIT_OBJECT_0 &&
+               GetExitCodeThread(thread.get(), &code) && code == 0;
     };
     UniqueKernelHandle t1, f1, t2, f2;
     open(*first, t1, f1);
@@ -689,7 +700,8 @@ TEST_F(Core, PlayerMenuSwitchesTheFrontPlayersOrderAndLooping) {
 
     // Locations no player kind claims: each step picks its element and fails at once.
     std::vector<std::string> list;
-    for (char c = 'a'; c <= 'f'; ++c) list.push_back(std::string("C:\\nowhere\\") + c + ".zzz");
+    for (char c = 'a'; c <= 'f'; ++c)
+        list.push_back(std::string("C:\\nowhere\\") + c + ".zzz");
     front.SetPlayList(list, 0);
     auto walk = [&](int steps) {
         std::vector<std::string> seen;

@@ -47,14 +47,16 @@ class Player : public ::testing::Test {
         SetEnvironmentVariableA("ZUL_TEST_SEAMS", nullptr);
         SetEnvironmentVariableA("ZUL_MODAL_ANSWER", nullptr);
         SetEnvironmentVariableA("ZUL_MODAL_LOG", nullptr);
-        for (const char* f : {"\\events.log", "\\Options.ini", "\\SiteApp.ini", "\\ZULPlayer.exe", "\\xaudio.dll",
-                              "\\modal.log", "\\Data\\ZulMessages.ini"})
+        for (const char* f : {"\\events.log", "\\Options.ini", "\\SiteApp.ini", "\\ZULPlayer.exe",
+                              "\\xaudio.dll", "\\modal.log", "\\Data\\ZulMessages.ini"})
             DeleteFileA((folder_ + f).c_str());
         RemoveDirectoryA((folder_ + "\\Data").c_str());
         RemoveDirectoryA((folder_ + "\\Lists").c_str());
         RemoveDirectoryA(folder_.c_str());
     }
-    void SiteApp(const std::string& text) { std::ofstream(folder_ + "\\SiteApp.ini", std::ios::binary) << text; }
+    void SiteApp(const std::string& text) {
+        std::ofstream(folder_ + "\\SiteApp.ini", std::ios::binary) << text;
+    }
     HANDLE Start(const std::string& args) {
         std::string cmd = "\"" + exe_ + "\"" + (args.empty() ? "" : " " + args);
         std::vector<char> line(cmd.begin(), cmd.end());
@@ -62,8 +64,8 @@ class Player : public ::testing::Test {
         STARTUPINFOA si{};
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
-        EXPECT_TRUE(CreateProcessA(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, folder_.c_str(),
-                                   &si, &pi));
+        EXPECT_TRUE(CreateProcessA(exe_.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                   folder_.c_str(), &si, &pi));
         CloseHandle(pi.hThread);
         processes_.emplace_back(pi.hProcess);
         return pi.hProcess;
@@ -109,15 +111,16 @@ TEST_F(Player, RunsItsFirstPageAndEndsWhenTheLastApplicationCloses) {
 
     // The global Play key belongs to the player now; the unreadable Stop text is skipped.
     EXPECT_FALSE(RegisterHotKey(nullptr, 1, MOD_CONTROL | MOD_ALT | MOD_SHIFT, VK_F9));
-    ASSERT_TRUE(WaitUntil([&] { return Events().find("shell-style 0 tray 0 button 1") != std::string::npos; }))
-        << Events();
+    ASSERT_TRUE(WaitUntil([&] {
+        return Events().find("shell-style 0 tray 0 button 1") != std::string::npos;
+    })) << Events();
     EXPECT_NE(Events().find("hotkey-registered 525"), std::string::npos);
     EXPECT_EQ(Events().find("hotkey-registered 526"), std::string::npos);
 
     PostMessageA(page, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCode(player), 0u);
-    EXPECT_TRUE(InOrder(Events(), {"last-application-closed", "threads-stopped", "shutdown", "threads-stopped",
-                                   "core-freed"}))
+    EXPECT_TRUE(InOrder(Events(), {"last-application-closed", "threads-stopped", "shutdown",
+                                   "threads-stopped", "core-freed"}))
         << Events();
     // The registered session thread ended (on its own or on the registry's stop) before the core was freed.
     EXPECT_LT(Events().find("active-thread-ended"), Events().find("core-freed")) << Events();
@@ -131,10 +134,12 @@ TEST_F(Player, HandedOverFilesMakeOnePlayList) {
     // The first file replaces "Last Opened" and plays; "/ADD" appends. (Files
     // that arrive within the burst timer are appended too, but how fast a
     // second instance gets through is up to the machine's load.)
-    for (const char* args : {"\"C:\\music\\one.mp3\"", "/ADD \"C:\\music\\two.mp3\"", "/ADD \"C:\\music\\three.mp3\""})
+    for (const char* args :
+         {"\"C:\\music\\one.mp3\"", "/ADD \"C:\\music\\two.mp3\"", "/ADD \"C:\\music\\three.mp3\""})
         EXPECT_EQ(ExitCode(Start(args)), 0u);
     EXPECT_TRUE(WaitUntil([&] { return Events().find("three.mp3") != std::string::npos; }));
-    EXPECT_TRUE(InOrder(Events(), {"play C:\\music\\one.mp3", "add C:\\music\\two.mp3", "add C:\\music\\three.mp3"}))
+    EXPECT_TRUE(
+        InOrder(Events(), {"play C:\\music\\one.mp3", "add C:\\music\\two.mp3", "add C:\\music\\three.mp3"}))
         << Events();
     PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCode(player), 0u);
@@ -148,15 +153,16 @@ TEST_F(Player, FailureInAWindowProcedureEndsWithMinusOneAfterTheShutDown) {
     EXPECT_EQ(ExitCode(player), static_cast<DWORD>(-1));
     // The shut-down ran; nothing was freed after it.
     EXPECT_TRUE(InOrder(Events(), {"shutdown", "threads-stopped"})) << Events();
-    EXPECT_LT(Events().find("active-thread-ended"), Events().find("threads-stopped", Events().find("shutdown")))
+    EXPECT_LT(Events().find("active-thread-ended"),
+              Events().find("threads-stopped", Events().find("shutdown")))
         << Events();
     EXPECT_EQ(Events().find("core-freed"), std::string::npos) << Events();
 }
 
 TEST_F(Player, PlaysACommandLineFileThroughTheAudioEngine) {
     // The decoder library sits beside the program.
-    ASSERT_TRUE(CopyFileA((Env("ZUL_BINARY_DIR") + "\\bin\\xaudio.dll").c_str(), (folder_ + "\\xaudio.dll").c_str(),
-                          FALSE));
+    ASSERT_TRUE(CopyFileA((Env("ZUL_BINARY_DIR") + "\\bin\\xaudio.dll").c_str(),
+                          (folder_ + "\\xaudio.dll").c_str(), FALSE));
     const std::string media = Env("ZUL_BINARY_DIR") + "\\audio-testdata";
     const std::string capture = media + "\\capture.raw";
     DeleteFileA(capture.c_str());
@@ -164,12 +170,14 @@ TEST_F(Player, PlaysACommandLineFileThroughTheAudioEngine) {
     // The back window's front player opened the file on its thread and the
     // decoder played it: the started notification named the song, and sound
     // reached the (captured) output device.
-    EXPECT_TRUE(WaitUntil([&] { return Events().find("player-song tone440.mp3") != std::string::npos; })) << Events();
+    EXPECT_TRUE(WaitUntil([&] { return Events().find("player-song tone440.mp3") != std::string::npos; }))
+        << Events();
     EXPECT_TRUE(WaitUntil([&] {
         WIN32_FILE_ATTRIBUTE_DATA a{};
         return GetFileAttributesExA(capture.c_str(), GetFileExInfoStandard, &a) && a.nFileSizeLow > 44100;
     })) << "nothing was played";
-    EXPECT_TRUE(InOrder(Events(), {"play " + media + "\\tone440.mp3", "player-status 8", "player-song tone440.mp3"}))
+    EXPECT_TRUE(
+        InOrder(Events(), {"play " + media + "\\tone440.mp3", "player-status 8", "player-song tone440.mp3"}))
         << Events();
     PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCode(player), 0u);
@@ -210,12 +218,13 @@ TEST_F(Player, PlayerErrorDialogAnswersTheWorkerThatAsked) {
     HANDLE player = StartReady();
     HWND back = FindWindowA(zul::kBackWindowClass, nullptr);
     PostMessageA(back, WM_USER + 4002, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Events().find("player-error-answer") != std::string::npos; })) << Events();
+    ASSERT_TRUE(WaitUntil([&] { return Events().find("player-error-answer") != std::string::npos; }))
+        << Events();
     EXPECT_NE(Events().find("player-error-answer 2"), std::string::npos) << Events();
     const std::string shown = ReadAll(log);
     EXPECT_NE(shown.find("caption=Play Error|"), std::string::npos) << shown;
-    for (const char* text : {"Error playing file:", "C:\\Music\\broken.mp3", "Not supported format!", "&Skip after",
-                             "sec.", "&Retry", "&Previous", "&Cancel"})
+    for (const char* text : {"Error playing file:", "C:\\Music\\broken.mp3", "Not supported format!",
+                             "&Skip after", "sec.", "&Retry", "&Previous", "&Cancel"})
         EXPECT_NE(shown.find(std::string("|") + text + "|"), std::string::npos) << text << " in " << shown;
     EXPECT_NE(shown.find("|main=1"), std::string::npos) << shown;
     // Closing stored the timeout.
@@ -232,7 +241,8 @@ TEST_F(Player, OpenerStopsTheReadersStreamOnTheBackWindowsThread) {
     HANDLE player = StartReady();
     HWND back = FindWindowA(zul::kBackWindowClass, nullptr);
     PostMessageA(back, WM_USER + 4003, 0, 0);
-    ASSERT_TRUE(WaitUntil([&] { return Events().find("stop-on-main-thread") != std::string::npos; })) << Events();
+    ASSERT_TRUE(WaitUntil([&] { return Events().find("stop-on-main-thread") != std::string::npos; }))
+        << Events();
     EXPECT_NE(Events().find("stop-on-main-thread main released"), std::string::npos) << Events();
     PostMessageA(back, WM_CLOSE, 0, 0);
     EXPECT_EQ(ExitCode(player), 0u);
@@ -245,7 +255,8 @@ TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
     PostMessageA(shell, WM_USER + 13, 0, WM_RBUTTONUP); // the tray icon's notification
     ASSERT_TRUE(WaitUntil([&] { return Events().find("player-menu ") != std::string::npos; })) << Events();
     const std::string log = Events();
-    const std::string menu = log.substr(log.find("player-menu "), log.find('\n', log.find("player-menu ")) - log.find("player-menu "));
+    const std::string menu = log.substr(log.find("player-menu "),
+                                        log.find('\n', log.find("player-menu ")) - log.find("player-menu "));
     // From the tray the options items are off; the open home page is checked;
     // the applications item offers the two other applications.
     EXPECT_EQ(menu, "player-menu &Options(off),&Network(off),-,&Explore(off)[-],"
@@ -253,12 +264,14 @@ TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
                     "Pa&ges[&Interface(on),&Shade,&Playlist,S&FX],ZUL &Apps[ZUL &Browser,ZUL &Downloader],"
                     "Pas&te(off),-,&About,E&xit");
     HWND popup = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (popup = FindWindowA("#32768", nullptr)) && IsWindowVisible(popup); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return (popup = FindWindowA("#32768", nullptr)) && IsWindowVisible(popup); }));
     const char* shot = std::getenv("ZUL_SCREENSHOT_DELAY_MS");
     if (shot) Sleep(static_cast<DWORD>(std::atol(shot)));
     // Its mnemonic chooses Exit: the site closes and with it the program.
     PostMessageA(popup, WM_CHAR, 'x', 0);
-    EXPECT_TRUE(WaitUntil([&] { return Events().find("player-menu-command 132") != std::string::npos; })) << Events();
+    EXPECT_TRUE(WaitUntil([&] { return Events().find("player-menu-command 132") != std::string::npos; }))
+        << Events();
     EXPECT_EQ(ExitCode(player), 0u);
 }
 

@@ -16,7 +16,7 @@ constexpr const char* kSection = "AnimDesciption";
 
 // The text as a whole decimal integer (blanks around allowed), else def.
 std::int32_t ToInt(std::string s, std::int32_t def) {
-    if (s.size() > 199) s.resize(199);  // the reader's buffer holds 200 characters
+    if (s.size() > 199) s.resize(199); // the reader's buffer holds 200 characters
     std::size_t b = s.find_first_not_of(" \t"), e = s.find_last_not_of(" \t");
     if (b == std::string::npos) return def;
     s = s.substr(b, e - b + 1);
@@ -31,11 +31,11 @@ std::int32_t ToInt(std::string s, std::int32_t def) {
     return std::int32_t(s[0] == '-' ? -v : v);
 }
 
-}  // namespace
+} // namespace
 
 AnimDescription ReadAnimDescription(const IniImage* ini) {
     AnimDescription d;
-    if (!ini) return d;  // no description: a still picture
+    if (!ini) return d; // no description: a still picture
     auto text = [&](const char* key) { return ini->ReadString(kSection, key, "??"); };
     auto num = [&](const char* key, std::int32_t def) { return ToInt(text(key), def); };
     auto file = [&](const char* key) {
@@ -56,14 +56,15 @@ AnimDescription ReadAnimDescription(const IniImage* ini) {
     d.frameTopNum = num("FrameTopNum", 0);
     d.frameBottomNum = num("FrameBottomNum", 1);
     d.frameFirstNum = num("FrameFirstNum", 0);
-    if (d.frameFirstNum > d.frameBottomNum || d.frameFirstNum < d.frameTopNum) d.frameFirstNum = d.frameTopNum;
+    if (d.frameFirstNum > d.frameBottomNum || d.frameFirstNum < d.frameTopNum)
+        d.frameFirstNum = d.frameTopNum;
 
     // Values nothing can be shown from: the description counts as missing.
     std::int64_t range = std::int64_t(d.frameBottomNum) - d.frameTopNum + 1;
     bool bad = animType < 0 || animType > 255 || rewind < 0 || rewind > 2 || making < 0 || making > 255 ||
                range < 1 || range > kMaxFrames || d.squareCountX < 0 || d.squareCountY < 0 ||
-               d.squareCountX > 1000 || d.squareCountY > 1000 ||
-               (animType != 0 && d.framesPerSecond <= 0) || (animType == 2 && d.framesCount <= 0);
+               d.squareCountX > 1000 || d.squareCountY > 1000 || (animType != 0 && d.framesPerSecond <= 0) ||
+               (animType == 2 && d.framesCount <= 0);
     if (bad) return AnimDescription{};
     d.animType = std::uint8_t(animType);
     d.rewind = std::uint8_t(rewind);
@@ -81,7 +82,8 @@ PicturePathParts SplitPicturePath(const std::string& path) {
     p.stem = dot == std::string::npos ? file : file.substr(0, dot);
     p.ext = dot == std::string::npos ? std::string() : file.substr(dot + 1);
     p.name = p.stem;
-    while (!p.name.empty() && std::isdigit(static_cast<unsigned char>(p.name.back()))) p.name.pop_back();
+    while (!p.name.empty() && std::isdigit(static_cast<unsigned char>(p.name.back())))
+        p.name.pop_back();
     return p;
 }
 
@@ -113,7 +115,8 @@ std::int32_t NextShowingIndex(ShowingState& s, std::uint8_t rewind) {
     return r;
 }
 
-std::int32_t NextMakingIndex(std::vector<bool>& made, std::int32_t first, bool& forward, std::uint8_t rewind) {
+std::int32_t NextMakingIndex(std::vector<bool>& made, std::int32_t first, bool& forward,
+                             std::uint8_t rewind) {
     const std::int32_t last = std::int32_t(made.size()) - 1;
     if (std::all_of(made.begin(), made.end(), [](bool b) { return b; })) return -1;
     std::int32_t n = first;
@@ -125,21 +128,29 @@ std::int32_t NextMakingIndex(std::vector<bool>& made, std::int32_t first, bool& 
             return n;
         }
         if (forward) {
-            if (n < last) ++n;
-            else if (rewind == 0) return -1;
-            else if (rewind == 1) n = 0;
-            else forward = false, n = first - 1;
+            if (n < last)
+                ++n;
+            else if (rewind == 0)
+                return -1;
+            else if (rewind == 1)
+                n = 0;
+            else
+                forward = false, n = first - 1;
         } else {
-            if (n > 0) --n;
-            else if (rewind == 0) return -1;
-            else if (rewind == 1) n = last;
-            else forward = true, n = first + 1;
+            if (n > 0)
+                --n;
+            else if (rewind == 0)
+                return -1;
+            else if (rewind == 1)
+                n = last;
+            else
+                forward = true, n = first + 1;
         }
     }
     return -1;
 }
 
-}  // namespace zul::anim
+} // namespace zul::anim
 
 using zul::pic::Bitmap;
 using zul::pic::Rect;
@@ -169,8 +180,8 @@ EffSquareDisAppPARAM::EffSquareDisAppPARAM(std::int32_t across_, std::int32_t do
     switched.reserve(squares.size());
 }
 
-void DrawSquareDissolveStep(Bitmap& from, Bitmap& to, std::int32_t step, EffSquareDisAppPARAM& rec, Bitmap& out,
-                            const std::function<int(int)>& randomIndex) {
+void DrawSquareDissolveStep(Bitmap& from, Bitmap& to, std::int32_t step, EffSquareDisAppPARAM& rec,
+                            Bitmap& out, const std::function<int(int)>& randomIndex) {
     from.SetPixelFormat(zul::pic::PixelFormat::Bgr24);
     to.SetPixelFormat(zul::pic::PixelFormat::Bgr24);
     const bool firstHalf = std::int64_t(step) * 2 <= rec.steps;
@@ -199,7 +210,9 @@ void DrawSquareDissolveStep(Bitmap& from, Bitmap& to, std::int32_t step, EffSqua
 
 TIPicture::TIPicture() = default;
 
-TIPicture::~TIPicture() { (void)InitFramesMaking(false); }
+TIPicture::~TIPicture() {
+    (void)InitFramesMaking(false);
+}
 
 std::int32_t TIPicture::GetFrameDelay() const {
     return desc_.framesPerSecond > 0 ? 1000 / desc_.framesPerSecond : 0;
@@ -248,7 +261,8 @@ bool TIPicture::InitFramesMaking(bool keep) {
     shownOwned_.clear();
     shownOwned_.resize(std::size_t(frameCount_));
     shown_ = std::make_unique<std::atomic<TPicture*>[]>(std::size_t(frameCount_));
-    for (std::int32_t i = 0; i < frameCount_; ++i) shown_[std::size_t(i)].store(nullptr);
+    for (std::int32_t i = 0; i < frameCount_; ++i)
+        shown_[std::size_t(i)].store(nullptr);
     return keep;
 }
 
@@ -265,7 +279,9 @@ void TIPicture::InitShowing() {
     if (desc_.animType == 0) showing_.count = 1, showing_.current = 0;
 }
 
-std::int32_t TIPicture::GetShowingNextFrameNum() { return zul::anim::NextShowingIndex(showing_, desc_.rewind); }
+std::int32_t TIPicture::GetShowingNextFrameNum() {
+    return zul::anim::NextShowingIndex(showing_, desc_.rewind);
+}
 
 TPicture* TIPicture::GetNextFramePic() {
     std::int32_t i = GetShowingNextFrameNum();
@@ -290,7 +306,8 @@ TPicture* TIPicture::GetNextFramePic() {
 // ---- frame maker ----
 
 TIAnimFrameMakingThread::TIAnimFrameMakingThread(TIPicture* picture, bool keep)
-    : picture_(picture), parts_(picture->parts_), desc_(picture->desc_), keep_(keep), forward_(desc_.topToBottom) {
+    : picture_(picture), parts_(picture->parts_), desc_(picture->desc_), keep_(keep),
+      forward_(desc_.topToBottom) {
     // A still picture makes its one frame (the file itself).
     std::int32_t count = desc_.animType == 0 ? 1 : picture->frameCount_;
     made_.assign(std::size_t(std::max(count, 0)), false);
@@ -309,7 +326,9 @@ TIAnimFrameMakingThread::TIAnimFrameMakingThread(TIPicture* picture, bool keep)
     }
 }
 
-TIAnimFrameMakingThread::~TIAnimFrameMakingThread() { Join(); }
+TIAnimFrameMakingThread::~TIAnimFrameMakingThread() {
+    Join();
+}
 
 void TIAnimFrameMakingThread::Join() {
     terminated_ = true;
@@ -363,7 +382,7 @@ void TIAnimFrameMakingThread::FrameMakerFunction(std::int32_t index) {
         shown = std::make_unique<TPicture>();
         picture_->UserProcessPicture(*source, *shown, index);
     } else {
-        shown = std::move(owned);  // a transition without FastAndMuchMemory shows its source
+        shown = std::move(owned); // a transition without FastAndMuchMemory shows its source
     }
     if (desc_.fastAndMuchMemory) {
         if (owned) loadedSlot = std::move(owned);
@@ -391,24 +410,28 @@ void TIAnimFrameMakingThread::ReadPicture(TPicture& dest, std::int32_t index) {
         }
     }
     switch (desc_.animType) {
-        case 0: (void)dest.LoadFromFile(parts_.folder + parts_.stem + "." + parts_.ext); break;
-        case 1:
-            (void)dest.LoadFromFile(parts_.folder + parts_.name + std::to_string(desc_.frameTopNum + index) + "." +
-                                    parts_.ext);
-            break;
-        case 2: {
-            Bitmap& a = from_->GetBitmap();
-            Bitmap& b = to_->GetBitmap();
-            if (!transition_)
-                transition_ = std::make_unique<EffSquareDisAppPARAM>(
-                    desc_.squareCountX, desc_.squareCountY, desc_.framesCount, std::min(a.Width(), b.Width()),
-                    std::min(a.Height(), b.Height()));
-            Bitmap out;
-            DrawSquareDissolveStep(a, b, index, *transition_, out,
-                                   picture_->randomIndex ? picture_->randomIndex : std::function<int(int)>(GetRandomIndex));
-            dest.SetBitmap(std::move(out));
-            break;
-        }
-        default: break;
+    case 0:
+        (void)dest.LoadFromFile(parts_.folder + parts_.stem + "." + parts_.ext);
+        break;
+    case 1:
+        (void)dest.LoadFromFile(parts_.folder + parts_.name + std::to_string(desc_.frameTopNum + index) +
+                                "." + parts_.ext);
+        break;
+    case 2: {
+        Bitmap& a = from_->GetBitmap();
+        Bitmap& b = to_->GetBitmap();
+        if (!transition_)
+            transition_ = std::make_unique<EffSquareDisAppPARAM>(
+                desc_.squareCountX, desc_.squareCountY, desc_.framesCount, std::min(a.Width(), b.Width()),
+                std::min(a.Height(), b.Height()));
+        Bitmap out;
+        DrawSquareDissolveStep(a, b, index, *transition_, out,
+                               picture_->randomIndex ? picture_->randomIndex
+                                                     : std::function<int(int)>(GetRandomIndex));
+        dest.SetBitmap(std::move(out));
+        break;
+    }
+    default:
+        break;
     }
 }

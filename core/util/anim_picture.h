@@ -27,17 +27,17 @@
 namespace zul::anim {
 
 struct AnimDescription {
-    std::uint8_t animType = 0;  // 0 still, 1 numbered files, 2 square dissolve
+    std::uint8_t animType = 0; // 0 still, 1 numbered files, 2 square dissolve
     std::int32_t framesPerSecond = 0;
     std::string picFileFrom = "None", picFileTo = "None";
     std::int32_t framesCount = 0;
     std::int32_t squareCountX = 20, squareCountY = 20;
     bool topToBottom = true;
-    std::uint8_t rewind = 0;       // 0 stop, 1 wrap round, 2 reverse
-    std::uint8_t makingType = 0;   // 0 at once, 1 worker thread, 2 on demand
+    std::uint8_t rewind = 0;     // 0 stop, 1 wrap round, 2 reverse
+    std::uint8_t makingType = 0; // 0 at once, 1 worker thread, 2 on demand
     bool fastAndMuchMemory = true;
     std::int32_t frameTopNum = 0, frameBottomNum = 0, frameFirstNum = 0;
-    bool fromFile = false;  // read from an existing, valid description
+    bool fromFile = false; // read from an existing, valid description
 };
 
 // Reads the description from ini (null: no description file) with the
@@ -47,10 +47,10 @@ struct AnimDescription {
 inline constexpr std::int32_t kMaxFrames = 4096;
 
 struct PicturePathParts {
-    std::string folder;  // up to and including the last backslash (or slash)
-    std::string name;    // without extension and trailing decimal digits
-    std::string ext;     // without the dot
-    std::string stem;    // without extension, as the path spells it
+    std::string folder; // up to and including the last backslash (or slash)
+    std::string name;   // without extension and trailing decimal digits
+    std::string ext;    // without the dot
+    std::string stem;   // without extension, as the path spells it
 };
 [[nodiscard]] PicturePathParts SplitPicturePath(const std::string& path);
 
@@ -67,7 +67,7 @@ struct ShowingState {
 [[nodiscard]] std::int32_t NextMakingIndex(std::vector<bool>& made, std::int32_t firstIndex, bool& forward,
                                            std::uint8_t rewind);
 
-}  // namespace zul::anim
+} // namespace zul::anim
 
 // The square-dissolve transition record: the grid and which squares are still
 // to switch and which are switched (indexes into squares).
@@ -82,16 +82,17 @@ struct EffSquareDisAppPARAM {
 // Fills squares with across x down rectangles tiling (0,0)-(width,height),
 // column by column, top to bottom within a column; list (when given) gets
 // every index in the same order.
-void MakeSquaresGrid(std::vector<zul::pic::Rect>& squares, std::vector<std::int32_t>* list, std::int32_t width,
-                     std::int32_t height, std::int32_t across, std::int32_t down);
+void MakeSquaresGrid(std::vector<zul::pic::Rect>& squares, std::vector<std::int32_t>* list,
+                     std::int32_t width, std::int32_t height, std::int32_t across, std::int32_t down);
 // Renders step of the transition into out. randomIndex(n) gives 0..n-1.
-void DrawSquareDissolveStep(zul::pic::Bitmap& from, zul::pic::Bitmap& to, std::int32_t step, EffSquareDisAppPARAM& rec,
-                            zul::pic::Bitmap& out, const std::function<int(int)>& randomIndex);
+void DrawSquareDissolveStep(zul::pic::Bitmap& from, zul::pic::Bitmap& to, std::int32_t step,
+                            EffSquareDisAppPARAM& rec, zul::pic::Bitmap& out,
+                            const std::function<int(int)>& randomIndex);
 
 class TIAnimFrameMakingThread;
 
 class TIPicture {
-public:
+  public:
     TIPicture();
     virtual ~TIPicture();
     TIPicture(const TIPicture&) = delete;
@@ -99,7 +100,8 @@ public:
 
     // Milliseconds between two frames (0 for a still picture).
     [[nodiscard]] virtual std::int32_t GetFrameDelay() const;
-    virtual void UserProcessPicture(const zul::pic::TPicture& source, zul::pic::TPicture& dest, std::int32_t index);
+    virtual void UserProcessPicture(const zul::pic::TPicture& source, zul::pic::TPicture& dest,
+                                    std::int32_t index);
     virtual void ReadPictureAnimFrom(const std::string& file, zul::pic::TPicture& dest, std::int32_t* steps);
     virtual void ReadPictureAnimTo(const std::string& file, zul::pic::TPicture& dest, std::int32_t* steps);
 
@@ -120,7 +122,7 @@ public:
     // The random index source of transitions (the program's generator by default).
     std::function<int(int)> randomIndex;
 
-private:
+  private:
     friend class TIAnimFrameMakingThread;
     std::string path_;
     zul::anim::PicturePathParts parts_;
@@ -138,7 +140,7 @@ private:
 };
 
 class TIAnimFrameMakingThread {
-public:
+  public:
     TIAnimFrameMakingThread(TIPicture* picture, bool keep);
     ~TIAnimFrameMakingThread();
     bool MakeNextFrame();
@@ -146,7 +148,7 @@ public:
     void Join();
     [[nodiscard]] std::uint8_t MakingType() const { return desc_.makingType; }
 
-private:
+  private:
     void FramesMakerFunction();
     [[nodiscard]] std::int32_t GetNextMakingFrameNum();
     void FrameMakerFunction(std::int32_t index);

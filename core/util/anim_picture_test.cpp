@@ -15,7 +15,8 @@ namespace {
 
 std::vector<int> Shown(ShowingState s, std::uint8_t rewind, int n) {
     std::vector<int> out;
-    for (int i = 0; i < n; ++i) out.push_back(NextShowingIndex(s, rewind));
+    for (int i = 0; i < n; ++i)
+        out.push_back(NextShowingIndex(s, rewind));
     return out;
 }
 
@@ -24,7 +25,7 @@ AnimDescription Parse(const char* text) {
     return ReadAnimDescription(&ini);
 }
 
-}  // namespace
+} // namespace
 
 TEST(AnimOrder, ShowingOrders) {
     struct Case {
@@ -42,7 +43,8 @@ TEST(AnimOrder, ShowingOrders) {
         {"one frame reversed backward ends", {false, 0, 1}, 2, {0, -1}},
         {"ended", {true, -1, 3}, 1, {-1}},
     };
-    for (auto& c : cases) EXPECT_EQ(Shown(c.s, c.rewind, int(c.expect.size())), c.expect) << c.what;
+    for (auto& c : cases)
+        EXPECT_EQ(Shown(c.s, c.rewind, int(c.expect.size())), c.expect) << c.what;
 }
 
 TEST(AnimOrder, MakingFollowsShowing) {
@@ -62,7 +64,8 @@ TEST(AnimOrder, MakingFollowsShowing) {
         std::vector<bool> made(std::size_t(c.count), false);
         bool fwd = c.forward;
         std::vector<int> got;
-        for (std::size_t i = 0; i < c.expect.size(); ++i) got.push_back(NextMakingIndex(made, c.first, fwd, c.rewind));
+        for (std::size_t i = 0; i < c.expect.size(); ++i)
+            got.push_back(NextMakingIndex(made, c.first, fwd, c.rewind));
         EXPECT_EQ(got, c.expect) << c.what;
     }
 }
@@ -83,17 +86,19 @@ TEST(AnimDescription, DefaultsChecksAndPaths) {
     EXPECT_EQ(d.picFileFrom, "None");
     EXPECT_TRUE(d.topToBottom);
 
-    EXPECT_EQ(Parse("[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nFrameBottomNum=5\nFrameFirstNum=9\n").frameFirstNum, 0);
+    EXPECT_EQ(Parse("[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nFrameBottomNum=5\nFrameFirstNum=9\n")
+                  .frameFirstNum,
+              0);
     EXPECT_EQ(Parse("[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nTopToBottom=0\n").topToBottom, false);
-    EXPECT_EQ(Parse("[AnimDesciption]\nAnimType=1\nFramesPerSecond=x5\n").animType, 0);  // no number: 0 fps
+    EXPECT_EQ(Parse("[AnimDesciption]\nAnimType=1\nFramesPerSecond=x5\n").animType, 0); // no number: 0 fps
 
     // Descriptions nothing can be shown from are treated as missing.
     const char* bad[] = {
-        "[AnimDesciption]\nAnimType=1\n",                                          // no frames per second
-        "[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nRewind=3\n",             // unknown rewind
-        "[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nFrameTopNum=4\nFrameBottomNum=2\n",  // empty range
-        "[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nFrameBottomNum=99999999\n",          // huge range
-        "[AnimDesciption]\nAnimType=2\nFramesPerSecond=5\nFramesCount=0\n",        // transition without steps
+        "[AnimDesciption]\nAnimType=1\n",                              // no frames per second
+        "[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nRewind=3\n", // unknown rewind
+        "[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nFrameTopNum=4\nFrameBottomNum=2\n", // empty range
+        "[AnimDesciption]\nAnimType=1\nFramesPerSecond=5\nFrameBottomNum=99999999\n",         // huge range
+        "[AnimDesciption]\nAnimType=2\nFramesPerSecond=5\nFramesCount=0\n", // transition without steps
         "[AnimDesciption]\nAnimType=2\nFramesPerSecond=5\nSquareCountX=-1\n",
     };
     for (const char* b : bad) {
@@ -125,15 +130,19 @@ TEST(SquareDissolve, GridAndFrames) {
     // by a chooser that always takes the first still to switch.
     Bitmap from(4, 4), to(4, 4);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) from.SetPixel(x, y, Rgb{10, 10, 10}), to.SetPixel(x, y, Rgb{200, 200, 200});
+        for (int x = 0; x < 4; ++x)
+            from.SetPixel(x, y, Rgb{10, 10, 10}), to.SetPixel(x, y, Rgb{200, 200, 200});
     EffSquareDisAppPARAM rec(2, 2, 4, 4, 4);
     auto first = [](int) { return 0; };
     auto isTo = [](const Bitmap& b, int x, int y) { return b.Pixel(x, y).r == 200; };
-    struct Frame { int step; bool sq0, sq1, sq2, sq3; } frames[] = {
-        {0, true, false, false, false},  // first half: switched squares from the to picture
+    struct Frame {
+        int step;
+        bool sq0, sq1, sq2, sq3;
+    } frames[] = {
+        {0, true, false, false, false}, // first half: switched squares from the to picture
         {1, true, true, false, false},
-        {2, true, true, true, false},    // second half: squares still to switch from the from picture
-        {3, true, true, true, true},     // the last step is the to picture
+        {2, true, true, true, false}, // second half: squares still to switch from the from picture
+        {3, true, true, true, true},  // the last step is the to picture
     };
     for (auto& f : frames) {
         Bitmap out;
@@ -144,31 +153,34 @@ TEST(SquareDissolve, GridAndFrames) {
         EXPECT_EQ(isTo(out, 3, 0), f.sq2) << f.step;
         EXPECT_EQ(isTo(out, 3, 3), f.sq3) << f.step;
     }
-    EXPECT_EQ(rec.toSwitch.size(), 1u);  // the last step moves nothing
+    EXPECT_EQ(rec.toSwitch.size(), 1u); // the last step moves nothing
 }
 
 namespace {
 
 class AnimFiles : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() /
                ("zul_anim_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir_);
-        for (int i = 1; i <= 4; ++i) Write("Flag" + std::to_string(i) + ".bmp", std::uint8_t(i * 10));
+        for (int i = 1; i <= 4; ++i)
+            Write("Flag" + std::to_string(i) + ".bmp", std::uint8_t(i * 10));
         Write("Flag07.bmp", 7);
     }
     void TearDown() override { fs::remove_all(dir_); }
     void Write(const std::string& name, std::uint8_t v) {
         Bitmap b(2, 2);
         for (int y = 0; y < 2; ++y)
-            for (int x = 0; x < 2; ++x) b.SetPixel(x, y, Rgb{v, v, v});
+            for (int x = 0; x < 2; ++x)
+                b.SetPixel(x, y, Rgb{v, v, v});
         ASSERT_TRUE(zul::pic::WriteWholeFile((dir_ / name).string(), zul::pic::WriteBmp(b)));
     }
     void Ini(const std::string& text) {
         std::string t = "[AnimDesciption]\n" + text;
-        ASSERT_TRUE(zul::pic::WriteWholeFile((dir_ / "Flag.ini").string(),
-                                             std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(t.data()), t.size())));
+        ASSERT_TRUE(zul::pic::WriteWholeFile(
+            (dir_ / "Flag.ini").string(),
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(t.data()), t.size())));
     }
     std::vector<int> Play(TIPicture& p, int n) {
         p.InitShowing();
@@ -183,12 +195,14 @@ protected:
     fs::path dir_;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(AnimFiles, NumberedFramesInEveryMakingMode) {
     for (const char* making : {"0", "1", "2"}) {
-        Ini(std::string("AnimType=1\nFramesPerSecond=4\nFrameTopNum=1\nFrameBottomNum=4\nFrameFirstNum=3\nRewind=1\n"
-                        "FramesMakingType=") + making + "\n");
+        Ini(std::string(
+                "AnimType=1\nFramesPerSecond=4\nFrameTopNum=1\nFrameBottomNum=4\nFrameFirstNum=3\nRewind=1\n"
+                "FramesMakingType=") +
+            making + "\n");
         TIPicture p;
         p.LoadFromFile(Path());
         EXPECT_EQ(p.GetFrameDelay(), 250);
@@ -200,17 +214,18 @@ TEST_F(AnimFiles, NumberedFramesInEveryMakingMode) {
 }
 
 TEST_F(AnimFiles, StillPicturesAndStops) {
-    TIPicture none;  // no description: the file itself, once
+    TIPicture none; // no description: the file itself, once
     none.LoadFromFile(Path());
     EXPECT_EQ(none.GetFrameDelay(), 0);
     EXPECT_EQ(Play(none, 2), (std::vector<int>{7, -1}));
 
-    Ini("AnimType=0\nFramesPerSecond=4\nFrameBottomNum=3\nRewind=1\n");  // still, whatever the range
+    Ini("AnimType=0\nFramesPerSecond=4\nFrameBottomNum=3\nRewind=1\n"); // still, whatever the range
     TIPicture still;
     still.LoadFromFile(Path());
-    EXPECT_EQ(Play(still, 3), (std::vector<int>{7, 7, 7}));  // wraps round on its one frame
+    EXPECT_EQ(Play(still, 3), (std::vector<int>{7, 7, 7})); // wraps round on its one frame
 
-    Ini("AnimType=1\nFramesPerSecond=4\nFrameTopNum=1\nFrameBottomNum=4\nFrameFirstNum=2\nRewind=0\nFramesMakingType=0\n");
+    Ini("AnimType=1\nFramesPerSecond=4\nFrameTopNum=1\nFrameBottomNum=4\nFrameFirstNum=2\nRewind="
+        "0\nFramesMakingType=0\n");
     TIPicture stop;
     stop.LoadFromFile(Path());
     EXPECT_EQ(Play(stop, 4), (std::vector<int>{20, 30, 40, -1}));

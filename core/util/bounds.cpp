@@ -8,18 +8,23 @@
 using zul::pic::Point;
 using zul::pic::Rect;
 
-int CCW(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t cx, std::int32_t cy) {
+int CCW(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t cx,
+        std::int32_t cy) {
     // 64-bit products: coordinates of any size compare without overflow.
-    return (std::int64_t(by) - ay) * (std::int64_t(cx) - ax) < (std::int64_t(bx) - ax) * (std::int64_t(cy) - ay) ? 1 : -1;
+    return (std::int64_t(by) - ay) * (std::int64_t(cx) - ax) <
+                   (std::int64_t(bx) - ax) * (std::int64_t(cy) - ay)
+               ? 1
+               : -1;
 }
 
-bool Intersect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3, std::int32_t y3,
-               std::int32_t x4, std::int32_t y4) {
+bool Intersect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
+               std::int32_t y3, std::int32_t x4, std::int32_t y4) {
     return CCW(x1, y1, x2, y2, x3, y3) * CCW(x1, y1, x2, y2, x4, y4) <= 0 &&
            CCW(x3, y3, x4, y4, x1, y1) * CCW(x3, y3, x4, y4, x2, y2) <= 0;
 }
 
-bool G_PtInPolyRect(const Point* points, std::uint16_t count, std::int32_t x, std::int32_t y, const Rect* rect) {
+bool G_PtInPolyRect(const Point* points, std::uint16_t count, std::int32_t x, std::int32_t y,
+                    const Rect* rect) {
     Rect r;
     if (rect) {
         r = *rect;
@@ -35,17 +40,21 @@ bool G_PtInPolyRect(const Point* points, std::uint16_t count, std::int32_t x, st
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
-int G_PtInPolygon(const Point* points, std::uint16_t count, std::int32_t x, std::int32_t y, const Rect* rect) {
+int G_PtInPolygon(const Point* points, std::uint16_t count, std::int32_t x, std::int32_t y,
+                  const Rect* rect) {
     if (count == 0 || !G_PtInPolyRect(points, count, x, y, rect)) return 0;
     std::uint16_t crossings = 0;
     const std::int32_t far = x > INT32_MAX - 5000 ? INT32_MAX : x + 5000;
     for (std::uint16_t k = 0; k + 1 < count; ++k)
         if (Intersect(x, y, far, y, points[k].x, points[k].y, points[k + 1].x, points[k + 1].y)) ++crossings;
-    if (Intersect(x, y, far, y, points[count - 1].x, points[count - 1].y, points[0].x, points[0].y)) ++crossings;
+    if (Intersect(x, y, far, y, points[count - 1].x, points[count - 1].y, points[0].x, points[0].y))
+        ++crossings;
     return crossings & 1;
 }
 
-void TIBounds::AddRegion() { Add(new QuorArrays::TIArray<Point>()); }
+void TIBounds::AddRegion() {
+    Add(new QuorArrays::TIArray<Point>());
+}
 
 bool TIBounds::AddPoint(std::int32_t i, Point p) {
     if (i < 0 || i >= GetCount()) return false;

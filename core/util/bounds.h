@@ -10,7 +10,7 @@
 #include "platform/picture/bitmap.h"
 
 class TIBounds : public QuorArrays::TIPArray<QuorArrays::TIArray<zul::pic::Point>> {
-public:
+  public:
     void AddRegion();
     // False when there is no polygon i.
     bool AddPoint(std::int32_t i, zul::pic::Point p);
@@ -23,9 +23,9 @@ public:
 // Geometry of Belong. count is 16 bits wide, as the crossing counter is.
 [[nodiscard]] int CCW(std::int32_t ax, std::int32_t ay, std::int32_t bx, std::int32_t by, std::int32_t cx,
                       std::int32_t cy);
-[[nodiscard]] bool Intersect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2, std::int32_t x3,
-                             std::int32_t y3, std::int32_t x4, std::int32_t y4);
-[[nodiscard]] bool G_PtInPolyRect(const zul::pic::Point* points, std::uint16_t count, std::int32_t x, std::int32_t y,
-                                  const zul::pic::Rect* rect);
-[[nodiscard]] int G_PtInPolygon(const zul::pic::Point* points, std::uint16_t count, std::int32_t x, std::int32_t y,
-                                const zul::pic::Rect* rect);
+[[nodiscard]] bool Intersect(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+                             std::int32_t x3, std::int32_t y3, std::int32_t x4, std::int32_t y4);
+[[nodiscard]] bool G_PtInPolyRect(const zul::pic::Point* points, std::uint16_t count, std::int32_t x,
+                                  std::int32_t y, const zul::pic::Rect* rect);
+[[nodiscard]] int G_PtInPolygon(const zul::pic::Point* points, std::uint16_t count, std::int32_t x,
+                                std::int32_t y, const zul::pic::Rect* rect);

@@ -23,7 +23,7 @@ bool PartIsReadable(const char* part) {
     return count >= 0 && count <= zul::rgn::kMaxPolygonPoints;
 }
 
-}  // namespace
+} // namespace
 
 std::string EllipticPartText(const ICEllipticRgnData& d) {
     TIStringParams p("EllipticRgn");
@@ -51,7 +51,8 @@ std::string RoundRectPartText(const ICRoundRectRgnData& d) {
     return p;
 }
 
-std::string PolygonPartText(const Point* points, std::int32_t count, std::int32_t fillMode, std::int32_t mode) {
+std::string PolygonPartText(const Point* points, std::int32_t count, std::int32_t fillMode,
+                            std::int32_t mode) {
     TIStringParams p("PolygonRgn");
     p.SetNextParam(2);
     p.SetNextParam(mode);
@@ -84,7 +85,8 @@ TICombinedRegionModel& TICombinedRegionModel::operator=(const std::string& text)
     // rather than failing every later use of the region.
     int n = in.GetParamsCount();
     bool allGood = true;
-    for (int i = 0; i < n && allGood; ++i) allGood = PartIsReadable(in.GetParam(i));
+    for (int i = 0; i < n && allGood; ++i)
+        allGood = PartIsReadable(in.GetParam(i));
     if (allGood) return *this;
     std::string name = text_.substr(0, text_.find('{'));
     std::vector<std::string> keep;
@@ -93,7 +95,8 @@ TICombinedRegionModel& TICombinedRegionModel::operator=(const std::string& text)
         if (PartIsReadable(part)) keep.emplace_back(part);
     }
     TIStringParams out(name.c_str());
-    for (const auto& k : keep) out.SetNextParam(k);
+    for (const auto& k : keep)
+        out.SetNextParam(k);
     out.End();
     text_ = out.Text();
     return *this;
@@ -198,8 +201,12 @@ ICRoundRectRgnData TICombinedRegionModel::GetRoundRectRgnData(int i) const {
     return d;
 }
 
-void TICombinedRegionModel::SetRgnData(int i, const ICEllipticRgnData& d) { ReplacePart(i, EllipticPartText(d)); }
-void TICombinedRegionModel::SetRgnData(int i, const ICRoundRectRgnData& d) { ReplacePart(i, RoundRectPartText(d)); }
+void TICombinedRegionModel::SetRgnData(int i, const ICEllipticRgnData& d) {
+    ReplacePart(i, EllipticPartText(d));
+}
+void TICombinedRegionModel::SetRgnData(int i, const ICRoundRectRgnData& d) {
+    ReplacePart(i, RoundRectPartText(d));
+}
 void TICombinedRegionModel::SetRgnData(int i, const ICPolygonRgnData& d) {
     if (d.count < 0 || d.count > zul::rgn::kMaxPolygonPoints) throw 0;
     ReplacePart(i, PolygonPartText(d.points, d.count, d.fillMode, d.mode));
@@ -217,38 +224,41 @@ std::int32_t Trunc(float v) {
     if (t > 2147483647.0) return INT32_MAX;
     return std::int32_t(t);
 }
-}  // namespace
+} // namespace
 
 template <class F> void TICombinedRegionModel::Transform(const Rect* sel, F f) {
     int n = GetRgnCount();
     for (int i = 0; i < n; ++i) {
         switch (GetRgnType(i)) {
-            case kElliptic: {
-                ICEllipticRgnData d = GetEllipticRgnData(i);
-                if (sel && !(In(sel, d.left, d.top) && In(sel, d.right, d.bottom))) break;
-                f(d.left, d.top, nullptr, nullptr);
-                f(d.right, d.bottom, nullptr, nullptr);
-                SetRgnData(i, d);
-                break;
-            }
-            case kRoundRect: {
-                ICRoundRectRgnData d = GetRoundRectRgnData(i);
-                if (sel && !(In(sel, d.left, d.top) && In(sel, d.right, d.bottom))) break;
-                f(d.left, d.top, nullptr, nullptr);
-                f(d.right, d.bottom, &d.width, &d.height);
-                SetRgnData(i, d);
-                break;
-            }
-            case kPolygon: {
-                ICPolygonRgnData d = GetPolygonRgnData(i);
-                bool all = true;
-                for (std::int32_t k = 0; k < d.count && sel; ++k) all = all && In(sel, d.points[k].x, d.points[k].y);
-                if (!all) break;
-                for (std::int32_t k = 0; k < d.count; ++k) f(d.points[k].x, d.points[k].y, nullptr, nullptr);
-                SetRgnData(i, d);
-                break;
-            }
-            default: break;
+        case kElliptic: {
+            ICEllipticRgnData d = GetEllipticRgnData(i);
+            if (sel && !(In(sel, d.left, d.top) && In(sel, d.right, d.bottom))) break;
+            f(d.left, d.top, nullptr, nullptr);
+            f(d.right, d.bottom, nullptr, nullptr);
+            SetRgnData(i, d);
+            break;
+        }
+        case kRoundRect: {
+            ICRoundRectRgnData d = GetRoundRectRgnData(i);
+            if (sel && !(In(sel, d.left, d.top) && In(sel, d.right, d.bottom))) break;
+            f(d.left, d.top, nullptr, nullptr);
+            f(d.right, d.bottom, &d.width, &d.height);
+            SetRgnData(i, d);
+            break;
+        }
+        case kPolygon: {
+            ICPolygonRgnData d = GetPolygonRgnData(i);
+            bool all = true;
+            for (std::int32_t k = 0; k < d.count && sel; ++k)
+                all = all && In(sel, d.points[k].x, d.points[k].y);
+            if (!all) break;
+            for (std::int32_t k = 0; k < d.count; ++k)
+                f(d.points[k].x, d.points[k].y, nullptr, nullptr);
+            SetRgnData(i, d);
+            break;
+        }
+        default:
+            break;
         }
     }
 }
@@ -297,7 +307,7 @@ bool InPolygon(const ICPolygonRgnData& d, double px, double py) {
     return d.fillMode == zul::rgn::kWinding ? winding != 0 : (crossings & 1) != 0;
 }
 
-}  // namespace
+} // namespace
 
 bool TICombinedRegionModel::Contains(std::int32_t x, std::int32_t y) const {
     const double px = x + 0.5, py = y + 0.5;
@@ -307,40 +317,52 @@ bool TICombinedRegionModel::Contains(std::int32_t x, std::int32_t y) const {
         bool part = false;
         int mode = 0;
         switch (GetRgnType(i)) {
-            case kElliptic: {
-                auto d = GetEllipticRgnData(i);
-                part = InEllipse(d.left, d.top, d.right, d.bottom, px, py);
-                mode = d.mode;
-                break;
+        case kElliptic: {
+            auto d = GetEllipticRgnData(i);
+            part = InEllipse(d.left, d.top, d.right, d.bottom, px, py);
+            mode = d.mode;
+            break;
+        }
+        case kRoundRect: {
+            auto d = GetRoundRectRgnData(i);
+            mode = d.mode;
+            part = px >= d.left && px < d.right && py >= d.top && py < d.bottom;
+            double rw = d.width / 2.0, rh = d.height / 2.0;
+            if (part && rw > 0 && rh > 0) {
+                double cx = px < d.left + rw ? d.left + rw : (px > d.right - rw ? d.right - rw : px);
+                double cy = py < d.top + rh ? d.top + rh : (py > d.bottom - rh ? d.bottom - rh : py);
+                double u = (px - cx) / rw, v = (py - cy) / rh;
+                part = u * u + v * v <= 1.0;
             }
-            case kRoundRect: {
-                auto d = GetRoundRectRgnData(i);
-                mode = d.mode;
-                part = px >= d.left && px < d.right && py >= d.top && py < d.bottom;
-                double rw = d.width / 2.0, rh = d.height / 2.0;
-                if (part && rw > 0 && rh > 0) {
-                    double cx = px < d.left + rw ? d.left + rw : (px > d.right - rw ? d.right - rw : px);
-                    double cy = py < d.top + rh ? d.top + rh : (py > d.bottom - rh ? d.bottom - rh : py);
-                    double u = (px - cx) / rw, v = (py - cy) / rh;
-                    part = u * u + v * v <= 1.0;
-                }
-                break;
-            }
-            case kPolygon: {
-                auto d = GetPolygonRgnData(i);
-                mode = d.mode;
-                part = d.count >= 3 && InPolygon(d, px, py);
-                break;
-            }
-            default: continue;
+            break;
+        }
+        case kPolygon: {
+            auto d = GetPolygonRgnData(i);
+            mode = d.mode;
+            part = d.count >= 3 && InPolygon(d, px, py);
+            break;
+        }
+        default:
+            continue;
         }
         switch (mode) {
-            case zul::rgn::kAnd: in = in && part; break;
-            case zul::rgn::kOr: in = in || part; break;
-            case zul::rgn::kXor: in = in != part; break;
-            case zul::rgn::kDiff: in = in && !part; break;
-            case zul::rgn::kCopy: in = part; break;
-            default: break;  // the window system refuses other modes: no change
+        case zul::rgn::kAnd:
+            in = in && part;
+            break;
+        case zul::rgn::kOr:
+            in = in || part;
+            break;
+        case zul::rgn::kXor:
+            in = in != part;
+            break;
+        case zul::rgn::kDiff:
+            in = in && !part;
+            break;
+        case zul::rgn::kCopy:
+            in = part;
+            break;
+        default:
+            break; // the window system refuses other modes: no change
         }
     }
     return in;

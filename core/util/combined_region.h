@@ -24,7 +24,7 @@ inline constexpr int kAlternate = 1, kWinding = 2;
 inline constexpr int kMaxPolygonPoints = 398;
 using zul::pic::Point;
 using zul::pic::Rect;
-}  // namespace zul::rgn
+} // namespace zul::rgn
 
 struct ICEllipticRgnData {
     std::int32_t left, top, right, bottom, mode;
@@ -38,7 +38,7 @@ struct ICPolygonRgnData {
 };
 
 class TICombinedRegionModel {
-public:
+  public:
     enum Kind { kElliptic = 1, kPolygon = 2, kRoundRect = 3 };
 
     TICombinedRegionModel();
@@ -51,11 +51,13 @@ public:
     [[nodiscard]] std::string AsText() const { return ToText(); }
     void Assign(const TICombinedRegionModel& other) { *this = other; }
 
-    void AddEllipticRgn(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, std::int32_t mode);
+    void AddEllipticRgn(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+                        std::int32_t mode);
     void AddRoundRectRgn(std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
                          std::int32_t width, std::int32_t height, std::int32_t mode);
     // False (nothing appended) for a negative count or more than 398 points.
-    bool AddPolygonRgn(const zul::pic::Point* points, std::int32_t count, std::int32_t fillMode, std::int32_t mode);
+    bool AddPolygonRgn(const zul::pic::Point* points, std::int32_t count, std::int32_t fillMode,
+                       std::int32_t mode);
 
     [[nodiscard]] int GetRgnCount() const;
     [[nodiscard]] int GetRgnType(int i) const;
@@ -79,11 +81,11 @@ public:
     // window system's rasterisation by a pixel).
     [[nodiscard]] bool Contains(std::int32_t x, std::int32_t y) const;
 
-protected:
+  protected:
     // Every change of the parts calls this first (the handle owner drops its handle).
     virtual void OnChanged() {}
 
-private:
+  private:
     void AppendPart(const std::string& part);
     void ReplacePart(int i, const std::string& part);
     [[nodiscard]] std::string Part(int i) const;
@@ -95,5 +97,5 @@ private:
 // The part texts, as a region text holds them.
 [[nodiscard]] std::string EllipticPartText(const ICEllipticRgnData& d);
 [[nodiscard]] std::string RoundRectPartText(const ICRoundRectRgnData& d);
-[[nodiscard]] std::string PolygonPartText(const zul::pic::Point* points, std::int32_t count, std::int32_t fillMode,
-                                          std::int32_t mode);
+[[nodiscard]] std::string PolygonPartText(const zul::pic::Point* points, std::int32_t count,
+                                          std::int32_t fillMode, std::int32_t mode);

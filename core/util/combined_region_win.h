@@ -8,7 +8,7 @@
 #include "core/util/combined_region.h"
 
 class TICombinedRegion : public TICombinedRegionModel {
-public:
+  public:
     TICombinedRegion() = default;
     TICombinedRegion(const TICombinedRegion& other) : TICombinedRegionModel(other) {}
     ~TICombinedRegion() override;
@@ -34,9 +34,9 @@ public:
     // inside of the outline.
     [[nodiscard]] HRGN GetBorderRgn(int width);
 
-protected:
+  protected:
     void OnChanged() override { DeleteRgn(); }
 
-private:
+  private:
     HRGN handle_ = nullptr;
 };

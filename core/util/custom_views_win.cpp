@@ -11,7 +11,9 @@ using zul::pic::Bitmap;
 
 namespace {
 
-COLORREF Pick(std::int32_t colour, COLORREF fallback) { return colour == -1 ? fallback : COLORREF(colour); }
+COLORREF Pick(std::int32_t colour, COLORREF fallback) {
+    return colour == -1 ? fallback : COLORREF(colour);
+}
 
 void SolidLine(HDC dc, COLORREF c, int x1, int y1, int x2, int y2) {
     UniquePen pen(CreatePen(PS_SOLID, 1, c));
@@ -54,7 +56,7 @@ Bitmap SolidCopy(const Bitmap& b) {
     return wide;
 }
 
-}  // namespace
+} // namespace
 
 void LineOptional(HDC dc, int x1, int y1, int x2, int y2, int startOffset, bool border,
                   const TPTreeListViewProps* props) {
@@ -77,9 +79,10 @@ void TextOutOptional(HDC dc, int x, int y, const std::string& text, bool selecte
     SetBkMode(dc, TRANSPARENT);
     COLORREF c;
     if (selected) {
-        std::int32_t v = !props ? -1 : playing ? props->PlayingItemTextColor
-                                      : focused ? props->TextColorInCursor
-                                                : props->SelTextColor;
+        std::int32_t v = !props    ? -1
+                         : playing ? props->PlayingItemTextColor
+                         : focused ? props->TextColorInCursor
+                                   : props->SelTextColor;
         c = Pick(v, 0x00FF00);
         if (focused) x += 2, y += 1;
     } else {
@@ -99,13 +102,15 @@ void TextOutOptional(HDC dc, int x, int y, const std::string& text, bool selecte
 // Lays a sprite over the background piece at (x, y) of the drawing, pure
 // white see-through, without masks: direct pixel work. Without a background
 // the sprite goes over what the drawing holds there.
-static void LaySprite(ViewCanvas& canvas, const Bitmap* background, int offsetX, int offsetY, Bitmap over, int x,
-                      int y) {
+static void LaySprite(ViewCanvas& canvas, const Bitmap* background, int offsetX, int offsetY, Bitmap over,
+                      int x, int y) {
     int w = over.Width(), h = over.Height();
     if (w <= 0 || h <= 0) return;
     Bitmap piece(w, h);
-    if (background) zul::pic::CopyRect(*background, x + offsetX, y + offsetY, w, h, piece, 0, 0);
-    else piece = canvas.Get(x, y, w, h);
+    if (background)
+        zul::pic::CopyRect(*background, x + offsetX, y + offsetY, w, h, piece, 0, 0);
+    else
+        piece = canvas.Get(x, y, w, h);
     zul::pic::Rect r{0, 0, w, h};
     Bitmap out;
     zul::pic::PicEffectTransparent(piece, over, 0, 0, r, out);
@@ -137,7 +142,7 @@ void ViewCanvas::Resize(int width, int height) {
     BITMAPINFO bi{};
     bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
     bi.bmiHeader.biWidth = width;
-    bi.bmiHeader.biHeight = -height;  // top-down, like Bitmap
+    bi.bmiHeader.biHeight = -height; // top-down, like Bitmap
     bi.bmiHeader.biPlanes = 1;
     bi.bmiHeader.biBitCount = 24;
     void* bits = nullptr;
@@ -148,8 +153,8 @@ void ViewCanvas::Resize(int width, int height) {
     if (bits_) {
         GdiFlush();
         for (int y = 0; y < std::min(height, height_); ++y)
-            std::memcpy(static_cast<std::uint8_t*>(bits) + std::size_t(y) * stride, bits_ + std::size_t(y) * stride_,
-                        std::size_t(std::min(width, width_)) * 3);
+            std::memcpy(static_cast<std::uint8_t*>(bits) + std::size_t(y) * stride,
+                        bits_ + std::size_t(y) * stride_, std::size_t(std::min(width, width_)) * 3);
     }
     HGDIOBJ prev = SelectObject(dc_.get(), fresh.get());
     if (!oldBitmap_) oldBitmap_ = prev;
@@ -171,8 +176,8 @@ void ViewCanvas::Put(const Bitmap& src, int sx, int sy, int w, int h, int dx, in
     h = std::min({h, src.Height() - sy, height_ - dy});
     if (w <= 0 || h <= 0) return;
     for (int y = 0; y < h; ++y)
-        std::memcpy(bits_ + std::size_t(dy + y) * stride_ + 3 * std::size_t(dx), src.Row(sy + y) + 3 * std::size_t(sx),
-                    3 * std::size_t(w));
+        std::memcpy(bits_ + std::size_t(dy + y) * stride_ + 3 * std::size_t(dx),
+                    src.Row(sy + y) + 3 * std::size_t(sx), 3 * std::size_t(w));
 }
 
 Bitmap ViewCanvas::Get(int x, int y, int w, int h) const {
@@ -199,7 +204,8 @@ int AddPictureToImageList(HIMAGELIST list, const zul::pic::TPicture& picture) {
     block.Resize(w, h);
     Bitmap white(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) white.SetPixel(x, y, zul::pic::Rgb{255, 255, 255});
+        for (int x = 0; x < w; ++x)
+            white.SetPixel(x, y, zul::pic::Rgb{255, 255, 255});
     block.Put(white, 0, 0, w, h, 0, 0);
     block.Put(SolidCopy(picture.Pixels()), 0, 0, w, h, 0, 0);
     // The list copies the bitmap: it must not be selected into a DC meanwhile.
@@ -220,14 +226,17 @@ TITreeView::TITreeView(HWND parent, int x, int y, int width, int height)
     : plus_(&zul::views::DefaultPlusPicture()), minus_(&zul::views::DefaultMinusPicture()) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
-    wnd_ = CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                               TVS_SHOWSELALWAYS | TVS_EDITLABELS,
+    wnd_ = CreateWindowExA(0, WC_TREEVIEWA, "",
+                           WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES |
+                               TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_EDITLABELS,
                            x, y, width, height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (wnd_) {
         SetWindowSubclass(wnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
         // The native events arrive at the parent as notifications.
         parent_ = parent;
-        if (parent_) SetWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+        if (parent_)
+            SetWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this),
+                              reinterpret_cast<DWORD_PTR>(this));
     }
     canvas_.Resize(width, height);
 }
@@ -270,13 +279,15 @@ HTREEITEM TITreeView::AddNode(HTREEITEM parent, const std::string& text, int ima
         ins.item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
         ins.item.iImage = ins.item.iSelectedImage = image;
     }
-    return reinterpret_cast<HTREEITEM>(SendMessageA(wnd_, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(wnd_, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
 }
 
 RECT TITreeView::ItemRect(HTREEITEM item, bool textOnly) const {
     RECT r{};
-    std::memcpy(&r, &item, sizeof item);  // the item goes in, the rectangle comes out
-    if (!SendMessageA(wnd_, TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&r))) r = RECT{0, 0, 0, 0};
+    std::memcpy(&r, &item, sizeof item); // the item goes in, the rectangle comes out
+    if (!SendMessageA(wnd_, TVM_GETITEMRECT, textOnly ? TRUE : FALSE, reinterpret_cast<LPARAM>(&r)))
+        r = RECT{0, 0, 0, 0};
     return r;
 }
 
@@ -344,7 +355,9 @@ void TITreeView::DrawSprite(const zul::pic::TPicture& sprite, int x, int y) {
     if (sprite.HasGraphic()) DrawSprite(SolidCopy(sprite.Pixels()), x, y);
 }
 
-void TITreeView::DrawSprite(const Bitmap& over, int x, int y) { LaySprite(canvas_, background_, offsetX_, offsetY_, over, x, y); }
+void TITreeView::DrawSprite(const Bitmap& over, int x, int y) {
+    LaySprite(canvas_, background_, offsetX_, offsetY_, over, x, y);
+}
 
 void TITreeView::MakeBmp() {
     if (!wnd_) return;
@@ -363,8 +376,8 @@ void TITreeView::MakeBmp() {
     const int vh = client.bottom;
     for (const RECT& u : updateRects_) {
         if (background_)
-            canvas_.Put(*background_, u.left + offsetX_, u.top + offsetY_, u.right - u.left, u.bottom - u.top, u.left,
-                        u.top);
+            canvas_.Put(*background_, u.left + offsetX_, u.top + offsetY_, u.right - u.left, u.bottom - u.top,
+                        u.left, u.top);
     }
     HIMAGELIST imageList = TreeView_GetImageList(wnd_, TVSIL_NORMAL);
     const bool images = imageList != nullptr;
@@ -380,7 +393,8 @@ void TITreeView::MakeBmp() {
     };
     auto levelOf = [&](HTREEITEM it) {
         int n = 0;
-        while ((it = TreeView_GetParent(wnd_, it)) != nullptr) ++n;
+        while ((it = TreeView_GetParent(wnd_, it)) != nullptr)
+            ++n;
         return n;
     };
     std::vector<TPointAndNode> levels;
@@ -388,7 +402,8 @@ void TITreeView::MakeBmp() {
         int topLevel = levelOf(top);
         std::vector<HTREEITEM> chain(std::size_t(topLevel) + 1);
         HTREEITEM it = top;
-        for (int n = topLevel; n >= 0; --n) chain[std::size_t(n)] = it, it = TreeView_GetParent(wnd_, it);
+        for (int n = topLevel; n >= 0; --n)
+            chain[std::size_t(n)] = it, it = TreeView_GetParent(wnd_, it);
         for (int n = 0; n <= topLevel; ++n)
             levels.push_back({n * indent + indent / 2 - h + shift13, 0, chain[std::size_t(n)]});
     }
@@ -400,8 +415,10 @@ void TITreeView::MakeBmp() {
         const int rh = R.bottom - R.top;
         const int mid = R.top + rh / 2;
         const int level = levelOf(node);
-        if (level >= int(levels.size())) levels.push_back({level * indent + indent / 2 - h + shift13, R.top, node});
-        else levels.resize(std::size_t(level) + 1);
+        if (level >= int(levels.size()))
+            levels.push_back({level * indent + indent / 2 - h + shift13, R.top, node});
+        else
+            levels.resize(std::size_t(level) + 1);
         if (R.top < 0) continue;
         const bool hasChildren = TreeView_GetChild(wnd_, node) != nullptr;
         const int s = hasChildren ? minus_->Height() : 0;
@@ -433,7 +450,8 @@ void TITreeView::MakeBmp() {
             // The node's image sits right of the plus/minus square, centred in a taller row.
             const int ix = x0 + rh;
             const int iy = R.top + (imageH < rh ? (rh - imageH) / 2 : 0);
-            if (NeedDrawRect(ix, iy, ix + imageW, iy + imageH)) DrawSprite(ImagePixels(imageList, item.iImage), ix, iy);
+            if (NeedDrawRect(ix, iy, ix + imageW, iy + imageH))
+                DrawSprite(ImagePixels(imageList, item.iImage), ix, iy);
             textMin = ix + imageW;
         }
         RECT T = ItemRect(node, true);
@@ -450,11 +468,13 @@ void TITreeView::MakeBmp() {
                 DcSelection b(dc, fill.get()), p(dc, edge.get());
                 Rectangle(dc, T.left, T.top, T.right, T.bottom);
             }
-            TextOutOptional(dc, T.left, T.top, buf, selected, selected && focused_, &props_, node == playingNode);
+            TextOutOptional(dc, T.left, T.top, buf, selected, selected && focused_, &props_,
+                            node == playingNode);
         }
     }
     for (const TPointAndNode& P : levels)
-        if (P.node && TreeView_GetNextSibling(wnd_, P.node)) LineOptional(dc, P.x, P.y, P.x, vh, 0, false, &props_);
+        if (P.node && TreeView_GetNextSibling(wnd_, P.node))
+            LineOptional(dc, P.x, P.y, P.x, vh, 0, false, &props_);
     LineOptional(dc, 1, 0, 1, vh, 0, true, &props_);
     GdiFlush();
 }
@@ -464,41 +484,45 @@ LRESULT CALLBACK TITreeView::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
     LRESULT r = 0;
     ++self->messageDepth_;
     switch (msg) {
-        case WM_SETFOCUS:
-            self->focused_ = true;
+    case WM_SETFOCUS:
+        self->focused_ = true;
+        r = DefSubclassProc(wnd, msg, wp, lp);
+        break;
+    case WM_KILLFOCUS:
+        r = DefSubclassProc(wnd, msg, wp, lp);
+        self->focused_ = false;
+        break;
+    case WM_PAINT:
+        if (self->background_) {
+            PAINTSTRUCT ps;
+            BeginPaint(wnd, &ps);
+            EndPaint(wnd, &ps);
+        } else {
             r = DefSubclassProc(wnd, msg, wp, lp);
-            break;
-        case WM_KILLFOCUS:
-            r = DefSubclassProc(wnd, msg, wp, lp);
-            self->focused_ = false;
-            break;
-        case WM_PAINT:
-            if (self->background_) {
-                PAINTSTRUCT ps;
-                BeginPaint(wnd, &ps);
-                EndPaint(wnd, &ps);
-            } else {
-                r = DefSubclassProc(wnd, msg, wp, lp);
-            }
-            break;
-        case WM_ERASEBKGND: r = 1; break;
-        case WM_NCDESTROY:
-            // Destroyed with its parent: the view lets go of both windows, so
-            // its destructor never touches a handle the system may give out again.
-            if (self->editor_) self->EndEditLabel(true);
-            if (self->parent_) RemoveWindowSubclass(self->parent_, ParentProc, reinterpret_cast<UINT_PTR>(self));
-            RemoveWindowSubclass(wnd, SubclassProc, 1);
-            self->parent_ = nullptr;
-            self->wnd_ = nullptr;
-            r = DefSubclassProc(wnd, msg, wp, lp);
-            break;
-        case WM_NCPAINT:
-            if (!self->background_) r = DefSubclassProc(wnd, msg, wp, lp);
-            break;
-        case kEditorFocusLost:
-            if (self->editor_ && GetFocus() != self->editor_) Guarded(self, [&] { self->EndEditLabel(false); });
-            break;
-        default: r = DefSubclassProc(wnd, msg, wp, lp); break;
+        }
+        break;
+    case WM_ERASEBKGND:
+        r = 1;
+        break;
+    case WM_NCDESTROY:
+        // Destroyed with its parent: the view lets go of both windows, so
+        // its destructor never touches a handle the system may give out again.
+        if (self->editor_) self->EndEditLabel(true);
+        if (self->parent_) RemoveWindowSubclass(self->parent_, ParentProc, reinterpret_cast<UINT_PTR>(self));
+        RemoveWindowSubclass(wnd, SubclassProc, 1);
+        self->parent_ = nullptr;
+        self->wnd_ = nullptr;
+        r = DefSubclassProc(wnd, msg, wp, lp);
+        break;
+    case WM_NCPAINT:
+        if (!self->background_) r = DefSubclassProc(wnd, msg, wp, lp);
+        break;
+    case kEditorFocusLost:
+        if (self->editor_ && GetFocus() != self->editor_) Guarded(self, [&] { self->EndEditLabel(false); });
+        break;
+    default:
+        r = DefSubclassProc(wnd, msg, wp, lp);
+        break;
     }
     // Every expansion runs inside one of the control's own messages. One that
     // a handler allowed but the control never finished (no children after all,
@@ -524,48 +548,55 @@ LRESULT CALLBACK TITreeView::ParentProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
 
 bool TITreeView::OnNotify(const NMHDR& hdr, LRESULT& result) {
     switch (hdr.code) {
-        case TVN_ITEMEXPANDINGA:
-        case TVN_ITEMEXPANDINGW: {
-            // The A and W records agree up to the item handles.
-            const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
-            const UINT action = nm.action & (TVE_EXPAND | TVE_COLLAPSE);
-            bool allow = true;
-            if (action == TVE_EXPAND) NewExpanding(nm.itemNew.hItem, allow);
-            else if (action == TVE_COLLAPSE) NewCollapsing(nm.itemNew.hItem, allow);
-            else return false;
-            result = allow ? FALSE : TRUE;
-            return true;
-        }
-        case TVN_ITEMEXPANDEDA:
-        case TVN_ITEMEXPANDEDW: {
-            const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
-            const UINT action = nm.action & (TVE_EXPAND | TVE_COLLAPSE);
-            if (action == TVE_EXPAND) NewExpanded(nm.itemNew.hItem);
-            else if (action == TVE_COLLAPSE) NewCollapsed(nm.itemNew.hItem);
-            else return false;
-            result = 0;
-            return true;
-        }
-        case TVN_BEGINLABELEDITA:
-        case TVN_BEGINLABELEDITW: {
-            // The native editor is a child of the tree and would stay hidden
-            // under a cover: it is refused and the pop-up editor opens instead.
-            const auto& nm = reinterpret_cast<const NMTVDISPINFOA&>(hdr);
-            HTREEITEM node = nm.item.hItem;
-            result = TRUE;
-            bool allow = true;
-            if (OnEditing) OnEditing(*this, node, allow);
-            if (allow) OpenEditor(node);
-            return true;
-        }
-        case TVN_DELETEITEMA:
-        case TVN_DELETEITEMW: {
-            const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
-            if (editor_ && nm.itemOld.hItem == editItem_) EndEditLabel(true);
-            if (nm.itemOld.hItem == playingNode) playingNode = nullptr;
+    case TVN_ITEMEXPANDINGA:
+    case TVN_ITEMEXPANDINGW: {
+        // The A and W records agree up to the item handles.
+        const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
+        const UINT action = nm.action & (TVE_EXPAND | TVE_COLLAPSE);
+        bool allow = true;
+        if (action == TVE_EXPAND)
+            NewExpanding(nm.itemNew.hItem, allow);
+        else if (action == TVE_COLLAPSE)
+            NewCollapsing(nm.itemNew.hItem, allow);
+        else
             return false;
-        }
-        default: return false;
+        result = allow ? FALSE : TRUE;
+        return true;
+    }
+    case TVN_ITEMEXPANDEDA:
+    case TVN_ITEMEXPANDEDW: {
+        const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
+        const UINT action = nm.action & (TVE_EXPAND | TVE_COLLAPSE);
+        if (action == TVE_EXPAND)
+            NewExpanded(nm.itemNew.hItem);
+        else if (action == TVE_COLLAPSE)
+            NewCollapsed(nm.itemNew.hItem);
+        else
+            return false;
+        result = 0;
+        return true;
+    }
+    case TVN_BEGINLABELEDITA:
+    case TVN_BEGINLABELEDITW: {
+        // The native editor is a child of the tree and would stay hidden
+        // under a cover: it is refused and the pop-up editor opens instead.
+        const auto& nm = reinterpret_cast<const NMTVDISPINFOA&>(hdr);
+        HTREEITEM node = nm.item.hItem;
+        result = TRUE;
+        bool allow = true;
+        if (OnEditing) OnEditing(*this, node, allow);
+        if (allow) OpenEditor(node);
+        return true;
+    }
+    case TVN_DELETEITEMA:
+    case TVN_DELETEITEMW: {
+        const auto& nm = reinterpret_cast<const NMTREEVIEWA&>(hdr);
+        if (editor_ && nm.itemOld.hItem == editItem_) EndEditLabel(true);
+        if (nm.itemOld.hItem == playingNode) playingNode = nullptr;
+        return false;
+    }
+    default:
+        return false;
     }
 }
 
@@ -640,14 +671,16 @@ void TITreeView::OpenEditor(HTREEITEM node) {
         WindowDc dc(wnd_);
         DcSelection sel(dc.get(), font);
         SIZE ext{};
-        if (GetTextExtentPoint32A(dc.get(), buf, int(std::strlen(buf)), &ext)) width = std::max<int>(width, ext.cx + 24);
+        if (GetTextExtentPoint32A(dc.get(), buf, int(std::strlen(buf)), &ext))
+            width = std::max<int>(width, ext.cx + 24);
     }
     width = std::max(std::min<int>(width, client.right - t.left), 40);
     POINT at{t.left, t.top - 2};
     ClientToScreen(wnd_, &at);
     HWND owner = GetAncestor(wnd_, GA_ROOT);
-    HWND ed = CreateWindowExA(WS_EX_TOOLWINDOW, "EDIT", buf, WS_POPUP | WS_BORDER | ES_AUTOHSCROLL, at.x, at.y, width,
-                              t.bottom - t.top + 4, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND ed =
+        CreateWindowExA(WS_EX_TOOLWINDOW, "EDIT", buf, WS_POPUP | WS_BORDER | ES_AUTOHSCROLL, at.x, at.y,
+                        width, t.bottom - t.top + 4, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!ed) return;
     editor_ = ed;
     editItem_ = node;
@@ -680,24 +713,26 @@ void TITreeView::EndEditLabel(bool cancel) {
 LRESULT CALLBACK TITreeView::EditorProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
     auto* self = reinterpret_cast<TITreeView*>(ref);
     switch (msg) {
-        case WM_GETDLGCODE: return DefSubclassProc(wnd, msg, wp, lp) | DLGC_WANTALLKEYS;
-        case WM_KEYDOWN:
-            if (wp == VK_RETURN || wp == VK_ESCAPE) {
-                Guarded(self, [&] { self->EndEditLabel(wp == VK_ESCAPE); });
-                return 0;
-            }
-            break;
-        case WM_CHAR:
-            if (wp == '\r' || wp == 27) return 0;  // no beep for the keys that end the edit
-            break;
-        case WM_KILLFOCUS:
-            if (!self->closingEditor_ && self->editor_ == wnd) PostMessageA(self->wnd_, kEditorFocusLost, 0, 0);
-            break;
-        case WM_NCDESTROY:
-            RemoveWindowSubclass(wnd, EditorProc, 1);
-            if (self->editor_ == wnd) self->editor_ = nullptr, self->editItem_ = nullptr;
-            break;
-        default: break;
+    case WM_GETDLGCODE:
+        return DefSubclassProc(wnd, msg, wp, lp) | DLGC_WANTALLKEYS;
+    case WM_KEYDOWN:
+        if (wp == VK_RETURN || wp == VK_ESCAPE) {
+            Guarded(self, [&] { self->EndEditLabel(wp == VK_ESCAPE); });
+            return 0;
+        }
+        break;
+    case WM_CHAR:
+        if (wp == '\r' || wp == 27) return 0; // no beep for the keys that end the edit
+        break;
+    case WM_KILLFOCUS:
+        if (!self->closingEditor_ && self->editor_ == wnd) PostMessageA(self->wnd_, kEditorFocusLost, 0, 0);
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(wnd, EditorProc, 1);
+        if (self->editor_ == wnd) self->editor_ = nullptr, self->editItem_ = nullptr;
+        break;
+    default:
+        break;
     }
     return DefSubclassProc(wnd, msg, wp, lp);
 }
@@ -707,12 +742,15 @@ LRESULT CALLBACK TITreeView::EditorProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
 TIListView::TIListView(HWND parent, int x, int y, int width, int height, DWORD style) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
-    wnd_ = CreateWindowExA(0, WC_LISTVIEWA, "", WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | LVS_SHOWSELALWAYS | style, x, y, width, height,
-                           parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    wnd_ = CreateWindowExA(0, WC_LISTVIEWA, "",
+                           WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | LVS_SHOWSELALWAYS | style, x, y, width,
+                           height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (wnd_) {
         SetWindowSubclass(wnd_, SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
         parent_ = parent;
-        if (parent_) SetWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this), reinterpret_cast<DWORD_PTR>(this));
+        if (parent_)
+            SetWindowSubclass(parent_, ParentProc, reinterpret_cast<UINT_PTR>(this),
+                              reinterpret_cast<DWORD_PTR>(this));
     }
     canvas_.Resize(width, height);
 }
@@ -763,7 +801,8 @@ TIListView::Look TIListView::CurrentLook() const {
     if (look.style == LVS_REPORT) {
         HWND header = ListView_GetHeader(wnd_);
         const int columns = header ? Header_GetItemCount(header) : 0;
-        for (int c = 0; c < columns; ++c) look.columns.push_back(ListView_GetColumnWidth(wnd_, c));
+        for (int c = 0; c < columns; ++c)
+            look.columns.push_back(ListView_GetColumnWidth(wnd_, c));
     }
     return look;
 }
@@ -806,8 +845,10 @@ void TIListView::DrawRow(HDC dc, const Row& row, const Look& look) {
         Bitmap image = ImagePixels(look.images, row.image);
         if (!image.Empty()) {
             // Centred in the icon rectangle when smaller.
-            const int x = row.icon.left + std::max(0, int(row.icon.right - row.icon.left - image.Width()) / 2);
-            const int y = row.icon.top + std::max(0, int(row.icon.bottom - row.icon.top - image.Height()) / 2);
+            const int x =
+                row.icon.left + std::max(0, int(row.icon.right - row.icon.left - image.Width()) / 2);
+            const int y =
+                row.icon.top + std::max(0, int(row.icon.bottom - row.icon.top - image.Height()) / 2);
             LaySprite(canvas_, background_, offsetX_, offsetY_, image, x, y);
         }
     }
@@ -825,7 +866,8 @@ void TIListView::DrawRow(HDC dc, const Row& row, const Look& look) {
         DcSelection b(dc, fill.get()), p(dc, edge.get());
         Rectangle(dc, row.label.left + 1, row.label.top, row.label.left + ext.cx + 5, row.label.bottom);
     }
-    TextOutOptional(dc, row.label.left + 1, row.label.top, caption, selected, selected && focused_, &props_, row.playing);
+    TextOutOptional(dc, row.label.left + 1, row.label.top, caption, selected, selected && focused_, &props_,
+                    row.playing);
     if (look.style == LVS_REPORT) {
         int x = row.bounds.left;
         for (std::size_t c = 0; c + 1 < look.columns.size() && c + 1 < row.texts.size(); ++c) {
@@ -879,8 +921,8 @@ void TIListView::MakeBmp() {
             UniqueRegion part(CreateRectRgnIndirect(&u));
             CombineRgn(clip.get(), clip.get(), part.get(), RGN_OR);
             if (background_) {
-                canvas_.Put(*background_, u.left + offsetX_, u.top + offsetY_, u.right - u.left, u.bottom - u.top, u.left,
-                            u.top);
+                canvas_.Put(*background_, u.left + offsetX_, u.top + offsetY_, u.right - u.left,
+                            u.bottom - u.top, u.left, u.top);
             } else {
                 UniqueBrush fill(CreateSolidBrush(ListView_GetBkColor(wnd_)));
                 FillRect(dc, &u, fill.get());
@@ -889,8 +931,9 @@ void TIListView::MakeBmp() {
         SelectClipRgn(dc, clip.get());
         for (const Row& row : rows) {
             bool touched = whole;
-            for (const RECT& u : updateRects_) touched = touched || Touches(u, row.bounds.left, row.bounds.top,
-                                                                          row.bounds.right, row.bounds.bottom);
+            for (const RECT& u : updateRects_)
+                touched = touched ||
+                          Touches(u, row.bounds.left, row.bounds.top, row.bounds.right, row.bounds.bottom);
             if (touched) DrawRow(dc, row, look);
         }
         SelectClipRgn(dc, nullptr);
@@ -913,41 +956,44 @@ void TIListView::MakeBmp() {
 LRESULT CALLBACK TIListView::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
     auto* self = reinterpret_cast<TIListView*>(ref);
     switch (msg) {
-        case WM_SETFOCUS: self->focused_ = true; break;
-        case WM_KILLFOCUS: {
-            LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
-            self->focused_ = false;
-            return r;
-        }
-        case WM_MOVE:
-        case WM_SIZE: {
-            LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
-            if (self->OnMovedOrSized) Guarded(self, [&] { self->OnMovedOrSized(*self); });
-            return r;
-        }
-        case WM_PAINT:
-            if (self->background_) {
-                if (self->paintCounter_ == 0) {
-                    ++self->paintCounter_;
-                    break;
-                }
-                PAINTSTRUCT ps;
-                BeginPaint(wnd, &ps);
-                EndPaint(wnd, &ps);
-                return 0;
+    case WM_SETFOCUS:
+        self->focused_ = true;
+        break;
+    case WM_KILLFOCUS: {
+        LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+        self->focused_ = false;
+        return r;
+    }
+    case WM_MOVE:
+    case WM_SIZE: {
+        LRESULT r = DefSubclassProc(wnd, msg, wp, lp);
+        if (self->OnMovedOrSized) Guarded(self, [&] { self->OnMovedOrSized(*self); });
+        return r;
+    }
+    case WM_PAINT:
+        if (self->background_) {
+            if (self->paintCounter_ == 0) {
+                ++self->paintCounter_;
+                break;
             }
-            break;
-        case WM_ERASEBKGND:
-        case WM_NCPAINT:
-            if (self->background_) return msg == WM_ERASEBKGND ? 1 : 0;
-            break;
-        case WM_NCDESTROY:
-            if (self->parent_) RemoveWindowSubclass(self->parent_, ParentProc, reinterpret_cast<UINT_PTR>(self));
-            RemoveWindowSubclass(wnd, SubclassProc, 1);
-            self->parent_ = nullptr;
-            self->wnd_ = nullptr;
-            break;
-        default: break;
+            PAINTSTRUCT ps;
+            BeginPaint(wnd, &ps);
+            EndPaint(wnd, &ps);
+            return 0;
+        }
+        break;
+    case WM_ERASEBKGND:
+    case WM_NCPAINT:
+        if (self->background_) return msg == WM_ERASEBKGND ? 1 : 0;
+        break;
+    case WM_NCDESTROY:
+        if (self->parent_) RemoveWindowSubclass(self->parent_, ParentProc, reinterpret_cast<UINT_PTR>(self));
+        RemoveWindowSubclass(wnd, SubclassProc, 1);
+        self->parent_ = nullptr;
+        self->wnd_ = nullptr;
+        break;
+    default:
+        break;
     }
     return DefSubclassProc(wnd, msg, wp, lp);
 }

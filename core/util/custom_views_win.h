@@ -30,7 +30,7 @@ void TextOutOptional(HDC dc, int x, int y, const std::string& text, bool selecte
 
 // The off-screen drawing surface: a 24-bit top-down DIB section with its DC.
 class ViewCanvas {
-public:
+  public:
     void Resize(int width, int height);
     [[nodiscard]] HDC Dc() const { return dc_.get(); }
     [[nodiscard]] int Width() const { return width_; }
@@ -40,7 +40,7 @@ public:
     [[nodiscard]] zul::pic::Bitmap Get(int x, int y, int w, int h) const;
     [[nodiscard]] zul::pic::Bitmap Snapshot() const { return Get(0, 0, width_, height_); }
 
-private:
+  private:
     UniqueCreatedDc dc_;
     UniqueBitmap dib_;
     HGDIOBJ oldBitmap_ = nullptr;
@@ -63,7 +63,7 @@ using TTVEditingEvent = std::function<void(TITreeView& sender, HTREEITEM node, b
 using TTVEditedEvent = std::function<void(TITreeView& sender, HTREEITEM node, std::string& text)>;
 
 class TITreeView {
-public:
+  public:
     // Creates the native tree as a child of parent.
     TITreeView(HWND parent, int x, int y, int width, int height);
     virtual ~TITreeView();
@@ -110,7 +110,7 @@ public:
     [[nodiscard]] HWND EditControl() const { return editor_; }
     [[nodiscard]] HTREEITEM EditItem() const { return editItem_; }
 
-private:
+  private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK EditorProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
@@ -149,7 +149,7 @@ class TIListView;
 using TLVChangeEvent = std::function<void(TIListView& sender, int item, TItemChange change)>;
 
 class TIListView {
-public:
+  public:
     TIListView(HWND parent, int x, int y, int width, int height, DWORD style = LVS_REPORT);
     virtual ~TIListView();
     TIListView(const TIListView&) = delete;
@@ -181,14 +181,14 @@ public:
     // Raised after the view handled WM_MOVE or WM_SIZE.
     std::function<void(TIListView&)> OnMovedOrSized;
 
-private:
+  private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     // What one drawn row showed; a row is drawn again when any of it differs.
     struct Row {
         int item = -1;
         RECT bounds{}, icon{}, label{};
-        std::vector<std::string> texts;  // caption, then the sub-items
+        std::vector<std::string> texts; // caption, then the sub-items
         UINT state = 0;
         int image = -1;
         bool playing = false;
@@ -211,9 +211,10 @@ private:
         int topIndex = 0;
         std::vector<int> columns;
         bool operator==(const Look& o) const {
-            return valid == o.valid && topIndex == o.topIndex && width == o.width && height == o.height && style == o.style &&
-                   focused == o.focused && background == o.background && offsetX == o.offsetX &&
-                   offsetY == o.offsetY && font == o.font && images == o.images && columns == o.columns;
+            return valid == o.valid && topIndex == o.topIndex && width == o.width && height == o.height &&
+                   style == o.style && focused == o.focused && background == o.background &&
+                   offsetX == o.offsetX && offsetY == o.offsetY && font == o.font && images == o.images &&
+                   columns == o.columns;
         }
     };
     [[nodiscard]] Look CurrentLook() const;

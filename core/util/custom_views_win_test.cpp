@@ -29,13 +29,16 @@ Bitmap PagePicture() {
     return b;
 }
 
-bool Near(Rgb a, Rgb b) { return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8; }
+bool Near(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) < 8 && std::abs(a.g - b.g) < 8 && std::abs(a.b - b.b) < 8;
+}
 
 // Counts pixels of colour c in rows top..bottom-1 of the drawing.
 int Count(const Bitmap& b, int top, int bottom, Rgb c) {
     int n = 0;
     for (int y = std::max(top, 0); y < std::min(bottom, b.Height()); ++y)
-        for (int x = 0; x < b.Width(); ++x) n += b.Pixel(x, y) == c;
+        for (int x = 0; x < b.Width(); ++x)
+            n += b.Pixel(x, y) == c;
     return n;
 }
 
@@ -59,8 +62,8 @@ Bitmap ShowAndCapture(const ViewCanvas& canvas, int x, int y, const char* shotNa
     wc.lpszClassName = "ZulViewCoverTest";
     RegisterClassA(&wc);
     g_show = &canvas;
-    HWND cover = CreateWindowExA(WS_EX_TOPMOST, "ZulViewCoverTest", "", WS_POPUP | WS_VISIBLE, x, y, canvas.Width(),
-                                 canvas.Height(), nullptr, nullptr, wc.hInstance, nullptr);
+    HWND cover = CreateWindowExA(WS_EX_TOPMOST, "ZulViewCoverTest", "", WS_POPUP | WS_VISIBLE, x, y,
+                                 canvas.Width(), canvas.Height(), nullptr, nullptr, wc.hInstance, nullptr);
     UpdateWindow(cover);
     Pump(300);
     WindowDc screen(nullptr);
@@ -88,11 +91,11 @@ TPTreeListViewProps Look() {
     return p;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CustomViews, TreeDrawnOverThePagePicture) {
-    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 260, 180, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                nullptr);
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 260, 180, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
     Bitmap page = PagePicture();
     TITreeView tree(host, 0, 0, 240, 160);
     ASSERT_NE(tree.Handle(), nullptr);
@@ -109,7 +112,7 @@ TEST(CustomViews, TreeDrawnOverThePagePicture) {
     tree.playingNode = jazz;
     tree.SetDskPicture(&page, 20, 30);
     tree.MakeBmp();
-    ASSERT_EQ(tree.UpdateRects().size(), 1u);  // first drawing: the whole view
+    ASSERT_EQ(tree.UpdateRects().size(), 1u); // first drawing: the whole view
 
     Bitmap d = tree.Drawing().Snapshot();
     ASSERT_EQ(d.Width(), 240);
@@ -120,12 +123,12 @@ TEST(CustomViews, TreeDrawnOverThePagePicture) {
         return r;
     };
     RECT rockRow = rowOf(rock), jazzRow = rowOf(jazz), radioRow = rowOf(radio), listsRow = rowOf(lists);
-    EXPECT_GT(Count(d, rockRow.top, rockRow.bottom, Rgb{0, 0, 200}), 5);     // selected, not focused: red (BGR)
-    EXPECT_GT(Count(d, jazzRow.top, jazzRow.bottom, Rgb{0, 160, 0}), 5);     // playing: green
-    EXPECT_GT(Count(d, radioRow.top, radioRow.bottom, Rgb{200, 0, 0}), 5);   // plain text: blue
-    EXPECT_GT(Count(d, listsRow.top, listsRow.bottom, Rgb{0, 0, 0}), 8);     // minus sprite frame
-    EXPECT_EQ(d.Pixel(1, 100), (Rgb{0, 255, 255}));                          // border line, yellow
-    EXPECT_TRUE(Near(d.Pixel(230, 150), page.Pixel(250, 180)));              // the page picture behind
+    EXPECT_GT(Count(d, rockRow.top, rockRow.bottom, Rgb{0, 0, 200}), 5);   // selected, not focused: red (BGR)
+    EXPECT_GT(Count(d, jazzRow.top, jazzRow.bottom, Rgb{0, 160, 0}), 5);   // playing: green
+    EXPECT_GT(Count(d, radioRow.top, radioRow.bottom, Rgb{200, 0, 0}), 5); // plain text: blue
+    EXPECT_GT(Count(d, listsRow.top, listsRow.bottom, Rgb{0, 0, 0}), 8);   // minus sprite frame
+    EXPECT_EQ(d.Pixel(1, 100), (Rgb{0, 255, 255}));                        // border line, yellow
+    EXPECT_TRUE(Near(d.Pixel(230, 150), page.Pixel(250, 180)));            // the page picture behind
 
     // Moving the selection between two visible rows redraws just those rows.
     TreeView_SelectItem(tree.Handle(), radio);
@@ -144,8 +147,8 @@ TEST(CustomViews, TreeDrawnOverThePagePicture) {
 }
 
 TEST(CustomViews, ListDrawnOverThePagePicture) {
-    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 160, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                nullptr);
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 300, 160, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
     Bitmap page = PagePicture();
     TIListView list(host, 0, 0, 260, 140);
     ASSERT_NE(list.Handle(), nullptr);
@@ -158,7 +161,8 @@ TEST(CustomViews, ListDrawnOverThePagePicture) {
     col.pszText = const_cast<char*>("Time");
     col.cx = 60;
     ListView_InsertColumn(list.Handle(), 1, &col);
-    const char* titles[] = {"Blue in Green", "So What", "A very long title that does not fit its column at all"};
+    const char* titles[] = {"Blue in Green", "So What",
+                            "A very long title that does not fit its column at all"};
     for (int i = 0; i < 3; ++i) {
         LVITEMA it{};
         it.mask = LVIF_TEXT;
@@ -176,14 +180,15 @@ TEST(CustomViews, ListDrawnOverThePagePicture) {
     ListView_GetItemRect(list.Handle(), 0, &r0, LVIR_BOUNDS);
     ListView_GetItemRect(list.Handle(), 1, &r1, LVIR_BOUNDS);
     ListView_GetItemRect(list.Handle(), 2, &r2, LVIR_BOUNDS);
-    EXPECT_GT(Count(d, r0.top, r0.bottom, Rgb{0, 160, 0}), 5);  // playing
-    EXPECT_GT(Count(d, r1.top, r1.bottom, Rgb{0, 0, 200}), 5);  // selected
-    EXPECT_GT(Count(d, r2.top, r2.bottom, Rgb{200, 0, 0}), 5);  // plain
+    EXPECT_GT(Count(d, r0.top, r0.bottom, Rgb{0, 160, 0}), 5); // playing
+    EXPECT_GT(Count(d, r1.top, r1.bottom, Rgb{0, 0, 200}), 5); // selected
+    EXPECT_GT(Count(d, r2.top, r2.bottom, Rgb{200, 0, 0}), 5); // plain
     // The long caption is cut to its label: nothing of it right of the first column.
     int beyond = 0;
     for (int y = r2.top; y < r2.bottom; ++y)
-        for (int x = 122; x < 178; ++x) beyond += d.Pixel(x, y) == Rgb{200, 0, 0};
-    EXPECT_LT(beyond, 60);  // only the sub-item "5:37"
+        for (int x = 122; x < 178; ++x)
+            beyond += d.Pixel(x, y) == Rgb{200, 0, 0};
+    EXPECT_LT(beyond, 60); // only the sub-item "5:37"
     EXPECT_GT(beyond, 0);
     EXPECT_EQ(d.Pixel(1, 70), (Rgb{0, 255, 255}));
     EXPECT_EQ(d.Pixel(259, 70), (Rgb{0, 255, 255}));
@@ -200,8 +205,8 @@ namespace {
 
 // A visible top-level host for views that real input reaches.
 HWND VisibleHost(int x, int y, int w, int h) {
-    HWND host = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, w, h, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND host = CreateWindowExA(WS_EX_TOPMOST, "STATIC", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y, w,
+                                h, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     UpdateWindow(host);
     return host;
 }
@@ -224,7 +229,9 @@ std::string NodeText(HWND tree, HTREEITEM it) {
     return buf;
 }
 
-bool Expanded(HWND tree, HTREEITEM it) { return (TreeView_GetItemState(tree, it, TVIS_EXPANDED) & TVIS_EXPANDED) != 0; }
+bool Expanded(HWND tree, HTREEITEM it) {
+    return (TreeView_GetItemState(tree, it, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
 
 // Clicks the node's plus/minus button with the real mouse.
 void ClickButton(HWND tree, HTREEITEM it) {
@@ -251,7 +258,7 @@ LRESULT CALLBACK RedrawLogProc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR,
     return DefSubclassProc(w, msg, wp, lp);
 }
 
-}  // namespace
+} // namespace
 
 TEST(CustomViews, ExpandAndCollapseRunThroughTheHooksWithRedrawingSuspended) {
     HWND host = VisibleHost(40, 40, 240, 200);
@@ -290,7 +297,8 @@ TEST(CustomViews, ExpandAndCollapseRunThroughTheHooksWithRedrawingSuspended) {
 
     ClickButton(t, lists);
     ASSERT_TRUE(PumpUntil([&] { return Expanded(t, lists) && tree.UpdateCount() == 0; }, 5000));
-    EXPECT_EQ(log, (std::vector<std::string>{"expanding Lists 0", "redraw off", "expanded Lists 1", "redraw on"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"expanding Lists 0", "redraw off", "expanded Lists 1", "redraw on"}));
 
     // Refused by the handler: nothing expands and redrawing is never suspended.
     log.clear();
@@ -306,7 +314,8 @@ TEST(CustomViews, ExpandAndCollapseRunThroughTheHooksWithRedrawingSuspended) {
     TreeView_SelectItem(t, lists);
     SendMessageA(t, WM_KEYDOWN, VK_LEFT, 0);
     EXPECT_FALSE(Expanded(t, lists));
-    EXPECT_EQ(log, (std::vector<std::string>{"collapsing Lists 0", "redraw off", "collapsed Lists 1", "redraw on"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"collapsing Lists 0", "redraw off", "collapsed Lists 1",
+                                             "redraw on"}));
 
     // An expansion the control never finishes still gives the redrawing back.
     log.clear();
@@ -339,14 +348,15 @@ TEST(CustomViews, LabelEditorPopsUpOverTheCoverCommitsOnEnterCancelsOnEscape) {
     std::vector<std::string> edited;
     tree.OnEdited = [&](TITreeView&, HTREEITEM n, std::string& text) {
         edited.push_back(NodeText(t, n) + ">" + text);
-        if (text == "Blues ") text = "Blues";  // a handler may change what the node takes
+        if (text == "Blues ") text = "Blues"; // a handler may change what the node takes
     };
     SetForegroundWindow(host);
     Pump(100);
 
     auto type = [](HWND ed, const char* text) {
         SendMessageA(ed, EM_SETSEL, 0, -1);
-        for (const char* c = text; *c; ++c) SendMessageA(ed, WM_CHAR, WPARAM(std::uint8_t(*c)), 0);
+        for (const char* c = text; *c; ++c)
+            SendMessageA(ed, WM_CHAR, WPARAM(std::uint8_t(*c)), 0);
     };
 
     HWND ed = tree.EditLabel(rock);
@@ -386,7 +396,7 @@ TEST(CustomViews, LabelEditorPopsUpOverTheCoverCommitsOnEnterCancelsOnEscape) {
     EXPECT_EQ(edited.size(), 1u);
 
     // The native way in opens the same pop-up; moving the focus away commits.
-    EXPECT_EQ(TreeView_EditLabel(t, radio), nullptr);  // the control's own child editor is refused
+    EXPECT_EQ(TreeView_EditLabel(t, radio), nullptr); // the control's own child editor is refused
     ed = tree.EditControl();
     ASSERT_NE(ed, nullptr);
     EXPECT_EQ(tree.EditItem(), radio);
@@ -411,7 +421,8 @@ std::unique_ptr<zul::pic::TPicture> Icon(Rgb c) {
     // 16 x 16 in one colour with a white (see-through) 4 x 4 corner.
     Bitmap b(16, 16);
     for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x) b.SetPixel(x, y, x < 4 && y < 4 ? Rgb{255, 255, 255} : c);
+        for (int x = 0; x < 16; ++x)
+            b.SetPixel(x, y, x < 4 && y < 4 ? Rgb{255, 255, 255} : c);
     auto p = std::make_unique<zul::pic::TPicture>();
     p->SetBitmap(std::move(b));
     return p;
@@ -422,16 +433,17 @@ RECT Box(const Bitmap& b, int top, int bottom, Rgb c) {
     RECT r{INT_MAX, INT_MAX, INT_MIN, INT_MIN};
     for (int y = std::max(top, 0); y < std::min(bottom, b.Height()); ++y)
         for (int x = 0; x < b.Width(); ++x)
-            if (b.Pixel(x, y) == c) r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y),
-                                             std::max<LONG>(r.right, x + 1), std::max<LONG>(r.bottom, y + 1)};
+            if (b.Pixel(x, y) == c)
+                r = RECT{std::min<LONG>(r.left, x), std::min<LONG>(r.top, y), std::max<LONG>(r.right, x + 1),
+                         std::max<LONG>(r.bottom, y + 1)};
     return r.left == INT_MAX ? RECT{} : r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CustomViews, TreeNodeImagesComeFromTheImageListOverThePagePicture) {
-    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 260, 180, nullptr, nullptr, GetModuleHandleA(nullptr),
-                                nullptr);
+    HWND host = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 260, 180, nullptr, nullptr,
+                                GetModuleHandleA(nullptr), nullptr);
     Bitmap page = PagePicture();
     TITreeView tree(host, 0, 0, 240, 160);
     HWND t = tree.Handle();
@@ -461,12 +473,13 @@ TEST(CustomViews, TreeNodeImagesComeFromTheImageListOverThePagePicture) {
     for (const Case& c : {Case{lists, red}, Case{rock, green}, Case{jazz, orange}}) {
         SCOPED_TRACE(NodeText(t, c.node));
         RECT row = RowRect(t, c.node);
-        RECT img = Box(d, row.top, row.top + 16, c.colour);  // the image may be taller than the row
+        RECT img = Box(d, row.top, row.top + 16, c.colour); // the image may be taller than the row
         ASSERT_FALSE(IsRectEmpty(&img));
         EXPECT_EQ(img.right - img.left, 16);
         EXPECT_EQ(img.bottom - img.top, 16);
         // The white corner shows the page picture behind the view.
-        EXPECT_TRUE(Near(d.Pixel(img.left + 1, img.top + 1), page.Pixel(img.left + 1 + 20, img.top + 1 + 30)));
+        EXPECT_TRUE(
+            Near(d.Pixel(img.left + 1, img.top + 1), page.Pixel(img.left + 1 + 20, img.top + 1 + 30)));
         // The text starts right of the image.
         RECT text = Box(d, row.top, row.bottom, Rgb{200, 0, 0});
         ASSERT_FALSE(IsRectEmpty(&text));
@@ -518,7 +531,9 @@ struct ListFixture {
         ListView_GetItemRect(list->Handle(), i, &r, LVIR_BOUNDS);
         return r;
     }
-    void Select(int i, bool on) { ListView_SetItemState(list->Handle(), i, on ? LVIS_SELECTED : 0, LVIS_SELECTED); }
+    void Select(int i, bool on) {
+        ListView_SetItemState(list->Handle(), i, on ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    }
 };
 
 // The box of the window's update region; empty when nothing is to be painted.
@@ -528,7 +543,7 @@ RECT Invalid(HWND w) {
     return r;
 }
 
-}  // namespace
+} // namespace
 
 TEST(CustomViews, ListChangeHookSeesSelectionsAndRepaintsWholeAfterTheFirstItem) {
     ListFixture f(320, 40);
@@ -547,16 +562,16 @@ TEST(CustomViews, ListChangeHookSeesSelectionsAndRepaintsWholeAfterTheFirstItem)
     f.Select(2, true);
     EXPECT_EQ(changes, (std::vector<std::pair<int, TItemChange>>{{2, TItemChange::State}}));
     RECT dirty = Invalid(l);
-    EXPECT_FALSE(EqualRect(&dirty, &client));  // the control itself repaints just the row
+    EXPECT_FALSE(EqualRect(&dirty, &client)); // the control itself repaints just the row
     UpdateWindow(l);
 
-    f.Select(0, true);  // the first item changed ...
+    f.Select(0, true); // the first item changed ...
     UpdateWindow(l);
-    f.Select(4, true);  // ... so the next notification repaints the whole view
+    f.Select(4, true); // ... so the next notification repaints the whole view
     dirty = Invalid(l);
     EXPECT_TRUE(EqualRect(&dirty, &client));
     UpdateWindow(l);
-    f.Select(5, true);  // and only that one
+    f.Select(5, true); // and only that one
     dirty = Invalid(l);
     EXPECT_FALSE(EqualRect(&dirty, &client));
     EXPECT_EQ(changes.size(), 4u);
@@ -573,7 +588,8 @@ TEST(CustomViews, ListChangeHookSeesSelectionsAndRepaintsWholeAfterTheFirstItem)
     MouseAt(p.x, p.y, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemState(l, 1, LVIS_SELECTED) != 0; }, 5000));
     bool sawRow1 = false;
-    for (auto& c : changes) sawRow1 |= c.first == 1 && c.second == TItemChange::State;
+    for (auto& c : changes)
+        sawRow1 |= c.first == 1 && c.second == TItemChange::State;
     EXPECT_TRUE(sawRow1);
 }
 
@@ -614,7 +630,7 @@ TEST(CustomViews, ListRedrawsOnlyTheRowsThatChanged) {
     onlyRows({1, 2});
     Bitmap d = canvas.Snapshot();
     EXPECT_EQ(d.Pixel(markX, markY), (Rgb{3, 2, 1}));
-    EXPECT_GT(Count(d, f.Row(2).top, f.Row(2).bottom, Rgb{0, 0, 200}), 5);  // selected colour
+    EXPECT_GT(Count(d, f.Row(2).top, f.Row(2).bottom, Rgb{0, 0, 200}), 5); // selected colour
     EXPECT_EQ(Count(d, f.Row(1).top, f.Row(1).bottom, Rgb{0, 0, 200}), 0);
 
     // A sub-item's new text: its row only. The playing mark: its row only.
@@ -629,7 +645,7 @@ TEST(CustomViews, ListRedrawsOnlyTheRowsThatChanged) {
     EXPECT_TRUE(f.list->UpdateRects().empty());
     d = canvas.Snapshot();
     EXPECT_EQ(d.Pixel(markX, markY), (Rgb{3, 2, 1}));
-    EXPECT_GT(Count(d, f.Row(5).top, f.Row(5).bottom, Rgb{0, 160, 0}), 5);  // playing colour
+    EXPECT_GT(Count(d, f.Row(5).top, f.Row(5).bottom, Rgb{0, 160, 0}), 5); // playing colour
 
     // Row by row, the drawing came out as one drawn whole would (the mark aside).
     Bitmap partial = canvas.Snapshot();
@@ -686,7 +702,8 @@ TEST(CustomViews, ListItemImagesComeFromTheSmallImageList) {
         EXPECT_EQ(img.right - img.left, 16);
         EXPECT_GE(img.left, icon.left);
         // The white corner shows the page picture.
-        EXPECT_TRUE(Near(d.Pixel(img.left + 1, img.top + 1), f.page.Pixel(img.left + 1 + 40, img.top + 1 + 10)));
+        EXPECT_TRUE(
+            Near(d.Pixel(img.left + 1, img.top + 1), f.page.Pixel(img.left + 1 + 40, img.top + 1 + 10)));
     }
     // A new image for one item: its row only.
     LVITEMA it{};

@@ -9,7 +9,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // Memory-backed when the machine offers it: the collection reads a real file.
     static const std::string path =
-        ((std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
+        ((std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
+                                              : std::filesystem::temp_directory_path()) /
          ("zul_fuzz_pcl_" + std::to_string(getpid()) + ".pcl"))
             .string();
     static bool quiet = [] {

@@ -13,10 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every part left after loading must read back without throwing.
     for (int i = 0; i < r.GetRgnCount(); ++i) {
         switch (r.GetRgnType(i)) {
-            case 1: (void)r.GetEllipticRgnData(i); break;
-            case 2: (void)r.GetPolygonRgnData(i); break;
-            case 3: (void)r.GetRoundRectRgnData(i); break;
-            default: break;  // unknown kinds are kept and skipped
+        case 1:
+            (void)r.GetEllipticRgnData(i);
+            break;
+        case 2:
+            (void)r.GetPolygonRgnData(i);
+            break;
+        case 3:
+            (void)r.GetRoundRectRgnData(i);
+            break;
+        default:
+            break; // unknown kinds are kept and skipped
         }
     }
     (void)r.Contains(5, 5);

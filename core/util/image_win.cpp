@@ -49,7 +49,7 @@ void TIImage::OnTimer() {
     timer_.SetInterval(unsigned(delay > 0 ? delay : 1));
     zul::pic::TPicture* frame = picture_->GetNextFramePic();
     if (!frame) {
-        timer_.SetEnabled(false);  // showing ended: the last frame stays
+        timer_.SetEnabled(false); // showing ended: the last frame stays
         return;
     }
     shown_ = *frame;
@@ -68,8 +68,8 @@ void TIImage::PaintShown() {
         bi.bmiHeader.biHeight = -b.Height();
         bi.bmiHeader.biPlanes = 1;
         bi.bmiHeader.biBitCount = 24;
-        SetDIBitsToDevice(dc, 0, 0, DWORD(b.Width()), DWORD(b.Height()), 0, 0, 0, UINT(b.Height()), b.Bits(), &bi,
-                          DIB_RGB_COLORS);
+        SetDIBitsToDevice(dc, 0, 0, DWORD(b.Width()), DWORD(b.Height()), 0, 0, 0, UINT(b.Height()), b.Bits(),
+                          &bi, DIB_RGB_COLORS);
     }
     EndPaint(GetHandle(), &ps);
 }

@@ -9,7 +9,7 @@
 #include "platform/vcl/vcl_win.h"
 
 class TIImage : public vcl::TWinControl {
-public:
+  public:
     // The message number that starts an animation at once.
     static constexpr int kStartMessage = -10;
 
@@ -22,15 +22,15 @@ public:
     [[nodiscard]] bool TimerEnabled() const { return timer_.Enabled(); }
     [[nodiscard]] int FramesShown() const { return framesShown_; }
 
-protected:
+  protected:
     void CreateParams(vcl::TCreateParams& params) override;
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void PaintShown();
-    TIPicture* picture_ = nullptr;  // not owned
+    TIPicture* picture_ = nullptr; // not owned
     vcl::TTimer timer_;
     bool startPending_ = false;
-    zul::pic::TPicture shown_;  // a copy of the frame on show
+    zul::pic::TPicture shown_; // a copy of the frame on show
     int framesShown_ = 0;
 };

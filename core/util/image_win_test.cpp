@@ -16,21 +16,24 @@ namespace {
 void WriteFrame(const fs::path& p, std::uint8_t v) {
     Bitmap b(3, 3);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x) b.SetPixel(x, y, Rgb{v, v, v});
+        for (int x = 0; x < 3; ++x)
+            b.SetPixel(x, y, Rgb{v, v, v});
     ASSERT_TRUE(zul::pic::WriteWholeFile(p.string(), zul::pic::WriteBmp(b)));
 }
 
 void WriteText(const fs::path& p, const std::string& t) {
     ASSERT_TRUE(zul::pic::WriteWholeFile(
-        p.string(), std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(t.data()), t.size())));
+        p.string(),
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(t.data()), t.size())));
 }
 
-}  // namespace
+} // namespace
 
 TEST(ImageControl, PlaysAnimationToItsEndAndShowsStillPictures) {
     fs::path dir = fs::temp_directory_path() / "zul_image_test";
     fs::create_directories(dir);
-    for (int i = 1; i <= 3; ++i) WriteFrame(dir / ("Anim" + std::to_string(i) + ".bmp"), std::uint8_t(i * 50));
+    for (int i = 1; i <= 3; ++i)
+        WriteFrame(dir / ("Anim" + std::to_string(i) + ".bmp"), std::uint8_t(i * 50));
     WriteText(dir / "Anim.ini",
               "[AnimDesciption]\nAnimType=1\nFramesPerSecond=50\nFrameTopNum=1\nFrameBottomNum=3\nRewind=0\n"
               "FramesMakingType=1\n");
@@ -48,7 +51,7 @@ TEST(ImageControl, PlaysAnimationToItsEndAndShowsStillPictures) {
     EXPECT_TRUE(image.TimerEnabled());
     ASSERT_TRUE(PumpUntil([&] { return !image.TimerEnabled(); }, 5000));
     EXPECT_EQ(image.FramesShown(), 3);
-    EXPECT_EQ(image.Shown().Pixels().Pixel(1, 1), (Rgb{150, 150, 150}));  // the last frame stays
+    EXPECT_EQ(image.Shown().Pixels().Pixel(1, 1), (Rgb{150, 150, 150})); // the last frame stays
 
     TIPicture still;
     still.LoadFromFile((dir / "Still.bmp").string());

@@ -5,17 +5,19 @@ int SizerLastWidth = 0, SizerLastHeight = 0;
 
 namespace {
 
-HWND g_timerWindow = nullptr;  // the window that runs the outline timer
+HWND g_timerWindow = nullptr; // the window that runs the outline timer
 SizerPageServices g_services;
-std::unique_ptr<TICapture> g_ownedCapture;  // an auto-delete capture lives here
+std::unique_ptr<TICapture> g_ownedCapture; // an auto-delete capture lives here
 SizerStats g_stats;
 constexpr const char* kTimerClass = "TSizerTimerWinControl";
 
 LRESULT CALLBACK SizerTimerWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_TIMER) {
         try {
-            if (auto* sizer = dynamic_cast<TIRgnWndSizer*>(CurrentCapture)) sizer->OnTimer();
-            else KillTimer(g_timerWindow, 0);
+            if (auto* sizer = dynamic_cast<TIRgnWndSizer*>(CurrentCapture))
+                sizer->OnTimer();
+            else
+                KillTimer(g_timerWindow, 0);
         } catch (...) {
             KillTimer(wnd, 0);
         }
@@ -24,14 +26,20 @@ LRESULT CALLBACK SizerTimerWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcA(wnd, msg, wp, lp);
 }
 
-}  // namespace
+} // namespace
 
-void SetSizerPageServices(SizerPageServices services) { g_services = std::move(services); }
-SizerStats& PageSizingStats() { return g_stats; }
+void SetSizerPageServices(SizerPageServices services) {
+    g_services = std::move(services);
+}
+SizerStats& PageSizingStats() {
+    return g_stats;
+}
 
 TICapture::TICapture(bool autoDelete) : autoDelete_(autoDelete) {}
 
-TICapture::~TICapture() { EndCapture(); }
+TICapture::~TICapture() {
+    EndCapture();
+}
 
 void TICapture::BeginCapture() {
     if (CurrentCapture && CurrentCapture != this) CurrentCapture->EndCapture();
@@ -125,8 +133,10 @@ void TIRgnWndSizer::MouseMsg(UINT msg, POINT pt) {
         EndCapture();
         RECT before{0, 0, 0, 0};
         bool found = false;
-        if (g_services.findPage) found = g_services.findPage(region_, before);
-        else if (region_->PageWindow()) found = GetWindowRect(region_->PageWindow(), &before) != FALSE;
+        if (g_services.findPage)
+            found = g_services.findPage(region_, before);
+        else if (region_->PageWindow())
+            found = GetWindowRect(region_->PageWindow(), &before) != FALSE;
         zul::pic::Rect r{copy.left, copy.top, copy.left + newWidth_, copy.top + newHeight_};
         region_->ResizeRgnByRect(index_, r);
         if (outline_) DestroyWindow(outline_);
@@ -165,7 +175,7 @@ void TIRgnWndSizer::OnTimer() {
 TIRgnWndSizer* StartPageSizing(TIWndRegion* region, int i) {
     auto sizer = std::make_unique<TIRgnWndSizer>(region);
     TIRgnWndSizer* raw = sizer.get();
-    g_ownedCapture = std::move(sizer);  // a sizer left from before goes first
+    g_ownedCapture = std::move(sizer); // a sizer left from before goes first
     raw->BeginSizing(i);
     if (!raw->Capturing()) {
         g_ownedCapture.reset();

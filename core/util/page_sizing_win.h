@@ -17,7 +17,7 @@
 #include "core/util/wnd_region_win.h"
 
 class TICapture {
-public:
+  public:
     explicit TICapture(bool autoDelete);
     virtual ~TICapture();
     TICapture(const TICapture&) = delete;
@@ -34,10 +34,10 @@ public:
     [[nodiscard]] POINT StartPoint() const { return startPoint_; }
     [[nodiscard]] POINT LastPoint() const { return lastPoint_; }
 
-protected:
+  protected:
     HWND window_ = nullptr;
 
-private:
+  private:
     friend LRESULT CALLBACK ICaptureMouseHookProc(int code, WPARAM wp, LPARAM lp);
     bool autoDelete_;
     HHOOK hook_ = nullptr;
@@ -63,7 +63,7 @@ struct SizerPageServices {
 void SetSizerPageServices(SizerPageServices services);
 
 class TIRgnWndSizer : public TICapture {
-public:
+  public:
     explicit TIRgnWndSizer(TIWndRegion* region);
     ~TIRgnWndSizer() override;
     // Starts dragging sizing rectangle i; nothing for an index outside them.
@@ -74,7 +74,7 @@ public:
     [[nodiscard]] HWND OutlineWindow() const { return outline_; }
     [[nodiscard]] SIZE NewSize() const { return SIZE{newWidth_, newHeight_}; }
 
-private:
+  private:
     TIWndRegion* region_;
     int index_ = -1;
     int startWidth_ = 0, startHeight_ = 0;

@@ -4,7 +4,6 @@
 
 #include "platform/picture/bmp_codec.h"
 
-
 namespace {
 
 bool Seek(std::FILE* f, std::int64_t off) {
@@ -31,7 +30,8 @@ std::int32_t Le32(const std::uint8_t* p) {
 }
 
 void PutLe32(std::uint8_t* p, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(std::uint32_t(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        p[i] = std::uint8_t(std::uint32_t(v) >> (8 * i));
 }
 
 bool WriteCount(std::FILE* f, std::int32_t count) {
@@ -47,7 +47,7 @@ bool FileExists(const char* path) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 TPicCollection::TPicCollection(const char* file, bool create) {
     const char* path = file ? file : "";
@@ -76,7 +76,7 @@ TPicCollection::TPicCollection(const char* file, bool create) {
     }
     std::FILE* f = std::fopen(path, "r+b");
     writable_ = f != nullptr;
-    if (!f) f = std::fopen(path, "rb");  // a read-only file still serves its pictures
+    if (!f) f = std::fopen(path, "rb"); // a read-only file still serves its pictures
     if (!f) {
         zul::pic::ShowPictureMessage("Cannot open file", "PicCollection Error");
         return;
@@ -85,20 +85,24 @@ TPicCollection::TPicCollection(const char* file, bool create) {
     fileLength_ = Length(f);
     std::uint8_t head[4];
     if (fileLength_ < 4 || !Seek(f, 0) || std::fread(head, 1, 4, f) != 4) {
-        writable_ = false;  // not a collection: never rewrite it
+        writable_ = false; // not a collection: never rewrite it
         return;
     }
     std::int32_t stored = Le32(head);
     std::int64_t pos = 4;
     for (std::int32_t i = 0; i < stored; ++i) {
         std::uint8_t raw[kDescrSize];
-        if (pos + kDescrSize > fileLength_ || !Seek(f, pos) || std::fread(raw, 1, kDescrSize, f) != kDescrSize) break;
+        if (pos + kDescrSize > fileLength_ || !Seek(f, pos) ||
+            std::fread(raw, 1, kDescrSize, f) != kDescrSize)
+            break;
         TCollItemDescr d;
         d.dataOffset = Le32(raw);
         d.size = Le32(raw + 4);
         std::memcpy(d.name, raw + 8, sizeof d.name);
         bool terminated = std::memchr(d.name, 0, sizeof d.name) != nullptr;
-        if (d.size < kDescrSize || d.dataOffset != pos + kDescrSize || pos + d.size > fileLength_ || !terminated) break;
+        if (d.size < kDescrSize || d.dataOffset != pos + kDescrSize || pos + d.size > fileLength_ ||
+            !terminated)
+            break;
         descriptors_.push_back(d);
         pos += d.size;
     }
@@ -134,7 +138,7 @@ void TPicCollection::GetPictureAt(int index, zul::pic::TPicture* picture) {
     loadBuffer_.assign(std::size_t(d.size - kDescrSize), 0);
     bool read = Seek(file_.get(), d.dataOffset) &&
                 std::fread(loadBuffer_.data(), 1, loadBuffer_.size(), file_.get()) == loadBuffer_.size();
-    picture->GetBitmap() = zul::pic::Bitmap();  // a bitmap, cleared before the load
+    picture->GetBitmap() = zul::pic::Bitmap(); // a bitmap, cleared before the load
     auto r = read ? zul::pic::ReadBmp(loadBuffer_) : zul::pic::BmpResult{};
     if (!r.bitmap) {
         zul::pic::ShowPictureMessage("Cannot load from stream", "Error");

@@ -28,7 +28,7 @@ struct TCollItemDescr {
 static_assert(sizeof(TCollItemDescr) == 58, "descriptor is 58 bytes in the file");
 
 class TPicCollection {
-public:
+  public:
     static constexpr int kDescrSize = 58;
     static constexpr int kMaxNameLength = 49;
 
@@ -51,13 +51,13 @@ public:
     [[nodiscard]] bool IsOpen() const { return file_ != nullptr; }
     [[nodiscard]] bool IsWritable() const { return writable_; }
 
-private:
+  private:
     struct FileCloser {
         void operator()(std::FILE* f) const { std::fclose(f); }
     };
     std::unique_ptr<std::FILE, FileCloser> file_;
     std::vector<std::uint8_t> loadBuffer_;
-    std::vector<TCollItemDescr> descriptors_;  // in file order
+    std::vector<TCollItemDescr> descriptors_; // in file order
     std::int32_t count_ = 0;
     std::int64_t fileLength_ = 0;
     bool writable_ = false;

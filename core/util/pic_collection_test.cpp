@@ -15,16 +15,18 @@ namespace {
 struct Messages {
     std::vector<std::pair<std::string, std::string>> seen;
     Messages() {
-        SetPictureMessageHandler([this](const std::string& t, const std::string& c) { seen.emplace_back(t, c); });
+        SetPictureMessageHandler(
+            [this](const std::string& t, const std::string& c) { seen.emplace_back(t, c); });
     }
     ~Messages() { SetPictureMessageHandler(nullptr); }
 };
 
 class PclTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("zul_pcl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() /
+               ("zul_pcl_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -35,23 +37,27 @@ protected:
 TPicture Pic(int w, int h, std::uint8_t seed) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.SetPixel(x, y, Rgb{std::uint8_t(seed + x), std::uint8_t(y), seed});
+        for (int x = 0; x < w; ++x)
+            b.SetPixel(x, y, Rgb{std::uint8_t(seed + x), std::uint8_t(y), seed});
     TPicture p;
     p.SetBitmap(std::move(b));
     return p;
 }
 
-std::vector<std::uint8_t> Bytes(const std::string& path) { return *ReadWholeFile(path); }
+std::vector<std::uint8_t> Bytes(const std::string& path) {
+    return *ReadWholeFile(path);
+}
 
 std::int32_t At(const std::vector<std::uint8_t>& v, std::size_t off) {
     return std::int32_t(v[off] | (v[off + 1] << 8) | (v[off + 2] << 16) | (std::uint32_t(v[off + 3]) << 24));
 }
 
 void Poke(std::vector<std::uint8_t>& v, std::size_t off, std::int32_t x) {
-    for (int i = 0; i < 4; ++i) v[off + i] = std::uint8_t(std::uint32_t(x) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        v[off + i] = std::uint8_t(std::uint32_t(x) >> (8 * i));
 }
 
-}  // namespace
+} // namespace
 
 TEST_F(PclTest, NewCollectionIsFourBytesOfZero) {
     { TPicCollection c(Path("a.pcl").c_str(), true); }
@@ -66,8 +72,8 @@ TEST_F(PclTest, AppendsLayoutAndReadsBackByteExact) {
         EXPECT_TRUE(c.AddPicture("one.bmp", &p1));
         EXPECT_TRUE(c.AddPicture(name49.c_str(), &p2));
         EXPECT_TRUE(c.AddPicture("One.bmp", &p2));
-        EXPECT_TRUE(c.AddPicture("one.bmp", &p2));            // duplicate: the first wins on lookup
-        EXPECT_FALSE(c.AddPicture(std::string(50, 'x').c_str(), &p1));  // name field cannot hold it
+        EXPECT_TRUE(c.AddPicture("one.bmp", &p2));                     // duplicate: the first wins on lookup
+        EXPECT_FALSE(c.AddPicture(std::string(50, 'x').c_str(), &p1)); // name field cannot hold it
         EXPECT_FALSE(c.AddPicture("null", nullptr));
         EXPECT_EQ(c.GetCount(), 4);
     }
@@ -97,20 +103,24 @@ TEST_F(PclTest, AppendsLayoutAndReadsBackByteExact) {
         EXPECT_EQ(got.Pixels(), p2.Pixels());
         c.GetPicture("one.bmp", &got);
         EXPECT_EQ(got.Pixels(), p1.Pixels());
-        c.GetPictureAt(4, &got);  // index == count: nothing
+        c.GetPictureAt(4, &got); // index == count: nothing
         EXPECT_EQ(got.Pixels(), p1.Pixels());
         c.GetPicture("absent", &got);
         EXPECT_EQ(got.Pixels(), p1.Pixels());
     }
     EXPECT_TRUE(msgs.seen.empty());
-    EXPECT_EQ(Bytes(Path("b.pcl")), file);  // opened and closed: unchanged
+    EXPECT_EQ(Bytes(Path("b.pcl")), file); // opened and closed: unchanged
 }
 
 TEST_F(PclTest, DamagedFilesKeepThePicturesBeforeTheDamageAndAreNotRewritten) {
     TPicture p = Pic(2, 2, 1);
-    { TPicCollection c(Path("g.pcl").c_str(), true); ASSERT_TRUE(c.AddPicture("a", &p)); ASSERT_TRUE(c.AddPicture("b", &p)); }
+    {
+        TPicCollection c(Path("g.pcl").c_str(), true);
+        ASSERT_TRUE(c.AddPicture("a", &p));
+        ASSERT_TRUE(c.AddPicture("b", &p));
+    }
     const auto good = Bytes(Path("g.pcl"));
-    const std::size_t d2 = 4 + std::size_t(At(good, 8));  // second descriptor
+    const std::size_t d2 = 4 + std::size_t(At(good, 8)); // second descriptor
     struct Case {
         const char* what;
         std::function<void(std::vector<std::uint8_t>&)> damage;
@@ -119,7 +129,11 @@ TEST_F(PclTest, DamagedFilesKeepThePicturesBeforeTheDamageAndAreNotRewritten) {
         {"size past the end", [&](auto& v) { Poke(v, d2 + 4, 1 << 30); }, 1},
         {"size below a descriptor", [&](auto& v) { Poke(v, d2 + 4, 10); }, 1},
         {"stored offset disagrees", [&](auto& v) { Poke(v, d2, 62); }, 1},
-        {"name without terminator", [&](auto& v) { std::fill(v.begin() + std::ptrdiff_t(d2 + 8), v.begin() + std::ptrdiff_t(d2 + 58), 'z'); }, 1},
+        {"name without terminator",
+         [&](auto& v) {
+             std::fill(v.begin() + std::ptrdiff_t(d2 + 8), v.begin() + std::ptrdiff_t(d2 + 58), 'z');
+         },
+         1},
         {"count larger than held", [](auto& v) { Poke(v, 0, 9); }, 2},
         {"negative count", [](auto& v) { Poke(v, 0, -3); }, 0},
         {"truncated descriptor", [&](auto& v) { v.resize(d2 + 20); }, 1},
@@ -161,7 +175,10 @@ TEST_F(PclTest, MessagesForMissingFilesAndBadPictureData) {
 
     // A picture whose bytes are no bitmap: the load message, the picture left empty.
     TPicture p = Pic(2, 2, 9);
-    { TPicCollection c(Path("e.pcl").c_str(), true); ASSERT_TRUE(c.AddPicture("bad", &p)); }
+    {
+        TPicCollection c(Path("e.pcl").c_str(), true);
+        ASSERT_TRUE(c.AddPicture("bad", &p));
+    }
     auto v = Bytes(Path("e.pcl"));
     v[62] = 'X';
     ASSERT_TRUE(WriteWholeFile(Path("e.pcl"), v));

@@ -8,7 +8,9 @@ namespace zul::pic {
 
 namespace {
 
-inline bool IsWhite(const std::uint8_t* p) { return p[0] == 255 && p[1] == 255 && p[2] == 255; }
+inline bool IsWhite(const std::uint8_t* p) {
+    return p[0] == 255 && p[1] == 255 && p[2] == 255;
+}
 
 // The shared frame of the mixing functions. Mix(base, overlay, out, c, r)
 // writes one covered pixel; c, r are the base coordinates (for the mask).
@@ -46,45 +48,61 @@ Bitmap& MixFrame(Bitmap& B, Bitmap& O, std::int32_t x, std::int32_t y, Rect& R, 
     return D;
 }
 
-}  // namespace
+} // namespace
 
 Bitmap& PicEffectTransparent(Bitmap& B, Bitmap& O, std::int32_t x, std::int32_t y, Rect& R, Bitmap& D) {
-    return MixFrame(B, O, x, y, R, D, [](const std::uint8_t* b, const std::uint8_t* o, std::uint8_t* d, int, int) {
-        const std::uint8_t* s = IsWhite(o) ? b : o;
-        d[0] = s[0], d[1] = s[1], d[2] = s[2];
-    });
+    return MixFrame(B, O, x, y, R, D,
+                    [](const std::uint8_t* b, const std::uint8_t* o, std::uint8_t* d, int, int) {
+                        const std::uint8_t* s = IsWhite(o) ? b : o;
+                        d[0] = s[0], d[1] = s[1], d[2] = s[2];
+                    });
 }
 
 Bitmap& PicEffectImposition(Bitmap& B, Bitmap& O, std::int32_t x, std::int32_t y, Rect& R, Bitmap& D) {
-    return MixFrame(B, O, x, y, R, D, [](const std::uint8_t* b, const std::uint8_t* o, std::uint8_t* d, int, int) {
-        for (int i = 0; i < 3; ++i) d[i] = std::uint8_t((b[i] + o[i]) / 2);
-    });
+    return MixFrame(B, O, x, y, R, D,
+                    [](const std::uint8_t* b, const std::uint8_t* o, std::uint8_t* d, int, int) {
+                        for (int i = 0; i < 3; ++i)
+                            d[i] = std::uint8_t((b[i] + o[i]) / 2);
+                    });
 }
 
 Bitmap& PicEffectUniScroll(Bitmap& B, Bitmap& O, std::int32_t x, std::int32_t y, Rect& R, Bitmap& D,
                            std::uint32_t colorKey) {
-    const std::uint8_t k0 = std::uint8_t(colorKey), k1 = std::uint8_t(colorKey >> 8), k2 = std::uint8_t(colorKey >> 16);
-    return MixFrame(B, O, x, y, R, D, [=](const std::uint8_t* b, const std::uint8_t* o, std::uint8_t* d, int, int) {
-        if (o[0] == k0 && o[1] == k1 && o[2] == k2) {
-            d[0] = b[0], d[1] = b[1], d[2] = b[2];
-            return;
-        }
-        for (int i = 0; i < 3; ++i) d[i] = std::uint8_t((b[i] / 2 + o[i] + o[i] / 2) / 2);
-    });
+    const std::uint8_t k0 = std::uint8_t(colorKey), k1 = std::uint8_t(colorKey >> 8),
+                       k2 = std::uint8_t(colorKey >> 16);
+    return MixFrame(B, O, x, y, R, D,
+                    [=](const std::uint8_t* b, const std::uint8_t* o, std::uint8_t* d, int, int) {
+                        if (o[0] == k0 && o[1] == k1 && o[2] == k2) {
+                            d[0] = b[0], d[1] = b[1], d[2] = b[2];
+                            return;
+                        }
+                        for (int i = 0; i < 3; ++i)
+                            d[i] = std::uint8_t((b[i] / 2 + o[i] + o[i] / 2) / 2);
+                    });
 }
 
 std::uint8_t MaskModeChannel(std::uint8_t mode, std::uint8_t b, std::uint8_t o) {
     switch (mode) {
-        case 2: return std::uint8_t(std::trunc((b * 0.2 + o * 1.8) * 0.5f));
-        case 3: return std::uint8_t((b / 4 + o + o / 2 + o / 4) / 2);
-        case 4: return std::uint8_t((b / 2 + o + o / 2) / 2);
-        case 5: return std::uint8_t((b / 2 + b / 4 + o + o / 4) / 2);
-        case 6: return std::uint8_t((b + o) / 2);
-        case 7: return std::uint8_t((b + b / 4 + o / 2 + o / 4) / 2);
-        case 8: return std::uint8_t((b + b / 2 + o / 2) / 2);
-        case 9: return std::uint8_t((b + b / 2 + b / 4 + o / 4) / 2);
-        case 10: return std::uint8_t(std::trunc((b * 1.8 + o * 0.2) * 0.5f));
-        default: return o;  // 0, 11..255 (mode 1 is decided per pixel)
+    case 2:
+        return std::uint8_t(std::trunc((b * 0.2 + o * 1.8) * 0.5f));
+    case 3:
+        return std::uint8_t((b / 4 + o + o / 2 + o / 4) / 2);
+    case 4:
+        return std::uint8_t((b / 2 + o + o / 2) / 2);
+    case 5:
+        return std::uint8_t((b / 2 + b / 4 + o + o / 4) / 2);
+    case 6:
+        return std::uint8_t((b + o) / 2);
+    case 7:
+        return std::uint8_t((b + b / 4 + o / 2 + o / 4) / 2);
+    case 8:
+        return std::uint8_t((b + b / 2 + o / 2) / 2);
+    case 9:
+        return std::uint8_t((b + b / 2 + b / 4 + o / 4) / 2);
+    case 10:
+        return std::uint8_t(std::trunc((b * 1.8 + o * 0.2) * 0.5f));
+    default:
+        return o; // 0, 11..255 (mode 1 is decided per pixel)
     }
 }
 
@@ -100,12 +118,13 @@ Bitmap& PicEffectsMaskGroup(Bitmap& B, Bitmap& O, std::int32_t x, std::int32_t y
                             d[0] = s[0], d[1] = s[1], d[2] = s[2];
                             return;
                         }
-                        for (int i = 0; i < 3; ++i) d[i] = MaskModeChannel(mode, b[i], o[i]);
+                        for (int i = 0; i < 3; ++i)
+                            d[i] = MaskModeChannel(mode, b[i], o[i]);
                     });
 }
 
-void RotatePoint(std::int32_t ax, std::int32_t ay, std::int32_t x, std::int32_t y, Point& result, long double s,
-                 long double c) {
+void RotatePoint(std::int32_t ax, std::int32_t ay, std::int32_t x, std::int32_t y, Point& result,
+                 long double s, long double c) {
     long double dx = ax - x, dy = ay - y;
     result.x = ax - std::int32_t(std::trunc(dx * c + dy * s));
     result.y = ay - std::int32_t(std::trunc(dy * c - dx * s));
@@ -129,7 +148,7 @@ Point RotateBmp(Bitmap& src, std::int32_t px, std::int32_t py, long double angle
     if (minX < 0) w -= minX, px -= minX, sx0 -= minX;
     if (minY < 0) h -= minY, py -= minY, sy0 -= minY;
     src.SetPixelFormat(PixelFormat::Bgr24);
-    Bitmap out = &dst == &src ? Bitmap(src) : std::move(dst);  // dst may be src itself
+    Bitmap out = &dst == &src ? Bitmap(src) : std::move(dst); // dst may be src itself
     out.SetPixelFormat(PixelFormat::Bgr24);
     out.SetSize(std::max(w, 0), std::max(h, 0));
     for (std::int32_t i = 0; i < out.Height(); ++i) {
@@ -166,4 +185,4 @@ std::vector<Rect> WhiteRuns(Bitmap& pic, const Rect& rect) {
     return runs;
 }
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -32,8 +32,8 @@ Bitmap& PicEffectsMaskGroup(Bitmap& B, Bitmap& O, std::int32_t x, std::int32_t y
 [[nodiscard]] std::uint8_t MaskModeChannel(std::uint8_t mode, std::uint8_t b, std::uint8_t o);
 
 // The point (x, y) turned about (ax, ay) by the angle whose sine and cosine are given.
-void RotatePoint(std::int32_t ax, std::int32_t ay, std::int32_t x, std::int32_t y, Point& result, long double s,
-                 long double c);
+void RotatePoint(std::int32_t ax, std::int32_t ay, std::int32_t x, std::int32_t y, Point& result,
+                 long double s, long double c);
 // Rotates src about (px, py) by angle degrees (counter-clockwise on screen)
 // into dst, which grows to hold the whole turned picture; returns where the
 // pivot lies in dst.
@@ -43,4 +43,4 @@ Point RotateBmp(Bitmap& src, std::int32_t px, std::int32_t py, long double angle
 // row by row, each as the rectangle (a, r, b, r + 1). pic is converted to 24 bits.
 [[nodiscard]] std::vector<Rect> WhiteRuns(Bitmap& pic, const Rect& rect);
 
-}  // namespace zul::pic
+} // namespace zul::pic

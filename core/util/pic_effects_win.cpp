@@ -20,7 +20,8 @@ HRGN iSCalcImageRegion(zul::pic::Bitmap& picture, const RECT& rect, HRGN* out) {
         data->rdh.nRgnSize = 0;
         data->rdh.rcBound = RECT{0, 0, rect.right - rect.left, rect.bottom - rect.top};
         auto* rects = reinterpret_cast<RECT*>(data->Buffer);
-        for (std::size_t i = 0; i < runs.size(); ++i) rects[i] = RECT{runs[i].left, runs[i].top, runs[i].right, runs[i].bottom};
+        for (std::size_t i = 0; i < runs.size(); ++i)
+            rects[i] = RECT{runs[i].left, runs[i].top, runs[i].right, runs[i].bottom};
         UniqueRegion white(ExtCreateRegion(nullptr, DWORD(block.size()), data));
         if (white) {
             CombineRgn(result, result, white.get(), RGN_DIFF);

@@ -12,8 +12,8 @@ namespace {
 struct Globals {
     QuorArrays::TIArray<TSPicLGPointer> pointers;
     QuorArrays::TIPArray<TGlobPicLGsInfo> groups;
-    QuorArrays::TIPArray<TPicture> bitmaps;  // bitmap i belongs to group i
-    bool busy = false;                       // re-entry flag
+    QuorArrays::TIPArray<TPicture> bitmaps; // bitmap i belongs to group i
+    bool busy = false;                      // re-entry flag
 };
 
 Globals& G() {
@@ -23,7 +23,7 @@ Globals& G() {
 
 // Holds the re-entry flag for one call.
 class TLGMultiThreadChecker {
-public:
+  public:
     explicit TLGMultiThreadChecker(const char* function) {
         if (G().busy) {
             zul::pic::ShowPictureMessage(std::string("function ") + function,
@@ -37,8 +37,8 @@ public:
     TLGMultiThreadChecker& operator=(const TLGMultiThreadChecker&) = delete;
 };
 
-bool FindPicLGPlace(const std::string& name, std::int32_t w, std::int32_t h, std::int32_t& group, std::int32_t& x,
-                    std::int32_t& y) {
+bool FindPicLGPlace(const std::string& name, std::int32_t w, std::int32_t h, std::int32_t& group,
+                    std::int32_t& x, std::int32_t& y) {
     using namespace zul::pic::lg;
     if (name == zul::pic::kFreeGroupName) return false;
     Globals& g = G();
@@ -53,7 +53,8 @@ bool FindPicLGPlace(const std::string& name, std::int32_t w, std::int32_t h, std
             for (std::int32_t j = 0; j < grp.tracks.GetCount(); ++j) {
                 Candidate c;
                 if (!CanPlacePicLG(grp, j, w, h, c)) continue;
-                if (bestJ < 0 || ComparePicLGPlaces(c, best, grp.baseHeight, grp.height / 3) < 0) best = c, bestJ = j;
+                if (bestJ < 0 || ComparePicLGPlaces(c, best, grp.baseHeight, grp.height / 3) < 0)
+                    best = c, bestJ = j;
             }
             if (bestJ >= 0) {
                 group = i;
@@ -95,7 +96,7 @@ bool FindPicLGPlace(const std::string& name, std::int32_t w, std::int32_t h, std
 int AddImpl(std::unique_ptr<TPicture>& picture, std::uint8_t& mode, TIPictureLG* handle, std::uint8_t& copied,
             const std::string& name);
 
-}  // namespace
+} // namespace
 
 int ReconstructPicLGGroupImpl(std::int32_t gi) {
     Globals& g = G();
@@ -103,7 +104,8 @@ int ReconstructPicLGGroupImpl(std::int32_t gi) {
     TGlobPicLGsInfo& grp = *g.groups[gi];
     if (grp.blocked) return 0;
     std::int64_t used = 0;
-    for (std::int32_t j = 0; j < grp.tracks.GetCount(); ++j) used += std::int64_t(grp.tracks[j].width) * grp.tracks[j].y;
+    for (std::int32_t j = 0; j < grp.tracks.GetCount(); ++j)
+        used += std::int64_t(grp.tracks[j].width) * grp.tracks[j].y;
     if (used <= 0 || std::int64_t(grp.freedArea) * 100 / used < 60) return 0;
     grp.full = 1;
     for (std::int32_t e = 0; e < g.pointers.GetCount(); ++e) {
@@ -134,7 +136,7 @@ int ReconstructPicLGGroupImpl(std::int32_t gi) {
             dst.free = 0;
             g.pointers[tmp.Index()].free = 1;
         }
-        tmp.SetIndex(-1);  // the entry now belongs to the handle of entry e
+        tmp.SetIndex(-1); // the entry now belongs to the handle of entry e
     }
     for (std::int32_t i = 0; i < g.groups.GetCount(); ++i)
         if (g.groups[i]->name == zul::pic::kTmpGroupName) g.groups[i]->name = grp.name;
@@ -199,10 +201,10 @@ int AddImpl(std::unique_ptr<TPicture>& picture, std::uint8_t& mode, TIPictureLG*
     return 1;
 }
 
-}  // namespace
+} // namespace
 
-int AddPicLGToGlob(std::unique_ptr<TPicture>& picture, std::uint8_t& mode, TIPictureLG* handle, std::uint8_t& copied,
-                   const std::string& name) {
+int AddPicLGToGlob(std::unique_ptr<TPicture>& picture, std::uint8_t& mode, TIPictureLG* handle,
+                   std::uint8_t& copied, const std::string& name) {
     return AddImpl(picture, mode, handle, copied, name);
 }
 
@@ -235,15 +237,26 @@ int PicLGReconstruct(const std::string& name) {
     std::vector<std::int32_t> named;
     for (std::int32_t i = 0; i < g.groups.GetCount(); ++i)
         if (g.groups[i]->name == name) named.push_back(i);
-    for (std::int32_t i : named) ReconstructPicLGGroupImpl(i);
+    for (std::int32_t i : named)
+        ReconstructPicLGGroupImpl(i);
     return 1;
 }
 
-std::int32_t PicLGGroupCount() { return G().groups.GetCount(); }
-const TGlobPicLGsInfo& PicLGGroup(std::int32_t i) { return *G().groups[i]; }
-const TPicture& PicLGGroupBitmap(std::int32_t i) { return *G().bitmaps[i]; }
-std::int32_t PicLGEntryCount() { return G().pointers.GetCount(); }
-const TSPicLGPointer& PicLGEntry(std::int32_t i) { return G().pointers[i]; }
+std::int32_t PicLGGroupCount() {
+    return G().groups.GetCount();
+}
+const TGlobPicLGsInfo& PicLGGroup(std::int32_t i) {
+    return *G().groups[i];
+}
+const TPicture& PicLGGroupBitmap(std::int32_t i) {
+    return *G().bitmaps[i];
+}
+std::int32_t PicLGEntryCount() {
+    return G().pointers.GetCount();
+}
+const TSPicLGPointer& PicLGEntry(std::int32_t i) {
+    return G().pointers[i];
+}
 
 void PicLGResetGlobals() {
     Globals& g = G();
@@ -372,7 +385,8 @@ void CheckPicLGGroupFull(TGlobPicLGsInfo& group) {
     if (freeArea * 100 / (std::int64_t(kGroupSize) * kGroupSize) <= 20) group.full = 1;
 }
 
-bool CanPlacePicLG(TGlobPicLGsInfo& group, std::int32_t j, std::int32_t w, std::int32_t h, Candidate& candidate) {
+bool CanPlacePicLG(TGlobPicLGsInfo& group, std::int32_t j, std::int32_t w, std::int32_t h,
+                   Candidate& candidate) {
     CheckPicLGGroupFull(group);
     if (group.full) return false;
     const TLastTrack t = group.tracks[j];
@@ -402,7 +416,8 @@ bool CanPlacePicLG(TGlobPicLGsInfo& group, std::int32_t j, std::int32_t w, std::
     return true;
 }
 
-int ComparePicLGPlaces(const Candidate& candidate, const Candidate& best, std::int32_t base, std::int32_t third) {
+int ComparePicLGPlaces(const Candidate& candidate, const Candidate& best, std::int32_t base,
+                       std::int32_t third) {
     auto score = [&](const Candidate& c) {
         std::int64_t s = c.waste;
         if (c.top - base > third) s += std::int64_t(c.top - base - third) * 300 + 300;
@@ -415,7 +430,8 @@ int ComparePicLGPlaces(const Candidate& candidate, const Candidate& best, std::i
     return 0;
 }
 
-void PlacePicLGOnTracks(TGlobPicLGsInfo& group, std::int32_t j, std::int32_t y, std::int32_t w, std::int32_t h) {
+void PlacePicLGOnTracks(TGlobPicLGsInfo& group, std::int32_t j, std::int32_t y, std::int32_t w,
+                        std::int32_t h) {
     const std::int32_t x0 = group.tracks[j].x;
     std::int32_t rest = w, covered = 0;
     for (std::int32_t k = j; k < group.tracks.GetCount() && rest - group.tracks[k].width >= 0; ++k) {
@@ -432,4 +448,4 @@ void PlacePicLGOnTracks(TGlobPicLGsInfo& group, std::int32_t j, std::int32_t y, 
     group.tracks.Insert(TLastTrack{std::int16_t(x0), std::int16_t(w), std::int16_t(y + h)}, j);
 }
 
-}  // namespace zul::pic::lg
+} // namespace zul::pic::lg

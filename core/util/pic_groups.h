@@ -21,12 +21,12 @@ struct TSPicLGPointer {
     std::int32_t group = 0;
     std::int32_t x = 0, y = 0;
     std::int32_t width = 0, height = 0;
-    std::uint8_t alone = 0;  // the group bitmap is the picture itself
-    std::uint8_t free = 0;   // the entry holds no picture and may be reused
+    std::uint8_t alone = 0; // the group bitmap is the picture itself
+    std::uint8_t free = 0;  // the entry holds no picture and may be reused
 };
 
 struct TLastTrack {
-    std::int16_t x = 0, width = 0, y = 0;  // columns x..x+width-1 are filled down to row y-1
+    std::int16_t x = 0, width = 0, y = 0; // columns x..x+width-1 are filled down to row y-1
 };
 
 struct TGlobPicLGsInfo {
@@ -36,7 +36,7 @@ struct TGlobPicLGsInfo {
     std::int32_t baseHeight = 0;
     std::int32_t width = 500, height = 500;
     std::int32_t freedArea = 0;
-    std::uint8_t blocked = 0;  // repacking blocked
+    std::uint8_t blocked = 0; // repacking blocked
 };
 
 class TIPictureLG;
@@ -45,7 +45,7 @@ namespace zul::pic {
 inline constexpr const char* kFreeGroupName = "freeglobal";
 inline constexpr const char* kTmpGroupName = "tmpReconstructGlobalGroup";
 inline constexpr std::int32_t kGroupSize = 500;
-}  // namespace zul::pic
+} // namespace zul::pic
 
 // Stores picture under the group name. mode: 0 pack into a group bitmap, 1 keep
 // alone, 2 decide (written back). copied is 1 when the pixels were copied (the
@@ -67,7 +67,7 @@ int PicLGReconstruct(const std::string& name);
 void PicLGResetGlobals();
 
 class TIPictureLG {
-public:
+  public:
     TIPictureLG() = default;
     ~TIPictureLG();
     TIPictureLG(const TIPictureLG&) = delete;
@@ -89,7 +89,7 @@ public:
     // The group functions point the handle at its entry (-1: none).
     void SetIndex(std::int32_t index) { index_ = index; }
 
-private:
+  private:
     void CheckValid() const;
     // The entry's picture cut out of its group bitmap, or the alone picture; keep: cache it.
     zul::pic::TPicture* Fetch(bool keep, std::unique_ptr<zul::pic::TPicture>* copy);
@@ -111,6 +111,7 @@ struct Candidate {
                                  Candidate& candidate);
 [[nodiscard]] int ComparePicLGPlaces(const Candidate& candidate, const Candidate& best, std::int32_t base,
                                      std::int32_t third);
-void PlacePicLGOnTracks(TGlobPicLGsInfo& group, std::int32_t j, std::int32_t y, std::int32_t w, std::int32_t h);
+void PlacePicLGOnTracks(TGlobPicLGsInfo& group, std::int32_t j, std::int32_t y, std::int32_t w,
+                        std::int32_t h);
 void CheckPicLGGroupFull(TGlobPicLGsInfo& group);
-}  // namespace zul::pic::lg
+} // namespace zul::pic::lg

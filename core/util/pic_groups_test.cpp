@@ -11,7 +11,8 @@ namespace {
 std::unique_ptr<TPicture> Pic(int w, int h, std::uint8_t tag) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.SetPixel(x, y, Rgb{tag, std::uint8_t(x), std::uint8_t(y)});
+        for (int x = 0; x < w; ++x)
+            b.SetPixel(x, y, Rgb{tag, std::uint8_t(x), std::uint8_t(y)});
     auto p = std::make_unique<TPicture>();
     p->SetBitmap(std::move(b));
     return p;
@@ -19,16 +20,18 @@ std::unique_ptr<TPicture> Pic(int w, int h, std::uint8_t tag) {
 
 std::vector<std::tuple<int, int, int>> Tracks(const TGlobPicLGsInfo& g) {
     std::vector<std::tuple<int, int, int>> out;
-    for (std::int32_t i = 0; i < g.tracks.GetCount(); ++i) out.emplace_back(g.tracks[i].x, g.tracks[i].width, g.tracks[i].y);
+    for (std::int32_t i = 0; i < g.tracks.GetCount(); ++i)
+        out.emplace_back(g.tracks[i].x, g.tracks[i].width, g.tracks[i].y);
     return out;
 }
 
 class PicGroups : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { PicLGResetGlobals(); }
     void TearDown() override { PicLGResetGlobals(); }
     // Stores a w x h picture under name into handle h; returns the entry.
-    const TSPicLGPointer& Store(TIPictureLG& h, const char* name, int w, int hgt, std::uint8_t tag, std::uint8_t mode = 0) {
+    const TSPicLGPointer& Store(TIPictureLG& h, const char* name, int w, int hgt, std::uint8_t tag,
+                                std::uint8_t mode = 0) {
         EXPECT_EQ(h.SetGroupName(name), 1);
         auto p = Pic(w, hgt, tag);
         std::uint8_t copied = 9;
@@ -38,7 +41,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(PicGroups, FirstPicturesPackSideBySide) {
     TIPictureLG a, b;
@@ -49,14 +52,14 @@ TEST_F(PicGroups, FirstPicturesPackSideBySide) {
     using T = std::tuple<int, int, int>;
     EXPECT_EQ(Tracks(PicLGGroup(0)), (std::vector<T>{{0, 100, 40}, {100, 400, 0}}));
     const TSPicLGPointer eb = Store(b, "Page", 100, 40, 2);
-    EXPECT_EQ(eb.x, 100);  // waste 0 at top 40 beats top 80 under the first
+    EXPECT_EQ(eb.x, 100); // waste 0 at top 40 beats top 80 under the first
     EXPECT_EQ(eb.y, 0);
     EXPECT_EQ(Tracks(PicLGGroup(0)), (std::vector<T>{{0, 100, 40}, {100, 100, 40}, {200, 300, 0}}));
     // Pixels come back out of the shared bitmap.
     auto copy = b.GetPictureCopy();
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Pixels(), Pic(100, 40, 2)->Pixels());
-    EXPECT_EQ(a.GetPicture(), a.GetPicture());  // kept: cached in the handle
+    EXPECT_EQ(a.GetPicture(), a.GetPicture()); // kept: cached in the handle
     EXPECT_EQ(a.GetPicture()->Pixels(), Pic(100, 40, 1)->Pixels());
     EXPECT_EQ(a.SetGroupName("Other"), 0);
     EXPECT_EQ(a.GetGroupName(), "Page");
@@ -81,9 +84,9 @@ TEST_F(PicGroups, PlacementRules) {
     EXPECT_FALSE(zul::pic::lg::CanPlacePicLG(g, 1, 10, 470, none));
     // Passing a third of the height costs (top - third) * 300 + 300.
     Candidate low{100, 100, 0, 0}, high{0, 200, 0, 0};
-    EXPECT_LT(zul::pic::lg::ComparePicLGPlaces(low, high, 0, 166), 0);  // 100 < 34 * 300 + 300
+    EXPECT_LT(zul::pic::lg::ComparePicLGPlaces(low, high, 0, 166), 0); // 100 < 34 * 300 + 300
     Candidate tieA{0, 50, 5, 0}, tieB{0, 50, 9, 0};
-    EXPECT_LT(zul::pic::lg::ComparePicLGPlaces(tieB, tieA, 0, 166), 0);  // larger fit
+    EXPECT_LT(zul::pic::lg::ComparePicLGPlaces(tieB, tieA, 0, 166), 0); // larger fit
     EXPECT_EQ(zul::pic::lg::ComparePicLGPlaces(tieA, tieA, 0, 166), 0);
     // Spanning placement removes the covered track and cuts the partial one.
     zul::pic::lg::PlacePicLGOnTracks(g, 0, 30, 60, 20);
@@ -97,11 +100,11 @@ TEST_F(PicGroups, PlacementRules) {
 TEST_F(PicGroups, WidePicturesAndReservedNames) {
     TIPictureLG a, b, c;
     Store(a, "P", 100, 40, 1);
-    const TSPicLGPointer eb = Store(b, "P", 500, 10, 2);  // would reach x 500 in group 0
+    const TSPicLGPointer eb = Store(b, "P", 500, 10, 2); // would reach x 500 in group 0
     EXPECT_EQ(eb.group, 1);
     EXPECT_EQ(eb.x, 0);
     EXPECT_EQ(PicLGGroup(1).name, "P");
-    EXPECT_TRUE(PicLGGroup(1).full);  // it fills the group's width: nothing else goes in
+    EXPECT_TRUE(PicLGGroup(1).full); // it fills the group's width: nothing else goes in
     c.SetGroupName(kFreeGroupName);
     auto p = Pic(5, 5, 3);
     std::uint8_t copied = 0;

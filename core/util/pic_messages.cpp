@@ -11,7 +11,7 @@ PictureMessageFn& Handler() {
     static PictureMessageFn fn;
     return fn;
 }
-}  // namespace
+} // namespace
 
 void SetPictureMessageHandler(PictureMessageFn fn) {
     std::lock_guard lock(g_mutex);
@@ -24,8 +24,10 @@ void ShowPictureMessage(const std::string& text, const std::string& caption) {
         std::lock_guard lock(g_mutex);
         fn = Handler();
     }
-    if (fn) fn(text, caption);
-    else std::cerr << caption << ": " << text << "\n";
+    if (fn)
+        fn(text, caption);
+    else
+        std::cerr << caption << ": " << text << "\n";
 }
 
-}  // namespace zul::pic
+} // namespace zul::pic

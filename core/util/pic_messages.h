@@ -11,4 +11,4 @@ using PictureMessageFn = std::function<void(const std::string& text, const std::
 void SetPictureMessageHandler(PictureMessageFn fn);
 void ShowPictureMessage(const std::string& text, const std::string& caption);
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -8,9 +8,11 @@ using namespace zul::pic;
 TEST(PictureRegion, WhitePixelsAreOutside) {
     Bitmap b(8, 6);
     for (int y = 0; y < 6; ++y)
-        for (int x = 0; x < 8; ++x) b.SetPixel(x, y, Rgb{255, 255, 255});
+        for (int x = 0; x < 8; ++x)
+            b.SetPixel(x, y, Rgb{255, 255, 255});
     for (int y = 1; y < 5; ++y)
-        for (int x = 2; x < 6; ++x) b.SetPixel(x, y, Rgb{0, 0, 200});
+        for (int x = 2; x < 6; ++x)
+            b.SetPixel(x, y, Rgb{0, 0, 200});
     HRGN raw = nullptr;
     UniqueRegion rgn(iSCalcImageRegion(b, RECT{0, 0, 8, 6}, &raw));
     EXPECT_EQ(raw, rgn.get());
@@ -26,7 +28,8 @@ TEST(PictureRegion, WhitePixelsAreOutside) {
     // All white: empty; no white: the full rectangle.
     Bitmap white(4, 4);
     for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) white.SetPixel(x, y, Rgb{255, 255, 255});
+        for (int x = 0; x < 4; ++x)
+            white.SetPixel(x, y, Rgb{255, 255, 255});
     UniqueRegion none(iSCalcImageRegion(white, RECT{0, 0, 4, 4}, nullptr));
     EXPECT_EQ(GetRgnBox(none.get(), &box), NULLREGION);
     Bitmap dark(4, 4);

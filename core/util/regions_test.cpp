@@ -17,9 +17,8 @@ TEST(CombinedRegion, TextOfParts) {
     Point tri[3] = {{10, 10}, {50, 10}, {30, 40}};
     ASSERT_TRUE(r.AddPolygonRgn(tri, 3, 1, 4));
     r.AddRoundRectRgn(-5, -6, 20, 30, 4, 8, 2);
-    EXPECT_EQ(r.ToText(),
-              "ICombinedRegion{EllipticRgn{1,2,0,0,100,60},PolygonRgn{2,4,3,1,10,10,50,10,30,40},"
-              "RoundRectRgn{3,2,-5,-6,20,30,4,8}}");
+    EXPECT_EQ(r.ToText(), "ICombinedRegion{EllipticRgn{1,2,0,0,100,60},PolygonRgn{2,4,3,1,10,10,50,10,30,40},"
+                          "RoundRectRgn{3,2,-5,-6,20,30,4,8}}");
     EXPECT_EQ(r.GetRgnCount(), 3);
     EXPECT_EQ(r.GetRgnType(1), 2);
     auto rr = r.GetRoundRectRgnData(2);
@@ -56,8 +55,10 @@ TEST(CombinedRegion, PolygonLimitAndUnreadablePartsDroppedAtLoad) {
     // go; the rest, a part of unknown kind included, stays.
     std::string big = PolygonPartText(pts.data(), 399, 1, 2);
     Model loaded;
-    loaded = "CombinedRegion{EllipticRgn{1,2,0,0,9,9}," + big + ",PolygonRgn{2,2,-4,1},Odd{7,1},RoundRectRgn{3,2,0,0,5,5,1,1}}";
-    EXPECT_EQ(loaded.ToText(), "CombinedRegion{EllipticRgn{1,2,0,0,9,9},Odd{7,1},RoundRectRgn{3,2,0,0,5,5,1,1}}");
+    loaded = "CombinedRegion{EllipticRgn{1,2,0,0,9,9}," + big +
+             ",PolygonRgn{2,2,-4,1},Odd{7,1},RoundRectRgn{3,2,0,0,5,5,1,1}}";
+    EXPECT_EQ(loaded.ToText(),
+              "CombinedRegion{EllipticRgn{1,2,0,0,9,9},Odd{7,1},RoundRectRgn{3,2,0,0,5,5,1,1}}");
 }
 
 TEST(CombinedRegion, ScaleAndOffsetWithSelection) {
@@ -72,8 +73,8 @@ TEST(CombinedRegion, ScaleAndOffsetWithSelection) {
     auto e0 = r.GetEllipticRgnData(0);
     EXPECT_EQ((Rect{e0.left, e0.top, e0.right, e0.bottom}), (Rect{15, 15, 60, 60}));
     EXPECT_EQ(r.GetEllipticRgnData(1).right, 60);      // right edge outside: unchanged
-    EXPECT_EQ(r.GetPolygonRgnData(2).points[1].x, 50);  // one point outside: unchanged
-    auto rr = r.GetRoundRectRgnData(3);                 // corners on the selection's edge: selected
+    EXPECT_EQ(r.GetPolygonRgnData(2).points[1].x, 50); // one point outside: unchanged
+    auto rr = r.GetRoundRectRgnData(3);                // corners on the selection's edge: selected
     EXPECT_EQ(rr.right, 75);
     EXPECT_EQ(rr.width, 15);
     EXPECT_EQ(rr.height, 30);
@@ -87,13 +88,13 @@ TEST(CombinedRegion, ScaleAndOffsetWithSelection) {
 
 TEST(CombinedRegion, ContainsFollowsCombineModes) {
     Model r;
-    r.AddRoundRectRgn(0, 0, 100, 100, 0, 0, 2);  // square, union
-    r.AddEllipticRgn(40, 40, 60, 60, 4);         // hole
+    r.AddRoundRectRgn(0, 0, 100, 100, 0, 0, 2); // square, union
+    r.AddEllipticRgn(40, 40, 60, 60, 4);        // hole
     EXPECT_TRUE(r.Contains(5, 5));
     EXPECT_FALSE(r.Contains(50, 50));
     EXPECT_FALSE(r.Contains(150, 50));
     Model first;
-    first.AddEllipticRgn(0, 0, 10, 10, 1);  // intersection with the empty start: empty
+    first.AddEllipticRgn(0, 0, 10, 10, 1); // intersection with the empty start: empty
     EXPECT_FALSE(first.Contains(5, 5));
 }
 
@@ -140,12 +141,16 @@ TEST(Bounds, TextAndPointTest) {
     EXPECT_EQ(b.GetPointsCount(1), -1);
     EXPECT_EQ(std::string(b), "Bounds{Region{Point{0,0},Point{20,0},Point{10,15}}}");
     EXPECT_FALSE(b.AddPoint(3, Point{1, 1}));
-    struct Case { Point p; bool in; } cases[] = {
-        {{10, 5}, true}, {{1, 10}, false}, {{19, 10}, false}, {{30, 5}, false},
-        {{20, 5}, false},  // right edge of the bounding box
-        {{10, 15}, false}, // bottom edge
+    struct Case {
+        Point p;
+        bool in;
+    } cases[] = {
+        {{10, 5}, true},   {{1, 10}, false}, {{19, 10}, false},
+        {{30, 5}, false},  {{20, 5}, false}, // right edge of the bounding box
+        {{10, 15}, false},                   // bottom edge
     };
-    for (auto& c : cases) EXPECT_EQ(b.Belong(c.p), c.in) << c.p.x << "," << c.p.y;
+    for (auto& c : cases)
+        EXPECT_EQ(b.Belong(c.p), c.in) << c.p.x << "," << c.p.y;
     TIBounds square;
     square.SetNewBounds("Bounds{Region{Point{0,0},Point{100,0},Point{100,100},Point{0,100}}}");
     EXPECT_TRUE(square.Belong(Point{50, 50}));

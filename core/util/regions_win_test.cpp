@@ -56,24 +56,25 @@ HWND MakePopup(int x, int y, int w, int h) {
         RegisterClassA(&wc);
         registered = true;
     }
-    HWND wnd = CreateWindowExA(WS_EX_TOPMOST, "ZulRegionTestPage", "page", WS_POPUP | WS_VISIBLE, x, y, w, h, nullptr,
-                               nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND wnd = CreateWindowExA(WS_EX_TOPMOST, "ZulRegionTestPage", "page", WS_POPUP | WS_VISIBLE, x, y, w, h,
+                               nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     UpdateWindow(wnd);
     return wnd;
 }
 
-bool IsFill(Rgb c) { return c.r == 200 && c.g == 30 && c.b == 30; }
+bool IsFill(Rgb c) {
+    return c.r == 200 && c.g == 30 && c.b == 30;
+}
 
-}  // namespace
+} // namespace
 
 TEST(RegionsWin, HandlesAgreeWithTheTextModel) {
     TICombinedRegion r;
-    r = std::string(
-        "CombinedRegion{EllipticRgn{1,2,0,0,120,80},PolygonRgn{2,4,3,1,40,10,100,20,60,70},"
-        "RoundRectRgn{3,3,90,50,160,110,20,20},EllipticRgn{1,2,130,0,150,20}}");
+    r = std::string("CombinedRegion{EllipticRgn{1,2,0,0,120,80},PolygonRgn{2,4,3,1,40,10,100,20,60,70},"
+                    "RoundRectRgn{3,3,90,50,160,110,20,20},EllipticRgn{1,2,130,0,150,20}}");
     HRGN h = r.GetHRGN();
     ASSERT_NE(h, nullptr);
-    EXPECT_EQ(r.GetHRGN(), h);  // cached
+    EXPECT_EQ(r.GetHRGN(), h); // cached
     int checked = 0, disagree = 0;
     for (int y = 0; y < 120; y += 3)
         for (int x = 0; x < 170; x += 3) {
@@ -82,7 +83,8 @@ TEST(RegionsWin, HandlesAgreeWithTheTextModel) {
             // rasterise a pixel apart.
             bool stable = true;
             for (int dy = -2; dy <= 2 && stable; ++dy)
-                for (int dx = -2; dx <= 2 && stable; ++dx) stable = r.Contains(x + dx, y + dy) == m;
+                for (int dx = -2; dx <= 2 && stable; ++dx)
+                    stable = r.Contains(x + dx, y + dy) == m;
             if (!stable) continue;
             ++checked;
             if ((PtInRegion(h, x, y) != FALSE) != m) ++disagree;
@@ -130,10 +132,15 @@ TEST(RegionsWin, WindowShapedFromAPictureMask) {
     Pump(400);
     Bitmap shot = Screen(X, Y, 160, 120);
     SaveShot(shot, "shot_shaped_window.bmp");
-    struct Probe { int x, y; bool inside; } probes[] = {
-        {60, 60, true}, {60, 15, true}, {140, 60, true}, {5, 5, false}, {155, 5, false}, {130, 100, false}, {105, 25, false},
+    struct Probe {
+        int x, y;
+        bool inside;
+    } probes[] = {
+        {60, 60, true},  {60, 15, true},    {140, 60, true},  {5, 5, false},
+        {155, 5, false}, {130, 100, false}, {105, 25, false},
     };
-    for (auto& p : probes) EXPECT_EQ(IsFill(shot.Pixel(p.x, p.y)), p.inside) << p.x << "," << p.y;
+    for (auto& p : probes)
+        EXPECT_EQ(IsFill(shot.Pixel(p.x, p.y)), p.inside) << p.x << "," << p.y;
     DestroyWindow(page);
 }
 
@@ -171,7 +178,7 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     EXPECT_EQ(CurrentCapture, sizer);
     move(X + 230, Y + 110);
     ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 1; }, 10000));
-    move(X + 230, Y + 110);  // same size again: no second resize
+    move(X + 230, Y + 110); // same size again: no second resize
     move(X + 290, Y + 150);
     ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 2; }, 10000));
     // The outline appears 50 ms after the last change.
@@ -201,10 +208,10 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     };
     PumpUntil(repainted, 8000);
     SaveShot(after, "shot_sized_page.bmp");
-    EXPECT_TRUE(IsFill(after.Pixel(10 + 280, 10 + 80)));   // inside the stretched page
-    EXPECT_TRUE(IsFill(after.Pixel(10 + 197, 10 + 97)));   // where the old shape's corner was
-    EXPECT_TRUE(IsFill(after.Pixel(10 + 50, 10 + 100)));   // below the old shape
-    EXPECT_FALSE(IsFill(after.Pixel(10 + 2, 10 + 2)));     // rounded corner cut away
-    EXPECT_FALSE(IsFill(after.Pixel(10 + 305, 10 + 80)));  // beyond the new width
+    EXPECT_TRUE(IsFill(after.Pixel(10 + 280, 10 + 80)));  // inside the stretched page
+    EXPECT_TRUE(IsFill(after.Pixel(10 + 197, 10 + 97)));  // where the old shape's corner was
+    EXPECT_TRUE(IsFill(after.Pixel(10 + 50, 10 + 100)));  // below the old shape
+    EXPECT_FALSE(IsFill(after.Pixel(10 + 2, 10 + 2)));    // rounded corner cut away
+    EXPECT_FALSE(IsFill(after.Pixel(10 + 305, 10 + 80))); // beyond the new width
     DestroyWindow(page);
 }

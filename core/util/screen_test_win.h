@@ -84,4 +84,4 @@ inline void MouseAt(int x, int y, DWORD buttons = 0) {
     SendInput(1, &in, sizeof in);
 }
 
-}  // namespace zul::testing
+} // namespace zul::testing

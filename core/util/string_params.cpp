@@ -15,7 +15,9 @@ TIStringParams::TIStringParams(const char* name) : text_(name ? name : "") {
 
 TIStringParams::TIStringParams(char* name) : TIStringParams(static_cast<const char*>(name)) {}
 
-TIStringParams::operator std::string() const { return text_; }
+TIStringParams::operator std::string() const {
+    return text_;
+}
 
 TIStringParams::TIStringParams(const std::string& str) {
     auto open = str.find('{');

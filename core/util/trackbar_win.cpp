@@ -25,7 +25,7 @@ void PutPicture(HDC dc, const zul::pic::TPicture& picture, int x, int y, int w, 
     BitBlt(dc, x, y, w, h, block.Dc(), 0, 0, SRCCOPY);
 }
 
-}  // namespace
+} // namespace
 
 TITrackBar::TITrackBar(vcl::TWinControl* owner) : vcl::TWinControl(owner) {
     visible_ = true;
@@ -37,7 +37,7 @@ TITrackBar::TITrackBar(vcl::TWinControl* owner) : vcl::TWinControl(owner) {
 
 TITrackBar::~TITrackBar() {
     FreePictures();
-    DestroyHandle();  // while this class's dispatch is still the one the window reaches
+    DestroyHandle(); // while this class's dispatch is still the one the window reaches
 }
 
 void TITrackBar::FreePictures() {
@@ -50,8 +50,9 @@ void TITrackBar::CreateParams(vcl::TCreateParams& params) {
     vcl::TWinControl::CreateParams(params);
     params.className = TRACKBAR_CLASSA;
     params.systemClass = true;
-    params.style |= WS_TABSTOP | TBS_AUTOTICKS |
-                    (orientation_ == TTrackBarOrientation::Vertical ? TBS_VERT | TBS_RIGHT : TBS_HORZ | TBS_BOTTOM);
+    params.style |=
+        WS_TABSTOP | TBS_AUTOTICKS |
+        (orientation_ == TTrackBarOrientation::Vertical ? TBS_VERT | TBS_RIGHT : TBS_HORZ | TBS_BOTTOM);
 }
 
 void TITrackBar::CreateWnd() {
@@ -85,7 +86,7 @@ void TITrackBar::SetRange(int min, int max) {
 void TITrackBar::SetPosition(int position) {
     position = std::clamp(position, min_, max_);
     if (HandleAllocated()) {
-        SendMessageA(handle_, TBM_SETPOS, TRUE, position);  // the dispatch notes the change
+        SendMessageA(handle_, TBM_SETPOS, TRUE, position); // the dispatch notes the change
     } else {
         position_ = position;
         NoteChange();
@@ -131,14 +132,19 @@ void TITrackBar::OnPaint(UINT message) {
 
 LRESULT TITrackBar::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-        case WM_PAINT: OnPaint(msg); return 0;
-        case WM_ERASEBKGND: return 1;
-        case WM_NCPAINT: return 0;
-        case WM_DESTROY:
-            position_ = Position();
-            ready_ = false;
-            break;
-        default: break;
+    case WM_PAINT:
+        OnPaint(msg);
+        return 0;
+    case WM_ERASEBKGND:
+        return 1;
+    case WM_NCPAINT:
+        return 0;
+    case WM_DESTROY:
+        position_ = Position();
+        ready_ = false;
+        break;
+    default:
+        break;
     }
     LRESULT r = vcl::TWinControl::Dispatch(msg, wParam, lParam);
     if (ready_ && handle_) NoteChange();

@@ -18,7 +18,7 @@
 enum class TTrackBarOrientation { Horizontal, Vertical };
 
 class TITrackBar : public vcl::TWinControl {
-public:
+  public:
     explicit TITrackBar(vcl::TWinControl* owner);
     ~TITrackBar() override;
 
@@ -41,15 +41,15 @@ public:
 
     void OnPaint(UINT message);
 
-protected:
+  protected:
     void CreateParams(vcl::TCreateParams& params) override;
     void CreateWnd() override;
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
-private:
+  private:
     void NoteChange();
     TTrackBarOrientation orientation_ = TTrackBarOrientation::Horizontal;
     int min_ = 0, max_ = 10, position_ = 0;
     int lastSeen_ = 0;
-    bool ready_ = false;  // the window exists and holds range and position
+    bool ready_ = false; // the window exists and holds range and position
 };

@@ -47,8 +47,9 @@ HWND MakeHost(int x, int y, int w, int h) {
         RegisterClassA(&wc);
         registered = true;
     }
-    HWND host = CreateWindowExA(WS_EX_TOPMOST, "ZulTrackBarTestHost", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x, y,
-                                w, h, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND host =
+        CreateWindowExA(WS_EX_TOPMOST, "ZulTrackBarTestHost", "", WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, x,
+                        y, w, h, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
     UpdateWindow(host);
     return host;
 }
@@ -56,7 +57,8 @@ HWND MakeHost(int x, int y, int w, int h) {
 std::unique_ptr<zul::pic::TPicture> Solid(int w, int h, Rgb c) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) b.SetPixel(x, y, c);
+        for (int x = 0; x < w; ++x)
+            b.SetPixel(x, y, c);
     auto p = std::make_unique<zul::pic::TPicture>();
     p->SetBitmap(std::move(b));
     return p;
@@ -83,7 +85,7 @@ bool ShowsAt(HWND wnd, int x, int y, Rgb c) {
     return PumpUntil([&] { return Screen(p.x, p.y, 1, 1).Pixel(0, 0) == c; }, 5000);
 }
 
-}  // namespace
+} // namespace
 
 TEST(TrackBar, PaintsFromPicturesAndFollowsARealDrag) {
     const int X = 520, Y = 60;
@@ -106,7 +108,7 @@ TEST(TrackBar, PaintsFromPicturesAndFollowsARealDrag) {
     EXPECT_TRUE(ShowsAt(wnd, thumbX, thumbY, kThumb));
     EXPECT_TRUE(ShowsAt(wnd, ch.right - 3, (ch.top + ch.bottom) / 2, kChannel));
     EXPECT_TRUE(ShowsAt(wnd, 2, 2, kFace));
-    EXPECT_TRUE(ShowsAt(wnd, (ch.left + ch.right) / 2, ch.bottom + 3, kFace));  // where native ticks would go
+    EXPECT_TRUE(ShowsAt(wnd, (ch.left + ch.right) / 2, ch.bottom + 3, kFace)); // where native ticks would go
     SaveShot(Screen(X, Y, 260, 80), "shot_trackbar.bmp");
 
     // Press on the thumb and drag it right with the real mouse.
@@ -119,8 +121,9 @@ TEST(TrackBar, PaintsFromPicturesAndFollowsARealDrag) {
     MouseAt(grab.x, grab.y, MOUSEEVENTF_LEFTDOWN);
     for (int dx = 20; dx <= 100; dx += 20) {
         MouseAt(grab.x + dx, grab.y);
-        ASSERT_TRUE(PumpUntil([&] { return !changes.empty() && changes.back() > 0 && bar.Position() == changes.back(); },
-                              5000));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return !changes.empty() && changes.back() > 0 && bar.Position() == changes.back(); },
+            5000));
     }
     MouseAt(grab.x + 100, grab.y, MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return !g_scrolls.empty() && g_scrolls.back().code == TB_ENDTRACK; }, 5000));
@@ -131,7 +134,8 @@ TEST(TrackBar, PaintsFromPicturesAndFollowsARealDrag) {
     EXPECT_NEAR(pos, expected, 8);
     ASSERT_FALSE(changes.empty());
     EXPECT_EQ(changes.back(), pos);
-    for (std::size_t i = 1; i < changes.size(); ++i) EXPECT_GT(changes[i], changes[i - 1]);  // one note per change
+    for (std::size_t i = 1; i < changes.size(); ++i)
+        EXPECT_GT(changes[i], changes[i - 1]); // one note per change
     bool tracked = false;
     for (const ScrollNote& n : g_scrolls) {
         EXPECT_EQ(n.msg, UINT(WM_HSCROLL));
@@ -179,7 +183,7 @@ TEST(TrackBar, VerticalBarPaintsItsChannelUpright) {
     EXPECT_EQ(bar.Position(), 10);
     UpdateWindow(wnd);
     RECT th = Rect(bar, TBM_GETTHUMBRECT);
-    ASSERT_GT(th.top, 100);  // at the bottom end
+    ASSERT_GT(th.top, 100); // at the bottom end
     // The channel runs down the bar: its middle, well above the thumb, shows the channel picture.
     RECT ch = Rect(bar, TBM_GETCHANNELRECT);
     const int midX = (std::min(ch.left, ch.top) + std::min(ch.right, ch.bottom)) / 2;

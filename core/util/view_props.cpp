@@ -12,7 +12,9 @@ TPTreeListViewProps::TPTreeListViewProps(const std::string& iniFile, const std::
     ipath expanded(iniFile);
     TMemIniFile ini(expanded.str());
     auto text = [&](const std::string& sec, const char* key) { return ini.ReadString(sec, key, ""); };
-    auto num = [&](const std::string& sec, const char* key, std::int32_t def) { return ini.ReadInteger(sec, key, def); };
+    auto num = [&](const std::string& sec, const char* key, std::int32_t def) {
+        return ini.ReadInteger(sec, key, def);
+    };
     const std::string p = "Params";
     TreeSize = num(p, "TreeSize", 0);
     ListSize = num(p, "ListSize", 0);
@@ -30,7 +32,8 @@ TPTreeListViewProps::TPTreeListViewProps(const std::string& iniFile, const std::
     UndefProgressColorDark = num(p, "UndefProgressColorDark", 0);
     UndefProgressTextColor = num(p, "UndefProgressTextColor", 0);
     std::string track = text(p, "HasTrackBar");
-    std::transform(track.begin(), track.end(), track.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    std::transform(track.begin(), track.end(), track.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
     HasTrackBar = track == "YES";
     if (!section.empty()) {
         TextColor = num(section, "TextColor", -1);
@@ -75,7 +78,7 @@ zul::pic::TPicture MakeDefault(const char* file, bool plus) {
     if (!p.LoadFromFile(file)) p.SetBitmap(DrawDefaultSprite(plus));
     return p;
 }
-}  // namespace
+} // namespace
 
 const zul::pic::TPicture& DefaultPlusPicture() {
     static const zul::pic::TPicture p = MakeDefault("iTrPlus.bmp", true);
@@ -92,7 +95,7 @@ TreeSprites LoadTreeSprites(const TPTreeListViewProps& props) {
     if (props.MinusPlusImage.empty()) return s;
     ipath file(props.MinusPlusImage);
     std::error_code ec;
-    if (!std::filesystem::exists(file.str(), ec)) return s;  // no skin file: the defaults stay
+    if (!std::filesystem::exists(file.str(), ec)) return s; // no skin file: the defaults stay
     TPicCollection col(file.c_str(), false);
     for (auto [name, slot] : {std::pair{"plus.bmp", &s.plus}, std::pair{"minus.bmp", &s.minus}}) {
         if (col.IndexOf(name) < 0) continue;
@@ -103,4 +106,4 @@ TreeSprites LoadTreeSprites(const TPTreeListViewProps& props) {
     return s;
 }
 
-}  // namespace zul::views
+} // namespace zul::views

@@ -11,7 +11,7 @@
 #include "platform/picture/picture.h"
 
 class TPTreeListViewProps {
-public:
+  public:
     TPTreeListViewProps() = default;
     // iniFile goes through the stored-path expansion ("#", "$").
     TPTreeListViewProps(const std::string& iniFile, const std::string& section);
@@ -23,16 +23,16 @@ public:
     std::int32_t UndefProgressFontSize = 0;
     std::int32_t UndefProgressColorLight = 0, UndefProgressColorDark = 0, UndefProgressTextColor = 0;
     bool HasTrackBar = false;
-    std::int32_t TextColor = 0, SelTextColor = 0, PlayingItemTextColor = 0, CursorColor = 0, TextColorInCursor = 0,
-                 CursorBorderColor = 0, ControlBorderColor = 0, LinesColor = 0;
+    std::int32_t TextColor = 0, SelTextColor = 0, PlayingItemTextColor = 0, CursorColor = 0,
+                 TextColorInCursor = 0, CursorBorderColor = 0, ControlBorderColor = 0, LinesColor = 0;
     std::int32_t ControlStyle = 0;
     std::string TextFontName, TextFontFile;
     std::int32_t TextFontSize = 0;
-    std::int32_t TextStyle = 0;  // 1: texts and lines drawn raised (light and dark shadow)
+    std::int32_t TextStyle = 0; // 1: texts and lines drawn raised (light and dark shadow)
     std::string ScrollBar, ScrollBarName;
     std::int32_t ScrollBarTransparent = 0;
     std::string ScrollBarCrossName;
-    std::string IniFile;  // the expanded path the record was read from
+    std::string IniFile; // the expanded path the record was read from
     std::string Section;
 };
 
@@ -51,4 +51,4 @@ struct TreeSprites {
 };
 [[nodiscard]] TreeSprites LoadTreeSprites(const TPTreeListViewProps& props);
 
-}  // namespace zul::views
+} // namespace zul::views

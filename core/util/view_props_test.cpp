@@ -19,32 +19,33 @@ struct TempDir {
     ~TempDir() { fs::remove_all(dir); }
     std::string Write(const char* name, const std::string& text) const {
         std::string p = (dir / name).string();
-        EXPECT_TRUE(zul::pic::WriteWholeFile(p, std::span<const std::uint8_t>(
-                                                    reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
+        EXPECT_TRUE(zul::pic::WriteWholeFile(
+            p,
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())));
         return p;
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST(ViewProps, ReadsParamsAndViewSections) {
     TempDir t;
-    std::string ini = t.Write("look.ini",
-                              "[Params]\nTreeSize=180\nPropListSize=90\nHasTrackBar=yEs\nSpliterColor=255\n"
-                              "MinusPlusImage=skin.pcl\n[TreeView]\nTextColor=abc\nCursorColor=16711680\nTextStyle=1\n"
-                              "ScrollBar=#\\sb.pcl\n");
+    std::string ini = t.Write(
+        "look.ini", "[Params]\nTreeSize=180\nPropListSize=90\nHasTrackBar=yEs\nSpliterColor=255\n"
+                    "MinusPlusImage=skin.pcl\n[TreeView]\nTextColor=abc\nCursorColor=16711680\nTextStyle=1\n"
+                    "ScrollBar=#\\sb.pcl\n");
     TPTreeListViewProps pane(ini, "");
     EXPECT_EQ(pane.TreeSize, 180);
     EXPECT_EQ(pane.PropListSize, 90);
     EXPECT_TRUE(pane.HasTrackBar);
     EXPECT_EQ(pane.SpliterColor, 255);
-    EXPECT_EQ(pane.TextColor, 0);  // view keys not read without a section
+    EXPECT_EQ(pane.TextColor, 0); // view keys not read without a section
     EXPECT_EQ(pane.Section, "");
 
     TPTreeListViewProps tree(ini, "TreeView");
-    EXPECT_EQ(tree.TextColor, -1);  // no number
+    EXPECT_EQ(tree.TextColor, -1); // no number
     EXPECT_EQ(tree.CursorColor, 0xFF0000);
-    EXPECT_EQ(tree.LinesColor, -1);  // missing
+    EXPECT_EQ(tree.LinesColor, -1); // missing
     EXPECT_EQ(tree.TextStyle, 1);
     EXPECT_EQ(tree.ScrollBar, "#\\sb.pcl");
     EXPECT_EQ(tree.Section, "TreeView");
@@ -68,7 +69,7 @@ TEST(ViewProps, TreeSpritesFromTheSkinCollection) {
     auto plus = zul::views::DrawDefaultSprite(true);
     EXPECT_EQ(plus.Width(), 9);
     EXPECT_EQ(plus.Pixel(4, 2), (zul::pic::Rgb{0, 0, 0}));
-    EXPECT_EQ(plus.Pixel(4, 7), (zul::pic::Rgb{255, 255, 255}));  // end point left out
+    EXPECT_EQ(plus.Pixel(4, 7), (zul::pic::Rgb{255, 255, 255})); // end point left out
     EXPECT_EQ(zul::views::DrawDefaultSprite(false).Pixel(4, 2), (zul::pic::Rgb{255, 255, 255}));
 
     TempDir t;
@@ -82,7 +83,7 @@ TEST(ViewProps, TreeSpritesFromTheSkinCollection) {
     TPTreeListViewProps props;
     props.MinusPlusImage = pcl;
     auto sprites = zul::views::LoadTreeSprites(props);
-    EXPECT_EQ(sprites.plus, nullptr);  // the default stays
+    EXPECT_EQ(sprites.plus, nullptr); // the default stays
     ASSERT_NE(sprites.minus, nullptr);
     EXPECT_EQ(sprites.minus->Width(), 11);
     props.MinusPlusImage = (t.dir / "missing.pcl").string();

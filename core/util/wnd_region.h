@@ -16,7 +16,7 @@
 #include "platform/picture/bitmap.h"
 
 template <class Region> class TIWndRegionBase {
-public:
+  public:
     using Rect = zul::pic::Rect;
     enum { kDesign, kMin, kMax, kCurrent };
 
@@ -25,7 +25,8 @@ public:
     void DefaultWndRegion() {
         design = std::string("CombinedRegion{}");
         current = std::string("CombinedRegion{}");
-        for (auto& l : rects) l.Clear();
+        for (auto& l : rects)
+            l.Clear();
     }
 
     void ReadFromString(const std::string& text) {
@@ -34,14 +35,17 @@ public:
         design = std::string(d ? d : "");
         const char* c = p.GetNextParam();
         current = std::string(c ? c : "");
-        for (auto& l : rects) l.Clear();
+        for (auto& l : rects)
+            l.Clear();
         std::int32_t n = p.GetNextParamInt();
         for (std::int32_t k = 0; k < n; ++k) {
             // Missing numbers read as 0; a count the text does not hold stops at its end.
             if (!HasMore(p)) break;
             std::int32_t v[16];
-            for (auto& x : v) x = p.GetNextParamInt();
-            for (int j = 0; j < 4; ++j) rects[j].Add(Rect{v[j], v[4 + j], v[8 + j], v[12 + j]});
+            for (auto& x : v)
+                x = p.GetNextParamInt();
+            for (int j = 0; j < 4; ++j)
+                rects[j].Add(Rect{v[j], v[4 + j], v[8 + j], v[12 + j]});
         }
     }
 
@@ -52,16 +56,21 @@ public:
         std::int32_t n = rects[0].GetCount();
         p.SetNextParam(int(n));
         for (std::int32_t k = 0; k < n; ++k) {
-            for (int j = 0; j < 4; ++j) p.SetNextParam(int(rects[j][k].left));
-            for (int j = 0; j < 4; ++j) p.SetNextParam(int(rects[j][k].top));
-            for (int j = 0; j < 4; ++j) p.SetNextParam(int(rects[j][k].right));
-            for (int j = 0; j < 4; ++j) p.SetNextParam(int(rects[j][k].bottom));
+            for (int j = 0; j < 4; ++j)
+                p.SetNextParam(int(rects[j][k].left));
+            for (int j = 0; j < 4; ++j)
+                p.SetNextParam(int(rects[j][k].top));
+            for (int j = 0; j < 4; ++j)
+                p.SetNextParam(int(rects[j][k].right));
+            for (int j = 0; j < 4; ++j)
+                p.SetNextParam(int(rects[j][k].bottom));
         }
         p.End();
         return p;
     }
 
-    void AddSizingRect(const Rect& designRect, const Rect& minRect, const Rect& maxRect, const Rect& currentRect) {
+    void AddSizingRect(const Rect& designRect, const Rect& minRect, const Rect& maxRect,
+                       const Rect& currentRect) {
         rects[kDesign].Add(designRect);
         rects[kMin].Add(minRect);
         rects[kMax].Add(maxRect);
@@ -88,9 +97,9 @@ public:
 
     Region design;
     Region current;
-    std::array<QuorArrays::TIArray<Rect>, 4> rects;  // design, minimum, maximum, current
+    std::array<QuorArrays::TIArray<Rect>, 4> rects; // design, minimum, maximum, current
 
-private:
+  private:
     static bool HasMore(TIStringParams& p) {
         // Peeks by reading: a record at its end gives null.
         TIStringParams copy(p);

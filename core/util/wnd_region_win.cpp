@@ -24,20 +24,22 @@ void TIWndRegion::UpdateWindowRgn() {
 
 LRESULT CALLBACK IRegionWndBorderWndProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
     switch (msg) {
-        case WM_PAINT: {
-            PAINTSTRUCT ps;
-            HDC dc = BeginPaint(wnd, &ps);
-            UniqueBrush brush(CreateSolidBrush(RGB(65, 65, 65)));
-            {
-                DcSelection sel(dc, brush.get());
-                Rectangle(dc, 0, 0, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top);
-            }
-            EndPaint(wnd, &ps);
-            return 0;
+    case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(wnd, &ps);
+        UniqueBrush brush(CreateSolidBrush(RGB(65, 65, 65)));
+        {
+            DcSelection sel(dc, brush.get());
+            Rectangle(dc, 0, 0, ps.rcPaint.right - ps.rcPaint.left, ps.rcPaint.bottom - ps.rcPaint.top);
         }
-        case WM_ERASEBKGND:
-        case WM_NCPAINT: return 0;
-        default: return DefWindowProcA(wnd, msg, wp, lp);
+        EndPaint(wnd, &ps);
+        return 0;
+    }
+    case WM_ERASEBKGND:
+    case WM_NCPAINT:
+        return 0;
+    default:
+        return DefWindowProcA(wnd, msg, wp, lp);
     }
 }
 
@@ -50,9 +52,10 @@ HWND TIWndRegion::GetRgnBorderWnd() {
     wc.lpfnWndProc = IRegionWndBorderWndProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = kBorderClass;
-    RegisterClassA(&wc);  // already registered: fine
-    HWND wnd = CreateWindowExA(0, kBorderClass, "tt", WS_POPUP | WS_VISIBLE, box.left + page.left, box.top + page.top,
-                               box.right - box.left, box.bottom - box.top, page_, nullptr, wc.hInstance, nullptr);
+    RegisterClassA(&wc); // already registered: fine
+    HWND wnd = CreateWindowExA(0, kBorderClass, "tt", WS_POPUP | WS_VISIBLE, box.left + page.left,
+                               box.top + page.top, box.right - box.left, box.bottom - box.top, page_, nullptr,
+                               wc.hInstance, nullptr);
     if (!wnd) return nullptr;
     HRGN band = current.GetBorderRgn(3);
     OffsetRgn(band, -box.left, -box.top);

@@ -9,7 +9,7 @@
 #include "core/util/wnd_region.h"
 
 class TIWndRegion : public TIWndRegionBase<TICombinedRegion> {
-public:
+  public:
     explicit TIWndRegion(HWND page = nullptr) : page_(page) {}
     void SetPageWindow(HWND page) { page_ = page; }
     [[nodiscard]] HWND PageWindow() const { return page_; }
@@ -22,7 +22,7 @@ public:
     [[nodiscard]] HWND GetRgnBorderWnd();
     [[nodiscard]] HRGN GivenRegion() const { return given_; }
 
-private:
+  private:
     HWND page_;
     HRGN given_ = nullptr;
 };

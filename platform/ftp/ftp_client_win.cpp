@@ -20,7 +20,9 @@ void EnsureWinsock() {
     (void)ok;
 }
 
-SOCKET S(std::uintptr_t s) { return static_cast<SOCKET>(s); }
+SOCKET S(std::uintptr_t s) {
+    return static_cast<SOCKET>(s);
+}
 
 // Set before connect or listen, so that the window the connection opens with
 // is the large one.
@@ -28,9 +30,11 @@ void SetReceiveBuffer(SOCKET s, int bytes) {
     if (bytes > 0) setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&bytes), sizeof bytes);
 }
 
-}  // namespace
+} // namespace
 
-TMFtp::TMFtp() { EnsureWinsock(); }
+TMFtp::TMFtp() {
+    EnsureWinsock();
+}
 
 TMFtp::~TMFtp() {
     CloseSock(data_);
@@ -55,17 +59,31 @@ void TMFtp::Abort() {
 int TMFtp::SocketError(int wsa) const {
     if (aborted_) return ftpCancelled;
     switch (wsa) {
-    case WSAENETDOWN: return ftpNetworkDown;
-    case WSAEADDRNOTAVAIL: return ftpAddressNotAvailable;
-    case WSAECONNABORTED: return ftpConnAborted;
-    case WSAECONNRESET: return ftpConnReset;
-    case WSAETIMEDOUT: return ftpTimeOut;
-    case WSAEMFILE: case WSAENOBUFS: return ftpOutOfSockets;
-    case WSAENETUNREACH: return ftpNetUnreachable;
-    case WSAECONNREFUSED: return ftpConnRefused;
-    case WSAEHOSTUNREACH: return ftpHostUnreachable;
-    case WSAHOST_NOT_FOUND: case WSANO_DATA: case WSATRY_AGAIN: return ftpAddressResolution;
-    default: return ftpGeneralSocket;
+    case WSAENETDOWN:
+        return ftpNetworkDown;
+    case WSAEADDRNOTAVAIL:
+        return ftpAddressNotAvailable;
+    case WSAECONNABORTED:
+        return ftpConnAborted;
+    case WSAECONNRESET:
+        return ftpConnReset;
+    case WSAETIMEDOUT:
+        return ftpTimeOut;
+    case WSAEMFILE:
+    case WSAENOBUFS:
+        return ftpOutOfSockets;
+    case WSAENETUNREACH:
+        return ftpNetUnreachable;
+    case WSAECONNREFUSED:
+        return ftpConnRefused;
+    case WSAEHOSTUNREACH:
+        return ftpHostUnreachable;
+    case WSAHOST_NOT_FOUND:
+    case WSANO_DATA:
+    case WSATRY_AGAIN:
+        return ftpAddressResolution;
+    default:
+        return ftpGeneralSocket;
     }
 }
 
@@ -131,7 +149,7 @@ int TMFtp::Connect(const std::string& host, int port, std::uintptr_t& out, int r
 
 int TMFtp::Send(const std::string& verb, const std::string& arg) {
     auto line = Command(verb, arg);
-    if (!line) return ftpBadURL;  // a CR or LF in a path: never sent
+    if (!line) return ftpBadURL; // a CR or LF in a path: never sent
     size_t sent = 0;
     while (sent < line->size()) {
         int n = send(S(control_), line->data() + sent, static_cast<int>(line->size() - sent), 0);
@@ -200,7 +218,8 @@ int TMFtp::Login() {
         if (int e = Exchange("OPEN", Server, code)) return e;
     } else if (viaProxy && ProxyType == 4) {
         if (int e = Exchange("USER", ProxyUsername, code)) return e;
-        if (code == 331 && (Exchange("PASS", ProxyPassword, code) != 0 || code >= 400)) return ftpAccessDenied;
+        if (code == 331 && (Exchange("PASS", ProxyPassword, code) != 0 || code >= 400))
+            return ftpAccessDenied;
         if (int e = Exchange("SITE", Server, code)) return e;
     }
     std::string loginUser = viaProxy && ProxyType == 1 ? user + "@" + Server : user;
@@ -244,7 +263,7 @@ int TMFtp::OpenData(std::uintptr_t& listener, std::uintptr_t& data) {
     SOCKET l = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     if (l == INVALID_SOCKET) return ftpOutOfSockets;
     listener = l;
-    SetReceiveBuffer(l, ReceiveBufferBytes);  // the accepted connection inherits it
+    SetReceiveBuffer(l, ReceiveBufferBytes); // the accepted connection inherits it
     local.sin_port = 0;
     if (bind(l, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0 || listen(l, 1) != 0)
         return ftpFatalTransferPort;
@@ -321,7 +340,8 @@ int TMFtp::GetFile(const std::string& path) {
             break;
         }
         elapsed_ = static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count());
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                .count());
         if (OnPacketRecived) OnPacketRecived(buf.data(), static_cast<size_t>(n));
         if (aborted_) break;
         if (elapsed_ - lastTrace >= 500) {
@@ -408,4 +428,4 @@ void TMFtp::Disconnect() {
     Info(ftpServerDisconnected, "Disconnected.");
 }
 
-}  // namespace zul::ftp
+} // namespace zul::ftp

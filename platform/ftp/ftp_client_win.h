@@ -13,26 +13,61 @@ namespace zul::ftp {
 
 // Error codes, numbered as the transfer engine reports them (0: none).
 enum FtpError : int {
-    ftpOk = 0, ftpNetworkDown = 1, ftpInvalidAddress = 2, ftpInternal = 3, ftpGeneralSocket = 4,
-    ftpConnAborted = 5, ftpConnReset = 6, ftpConnectTimeOut = 7, ftpOutOfSockets = 8, ftpNetUnreachable = 9,
-    ftpAddressNotAvailable = 10, ftpConnRefused = 11, ftpProtocolError = 12, ftpCancelled = 13, ftpUnknown = 14,
-    ftpAddressResolution = 15, ftpPrematureDisconnect = 16, ftpHostUnreachable = 17, ftpNoServer = 18,
-    ftpNoProxyServer = 19, ftpFileOpen = 20, ftpFileWrite = 21, ftpFileRead = 22, ftpFileNotFound = 23,
-    ftpTimeOut = 24, ftpServerDown = 25, ftpAccessDenied = 26, ftpDataError = 27, ftpResumeFailed = 28,
-    ftpPermissionDenied = 29, ftpBadURL = 30, ftpTransferType = 31, ftpTransferPort = 32,
-    ftpFatalTransferPort = 33, ftpTransferGet = 34, ftpTransferPut = 35, ftpFatalTransfer = 36,
+    ftpOk = 0,
+    ftpNetworkDown = 1,
+    ftpInvalidAddress = 2,
+    ftpInternal = 3,
+    ftpGeneralSocket = 4,
+    ftpConnAborted = 5,
+    ftpConnReset = 6,
+    ftpConnectTimeOut = 7,
+    ftpOutOfSockets = 8,
+    ftpNetUnreachable = 9,
+    ftpAddressNotAvailable = 10,
+    ftpConnRefused = 11,
+    ftpProtocolError = 12,
+    ftpCancelled = 13,
+    ftpUnknown = 14,
+    ftpAddressResolution = 15,
+    ftpPrematureDisconnect = 16,
+    ftpHostUnreachable = 17,
+    ftpNoServer = 18,
+    ftpNoProxyServer = 19,
+    ftpFileOpen = 20,
+    ftpFileWrite = 21,
+    ftpFileRead = 22,
+    ftpFileNotFound = 23,
+    ftpTimeOut = 24,
+    ftpServerDown = 25,
+    ftpAccessDenied = 26,
+    ftpDataError = 27,
+    ftpResumeFailed = 28,
+    ftpPermissionDenied = 29,
+    ftpBadURL = 30,
+    ftpTransferType = 31,
+    ftpTransferPort = 32,
+    ftpFatalTransferPort = 33,
+    ftpTransferGet = 34,
+    ftpTransferPut = 35,
+    ftpFatalTransfer = 36,
     ftpTransferResumeFailed = 37
 };
 
 enum FtpInfo : int {
-    ftpServerConnected, ftpServerConnecting, ftpServerDisconnected, ftpResolving, ftpDataTrace, ftpLoggedIn,
-    ftpFileSize, ftpTransferDone
+    ftpServerConnected,
+    ftpServerConnecting,
+    ftpServerDisconnected,
+    ftpResolving,
+    ftpDataTrace,
+    ftpLoggedIn,
+    ftpFileSize,
+    ftpTransferDone
 };
 
 enum FtpNeed : int { ftpNeedAccount, ftpNeedUser, ftpNeedPassword };
 
 class TMFtp {
-public:
+  public:
     TMFtp();
     ~TMFtp();
     TMFtp(const TMFtp&) = delete;
@@ -48,7 +83,7 @@ public:
     int ProxyType = 0;
     std::string ProxyUsername, ProxyPassword;
     bool Passive = false;
-    int TimeOut = 90;  // seconds, for every wait on the network
+    int TimeOut = 90; // seconds, for every wait on the network
     std::int64_t StartPoint = 0;
     // Data connections: socket receive buffer (SO_RCVBUF; 0 leaves the
     // system's choice) and the most one recv takes, as large as the HTTP
@@ -74,7 +109,7 @@ public:
     [[nodiscard]] std::uint32_t Elapsed() const { return elapsed_; }
     [[nodiscard]] const std::string& LastReply() const { return lastReply_; }
 
-private:
+  private:
     static constexpr std::uintptr_t kNoSocket = ~static_cast<std::uintptr_t>(0);
     int Connect(const std::string& host, int port, std::uintptr_t& out, int receiveBuffer = 0);
     int Send(const std::string& verb, const std::string& arg = {});
@@ -90,10 +125,10 @@ private:
     std::mutex sockMutex_;
     std::uintptr_t control_ = kNoSocket;
     std::uintptr_t data_ = kNoSocket;
-    std::string pending_;  // control bytes read past the last reply
+    std::string pending_; // control bytes read past the last reply
     std::string lastReply_;
     bool canResume_ = false;
     std::uint32_t elapsed_ = 0;
 };
 
-}  // namespace zul::ftp
+} // namespace zul::ftp

@@ -16,15 +16,18 @@ std::vector<std::string> Words(const std::string& s, size_t maxWords, std::strin
     std::vector<std::string> w;
     size_t i = 0;
     while (w.size() < maxWords) {
-        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+            ++i;
         if (i >= s.size()) break;
         size_t j = i;
-        while (j < s.size() && s[j] != ' ' && s[j] != '\t') ++j;
+        while (j < s.size() && s[j] != ' ' && s[j] != '\t')
+            ++j;
         w.push_back(s.substr(i, j - i));
         i = j;
     }
     // The rest after exactly one separator run keeps inner blanks of a name.
-    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))
+        ++i;
     rest = i < s.size() ? s.substr(i) : std::string();
     return w;
 }
@@ -36,7 +39,7 @@ bool AllDigits(const std::string& s) {
     return true;
 }
 
-}  // namespace
+} // namespace
 
 bool ReplyReader::Feed(const char* data, size_t n, std::vector<FtpReply>& out) {
     for (size_t i = 0; i < n; ++i) {
@@ -58,7 +61,8 @@ bool ReplyReader::Line(const std::string& line, std::vector<FtpReply>& out) {
     if (openCode_) {
         text_ += "\n" + line;
         if (text_.size() > 65536) return false;
-        if (ThreeDigits(line) && (line.size() == 3 || line[3] == ' ') && std::stoi(line.substr(0, 3)) == openCode_) {
+        if (ThreeDigits(line) && (line.size() == 3 || line[3] == ' ') &&
+            std::stoi(line.substr(0, 3)) == openCode_) {
             out.push_back({openCode_, text_});
             openCode_ = 0;
             text_.clear();
@@ -80,7 +84,8 @@ std::optional<HostPort> ParsePasv(const std::string& text) {
     size_t open = text.find('(');
     size_t start = open == std::string::npos ? 4 : open + 1;
     // Some servers leave out the brackets: take the first run of digits and commas.
-    while (start < text.size() && !std::isdigit(static_cast<unsigned char>(text[start]))) ++start;
+    while (start < text.size() && !std::isdigit(static_cast<unsigned char>(text[start])))
+        ++start;
     int v[6];
     size_t pos = start;
     for (int k = 0; k < 6; ++k) {
@@ -95,7 +100,8 @@ std::optional<HostPort> ParsePasv(const std::string& text) {
         }
     }
     HostPort hp;
-    hp.host = std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." + std::to_string(v[3]);
+    hp.host = std::to_string(v[0]) + "." + std::to_string(v[1]) + "." + std::to_string(v[2]) + "." +
+              std::to_string(v[3]);
     hp.port = v[4] * 256 + v[5];
     if (hp.port == 0) return std::nullopt;
     return hp;
@@ -119,7 +125,8 @@ std::string PortArgument(const std::string& ipv4, int port) {
 
 std::optional<FtpListEntry> ParseListLine(const std::string& raw) {
     std::string line = raw;
-    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
     if (line.empty()) return std::nullopt;
     FtpListEntry e;
     std::string rest;
@@ -184,8 +191,8 @@ std::optional<FtpListEntry> ParseListLine(const std::string& raw) {
 }
 
 std::string MakeListRecord(const FtpListEntry& e) {
-    return std::string(e.folder ? "d*" : "*") + e.name + "*" + std::to_string(e.size) + "*" + e.date + "*" + e.link +
-           "*" + e.permissions + "*" + e.owner + "*" + e.group;
+    return std::string(e.folder ? "d*" : "*") + e.name + "*" + std::to_string(e.size) + "*" + e.date + "*" +
+           e.link + "*" + e.permissions + "*" + e.owner + "*" + e.group;
 }
 
 std::optional<std::string> Command(const std::string& verb, const std::string& arg) {
@@ -193,4 +200,4 @@ std::optional<std::string> Command(const std::string& verb, const std::string& a
     return arg.empty() ? verb + "\r\n" : verb + " " + arg + "\r\n";
 }
 
-}  // namespace zul::ftp
+} // namespace zul::ftp

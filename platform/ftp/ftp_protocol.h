@@ -13,18 +13,18 @@ namespace zul::ftp {
 
 struct FtpReply {
     int code = 0;
-    std::string text;  // all lines, joined with "\n"
+    std::string text; // all lines, joined with "\n"
 };
 
 // Collects lines into replies: "123-..." opens a multi-line reply that the
 // line starting "123 " closes.
 class ReplyReader {
-public:
+  public:
     // Feeds raw bytes; complete replies are appended to out. False on a line
     // that is not a reply or is longer than the limit.
     [[nodiscard]] bool Feed(const char* data, size_t n, std::vector<FtpReply>& out);
 
-private:
+  private:
     [[nodiscard]] bool Line(const std::string& line, std::vector<FtpReply>& out);
     std::string partial_;
     int openCode_ = 0;
@@ -60,4 +60,4 @@ struct FtpListEntry {
 // another command onto the control connection).
 [[nodiscard]] std::optional<std::string> Command(const std::string& verb, const std::string& arg = {});
 
-}  // namespace zul::ftp
+} // namespace zul::ftp

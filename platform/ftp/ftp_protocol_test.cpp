@@ -39,12 +39,14 @@ TEST(FtpProtocol, PassiveAndActiveAddresses) {
 TEST(FtpProtocol, ListingLinesToRecords) {
     struct Case {
         const char* line;
-        const char* record;  // nullptr: skipped
+        const char* record; // nullptr: skipped
     } cases[] = {
         {"-rw-r--r--   1 root     root      1500000 Dec 14 14:32 music.bin",
          "*music.bin*1500000*Dec 14 14:32**-rw-r--r--*root*root"},
-        {"drwxr-xr-x   2 ftp ftp 4096 Jan  1  2024 my folder", "d*my folder*4096*Jan 1 2024**drwxr-xr-x*ftp*ftp"},
-        {"lrwxrwxrwx 1 u g 7 Mar 3 10:00 latest -> v2/a.mp3", "*latest*7*Mar 3 10:00*v2/a.mp3*lrwxrwxrwx*u*g"},
+        {"drwxr-xr-x   2 ftp ftp 4096 Jan  1  2024 my folder",
+         "d*my folder*4096*Jan 1 2024**drwxr-xr-x*ftp*ftp"},
+        {"lrwxrwxrwx 1 u g 7 Mar 3 10:00 latest -> v2/a.mp3",
+         "*latest*7*Mar 3 10:00*v2/a.mp3*lrwxrwxrwx*u*g"},
         {"-rw-r--r-- 1 owner 120 Feb 2 2020 nogroup.txt", "*nogroup.txt*120*Feb 2 2020**-rw-r--r--*owner*"},
         {"01-02-24  10:00AM       <DIR>          Music", "d*Music*0*01-02-24 10:00AM****"},
         {"01-02-24  10:00AM              12345 a.mp3", "*a.mp3*12345*01-02-24 10:00AM****"},

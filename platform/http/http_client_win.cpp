@@ -22,11 +22,15 @@ bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-}  // namespace
+} // namespace
 
-THttpCli::THttpCli() : sock_(INVALID_SOCKET) { EnsureWinsock(); }
+THttpCli::THttpCli() : sock_(INVALID_SOCKET) {
+    EnsureWinsock();
+}
 
-THttpCli::~THttpCli() { CloseSocket(); }
+THttpCli::~THttpCli() {
+    CloseSocket();
+}
 
 void THttpCli::SetState(THttpState s) {
     state_ = s;
@@ -57,8 +61,12 @@ void THttpCli::Fail(int code, const std::string& what) {
     throw THttpException(code, false, what);
 }
 
-void THttpCli::Get() { Request("GET"); }
-void THttpCli::Head() { Request("HEAD"); }
+void THttpCli::Get() {
+    Request("GET");
+}
+void THttpCli::Head() {
+    Request("HEAD");
+}
 
 void THttpCli::Request(const std::string& method) {
     // An Abort that came before the request started still ends it: one client
@@ -79,7 +87,7 @@ void THttpCli::Request(const std::string& method) {
         credPass = first->password;
     }
     int redirects = 0;
-    std::vector<char> buf;  // one receive buffer for every hop of the request
+    std::vector<char> buf; // one receive buffer for every hop of the request
     for (;;) {
         auto url = ParseHttpUrl(current);
         if (!url) Fail(WSAHOST_NOT_FOUND, "bad URL");
@@ -109,7 +117,8 @@ void THttpCli::Request(const std::string& method) {
             sock_ = s;
         }
         int rcvbuf = ReceiveBufferBytes;
-        if (rcvbuf > 0) setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&rcvbuf), sizeof rcvbuf);
+        if (rcvbuf > 0)
+            setsockopt(s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&rcvbuf), sizeof rcvbuf);
         // Connect without blocking so that an abort or the time-out ends it.
         u_long nb = 1;
         ioctlsocket(s, FIONBIO, &nb);
@@ -249,7 +258,7 @@ void THttpCli::Request(const std::string& method) {
             if (used < have) ok = deliver(buf.data() + used, have - used);
             while (ok && !bodyDone() && !aborted_) {
                 int n = recv(s, buf.data(), static_cast<int>(buf.size()), 0);
-                if (n <= 0) break;  // closed or dropped: the caller sees a short body
+                if (n <= 0) break; // closed or dropped: the caller sees a short body
                 ok = deliver(buf.data(), static_cast<size_t>(n));
             }
             bodyComplete_ = ok && (bodyDone() || (!head_.chunked && head_.contentLength < 0 && !aborted_));
@@ -260,9 +269,10 @@ void THttpCli::Request(const std::string& method) {
         if (aborted_) Fail(0, "aborted");
         if (OnDocEnd) OnDocEnd();
         SetState(THttpState::httpReady);
-        if (head_.status >= 400) throw THttpException(head_.status, false, "HTTP " + std::to_string(head_.status));
+        if (head_.status >= 400)
+            throw THttpException(head_.status, false, "HTTP " + std::to_string(head_.status));
         return;
     }
 }
 
-}  // namespace zul::http
+} // namespace zul::http

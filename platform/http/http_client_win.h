@@ -15,14 +15,21 @@
 
 namespace zul::http {
 
-enum class THttpState { httpReady, httpDnsLookup, httpDnsLookupDone, httpConnected, httpWaitingHeader,
-                        httpWaitingBody, httpAborting };
+enum class THttpState {
+    httpReady,
+    httpDnsLookup,
+    httpDnsLookupDone,
+    httpConnected,
+    httpWaitingHeader,
+    httpWaitingBody,
+    httpAborting
+};
 
 // Raised by Get for an answer of status 400 or more (StatusCode is the status)
 // and for connection failures (StatusCode is the socket error); an aborted
 // request raises with status 404 and Aborted set.
 class THttpException : public std::runtime_error {
-public:
+  public:
     THttpException(int code, bool aborted, const std::string& what)
         : std::runtime_error(what), StatusCode(code), Aborted(aborted) {}
     int StatusCode;
@@ -30,22 +37,22 @@ public:
 };
 
 class THttpCli {
-public:
+  public:
     THttpCli();
     ~THttpCli();
     THttpCli(const THttpCli&) = delete;
     THttpCli& operator=(const THttpCli&) = delete;
 
     // Settings.
-    std::string Proxy;       // empty: direct
-    std::string ProxyPort;   // decimal text
+    std::string Proxy;     // empty: direct
+    std::string ProxyPort; // decimal text
     std::string ProxyUsername, ProxyPassword;
     std::string Agent;
     bool NoCache = true;
     std::int64_t ModifiedSince = 0;
     bool MultiThreaded = true;
     std::string URL;
-    std::string ContentRangeBegin;  // "Range: bytes=<n>-" when not empty
+    std::string ContentRangeBegin; // "Range: bytes=<n>-" when not empty
     std::string Username, Password;
     int TimeOutMs = 90000;
     int MaxRedirects = 10;
@@ -80,7 +87,7 @@ public:
     [[nodiscard]] THttpState State() const { return state_; }
     [[nodiscard]] bool BodyComplete() const { return bodyComplete_; }
 
-private:
+  private:
     void Request(const std::string& method);
     void SetState(THttpState s);
     void CloseSocket();
@@ -88,7 +95,7 @@ private:
 
     std::atomic<bool> aborted_{false};
     std::mutex sockMutex_;
-    std::uintptr_t sock_;  // SOCKET
+    std::uintptr_t sock_; // SOCKET
     ResponseHead head_;
     std::int64_t rcvdCount_ = 0;
     std::string location_;
@@ -96,4 +103,4 @@ private:
     bool bodyComplete_ = false;
 };
 
-}  // namespace zul::http
+} // namespace zul::http

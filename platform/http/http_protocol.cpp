@@ -8,13 +8,16 @@ namespace {
 
 std::string Lower(std::string_view s) {
     std::string r(s);
-    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : r)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return r;
 }
 
 std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
     return s;
 }
 
@@ -24,16 +27,21 @@ bool HasCtl(std::string_view s) {
     return false;
 }
 
-}  // namespace
+} // namespace
 
-std::string HttpUrl::Origin() const { return "http://" + Lower(host) + ":" + std::to_string(port); }
+std::string HttpUrl::Origin() const {
+    return "http://" + Lower(host) + ":" + std::to_string(port);
+}
 
 std::optional<HttpUrl> ParseHttpUrl(const std::string& url) {
     std::string low = Lower(url.substr(0, 7));
     size_t start;
-    if (low.rfind("http://", 0) == 0) start = 7;
-    else if (low.rfind("mms://", 0) == 0) start = 6;
-    else return std::nullopt;
+    if (low.rfind("http://", 0) == 0)
+        start = 7;
+    else if (low.rfind("mms://", 0) == 0)
+        start = 6;
+    else
+        return std::nullopt;
     HttpUrl u;
     size_t slash = url.find_first_of("/?", start);
     std::string hostPart = url.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
@@ -79,8 +87,8 @@ std::string Base64(std::string_view in) {
     std::string out;
     size_t i = 0;
     for (; i + 2 < in.size(); i += 3) {
-        unsigned v = (static_cast<unsigned char>(in[i]) << 16) | (static_cast<unsigned char>(in[i + 1]) << 8) |
-                     static_cast<unsigned char>(in[i + 2]);
+        unsigned v = (static_cast<unsigned char>(in[i]) << 16) |
+                     (static_cast<unsigned char>(in[i + 1]) << 8) | static_cast<unsigned char>(in[i + 2]);
         out += t[v >> 18];
         out += t[(v >> 12) & 63];
         out += t[(v >> 6) & 63];
@@ -110,7 +118,8 @@ std::string BuildRequest(const RequestSpec& s) {
     r += "Accept: */*\r\n";
     if (s.noCache) r += "Pragma: no-cache\r\nCache-Control: no-cache\r\n";
     if (!s.rangeBegin.empty()) r += "Range: bytes=" + s.rangeBegin + "-\r\n";
-    if (!s.authUser.empty()) r += "Authorization: Basic " + Base64(s.authUser + ":" + s.authPassword) + "\r\n";
+    if (!s.authUser.empty())
+        r += "Authorization: Basic " + Base64(s.authUser + ":" + s.authPassword) + "\r\n";
     if (s.viaProxy && !s.proxyUser.empty())
         r += "Proxy-Authorization: Basic " + Base64(s.proxyUser + ":" + s.proxyPassword) + "\r\n";
     r += "Connection: close\r\n\r\n";
@@ -138,7 +147,8 @@ size_t HeadParser::Feed(const char* data, size_t n) {
             return used;
         }
         size_t len = buf_.size();
-        if (c == '\n' && ((len >= 2 && buf_[len - 2] == '\n') || (len >= 3 && buf_.compare(len - 3, 3, "\n\r\n") == 0))) {
+        if (c == '\n' &&
+            ((len >= 2 && buf_[len - 2] == '\n') || (len >= 3 && buf_.compare(len - 3, 3, "\n\r\n") == 0))) {
             Finish();
             return used;
         }
@@ -204,9 +214,10 @@ bool ChunkedDecoder::Feed(const char* data, size_t n, std::string& out) {
         case State::Size:
             if (std::isxdigit(static_cast<unsigned char>(c))) {
                 if (left_ > (UINT64_MAX >> 8)) return false;
-                left_ = left_ * 16 + static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
-                                                                ? c - '0'
-                                                                : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+                left_ = left_ * 16 +
+                        static_cast<unsigned>(std::isdigit(static_cast<unsigned char>(c))
+                                                  ? c - '0'
+                                                  : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
                 sawDigit_ = true;
             } else if (c == ';' || c == ' ' || c == '\t') {
                 if (!sawDigit_) return false;
@@ -275,4 +286,4 @@ bool ChunkedDecoder::Feed(const char* data, size_t n, std::string& out) {
     return true;
 }
 
-}  // namespace zul::http
+} // namespace zul::http

@@ -14,7 +14,7 @@ namespace zul::http {
 struct HttpUrl {
     std::string host;
     int port = 80;
-    std::string path = "/";  // with the query
+    std::string path = "/"; // with the query
     std::string user, password;
     // scheme + host + port: credentials are sent only to the origin they were given for.
     [[nodiscard]] std::string Origin() const;
@@ -31,11 +31,11 @@ struct HttpUrl {
 struct RequestSpec {
     std::string method = "GET";
     HttpUrl url;
-    bool viaProxy = false;  // absolute-form target
+    bool viaProxy = false; // absolute-form target
     std::string agent;
     bool noCache = true;
-    std::string rangeBegin;  // "Range: bytes=<n>-" when not empty
-    std::string authUser, authPassword;  // sent when authUser is not empty
+    std::string rangeBegin;             // "Range: bytes=<n>-" when not empty
+    std::string authUser, authPassword; // sent when authUser is not empty
     std::string proxyUser, proxyPassword;
 };
 
@@ -44,7 +44,7 @@ struct RequestSpec {
 struct ResponseHead {
     int status = 0;
     std::string reason;
-    std::vector<std::string> lines;  // raw header lines, without the status line
+    std::vector<std::string> lines; // raw header lines, without the status line
     std::int64_t contentLength = -1;
     bool chunked = false;
     bool connectionClose = false;
@@ -58,14 +58,14 @@ struct ResponseHead {
 // consumed; Done() tells when the head is complete; Failed() on a malformed
 // head or one larger than the limit.
 class HeadParser {
-public:
+  public:
     static constexpr size_t kMaxHead = 64 * 1024;
     size_t Feed(const char* data, size_t n);
     [[nodiscard]] bool Done() const { return done_; }
     [[nodiscard]] bool Failed() const { return failed_; }
     [[nodiscard]] const ResponseHead& Head() const { return head_; }
 
-private:
+  private:
     void Finish();
     std::string buf_;
     bool done_ = false, failed_ = false;
@@ -74,12 +74,12 @@ private:
 
 // Decodes a chunked body: Feed hands out the payload pieces in order.
 class ChunkedDecoder {
-public:
+  public:
     // Appends decoded payload of the input to out; returns false on a malformed stream.
     [[nodiscard]] bool Feed(const char* data, size_t n, std::string& out);
     [[nodiscard]] bool Done() const { return state_ == State::Done; }
 
-private:
+  private:
     enum class State { Size, SizeLineEnd, Data, DataCr, DataLf, Trailer, Done };
     State state_ = State::Size;
     std::uint64_t left_ = 0;
@@ -87,4 +87,4 @@ private:
     bool sawDigit_ = false;
 };
 
-}  // namespace zul::http
+} // namespace zul::http

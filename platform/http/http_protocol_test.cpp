@@ -15,7 +15,8 @@ TEST(HttpProtocol, UrlSplitting) {
     EXPECT_EQ(u->Origin(), "http://example.org:8080");
     EXPECT_EQ(ParseHttpUrl("http://h")->path, "/");
     EXPECT_EQ(ParseHttpUrl("http://h?x")->path, "/?x");
-    for (const char* bad : {"ftp://h/x", "http://", "http://h:99999/", "http://h:x/", "http://h/a\r\nX: y", "zul://h/"})
+    for (const char* bad :
+         {"ftp://h/x", "http://", "http://h:99999/", "http://h:x/", "http://h/a\r\nX: y", "zul://h/"})
         EXPECT_FALSE(ParseHttpUrl(bad)) << bad;
 }
 
@@ -52,7 +53,8 @@ TEST(HttpProtocol, HeadParserFedByteByByte) {
         "Location: /next\r\n\r\nBODY";
     HeadParser p;
     size_t used = 0;
-    for (size_t i = 0; i < head.size() && !p.Done(); ++i) used += p.Feed(&head[i], 1);
+    for (size_t i = 0; i < head.size() && !p.Done(); ++i)
+        used += p.Feed(&head[i], 1);
     ASSERT_TRUE(p.Done());
     EXPECT_FALSE(p.Failed());
     EXPECT_EQ(head.substr(used), "BODY");
@@ -62,7 +64,8 @@ TEST(HttpProtocol, HeadParserFedByteByByte) {
     EXPECT_EQ(p.Head().location, "/next");
     EXPECT_EQ(p.Head().lines.size(), 3u);
 
-    for (const char* bad : {"garbage\r\n\r\n", "HTTP/1.1 abc OK\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n"}) {
+    for (const char* bad :
+         {"garbage\r\n\r\n", "HTTP/1.1 abc OK\r\n\r\n", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\n"}) {
         HeadParser b;
         b.Feed(bad, strlen(bad));
         EXPECT_TRUE(b.Failed()) << bad;

@@ -9,7 +9,7 @@ namespace zul::pic {
 namespace {
 // A picture larger than this is refused rather than allocated (about 1 GB of 24-bit pixels).
 constexpr std::int64_t kMaxPixels = std::int64_t(1) << 28;
-}
+} // namespace
 
 std::size_t Bitmap::StrideFor(std::int32_t width, PixelFormat fmt) {
     std::size_t bpp = fmt == PixelFormat::Bgr24 ? 3 : 1;
@@ -65,7 +65,8 @@ void Bitmap::SetPixelFormat(PixelFormat fmt) {
             const std::uint8_t* s = Row(y);
             std::uint8_t* d = out.Row(y);
             for (std::int32_t x = 0; x < width_; ++x)
-                d[x] = std::uint8_t((s[3 * x] >> 6) | ((s[3 * x + 1] >> 5) << 2) | ((s[3 * x + 2] >> 5) << 5));
+                d[x] =
+                    std::uint8_t((s[3 * x] >> 6) | ((s[3 * x + 1] >> 5) << 2) | ((s[3 * x + 2] >> 5) << 5));
         }
     }
     *this = std::move(out);
@@ -80,7 +81,7 @@ Rgb Bitmap::Pixel(std::int32_t x, std::int32_t y) const {
 void Bitmap::SetPixel(std::int32_t x, std::int32_t y, Rgb c) {
     std::uint8_t* r = Row(y);
     if (format_ == PixelFormat::Indexed8) {
-        r[x] = c.b;  // an indexed bitmap takes the index in the first byte
+        r[x] = c.b; // an indexed bitmap takes the index in the first byte
         return;
     }
     r[3 * x] = c.b;
@@ -99,15 +100,32 @@ bool Bitmap::operator==(const Bitmap& o) const {
 void CopyRect(const Bitmap& src, std::int32_t sx, std::int32_t sy, std::int32_t w, std::int32_t h,
               Bitmap& dst, std::int32_t dx, std::int32_t dy) {
     // Clip against the source and the destination.
-    if (sx < 0) { w += sx; dx -= sx; sx = 0; }
-    if (sy < 0) { h += sy; dy -= sy; sy = 0; }
-    if (dx < 0) { w += dx; sx -= dx; dx = 0; }
-    if (dy < 0) { h += dy; sy -= dy; dy = 0; }
+    if (sx < 0) {
+        w += sx;
+        dx -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        h += sy;
+        dy -= sy;
+        sy = 0;
+    }
+    if (dx < 0) {
+        w += dx;
+        sx -= dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        h += dy;
+        sy -= dy;
+        dy = 0;
+    }
     w = std::min({w, src.Width() - sx, dst.Width() - dx});
     h = std::min({h, src.Height() - sy, dst.Height() - dy});
     if (w <= 0 || h <= 0) return;
     for (std::int32_t y = 0; y < h; ++y)
-        std::memcpy(dst.Row(dy + y) + 3 * std::size_t(dx), src.Row(sy + y) + 3 * std::size_t(sx), 3 * std::size_t(w));
+        std::memcpy(dst.Row(dy + y) + 3 * std::size_t(dx), src.Row(sy + y) + 3 * std::size_t(sx),
+                    3 * std::size_t(w));
 }
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -32,7 +32,7 @@ struct Rgb {
 };
 
 class Bitmap {
-public:
+  public:
     Bitmap() = default;
     Bitmap(std::int32_t width, std::int32_t height, PixelFormat fmt = PixelFormat::Bgr24);
 
@@ -45,7 +45,9 @@ public:
 
     // Row y (0 = top); callers keep y in 0..Height()-1.
     [[nodiscard]] std::uint8_t* Row(std::int32_t y) { return data_.data() + std::size_t(y) * stride_; }
-    [[nodiscard]] const std::uint8_t* Row(std::int32_t y) const { return data_.data() + std::size_t(y) * stride_; }
+    [[nodiscard]] const std::uint8_t* Row(std::int32_t y) const {
+        return data_.data() + std::size_t(y) * stride_;
+    }
     [[nodiscard]] std::uint8_t* Bits() { return data_.data(); }
     [[nodiscard]] const std::uint8_t* Bits() const { return data_.data(); }
     [[nodiscard]] std::size_t ByteSize() const { return data_.size(); }
@@ -53,7 +55,7 @@ public:
     // Palette of an indexed bitmap (256 entries; unused ones black).
     std::array<Rgb, 256>& Palette() { return palette_; }
     const std::array<Rgb, 256>& Palette() const { return palette_; }
-    std::uint16_t paletteUsed = 0;  // entries a writer stores; 0 means all 256
+    std::uint16_t paletteUsed = 0; // entries a writer stores; 0 means all 256
 
     // New size; pixels that stay inside both sizes keep their value, new ones are 0.
     void SetSize(std::int32_t width, std::int32_t height);
@@ -67,7 +69,7 @@ public:
     }
     bool operator==(const Bitmap& o) const;
 
-private:
+  private:
     std::int32_t width_ = 0, height_ = 0;
     PixelFormat format_ = PixelFormat::Bgr24;
     std::size_t stride_ = 0;
@@ -80,4 +82,4 @@ private:
 void CopyRect(const Bitmap& src, std::int32_t sx, std::int32_t sy, std::int32_t w, std::int32_t h,
               Bitmap& dst, std::int32_t dx, std::int32_t dy);
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -7,10 +7,15 @@ namespace zul::pic {
 
 namespace {
 
-std::uint32_t U32(const std::uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
+std::uint32_t U32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24);
+}
+std::uint16_t U16(const std::uint8_t* p) {
+    return std::uint16_t(p[0] | (p[1] << 8));
+}
 void Put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
-    for (int i = 0; i < 4; ++i) v.push_back(std::uint8_t(x >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        v.push_back(std::uint8_t(x >> (8 * i)));
 }
 void Put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
     v.push_back(std::uint8_t(x));
@@ -27,13 +32,14 @@ BmpResult Fail(const char* why) {
 std::uint8_t Channel(std::uint32_t px, std::uint32_t mask) {
     if (!mask) return 0;
     int shift = 0;
-    while (!((mask >> shift) & 1)) ++shift;
+    while (!((mask >> shift) & 1))
+        ++shift;
     std::uint32_t m = mask >> shift;
     std::uint32_t v = (px & mask) >> shift;
     return std::uint8_t(std::uint64_t(v) * 255 / m);
 }
 
-}  // namespace
+} // namespace
 
 BmpResult ReadBmp(std::span<const std::uint8_t> data) {
     const std::size_t n = data.size();
@@ -64,29 +70,37 @@ BmpResult ReadBmp(std::span<const std::uint8_t> data) {
     bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0) return Fail("empty or negative size");
-    if (width > 65535 || height > 65535 || width * height > (std::int64_t(1) << 28)) return Fail("size too large");
+    if (width > 65535 || height > 65535 || width * height > (std::int64_t(1) << 28))
+        return Fail("size too large");
 
     std::uint32_t masks[3] = {0, 0, 0};
     if (compression == 3 /*BI_BITFIELDS*/) {
         if (bitCount != 16 && bitCount != 32) return Fail("bit fields need 16 or 32 bits");
         // The masks follow a 40-byte header; later headers hold them inside.
         if (14 + 40 + 12 > n) return Fail("bit-field masks past the end of the data");
-        for (int i = 0; i < 3; ++i) masks[i] = U32(p + 14 + 40 + 4 * i);  // red, green, blue
+        for (int i = 0; i < 3; ++i)
+            masks[i] = U32(p + 14 + 40 + 4 * i); // red, green, blue
     } else if (compression != 0) {
         return Fail("compressed bitmaps are not supported");
     } else if (bitCount == 16) {
-        masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
+        masks[0] = 0x7C00;
+        masks[1] = 0x03E0;
+        masks[2] = 0x001F;
     } else if (bitCount == 32) {
-        masks[0] = 0xFF0000; masks[1] = 0xFF00; masks[2] = 0xFF;
+        masks[0] = 0xFF0000;
+        masks[1] = 0xFF00;
+        masks[2] = 0xFF;
     }
 
     bool indexed = bitCount == 1 || bitCount == 4 || bitCount == 8;
     if (!indexed && bitCount != 16 && bitCount != 24 && bitCount != 32) return Fail("unsupported bit count");
 
     std::size_t rowBytes = ((std::size_t(width) * bitCount + 31) / 32) * 4;
-    if (offBits > n || rowBytes * std::size_t(height) > n - offBits) return Fail("pixel data past the end of the data");
+    if (offBits > n || rowBytes * std::size_t(height) > n - offBits)
+        return Fail("pixel data past the end of the data");
 
-    Bitmap bmp(std::int32_t(width), std::int32_t(height), indexed ? PixelFormat::Indexed8 : PixelFormat::Bgr24);
+    Bitmap bmp(std::int32_t(width), std::int32_t(height),
+               indexed ? PixelFormat::Indexed8 : PixelFormat::Bgr24);
     if (indexed) {
         std::size_t maxColors = std::size_t(1) << bitCount;
         std::size_t colors = clrUsed ? clrUsed : maxColors;
@@ -100,31 +114,38 @@ BmpResult ReadBmp(std::span<const std::uint8_t> data) {
         bmp.paletteUsed = std::uint16_t(colors == 256 ? 0 : colors);
     }
 
-
     for (std::int64_t row = 0; row < height; ++row) {
         const std::uint8_t* s = p + offBits + std::size_t(row) * rowBytes;
         std::int32_t y = std::int32_t(topDown ? row : height - 1 - row);
         std::uint8_t* d = bmp.Row(y);
         for (std::int64_t x = 0; x < width; ++x) {
             switch (bitCount) {
-                case 1: d[x] = (s[x >> 3] >> (7 - (x & 7))) & 1; break;
-                case 4: d[x] = (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15; break;
-                case 8: d[x] = s[x]; break;
-                case 24: std::memcpy(d + 3 * x, s + 3 * x, 3); break;
-                case 16: {
-                    std::uint32_t px = U16(s + 2 * x);
-                    d[3 * x] = Channel(px, masks[2]);
-                    d[3 * x + 1] = Channel(px, masks[1]);
-                    d[3 * x + 2] = Channel(px, masks[0]);
-                    break;
-                }
-                case 32: {
-                    std::uint32_t px = U32(s + 4 * x);
-                    d[3 * x] = Channel(px, masks[2]);
-                    d[3 * x + 1] = Channel(px, masks[1]);
-                    d[3 * x + 2] = Channel(px, masks[0]);
-                    break;
-                }
+            case 1:
+                d[x] = (s[x >> 3] >> (7 - (x & 7))) & 1;
+                break;
+            case 4:
+                d[x] = (s[x >> 1] >> ((x & 1) ? 0 : 4)) & 15;
+                break;
+            case 8:
+                d[x] = s[x];
+                break;
+            case 24:
+                std::memcpy(d + 3 * x, s + 3 * x, 3);
+                break;
+            case 16: {
+                std::uint32_t px = U16(s + 2 * x);
+                d[3 * x] = Channel(px, masks[2]);
+                d[3 * x + 1] = Channel(px, masks[1]);
+                d[3 * x + 2] = Channel(px, masks[0]);
+                break;
+            }
+            case 32: {
+                std::uint32_t px = U32(s + 4 * x);
+                d[3 * x] = Channel(px, masks[2]);
+                d[3 * x + 1] = Channel(px, masks[1]);
+                d[3 * x + 2] = Channel(px, masks[0]);
+                break;
+            }
             }
         }
     }
@@ -155,7 +176,7 @@ std::vector<std::uint8_t> WriteBmp(const Bitmap& bmp) {
     Put32(v, std::uint32_t(bmp.Height()));
     Put16(v, 1);
     Put16(v, indexed ? 8 : 24);
-    Put32(v, 0);  // BI_RGB
+    Put32(v, 0); // BI_RGB
     Put32(v, imageSize);
     Put32(v, 0);
     Put32(v, 0);
@@ -175,4 +196,4 @@ std::vector<std::uint8_t> WriteBmp(const Bitmap& bmp) {
     return v;
 }
 
-}  // namespace zul::pic
+} // namespace zul::pic

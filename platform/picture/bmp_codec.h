@@ -14,8 +14,8 @@ namespace zul::pic {
 
 struct BmpResult {
     std::optional<Bitmap> bitmap;
-    std::string error;  // why the data was refused; empty on success
-    std::size_t bytesUsed = 0;  // length of the file as its header gives it
+    std::string error;         // why the data was refused; empty on success
+    std::size_t bytesUsed = 0; // length of the file as its header gives it
 };
 
 // Reads a BMP file held in data. 1/4/8-bit files become indexed bitmaps with
@@ -26,4 +26,4 @@ struct BmpResult {
 // indexed bitmaps, bottom-up rows).
 [[nodiscard]] std::vector<std::uint8_t> WriteBmp(const Bitmap& bmp);
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -37,12 +37,14 @@ constexpr std::int64_t kMaxScreenPixels = std::int64_t(1) << 22;
 
 void Fill(Bitmap& b, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h, Rgb c) {
     for (std::int32_t y = std::max(y0, 0); y < std::min(y0 + h, b.Height()); ++y)
-        for (std::int32_t x = std::max(x0, 0); x < std::min(x0 + w, b.Width()); ++x) b.SetPixel(x, y, c);
+        for (std::int32_t x = std::max(x0, 0); x < std::min(x0 + w, b.Width()); ++x)
+            b.SetPixel(x, y, c);
 }
 
-}  // namespace
+} // namespace
 
-std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::string* error, std::size_t maxFrames) {
+std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::string* error,
+                                      std::size_t maxFrames) {
     auto fail = [&](const char* why) -> std::optional<GifAnimation> {
         if (error) *error = why;
         return std::nullopt;
@@ -58,7 +60,7 @@ std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::s
     if (anim.width <= 0 || anim.height <= 0 || std::int64_t(anim.width) * anim.height > kMaxScreenPixels)
         return fail("bad GIF screen size");
 
-    Bitmap canvas;  // made at the first frame, so a header alone allocates nothing
+    Bitmap canvas; // made at the first frame, so a header alone allocates nothing
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     bool haveGcb = false;
@@ -112,7 +114,7 @@ std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::s
                 std::int32_t x = d.Left + i;
                 if (x < 0 || x >= canvas.Width()) continue;
                 int idx = line[std::size_t(i)];
-                if (idx == transparent || idx >= cmap->ColorCount) continue;  // unknown indexes show through
+                if (idx == transparent || idx >= cmap->ColorCount) continue; // unknown indexes show through
                 const GifColorType& c = cmap->Colors[idx];
                 canvas.SetPixel(x, y, Rgb{c.Blue, c.Green, c.Red});
             }
@@ -121,18 +123,22 @@ std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::s
             static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
             for (int pass = 0; pass < 4; ++pass)
                 for (std::int32_t y = start[pass]; y < d.Height; y += step[pass]) {
-                    if (DGifGetLine(gif.get(), line.data(), d.Width) == GIF_ERROR) return fail("damaged GIF pixels");
+                    if (DGifGetLine(gif.get(), line.data(), d.Width) == GIF_ERROR)
+                        return fail("damaged GIF pixels");
                     putLine(d.Top + y);
                 }
         } else {
             for (std::int32_t y = 0; y < d.Height; ++y) {
-                if (DGifGetLine(gif.get(), line.data(), d.Width) == GIF_ERROR) return fail("damaged GIF pixels");
+                if (DGifGetLine(gif.get(), line.data(), d.Width) == GIF_ERROR)
+                    return fail("damaged GIF pixels");
                 putLine(d.Top + y);
             }
         }
         anim.frames.push_back(GifFrame{canvas, haveGcb ? gcb.DelayTime * 10 : 0});
-        if (disposal == DISPOSE_BACKGROUND) Fill(canvas, d.Left, d.Top, d.Width, d.Height, kWhite);
-        else if (disposal == DISPOSE_PREVIOUS) canvas = std::move(before);
+        if (disposal == DISPOSE_BACKGROUND)
+            Fill(canvas, d.Left, d.Top, d.Width, d.Height, kWhite);
+        else if (disposal == DISPOSE_PREVIOUS)
+            canvas = std::move(before);
         haveGcb = false;
         gcb = GraphicsControlBlock{};
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
@@ -141,4 +147,4 @@ std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::s
     return anim;
 }
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -36,8 +36,8 @@ void EmitMessage(j_common_ptr cinfo, int level) {
     if (level < 0) ErrorExit(cinfo);
 }
 
-bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorMgr& err, std::span<const std::uint8_t> data, std::optional<Bitmap>& out,
-                std::uint8_t*& rowBuf) {
+bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorMgr& err, std::span<const std::uint8_t> data,
+                std::optional<Bitmap>& out, std::uint8_t*& rowBuf) {
     if (setjmp(err.jump)) return false;
     jpeg_create_decompress(&cinfo);
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
@@ -51,7 +51,8 @@ bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorMgr& err, std::span<const st
     cinfo.out_color_space = cmyk ? JCS_CMYK : (cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB);
     jpeg_start_decompress(&cinfo);
     out.emplace(std::int32_t(cinfo.output_width), std::int32_t(cinfo.output_height));
-    rowBuf = static_cast<std::uint8_t*>(std::malloc(std::size_t(cinfo.output_width) * cinfo.output_components));
+    rowBuf =
+        static_cast<std::uint8_t*>(std::malloc(std::size_t(cinfo.output_width) * cinfo.output_components));
     if (!rowBuf) return false;
     while (cinfo.output_scanline < cinfo.output_height) {
         JSAMPROW rows[1] = {rowBuf};
@@ -66,7 +67,7 @@ bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorMgr& err, std::span<const st
                 d[3 * x] = s[2];
                 d[3 * x + 1] = s[1];
                 d[3 * x + 2] = s[0];
-            } else {  // Adobe CMYK is stored inverted
+            } else { // Adobe CMYK is stored inverted
                 unsigned k = s[3];
                 d[3 * x] = std::uint8_t(s[2] * k / 255);
                 d[3 * x + 1] = std::uint8_t(s[1] * k / 255);
@@ -78,8 +79,8 @@ bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorMgr& err, std::span<const st
     return true;
 }
 
-bool EncodeInto(jpeg_compress_struct& cinfo, ErrorMgr& err, const Bitmap& bmp, int quality, unsigned char*& mem,
-                unsigned long& memSize, std::uint8_t* rowBuf) {
+bool EncodeInto(jpeg_compress_struct& cinfo, ErrorMgr& err, const Bitmap& bmp, int quality,
+                unsigned char*& mem, unsigned long& memSize, std::uint8_t* rowBuf) {
     if (setjmp(err.jump)) return false;
     jpeg_create_compress(&cinfo);
     jpeg_mem_dest(&cinfo, &mem, &memSize);
@@ -105,7 +106,7 @@ bool EncodeInto(jpeg_compress_struct& cinfo, ErrorMgr& err, const Bitmap& bmp, i
     return true;
 }
 
-}  // namespace
+} // namespace
 
 std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> data, std::string* error) {
     if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) {
@@ -148,13 +149,16 @@ std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Bitmap& bmp, int quali
     unsigned char* mem = nullptr;
     unsigned long memSize = 0;
     std::vector<std::uint8_t> row(std::size_t(bmp.Width()) * 3);
-    bool ok = EncodeInto(cinfo, err, bmp, quality < 1 ? 1 : (quality > 100 ? 100 : quality), mem, memSize, row.data());
+    bool ok = EncodeInto(cinfo, err, bmp, quality < 1 ? 1 : (quality > 100 ? 100 : quality), mem, memSize,
+                         row.data());
     jpeg_destroy_compress(&cinfo);
     std::optional<std::vector<std::uint8_t>> result;
-    if (ok && mem) result.emplace(mem, mem + memSize);
-    else if (error) *error = err.message[0] ? err.message : "cannot encode JPEG";
+    if (ok && mem)
+        result.emplace(mem, mem + memSize);
+    else if (error)
+        *error = err.message[0] ? err.message : "cannot encode JPEG";
     std::free(mem);
     return result;
 }
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -13,10 +13,11 @@ namespace zul::pic {
 
 // Decodes a baseline or progressive JPEG (grey, RGB or CMYK/YCCK) into a 24-bit
 // bitmap; on failure returns nothing and sets error when given.
-[[nodiscard]] std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> data, std::string* error = nullptr);
+[[nodiscard]] std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> data,
+                                               std::string* error = nullptr);
 
 // Encodes a bitmap (indexed ones through their palette) at the given quality (1..100).
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> EncodeJpeg(const Bitmap& bmp, int quality = 90,
                                                                   std::string* error = nullptr);
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -13,7 +13,7 @@ namespace {
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
-}  // namespace
+} // namespace
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path, std::size_t maxBytes) {
     std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
@@ -101,4 +101,4 @@ std::vector<std::uint8_t> TPicture::SaveToBmpBytes() const {
     return WriteBmp(bitmap_);
 }
 
-}  // namespace zul::pic
+} // namespace zul::pic

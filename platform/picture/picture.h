@@ -18,12 +18,12 @@ namespace zul::pic {
 enum class GraphicKind : std::uint8_t { None, Bitmap, Jpeg, Gif };
 
 // Reads a whole file; nothing when it cannot be read or is larger than maxBytes.
-[[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::string& path,
-                                                                     std::size_t maxBytes = std::size_t(256) << 20);
+[[nodiscard]] std::optional<std::vector<std::uint8_t>>
+ReadWholeFile(const std::string& path, std::size_t maxBytes = std::size_t(256) << 20);
 [[nodiscard]] bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes);
 
 class TPicture {
-public:
+  public:
     [[nodiscard]] GraphicKind Kind() const { return kind_; }
     [[nodiscard]] bool HasGraphic() const { return kind_ != GraphicKind::None; }
     [[nodiscard]] std::int32_t Width() const { return bitmap_.Width(); }
@@ -47,10 +47,10 @@ public:
     // Frames of an animated GIF (empty for other kinds).
     [[nodiscard]] const std::vector<GifFrame>& Frames() const { return frames_; }
 
-private:
+  private:
     GraphicKind kind_ = GraphicKind::None;
     Bitmap bitmap_;
     std::vector<GifFrame> frames_;
 };
 
-}  // namespace zul::pic
+} // namespace zul::pic

@@ -16,16 +16,18 @@ Bitmap Gradient(int w, int h) {
     Bitmap b(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, Rgb{std::uint8_t(x * 255 / std::max(w - 1, 1)), std::uint8_t(y * 255 / std::max(h - 1, 1)),
-                                 std::uint8_t((x + y) * 3)});
+            b.SetPixel(x, y,
+                       Rgb{std::uint8_t(x * 255 / std::max(w - 1, 1)),
+                           std::uint8_t(y * 255 / std::max(h - 1, 1)), std::uint8_t((x + y) * 3)});
     return b;
 }
 
 void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
-    for (int i = 0; i < 4; ++i) v[at + i] = std::uint8_t(x >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        v[at + i] = std::uint8_t(x >> (8 * i));
 }
 
-}  // namespace
+} // namespace
 
 TEST(Bmp, WritesAndReadsBackEveryWidthPadding) {
     for (int w : {1, 2, 3, 4, 5, 17}) {
@@ -42,8 +44,10 @@ TEST(Bmp, WritesAndReadsBackEveryWidthPadding) {
 TEST(Bmp, IndexedKeepsIndexesAndPalette) {
     Bitmap b(5, 2, PixelFormat::Indexed8);
     b.paletteUsed = 16;
-    for (int i = 0; i < 16; ++i) b.Palette()[i] = Rgb{std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(3 * i)};
-    for (int x = 0; x < 5; ++x) b.Row(0)[x] = std::uint8_t(x), b.Row(1)[x] = std::uint8_t(15 - x);
+    for (int i = 0; i < 16; ++i)
+        b.Palette()[i] = Rgb{std::uint8_t(i), std::uint8_t(2 * i), std::uint8_t(3 * i)};
+    for (int x = 0; x < 5; ++x)
+        b.Row(0)[x] = std::uint8_t(x), b.Row(1)[x] = std::uint8_t(15 - x);
     auto r = ReadBmp(WriteBmp(b));
     ASSERT_TRUE(r.bitmap) << r.error;
     EXPECT_EQ(r.bitmap->Format(), PixelFormat::Indexed8);
@@ -62,9 +66,9 @@ TEST(Bmp, ReadsTopDownAndLowBitDepths) {
     Put32(f, 18, 10);
     Put32(f, 22, std::uint32_t(-2));
     f[26] = 1, f[28] = 1;
-    f[54 + 4] = f[54 + 5] = f[54 + 6] = 255;  // index 1 white
-    f[62] = 0xAA, f[63] = 0x80;               // row 0: 1010101010
-    f[66] = 0xFF, f[67] = 0xC0;               // row 1: all set
+    f[54 + 4] = f[54 + 5] = f[54 + 6] = 255; // index 1 white
+    f[62] = 0xAA, f[63] = 0x80;              // row 0: 1010101010
+    f[66] = 0xFF, f[67] = 0xC0;              // row 1: all set
     auto r = ReadBmp(f);
     ASSERT_TRUE(r.bitmap) << r.error;
     EXPECT_EQ(r.bitmap->Row(0)[0], 1);
@@ -178,7 +182,7 @@ std::vector<std::uint8_t> TwoFrameGif() {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 TEST(Gif, CompositesFramesWithTransparencyAndLoop) {
     auto bytes = TwoFrameGif();
@@ -190,8 +194,8 @@ TEST(Gif, CompositesFramesWithTransparencyAndLoop) {
     ASSERT_EQ(a->frames.size(), 2u);
     EXPECT_EQ(a->frames[0].image.Pixel(3, 1), (Rgb{0, 0, 255}));
     EXPECT_EQ(a->frames[1].delayMs, 50);
-    EXPECT_EQ(a->frames[1].image.Pixel(1, 0), (Rgb{255, 0, 0}));  // blue in BGR order
-    EXPECT_EQ(a->frames[1].image.Pixel(2, 0), (Rgb{0, 0, 255}));  // transparent: frame 1 shows through
+    EXPECT_EQ(a->frames[1].image.Pixel(1, 0), (Rgb{255, 0, 0})); // blue in BGR order
+    EXPECT_EQ(a->frames[1].image.Pixel(2, 0), (Rgb{0, 0, 255})); // transparent: frame 1 shows through
     EXPECT_EQ(a->frames[1].image.Pixel(0, 1), (Rgb{0, 0, 255}));
 
     for (std::size_t cut : {bytes.size() - 2, bytes.size() / 2, std::size_t(13)}) {

@@ -11,7 +11,9 @@ TApplication* Application = nullptr;
 
 namespace {
 
-HINSTANCE Instance() { return GetModuleHandleA(nullptr); }
+HINSTANCE Instance() {
+    return GetModuleHandleA(nullptr);
+}
 
 void EnsureClass(const std::string& name, WNDPROC proc) {
     static std::set<std::string> registered;
@@ -64,13 +66,15 @@ void AppendModalLog(HWND form) {
 } // namespace
 
 HFONT DefaultFont() {
-    static HFONT font = CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                                    "MS Sans Serif");
+    static HFONT font =
+        CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
     return font;
 }
 
-void SetModalHook(std::function<void(TForm&)> hook) { ModalHook() = std::move(hook); }
+void SetModalHook(std::function<void(TForm&)> hook) {
+    ModalHook() = std::move(hook);
+}
 
 // ---------------------------------------------------------------- TWinControl
 
@@ -83,7 +87,8 @@ TWinControl::~TWinControl() {
         auto& c = parent_->children_;
         c.erase(std::remove(c.begin(), c.end(), this), c.end());
     }
-    for (auto* child : children_) child->parent_ = nullptr;
+    for (auto* child : children_)
+        child->parent_ = nullptr;
     DestroyHandle();
 }
 
@@ -107,21 +112,22 @@ HWND TWinControl::GetHandle() {
     if (handle_) return handle_;
     if (visible_) p.style |= WS_VISIBLE;
     if (p.systemClass) {
-        handle_ = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width,
-                                  p.height, p.parent, nullptr, Instance(), nullptr);
+        handle_ = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y,
+                                  p.width, p.height, p.parent, nullptr, Instance(), nullptr);
         if (!handle_) return nullptr;
         SetWindowLongPtrA(handle_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         systemProc_ = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
     } else {
         EnsureClass(p.className, &StaticWndProc);
-        HWND h = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y, p.width,
-                                 p.height, p.parent, nullptr, Instance(), this);
+        HWND h = CreateWindowExA(p.exStyle, p.className.c_str(), p.caption.c_str(), p.style, p.x, p.y,
+                                 p.width, p.height, p.parent, nullptr, Instance(), this);
         if (!h) return nullptr;
         handle_ = h;
     }
     SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(DefaultFont()), 0);
-    for (auto* child : children_) child->GetHandle();
+    for (auto* child : children_)
+        child->GetHandle();
     ApplyTabOrder();
     CreateWnd();
     return handle_;
@@ -130,7 +136,8 @@ HWND TWinControl::GetHandle() {
 void TWinControl::DestroyHandle() {
     if (!handle_) return;
     HWND h = handle_;
-    for (auto* child : children_) child->handle_ = nullptr; // destroyed with their parent below
+    for (auto* child : children_)
+        child->handle_ = nullptr; // destroyed with their parent below
     DestroyWindow(h);
     handle_ = nullptr;
 }
@@ -203,7 +210,8 @@ void TWinControl::Invalidate() {
 
 TForm* TWinControl::GetParentForm() {
     TWinControl* c = this;
-    while (c->parent_) c = c->parent_;
+    while (c->parent_)
+        c = c->parent_;
     return dynamic_cast<TForm*>(c);
 }
 
@@ -236,7 +244,8 @@ LRESULT TWinControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         break;
     }
-    default: break;
+    default:
+        break;
     }
     return DefaultHandler(msg, wParam, lParam);
 }
@@ -245,7 +254,8 @@ LRESULT TWinControl::SafeDispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     try {
         LRESULT r = Dispatch(msg, wParam, lParam);
         if (msg == WM_NCDESTROY) {
-            if (systemProc_) SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
+            if (systemProc_)
+                SetWindowLongPtrA(handle_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(systemProc_));
             SetWindowLongPtrA(handle_, GWLP_USERDATA, 0);
             handle_ = nullptr;
             systemProc_ = nullptr;
@@ -277,7 +287,9 @@ LRESULT CALLBACK TWinControl::SubclassProc(HWND h, UINT msg, WPARAM wParam, LPAR
 
 // ---------------------------------------------------------------- controls
 
-TLabel::TLabel(TWinControl* parent) : TWinControl(parent) { visible_ = true; }
+TLabel::TLabel(TWinControl* parent) : TWinControl(parent) {
+    visible_ = true;
+}
 
 void TLabel::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
@@ -343,7 +355,9 @@ void TCheckBox::Notify(WORD code) {
     if (code == BN_CLICKED) checked_ = Checked();
 }
 
-TEdit::TEdit(TWinControl* parent) : TWinControl(parent) { visible_ = true; }
+TEdit::TEdit(TWinControl* parent) : TWinControl(parent) {
+    visible_ = true;
+}
 
 void TEdit::CreateParams(TCreateParams& p) {
     TWinControl::CreateParams(p);
@@ -387,7 +401,9 @@ void TForm::CreateParams(TCreateParams& p) {
     else if (Application)
         p.parent = Application->Handle();
     switch (borderStyle) {
-    case TBorderStyle::None: p.style = WS_POPUP | WS_CLIPCHILDREN; break;
+    case TBorderStyle::None:
+        p.style = WS_POPUP | WS_CLIPCHILDREN;
+        break;
     case TBorderStyle::Dialog:
         p.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
         p.exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE;
@@ -443,8 +459,10 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             // Enter and Esc from the dialog navigation: the focused button, else
             // the default one for Enter; the cancel button for Esc.
             if (LOWORD(wParam) == IDCANCEL) {
-                if (auto* b = FindButton(true)) b->Click();
-                else if (inModal_) modalResult_ = 2;
+                if (auto* b = FindButton(true))
+                    b->Click();
+                else if (inModal_)
+                    modalResult_ = 2;
             } else {
                 auto* focus = reinterpret_cast<TWinControl*>(GetWindowLongPtrA(GetFocus(), GWLP_USERDATA));
                 auto* b = dynamic_cast<TButton*>(focus);
@@ -465,7 +483,8 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         EndPaint(handle_, &ps);
         return 0;
     }
-    default: break;
+    default:
+        break;
     }
     return TWinControl::Dispatch(msg, wParam, lParam);
 }
@@ -489,7 +508,8 @@ int TForm::ShowModal() {
     std::vector<HWND> disabled;
     std::pair<HWND, std::vector<HWND>*> search(h, &disabled);
     EnumThreadWindows(GetCurrentThreadId(), &CollectEnabled, reinterpret_cast<LPARAM>(&search));
-    for (HWND w : disabled) EnableWindow(w, FALSE);
+    for (HWND w : disabled)
+        EnableWindow(w, FALSE);
 
     modalResult_ = 0;
     inModal_ = true;
@@ -596,7 +616,8 @@ namespace {
 HWND TimerWindow() {
     static HWND w = [] {
         EnsureClass("TPUtilWindow", &TimerWndProc);
-        return CreateWindowExA(0, "TPUtilWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(), nullptr);
+        return CreateWindowExA(0, "TPUtilWindow", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, Instance(),
+                               nullptr);
     }();
     return w;
 }
@@ -606,7 +627,9 @@ UINT_PTR NextTimerId() {
 }
 } // namespace
 
-TTimer::TTimer() : id_(NextTimerId()) { LiveTimers().push_back(this); }
+TTimer::TTimer() : id_(NextTimerId()) {
+    LiveTimers().push_back(this);
+}
 
 TTimer::~TTimer() {
     KillTimer(TimerWindow(), id_);
@@ -658,8 +681,8 @@ TApplication::~TApplication() {
 void TApplication::Initialize() {
     if (handle_) return;
     EnsureClass("TApplication", &AppWndProc);
-    handle_ = CreateWindowExA(0, "TApplication", title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0,
-                              nullptr, nullptr, Instance(), nullptr);
+    handle_ = CreateWindowExA(0, "TApplication", title_.c_str(), WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0,
+                              0, nullptr, nullptr, Instance(), nullptr);
 }
 
 void TApplication::SetTitle(const std::string& title) {
@@ -695,7 +718,9 @@ void TApplication::NoteHandlerException(void* sender) noexcept {
     }
 }
 
-void TApplication::HandleException(void* /*sender*/) { throw -1; }
+void TApplication::HandleException(void* /*sender*/) {
+    throw -1;
+}
 
 void TApplication::RethrowPending() {
     if (!hasPending_) return;

@@ -24,13 +24,13 @@
 namespace vcl {
 
 struct TCreateParams {
-    std::string className;  // window class; registered on first use unless a system class
+    std::string className; // window class; registered on first use unless a system class
     bool systemClass = false;
     std::string caption;
     DWORD style = 0;
     DWORD exStyle = 0;
     int x = 0, y = 0, width = 0, height = 0;
-    HWND parent = nullptr;  // parent window (child) or owner window (top-level)
+    HWND parent = nullptr; // parent window (child) or owner window (top-level)
 };
 
 class TForm;
@@ -112,9 +112,18 @@ HFONT DefaultFont();
 class TLabel : public TWinControl {
   public:
     explicit TLabel(TWinControl* parent);
-    void SetAutoSize(bool v) { autoSize_ = v; Adjust(); }
-    void SetWordWrap(bool v) { wordWrap_ = v; Adjust(); }
-    void SetCaption(const std::string& text) { SetText(text); Adjust(); }
+    void SetAutoSize(bool v) {
+        autoSize_ = v;
+        Adjust();
+    }
+    void SetWordWrap(bool v) {
+        wordWrap_ = v;
+        Adjust();
+    }
+    void SetCaption(const std::string& text) {
+        SetText(text);
+        Adjust();
+    }
     [[nodiscard]] bool WordWrap() const { return wordWrap_; }
 
   protected:

@@ -17,29 +17,29 @@ constexpr std::uint32_t kApiVersion = (3u << 16) | (2u << 8);
 
 // Ordinals of the exported operations.
 enum Ordinal : int {
-    kOrdGetMessage = 3,          // (player, message record): next library message of the calling thread
-    kOrdControlInt = 5,          // (player, code, int)
-    kOrdControlInt2 = 6,         // (player, code, int, int)
-    kOrdControl = 10,            // (player, code)
-    kOrdControlTable = 11,       // (player, code, 64-byte table)
-    kOrdControlText = 12,        // (player, code, text)
-    kOrdControlTextInt = 13,     // (player, code, text, int)
-    kOrdTranslateMessage = 21,   // (player, record, msg, wParam, lParam): 0 when the message was ours
-    kOrdDeletePlayer = 67,       // (player)
-    kOrdNewPlayer = 69,          // (&player, &window): 0 on success
-    kOrdSetOutputBuffers = 70,   // (player, count): output buffers used by the next play, 2..32
-    kOrdErrorString = 72,        // (int16 error code): static text
-    kOrdGetApiVersion = 73,      // (which): kApiVersion
+    kOrdGetMessage = 3,        // (player, message record): next library message of the calling thread
+    kOrdControlInt = 5,        // (player, code, int)
+    kOrdControlInt2 = 6,       // (player, code, int, int)
+    kOrdControl = 10,          // (player, code)
+    kOrdControlTable = 11,     // (player, code, 64-byte table)
+    kOrdControlText = 12,      // (player, code, text)
+    kOrdControlTextInt = 13,   // (player, code, text, int)
+    kOrdTranslateMessage = 21, // (player, record, msg, wParam, lParam): 0 when the message was ours
+    kOrdDeletePlayer = 67,     // (player)
+    kOrdNewPlayer = 69,        // (&player, &window): 0 on success
+    kOrdSetOutputBuffers = 70, // (player, count): output buffers used by the next play, 2..32
+    kOrdErrorString = 72,      // (int16 error code): static text
+    kOrdGetApiVersion = 73,    // (which): kApiVersion
 };
 
 // Control codes (commands to the player).
 enum Control : int {
-    kCtlPing = 2,                 // int tag: answered by kNotifyPong with the tag
-    kCtlPlay = 3,                 // also resumes from pause
+    kCtlPing = 2, // int tag: answered by kNotifyPong with the tag
+    kCtlPlay = 3, // also resumes from pause
     kCtlPause = 4,
-    kCtlStop = 5,                 // stops output and rewinds to the start
-    kCtlSeek = 6,                 // offset, range: seek to offset/range of the input
-    kCtlInputOpen = 7,            // location text, opened by the selected input module
+    kCtlStop = 5,      // stops output and rewinds to the start
+    kCtlSeek = 6,      // offset, range: seek to offset/range of the input
+    kCtlInputOpen = 7, // location text, opened by the selected input module
     kCtlInputClose = 8,
     kCtlInputModuleRegister = 13, // file path: load input_module_register from it
     kCtlInputModulesList = 15,    // answered by one kNotifyInputModuleInfo per module
@@ -54,9 +54,9 @@ enum Control : int {
 // Notification codes (byte 0 of a message record).
 enum Notify : std::uint8_t {
     kNotifyReady = 0x40,
-    kNotifyAck = 0x41,             // u8 at 4: the command that succeeded
-    kNotifyNack = 0x42,            // u8 at 4: the command, int16 at 6: error code
-    kNotifyPong = 0x43,            // u32 at 4: the ping's tag
+    kNotifyAck = 0x41,  // u8 at 4: the command that succeeded
+    kNotifyNack = 0x42, // u8 at 4: the command, int16 at 6: error code
+    kNotifyPong = 0x43, // u32 at 4: the ping's tag
     kNotifyExited = 0x44,
     kNotifyPlayerState = 0x45,     // u8 at 4: 0 stopped, 1 playing, 2 paused, 3 end of input
     kNotifyInputState = 0x49,      // u8 at 4: 0 open, 1 closed
@@ -93,15 +93,25 @@ struct Message {
         std::uint32_t u32[4];
         std::uint8_t u8[16];
         std::int16_t s16;
-        struct { std::uint8_t command; std::uint8_t unused; std::int16_t error; } nack;
-        struct { std::uint8_t h, m, s, f; } timecode;
+        struct {
+            std::uint8_t command;
+            std::uint8_t unused;
+            std::int16_t error;
+        } nack;
+        struct {
+            std::uint8_t h, m, s, f;
+        } timecode;
         struct {
             std::uint8_t level, layer;
             std::uint16_t bitrate;
             std::uint16_t frequency;
             std::uint8_t mode;
         } stream;
-        struct { std::uint8_t id; std::uint8_t unused[3]; const char* name; } module;
+        struct {
+            std::uint8_t id;
+            std::uint8_t unused[3];
+            const char* name;
+        } module;
     } data;
 };
 #pragma pack(pop)
@@ -115,8 +125,8 @@ static_assert(offsetof(Message, data.module.name) == 8);
 
 // Query record of an input module (no pointers: same on both architectures).
 struct InputModuleQuery {
-    std::int32_t index;        // device index asked for, or device count answered
-    std::uint32_t flags;       // device flags answered
+    std::int32_t index;  // device index asked for, or device count answered
+    std::uint32_t flags; // device flags answered
     char name[255];
     char description[255];
 };
@@ -128,7 +138,7 @@ enum QueryFlags : std::uint32_t { kQueryModuleInfo = 1, kQueryDeviceCount = 2, k
 // One open input of a module (owned by the module between new and delete).
 struct InputInstance {
     char* name;
-    void* reader;              // 1: no reader (open failed)
+    void* reader; // 1: no reader (open failed)
     std::int32_t oneByteReads;
 };
 
@@ -176,7 +186,7 @@ using OutputWrite = int (*)(OutputStage* self, void* samples, std::uint32_t byte
 struct OutputStage {
     void* slots[7];
     OutputWrite write;
-    void* context;             // the library's own state behind this stage
+    void* context; // the library's own state behind this stage
 };
 // Library object of an output filter: its next stage at byte 56.
 struct OutputFilterObject;
@@ -233,4 +243,4 @@ static_assert(offsetof(InputFilterObject, next) == 12 * sizeof(void*));
 // ordinal 21 turns it into the record.
 constexpr unsigned kWindowMessage = 0x9001;
 
-}  // namespace xa
+} // namespace xa

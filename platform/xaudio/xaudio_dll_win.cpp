@@ -52,7 +52,7 @@ struct Command {
 // device that takes every block at once and only counts it: decoding then runs
 // at full speed, which is what a decoding benchmark measures.
 class WaveOut {
-public:
+  public:
     ~WaveOut() { Close(); }
 
     void SetNull(bool on) {
@@ -79,8 +79,8 @@ public:
         wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
         event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         if (!event_) return MMSYSERR_NOMEM;
-        const MMRESULT r = waveOutOpen(&wave_, WAVE_MAPPER, &wf, reinterpret_cast<DWORD_PTR>(event_), 0,
-                                       CALLBACK_EVENT);
+        const MMRESULT r =
+            waveOutOpen(&wave_, WAVE_MAPPER, &wf, reinterpret_cast<DWORD_PTR>(event_), 0, CALLBACK_EVENT);
         if (r != MMSYSERR_NOERROR) {
             wave_ = nullptr;
             CloseHandle(event_);
@@ -149,14 +149,19 @@ public:
         }
     }
 
-    void Pause() { if (wave_) waveOutPause(wave_); }
-    void Restart() { if (wave_) waveOutRestart(wave_); }
+    void Pause() {
+        if (wave_) waveOutPause(wave_);
+    }
+    void Restart() {
+        if (wave_) waveOutRestart(wave_);
+    }
     void Reset() {
         nullFrames_ = 0;
         if (!wave_) return;
         waveOutReset(wave_);
         fill_ = 0;
-        for (auto& h : headers_) h.dwFlags |= WHDR_DONE;
+        for (auto& h : headers_)
+            h.dwFlags |= WHDR_DONE;
     }
 
     // Samples (frames) played since the device was opened or last reset.
@@ -174,7 +179,8 @@ public:
         nullOpen_ = false;
         if (!wave_) return;
         waveOutReset(wave_);
-        for (auto& h : headers_) waveOutUnprepareHeader(wave_, &h, sizeof h);
+        for (auto& h : headers_)
+            waveOutUnprepareHeader(wave_, &h, sizeof h);
         waveOutClose(wave_);
         wave_ = nullptr;
         CloseHandle(event_);
@@ -183,7 +189,7 @@ public:
         buffers_.clear();
     }
 
-private:
+  private:
     bool WaitFree(WAVEHDR& h) {
         const DWORD start = GetTickCount();
         while (!(h.dwFlags & WHDR_DONE)) {
@@ -228,22 +234,24 @@ struct LoadedModule {
 struct LoadedFilter {
     OutputFilter rec = {};
     OutputFilterObject object = {};
-    OutputStage stageBefore = {};  // the stage that leads into this filter
+    OutputStage stageBefore = {}; // the stage that leads into this filter
 };
 
 class Player;
 int WaveStageWrite(OutputStage* self, void* samples, std::uint32_t bytes, int, int, int);
-int FilterStageWrite(OutputStage* self, void* samples, std::uint32_t bytes, int bps, int stereo, int reserved);
+int FilterStageWrite(OutputStage* self, void* samples, std::uint32_t bytes, int bps, int stereo,
+                     int reserved);
 
 class Player {
-public:
+  public:
     explicit Player(HWND window) : window_(window) {
         waveStage_.write = &WaveStageWrite;
         waveStage_.context = this;
     }
     ~Player() {
         CloseInput();
-        for (HMODULE m : libraries_) FreeLibrary(m);
+        for (HMODULE m : libraries_)
+            FreeLibrary(m);
     }
 
     bool Start() {
@@ -288,7 +296,7 @@ public:
         return wave_.Write(samples, bytes) ? static_cast<int>(bytes) : -1;
     }
 
-private:
+  private:
     static DWORD WINAPI ThreadMain(LPVOID p) {
         auto* self = static_cast<Player*>(p);
         try {
@@ -307,7 +315,8 @@ private:
             {
                 std::unique_lock lock(mutex_);
                 if (!decoding_)
-                    wake_.wait_for(lock, std::chrono::milliseconds(200), [&] { return quit_ || !commands_.empty(); });
+                    wake_.wait_for(lock, std::chrono::milliseconds(200),
+                                   [&] { return quit_ || !commands_.empty(); });
                 if (quit_) break;
                 if (!commands_.empty()) {
                     cmd = std::move(commands_.front());
@@ -368,7 +377,8 @@ private:
             Notify(m);
             return;
         }
-        case kCtlPlay: return DoPlay();
+        case kCtlPlay:
+            return DoPlay();
         case kCtlPause:
             if (state_ == 1) {
                 wave_.Pause();
@@ -376,14 +386,18 @@ private:
                 SetState(2);
             }
             return NotifyAck(c.code);
-        case kCtlStop: return DoStop(true);
-        case kCtlSeek: return DoSeek(c.a, c.b);
-        case kCtlInputOpen: return DoOpen(c.text);
+        case kCtlStop:
+            return DoStop(true);
+        case kCtlSeek:
+            return DoSeek(c.a, c.b);
+        case kCtlInputOpen:
+            return DoOpen(c.text);
         case kCtlInputClose:
             CloseInput();
             NotifyU8(kNotifyInputState, 1);
             return NotifyAck(c.code);
-        case kCtlInputModuleRegister: return RegisterModule(c.text);
+        case kCtlInputModuleRegister:
+            return RegisterModule(c.text);
         case kCtlInputModulesList:
             for (const auto& m : modules_) {
                 Message msg = MakeMessage(kNotifyInputModuleInfo);
@@ -392,7 +406,8 @@ private:
                 Notify(msg);
             }
             return NotifyAck(c.code);
-        case kCtlOutputFilterAdd: return AddFilter(c.text, c.a);
+        case kCtlOutputFilterAdd:
+            return AddFilter(c.text, c.a);
         case kCtlOutputSelect:
             if (c.text != "wave" && c.text != "null") return NotifyNack(c.code, kErrArgument);
             if (state_ == 1 || state_ == 2) return NotifyNack(c.code, kErrDeviceBusy);
@@ -407,8 +422,10 @@ private:
         case kCtlInputModuleSelect:
             selectedModule_ = c.a;
             return NotifyAck(c.code);
-        case kCtlEqualizer: return SetEqualizer(c.table);
-        default: return NotifyNack(c.code, kErrArgument);
+        case kCtlEqualizer:
+            return SetEqualizer(c.table);
+        default:
+            return NotifyNack(c.code, kErrArgument);
         }
     }
 
@@ -428,10 +445,12 @@ private:
                        : nullptr;
         if (!reg) return NotifyNack(kCtlInputModuleRegister, kErrLoad);
         auto m = std::make_unique<LoadedModule>();
-        if (reg(&m->rec) != 0 || !m->rec.create || !m->rec.open || !m->rec.read) return NotifyNack(kCtlInputModuleRegister, kErrLoad);
+        if (reg(&m->rec) != 0 || !m->rec.create || !m->rec.open || !m->rec.read)
+            return NotifyNack(kCtlInputModuleRegister, kErrLoad);
         if (m->rec.initialize) m->rec.initialize();
         InputModuleQuery q = {};
-        if (m->rec.query && m->rec.query(&q, kQueryModuleInfo) == 0) m->name.assign(q.name, strnlen(q.name, sizeof q.name));
+        if (m->rec.query && m->rec.query(&q, kQueryModuleInfo) == 0)
+            m->name.assign(q.name, strnlen(q.name, sizeof q.name));
         m->id = static_cast<int>(modules_.size()) + 1;
         modules_.push_back(std::move(m));
         NotifyAck(kCtlInputModuleRegister);
@@ -445,8 +464,10 @@ private:
         auto f = std::make_unique<LoadedFilter>();
         if (!reg || reg(&f->rec) != 0 || !f->rec.write) return NotifyNack(kCtlOutputFilterAdd, kErrLoad);
         if (f->rec.create) f->rec.create();
-        if (where == 0) filters_.insert(filters_.begin(), std::move(f));
-        else filters_.push_back(std::move(f));
+        if (where == 0)
+            filters_.insert(filters_.begin(), std::move(f));
+        else
+            filters_.push_back(std::move(f));
         // Chain: filter i's next stage leads into filter i+1, the last into the device.
         for (std::size_t i = 0; i < filters_.size(); ++i) {
             LoadedFilter& cur = *filters_[i];
@@ -490,7 +511,8 @@ private:
     static off_t SeekCb(void* h, off_t offset, int whence) {
         auto* self = static_cast<Player*>(h);
         long long target = offset;
-        if (whence == SEEK_CUR) target = self->inputPos_ + offset;
+        if (whence == SEEK_CUR)
+            target = self->inputPos_ + offset;
         else if (whence == SEEK_END) {
             if (self->inputSize_ < 0) return -1;
             target = self->inputSize_ + offset;
@@ -537,7 +559,8 @@ private:
             const long* rates = nullptr;
             size_t count = 0;
             mpg123_rates(&rates, &count);
-            for (size_t i = 0; i < count; ++i) mpg123_format(mh_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+            for (size_t i = 0; i < count; ++i)
+                mpg123_format(mh_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
             ok = mpg123_replace_reader_handle(mh_, &ReadCb, &SeekCb, nullptr) == MPG123_OK &&
                  mpg123_open_handle(mh_, this) == MPG123_OK;
         }
@@ -569,7 +592,8 @@ private:
         if (mpg123_info(mh_, &fi) == MPG123_OK) {
             info.data.stream.level = static_cast<std::uint8_t>(fi.version + 1);
             info.data.stream.layer = static_cast<std::uint8_t>(fi.layer);
-            info.data.stream.bitrate = static_cast<std::uint16_t>(fi.vbr == MPG123_ABR ? fi.abr_rate : fi.bitrate);
+            info.data.stream.bitrate =
+                static_cast<std::uint16_t>(fi.vbr == MPG123_ABR ? fi.abr_rate : fi.bitrate);
             info.data.stream.mode = static_cast<std::uint8_t>(fi.mode);
         }
         info.data.stream.frequency = static_cast<std::uint16_t>(rate);
@@ -640,7 +664,7 @@ private:
         wave_.Reset();
         if (state_ == 2) wave_.Pause();
         basePos_ = static_cast<std::int64_t>(got);
-        if (state_ == 3) {  // seeking back into a finished track resumes it
+        if (state_ == 3) { // seeking back into a finished track resumes it
             decoding_ = true;
             SetState(1);
         }
@@ -696,7 +720,8 @@ private:
         if (samples < 0) samples = 0;
         Message pos = MakeMessage(kNotifyInputPosition);
         const std::int64_t len = std::max<std::int64_t>(lengthSamples_, 1);
-        pos.data.u32[0] = static_cast<std::uint32_t>(std::min<std::int64_t>(samples, len) * positionRange_ / len);
+        pos.data.u32[0] =
+            static_cast<std::uint32_t>(std::min<std::int64_t>(samples, len) * positionRange_ / len);
         pos.data.u32[1] = static_cast<std::uint32_t>(positionRange_);
         Notify(pos);
         Message tc = MakeMessage(kNotifyInputTimecode);
@@ -750,14 +775,17 @@ int WaveStageWrite(OutputStage* self, void* samples, std::uint32_t bytes, int, i
     return static_cast<Player*>(self->context)->WriteToDevice(samples, bytes);
 }
 
-int FilterStageWrite(OutputStage* self, void* samples, std::uint32_t bytes, int bps, int stereo, int reserved) {
+int FilterStageWrite(OutputStage* self, void* samples, std::uint32_t bytes, int bps, int stereo,
+                     int reserved) {
     auto* f = static_cast<LoadedFilter*>(self->context);
     return f->rec.write(&f->object, samples, bytes, bps, stereo, reserved);
 }
 
 std::once_flag g_mpg123Init;
 
-Player* AsPlayer(void* p) { return static_cast<Player*>(p); }
+Player* AsPlayer(void* p) {
+    return static_cast<Player*>(p);
+}
 
 int QueueCommand(void* player, Command c) {
     if (!player) return kErrArgument;
@@ -765,11 +793,13 @@ int QueueCommand(void* player, Command c) {
     return 0;
 }
 
-}  // namespace
+} // namespace
 
 extern "C" {
 
-std::uint32_t xa_get_api_version(int) { return kApiVersion; }
+std::uint32_t xa_get_api_version(int) {
+    return kApiVersion;
+}
 
 int xa_new_player(void** player, HWND* window) {
     if (!player || !window) return kErrArgument;
@@ -811,9 +841,15 @@ int xa_get_message(void* player, Message* record) {
     return 1;
 }
 
-int xa_control(void* player, int code) { return QueueCommand(player, Command{code}); }
-int xa_control_int(void* player, int code, int a) { return QueueCommand(player, Command{code, a}); }
-int xa_control_int2(void* player, int code, int a, int b) { return QueueCommand(player, Command{code, a, b}); }
+int xa_control(void* player, int code) {
+    return QueueCommand(player, Command{code});
+}
+int xa_control_int(void* player, int code, int a) {
+    return QueueCommand(player, Command{code, a});
+}
+int xa_control_int2(void* player, int code, int a, int b) {
+    return QueueCommand(player, Command{code, a, b});
+}
 int xa_control_text(void* player, int code, const char* text) {
     Command c{code};
     c.text = text ? text : "";
@@ -839,18 +875,29 @@ int xa_set_output_buffers(void* player, int count) {
 
 const char* xa_error_string(int code) {
     switch (static_cast<std::int16_t>(code)) {
-    case kErrNone: return "no error";
-    case kErrNoInput: return "no input open";
-    case kErrNoModule: return "no such input module";
-    case kErrOpenFailed: return "can not open input";
-    case kErrBadStream: return "not an MPEG audio stream";
-    case kErrDeviceBusy: return "device busy";
-    case kErrDevice: return "can not open output device";
-    case kErrDecode: return "decoding error";
-    case kErrLoad: return "can not load module";
-    case kErrArgument: return "invalid argument";
-    default: return "failure";
+    case kErrNone:
+        return "no error";
+    case kErrNoInput:
+        return "no input open";
+    case kErrNoModule:
+        return "no such input module";
+    case kErrOpenFailed:
+        return "can not open input";
+    case kErrBadStream:
+        return "not an MPEG audio stream";
+    case kErrDeviceBusy:
+        return "device busy";
+    case kErrDevice:
+        return "can not open output device";
+    case kErrDecode:
+        return "decoding error";
+    case kErrLoad:
+        return "can not load module";
+    case kErrArgument:
+        return "invalid argument";
+    default:
+        return "failure";
     }
 }
 
-}  // extern "C"
+} // extern "C"

@@ -33,16 +33,14 @@ std::string CentralLog() {
     const char* b = std::getenv("ZUL_BINARY_DIR");
     std::string p = std::string("Z:") + (b ? b : "") + "/testservers/central/central.log";
     for (auto& c : p)
-        if (c == '/')
-            c = '\\';
+        if (c == '/') c = '\\';
     return ReadAll(p);
 }
 
 template <class F> bool WaitUntil(F f, std::chrono::milliseconds bound) {
     const auto end = std::chrono::steady_clock::now() + bound;
     while (std::chrono::steady_clock::now() < end) {
-        if (f())
-            return true;
+        if (f()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return f();
@@ -64,7 +62,8 @@ class CentralProcess : public ::testing::Test {
         fs::remove_all(dir, ec);
     }
     void Options(const std::string& host, const std::string& more) {
-        WriteAll(dir / "Options.ini", "[Main Server]\r\nCentral Server=" + host + "\r\n[Proxy]\r\nUse=No\r\n" + more);
+        WriteAll(dir / "Options.ini",
+                 "[Main Server]\r\nCentral Server=" + host + "\r\n[Proxy]\r\nUse=No\r\n" + more);
         zul::SetOptionsPlatform(options.get()); // forget the image
     }
     fs::path dir;
@@ -153,11 +152,9 @@ TEST_F(CentralProcess, PlayerSessionEndsPromptlyWhileWaitingToRetry) {
     // five-minute wait after the failure.
     auto heldByThread = [] {
         HANDLE m = ::OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, central::kSessionMutexName);
-        if (!m)
-            return false;
+        if (!m) return false;
         const DWORD r = ::WaitForSingleObject(m, 0);
-        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED)
-            ::ReleaseMutex(m);
+        if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) ::ReleaseMutex(m);
         ::CloseHandle(m);
         return r == WAIT_TIMEOUT;
     };

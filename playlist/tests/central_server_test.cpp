@@ -32,8 +32,7 @@ struct Scripted {
         explicit Fake(Scripted& s) : s(s) {}
         bool Get(const central::Request& r, std::string& body) override {
             s.seen.push_back(r);
-            if (s.answers.empty())
-                return false;
+            if (s.answers.empty()) return false;
             auto a = s.answers.front();
             s.answers.erase(s.answers.begin());
             body = a.second;
@@ -59,9 +58,12 @@ TEST(CentralServer, RefusedAndAcceptedBodies) {
         const char* body;
         bool accepted;
     };
-    const Case cases[] = {{"Oll Korrekt?", false},      {"Oll Korrekt?\n", true},
-                          {"x<HTML>y", false},          {"<html><body>busy</body></html>", true},
-                          {"", true},                   {"86400\n183\n7\n0", true}};
+    const Case cases[] = {{"Oll Korrekt?", false},
+                          {"Oll Korrekt?\n", true},
+                          {"x<HTML>y", false},
+                          {"<html><body>busy</body></html>", true},
+                          {"", true},
+                          {"86400\n183\n7\n0", true}};
     for (const auto& c : cases) {
         std::string text;
         EXPECT_EQ(central::AcceptBody(c.body, text), c.accepted) << c.body;
@@ -123,7 +125,8 @@ TEST(CentralServer, ClientRequestsThroughTheSettings) {
     IWS_SESSION s;
     ASSERT_TRUE(direct.GetSessionInfo(s));
     EXPECT_EQ(net.seen.back().proxyHost, "");
-    EXPECT_EQ(net.seen.back().url, std::string("http://") + kDefaultCentralServerHost + "/cgi-bin/ex18.cgi?0_sep_");
+    EXPECT_EQ(net.seen.back().url,
+              std::string("http://") + kDefaultCentralServerHost + "/cgi-bin/ex18.cgi?0_sep_");
     o.values = {{"Main Server/Central Server", "evil/x?"}};
     TInterfaceWithServer odd;
     EXPECT_EQ(odd.host, kDefaultCentralServerHost);
@@ -168,8 +171,7 @@ struct SessionRun {
         h.ask = [&](IWS_SESSION& out) {
             log.push_back("ask");
             const bool ok = !asks.empty() && asks.front();
-            if (!asks.empty())
-                asks.erase(asks.begin());
+            if (!asks.empty()) asks.erase(asks.begin());
             out.lastVersionOnServer = lastVersion;
             return ok;
         };
@@ -222,7 +224,8 @@ TEST(CentralServer, PlayerSession) {
         r.opts = {{"OptionsSheet/CkeckForUpgrades", "Yes"}};
         r.asks = {false, true};
         EXPECT_EQ(r.Run(), central::SessionEnd::Done);
-        EXPECT_EQ(r.log, (L{"pause 140", "acquire", "ask", "pause 6000", "release", "acquire", "ask", "release"}));
+        EXPECT_EQ(r.log,
+                  (L{"pause 140", "acquire", "ask", "pause 6000", "release", "acquire", "ask", "release"}));
     }
     {
         // A stop during the wait ends the session and frees the mutex.

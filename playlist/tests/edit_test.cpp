@@ -15,8 +15,9 @@ class Edit : public LibraryTest {
         Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n\r\n[Rock]\r\nIcon=r.ico\r\n");
         Write(L("_Lists"), "[List]\r\n");
         Folder(L("Rock"), "[List]\r\n1=Best\r\n", "[List]\r\n1=Song\r\n\r\n[Song]\r\nPath=C:\\s.mp3\r\n");
-        Write(L("Rock\\Best"), "[List]\r\n1=Song\r\n2=Tune\r\n\r\n[Song]\r\nPath=#\\song.mp3\r\n"
-                               "Description=old text\r\nImage=C:\\p.bmp\r\nExtra=1\r\n\r\n[Tune]\r\nPath=t.mp3\r\n");
+        Write(L("Rock\\Best"),
+              "[List]\r\n1=Song\r\n2=Tune\r\n\r\n[Song]\r\nPath=#\\song.mp3\r\n"
+              "Description=old text\r\nImage=C:\\p.bmp\r\nExtra=1\r\n\r\n[Tune]\r\nPath=t.mp3\r\n");
     }
     TPList Root() { return TPList(L(""), 0, 3, 2); }
     ProfileFile Ini(const std::string& p) { return ProfileFile::Parse(Read(p)); }
@@ -147,8 +148,9 @@ TEST_F(Edit, SpecialListsAreCreatedRelistedAndLeftAlone) {
     ASSERT_TRUE(ctx.EnsureFavoritesLists(t));
     ASSERT_TRUE(ctx.EnsureDownloadLists(t));
     EXPECT_EQ(Read(L("Favorites\\dirinfo.di")), "[List]\r\n1=Keep\r\n");
-    EXPECT_EQ(tree.added, (std::vector<std::pair<std::string, int>>{
-                              {"Favorites", 0}, {"Last Opened", 2}, {"Downloaded", 0}, {"Current Downloads", 2}}));
+    EXPECT_EQ(tree.added,
+              (std::vector<std::pair<std::string, int>>{
+                  {"Favorites", 0}, {"Last Opened", 2}, {"Downloaded", 0}, {"Current Downloads", 2}}));
     EXPECT_EQ(TPList::GetPathKind(L("Last Opened")), 1);
     EXPECT_EQ(TPList::GetPathKind(L("Downloaded")), 0);
     const std::string before = Read(L("dirinfo.di"));
@@ -187,8 +189,14 @@ TEST_F(Edit, RenameElementMovesItsSectionUnderAFreeName) {
 }
 
 TEST_F(Edit, RenameFolderMovesOwnListSectionAndShare) {
-    plist::Hooks().protect = [](const std::string& p, std::string& b) { b = "P" + p; return true; };
-    plist::Hooks().unprotect = [](const std::string& b, std::string& p) { p = b.substr(1); return true; };
+    plist::Hooks().protect = [](const std::string& p, std::string& b) {
+        b = "P" + p;
+        return true;
+    };
+    plist::Hooks().unprotect = [](const std::string& b, std::string& p) {
+        p = b.substr(1);
+        return true;
+    };
     TPList ctx;
     ASSERT_TRUE(ctx.ShareList(L("Rock"), "pw", "my rock"));
     TPList rock(L("Rock"), 0, 3, 2);
@@ -335,8 +343,8 @@ TEST_F(Edit, CopyAndListFolderWalks) {
     ListFolderEntries(prog + "\\Copy", entries);
     std::sort(files.begin(), files.end());
     std::sort(entries.begin(), entries.end());
-    EXPECT_EQ(files, (TStringList{prog + "\\Copy\\Best", prog + "\\Copy\\Sub\\deep.mp3", prog + "\\Copy\\_Rock",
-                                  prog + "\\Copy\\dirinfo.di"}));
+    EXPECT_EQ(files, (TStringList{prog + "\\Copy\\Best", prog + "\\Copy\\Sub\\deep.mp3",
+                                  prog + "\\Copy\\_Rock", prog + "\\Copy\\dirinfo.di"}));
     EXPECT_EQ(entries, (TStringList{prog + "\\Copy\\Best", prog + "\\Copy\\Sub", prog + "\\Copy\\_Rock",
                                     prog + "\\Copy\\dirinfo.di"}));
     TStringList none;
@@ -368,8 +376,7 @@ TEST_F(Edit, SharesKeepPasswordsProtectedAndNeverOpenOnABrokenOne) {
         return true;
     };
     h.unprotect = [](const std::string& b, std::string& p) {
-        if (b.empty() || b[0] != '\x01')
-            return false;
+        if (b.empty() || b[0] != '\x01') return false;
         p = b.substr(1);
         return true;
     };

@@ -94,9 +94,9 @@ TEST(AbortMarker, MatchesAcrossCallsAndRestartsAfterABreak) {
 }
 
 TEST(EntryNames, RefusesNamesThatAreNotPlainFileNames) {
-    const char* bad[] = {"", ".", "..", "a\\b", "a/b", "c:x", "a*", "a?", "a\"b", "a<b", "a>b", "a|b",
-                         "tab\there", "end.", "end ", " lead", "CON", "nul.txt", "com1", "LPT9.lst",
-                         "dirinfo.di", "DirInfo.DI", "_Rock"};
+    const char* bad[] = {"",     ".",       "..",   "a\\b",     "a/b",        "c:x",        "a*",   "a?",
+                         "a\"b", "a<b",     "a>b",  "a|b",      "tab\there",  "end.",       "end ", " lead",
+                         "CON",  "nul.txt", "com1", "LPT9.lst", "dirinfo.di", "DirInfo.DI", "_Rock"};
     for (const char* n : bad)
         EXPECT_FALSE(IsValidEntryName(n, "Rock")) << n;
     const char* good[] = {"Rock", "Best of 1999", "0Rock", "console", "_Pop", "a.b", "Côte"};
@@ -109,8 +109,9 @@ TEST(EntryNames, RefusesNamesThatAreNotPlainFileNames) {
 }
 
 TEST(ProfileText, ReadsLikeTheProfileFunctions) {
-    const auto f = plist::ProfileFile::Parse("; top comment\n[list]\n 1 = Rock \r\n2=\"quoted\"\r\nnoequals\r\n"
-                                             "[Rock]\rPath=C:\\a=b.mp3\r\n[LIST]\r\n9=later duplicate\r\n");
+    const auto f =
+        plist::ProfileFile::Parse("; top comment\n[list]\n 1 = Rock \r\n2=\"quoted\"\r\nnoequals\r\n"
+                                  "[Rock]\rPath=C:\\a=b.mp3\r\n[LIST]\r\n9=later duplicate\r\n");
     EXPECT_EQ(f.ReadString("List", "1"), "Rock");
     EXPECT_EQ(f.ReadString("LIST", "2"), "quoted");
     EXPECT_EQ(f.ReadString("rock", "path"), "C:\\a=b.mp3");

@@ -13,15 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const plist::ProfileFile f = plist::ProfileFile::Parse(bytes);
     const std::string once = f.Serialize();
     const plist::ProfileFile g = plist::ProfileFile::Parse(once);
-    if (g.Serialize() != once)
-        std::abort();
+    if (g.Serialize() != once) std::abort();
     for (const std::string& s : f.SectionNames())
-        if (f.SectionPairs(s) != g.SectionPairs(s))
-            std::abort();
+        if (f.SectionPairs(s) != g.SectionPairs(s)) std::abort();
 
     TPListElem e;
-    if (size <= 0x7fffffff)
-        (void)ParseElementBlock(e, data, static_cast<std::int32_t>(size));
+    if (size <= 0x7fffffff) (void)ParseElementBlock(e, data, static_cast<std::int32_t>(size));
     (void)ParseAdvProp(bytes);
     int count = 0;
     (void)MatchAbortMarker(count, data, size);

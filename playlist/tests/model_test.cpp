@@ -19,13 +19,16 @@ class Model : public LibraryTest {
   protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Best\r\n\r\n[Rock]\r\nIcon=#\\rock.ico\r\nImage=r.bmp\r\n"
-                               "AdvProp=1;-1;-1;500\r\n\r\n[Best]\r\nIcon=best.ico\r\nPath=C:\\nope\r\n"
-                               "AdvProp=;;;900\r\n");
+        Write(L("dirinfo.di"),
+              "[List]\r\n1=Rock\r\n2=Best\r\n\r\n[Rock]\r\nIcon=#\\rock.ico\r\nImage=r.bmp\r\n"
+              "AdvProp=1;-1;-1;500\r\n\r\n[Best]\r\nIcon=best.ico\r\nPath=C:\\nope\r\n"
+              "AdvProp=;;;900\r\n");
         Write(L("_Lists"), "[List]\r\n1=f1\r\n\r\n[f1]\r\nPath=C:\\f1.mp3\r\nDescription=f1\r\n");
-        Folder(L("Rock"), "[List]\r\n1=Old\r\n", "[List]\r\n1=r1\r\n\r\n[r1]\r\nPath=#\\r1.mp3\r\nDescription=r1\r\n");
-        Folder(L("Rock\\Old"), "[List]\r\n", "[List]\r\n1=o1\r\n2=o2\r\n\r\n[o1]\r\nPath=o1.mp3\r\n\r\n"
-                                             "[o2]\r\nPath=o2.mp3\r\n");
+        Folder(L("Rock"), "[List]\r\n1=Old\r\n",
+               "[List]\r\n1=r1\r\n\r\n[r1]\r\nPath=#\\r1.mp3\r\nDescription=r1\r\n");
+        Folder(L("Rock\\Old"), "[List]\r\n",
+               "[List]\r\n1=o1\r\n2=o2\r\n\r\n[o1]\r\nPath=o1.mp3\r\n\r\n"
+               "[o2]\r\nPath=o2.mp3\r\n");
         Write(L("Best"), "[List]\r\n1=s1\r\n2=s2\r\n\r\n[s1]\r\nPath=s1.mp3\r\nDescription=First song\r\n"
                          "Image=s1.bmp\r\nHTML=s1.htm\r\nIcon=s1.ico\r\nAdvProp=2;-1;-1;95000\r\n\r\n"
                          "[s2]\r\nPath=$\\s2.mp3\r\n");
@@ -49,7 +52,7 @@ TEST_F(Model, ClassifiesLibraryPaths) {
         {L("Best"), 1},
         {L("Best\\s1"), 2},
         {L("Best\\missing"), -1},
-        {L("Rock\\r1"), 2}, // an element of the folder's own list file
+        {L("Rock\\r1"), 2},             // an element of the folder's own list file
         {L("Rock\\Empty\\hollow"), -1}, // a section without keys is no element
         {L("Rock\\..\\Best"), -1},
         {prog + "\\Listsx\\Best", -1},
@@ -96,8 +99,7 @@ TEST_F(Model, LoadModesReadWhatTheyPromise) {
         EXPECT_EQ(Names(n.elements), c.elems);
         for (std::size_t i = 0; i < n.elements.size(); ++i)
             EXPECT_EQ(n.GetChildKind(static_cast<int>(i)), i < n.folderNames.size() ? 0 : 2);
-        if (n.elements.empty())
-            continue;
+        if (n.elements.empty()) continue;
         // The entry with every key present: Rock in the root (folder entry, has Icon,
         // Image and AdvProp), s1 in Best.
         const TPListElem& e = n.elements[0];
@@ -167,9 +169,10 @@ TEST_F(Model, WriteListSectionReplacesTheSectionAndDescribes) {
     describe[0].Path = "C:\\s9.mp3";
     const TStringList erase = {"s2"};
     ASSERT_EQ(WriteListSection(L("Best"), {"s9", "s1"}, &erase, &describe), 1);
-    EXPECT_EQ(Read(L("Best")), "[List]\r\n1=s9\r\n2=s1\r\n\r\n[s1]\r\nPath=s1.mp3\r\nDescription=First song\r\n"
-                               "Image=s1.bmp\r\nHTML=s1.htm\r\nIcon=s1.ico\r\nAdvProp=2;-1;-1;95000\r\n\r\n"
-                               "[s9]\r\nDescription=s9\r\nPath=C:\\s9.mp3\r\n");
+    EXPECT_EQ(Read(L("Best")),
+              "[List]\r\n1=s9\r\n2=s1\r\n\r\n[s1]\r\nPath=s1.mp3\r\nDescription=First song\r\n"
+              "Image=s1.bmp\r\nHTML=s1.htm\r\nIcon=s1.ico\r\nAdvProp=2;-1;-1;95000\r\n\r\n"
+              "[s9]\r\nDescription=s9\r\nPath=C:\\s9.mp3\r\n");
     ASSERT_EQ(WriteListSection(L("Best"), {}, nullptr, nullptr), 1);
     TPList n(L("Best"), 0, 3, 0);
     EXPECT_EQ(n.kind, 1);

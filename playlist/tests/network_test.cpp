@@ -61,7 +61,8 @@ class Network : public LibraryTest {
         Write(L("dirinfo.di"), "[List]\r\n");
         Write(L("_Lists"), "[List]\r\n");
         peer = std::make_unique<FakePeer>(this, [this](const std::string& folder) {
-            Folder(folder + "\\Rock", "[List]\r\n", "[List]\r\n1=m1\r\n\r\n[m1]\r\nPath=m1.mp3\r\nIcon=i\r\n");
+            Folder(folder + "\\Rock", "[List]\r\n",
+                   "[List]\r\n1=m1\r\n\r\n[m1]\r\nPath=m1.mp3\r\nIcon=i\r\n");
         });
         peer->kinds = {{"Rock", 0}, {"Rock\\Song", 2}};
         plist::SetPeerLink(peer.get());
@@ -82,14 +83,12 @@ TEST_F(Network, LoadModesOnARemoteFolder) {
         bool mirrored;
         std::vector<std::string> lists;
     } cases[] = {
-        {6, 3, 0, false, {}},       // only the mirror is emptied
-        {2, 0, 1, false, {}},       // kind from the peer
-        {4, 0, 1, false, {}},       // properties from the peer
-        {1, 0, 1, false, {"r1"}},   // own connection, whole contents
-        {7, 0, 1, false, {"r1"}},
-        {0, 0, 1, true, {"m1"}},    // through the mirror, then as local
-        {3, 0, 1, true, {"m1"}},
-        {8, 0, 1, true, {"m1"}},
+        {6, 3, 0, false, {}},                              // only the mirror is emptied
+        {2, 0, 1, false, {}},                              // kind from the peer
+        {4, 0, 1, false, {}},                              // properties from the peer
+        {1, 0, 1, false, {"r1"}},                          // own connection, whole contents
+        {7, 0, 1, false, {"r1"}}, {0, 0, 1, true, {"m1"}}, // through the mirror, then as local
+        {3, 0, 1, true, {"m1"}},  {8, 0, 1, true, {"m1"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("mode " + std::to_string(c.mode));
@@ -103,8 +102,7 @@ TEST_F(Network, LoadModesOnARemoteFolder) {
         } else {
             EXPECT_EQ(n.path, net);
         }
-        if (c.mode == 4)
-            EXPECT_EQ(n.AdvProp, TAdvProp(-1, -1, -1, 1234));
+        if (c.mode == 4) EXPECT_EQ(n.AdvProp, TAdvProp(-1, -1, -1, 1234));
     }
     // The mirror folder exists and is never listed in the root.
     EXPECT_TRUE(plist::fs::DirExists(L("NetTemp")));

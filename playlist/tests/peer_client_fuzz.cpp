@@ -16,8 +16,7 @@ class FuzzChannel final : public plist::PeerChannel {
     FuzzChannel(const std::uint8_t* d, std::size_t n) : d_(d), n_(n) {}
     bool Connect(const std::string& host, int) override {
         host_ = host;
-        if (connected_)
-            return false;
+        if (connected_) return false;
         connected_ = true;
         return true;
     }
@@ -48,7 +47,8 @@ class FuzzChannel final : public plist::PeerChannel {
 
 std::string Scratch() {
     static const std::string dir = [] {
-        const auto p = std::filesystem::temp_directory_path() / ("peer_client_fuzz_" + std::to_string(::getpid()));
+        const auto p =
+            std::filesystem::temp_directory_path() / ("peer_client_fuzz_" + std::to_string(::getpid()));
         std::filesystem::create_directories(p / "Lists" / "M");
         return p.string();
     }();
@@ -58,8 +58,7 @@ std::string Scratch() {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 1)
-        return 0;
+    if (size < 1) return 0;
     const std::uint8_t pick = data[0];
     plist::PeerClientEnv env;
     env.makeChannel = [&](TPListTree*) { return std::make_unique<FuzzChannel>(data + 1, size - 1); };
@@ -71,8 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TPList node;
     // A direct address with one entry: no nick question decides anything, so the
     // reply bytes go to the question under test after the nick.
-    if (!client.ConnectToUser(node, "h", nullptr, "Bob"))
-        return 0;
+    if (!client.ConnectToUser(node, "h", nullptr, "Bob")) return 0;
     switch (pick % 8) {
     case 0:
         (void)client.GetPeerNick(node);

@@ -23,7 +23,7 @@ struct Connection {
 struct ScriptedNet {
     std::map<std::string, std::deque<std::vector<std::uint8_t>>> replies; // host:port -> one per connection
     std::vector<Connection> log;
-    std::size_t chunk = 0; // bytes GetReceiveLength shows at once (0: all)
+    std::size_t chunk = 0;   // bytes GetReceiveLength shows at once (0: all)
     std::vector<bool> stops; // stop flags the channels were given
 
     void Add(const std::string& where, const peer::WireWriter& w) { replies[where].push_back(w.Data()); }
@@ -34,11 +34,9 @@ class ScriptedChannel final : public plist::PeerChannel {
     explicit ScriptedChannel(ScriptedNet& net) : net_(net) {}
     bool Connect(const std::string& host, int port) override {
         last_ = host;
-        if (connected_)
-            return false;
+        if (connected_) return false;
         auto& q = net_.replies[host + ":" + std::to_string(port)];
-        if (q.empty())
-            return false;
+        if (q.empty()) return false;
         net_.log.push_back({host + ":" + std::to_string(port), {}, q.front()});
         q.pop_front();
         cur_ = net_.log.size() - 1;
@@ -48,8 +46,7 @@ class ScriptedChannel final : public plist::PeerChannel {
     void Disconnect() override { connected_ = false; }
     bool Connected() const override { return connected_; }
     int SendBuffer(const void* data, int n) override {
-        if (!connected_)
-            return -1;
+        if (!connected_) return -1;
         const auto* b = static_cast<const std::uint8_t*>(data);
         net_.log[cur_].sent.insert(net_.log[cur_].sent.end(), b, b + n);
         return n;
@@ -60,7 +57,8 @@ class ScriptedChannel final : public plist::PeerChannel {
             connected_ = false; // the server went quiet: the socket layer gives up
             return -1;
         }
-        std::copy_n(c.reply.begin() + static_cast<std::ptrdiff_t>(c.pos), n, static_cast<std::uint8_t*>(data));
+        std::copy_n(c.reply.begin() + static_cast<std::ptrdiff_t>(c.pos), n,
+                    static_cast<std::uint8_t*>(data));
         c.pos += static_cast<std::size_t>(n);
         return n;
     }
@@ -81,7 +79,9 @@ class ScriptedChannel final : public plist::PeerChannel {
 };
 
 // A literal with its embedded NULs.
-template <std::size_t N> std::string Bin(const char (&s)[N]) { return std::string(s, N - 1); }
+template <std::size_t N> std::string Bin(const char (&s)[N]) {
+    return std::string(s, N - 1);
+}
 
 peer::WireWriter Texts(std::initializer_list<std::string> texts) {
     peer::WireWriter w;
@@ -147,18 +147,37 @@ TEST_F(PeerClientTest, ConnectChoosesTheEntryByNickAndResolvesIds) {
         return w;
     };
     const std::vector<Case> cases = {
-        {"one entry is taken whatever its nick", "a",
-         {{"a:2332", {Texts({"Carol"}), {}}}}, true, {"a:2332", "a:2332"}},
-        {"a first entry with another nick is passed over", "a;b",
-         {{"a:2332", {Texts({"Carol"})}}, {"b:2332", {Texts({"Dave"}), {}}}}, true, {"a:2332", "b:2332", "b:2332"}},
-        {"a first entry whose nick is the label is taken", "a;b",
-         {{"a:2332", {Texts({"Bob"}), {}}}}, true, {"a:2332", "a:2332"}},
+        {"one entry is taken whatever its nick",
+         "a",
+         {{"a:2332", {Texts({"Carol"}), {}}}},
+         true,
+         {"a:2332", "a:2332"}},
+        {"a first entry with another nick is passed over",
+         "a;b",
+         {{"a:2332", {Texts({"Carol"})}}, {"b:2332", {Texts({"Dave"}), {}}}},
+         true,
+         {"a:2332", "b:2332", "b:2332"}},
+        {"a first entry whose nick is the label is taken",
+         "a;b",
+         {{"a:2332", {Texts({"Bob"}), {}}}},
+         true,
+         {"a:2332", "a:2332"}},
         {"an empty nick counts as known", "a;b", {{"a:2332", {Texts({""}), {}}}}, true, {"a:2332", "a:2332"}},
-        {"a name server resolves the id", "ns:1234",
-         {{"ns:2332", {status(0, {"10.0.0.7", "Bob"}, 2400)}}, {"10.0.0.7:2400", {{}}}}, true,
+        {"a name server resolves the id",
+         "ns:1234",
+         {{"ns:2332", {status(0, {"10.0.0.7", "Bob"}, 2400)}}, {"10.0.0.7:2400", {{}}}},
+         true,
          {"ns:2332", "10.0.0.7:2400"}},
-        {"a machine that is no name server", "ns:1234", {{"ns:2332", {status(-1, {}, 0)}}}, false, {"ns:2332"}},
-        {"an unknown id gives an empty host", "ns:99", {{"ns:2332", {status(0, {"", ""}, 0)}}}, false, {"ns:2332"}},
+        {"a machine that is no name server",
+         "ns:1234",
+         {{"ns:2332", {status(-1, {}, 0)}}},
+         false,
+         {"ns:2332"}},
+        {"an unknown id gives an empty host",
+         "ns:99",
+         {{"ns:2332", {status(0, {"", ""}, 0)}}},
+         false,
+         {"ns:2332"}},
         {"nothing answers", "", {}, false, {}},
     };
     for (const Case& c : cases) {
@@ -334,10 +353,8 @@ TEST_F(PeerClientTest, ProtectedListingAsksForThePasswordWithHostAndPort) {
     auto listing = [](std::int32_t state, std::optional<std::int32_t> accepted) {
         peer::WireWriter w;
         w.Int32(state);
-        if (state != 0)
-            w.Text("members only");
-        if (accepted)
-            w.Int32(*accepted);
+        if (state != 0) w.Text("members only");
+        if (accepted) w.Int32(*accepted);
         if (state == 0 || accepted.value_or(0) != 0) {
             w.Int32(1);
             w.Bytes(Texts({"Sub", ""}).Data());
@@ -454,11 +471,12 @@ TEST_F(PeerClientTest, SharedListsNestByTheirFolders) {
         Names out;
         for (const auto& c : n.children)
             out.push_back(c.name + (c.expandable ? "+" : "") + (c.children.empty() ? "" : "{" + [&] {
-                std::string s;
-                for (const auto& g : c.children)
-                    s += g.name + (g.expandable ? "+" : "") + (g.children.empty() ? "" : "{" + g.children[0].name + "}") + ",";
-                return s;
-            }() + "}"));
+                              std::string s;
+                              for (const auto& g : c.children)
+                                  s += g.name + (g.expandable ? "+" : "") +
+                                       (g.children.empty() ? "" : "{" + g.children[0].name + "}") + ",";
+                              return s;
+                          }() + "}"));
         return out;
     };
     struct Case {
@@ -523,7 +541,8 @@ TEST_F(PeerClientTest, MirrorWritesTheTreeWithRemoteLocations) {
     rock.adv_prop = "-1;-1;-1;9000";
     rock.folder_description = "[List]\r\n1=Best\r\n";
     rock.folder_list = "[List]\r\n1=intro\r\n\r\n[intro]\r\nPath=$\\Music\\a.mp3\r\nImage=http://x/p.jpg\r\n";
-    rock.children.push_back(ListNode("Best", "[List]\r\n1=s\r\n\r\n[s]\r\nPath=C:\\s.mp3\r\nIcon=#\\s.ico\r\n"));
+    rock.children.push_back(
+        ListNode("Best", "[List]\r\n1=s\r\n\r\n[s]\r\nPath=C:\\s.mp3\r\nIcon=#\\s.ico\r\n"));
     ASSERT_EQ(plist::WriteMirrorTree(L("M"), Stream(rock), "Bob", "E:\\Prog", "D:\\Data"), 0);
 
     // The clash takes 2Rock, for the folder, its own list file and the [List] entry.
@@ -616,7 +635,8 @@ TEST_F(PeerClientTest, MirrorAsksForTheStructureAndTheUsersFolders) {
     EXPECT_EQ(s.Int(), peer::kCmdStructure);
     EXPECT_EQ(s.Text(), ".Sharings");
     EXPECT_EQ(s.Int(), peer::kCmdFolders);
-    EXPECT_EQ(plist::ProfileFile::Parse(Read(L("M\\Best"))).ReadString("s", "Path"), ".\\Network\\Bob\\Q:\\Prog\\s.mp3");
+    EXPECT_EQ(plist::ProfileFile::Parse(Read(L("M\\Best"))).ReadString("s", "Path"),
+              ".\\Network\\Bob\\Q:\\Prog\\s.mp3");
 
     // An announced size beyond the bound is refused before anything is taken.
     peer::WireWriter huge;
@@ -677,8 +697,9 @@ TEST_F(PeerClientTest, FileTransferFillsTheStreamAndChecksEveryBlock) {
         TPList ctx;
         EXPECT_EQ(ctx.DownloadListFile(".\\Network\\Bob\\C:\\music\\a.mp3", stream, nullptr, &address), -1)
             << "without a peer client nothing is fetched";
-        EXPECT_EQ(client->DownloadListFile(ctx, ".\\Network\\Bob\\C:\\music\\a.mp3", stream, nullptr, &address),
-                  c.result);
+        EXPECT_EQ(
+            client->DownloadListFile(ctx, ".\\Network\\Bob\\C:\\music\\a.mp3", stream, nullptr, &address),
+            c.result);
         Sent s(net.log.back());
         EXPECT_EQ(s.Int(), peer::kCmdCallerNick);
         (void)s.Text();
@@ -712,8 +733,10 @@ TEST_F(PeerClientTest, AReaderSeekAsksForItsRangeFirst) {
     stream.AddReadRequest(60000, 5000);
     net.Add("a:2332", Texts({"Bob"}));
     // The server answers the request, then runs on from there.
-    net.Add("a:2332", FileReply(100000, data, {{60000, 5000}, {65000, 20000}, {85000, 15000}, {0, 20000},
-                                               {20000, 20000}, {40000, 20000}}));
+    net.Add("a:2332",
+            FileReply(
+                100000, data,
+                {{60000, 5000}, {65000, 20000}, {85000, 15000}, {0, 20000}, {20000, 20000}, {40000, 20000}}));
     TPList ctx;
     ASSERT_EQ(client->DownloadListFile(ctx, ".\\Network\\Bob\\x.mp3", stream, nullptr, &address), 0);
     Sent s(net.log.back());
@@ -730,8 +753,9 @@ TEST_F(PeerClientTest, ElementFilesAreCopiedOrQueuedInASessionPerPlace) {
     Write(prog + "\\a.mp3", "song");
     Write(prog + "\\a.jpg", "pic");
     Write(L("dirinfo.di"), "[List]\r\n1=Mix\r\n");
-    Write(L("Mix"), "[List]\r\n1=one\r\n2=two\r\n3=three\r\n\r\n[one]\r\nPath=#\\a.mp3\r\nImage=#\\a.jpg\r\n\r\n"
-                    "[two]\r\nPath=.\\Network\\Bob\\C:\\b.mp3\r\n\r\n[three]\r\nPath=.\\Network\\Carol\\D:\\c.mp3\r\n");
+    Write(L("Mix"),
+          "[List]\r\n1=one\r\n2=two\r\n3=three\r\n\r\n[one]\r\nPath=#\\a.mp3\r\nImage=#\\a.jpg\r\n\r\n"
+          "[two]\r\nPath=.\\Network\\Bob\\C:\\b.mp3\r\n\r\n[three]\r\nPath=.\\Network\\Carol\\D:\\c.mp3\r\n");
     Write(L("Net.inf"), "[Network Links]\r\nBob=10.0.0.1\r\nCarol=10.0.0.2\r\n");
     std::vector<std::string> sessions, items, started;
     plist::PeerClientEnv env;
@@ -757,9 +781,10 @@ TEST_F(PeerClientTest, ElementFilesAreCopiedOrQueuedInASessionPerPlace) {
     // Each user's files go to a session of that user's (a worker fetches a
     // session's files from its base alone).
     EXPECT_EQ(sessions, (std::vector<std::string>{"Bob,10.0.0.1", "Carol,10.0.0.2"}));
-    EXPECT_EQ(items, (std::vector<std::string>{
-                         "S1|" + folder + "\\b.mp3|.\\Network\\Bob\\C:\\b.mp3|" + L("Mix") + "|two|Path",
-                         "S2|" + folder + "\\c.mp3|.\\Network\\Carol\\D:\\c.mp3|" + L("Mix") + "|three|Path"}));
+    EXPECT_EQ(items,
+              (std::vector<std::string>{
+                  "S1|" + folder + "\\b.mp3|.\\Network\\Bob\\C:\\b.mp3|" + L("Mix") + "|two|Path",
+                  "S2|" + folder + "\\c.mp3|.\\Network\\Carol\\D:\\c.mp3|" + L("Mix") + "|three|Path"}));
     EXPECT_EQ(started, (std::vector<std::string>{"S1", "S2"}));
 
     // Without a download manager no session can be made: said, and a failure.
@@ -786,7 +811,9 @@ class FakeUrlClient final : public plist::UrlFolderClient {
     FakeUrlClient(FakeWeb& web, std::string base) : web_(web), base_(std::move(base)) {}
     std::string BaseUrl() const override { return base_; }
     std::string MakeFullUrl(const std::string& path) const override { return base_ + path + "/"; }
-    int GetListType(const std::string& path) override { return path.find(".mp3") != std::string::npos ? 2 : 1; }
+    int GetListType(const std::string& path) override {
+        return path.find(".mp3") != std::string::npos ? 2 : 1;
+    }
     int GetListProperties(const std::string& path, std::string& t1, std::string& t2) override {
         t1 = path;
         t2.clear();
@@ -795,8 +822,7 @@ class FakeUrlClient final : public plist::UrlFolderClient {
     bool List(const std::string& url, plist::UrlListing& out) override {
         web_.listed.push_back(url);
         const auto it = web_.pages.find(url);
-        if (it == web_.pages.end())
-            return false;
+        if (it == web_.pages.end()) return false;
         const plist::UrlListing& l = it->second;
         out.folderUrls.insert(out.folderUrls.end(), l.folderUrls.begin(), l.folderUrls.end());
         out.folderNames.insert(out.folderNames.end(), l.folderNames.begin(), l.folderNames.end());
@@ -884,8 +910,10 @@ TEST_F(UrlMirrorTest, ATreeGivenLaterShowsTheFirstLevelBeingResolved) {
 }
 
 TEST_F(UrlMirrorTest, PagesThatLinkInACircleAreMirroredOnceEach) {
-    Page("http://h/", {{"Rock", "http://h/rock/"}, {"Gone", "http://h/gone/"}}, {{"Intro", "http://h/intro.mp3"}});
-    Page("http://h/rock/", {{"Home", "http://h/"}, {"Deep", "http://h/rock/deep/"}}, {{"Song", "http://h/rock/a.mp3"}});
+    Page("http://h/", {{"Rock", "http://h/rock/"}, {"Gone", "http://h/gone/"}},
+         {{"Intro", "http://h/intro.mp3"}});
+    Page("http://h/rock/", {{"Home", "http://h/"}, {"Deep", "http://h/rock/deep/"}},
+         {{"Song", "http://h/rock/a.mp3"}});
     Page("http://h/rock/deep/", {{"Up", "http://h/rock/"}}, {{"Tune", "http://h/rock/deep/t.mp3"}});
     TPList node;
     ASSERT_TRUE(client->ConnectToUser(node, "http://h/", nullptr, "Web"));

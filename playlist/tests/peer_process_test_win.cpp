@@ -32,10 +32,10 @@ namespace {
 using zul::testing::BinDir;
 using zul::testing::Env;
 using zul::testing::ReadAll;
-using zul::testing::Sha256Hex;
-using zul::testing::WriteMusicUser;
 using zul::testing::ServerSpelling;
+using zul::testing::Sha256Hex;
 using zul::testing::WriteFile;
+using zul::testing::WriteMusicUser;
 using ServerProcess = zul::testing::ZulServerProcess;
 
 constexpr const char* kUserA = "127.0.0.20";
@@ -61,8 +61,9 @@ class TwoUsers : public ::testing::Test {
         const stdfs::path la = a / "Lists";
         WriteFile(la / "dirinfo.di", "[List]\r\n1=Music\r\n2=Private\r\n");
         WriteFile(la / "Private", "[List]\r\n1=Secret\r\n\r\n[Secret]\r\nPath=#\\Media\\c.mp3\r\n");
-        WriteFile(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Private\r\n\r\n[Private]\r\nPassword=open sesame\r\n"
-                                  "Comment=friends only\r\n");
+        WriteFile(la / "Net.inf",
+                  "[Shared Lists]\r\n1=Music\r\n2=Private\r\n\r\n[Private]\r\nPassword=open sesame\r\n"
+                  "Comment=friends only\r\n");
         serverA_ = new ServerProcess(a, kUserA);
         ASSERT_TRUE(serverA_->StartAndWait()) << serverA_->Boxes();
         aFolder_ = ServerSpelling(a);
@@ -78,7 +79,8 @@ class TwoUsers : public ::testing::Test {
         // The peer socket connects on registered threads; direct unless a test says otherwise.
         zul::net::testing::EnsureThreadManager();
         zul::net::SetSocksSettingsSource([] { return zul::net::SocksSettings{}; });
-        const stdfs::path b = root_ / ("UserB-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        const stdfs::path b =
+            root_ / ("UserB-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         stdfs::create_directories(b / "Lists");
         prog_ = b.string();
         plist::SetProgramFolder(prog_);
@@ -103,7 +105,8 @@ class TwoUsers : public ::testing::Test {
     }
 
     // Fetches a location of user A into a fresh stream; the transfer's result.
-    int Fetch(const std::string& location, zul::net::TIMapedMemStream& stream, const std::string* address = nullptr) {
+    int Fetch(const std::string& location, zul::net::TIMapedMemStream& stream,
+              const std::string* address = nullptr) {
         TPList context;
         return client_->DownloadListFile(context, location, stream, nullptr, address);
     }
@@ -212,13 +215,17 @@ TEST_F(TwoUsers, MirrorsAFolderAndDownloadsAndStreamsItsFiles) {
     zul::net::TIMapedMemStream stream(prog_, "", true);
     stream.SetTransferFinished(false);
     int result = -9;
-    std::thread transfer([&] { result = Fetch(best.elements[1].Path, stream); stream.SetTransferFinished(true); });
+    std::thread transfer([&] {
+        result = Fetch(best.elements[1].Path, stream);
+        stream.SetTransferFinished(true);
+    });
     for (int at : {size - 30000, size / 2, 0}) {
         std::string got(8000, '\0');
         stream.SetReadPosition(at);
         const int n = stream.Read(got.data(), 8000);
         ASSERT_GT(n, 0) << "read at " << at;
-        EXPECT_EQ(got.substr(0, static_cast<std::size_t>(n)), big.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(n)))
+        EXPECT_EQ(got.substr(0, static_cast<std::size_t>(n)),
+                  big.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(n)))
             << "read at " << at;
     }
     transfer.join();
@@ -254,8 +261,9 @@ TEST_F(TwoUsers, DownloadsThroughTheSocksProxy) {
 
 TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
     const stdfs::path ns = root_ / "NameServer";
-    WriteFile(ns / "Options.ini", "[Personal]\r\nNick=Registry\r\n[Server]\r\nListen Address=" +
-                                      std::string(kNameServer) + "\r\nListen Port=2332\r\nAddress Server=Yes\r\n");
+    WriteFile(ns / "Options.ini",
+              "[Personal]\r\nNick=Registry\r\n[Server]\r\nListen Address=" + std::string(kNameServer) +
+                  "\r\nListen Port=2332\r\nAddress Server=Yes\r\n");
     // A server starts only with something to share.
     WriteFile(ns / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Empty\r\n");
     WriteFile(ns / "Lists" / "Empty" / "dirinfo.di", "[List]\r\n");
@@ -326,7 +334,8 @@ TEST_F(TwoUsers, AsksForTheSharePasswordInAMaskedInputBox) {
     vcl::SetModalHook([&](vcl::TForm& form) {
         auto& box = dynamic_cast<TZULInputForm&>(form);
         const LONG style = ::GetWindowLongA(box.Edit1.GetHandle(), GWL_STYLE);
-        shown.push_back({box.GetText(), box.Label1.GetText(), box.Edit1.GetText(), (style & ES_PASSWORD) != 0});
+        shown.push_back(
+            {box.GetText(), box.Label1.GetText(), box.Edit1.GetText(), (style & ES_PASSWORD) != 0});
         if (answer) {
             box.Edit1.SetText(*answer);
             box.OkBtn.Click();

@@ -23,7 +23,8 @@ struct Child {
         std::string cmd = "\"" + HelperPath() + "\" " + args;
         STARTUPINFOA si{};
         si.cb = sizeof si;
-        return ::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi) != 0;
+        return ::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                                &pi) != 0;
     }
     ~Child() {
         if (pi.hProcess) {
@@ -48,8 +49,8 @@ TEST_F(Processes, KilledWriterLeavesTheOldOrTheNewListFile) {
     const auto a = Values('a'), b = Values('b');
     const std::string file = L("Big");
     for (int round = 0; round < 6; ++round) {
-        const std::string evName = "zul-pl-writer-" + std::to_string(::GetCurrentProcessId()) + "-" +
-                                   std::to_string(round);
+        const std::string evName =
+            "zul-pl-writer-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(round);
         HANDLE ev = ::CreateEventA(nullptr, TRUE, FALSE, evName.c_str());
         ASSERT_NE(ev, nullptr);
         {

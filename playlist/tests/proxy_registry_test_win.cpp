@@ -16,8 +16,8 @@ constexpr const char* kKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Inte
 class BrowserValues {
   public:
     BrowserValues() {
-        EXPECT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, key_.put(),
-                                    nullptr),
+        EXPECT_EQ(::RegCreateKeyExA(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr,
+                                    key_.put(), nullptr),
                   ERROR_SUCCESS);
         server_ = Read("ProxyServer");
         enable_ = Read("ProxyEnable");
@@ -33,7 +33,8 @@ class BrowserValues {
         else
             ::RegDeleteValueA(key_.get(), "ProxyServer");
         if (enable)
-            ::RegSetValueExA(key_.get(), "ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*enable), 4);
+            ::RegSetValueExA(key_.get(), "ProxyEnable", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*enable),
+                             4);
         else
             ::RegDeleteValueA(key_.get(), "ProxyEnable");
     }
@@ -49,7 +50,8 @@ class BrowserValues {
         if (::RegQueryValueExA(key_.get(), name, nullptr, &s.type, nullptr, &size) != ERROR_SUCCESS)
             return std::nullopt;
         s.bytes.resize(size);
-        ::RegQueryValueExA(key_.get(), name, nullptr, &s.type, reinterpret_cast<BYTE*>(s.bytes.data()), &size);
+        ::RegQueryValueExA(key_.get(), name, nullptr, &s.type, reinterpret_cast<BYTE*>(s.bytes.data()),
+                           &size);
         return s;
     }
     void Restore(const char* name, const std::optional<Saved>& s) {

@@ -138,19 +138,22 @@ TEST(ProxySettings, ProtectedPasswords) {
         return true;
     };
     h.unprotect = [](const std::string& b, std::string& p) {
-        if (b.empty() || b[0] != 'x')
-            return false;
+        if (b.empty() || b[0] != 'x') return false;
         p = b.substr(1);
         return true;
     };
     std::string stored;
     ASSERT_TRUE(plist::ProtectSharePassword("pw1", stored));
     ASSERT_NE(stored, "pw1");
-    EXPECT_EQ(Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", stored}}, kProxyHTTP, 0).HTTPPassword, "pw1");
-    EXPECT_EQ(Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", "plain"}}, kProxyHTTP, 0).HTTPPassword,
-              "plain");
+    EXPECT_EQ(
+        Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", stored}}, kProxyHTTP, 0).HTTPPassword,
+        "pw1");
+    EXPECT_EQ(
+        Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", "plain"}}, kProxyHTTP, 0).HTTPPassword,
+        "plain");
     const std::string broken = "dpapi:" + plist::Base64Encode("not ours");
-    EXPECT_EQ(Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", broken}}, kProxyHTTP, 0).HTTPPassword, "");
+    EXPECT_EQ(
+        Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", broken}}, kProxyHTTP, 0).HTTPPassword, "");
     h = saved;
 }
 

@@ -32,8 +32,7 @@ struct NameServer {
             return true;
         }
         bool Receive(void* data, std::size_t n) override {
-            if (out.size() < n)
-                return false; // the peer has nothing more to say: the connection ends
+            if (out.size() < n) return false; // the peer has nothing more to say: the connection ends
             for (std::size_t i = 0; i < n; ++i) {
                 static_cast<std::uint8_t*>(data)[i] = out.front();
                 out.pop_front();
@@ -59,8 +58,7 @@ struct NameServer {
                     command = Take();
                     s.commands.push_back(command);
                     Reply(s.nameServerMode ? 0 : -1);
-                    if (!s.nameServerMode)
-                        command = 0;
+                    if (!s.nameServerMode) command = 0;
                     continue;
                 }
                 if (command != 0 && in.size() >= 4 + 176) {
@@ -78,14 +76,13 @@ struct NameServer {
                         Reply(id);
                         Reply(1000 + id);
                     } else if (command == 17) {
-                        const bool ok = !s.refuseRenewal && s.controls.count(r.Id()) && s.controls[r.Id()] == r.Control();
-                        if (ok)
-                            s.controls[r.Id()] += 500;
+                        const bool ok =
+                            !s.refuseRenewal && s.controls.count(r.Id()) && s.controls[r.Id()] == r.Control();
+                        if (ok) s.controls[r.Id()] += 500;
                         Reply(ok ? s.controls[r.Id()] : -1);
                     } else if (command == 18) {
                         const bool ok = s.controls.count(r.Id()) && s.controls[r.Id()] == r.Control();
-                        if (ok)
-                            s.records[r.Id()] = r;
+                        if (ok) s.records[r.Id()] = r;
                         Reply(ok ? 1 : 0);
                     }
                     command = 0;
@@ -109,8 +106,7 @@ class RegIdsTest : public LibraryTest {
         netopt::SetReader([this](const std::string& s, const std::string& k) { return opts[s + "/" + k]; });
         regids::SetConnector([this](const std::string& host, int port) -> std::unique_ptr<regids::Link> {
             ns.hostsAsked.push_back(host + ":" + std::to_string(port));
-            if (!ns.reachable)
-                return nullptr;
+            if (!ns.reachable) return nullptr;
             return std::make_unique<NameServer::Conn>(ns);
         });
     }
@@ -138,7 +134,8 @@ TEST_F(RegIdsTest, RecordFieldsAreCutInsideTheirWidths) {
     EXPECT_EQ(r.Bytes()[62], 0);
     EXPECT_EQ(r.Name(), "Name");
     EXPECT_EQ(r.Bytes()[63], 'N');
-    EXPECT_EQ(r.Comment(), std::string("line one\\r\\nline two, which goes on and on past fifty").substr(0, 52));
+    EXPECT_EQ(r.Comment(),
+              std::string("line one\\r\\nline two, which goes on and on past fifty").substr(0, 52));
     EXPECT_EQ(r.Port(), 2332);
     EXPECT_EQ(r.Id(), 0);
     EXPECT_EQ(r.Host(), "");

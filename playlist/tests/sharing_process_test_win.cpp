@@ -37,26 +37,22 @@ using zul::testing::WaitUntil;
 using zul::testing::WriteFile;
 using zul::testing::ZulServerProcess;
 
-
 // The ZULServer.exe processes running in this prefix.
 std::vector<DWORD> ServerProcesses() {
     std::vector<DWORD> pids;
     UniqueKernelHandle snap(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     PROCESSENTRY32 e{};
     e.dwSize = sizeof e;
-    if (snap.get() == INVALID_HANDLE_VALUE || !::Process32First(snap.get(), &e))
-        return pids;
+    if (snap.get() == INVALID_HANDLE_VALUE || !::Process32First(snap.get(), &e)) return pids;
     do {
-        if (_stricmp(e.szExeFile, "ZULServer.exe") == 0)
-            pids.push_back(e.th32ProcessID);
+        if (_stricmp(e.szExeFile, "ZULServer.exe") == 0) pids.push_back(e.th32ProcessID);
     } while (::Process32Next(snap.get(), &e));
     return pids;
 }
 
 void EndProcess(DWORD pid) {
     UniqueKernelHandle p(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
-    if (!p)
-        return;
+    if (!p) return;
     ::TerminateProcess(p.get(), 9);
     ::WaitForSingleObject(p.get(), 15000);
 }
@@ -85,7 +81,8 @@ class SharingProcess : public ::testing::Test {
         const fs::path dir = root / name;
         fs::create_directories(dir / "Lists" / "Music");
         fs::copy_file(BinDir() / "ZULServer.exe", dir / "ZULServer.exe");
-        WriteFile(dir / "Options.ini", "[Personal]\r\nNick=Tester\r\nName=T. Ester\r\n[Proxy]\r\nUse=No\r\n" + options);
+        WriteFile(dir / "Options.ini",
+                  "[Personal]\r\nNick=Tester\r\nName=T. Ester\r\n[Proxy]\r\nUse=No\r\n" + options);
         WriteFile(dir / "Lists" / "Net.inf", shares ? "[Shared Lists]\r\n1=Music\r\n" : "");
         return dir;
     }
@@ -127,8 +124,9 @@ TEST_F(SharingProcess, SharingPlacesTheShortcutAndStartsTheServerOnce) {
     ASSERT_TRUE(ServerProcesses().empty());
     ASSERT_FALSE(sharing::IsServerRunning());
 
-    const fs::path dir = Program("user", "[Server]\r\nListen Address=127.0.0.33\r\nListen Port=18654\r\n"
-                                         "[Main Server]\r\nCentral Server=127.0.0.31:18652\r\n",
+    const fs::path dir = Program("user",
+                                 "[Server]\r\nListen Address=127.0.0.33\r\nListen Port=18654\r\n"
+                                 "[Main Server]\r\nCentral Server=127.0.0.31:18652\r\n",
                                  false);
     plist::SetProgramFolder(dir.string());
     sharing::InstallSharingHooks(plist::Hooks());
@@ -144,8 +142,7 @@ TEST_F(SharingProcess, SharingPlacesTheShortcutAndStartsTheServerOnce) {
     EXPECT_EQ(description, ".");
 
     // The server came up from the program folder and holds its presence mutex.
-    ASSERT_TRUE(WaitUntil([] { return sharing::IsServerRunning(); }, 60000))
-        << ReadAll(root / "boxes.txt");
+    ASSERT_TRUE(WaitUntil([] { return sharing::IsServerRunning(); }, 60000)) << ReadAll(root / "boxes.txt");
     ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.33", 18654); }, 30000));
     ASSERT_EQ(ServerProcesses().size(), 1u);
 
@@ -165,11 +162,9 @@ TEST_F(SharingProcess, SharingPlacesTheShortcutAndStartsTheServerOnce) {
 // Command 19 on a name server: the nick registered under the ID.
 std::string ResolveNick(std::int32_t id) {
     zul::testing::RawPeer c("127.0.0.30", 18650, "127.0.0.1");
-    if (!c.Connected())
-        return "<no connection>";
+    if (!c.Connected()) return "<no connection>";
     c.Send({peer::kCmdResolve});
-    if (c.I32() != 0)
-        return "<not a name server>";
+    if (c.I32() != 0) return "<not a name server>";
     c.Send({id});
     (void)c.Text(); // host
     (void)c.I32();  // port
@@ -177,8 +172,9 @@ std::string ResolveNick(std::int32_t id) {
 }
 
 TEST_F(SharingProcess, RegistrationIsFilledAndRenewedByTheUsersServer) {
-    const fs::path ns = Program("nameserver", "[Server]\r\nListen Address=127.0.0.30\r\nListen Port=18650\r\n"
-                                              "Address Server=Yes\r\n[Main Server]\r\nCentral Server=127.0.0.31:18652\r\n");
+    const fs::path ns =
+        Program("nameserver", "[Server]\r\nListen Address=127.0.0.30\r\nListen Port=18650\r\n"
+                              "Address Server=Yes\r\n[Main Server]\r\nCentral Server=127.0.0.31:18652\r\n");
     ZulServerProcess nameServer(ns, "127.0.0.30", 18650);
     ASSERT_TRUE(nameServer.Start());
     ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.30", 18650); }, 60000));
@@ -190,10 +186,8 @@ TEST_F(SharingProcess, RegistrationIsFilledAndRenewedByTheUsersServer) {
     WriteFile(user / "sfratu32.dll", std::string(1279, '\x5a'));
     plist::SetProgramFolder(user.string());
     netopt::SetReader([](const std::string& s, const std::string& k) -> std::string {
-        if (s == "Server" && k == "Name Server Port")
-            return "18650";
-        if (s == "Personal" && k == "Nick")
-            return "Tester";
+        if (s == "Server" && k == "Name Server Port") return "18650";
+        if (s == "Personal" && k == "Nick") return "Tester";
         return {};
     });
     TRegIDs reg;
@@ -214,15 +208,17 @@ TEST_F(SharingProcess, RegistrationIsFilledAndRenewedByTheUsersServer) {
     ASSERT_TRUE(own.Start());
     ASSERT_TRUE(WaitUntil(
         [&] {
-            return regids::ReadPairs((user / "sfratu32.dll").string(), 1, pairs) && pairs[0].control != first.control;
+            return regids::ReadPairs((user / "sfratu32.dll").string(), 1, pairs) &&
+                   pairs[0].control != first.control;
         },
         120000))
         << ReadAll(root / "boxes.txt");
     EXPECT_EQ(pairs[0].id, first.id);
     EXPECT_EQ(ReadAll(user / "sfratu32.dll").substr(0, 1279), std::string(1279, '\x5a'));
     EXPECT_EQ(ResolveNick(first.id), "Tester");
-    ASSERT_TRUE(WaitUntil([&] { return ReadAll(user / "Options.ini").find("Last Version on Server=184") != std::string::npos; },
-                          60000))
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ReadAll(user / "Options.ini").find("Last Version on Server=184") != std::string::npos; },
+        60000))
         << ReadAll(user / "Options.ini");
     const std::string options = ReadAll(user / "Options.ini");
     EXPECT_NE(options.find("Add Criteria=7"), std::string::npos) << options;

@@ -17,8 +17,7 @@ std::string Native(const std::string& p) {
 #else
     std::string r = p;
     for (char& c : r)
-        if (c == '\\')
-            c = '/';
+        if (c == '\\') c = '/';
     return r;
 #endif
 }
@@ -26,8 +25,8 @@ std::string Native(const std::string& p) {
 } // namespace
 
 void LibraryTest::SetUp() {
-    std::mt19937_64 gen(static_cast<unsigned long long>(
-        std::chrono::steady_clock::now().time_since_epoch().count()));
+    std::mt19937_64 gen(
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count()));
     std::string base = stdfs::temp_directory_path().string();
     while (!base.empty() && (base.back() == '\\' || base.back() == '/'))
         base.pop_back();
@@ -69,9 +68,13 @@ std::string LibraryTest::Read(const std::string& path) const {
     return out;
 }
 
-bool LibraryTest::Exists(const std::string& path) const { return plist::fs::Exists(path); }
+bool LibraryTest::Exists(const std::string& path) const {
+    return plist::fs::Exists(path);
+}
 
-void LibraryTest::Mkdir(const std::string& path) const { ASSERT_TRUE(plist::fs::CreateDir(path)) << path; }
+void LibraryTest::Mkdir(const std::string& path) const {
+    ASSERT_TRUE(plist::fs::CreateDir(path)) << path;
+}
 
 void LibraryTest::Folder(const std::string& path, const std::string& dirinfo, const std::string& own) const {
     Mkdir(path);

@@ -27,9 +27,10 @@ class UrlLinks : public ::testing::Test {
   protected:
     void SetUp() override {
         zul::net::testing::EnsureThreadManager();
-        prog_ = (stdfs::temp_directory_path() /
-                 ("zul-urllinks-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                    .string();
+        prog_ =
+            (stdfs::temp_directory_path() /
+             ("zul-urllinks-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
+                .string();
         std::error_code ec;
         stdfs::remove_all(prog_, ec);
         stdfs::create_directories(stdfs::path(prog_) / "Lists");
@@ -37,7 +38,9 @@ class UrlLinks : public ::testing::Test {
             << "[Network Links]\r\nFtp=" << kFtp << "\r\nWeb=" << kWeb << "\r\n";
         plist::SetProgramFolder(prog_);
         saved_ = plist::Hooks();
-        plist::Hooks().messageBox = [this](const std::string& text, const std::string&) { boxes_.push_back(text); };
+        plist::Hooks().messageBox = [this](const std::string& text, const std::string&) {
+            boxes_.push_back(text);
+        };
         buffer_ = std::make_unique<TMFilesBuffer>(prog_, zul::net::CacheSettings{1000, true, true, 0});
         plist::PeerClientEnv env;
         env.ownNick = [] { return std::string("Bob"); };

@@ -25,20 +25,16 @@ TStringList Names(char tag) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5)
-        return 2;
+    if (argc < 5) return 2;
     const std::string mode = argv[1];
     plist::SetProgramFolder(argv[2]);
     if (mode == "lists") {
         HANDLE ev = ::OpenEventA(EVENT_MODIFY_STATE, FALSE, argv[4]);
-        if (!ev)
-            return 3;
+        if (!ev) return 3;
         const TStringList a = Names('a'), b = Names('b');
         for (unsigned n = 0;; ++n) {
-            if (WriteListSection(argv[3], (n % 2) ? b : a, nullptr, nullptr) != 1)
-                return 4;
-            if (n == 0)
-                ::SetEvent(ev);
+            if (WriteListSection(argv[3], (n % 2) ? b : a, nullptr, nullptr) != 1) return 4;
+            if (n == 0) ::SetEvent(ev);
         }
     }
     if (mode == "links") {

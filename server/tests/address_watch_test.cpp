@@ -15,15 +15,18 @@ TEST(AddressWatch, ToolOutputs) {
     const Case cases[] = {
         {"old NT form",
          "Ethernet adapter :\r\n        IP Address. . . . . . . . . : 10.0.0.5\r\n"
-         "        Subnet Mask . . . . . . . . : 255.255.255.0\r\n        Default Gateway . . . : 10.0.0.1\r\n",
+         "        Subnet Mask . . . . . . . . : 255.255.255.0\r\n        Default Gateway . . . : "
+         "10.0.0.1\r\n",
          {"10.0.0.5"},
          {"255.255.255.0"}},
         {"0.0.0.0 and its mask are left out",
-         "IP Address. . : 0.0.0.0\r\nSubnet Mask . : 0.0.0.0\r\nIP Address. . : 10.1.1.1\r\nSubnet Mask . : 255.0.0.0\r\n",
+         "IP Address. . : 0.0.0.0\r\nSubnet Mask . : 0.0.0.0\r\nIP Address. . : 10.1.1.1\r\nSubnet Mask . : "
+         "255.0.0.0\r\n",
          {"10.1.1.1"},
          {"255.0.0.0"}},
         {"an address line before the mask is passed over",
-         "IP Address: 1.1.1.1\nIP Address: 2.2.2.2\nSubnet Mask: 255.0.0.0\nIP Address: 3.3.3.3\nSubnet Mask: 255.255.0.0\n",
+         "IP Address: 1.1.1.1\nIP Address: 2.2.2.2\nSubnet Mask: 255.0.0.0\nIP Address: 3.3.3.3\nSubnet "
+         "Mask: 255.255.0.0\n",
          {"1.1.1.1", "3.3.3.3"},
          {"255.0.0.0", "255.255.0.0"}},
         {"current form",

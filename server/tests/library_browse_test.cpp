@@ -20,9 +20,8 @@ using zulserver::LibraryBrowse;
 
 namespace {
 
-
 class Services : public SessionServices {
-public:
+  public:
     std::string Option(const std::string& s, const std::string& k) override {
         return s == "Personal" ? (k == "Nick" ? "Nicky" : k == "Name" ? "N. Ame" : "") : "";
     }
@@ -33,32 +32,39 @@ public:
     bool StopRequested() override { return false; }
     bool ShouldReapIdle(Millis) override { return true; }
     void Sleep(Millis) override {}
-    std::optional<std::string> ServedFile(const std::string&, const std::string&) override { return std::nullopt; }
+    std::optional<std::string> ServedFile(const std::string&, const std::string&) override {
+        return std::nullopt;
+    }
 };
 
 // A library with Lists\Net.inf, a password folder share with songs, an open
 // list-file share and a folder that is not shared.
 class Browse : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         std::string base = std::filesystem::temp_directory_path().string();
-        while (!base.empty() && (base.back() == '/' || base.back() == '\\')) base.pop_back();
+        while (!base.empty() && (base.back() == '/' || base.back() == '\\'))
+            base.pop_back();
         prog_ = base + (base.find('\\') != std::string::npos ? "\\" : "/") + "zulsrv_" +
                 std::to_string(std::random_device{}() % 1000000000u);
         std::filesystem::create_directories(Native(prog_));
         lists_ = prog_ + "\\Lists";
         plist::SetProgramFolder(prog_);
         Mkdir(lists_);
-        Write("Net.inf", "[Shared Lists]\r\n1=Songs\r\n2=Open.lst\r\n[Songs]\r\nPassword=pw\r\nComment=friends only\r\n");
+        Write(
+            "Net.inf",
+            "[Shared Lists]\r\n1=Songs\r\n2=Open.lst\r\n[Songs]\r\nPassword=pw\r\nComment=friends only\r\n");
         Mkdir(lists_ + "\\Songs");
         Write("Songs\\dirinfo.di", "[List]\r\n1=Sub\r\n");
-        Write("Songs\\_Songs",
-              "[List]\r\n1=a\r\n2=b\r\n3=c\r\n4=d\r\n[a]\r\nPath=C:\\M\\one.MP3\r\nIcon=i1\r\nAdvProp=1;2;3;44\r\n"
-              "[b]\r\nPath=C:\\M\\two.ra\r\n[c]\r\nPath=C:\\M\\three.wav\r\n[d]\r\nPath=C:\\M\\four.mp3.txt\r\n");
+        Write("Songs\\_Songs", "[List]\r\n1=a\r\n2=b\r\n3=c\r\n4=d\r\n[a]\r\nPath=C:\\M\\one.MP3\r\nIcon="
+                               "i1\r\nAdvProp=1;2;3;44\r\n"
+                               "[b]\r\nPath=C:\\M\\two.ra\r\n[c]\r\nPath=C:\\M\\three.wav\r\n[d]\r\nPath=C:"
+                               "\\M\\four.mp3.txt\r\n");
         Mkdir(lists_ + "\\Songs\\Sub");
         Write("Songs\\Sub\\dirinfo.di", "[List]\r\n");
         Write("Songs\\Sub\\_Sub", "[List]\r\n");
-        Write("dirinfo.di", "[List]\r\n1=Songs\r\n2=Open.lst\r\n3=Private\r\n[Open.lst]\r\nIcon=#\\o.ico\r\n");
+        Write("dirinfo.di",
+              "[List]\r\n1=Songs\r\n2=Open.lst\r\n3=Private\r\n[Open.lst]\r\nIcon=#\\o.ico\r\n");
         Write("Open.lst", "[List]\r\n1=Blue Train\r\n2=Red Sky\r\n[Blue Train]\r\nPath=C:\\M\\bt.mp3\r\n"
                           "[Red Sky]\r\nPath=C:\\M\\rs.mp3\r\n");
         Mkdir(lists_ + "\\Private");
@@ -85,7 +91,9 @@ protected:
     void Write(const std::string& rel, const std::string& bytes) {
         ASSERT_TRUE(plist::fs::WriteFileAtomic(lists_ + "\\" + rel, bytes)) << rel;
     }
-    void Mkdir(const std::string& p) { ASSERT_TRUE(plist::fs::CreateDir(p)) << p; }
+    void Mkdir(const std::string& p) {
+        ASSERT_TRUE(plist::fs::CreateDir(p)) << p;
+    }
     std::string Read(const std::string& rel) {
         std::string out;
         bool missing = false;
@@ -115,9 +123,10 @@ TEST(LibraryRules, QuerySearchOverCachedNames) {
     struct Case {
         const char* q;
         bool match;
-    } cases[] = {{"train&sky", false}, {"Train&Sky", true}, {"violin Sky", true}, {"   ", false}, {"", false},
-                 {"Blue&Train", true}, {"Green", false}};
-    for (auto c : cases) EXPECT_EQ(zulserver::SearchNames(c.q, names), c.match) << c.q;
+    } cases[] = {{"train&sky", false}, {"Train&Sky", true},  {"violin Sky", true}, {"   ", false},
+                 {"", false},          {"Blue&Train", true}, {"Green", false}};
+    for (auto c : cases)
+        EXPECT_EQ(zulserver::SearchNames(c.q, names), c.match) << c.q;
     EXPECT_FALSE(zulserver::SearchNames("Blue", {}));
 }
 
@@ -140,8 +149,8 @@ TEST_F(Browse, PasswordDialogueGuardsTheListingAndUnlocksTheAddress) {
               Cat({I32({1}), Txt("friends only"), I32({0}), I32({0, 0, 0})}));
     // The right password: folders, then only .mp3/.ra/.rm files.
     const auto listing = Talk(Cat({I32({4}), Txt("Songs"), I32({1}), Txt("pw")}));
-    EXPECT_EQ(listing, Cat({I32({1}), Txt("friends only"), I32({1}), I32({1}), Txt("Sub"), Txt(""), I32({2}), Txt("a"),
-                            Txt("i1"), I32({44}), Txt("b"), Txt(""), I32({-1})}));
+    EXPECT_EQ(listing, Cat({I32({1}), Txt("friends only"), I32({1}), I32({1}), Txt("Sub"), Txt(""), I32({2}),
+                            Txt("a"), Txt("i1"), I32({44}), Txt("b"), Txt(""), I32({-1})}));
     // Unlocked for that address on later connections, not for others.
     EXPECT_EQ(Talk(Cat({I32({2}), Txt("Songs\\Sub")})), I32({0}));
     EXPECT_EQ(Talk(Cat({I32({2}), Txt("Songs\\Sub")}), "127.0.0.4"), I32({-1}));
@@ -153,7 +162,8 @@ TEST_F(Browse, PasswordDialogueGuardsTheListingAndUnlocksTheAddress) {
 
 TEST_F(Browse, FiveWrongPasswordsCloseTheConnection) {
     std::vector<std::uint8_t> req;
-    for (int i = 0; i < 6; ++i) req = Cat({req, I32({4}), Txt("Songs"), I32({1}), Txt("nope")});
+    for (int i = 0; i < 6; ++i)
+        req = Cat({req, I32({4}), Txt("Songs"), I32({1}), Txt("nope")});
     const auto out = Talk(req, "127.0.0.5");
     const auto one = Cat({I32({1}), Txt("friends only"), I32({0})});
     EXPECT_EQ(out.size(), 5 * one.size()); // the sixth is never answered
@@ -162,8 +172,8 @@ TEST_F(Browse, FiveWrongPasswordsCloseTheConnection) {
 }
 
 TEST_F(Browse, PathsOutsideTheSharesAreUnknown) {
-    for (const char* p : {"Private", "Private\\x", "Songs\\..\\Private", "..\\..\\etc", "C:\\Windows", "Open.lst:s",
-                          "\\\\host\\x", "NUL"}) {
+    for (const char* p : {"Private", "Private\\x", "Songs\\..\\Private", "..\\..\\etc", "C:\\Windows",
+                          "Open.lst:s", "\\\\host\\x", "NUL"}) {
         EXPECT_EQ(Talk(Cat({I32({2}), Txt(p)})), I32({-1})) << p;
         EXPECT_EQ(Talk(Cat({I32({4}), Txt(p)})), I32({-1})) << p;
         EXPECT_EQ(Talk(Cat({I32({5}), Txt(p)})), I32({0, 0, 0})) << p;
@@ -195,7 +205,8 @@ TEST_F(Browse, ContentsPropertiesAndStructure) {
         WireReader s(out);
         const auto size = s.Int32();
         ASSERT_TRUE(size);
-        EXPECT_EQ(static_cast<std::size_t>(*size), (4 + 9) + 4 + (4 + 1) * 2 + (4 + 7 + 1) + (4 + 1) + 4 + list.size());
+        EXPECT_EQ(static_cast<std::size_t>(*size),
+                  (4 + 9) + 4 + (4 + 1) * 2 + (4 + 7 + 1) + (4 + 1) + 4 + list.size());
         auto node = ReadStructureNode(s);
         ASSERT_TRUE(node);
         EXPECT_EQ(node->name, "Open.lst");
@@ -210,12 +221,17 @@ TEST_F(Browse, ContentsPropertiesAndStructure) {
 }
 
 TEST_F(Browse, LinksAreStoredOnceAndCappedAtAHundred) {
-    Write("Net.inf", "[Shared Lists]\r\n1=Open.lst\r\n[Music Servers]\r\nmusic.example=1\r\n"
-                     "[Registration Servers]\r\n1=10.1.2.3:17\r\n2=nocolon\r\n[Network Links]\r\nfriend=zul://x\r\n");
-    EXPECT_TRUE(Talk(Cat({I32({10}), Txt("zul://a"), I32({10}), Txt("zul://a"), I32({10}), Txt("bad\r\nkey=x")})).empty());
-    EXPECT_EQ(Talk(I32({9})), Cat({I32({5}), Txt("music.example"), Txt("10.1.2.3"), Txt(""), Txt("zul://x"), Txt("zul://a")}));
+    Write("Net.inf",
+          "[Shared Lists]\r\n1=Open.lst\r\n[Music Servers]\r\nmusic.example=1\r\n"
+          "[Registration Servers]\r\n1=10.1.2.3:17\r\n2=nocolon\r\n[Network Links]\r\nfriend=zul://x\r\n");
+    EXPECT_TRUE(
+        Talk(Cat({I32({10}), Txt("zul://a"), I32({10}), Txt("zul://a"), I32({10}), Txt("bad\r\nkey=x")}))
+            .empty());
+    EXPECT_EQ(Talk(I32({9})), Cat({I32({5}), Txt("music.example"), Txt("10.1.2.3"), Txt(""), Txt("zul://x"),
+                                   Txt("zul://a")}));
     std::string many = "[Usefull Network Links]\r\n";
-    for (int i = 1; i <= 100; ++i) many += std::to_string(i) + "=l" + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 100; ++i)
+        many += std::to_string(i) + "=l" + std::to_string(i) + "\r\n";
     Write("NetSearch.ini", many);
     (void)Talk(Cat({I32({10}), Txt("newest")}));
     plist::ProfileFile ini;

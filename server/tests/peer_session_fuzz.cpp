@@ -12,7 +12,7 @@
 namespace {
 
 class Services : public peer::SessionServices {
-public:
+  public:
     regdb::TIRegistrationBuffer* db = nullptr;
     int waits = 0;
     std::string Option(const std::string& s, const std::string& k) override { return s + k; }
@@ -30,14 +30,14 @@ public:
 };
 
 class Browse : public peer::BrowseHandler {
-public:
+  public:
     void Handle(std::int32_t cmd, peer::TISocketStream& s, peer::PeerInfo&) override {
         s.WriteInt32(cmd + static_cast<std::int32_t>(s.ReadText().size()));
     }
 };
 
 class MemFile : public peer::FileReader {
-public:
+  public:
     bool Open(const std::string& p) override { return p == "f"; }
     std::int64_t Length() override { return 50000; }
     bool ReadAt(std::int64_t o, std::uint8_t* b, std::size_t n) override {
@@ -73,7 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Browse browse;
     peer::SessionConfig cfg;
     cfg.max_block_size = 4096;
-    peer::PeerSession s(t, svc, &browse, [] { return std::make_unique<MemFile>(); }, cfg);
+    peer::PeerSession s(
+        t, svc, &browse, [] { return std::make_unique<MemFile>(); }, cfg);
     s.Run();
     return 0;
 }

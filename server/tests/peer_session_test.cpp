@@ -22,7 +22,7 @@ const std::vector<std::uint8_t> kMarker(kAbortMarker.begin(), kAbortMarker.end()
 
 // In-memory files for command 7.
 class MemFiles {
-public:
+  public:
     std::map<std::string, std::vector<std::uint8_t>> files;
     int short_reads = 0; // the next reads that fail
     std::unique_ptr<FileReader> Make() {
@@ -50,9 +50,11 @@ public:
 };
 
 class FakeServices : public SessionServices {
-public:
-    std::map<std::string, std::string> options{{"Personal/Nick", "Nicky"},    {"Personal/Name", "N. Ame"},
-                                               {"Personal/EMail", "n@x.org"}, {"Personal/Comment", "hi"},
+  public:
+    std::map<std::string, std::string> options{{"Personal/Nick", "Nicky"},
+                                               {"Personal/Name", "N. Ame"},
+                                               {"Personal/EMail", "n@x.org"},
+                                               {"Personal/Comment", "hi"},
                                                {"Program/Version", "1.8"}};
     regdb::TIRegistrationBuffer* registry = nullptr;
     std::vector<std::pair<std::int32_t, std::string>> alarms;
@@ -76,7 +78,7 @@ public:
 
 // Commands 1-6 and 8-11 belong to the library; here they read one text and answer its length.
 class EchoBrowse : public BrowseHandler {
-public:
+  public:
     void Handle(std::int32_t cmd, TISocketStream& s, PeerInfo&) override {
         const auto t = s.ReadText();
         s.WriteInt32(cmd * 1000 + static_cast<std::int32_t>(t.size()));
@@ -127,7 +129,7 @@ TEST(PeerSession, EndCommandClosesWithoutAByte) {
 }
 
 TEST(PeerSession, AbortMarkerIsEchoedWhereverItArrives) {
-    {   // between requests, split 4 + 4 with a pause: one echo, then the next command
+    { // between requests, split 4 + 4 with a pause: one echo, then the next command
         Conn r;
         r.t.Add({kMarker.begin(), kMarker.begin() + 4});
         r.t.Add({kMarker.begin() + 4, kMarker.end()});
@@ -135,20 +137,20 @@ TEST(PeerSession, AbortMarkerIsEchoedWhereverItArrives) {
         r.Go();
         EXPECT_EQ(r.t.out, Cat({kMarker, Txt("1.8")}));
     }
-    {   // inside the text of a request: the request is dropped
+    { // inside the text of a request: the request is dropped
         Conn r;
         r.t.Add(Cat({I32({23, 40}), {'a', 'b'}, kMarker}));
         r.t.Add(I32({22}));
         r.Go();
         EXPECT_EQ(r.t.out, Cat({kMarker, Txt("1.8")}));
     }
-    {   // 19 19 08 50 CC FD 09 13 32 inside a text is data, not a marker
+    { // 19 19 08 50 CC FD 09 13 32 inside a text is data, not a marker
         Conn r;
         r.t.Add(Cat({I32({5, 10}), {0x19, 0x19, 0x08, 0x50, 0xCC, 0xFD, 0x09, 0x13, 0x32, 0}}));
         r.Go();
         EXPECT_EQ(r.t.out, I32({5009}));
     }
-    {   // ... but where a command is expected it is command 25 and answered
+    { // ... but where a command is expected it is command 25 and answered
         Conn r;
         r.t.Add({0x19, 0x19, 0x08, 0x50, 0xCC, 0xFD, 0x09, 0x13, 0x32});
         r.t.Add(I32({0}));
@@ -158,7 +160,7 @@ TEST(PeerSession, AbortMarkerIsEchoedWhereverItArrives) {
 }
 
 TEST(PeerSession, SilentAndClosingPeers) {
-    {   // silent between requests: the connection stays until it is reaped
+    { // silent between requests: the connection stays until it is reaped
         Conn r(true);
         r.svc.reap_after_waits = 3;
         r.t.Add(I32({22}));
@@ -166,7 +168,7 @@ TEST(PeerSession, SilentAndClosingPeers) {
         EXPECT_EQ(r.t.out, Txt("1.8"));
         EXPECT_EQ(r.svc.idle_waits, 3);
     }
-    {   // half a request, then silence: the field times out, nothing is sent
+    { // half a request, then silence: the field times out, nothing is sent
         Conn r(true);
         r.t.Add({23, 0});
         r.Go();
@@ -197,7 +199,7 @@ TEST(PeerSession, OversizedLengthsEndTheConnection) {
 }
 
 class NameServer : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("zul-ns-" + std::to_string(std::random_device{}()));
         db_ = std::make_unique<regdb::TIRegistrationBuffer>((dir_ / "Registrants").string());
@@ -258,7 +260,8 @@ TEST_F(NameServer, RegisterUpdateResolveListUnregister) {
 }
 
 TEST_F(NameServer, WrongNumbersAreCountedAndAlarmAboveFifty) {
-    for (int i = 0; i < 49; ++i) ASSERT_GT(db_->ReportControlError(), 0);
+    for (int i = 0; i < 49; ++i)
+        ASSERT_GT(db_->ReportControlError(), 0);
     Conn r;
     r.svc.registry = db_.get();
     r.t.address = "127.0.0.7";
@@ -278,7 +281,8 @@ TEST_F(NameServer, WrongNumbersAreCountedAndAlarmAboveFifty) {
 namespace {
 std::vector<std::uint8_t> Pattern(std::size_t n) {
     std::vector<std::uint8_t> v(n);
-    for (std::size_t i = 0; i < n; ++i) v[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
+    for (std::size_t i = 0; i < n; ++i)
+        v[i] = static_cast<std::uint8_t>(i * 7 + i / 251);
     return v;
 }
 // Parses blocks {offset, length, bytes} out of a reply after the length field.
@@ -300,7 +304,7 @@ std::vector<std::pair<std::int32_t, std::int32_t>> Blocks(const std::vector<std:
 
 TEST(FileServing, BlocksRangesAndTheEndPair) {
     using P = std::vector<std::pair<std::int32_t, std::int32_t>>;
-    {   // 45000 bytes in 20000-byte blocks, then the wait for the end pair
+    { // 45000 bytes in 20000-byte blocks, then the wait for the end pair
         Conn r;
         r.files.files["C:\\s\\a.mp3"] = Pattern(45000);
         r.svc.served.insert("C:\\s\\a.mp3");
@@ -314,7 +318,7 @@ TEST(FileServing, BlocksRangesAndTheEndPair) {
         EXPECT_EQ(std::vector<std::uint8_t>(r.t.out.end() - 8, r.t.out.end()), Txt("1.8"));
         EXPECT_EQ(r.t.send_buffers.front(), 60000);
     }
-    {   // a range request in the middle moves the sequential position
+    { // a range request in the middle moves the sequential position
         Conn r;
         r.files.files["f"] = Pattern(1000000);
         r.svc.served.insert("f");
@@ -322,9 +326,10 @@ TEST(FileServing, BlocksRangesAndTheEndPair) {
         r.t.Add(I32({600000, 20000}), 4 + 2 * 20008);
         r.t.Add(I32({-1, -1}), 4 + 4 * 20008);
         r.Go();
-        EXPECT_EQ(Blocks(r.t.out, r.files.files["f"]), (P{{0, 20000}, {20000, 20000}, {600000, 20000}, {620000, 20000}}));
+        EXPECT_EQ(Blocks(r.t.out, r.files.files["f"]),
+                  (P{{0, 20000}, {20000, 20000}, {600000, 20000}, {620000, 20000}}));
     }
-    {   // a range reaching beyond the end: the end pair from the server
+    { // a range reaching beyond the end: the end pair from the server
         Conn r;
         r.files.files["f"] = Pattern(1000000);
         r.svc.served.insert("f");
@@ -333,7 +338,7 @@ TEST(FileServing, BlocksRangesAndTheEndPair) {
         r.Go();
         EXPECT_EQ(r.t.out, Cat({I32({1000000, -1, -1}), Txt("Nicky")}));
     }
-    {   // an empty file: the length 0 and no block; a file not served: -1
+    { // an empty file: the length 0 and no block; a file not served: -1
         Conn r;
         r.files.files["e"] = {};
         r.files.files["secret"] = Pattern(10);
@@ -343,7 +348,7 @@ TEST(FileServing, BlocksRangesAndTheEndPair) {
         r.Go();
         EXPECT_EQ(r.t.out, I32({0, -1}));
     }
-    {   // three failed reads of a block: the end pair
+    { // three failed reads of a block: the end pair
         Conn r;
         r.files.files["f"] = Pattern(100);
         r.files.short_reads = 3;
@@ -352,7 +357,7 @@ TEST(FileServing, BlocksRangesAndTheEndPair) {
         r.Go();
         EXPECT_EQ(r.t.out, I32({100, -1, -1}));
     }
-    {   // the peer leaves while the server waits at the end of the file
+    { // the peer leaves while the server waits at the end of the file
         Conn r;
         r.files.files["f"] = Pattern(10);
         r.svc.served.insert("f");

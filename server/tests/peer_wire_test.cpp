@@ -10,7 +10,8 @@ using namespace peer;
 namespace {
 std::vector<std::uint8_t> B(std::initializer_list<int> v) {
     std::vector<std::uint8_t> out;
-    for (int x : v) out.push_back(static_cast<std::uint8_t>(x));
+    for (int x : v)
+        out.push_back(static_cast<std::uint8_t>(x));
     return out;
 }
 } // namespace
@@ -21,7 +22,8 @@ TEST(PeerWire, TextsCountTheirNulAndStopAtTheFirstNul) {
     w.Text("ab");
     w.Text(std::string("x\0y", 3)); // an embedded NUL cuts the text so L matches what is read
     w.Int32(-2);
-    EXPECT_EQ(w.Data(), B({1, 0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 0, 2, 0, 0, 0, 'x', 0, 0xFE, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(w.Data(),
+              B({1, 0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 0, 2, 0, 0, 0, 'x', 0, 0xFE, 0xFF, 0xFF, 0xFF}));
 
     // L larger than the text: the text ends at the first NUL, all L bytes are consumed.
     const auto in = B({5, 0, 0, 0, 'h', 'i', 0, 'z', 'z', 7, 0, 0, 0});
@@ -56,9 +58,12 @@ TEST(PeerWire, ReaderRefusesBadLengthsAndStaysFailed) {
 TEST(PeerWire, CommandNumbersWithLowByte0x19AreTheAbortMarker) {
     struct Case {
         std::int32_t raw, cmd;
-    } cases[] = {{0x19, 25}, {LoadInt32(kAbortMarker.data()), 25}, {0x7FFFFF19, 25}, {-1, -1},
-                 {26, 26},   {1000, 1000},                          {12, 12},         {0x119, 25}};
-    for (auto c : cases) EXPECT_EQ(NormalizeCommand(c.raw), c.cmd) << c.raw;
+    } cases[] = {{0x19, 25},       {LoadInt32(kAbortMarker.data()), 25},
+                 {0x7FFFFF19, 25}, {-1, -1},
+                 {26, 26},         {1000, 1000},
+                 {12, 12},         {0x119, 25}};
+    for (auto c : cases)
+        EXPECT_EQ(NormalizeCommand(c.raw), c.cmd) << c.raw;
 }
 
 TEST(PeerWire, AbortMatcherFindsSplitMarkersButNotAfterARepeatedFirstByte) {
@@ -80,7 +85,8 @@ TEST(PeerWire, AbortMatcherFindsSplitMarkersButNotAfterARepeatedFirstByte) {
     EXPECT_EQ(m.Counter(), 0);
 
     // A byte-at-a-time marker.
-    for (std::size_t i = 0; i < 7; ++i) EXPECT_FALSE(m.Feed(marker.subspan(i, 1)));
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_FALSE(m.Feed(marker.subspan(i, 1)));
     EXPECT_EQ(m.Feed(marker.subspan(7, 1)), 1u);
 }
 
@@ -161,7 +167,8 @@ TEST(PeerWire, StructureParserRefusesLyingCountsAndDeepNesting) {
     WireWriter w;
     w.Text("F");
     w.Int32(kKindFolder);
-    for (int i = 0; i < 4; ++i) w.Text("");
+    for (int i = 0; i < 4; ++i)
+        w.Text("");
     w.Int32(0);
     w.Int32(0);
     w.Int32(0x7FFFFFFF); // children count far beyond the bytes that follow

@@ -13,17 +13,17 @@ namespace fs = std::filesystem;
 namespace {
 
 class RegDb : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("zul-regdb-" + std::to_string(std::random_device{}()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("zul-regdb-" + std::to_string(std::random_device{}()) + "-" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
 
     std::unique_ptr<TIRegistrationBuffer> Open() {
-        return std::make_unique<TIRegistrationBuffer>((dir_ / "Registrants").string(), [this] { return next_++; });
+        return std::make_unique<TIRegistrationBuffer>((dir_ / "Registrants").string(),
+                                                      [this] { return next_++; });
     }
     std::vector<std::uint8_t> FileBytes(const char* name) {
         std::ifstream f(dir_ / "Registrants" / name, std::ios::binary);
@@ -32,7 +32,8 @@ protected:
     std::vector<std::int32_t> IndexFile() {
         auto b = FileBytes("Index");
         std::vector<std::int32_t> v;
-        for (std::size_t i = 4; i + 4 <= b.size(); i += 4) v.push_back(peer::LoadInt32(&b[i]));
+        for (std::size_t i = 4; i + 4 <= b.size(); i += 4)
+            v.push_back(peer::LoadInt32(&b[i]));
         if (b.size() >= 4) v.resize(static_cast<std::size_t>(peer::LoadInt32(b.data())));
         return v;
     }
@@ -74,7 +75,8 @@ TEST_F(RegDb, IdsAreGivenInOrderReusedAfterUnregisterAndStoredAtTheirOffsets) {
     ASSERT_TRUE(db->Read(2, out));
     EXPECT_EQ(out.Host(), "10.9.9.9");
 
-    for (std::int32_t id : {0, -5, 4, 99}) EXPECT_FALSE(db->Read(id, out)) << id;
+    for (std::int32_t id : {0, -5, 4, 99})
+        EXPECT_FALSE(db->Read(id, out)) << id;
 }
 
 TEST_F(RegDb, EveryFifthHitOutsideTheFirstSlotMovesTheFoundIdForward) {
@@ -85,9 +87,11 @@ TEST_F(RegDb, EveryFifthHitOutsideTheFirstSlotMovesTheFoundIdForward) {
     }
     std::string host, nick;
     std::int32_t port = 0;
-    for (int i = 0; i < 20; ++i) ASSERT_TRUE(db->Resolve(1, host, port, nick)); // slot 0: never counts
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(db->Resolve(1, host, port, nick)); // slot 0: never counts
     EXPECT_EQ(db->Slots(), (std::vector<std::int32_t>{1, 2, 3}));
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(db->Resolve(2, host, port, nick));
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(db->Resolve(2, host, port, nick));
     ASSERT_TRUE(db->Resolve(3, host, port, nick)); // the fifth hit moves ID 3, not ID 2
     EXPECT_EQ(db->Slots(), (std::vector<std::int32_t>{1, 3, 2}));
     EXPECT_EQ(IndexFile(), (std::vector<std::int32_t>{1, 3, 2}));
@@ -113,7 +117,8 @@ TEST_F(RegDb, ListWalksSlotsSkippingFreeOnes) {
     struct Case {
         std::int32_t first, count;
         std::vector<std::string> hosts;
-    } cases[] = {{1, 5, {"b", "d"}}, {0, 3, {"a", "b"}}, {-1, 5, {}}, {4, 5, {}}, {0, 0, {}}, {3, 0x7FFFFFFF, {"d"}}};
+    } cases[] = {{1, 5, {"b", "d"}}, {0, 3, {"a", "b"}}, {-1, 5, {}},
+                 {4, 5, {}},         {0, 0, {}},         {3, 0x7FFFFFFF, {"d"}}};
     for (const auto& c : cases) {
         std::vector<std::string> hosts;
         EXPECT_TRUE(db->List(c.first, c.count, hosts));
@@ -164,7 +169,8 @@ TEST_F(RegDb, ControlNumbersGuardEveryChange) {
 TEST_F(RegDb, ErrorCountAndRegistrationsSurviveARestart) {
     {
         auto db = Open();
-        for (int i = 1; i <= 3; ++i) EXPECT_EQ(db->ReportControlError(), i);
+        for (int i = 1; i <= 3; ++i)
+            EXPECT_EQ(db->ReportControlError(), i);
         auto r = Rec("keep", "k");
         ASSERT_TRUE(db->Register(r));
     }

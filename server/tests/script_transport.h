@@ -17,7 +17,8 @@ namespace peertest {
 // Request bytes as a client writes them: numbers, texts, and their run.
 inline std::vector<std::uint8_t> I32(std::initializer_list<std::int32_t> v) {
     peer::WireWriter w;
-    for (auto x : v) w.Int32(x);
+    for (auto x : v)
+        w.Int32(x);
     return w.Data();
 }
 inline std::vector<std::uint8_t> Txt(std::string_view s) {
@@ -27,12 +28,13 @@ inline std::vector<std::uint8_t> Txt(std::string_view s) {
 }
 inline std::vector<std::uint8_t> Cat(std::initializer_list<std::vector<std::uint8_t>> parts) {
     std::vector<std::uint8_t> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
     return out;
 }
 
 class ScriptTransport final : public peer::Transport {
-public:
+  public:
     struct Chunk {
         std::vector<std::uint8_t> bytes;
         std::size_t after_output = 0; // visible once the server has sent this much
@@ -80,7 +82,7 @@ public:
     bool fail_sends_ = false;
     int waits_ = 0;
 
-private:
+  private:
     std::size_t Visible() const {
         std::size_t n = 0;
         for (const auto& c : chunks_) {

@@ -18,7 +18,8 @@ namespace {
 
 std::string Pattern(std::size_t n) {
     std::string s(n, 0);
-    for (std::size_t i = 0; i < n; ++i) s[i] = static_cast<char>(i * 13 + i / 256);
+    for (std::size_t i = 0; i < n; ++i)
+        s[i] = static_cast<char>(i * 13 + i / 256);
     return s;
 }
 
@@ -57,7 +58,7 @@ HWND ServerWindow(ServerProcess& server) {
 }
 
 class ServerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         zul::testing::StartWinsock();
         dir_ = zul::testing::FreshTempFolder("zulserver-",
@@ -70,10 +71,11 @@ protected:
         fs::remove_all(dir_, ec);
     }
     void Options(const std::string& address, std::uint16_t port, const std::string& extra = "") {
-        WriteFile(dir_ / "Options.ini", "[Personal]\r\nNick=Tester\r\nName=T. Ester\r\nEMail=t@example.org\r\n"
-                                        "Comment=hello\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\n"
-                                        "Data Files Directory=D:\\DATA\r\n[Server]\r\nListen Address=" +
-                                            address + "\r\nListen Port=" + std::to_string(port) + "\r\n" + extra);
+        WriteFile(dir_ / "Options.ini",
+                  "[Personal]\r\nNick=Tester\r\nName=T. Ester\r\nEMail=t@example.org\r\n"
+                  "Comment=hello\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\n"
+                  "Data Files Directory=D:\\DATA\r\n[Server]\r\nListen Address=" +
+                      address + "\r\nListen Port=" + std::to_string(port) + "\r\n" + extra);
     }
     void Shares(const std::string& netinf) { WriteFile(dir_ / "Lists" / "Net.inf", netinf); }
     ServerProcess& Launch(const std::string& address, std::uint16_t port) {
@@ -146,7 +148,8 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
     for (int i = 0; i < 3 && !blocks.count(30100); ++i) {
         const std::int32_t o = c.I32(), n = c.I32();
         ASSERT_GE(o, 0);
-        EXPECT_EQ(c.Recv(static_cast<std::size_t>(n)), file.substr(static_cast<std::size_t>(o), static_cast<std::size_t>(n)));
+        EXPECT_EQ(c.Recv(static_cast<std::size_t>(n)),
+                  file.substr(static_cast<std::size_t>(o), static_cast<std::size_t>(n)));
         blocks[o] = n;
     }
     EXPECT_TRUE(blocks.count(30000) && blocks[30000] == 100);
@@ -156,10 +159,10 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
     EXPECT_EQ(c.Text(), "1.8");
 
     // Each refused like an unknown path, and the connection goes on serving.
-    for (const std::string& p :
-         {ListsDir() + "\\Music\\..\\..\\Options.ini", ListsDir() + "\\Private\\c.mp3", ListsDir() + "\\Locked\\b.mp3",
-          std::string("C:\\windows\\win.ini"), ListsDir() + "\\Music\\a.mp3:s", std::string("\\\\.\\NUL"),
-          ListsDir() + "\\Music", ListsDir() + "\\Net.inf"}) {
+    for (const std::string& p : {ListsDir() + "\\Music\\..\\..\\Options.ini", ListsDir() + "\\Private\\c.mp3",
+                                 ListsDir() + "\\Locked\\b.mp3", std::string("C:\\windows\\win.ini"),
+                                 ListsDir() + "\\Music\\a.mp3:s", std::string("\\\\.\\NUL"),
+                                 ListsDir() + "\\Music", ListsDir() + "\\Net.inf"}) {
         c.Send({7});
         c.SendText(p);
         c.Send({20000});
@@ -201,11 +204,12 @@ TEST_F(ServerTest, HostileLengthsCloseOnlyTheirConnection) {
     Shares("[Shared Lists]\r\n1=Music\r\n");
     Launch("127.0.0.2", 18303);
     Client keeper("127.0.0.2", 18303, "127.0.0.4");
-    for (const std::vector<std::int32_t>& bad : std::vector<std::vector<std::int32_t>>{
-             {23, 0x7FFFFFFF}, {23, -5}, {7, 2, 0x66, 0x7FFFFFFF}, {19}}) {
+    for (const std::vector<std::int32_t>& bad :
+         std::vector<std::vector<std::int32_t>>{{23, 0x7FFFFFFF}, {23, -5}, {7, 2, 0x66, 0x7FFFFFFF}, {19}}) {
         Client c("127.0.0.2", 18303, "127.0.0.3");
         peer::WireWriter w;
-        for (auto x : bad) w.Int32(x);
+        for (auto x : bad)
+            w.Int32(x);
         c.Send(w.Data());
         if (bad[0] == 19) {
             EXPECT_EQ(c.I32(), -1); // not a name server: the gate alone
@@ -326,13 +330,15 @@ TEST_F(ServerTest, OneInstanceTrayMenuAndQuitFromOutside) {
     EXPECT_EQ(::FindWindowA("#32768", nullptr), nullptr);
     ::PostMessageA(w, 24710, 0, WM_RBUTTONDOWN);
     HWND menu = nullptr;
-    for (int i = 0; i < 100 && !menu; ++i, ::Sleep(50)) menu = ::FindWindowA("#32768", nullptr);
+    for (int i = 0; i < 100 && !menu; ++i, ::Sleep(50))
+        menu = ::FindWindowA("#32768", nullptr);
     EXPECT_NE(menu, nullptr);
     if (menu) ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
     ::Sleep(300);
 
     ::PostMessageA(w, WM_COMMAND, 1, 0); // About
-    for (int i = 0; i < 100 && first.Boxes().find("ZULServer About") == std::string::npos; ++i) ::Sleep(50);
+    for (int i = 0; i < 100 && first.Boxes().find("ZULServer About") == std::string::npos; ++i)
+        ::Sleep(50);
     EXPECT_NE(first.Boxes().find("ZULServer About| Z.U.L. Player Server version 1.8 "), std::string::npos);
 
     ::PostMessageA(w, WM_QUIT, 0, 0);
@@ -363,14 +369,15 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
     char startup[MAX_PATH] = {};
     DWORD size = sizeof startup - 1;
     ASSERT_EQ(::RegGetValueA(HKEY_CURRENT_USER,
-                             "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders", "Startup",
-                             RRF_RT_REG_SZ, nullptr, startup, &size),
+                             "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders",
+                             "Startup", RRF_RT_REG_SZ, nullptr, startup, &size),
               ERROR_SUCCESS);
     const fs::path link = fs::path(startup) / "Z.U.L. Server.lnk";
     std::error_code ec;
     fs::remove(link, ec);
     auto waitFor = [](auto done) {
-        for (int i = 0; i < 200 && !done(); ++i) ::Sleep(50);
+        for (int i = 0; i < 200 && !done(); ++i)
+            ::Sleep(50);
         return done();
     };
 
@@ -396,7 +403,8 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
         char buf[MAX_PATH] = {};
         ::GetLongPathNameA(folder.c_str(), buf, MAX_PATH);
         std::string out = buf;
-        for (auto& c : out) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+        for (auto& c : out)
+            c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
         return out;
     };
     EXPECT_EQ(canonical(inner.substr(0, inner.size() - page.size())), canonical(dir_.string()));

@@ -32,7 +32,8 @@ TEST(SharePaths, RelativePathsAreCanonicalOrRefused) {
         {"", std::nullopt},
         {".", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(CanonicalRelative(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(CanonicalRelative(c.in), c.out) << c.in;
     EXPECT_FALSE(CanonicalRelative(std::string(4096, 'a')));
 }
 
@@ -52,7 +53,8 @@ TEST(SharePaths, FullPathsKeepTheirDriveAndRefuseOtherNamespaces) {
         {"C:\\Music\\a.mp3::$DATA", std::nullopt},
         {"C:\\aux", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(CanonicalFull(c.in), c.out) << c.in;
+    for (const auto& c : cases)
+        EXPECT_EQ(CanonicalFull(c.in), c.out) << c.in;
 }
 
 TEST(SharePaths, ShareMembershipIgnoresCaseAndNeedsAComponentBoundary) {

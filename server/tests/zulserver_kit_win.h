@@ -36,7 +36,8 @@ class RawPeer {
         ::inet_pton(AF_INET, self.c_str(), &me.sin_addr);
         ::bind(s_.get(), reinterpret_cast<sockaddr*>(&me), sizeof me);
         DWORD timeout = 10000;
-        ::setsockopt(s_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout), sizeof timeout);
+        ::setsockopt(s_.get(), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&timeout),
+                     sizeof timeout);
         sockaddr_in to{};
         to.sin_family = AF_INET;
         to.sin_port = htons(port);
@@ -50,7 +51,8 @@ class RawPeer {
     }
     void Send(std::initializer_list<std::int32_t> v) {
         peer::WireWriter w;
-        for (auto x : v) w.Int32(x);
+        for (auto x : v)
+            w.Int32(x);
         Send(w.Data());
     }
     void SendText(std::string_view t) {
@@ -63,7 +65,8 @@ class RawPeer {
         std::string out;
         while (out.size() < n) {
             char buf[65536];
-            const int r = ::recv(s_.get(), buf, static_cast<int>(std::min<std::size_t>(sizeof buf, n - out.size())), 0);
+            const int r =
+                ::recv(s_.get(), buf, static_cast<int>(std::min<std::size_t>(sizeof buf, n - out.size())), 0);
             if (r <= 0) break;
             out.append(buf, static_cast<std::size_t>(r));
         }
@@ -120,8 +123,8 @@ class ZulServerProcess {
         si.cb = sizeof si;
         PROCESS_INFORMATION pi{};
         std::string cmd = "\"" + (dir_ / "ZULServer.exe").string() + "\"";
-        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir_.string().c_str(), &si,
-                              &pi))
+        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir_.string().c_str(),
+                              &si, &pi))
             return false;
         ::CloseHandle(pi.hThread);
         process_.reset(pi.hProcess);
@@ -175,7 +178,8 @@ inline void WriteMusicUser(const std::filesystem::path& dir, const std::string& 
                            const std::string& personal, std::initializer_list<const char*> media) {
     const std::filesystem::path from = std::filesystem::path(Env("ZUL_BINARY_DIR")) / "peerclient-media";
     std::filesystem::create_directories(dir / "Media");
-    for (const char* f : media) std::filesystem::copy_file(from / f, dir / "Media" / f);
+    for (const char* f : media)
+        std::filesystem::copy_file(from / f, dir / "Media" / f);
     WriteFile(dir / "Options.ini", "[Personal]\r\nNick=Alice\r\n" + personal +
                                        "[Directories]\r\nData Files Directory=" + (dir / "Data").string() +
                                        "\r\n[Server]\r\nListen Address=" + address +
@@ -192,7 +196,8 @@ inline std::string ServerSpelling(const std::filesystem::path& p) {
     char longPath[MAX_PATH] = {};
     ::GetLongPathNameA(p.string().c_str(), longPath, MAX_PATH);
     std::string s = longPath;
-    for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (auto& c : s)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
