@@ -11,11 +11,13 @@ JOBS=$(( $(nproc) + 2 ))
 export ZUL_FUZZ_SECONDS=${ZUL_FUZZ_SECONDS:-20}   # bounded fuzz runs of every parser
 
 "$ROOT/scripts/setup.sh"
-ZUL_DEPS_DIR=${ZUL_DEPS_DIR:-$BUILD/deps} "$ROOT/scripts/deps.sh"
+status=0
+"$ROOT/scripts/check-format.sh" || status=1
+export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
+"$ROOT/scripts/deps.sh"
 "$ROOT/scripts/build.sh" native x86_64 i686
 echo "run-tests: built in $(( $(date +%s) - START )) s"
 
-status=0
 echo "== native (ASan/UBSan, fuzz) =="
 ctest --test-dir "$BUILD/native" -j "$JOBS" --output-on-failure || status=1
 
