@@ -36,7 +36,8 @@ if(ZUL_FLAVOR STREQUAL "win")
   set(ZUL_STATIC_LINK -static -static-libgcc -static-libstdc++)
   set(ZUL_DEPS_DIR "$ENV{ZUL_DEPS_DIR}" CACHE PATH "Cross-built third-party libraries")
   if(NOT ZUL_DEPS_DIR)
-    set(ZUL_DEPS_DIR ${CMAKE_SOURCE_DIR}/build/deps)
+    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/deps-dir.sh
+                    OUTPUT_VARIABLE ZUL_DEPS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
   endif()
   set(ZUL_DEPS_PREFIX ${ZUL_DEPS_DIR}/${CMAKE_SYSTEM_PROCESSOR})
   # Tests run under wine64 in a prefix that lives in this build tree.

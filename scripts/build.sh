@@ -7,7 +7,7 @@
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZUL_BUILD:-$ROOT/build}
-export ZUL_DEPS_DIR=${ZUL_DEPS_DIR:-$BUILD/deps}
+export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
 flavours=("$@")
 [ ${#flavours[@]} -gt 0 ] || flavours=(x86_64 i686 native)
 
@@ -17,7 +17,9 @@ for f in "${flavours[@]}"; do
     native)      args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) ;;
     *) echo "build.sh: unknown flavour $f" >&2; exit 2 ;;
   esac
-  if [ ! -f "$BUILD/$f/build.ninja" ]; then
+  # A win build made against another dependency folder (a new key) is configured again.
+  if [ ! -f "$BUILD/$f/build.ninja" ] || { [ "$f" != native ] &&
+       ! grep -qxF "ZUL_DEPS_DIR:PATH=$ZUL_DEPS_DIR" "$BUILD/$f/CMakeCache.txt"; }; then
     cmake -S "$ROOT" -B "$BUILD/$f" -G Ninja "${args[@]}" >/dev/null
   fi
   echo "build: $f"

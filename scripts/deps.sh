@@ -3,10 +3,11 @@
 # (libjpeg-turbo, mpg123's libmpg123, giflib) from Debian's own source packages,
 # static, for x86_64 and i686. zlib comes from libz-mingw-w64-dev.
 # Idempotent: a library already installed under the prefix is skipped.
-#   ZUL_DEPS_DIR (default <repo>/build/deps) holds src/ and one prefix per arch.
+#   The folder (scripts/deps-dir.sh: a cache outside the checkout, keyed by the
+#   source versions and the toolchain) holds src/ and one prefix per arch.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
-DEPS=${ZUL_DEPS_DIR:-$ROOT/build/deps}
+DEPS=$("$ROOT/scripts/deps-dir.sh")
 mkdir -p "$DEPS/src"
 DEPS=$(cd "$DEPS" && pwd)
 JOBS=$(nproc)

@@ -6,7 +6,8 @@ set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZUL_BUILD:-$ROOT/build}
 "$ROOT/scripts/setup.sh"
-ZUL_DEPS_DIR=${ZUL_DEPS_DIR:-$BUILD/deps} "$ROOT/scripts/deps.sh"
+export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
+"$ROOT/scripts/deps.sh"
 "$ROOT/scripts/build.sh" x86_64
 source "$ROOT/scripts/wine-env.sh" "$BUILD/x86_64"
 zul_display_start

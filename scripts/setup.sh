@@ -7,15 +7,56 @@ need_root() { if [ "$(id -u)" -ne 0 ]; then echo "sudo"; fi; }
 SUDO=$(need_root)
 
 # deb-src entries are needed for the third-party libraries we cross-build from
-# Debian's own source packages.
-if ! grep -rqs '^Types: deb deb-src\|^Types: deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null; then
-  $SUDO tee /etc/apt/sources.list.d/zul-src.sources >/dev/null <<'SRC'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SRC
+# Debian's own source packages. They are derived from the machine's own binary
+# entries for its release (same archives, suites, components and keys), so the
+# script never names a package host of its own.
+CODENAME=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+SRC_LIST=/etc/apt/sources.list.d/zul-src.sources
+have_src() {
+  grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/ 2>/dev/null
+}
+derive_src() {  # prints deb822 deb-src stanzas for every enabled binary entry of $CODENAME
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    awk -v cn="$CODENAME" 'BEGIN { RS = ""; FS = "\n" }
+      {
+        delete v
+        for (i = 1; i <= NF; i++)
+          if (match($i, /^[A-Za-z-]+:/)) {
+            k = tolower(substr($i, 1, RLENGTH - 1)); x = substr($i, RLENGTH + 1)
+            gsub(/^[ \t]+|[ \t]+$/, "", x); v[k] = x
+          }
+        if ((" " v["types"] " ") !~ / deb / || tolower(v["enabled"]) == "no" || v["uris"] == "") next
+        n = split(v["suites"], s, /[ \t]+/); suites = ""
+        for (i = 1; i <= n; i++) if (s[i] == cn || index(s[i], cn "-") == 1) suites = suites (suites ? " " : "") s[i]
+        if (suites == "") next
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", v["uris"], suites, (v["components"] ? v["components"] : "main")
+        if (v["signed-by"] != "") printf "Signed-By: %s\n", v["signed-by"]
+        printf "\n"
+      }' "$f"
+  done
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$f" ] || continue
+    awk -v cn="$CODENAME" '
+      $1 == "deb" {
+        sub(/#.*/, ""); opts = ""
+        if ($2 ~ /^\[/) { match($0, /\[[^]]*\]/); opts = substr($0, RSTART + 1, RLENGTH - 2); sub(/\[[^]]*\][ \t]*/, "") }
+        if ($3 != cn && index($3, cn "-") != 1) next
+        comps = ""; for (i = 4; i <= NF; i++) comps = comps (comps ? " " : "") $i
+        printf "Types: deb-src\nURIs: %s\nSuites: %s\nComponents: %s\n", $2, $3, comps
+        if (match(opts, /signed-by=[^ \t]+/)) printf "Signed-By: %s\n", substr(opts, RSTART + 10, RLENGTH - 10)
+        printf "\n"
+      }' "$f"
+  done
+}
+if ! have_src; then
+  entries=$(derive_src)
+  if [ -z "$entries" ]; then
+    echo "setup: no package source of this release ($CODENAME) to take source entries from" >&2
+    exit 1
+  fi
+  printf '%s\n' "$entries" | $SUDO tee "$SRC_LIST" >/dev/null
   STAMP_FORCE_UPDATE=1
 fi
 
@@ -25,7 +66,7 @@ PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
   mingw-w64-tools libz-mingw-w64-dev
-  clang libclang-rt-14-dev llvm
+  clang clang-format libclang-rt-14-dev llvm
   googletest
   # native builds of the picture codecs (portable code, fuzzed under ASan)
   libjpeg62-turbo-dev libgif-dev
@@ -52,12 +93,6 @@ if [ ${#missing[@]} -gt 0 ] || [ -n "${STAMP_FORCE_UPDATE:-}" ]; then
   fi
 fi
 
-# Service packages start their daemons on install; the tests start their own
-# copies on loopback, so keep the system ones out of the way.
-for svc in nginx danted tinyproxy; do
-  if command -v systemctl >/dev/null 2>&1 && systemctl is-active --quiet "$svc" 2>/dev/null; then
-    $SUDO systemctl stop "$svc" || true
-  fi
-  pkill -x "$svc" 2>/dev/null || true
-done
+# Service packages may start their system daemons on install; they are left as the
+# user has them: the tests start private copies on loopback ports of their own.
 echo "setup: system packages ready"
