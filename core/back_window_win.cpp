@@ -4,9 +4,11 @@
 #include "core/app_shell_win.h"
 #include "core/core_threads_win.h"
 #include "core/help_win.h"
+#include "core/instance_names.h"
 #include "core/ini_file.h"
 #include "core/last_opened_win.h"
 #include "core/library_hooks_win.h"
+#include "core/machine_names.h"
 #include "core/main_thread_win.h"
 #include "core/message_form_win.h"
 #include "core/opener_hooks_win.h"
@@ -76,8 +78,6 @@ void ApplyPeerPortSeam() {
     const int port = std::atoi(v);
     if (port > 0 && port < 65536) zul::net::SetPeerPort(port);
 }
-constexpr char kHandOverFormat[] = "Clipboard ZUL Applications Format";
-
 HANDLE readyMutex = nullptr; // held to the end of the process
 // The front player's thread; published in AudioPlayerThread once its queue exists.
 std::unique_ptr<TAudioPlayerThread> playerThread;
@@ -129,7 +129,7 @@ std::string ExpandShortPath(const std::string& path) {
 // holds its terminating zero (a block without one is not a command line).
 std::string ReadHandOverText(HWND window) {
     std::string text;
-    UINT format = RegisterClipboardFormatA(kHandOverFormat);
+    UINT format = RegisterClipboardFormatA(zul::MachineName(zul::kHandOverClipboardFormat).c_str());
     if (!format || !OpenClipboard(window)) return text;
     if (HANDLE data = GetClipboardData(format)) {
         SIZE_T size = GlobalSize(data);
@@ -203,7 +203,7 @@ void RecordEvent(const std::string& line) {
 // ------------------------------------------------------------ construction
 
 TBackForm::TBackForm() : vcl::TForm(nullptr) {
-    windowClassName = "ZUL Player Window Class";
+    windowClassName = zul::MachineName(zul::kBackWindowClass);
     borderStyle = vcl::TBorderStyle::None;
     AddSongTimer.SetInterval(1000);
     AddSongTimer.onTimer = [this] { AddSongTimer.SetEnabled(false); };
@@ -274,7 +274,7 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
         if (GetFileAttributesA(leftover.c_str()) != INVALID_FILE_ATTRIBUTES) DeleteFileA(leftover.c_str());
     }
 
-    readyMutex = CreateMutexA(nullptr, TRUE, "ZUL Player Ready!!!");
+    readyMutex = CreateMutexA(nullptr, TRUE, zul::MachineName(zul::kMutexReady).c_str());
 
     std::string reduced = CommandLine;
     int kind = ParseAppSwitch(reduced);

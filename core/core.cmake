@@ -9,6 +9,7 @@ endif()
 zul_library(zul_core
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/app_switch.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/machine_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_index.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options.cpp
     ${_zul_core_native_sources}
@@ -24,6 +25,7 @@ zul_library(zul_core
 zul_test(zul_core_portable_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/app_switch_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/machine_names_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_index_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
   LIBS zul_core)

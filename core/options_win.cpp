@@ -2,6 +2,7 @@
 // programs, Options.ini beside the executable, the system message box.
 #include "core/util/handle_win.h" // before windows.h: it brings winsock2.h
 
+#include "core/machine_names.h"
 #include "core/options.h"
 #include "core/util/ipath_win.h"
 
@@ -31,7 +32,7 @@ class Win32OptionsPlatform final : public OptionsPlatform {
   public:
     std::unique_ptr<OptionLock> OpenLock() override {
         // Auto-reset and created signalled (free) by whichever process is first.
-        HANDLE event = ::CreateEventA(nullptr, FALSE, TRUE, kOptionLockName);
+        HANDLE event = ::CreateEventA(nullptr, FALSE, TRUE, MachineName(kOptionLockName).c_str());
         if (!event) return nullptr;
         return std::make_unique<NamedEventLock>(event);
     }

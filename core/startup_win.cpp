@@ -2,6 +2,7 @@
 
 #include "core/app_switch.h"
 #include "core/instance_names.h"
+#include "core/machine_names.h"
 #include "core/options.h"
 #include "core/util/handle_win.h"
 #include "core/util/ipath.h"
@@ -32,12 +33,12 @@ constexpr UINT kHandOverSendTimeoutMs = 60000;
 HANDLE goingUpMutex = nullptr;
 
 [[nodiscard]] bool MutexExists(const char* name) {
-    UniqueKernelHandle h(::OpenMutexA(SYNCHRONIZE, FALSE, name));
+    UniqueKernelHandle h(::OpenMutexA(SYNCHRONIZE, FALSE, MachineName(name).c_str()));
     return h.valid();
 }
 
 struct FindWin {
-    const char* className;
+    std::string className;
     HWND found = nullptr;
 };
 
@@ -45,14 +46,14 @@ BOOL CALLBACK MatchClass(HWND window, LPARAM param) {
     auto* find = reinterpret_cast<FindWin*>(param);
     char name[200];
     if (::GetClassNameA(window, name, sizeof name) == 0) return TRUE; // unreadable: skip
-    if (std::strcmp(name, find->className) != 0) return TRUE;
+    if (find->className != name) return TRUE;
     find->found = window;
     return FALSE;
 }
 
 HWND FindFirstInstanceWindow() {
     for (int pass = 0; pass < kFindWindowPasses; ++pass) {
-        FindWin find{kBackWindowClass};
+        FindWin find{MachineName(kBackWindowClass)};
         ::EnumWindows(MatchClass, reinterpret_cast<LPARAM>(&find));
         if (find.found) return find.found;
         ::Sleep(kPauseMs);
@@ -78,7 +79,7 @@ HWND FindFirstInstanceWindow() {
 // see the name missing. Returns the handle; `created` tells whether this call
 // made the mutex (and so owns it).
 UniqueKernelHandle CreateOwnedMutex(const char* name, bool& created) {
-    UniqueKernelHandle h(::CreateMutexA(nullptr, TRUE, name));
+    UniqueKernelHandle h(::CreateMutexA(nullptr, TRUE, MachineName(name).c_str()));
     created = h.valid() && ::GetLastError() != ERROR_ALREADY_EXISTS;
     return h;
 }
@@ -136,7 +137,7 @@ void HandOverCommandLine(HWND firstInstance, const std::string& commandLine) {
         handOver = CreateOwnedMutex(kMutexSongsGoingUp, ownsHandOver);
     }
 
-    const UINT format = ::RegisterClipboardFormatA(kHandOverClipboardFormat);
+    const UINT format = ::RegisterClipboardFormatA(MachineName(kHandOverClipboardFormat).c_str());
     if (block && format && ::OpenClipboard(nullptr)) {
         if (::SetClipboardData(format, block)) block = nullptr; // the clipboard owns it now
         ::CloseClipboard();

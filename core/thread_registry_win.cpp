@@ -1,9 +1,12 @@
 #include "core/thread_registry_win.h"
 
+#include "core/machine_names.h"
+
 TIThreadManager* ThreadManager = nullptr;
 
 TIThreadManager::TIThreadManager(bool showErrors)
-    : lock_(::CreateEventA(nullptr, FALSE, TRUE, kLockName)), showErrors_(showErrors) {}
+    : lock_(::CreateEventA(nullptr, FALSE, TRUE, zul::MachineName(kLockName).c_str())),
+      showErrors_(showErrors) {}
 
 TIThreadManager::~TIThreadManager() {
     // Registered threads belong to their owners; the raw-thread records are ours.

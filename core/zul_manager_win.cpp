@@ -3,6 +3,8 @@
 #include "core/app_shell_win.h"
 #include "core/back_window_win.h"
 #include "core/ini_file.h"
+#include "core/instance_names.h"
+#include "core/machine_names.h"
 #include "core/core_threads_win.h"
 #include "core/standins_win.h"
 
@@ -200,7 +202,8 @@ void TZULManager::RemoveAppForm(vcl::TForm* form) {
         break;
     }
     if (applications_.GetCount() == 0) {
-        if (!closingMutex) closingMutex = CreateMutexA(nullptr, TRUE, "ZUL Player Goes to Close!!!");
+        if (!closingMutex)
+            closingMutex = CreateMutexA(nullptr, TRUE, zul::MachineName(zul::kMutexGoesToClose).c_str());
         RecordEvent("last-application-closed");
         zul::StopRegisteredThreads();
         if (vcl::Application) vcl::Application->Terminate();

@@ -1,5 +1,6 @@
 #include "download/download_manager_win.h"
 
+#include "core/machine_names.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "core/util/ipath_win.h"
@@ -42,8 +43,8 @@ std::string DownloadItemCaption(const std::string& target) {
 }
 
 TDownloadManager::TDownloadManager() {
-    fileLock_ = ::CreateEventA(nullptr, FALSE, TRUE, "IniFileNotInUse");
-    paramsLock_ = ::CreateEventA(nullptr, FALSE, TRUE, "DownloadParamsInUse");
+    fileLock_ = ::CreateEventA(nullptr, FALSE, TRUE, zul::MachineName(kListFileLockName).c_str());
+    paramsLock_ = ::CreateEventA(nullptr, FALSE, TRUE, zul::MachineName(kParamsLockName).c_str());
     messages.postBox = [](const std::string& text, const std::string& caption) {
         PostMainMessageBox(0, text, caption, 0, 0);
     };

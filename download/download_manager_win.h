@@ -139,6 +139,11 @@ class TDownloadLock {
     bool taken_ = false;
 };
 
+// The names of the two lock events, as every program that reads download.inf
+// knows them.
+inline constexpr char kListFileLockName[] = "IniFileNotInUse";
+inline constexpr char kParamsLockName[] = "DownloadParamsInUse";
+
 class TDownloadManager {
   public:
     TDownloadManager();

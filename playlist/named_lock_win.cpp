@@ -1,5 +1,7 @@
 #include "playlist/named_lock.h"
 
+#include "core/machine_names.h"
+
 #include <windows.h>
 
 namespace plist {
@@ -20,7 +22,7 @@ class MutexLock final : public NamedLock {
 } // namespace
 
 std::unique_ptr<NamedLock> AcquireNamedLock(const std::string& name, unsigned timeoutMs) {
-    HANDLE h = ::CreateMutexA(nullptr, FALSE, name.c_str());
+    HANDLE h = ::CreateMutexA(nullptr, FALSE, zul::MachineName(name).c_str());
     if (!h) return nullptr;
     const DWORD w = ::WaitForSingleObject(h, timeoutMs);
     // An abandoned lock is ours now: the holder died, and the file it guarded is

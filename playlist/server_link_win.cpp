@@ -1,5 +1,6 @@
 #include "playlist/server_link_win.h"
 
+#include "core/machine_names.h"
 #include "core/util/handle_win.h"
 
 #include <objbase.h>
@@ -87,7 +88,7 @@ bool IsServerShortcutPresent() {
 }
 
 bool IsServerRunning() {
-    UniqueKernelHandle m(::OpenMutexA(SYNCHRONIZE, FALSE, kServerRunningMutex));
+    UniqueKernelHandle m(::OpenMutexA(SYNCHRONIZE, FALSE, zul::MachineName(kServerRunningMutex).c_str()));
     return static_cast<bool>(m);
 }
 

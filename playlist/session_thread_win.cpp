@@ -1,5 +1,6 @@
 #include "playlist/session_thread_win.h"
 
+#include "core/machine_names.h"
 #include "core/options.h"
 #include "playlist/session.h"
 
@@ -55,7 +56,8 @@ bool TActiveThread::Pause(int steps) {
 
 void TActiveThread::Execute() {
     try {
-        UniqueKernelHandle mutex(::CreateMutexA(nullptr, FALSE, central::kSessionMutexName));
+        UniqueKernelHandle mutex(
+            ::CreateMutexA(nullptr, FALSE, zul::MachineName(central::kSessionMutexName).c_str()));
         central::SessionHooks h;
         h.pause = [this](int steps) { return Pause(steps); };
         h.acquire = [&] {

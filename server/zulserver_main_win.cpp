@@ -2,6 +2,7 @@
 // a hidden tool window owns the tray icon and its menu; WM_QUIT from outside
 // (uninstall) or "Shut Down " ends the message loop; the end of the Windows
 // session stops every connection first.
+#include "core/machine_names.h"
 #include "core/util/handle_win.h"
 #include "server/server_program_win.h"
 #include "server/startup_shortcut_win.h"
@@ -131,7 +132,7 @@ int RunServer(HINSTANCE instance) {
     if (!SharedListsPresent(program)) return 0;
 
     // The presence marker for ZULPlayer and uninstall, held until the process ends.
-    UniqueKernelHandle running(::CreateMutexA(nullptr, TRUE, kRunningMutex));
+    UniqueKernelHandle running(::CreateMutexA(nullptr, TRUE, zul::MachineName(kRunningMutex).c_str()));
 
     WNDCLASSA wc{};
     wc.lpfnWndProc = TrayWndProc;
