@@ -10,7 +10,7 @@ namespace {
 // The buffer lock, held for one scope; not had when the wait runs out.
 class LockHold {
   public:
-    explicit LockHold(std::timed_mutex& m)
+    explicit LockHold(zul::TimedMutex& m)
         : m_(m), held_(m.try_lock_for(std::chrono::milliseconds(TISFX::kLockWaitMs))) {}
     ~LockHold() {
         if (held_) m_.unlock();
@@ -20,7 +20,7 @@ class LockHold {
     [[nodiscard]] bool Held() const noexcept { return held_; }
 
   private:
-    std::timed_mutex& m_;
+    zul::TimedMutex& m_;
     bool held_;
 };
 } // namespace

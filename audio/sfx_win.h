@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "audio/sfx_chain.h"
+#include "core/util/timed_mutex.h"
 
 class TISFX {
   public:
@@ -59,7 +60,7 @@ class TISFX {
 
   private:
     zul::audio::SfxChain chain_;
-    std::timed_mutex lock_;
+    zul::TimedMutex lock_;
     std::uint32_t formatFlags_ = 0;
 };
 

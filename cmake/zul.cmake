@@ -11,8 +11,9 @@
 #            [FIXTURES f...] [TIMEOUT s] [RESOURCE_LOCK l...] [DEPENDS targets...])
 #       A GoogleTest program, one ctest entry. PORTABLE tests run in both
 #       flavours (native under the sanitizers, win under wine64); the others
-#       only under wine64.
-#   zul_fuzz(name SOURCES ... LIBS ...)                  native clang flavour only
+#       only under wine64. The native flavour is built twice: ZUL_SANITIZER
+#       address (ASan/UBSan, build/native) and thread (TSan, build/tsan).
+#   zul_fuzz(name SOURCES ... LIBS ...)      native clang flavour only (not under TSan)
 #       A libFuzzer target plus a ctest entry that runs it for a bounded time
 #       (scripts/fuzz-run: env ZUL_FUZZ_SECONDS, default 20 s in CI, 3 s elsewhere).
 #   zul_fixture(name START cmd... STOP cmd...)
@@ -43,10 +44,18 @@ if(ZUL_FLAVOR STREQUAL "win")
   # Tests run under wine64 in a prefix that lives in this build tree.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run;${CMAKE_BINARY_DIR})
 else()
-  set(ZUL_SAN -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # address: AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
+  # targets; thread: ThreadSanitizer (no fuzz targets: they share no threads).
+  set(ZUL_SANITIZER address CACHE STRING "Sanitizers of the native flavour: address or thread")
+  set_property(CACHE ZUL_SANITIZER PROPERTY STRINGS address thread)
+  if(ZUL_SANITIZER STREQUAL "thread")
+    set(ZUL_SAN -fsanitize=thread -fno-omit-frame-pointer)
+  else()
+    set(ZUL_SAN -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  endif()
   add_compile_options(${ZUL_SAN})
   add_link_options(${ZUL_SAN})
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ZUL_SANITIZER STREQUAL "thread")
     set(ZUL_CAN_FUZZ ON)
     # Coverage feedback for the fuzzers from every portable library.
     add_compile_options(-fsanitize=fuzzer-no-link)

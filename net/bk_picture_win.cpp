@@ -131,13 +131,13 @@ TbkPicDownloader::~TbkPicDownloader() {
     Terminate();
     StopTransfer();
     (void)WaitFor(kStopWaitMs);
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     // On a time-out the stream is left rather than freed under another user.
     if (!l.owns_lock()) (void)stream_.release();
 }
 
 void TbkPicDownloader::StopTransfer() {
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     if (l.owns_lock() && stream_) stream_->StopStream();
 }
 

@@ -18,6 +18,7 @@
 
 #include "core/thread_registry_win.h"
 #include "net/sparse_stream.h"
+#include "core/util/timed_mutex.h"
 
 class TMFilesBuffer;
 
@@ -68,7 +69,7 @@ class TbkPicDownloader final : public TIRegThread {
     bool ready_ = true;
     std::string location_;
     int kind_;
-    std::timed_mutex streamLock_; // stopping and freeing the stream
+    zul::TimedMutex streamLock_; // stopping and freeing the stream
     std::unique_ptr<TIMapedMemStream> stream_;
     std::atomic<bool> ended_{false};
 };

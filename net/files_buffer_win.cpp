@@ -93,7 +93,7 @@ TMFilesBuffer::~TMFilesBuffer() {
         link_->buffer = nullptr; // running readings reach nothing from here on
     }
     {
-        std::lock_guard<std::timed_mutex> g(streamLock_);
+        std::lock_guard<zul::TimedMutex> g(streamLock_);
         currentInUse_ = false; // the stream stays with its reader
         current_.reset();
         currentReader_ = nullptr;
@@ -155,7 +155,7 @@ int TMFilesBuffer::Open(const std::string& location, TMFileStream* reader, TPLis
             if (findDownload_(location, s)) {
                 if (!s) return -1;
                 SetCurrentStream(location, s);
-                std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+                std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
                 if (!l.owns_lock() || current_ != s) return -1;
                 AttachNetworkReader(reader);
                 return 0;
@@ -171,7 +171,7 @@ int TMFilesBuffer::Open(const std::string& location, TMFileStream* reader, TPLis
         }
         // 4. The stream already being fetched for this location.
         {
-            std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+            std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
             if (!l.owns_lock()) return -1;
             if (current_ && currentLocation_ == location) {
                 if (currentFailed_) return -1;
@@ -232,7 +232,7 @@ int TMFilesBuffer::AddToCache(const std::string& location, TIAPIFileStream* stre
 }
 
 void TMFilesBuffer::SetCurrentStream(const std::string& location, std::shared_ptr<TIMapedMemStream> stream) {
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     if (!l.owns_lock()) return;
     current_ = std::move(stream);
     currentLocation_ = location;
@@ -242,7 +242,7 @@ void TMFilesBuffer::SetCurrentStream(const std::string& location, std::shared_pt
 }
 
 void TMFilesBuffer::ClearCurrentStream() {
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     if (!l.owns_lock()) return;
     current_.reset();
     currentLocation_.clear();
@@ -251,7 +251,7 @@ void TMFilesBuffer::ClearCurrentStream() {
 }
 
 void TMFilesBuffer::ReleaseStream(const TIMapedMemStream* stream, bool detachReader) {
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     if (!l.owns_lock() || !stream || current_.get() != stream) return;
     if (detachReader && currentReader_) currentReader_->Detach();
     current_.reset(); // freed here unless a reader still holds it
@@ -260,14 +260,14 @@ void TMFilesBuffer::ReleaseStream(const TIMapedMemStream* stream, bool detachRea
 }
 
 void TMFilesBuffer::SetStreamInUse(bool inUse) {
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     if (l.owns_lock()) currentInUse_ = inUse;
 }
 
 void TMFilesBuffer::SetStreamFailed(bool failed, const TIMapedMemStream* stream) {
     bool release = false;
     {
-        std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+        std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
         if (!l.owns_lock()) return;
         if (stream && current_.get() != stream) return;
         currentFailed_ = failed;
@@ -278,17 +278,17 @@ void TMFilesBuffer::SetStreamFailed(bool failed, const TIMapedMemStream* stream)
 }
 
 bool TMFilesBuffer::IsCurrentStream(const TIMapedMemStream* stream) {
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     return l.owns_lock() && stream && current_.get() == stream;
 }
 
 bool TMFilesBuffer::IsCurrentLocation(const std::string& location) {
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     return l.owns_lock() && current_ && currentLocation_ == location;
 }
 
 bool TMFilesBuffer::IsCurrentFailed() {
-    std::unique_lock<std::timed_mutex> l(streamLock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     return l.owns_lock() && current_ && currentFailed_;
 }
 

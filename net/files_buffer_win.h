@@ -25,6 +25,7 @@
 #include "net/peer_status_win.h"
 #include "net/reader_handle.h"
 #include "net/transfer_win.h"
+#include "core/util/timed_mutex.h"
 
 class TPListTree;
 class TNetMFileReading;
@@ -109,7 +110,7 @@ class TMFilesBuffer final : public zul::net::TMFileStreamOwner {
     std::vector<std::string> networkDrives_, localDrives_;
     std::mutex drivesMutex_;
 
-    std::timed_mutex streamLock_;
+    zul::TimedMutex streamLock_;
     std::shared_ptr<zul::net::TIMapedMemStream> current_;
     std::string currentLocation_;
     bool currentInUse_ = false;

@@ -166,7 +166,7 @@ bool TNetCache::DeleteCachedFile(const std::string& path) {
 
 int TNetCache::AddToCache(const std::string& location, const std::string& sourceFile, std::int64_t fileLength,
                           int kind) {
-    std::unique_lock<std::timed_mutex> l(lock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(lock_, kLockWait);
     if (!l.owns_lock()) return -1;
     IniImage ini;
     (void)ini.LoadFromFile(indexFile_);
@@ -264,7 +264,7 @@ int TNetCache::AddToCache(const std::string& location, const std::string& source
 
 bool TNetCache::IsCached(const std::string& location) {
     if (location.empty()) return false;
-    std::unique_lock<std::timed_mutex> l(lock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(lock_, kLockWait);
     if (!l.owns_lock()) return false;
     IniImage ini;
     if (!ini.LoadFromFile(indexFile_)) return false;
@@ -273,7 +273,7 @@ bool TNetCache::IsCached(const std::string& location) {
 
 std::string TNetCache::GetCachedFilePath(const std::string& location) {
     if (location.empty() || IsReservedSection(location)) return {};
-    std::unique_lock<std::timed_mutex> l(lock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(lock_, kLockWait);
     if (!l.owns_lock()) return {};
     IniImage ini;
     if (!ini.LoadFromFile(indexFile_)) return {};
@@ -297,7 +297,7 @@ int TNetCache::RemoveItem(IniImage& ini, int index) {
 }
 
 int TNetCache::RemoveCacheItem(int index) {
-    std::unique_lock<std::timed_mutex> l(lock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(lock_, kLockWait);
     if (!l.owns_lock()) return -1;
     IniImage ini;
     (void)ini.LoadFromFile(indexFile_);
@@ -307,7 +307,7 @@ int TNetCache::RemoveCacheItem(int index) {
 }
 
 void TNetCache::ClearCache() {
-    std::unique_lock<std::timed_mutex> l(lock_, kLockWait);
+    std::unique_lock<zul::TimedMutex> l(lock_, kLockWait);
     if (!l.owns_lock()) return;
     IniImage ini;
     (void)ini.LoadFromFile(indexFile_);

@@ -9,6 +9,8 @@
 // nothing). Files are deleted only when they lie inside the program folder.
 #pragma once
 
+#include "core/util/timed_mutex.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -90,7 +92,7 @@ class TNetCache {
     void Message(int number);
 
     std::string programFolder_, cacheFolder_, indexFile_, tempFolder_;
-    std::timed_mutex lock_;
+    zul::TimedMutex lock_;
     std::int64_t filledSize_ = 0;
     std::int64_t limit_ = 0;
     bool music_, pictures_;

@@ -36,7 +36,7 @@ void TMFileStream::AttachNetwork(std::shared_ptr<TIMapedMemStream> s, std::int64
 }
 
 void TMFileStream::Detach() {
-    std::lock_guard<std::timed_mutex> g(lock_);
+    std::lock_guard<zul::TimedMutex> g(lock_);
     file_.reset();
     net_.reset();
 }
@@ -77,7 +77,7 @@ int TMFileStream::Read(int count, void* buffer) {
         net_->WaitForChange(seen, std::chrono::milliseconds(50));
     }
     if (!lock_.try_lock_for(std::chrono::milliseconds(15000))) return -1;
-    std::lock_guard<std::timed_mutex> g(lock_, std::adopt_lock);
+    std::lock_guard<zul::TimedMutex> g(lock_, std::adopt_lock);
     if (!net_) return -1;
     const std::int64_t saved = net_->Seek(0, soFromCurrent);
     net_->SetReadPosition(position_);
@@ -119,7 +119,7 @@ std::int64_t TMFileStream::Seek(std::int64_t offset, int origin) {
 }
 
 std::shared_ptr<TIMapedMemStream> TMFileStream::NetworkStream() {
-    std::lock_guard<std::timed_mutex> g(lock_);
+    std::lock_guard<zul::TimedMutex> g(lock_);
     return net_;
 }
 

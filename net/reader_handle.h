@@ -13,6 +13,7 @@
 
 #include "net/buffered_stream.h"
 #include "net/sparse_stream.h"
+#include "core/util/timed_mutex.h"
 
 namespace zul::net {
 
@@ -58,7 +59,7 @@ class TMFileStream {
     std::shared_ptr<TIMapedMemStream> net_;
     std::int64_t position_ = 0;
     bool newPosition_ = false;
-    std::timed_mutex lock_;
+    zul::TimedMutex lock_;
     std::atomic<bool> stopped_{false};
     std::atomic<bool> aborted_{false};
     TMFileStreamOwner* owner_;

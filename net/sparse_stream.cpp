@@ -11,9 +11,9 @@ namespace {
 constexpr std::chrono::milliseconds kPollWait{250};
 
 struct LockGuard {
-    std::timed_mutex& m;
+    zul::TimedMutex& m;
     bool owned;
-    explicit LockGuard(std::timed_mutex& mu) : m(mu), owned(mu.try_lock_for(TIMapedMemStream::kLockWait)) {}
+    explicit LockGuard(zul::TimedMutex& mu) : m(mu), owned(mu.try_lock_for(TIMapedMemStream::kLockWait)) {}
     ~LockGuard() {
         if (owned) m.unlock();
     }

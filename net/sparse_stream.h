@@ -20,6 +20,7 @@
 
 #include "net/file_stream.h"
 #include "net/stream_map.h"
+#include "core/util/timed_mutex.h"
 
 namespace zul::net {
 
@@ -110,7 +111,7 @@ class TIMapedMemStream : public TIAPIFileStream {
     std::atomic<bool> sizeProvisional_{false};
     bool waiting_;
     std::atomic<std::int64_t> readPosition_{0};
-    std::timed_mutex lock_;
+    zul::TimedMutex lock_;
     std::atomic<bool> stopped_{false};
     std::atomic<int> transferResult_{0};
     std::atomic<bool> transferFinished_{true};

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds every flavour and runs every test:
-#   native sanitizer tests and fuzz runs, the x86_64 tests under wine64 (on a
-#   private Xvfb when there is no display), and an i686 compile-and-link.
+#   native sanitizer tests (ASan/UBSan) and fuzz runs, the same tests under
+#   ThreadSanitizer, the x86_64 tests under wine64 (on a private Xvfb when there
+#   is no display), and an i686 compile-and-link.
 # Exit status is non-zero when any build or test fails.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,11 +16,14 @@ status=0
 "$ROOT/scripts/check-format.sh" || status=1
 export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
 "$ROOT/scripts/deps.sh"
-"$ROOT/scripts/build.sh" native x86_64 i686
+"$ROOT/scripts/build.sh" native tsan x86_64 i686
 echo "run-tests: built in $(( $(date +%s) - START )) s"
 
 echo "== native (ASan/UBSan, fuzz) =="
 ctest --test-dir "$BUILD/native" -j "$JOBS" --output-on-failure || status=1
+
+echo "== native (TSan) =="
+ctest --test-dir "$BUILD/tsan" -j "$JOBS" --output-on-failure || status=1
 
 echo "== x86_64 under wine64 =="
 "$ROOT/scripts/ctest-win.sh" "$BUILD/x86_64" -j "$JOBS" --output-on-failure || status=1

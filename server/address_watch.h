@@ -3,6 +3,8 @@
 // the timing of the central-server session and activity report.
 #pragma once
 
+#include "core/util/timed_mutex.h"
+
 #include <functional>
 #include <mutex>
 #include <string>
@@ -31,7 +33,7 @@ class TSubNetIPGenerator {
 
   private:
     std::function<std::string()> runTool_;
-    std::timed_mutex mu_;
+    zul::TimedMutex mu_;
     std::vector<std::string> addresses_, masks_;
 };
 

@@ -196,7 +196,7 @@ bool TIRegistrationBuffer::RegisterLocked(peer::UserRecord& rec) {
 }
 
 #define ZUL_DB_LOCK_OR(fail)                                                                                 \
-    std::unique_lock<std::timed_mutex> guard(lock_, std::defer_lock);                                        \
+    std::unique_lock<zul::TimedMutex> guard(lock_, std::defer_lock);                                         \
     if (!guard.try_lock_for(lock_wait_)) return fail
 
 bool TIRegistrationBuffer::Register(peer::UserRecord& rec) {

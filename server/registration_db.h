@@ -19,6 +19,7 @@
 #pragma once
 
 #include "server/peer_wire.h"
+#include "core/util/timed_mutex.h"
 
 #include <chrono>
 #include <cstdint>
@@ -113,7 +114,7 @@ class TIRegistrationBuffer {
     std::string folder_;
     RandomSource random_;
     std::chrono::milliseconds lock_wait_;
-    std::timed_mutex lock_;
+    zul::TimedMutex lock_;
     std::unique_ptr<IndexBuffer> index_;
     File data_;
 };

@@ -48,3 +48,8 @@ zul_test(zul_util_ipath_win_test
 zul_test(zul_util_wildcard_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wildcard_test.cpp
   LIBS zul_util)
+
+# Guarded data and the bounded mutex (header-only), from several threads.
+zul_test(zul_util_guarded_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/guarded_test.cpp
+  LIBS zul_util)
