@@ -13,9 +13,19 @@
 #       flavours (native under the sanitizers, win under wine64); the others
 #       only under wine64. The native flavour is built twice: ZUL_SANITIZER
 #       address (ASan/UBSan, build/native) and thread (TSan, build/tsan).
-#   zul_fuzz(name SOURCES ... LIBS ...)      native clang flavour only (not under TSan)
+#   zul_fuzz(name SOURCES ... LIBS ... SEEDS dir [DICT file])
+#                                            native clang flavour only (not under TSan)
 #       A libFuzzer target plus a ctest entry that runs it for a bounded time
 #       (scripts/fuzz-run: env ZUL_FUZZ_SECONDS, default 20 s in CI, 3 s elsewhere).
+#       SEEDS (required, non-empty) is the target's seed corpus kept in the tree:
+#       small valid inputs and a few edge cases, by convention
+#       <folder>/seeds/<name>/ beside the target's source, with a generator
+#       script in <folder>/seeds/ where the inputs are binary. DICT is a
+#       libFuzzer dictionary (<folder>/seeds/<name>.dict) for formats with
+#       keywords. Each run copies the seeds into a scratch corpus in the build
+#       tree (the tree is never written), fails on a unit that takes more than
+#       ZUL_FUZZ_SLOW_MS (100) ms of CPU time (cmake/fuzz_unit_guard.cpp), and
+#       writes its coverage to <build>/fuzz-coverage/<name>.
 #   zul_fixture(name START cmd... STOP cmd...)
 #       A ctest fixture (e.g. a test server on loopback) that tests name in FIXTURES.
 
@@ -139,20 +149,41 @@ function(zul_test name)
   endif()
 endfunction()
 
+if(ZUL_CAN_FUZZ)
+  # The entry point libFuzzer calls, timing each unit of every target.
+  add_library(zul_fuzz_guard OBJECT ${CMAKE_CURRENT_LIST_DIR}/fuzz_unit_guard.cpp)
+endif()
+
 function(zul_fuzz name)
-  cmake_parse_arguments(A "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(A "" "SEEDS;DICT" "SOURCES;LIBS" ${ARGN})
   if(NOT ZUL_CAN_FUZZ)
     return()
   endif()
-  add_executable(${name} ${A_SOURCES})
+  if(NOT A_SEEDS OR NOT IS_DIRECTORY ${A_SEEDS})
+    message(FATAL_ERROR "zul_fuzz(${name}): SEEDS must name the target's seed folder")
+  endif()
+  file(GLOB _seeds ${A_SEEDS}/*)
+  if(NOT _seeds)
+    message(FATAL_ERROR "zul_fuzz(${name}): the seed folder ${A_SEEDS} is empty")
+  endif()
+  set(dict "")
+  if(A_DICT)
+    if(NOT EXISTS ${A_DICT})
+      message(FATAL_ERROR "zul_fuzz(${name}): no dictionary ${A_DICT}")
+    endif()
+    set(dict ${A_DICT})
+  endif()
+  add_executable(${name} ${A_SOURCES} $<TARGET_OBJECTS:zul_fuzz_guard>)
+  # The target's entry point is renamed; the guard's LLVMFuzzerTestOneInput calls it.
+  target_compile_definitions(${name} PRIVATE LLVMFuzzerTestOneInput=ZulFuzzTestOneInput)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${A_LIBS})
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
-  set(corpus ${CMAKE_BINARY_DIR}/fuzz-corpus/${name})
-  file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz-run $<TARGET_FILE:${name}> ${corpus})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz)
+  add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/scripts/fuzz-run $<TARGET_FILE:${name}>
+           ${CMAKE_BINARY_DIR}/fuzz-corpus/${name} ${A_SEEDS} ${dict})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 LABELS fuzz
+    ENVIRONMENT "ZUL_FUZZ_REPORT_DIR=${CMAKE_BINARY_DIR}/fuzz-coverage")
 endfunction()
 
 function(zul_fixture name)

@@ -55,4 +55,8 @@ if(TARGET download_player_test)
     "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
 endif()
 
-zul_fuzz(download_lines_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_fuzz.cpp LIBS zul_download)
+zul_fuzz(download_lines_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_fuzz.cpp
+  LIBS zul_download
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/tests/seeds/download_lines_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/tests/seeds/download_lines_fuzz.dict)

@@ -17,7 +17,9 @@ zul_test(net_peer_test PORTABLE
 
 zul_fuzz(net_peer_read_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_read_fuzz.cpp
-  LIBS zul_net_peer)
+  LIBS zul_net_peer
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/net_peer_read_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/net_peer_read_fuzz.dict)
 
 if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(net_socks

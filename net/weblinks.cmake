@@ -9,4 +9,6 @@ zul_test(net_links_test PORTABLE
 
 zul_fuzz(net_links_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_scan_fuzz.cpp
-  LIBS zul_net_links)
+  LIBS zul_net_links
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/net_links_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/net_links_fuzz.dict)

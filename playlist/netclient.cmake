@@ -37,4 +37,8 @@ zul_test(central_process_test SOURCES ${_nc}/tests/central_process_test_win.cpp
 zul_test(sharing_process_test SOURCES ${_nc}/tests/sharing_process_test_win.cpp
   LIBS zul_netclient zul_playlist zul_peer_wire zul_util WIN_LIBS ws2_32 ole32 uuid shell32
   DEPENDS ZULServer FIXTURES central_server RESOURCE_LOCK ZULServerInstance IOptionOptionFileInUse TIMEOUT 300)
-zul_fuzz(netclient_fuzz SOURCES ${_nc}/tests/netclient_fuzz.cpp LIBS zul_netclient zul_address_watch)
+zul_fuzz(netclient_fuzz
+  SOURCES ${_nc}/tests/netclient_fuzz.cpp
+  LIBS zul_netclient zul_address_watch
+  SEEDS ${_nc}/tests/seeds/netclient_fuzz
+  DICT ${_nc}/tests/seeds/netclient_fuzz.dict)

@@ -5,5 +5,9 @@ zul_library(zul_peer_client SOURCES ${_pc}/peer_client.cpp
   LIBS zul_playlist zul_peer_wire zul_net_streams zul_net_urls)
 zul_test(peer_client_test PORTABLE SOURCES ${_pc}/tests/test_library.cpp ${_pc}/tests/peer_client_test.cpp
   LIBS zul_peer_client)
-zul_fuzz(peer_client_fuzz SOURCES ${_pc}/tests/peer_client_fuzz.cpp LIBS zul_peer_client)
+zul_fuzz(peer_client_fuzz
+  SOURCES ${_pc}/tests/peer_client_fuzz.cpp
+  LIBS zul_peer_client
+  SEEDS ${_pc}/tests/seeds/peer_client_fuzz
+  DICT ${_pc}/tests/seeds/peer_client_fuzz.dict)
 

@@ -24,4 +24,8 @@ zul_executable(playlist_writer_helper SOURCES ${_pl}/tests/writer_helper_win.cpp
 zul_test(playlist_process_test SOURCES ${_pl}/tests/test_library.cpp ${_pl}/tests/process_test_win.cpp
   LIBS zul_playlist DEPENDS playlist_writer_helper TIMEOUT 300)
 
-zul_fuzz(playlist_files_fuzz SOURCES ${_pl}/tests/list_files_fuzz.cpp LIBS zul_playlist)
+zul_fuzz(playlist_files_fuzz
+  SOURCES ${_pl}/tests/list_files_fuzz.cpp
+  LIBS zul_playlist
+  SEEDS ${_pl}/tests/seeds/playlist_files_fuzz
+  DICT ${_pl}/tests/seeds/playlist_files_fuzz.dict)

@@ -20,7 +20,11 @@ export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
 echo "run-tests: built in $(( $(date +%s) - START )) s"
 
 echo "== native (ASan/UBSan, fuzz) =="
+rm -rf "$BUILD/native/fuzz-coverage"
 ctest --test-dir "$BUILD/native" -j "$JOBS" --output-on-failure || status=1
+# Each fuzz run leaves one line: the coverage its target reached in the run.
+echo "== fuzz coverage (${ZUL_FUZZ_SECONDS} s per target, from the seeds in the tree) =="
+cat "$BUILD/native/fuzz-coverage"/* 2>/dev/null | sort | tee "$BUILD/native/fuzz-coverage.txt"
 
 echo "== native (TSan) =="
 ctest --test-dir "$BUILD/tsan" -j "$JOBS" --output-on-failure || status=1

@@ -58,8 +58,16 @@ if(TARGET regions_win_test)
   set_tests_properties(regions_win_test PROPERTIES RUN_SERIAL TRUE)
 endif()
 
-zul_fuzz(fuzz_pcl_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pcl_reader.cpp LIBS zul_pictures)
-zul_fuzz(fuzz_region_texts SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_region_texts.cpp LIBS zul_pictures)
+zul_fuzz(fuzz_pcl_reader
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pcl_reader.cpp
+  LIBS zul_pictures
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_pcl_reader
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_pcl_reader.dict)
+zul_fuzz(fuzz_region_texts
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_region_texts.cpp
+  LIBS zul_pictures
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_region_texts
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_region_texts.dict)
 
 zul_test(view_props_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/view_props_test.cpp

@@ -26,7 +26,9 @@ zul_test(zul_util_ini_image_test PORTABLE
 
 zul_fuzz(zul_util_ini_image_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ini_image_fuzz.cpp
-  LIBS zul_util)
+  LIBS zul_util
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/zul_util_ini_image_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/zul_util_ini_image_fuzz.dict)
 
 zul_test(zul_util_string_params_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_params_test.cpp
@@ -34,7 +36,9 @@ zul_test(zul_util_string_params_test PORTABLE
 
 zul_fuzz(zul_util_string_params_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/string_params_fuzz.cpp
-  LIBS zul_util)
+  LIBS zul_util
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/zul_util_string_params_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/zul_util_string_params_fuzz.dict)
 
 zul_test(zul_util_ipath_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ipath_test.cpp

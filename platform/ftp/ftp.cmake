@@ -10,4 +10,6 @@ zul_test(ftp_protocol_test PORTABLE
 
 zul_fuzz(ftp_protocol_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ftp_protocol_fuzz.cpp
-  LIBS zul_ftp)
+  LIBS zul_ftp
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/ftp_protocol_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/ftp_protocol_fuzz.dict)

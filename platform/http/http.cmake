@@ -10,4 +10,6 @@ zul_test(http_protocol_test PORTABLE
 
 zul_fuzz(http_protocol_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_protocol_fuzz.cpp
-  LIBS zul_http)
+  LIBS zul_http
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/http_protocol_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/http_protocol_fuzz.dict)

@@ -23,5 +23,13 @@ zul_test(picture_codecs_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/picture_codecs_test.cpp
   LIBS zul_picture)
 
-zul_fuzz(fuzz_bmp_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_bmp_reader.cpp LIBS zul_picture)
-zul_fuzz(fuzz_gif_reader SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_gif_reader.cpp LIBS zul_picture)
+zul_fuzz(fuzz_bmp_reader
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_bmp_reader.cpp
+  LIBS zul_picture
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_bmp_reader
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_bmp_reader.dict)
+zul_fuzz(fuzz_gif_reader
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_gif_reader.cpp
+  LIBS zul_picture
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_gif_reader
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_gif_reader.dict)
