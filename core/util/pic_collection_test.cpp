@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include "core/util/pic_collection.h"
+#include "platform/picture/alloc_peak_test_util.h"
 #include "platform/picture/bmp_codec.h"
 
 using namespace zul::pic;
@@ -188,4 +190,48 @@ TEST_F(PclTest, MessagesForMissingFilesAndBadPictureData) {
     ASSERT_EQ(msgs.seen.size(), 2u);
     EXPECT_EQ(msgs.seen[1], (std::pair<std::string, std::string>{"Cannot load from stream", "Error"}));
     EXPECT_TRUE(got.Pixels().Empty());
+}
+
+// An entry whose bitmap declares more than the picture budget (72 Mpixel of
+// 1-bit pixels, all present in the file) is refused like bad data, without
+// the 72 MB of indexes it would take; the pictures beside it still load.
+TEST_F(PclTest, EntryDeclaringAHugePictureFailsLikeBadData) {
+    Messages msgs;
+    TPicture small = Pic(2, 2, 5);
+    {
+        TPicCollection c(Path("h.pcl").c_str(), true);
+        ASSERT_TRUE(c.AddPicture("small", &small));
+    }
+    const std::int32_t width = 65535, height = 1100;
+    const std::size_t rowBytes = ((std::size_t(width) + 31) / 32) * 4;
+    std::vector<std::uint8_t> bmp(14 + 40 + 8, 0);
+    bmp[0] = 'B', bmp[1] = 'M';
+    Poke(bmp, 2, std::int32_t(bmp.size() + rowBytes * height));
+    Poke(bmp, 10, std::int32_t(bmp.size()));
+    Poke(bmp, 14, 40);
+    Poke(bmp, 18, width);
+    Poke(bmp, 22, height);
+    bmp[26] = 1, bmp[28] = 1; // one plane, one bit per pixel
+    bmp.resize(bmp.size() + rowBytes * height, 0x55);
+
+    auto v = Bytes(Path("h.pcl"));
+    const std::size_t at = v.size();
+    v.resize(at + 58, 0);
+    Poke(v, at, std::int32_t(at + 58));
+    Poke(v, at + 4, std::int32_t(58 + bmp.size()));
+    std::memcpy(v.data() + at + 8, "huge", 4);
+    v.insert(v.end(), bmp.begin(), bmp.end());
+    Poke(v, 0, 2);
+    ASSERT_TRUE(WriteWholeFile(Path("h.pcl"), v));
+
+    TPicCollection c(Path("h.pcl").c_str(), false);
+    ASSERT_EQ(c.GetCount(), 2);
+    TPicture got = Pic(3, 3, 3);
+    const std::size_t peak = zul::pic::test::AllocationPeak::Of([&] { c.GetPicture("huge", &got); });
+    EXPECT_TRUE(got.Pixels().Empty());
+    ASSERT_EQ(msgs.seen.size(), 1u);
+    EXPECT_EQ(msgs.seen[0], (std::pair<std::string, std::string>{"Cannot load from stream", "Error"}));
+    if (zul::pic::test::AllocationPeak::Available()) EXPECT_LT(peak, bmp.size() + (std::size_t(2) << 20));
+    c.GetPicture("small", &got);
+    EXPECT_EQ(got.Pixels(), small.Pixels());
 }

@@ -41,7 +41,7 @@ std::uint8_t Channel(std::uint32_t px, std::uint32_t mask) {
 
 } // namespace
 
-BmpResult ReadBmp(std::span<const std::uint8_t> data) {
+BmpResult ReadBmp(std::span<const std::uint8_t> data, PixelBudget* budget) {
     const std::size_t n = data.size();
     const std::uint8_t* p = data.data();
     if (n < 14 + 12) return Fail("too short for a bitmap header");
@@ -70,8 +70,7 @@ BmpResult ReadBmp(std::span<const std::uint8_t> data) {
     bool topDown = height < 0;
     if (topDown) height = -height;
     if (width <= 0 || height <= 0) return Fail("empty or negative size");
-    if (width > 65535 || height > 65535 || width * height > (std::int64_t(1) << 28))
-        return Fail("size too large");
+    if (width > 65535 || height > 65535) return Fail("size too large");
 
     std::uint32_t masks[3] = {0, 0, 0};
     if (compression == 3 /*BI_BITFIELDS*/) {
@@ -99,6 +98,8 @@ BmpResult ReadBmp(std::span<const std::uint8_t> data) {
     if (offBits > n || rowBytes * std::size_t(height) > n - offBits)
         return Fail("pixel data past the end of the data");
 
+    PixelBudget own;
+    if (!(budget ? *budget : own).Take(width, height)) return Fail("picture larger than the picture budget");
     Bitmap bmp(std::int32_t(width), std::int32_t(height),
                indexed ? PixelFormat::Indexed8 : PixelFormat::Bgr24);
     if (indexed) {

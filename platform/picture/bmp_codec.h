@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/picture/bitmap.h"
+#include "platform/picture/pixel_budget.h"
 
 namespace zul::pic {
 
@@ -20,7 +21,9 @@ struct BmpResult {
 
 // Reads a BMP file held in data. 1/4/8-bit files become indexed bitmaps with
 // their palette; 16/24/32-bit files become 24-bit. Never reads outside data.
-[[nodiscard]] BmpResult ReadBmp(std::span<const std::uint8_t> data);
+// The declared size must be covered by the pixel data present and by the
+// budget (null: one of its own) before the bitmap is allocated.
+[[nodiscard]] BmpResult ReadBmp(std::span<const std::uint8_t> data, PixelBudget* budget = nullptr);
 
 // Writes a complete BMP file (file header, 40-byte info header, palette for
 // indexed bitmaps, bottom-up rows).

@@ -31,24 +31,35 @@ struct GifCloser {
     }
 };
 
-constexpr Rgb kWhite{255, 255, 255};
-// Skin pictures are small; a larger screen is refused before anything is allocated.
-constexpr std::int64_t kMaxScreenPixels = std::int64_t(1) << 22;
+GifColourTable TableOf(const ColorMapObject& map) {
+    GifColourTable t;
+    t.count = std::uint16_t(std::clamp(map.ColorCount, 0, 256));
+    for (int i = 0; i < t.count; ++i)
+        t.colours[std::size_t(i)] = Rgb{map.Colors[i].Blue, map.Colors[i].Green, map.Colors[i].Red};
+    return t;
+}
 
-void Fill(Bitmap& b, std::int32_t x0, std::int32_t y0, std::int32_t w, std::int32_t h, Rgb c) {
-    for (std::int32_t y = std::max(y0, 0); y < std::min(y0 + h, b.Height()); ++y)
-        for (std::int32_t x = std::max(x0, 0); x < std::min(x0 + w, b.Width()); ++x)
-            b.SetPixel(x, y, c);
+// The part of rect that lies on a width x height screen.
+Rect Clip(const Rect& r, std::int32_t width, std::int32_t height) {
+    return Rect{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, width),
+                std::min(r.bottom, height)};
+}
+
+void FillWhite(Bitmap& b, const Rect& r) {
+    for (std::int32_t y = r.top; y < r.bottom; ++y)
+        std::memset(b.Row(y) + 3 * std::size_t(r.left), 0xFF, 3 * std::size_t(r.Width()));
 }
 
 } // namespace
 
 std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::string* error,
-                                      std::size_t maxFrames) {
+                                      std::size_t maxFrames, PixelBudget* budget) {
     auto fail = [&](const char* why) -> std::optional<GifAnimation> {
         if (error) *error = why;
         return std::nullopt;
     };
+    PixelBudget own;
+    PixelBudget& pixels = budget ? *budget : own;
     if (data.size() < 13 || std::memcmp(data.data(), "GIF8", 4) != 0) return fail("not a GIF file");
     Reader reader{data, 0};
     int err = 0;
@@ -57,14 +68,19 @@ std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::s
     GifAnimation anim;
     anim.width = gif->SWidth;
     anim.height = gif->SHeight;
-    if (anim.width <= 0 || anim.height <= 0 || std::int64_t(anim.width) * anim.height > kMaxScreenPixels)
-        return fail("bad GIF screen size");
+    // The screen is what a composer paints on and what a picture of the
+    // animation holds: it is taken once, before any frame.
+    if (!pixels.Take(anim.width, anim.height))
+        return fail("bad GIF screen size, or a screen larger than the picture budget");
+    int globalTable = -1;
+    if (gif->SColorMap) {
+        anim.tables.push_back(TableOf(*gif->SColorMap));
+        globalTable = 0;
+    }
 
-    Bitmap canvas; // made at the first frame, so a header alone allocates nothing
     GraphicsControlBlock gcb{};
     gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     bool haveGcb = false;
-    std::vector<GifPixelType> line;
 
     for (;;) {
         GifRecordType type;
@@ -91,60 +107,115 @@ std::optional<GifAnimation> DecodeGif(std::span<const std::uint8_t> data, std::s
         }
         if (type != IMAGE_DESC_RECORD_TYPE) continue;
         if (DGifGetImageDesc(gif.get()) == GIF_ERROR) return fail("damaged GIF image descriptor");
-        const GifImageDesc& d = gif->Image;
-        if (d.Width <= 0 || d.Height <= 0 || std::int64_t(d.Width) * d.Height > kMaxScreenPixels)
-            return fail("bad GIF frame size");
-        const ColorMapObject* cmap = d.ColorMap ? d.ColorMap : gif->SColorMap;
-        if (!cmap) return fail("GIF frame without colour map");
         if (anim.frames.size() >= maxFrames) return fail("too many GIF frames");
-        if (canvas.Empty()) {
-            canvas = Bitmap(anim.width, anim.height);
-            Fill(canvas, 0, 0, anim.width, anim.height, kWhite);
+        const GifImageDesc& d = gif->Image;
+        if (!pixels.Take(d.Width, d.Height))
+            return fail("bad GIF frame size, or frames larger than the picture budget");
+        GifFrame frame;
+        if (d.ColorMap) {
+            if (anim.tables.size() >= 0xFFFF) return fail("too many GIF colour tables");
+            frame.table = std::uint16_t(anim.tables.size());
+            anim.tables.push_back(TableOf(*d.ColorMap));
+        } else if (globalTable >= 0) {
+            frame.table = std::uint16_t(globalTable);
+        } else {
+            return fail("GIF frame without colour map");
+        }
+        frame.area = Rect{d.Left, d.Top, d.Left + d.Width, d.Top + d.Height};
+        if (haveGcb) {
+            frame.delayMs = gcb.DelayTime * 10;
+            if (gcb.TransparentColor >= 0 && gcb.TransparentColor < 256)
+                frame.transparent = std::int16_t(gcb.TransparentColor);
+            if (gcb.DisposalMode >= 0 && gcb.DisposalMode <= 3)
+                frame.disposal = GifDisposal(gcb.DisposalMode);
         }
 
-        Bitmap before;
-        int disposal = haveGcb ? gcb.DisposalMode : DISPOSAL_UNSPECIFIED;
-        if (disposal == DISPOSE_PREVIOUS) before = canvas;
-        int transparent = haveGcb ? gcb.TransparentColor : NO_TRANSPARENT_COLOR;
-
-        line.assign(std::size_t(d.Width), 0);
-        auto putLine = [&](std::int32_t y) {
-            if (y < 0 || y >= canvas.Height()) return;
-            for (std::int32_t i = 0; i < d.Width; ++i) {
-                std::int32_t x = d.Left + i;
-                if (x < 0 || x >= canvas.Width()) continue;
-                int idx = line[std::size_t(i)];
-                if (idx == transparent || idx >= cmap->ColorCount) continue; // unknown indexes show through
-                const GifColorType& c = cmap->Colors[idx];
-                canvas.SetPixel(x, y, Rgb{c.Blue, c.Green, c.Red});
-            }
+        // Rows are stored as they arrive, so a frame that declares more rows
+        // than its data holds costs only what was read before the data ran out.
+        const std::size_t w = std::size_t(d.Width);
+        auto readRow = [&](std::int32_t y) {
+            std::size_t at = std::size_t(y) * w;
+            if (frame.indexes.size() < at + w) frame.indexes.resize(at + w);
+            return DGifGetLine(gif.get(), frame.indexes.data() + at, d.Width) != GIF_ERROR;
         };
         if (d.Interlace) {
+            // Four passes; the first (every eighth row) already spans the frame's height.
             static const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
             for (int pass = 0; pass < 4; ++pass)
-                for (std::int32_t y = start[pass]; y < d.Height; y += step[pass]) {
-                    if (DGifGetLine(gif.get(), line.data(), d.Width) == GIF_ERROR)
-                        return fail("damaged GIF pixels");
-                    putLine(d.Top + y);
-                }
+                for (std::int32_t y = start[pass]; y < d.Height; y += step[pass])
+                    if (!readRow(y)) return fail("damaged GIF pixels");
         } else {
-            for (std::int32_t y = 0; y < d.Height; ++y) {
-                if (DGifGetLine(gif.get(), line.data(), d.Width) == GIF_ERROR)
-                    return fail("damaged GIF pixels");
-                putLine(d.Top + y);
-            }
+            for (std::int32_t y = 0; y < d.Height; ++y)
+                if (!readRow(y)) return fail("damaged GIF pixels");
         }
-        anim.frames.push_back(GifFrame{canvas, haveGcb ? gcb.DelayTime * 10 : 0});
-        if (disposal == DISPOSE_BACKGROUND)
-            Fill(canvas, d.Left, d.Top, d.Width, d.Height, kWhite);
-        else if (disposal == DISPOSE_PREVIOUS)
-            canvas = std::move(before);
+        frame.indexes.resize(w * std::size_t(d.Height));
+        anim.frames.push_back(std::move(frame));
         haveGcb = false;
         gcb = GraphicsControlBlock{};
         gcb.TransparentColor = NO_TRANSPARENT_COLOR;
     }
     if (anim.frames.empty()) return fail("GIF without frames");
     return anim;
+}
+
+void GifComposer::Restart() {
+    if (canvas_.Width() != anim_.width || canvas_.Height() != anim_.height)
+        canvas_ = Bitmap(anim_.width, anim_.height);
+    FillWhite(canvas_, Rect{0, 0, anim_.width, anim_.height});
+    saved_ = Bitmap();
+    shown_ = 0;
+}
+
+void GifComposer::PaintNext() {
+    // First undo what the frame shown last asked to be undone.
+    if (shown_ > 0) {
+        const GifFrame& last = anim_.frames[shown_ - 1];
+        const Rect r = Clip(last.area, anim_.width, anim_.height);
+        if (!r.IsEmpty()) {
+            if (last.disposal == GifDisposal::Background)
+                FillWhite(canvas_, r);
+            else if (last.disposal == GifDisposal::Previous && !saved_.Empty())
+                CopyRect(saved_, 0, 0, r.Width(), r.Height(), canvas_, r.left, r.top);
+        }
+    }
+    const GifFrame& f = anim_.frames[shown_];
+    const Rect r = Clip(f.area, anim_.width, anim_.height);
+    saved_ = Bitmap();
+    if (!r.IsEmpty()) {
+        if (f.disposal == GifDisposal::Previous) {
+            saved_ = Bitmap(r.Width(), r.Height());
+            CopyRect(canvas_, r.left, r.top, r.Width(), r.Height(), saved_, 0, 0);
+        }
+        const GifColourTable& table = anim_.tables[f.table];
+        const std::size_t w = std::size_t(f.area.Width());
+        for (std::int32_t y = r.top; y < r.bottom; ++y) {
+            const std::uint8_t* src = f.indexes.data() + std::size_t(y - f.area.top) * w;
+            std::uint8_t* dst = canvas_.Row(y);
+            for (std::int32_t x = r.left; x < r.right; ++x) {
+                const int idx = src[x - f.area.left];
+                if (idx == f.transparent || idx >= table.count) continue; // shows through
+                const Rgb& c = table.colours[std::size_t(idx)];
+                dst[3 * x] = c.b;
+                dst[3 * x + 1] = c.g;
+                dst[3 * x + 2] = c.r;
+            }
+        }
+    }
+    ++shown_;
+}
+
+const Bitmap& GifComposer::Frame(std::size_t index) {
+    if (index >= anim_.frames.size()) index = anim_.frames.empty() ? 0 : anim_.frames.size() - 1;
+    if (shown_ == 0 || index + 1 < shown_) Restart();
+    while (shown_ <= index && shown_ < anim_.frames.size())
+        PaintNext();
+    return canvas_;
+}
+
+Bitmap GifComposer::Release() {
+    shown_ = 0;
+    saved_ = Bitmap();
+    return std::move(canvas_);
 }
 
 } // namespace zul::pic

@@ -36,21 +36,53 @@ void EmitMessage(j_common_ptr cinfo, int level) {
     if (level < 0) ErrorExit(cinfo);
 }
 
-bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorMgr& err, std::span<const std::uint8_t> data,
-                std::optional<Bitmap>& out, std::uint8_t*& rowBuf) {
+// A progressive file may hold any number of scans, and each one passes over
+// the whole picture again: a small file of many tiny scans would keep the
+// decoder busy for minutes. Encoders write a few dozen at most.
+constexpr int kMaxScans = 500;
+
+void LimitScans(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number <= kMaxScans) return;
+    auto* err = reinterpret_cast<ErrorMgr*>(cinfo->err);
+    std::strcpy(err->message, "too many JPEG scans");
+    std::longjmp(err->jump, 1);
+}
+
+void ConvertRow(const jpeg_decompress_struct& cinfo, const std::uint8_t* rowBuf, std::uint8_t* d) {
+    for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
+        const std::uint8_t* s = rowBuf + std::size_t(x) * cinfo.output_components;
+        if (cinfo.output_components == 1) {
+            d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = s[0];
+        } else if (cinfo.output_components == 3) {
+            d[3 * x] = s[2];
+            d[3 * x + 1] = s[1];
+            d[3 * x + 2] = s[0];
+        } else { // Adobe CMYK is stored inverted
+            unsigned k = s[3];
+            d[3 * x] = std::uint8_t(s[2] * k / 255);
+            d[3 * x + 1] = std::uint8_t(s[1] * k / 255);
+            d[3 * x + 2] = std::uint8_t(s[0] * k / 255);
+        }
+    }
+}
+
+bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorMgr& err, jpeg_progress_mgr& progress,
+                std::span<const std::uint8_t> data, PixelBudget& budget, std::optional<Bitmap>& out,
+                std::uint8_t*& rowBuf) {
     if (setjmp(err.jump)) return false;
     jpeg_create_decompress(&cinfo);
+    progress.progress_monitor = LimitScans;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data.data(), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&cinfo, TRUE);
-    if (cinfo.image_width > 30000 || cinfo.image_height > 30000 ||
-        std::uint64_t(cinfo.image_width) * cinfo.image_height > (std::uint64_t(1) << 26)) {
-        std::strcpy(err.message, "picture too large");
+    if (!budget.Take(cinfo.image_width, cinfo.image_height)) {
+        std::strcpy(err.message, "picture larger than the picture budget");
         return false;
     }
     bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : (cinfo.num_components == 1 ? JCS_GRAYSCALE : JCS_RGB);
     jpeg_start_decompress(&cinfo);
-    out.emplace(std::int32_t(cinfo.output_width), std::int32_t(cinfo.output_height));
     rowBuf =
         static_cast<std::uint8_t*>(std::malloc(std::size_t(cinfo.output_width) * cinfo.output_components));
     if (!rowBuf) return false;
@@ -58,22 +90,8 @@ bool DecodeInto(jpeg_decompress_struct& cinfo, ErrorMgr& err, std::span<const st
         JSAMPROW rows[1] = {rowBuf};
         std::int32_t y = std::int32_t(cinfo.output_scanline);
         jpeg_read_scanlines(&cinfo, rows, 1);
-        std::uint8_t* d = out->Row(y);
-        for (JDIMENSION x = 0; x < cinfo.output_width; ++x) {
-            const std::uint8_t* s = rowBuf + std::size_t(x) * cinfo.output_components;
-            if (cinfo.output_components == 1) {
-                d[3 * x] = d[3 * x + 1] = d[3 * x + 2] = s[0];
-            } else if (cinfo.output_components == 3) {
-                d[3 * x] = s[2];
-                d[3 * x + 1] = s[1];
-                d[3 * x + 2] = s[0];
-            } else { // Adobe CMYK is stored inverted
-                unsigned k = s[3];
-                d[3 * x] = std::uint8_t(s[2] * k / 255);
-                d[3 * x + 1] = std::uint8_t(s[1] * k / 255);
-                d[3 * x + 2] = std::uint8_t(s[0] * k / 255);
-            }
-        }
+        if (!out) out.emplace(std::int32_t(cinfo.output_width), std::int32_t(cinfo.output_height));
+        ConvertRow(cinfo, rowBuf, out->Row(y));
     }
     jpeg_finish_decompress(&cinfo);
     return true;
@@ -108,7 +126,8 @@ bool EncodeInto(jpeg_compress_struct& cinfo, ErrorMgr& err, const Bitmap& bmp, i
 
 } // namespace
 
-std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> data, std::string* error) {
+std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> data, std::string* error,
+                                 PixelBudget* budget) {
     if (data.size() < 4 || data[0] != 0xFF || data[1] != 0xD8) {
         if (error) *error = "not a JPEG file";
         return std::nullopt;
@@ -119,11 +138,13 @@ std::optional<Bitmap> DecodeJpeg(std::span<const std::uint8_t> data, std::string
     err.pub.error_exit = ErrorExit;
     err.pub.output_message = NoOutput;
     err.pub.emit_message = EmitMessage;
+    jpeg_progress_mgr progress{};
+    PixelBudget own;
     std::optional<Bitmap> out;
     std::uint8_t* rowBuf = nullptr;
     bool ok = false;
     try {
-        ok = DecodeInto(cinfo, err, data, out, rowBuf);
+        ok = DecodeInto(cinfo, err, progress, data, budget ? *budget : own, out, rowBuf);
     } catch (const std::exception&) {
         std::strcpy(err.message, "out of memory");
     }

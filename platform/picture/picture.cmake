@@ -23,6 +23,10 @@ zul_test(picture_codecs_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/picture_codecs_test.cpp
   LIBS zul_picture)
 
+zul_test(picture_budget_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/picture_budget_test.cpp
+  LIBS zul_picture)
+
 zul_fuzz(fuzz_bmp_reader
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_bmp_reader.cpp
   LIBS zul_picture

@@ -39,27 +39,29 @@ bool WriteWholeFile(const std::string& path, std::span<const std::uint8_t> bytes
 
 Bitmap& TPicture::GetBitmap() {
     kind_ = GraphicKind::Bitmap;
-    frames_.clear();
+    gif_.reset();
     return bitmap_;
 }
 
 void TPicture::SetBitmap(Bitmap bmp) {
     kind_ = GraphicKind::Bitmap;
-    frames_.clear();
+    gif_.reset();
     bitmap_ = std::move(bmp);
 }
 
 void TPicture::Clear() {
     kind_ = GraphicKind::None;
     bitmap_ = Bitmap();
-    frames_.clear();
+    gif_.reset();
 }
 
-bool TPicture::LoadFromBytes(std::span<const std::uint8_t> data, std::string* error) {
+bool TPicture::LoadFromBytes(std::span<const std::uint8_t> data, std::string* error, PixelBudget* budget) {
     Clear();
+    PixelBudget own;
+    PixelBudget& pixels = budget ? *budget : own;
     std::string why;
     if (data.size() >= 2 && data[0] == 'B' && data[1] == 'M') {
-        BmpResult r = ReadBmp(data);
+        BmpResult r = ReadBmp(data, &pixels);
         if (r.bitmap) {
             kind_ = GraphicKind::Bitmap;
             bitmap_ = std::move(*r.bitmap);
@@ -67,16 +69,19 @@ bool TPicture::LoadFromBytes(std::span<const std::uint8_t> data, std::string* er
         }
         why = r.error;
     } else if (data.size() >= 2 && data[0] == 0xFF && data[1] == 0xD8) {
-        if (auto b = DecodeJpeg(data, &why)) {
+        if (auto b = DecodeJpeg(data, &why, &pixels)) {
             kind_ = GraphicKind::Jpeg;
             bitmap_ = std::move(*b);
             return true;
         }
     } else if (data.size() >= 4 && std::memcmp(data.data(), "GIF8", 4) == 0) {
-        if (auto g = DecodeGif(data, &why)) {
+        if (auto g = DecodeGif(data, &why, 1000, &pixels)) {
             kind_ = GraphicKind::Gif;
-            bitmap_ = g->frames.front().image;
-            frames_ = std::move(g->frames);
+            auto anim = std::make_shared<const GifAnimation>(std::move(*g));
+            GifComposer first(*anim);
+            (void)first.Frame(0);
+            bitmap_ = first.Release();
+            gif_ = std::move(anim);
             return true;
         }
     } else {

@@ -2,9 +2,14 @@
 // holds one graphic (a bitmap, a decoded JPEG or an animated GIF's frames),
 // loads it from a file or a byte stream by its content, and hands the pixels
 // out as a Bitmap that the pixel functions work on.
+//
+// Loading works within one PixelBudget per picture: a file whose declared
+// sizes (all of a GIF's frames together) exceed it fails to load as a damaged
+// file does, before the pixels are allocated.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -37,20 +42,22 @@ class TPicture {
     void Clear();
 
     // Loads by content (BMP, JPEG, GIF). On failure the picture is left empty and
-    // the reason is stored in error.
-    [[nodiscard]] bool LoadFromBytes(std::span<const std::uint8_t> data, std::string* error = nullptr);
+    // the reason is stored in error. budget: null for one of the default size.
+    [[nodiscard]] bool LoadFromBytes(std::span<const std::uint8_t> data, std::string* error = nullptr,
+                                     PixelBudget* budget = nullptr);
     [[nodiscard]] bool LoadFromFile(const std::string& path, std::string* error = nullptr);
     // The bitmap stream format of the class library: a BMP file. A JPEG or GIF
     // picture is saved as its (first frame's) bitmap.
     [[nodiscard]] std::vector<std::uint8_t> SaveToBmpBytes() const;
 
-    // Frames of an animated GIF (empty for other kinds).
-    [[nodiscard]] const std::vector<GifFrame>& Frames() const { return frames_; }
+    // The frames of a GIF as the file holds them (null for other kinds); a
+    // GifComposer paints them. Pixels() is the first frame, painted.
+    [[nodiscard]] const GifAnimation* Animation() const { return gif_.get(); }
 
   private:
     GraphicKind kind_ = GraphicKind::None;
     Bitmap bitmap_;
-    std::vector<GifFrame> frames_;
+    std::shared_ptr<const GifAnimation> gif_;
 };
 
 } // namespace zul::pic

@@ -192,11 +192,14 @@ TEST(Gif, CompositesFramesWithTransparencyAndLoop) {
     EXPECT_EQ(a->width, 4);
     EXPECT_EQ(a->loopCount, 0);
     ASSERT_EQ(a->frames.size(), 2u);
-    EXPECT_EQ(a->frames[0].image.Pixel(3, 1), (Rgb{0, 0, 255}));
+    GifComposer screen(*a);
+    EXPECT_EQ(screen.Frame(0).Pixel(3, 1), (Rgb{0, 0, 255}));
     EXPECT_EQ(a->frames[1].delayMs, 50);
-    EXPECT_EQ(a->frames[1].image.Pixel(1, 0), (Rgb{255, 0, 0})); // blue in BGR order
-    EXPECT_EQ(a->frames[1].image.Pixel(2, 0), (Rgb{0, 0, 255})); // transparent: frame 1 shows through
-    EXPECT_EQ(a->frames[1].image.Pixel(0, 1), (Rgb{0, 0, 255}));
+    EXPECT_EQ(screen.Frame(1).Pixel(1, 0), (Rgb{255, 0, 0})); // blue in BGR order
+    EXPECT_EQ(screen.Frame(1).Pixel(2, 0), (Rgb{0, 0, 255})); // transparent: frame 1 shows through
+    EXPECT_EQ(screen.Frame(1).Pixel(0, 1), (Rgb{0, 0, 255}));
+    // The second frame's disposal (background) shows when the loop starts over.
+    EXPECT_EQ(screen.Frame(0).Pixel(1, 0), (Rgb{0, 0, 255}));
 
     for (std::size_t cut : {bytes.size() - 2, bytes.size() / 2, std::size_t(13)}) {
         std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
