@@ -12,6 +12,7 @@
 #include "net/peer_fetch_win.h"
 #include "net/peer_test_util_win.h"
 #include "net/test_util.h"
+#include "platform/picture/bmp_codec.h"
 
 using namespace zul::net;
 using zul::net::testing::ScratchDir;
@@ -21,16 +22,31 @@ namespace {
 
 // What the receiving windows got: (message, wParam, text or "<null>").
 std::vector<std::string> g_received;
+// What each receiver found decoded for the location it got, as it handled the
+// message: "WxH", "no picture" or "not decoded".
+std::vector<std::string> g_decoded;
+
+void LookUpDecoded(int kind, const std::string& location) {
+    auto p = zul::net::BkPicture(kind, location);
+    if (!p)
+        g_decoded.push_back("not decoded");
+    else if (!*p)
+        g_decoded.push_back("no picture");
+    else
+        g_decoded.push_back(std::to_string((*p)->Width()) + "x" + std::to_string((*p)->Height()));
+}
 
 LRESULT CALLBACK Receiver(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_BK_PLAYLIST_PICTURE) {
         char* text = reinterpret_cast<char*>(lp);
         g_received.push_back("playlist " + std::string(text ? text : "<null>"));
+        LookUpDecoded(1, text ? text : "");
         std::free(text);
         return 0;
     }
     if (msg == WM_BK_PLAYER_NOTIFY && wp == kNotifyPlayerBackground) {
         g_received.push_back("player " + std::string(reinterpret_cast<const char*>(lp)));
+        LookUpDecoded(0, reinterpret_cast<const char*>(lp));
         return 0;
     }
     return DefWindowProcA(w, msg, wp, lp);
@@ -76,6 +92,7 @@ class BkPicture : public ::testing::Test {
     void SetUp() override {
         zul::net::testing::EnsureThreadManager();
         g_received.clear();
+        g_decoded.clear();
         std::ofstream(prog.file("Options.ini"), std::ios::binary)
             << "[OptionsSheet]\r\nShowPlayerBK=Yes\r\nShowPlaylistBK=Yes\r\n[Cache]\r\nSize=1000\r\n";
         options = std::make_unique<zul::FolderOptionsPlatform>(prog.str());
@@ -228,4 +245,34 @@ TEST_F(BkPicture, OnlyTheLastOfTwoQuickCallsDelivers) {
     Settle();
     EXPECT_TRUE(firstStopped);
     EXPECT_EQ(g_received, (std::vector<std::string>{"playlist " + picture, "playlist " + picture}));
+}
+
+// The downloader decodes the picture on its own thread: when the receivers get
+// the location, the picture is there to take, or known to be none (a file
+// that is no picture, or one declaring more than the picture budget, here a
+// GIF screen of 65535 x 65535 in 35 bytes); the location is delivered all the same.
+TEST_F(BkPicture, PictureIsDecodedBeforeItIsDelivered) {
+    const std::string real = prog.file("real.bmp");
+    auto bmp = zul::pic::WriteBmp(zul::pic::Bitmap(3, 2));
+    std::ofstream(real, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+    const std::string huge = prog.file("huge.gif");
+    std::ofstream(huge, std::ios::binary)
+        << std::string("GIF89a\xFF\xFF\xFF\xFF\x80\x00\x00\xFF\xFF\xFF\x00\x00\x00"
+                       "\x2C\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02\x44\x01\x00\x3B",
+                       35);
+
+    DownloadPlaylistBackground(real);
+    ASSERT_TRUE(WaitReceived(2));
+    DownloadPlayerBackground(huge);
+    ASSERT_TRUE(WaitReceived(3));
+    DownloadPlaylistBackground(picture); // "JPEGDATA": no picture
+    ASSERT_TRUE(WaitReceived(5));
+    EXPECT_EQ(g_received, (std::vector<std::string>{"playlist " + real, "playlist " + real, "player " + huge,
+                                                    "playlist " + picture, "playlist " + picture}));
+    EXPECT_EQ(g_decoded, (std::vector<std::string>{"3x2", "3x2", "no picture", "no picture", "no picture"}));
+    // Only the last delivery of a kind is kept.
+    EXPECT_EQ(zul::net::BkPicture(1, real), std::nullopt);
+    EXPECT_NE(zul::net::BkPicture(0, huge), std::nullopt);
+    EXPECT_EQ(zul::net::BkPicture(0, real), std::nullopt);
 }

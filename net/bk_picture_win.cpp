@@ -21,6 +21,12 @@ struct Registry {
     std::mutex m;
     BkPictureTargets targets;
     TbkPicDownloader* current[2] = {nullptr, nullptr};
+    // What the last delivery of each kind decoded.
+    struct Decoded {
+        bool delivered = false;
+        std::string location;
+        std::shared_ptr<const zul::pic::TPicture> picture;
+    } decoded[2];
     std::vector<std::unique_ptr<TbkPicDownloader>> all;
 };
 
@@ -79,6 +85,14 @@ TbkPicDownloader* CurrentBkPicDownloader(int kind) {
     return kind == 0 || kind == 1 ? Reg().current[kind] : nullptr;
 }
 
+std::optional<std::shared_ptr<const zul::pic::TPicture>> BkPicture(int kind, const std::string& location) {
+    std::lock_guard<std::mutex> g(Reg().m);
+    if (kind != 0 && kind != 1) return std::nullopt;
+    const auto& d = Reg().decoded[kind];
+    if (!d.delivered || d.location != location) return std::nullopt;
+    return d.picture;
+}
+
 void DownloadPlayerBackground(const std::string& location) {
     std::function<bool()> need;
     {
@@ -102,6 +116,7 @@ void ShutdownBkPictureDownloads() {
     {
         std::lock_guard<std::mutex> g(Reg().m);
         Reg().current[0] = Reg().current[1] = nullptr;
+        Reg().decoded[0] = Reg().decoded[1] = {};
         all.swap(Reg().all);
     }
     for (auto& d : all) {
@@ -146,7 +161,10 @@ void TbkPicDownloader::Execute() {
         std::atomic<bool>& ended;
         ~EndMark() { ended = true; }
     } mark{ended_};
-    if (ready_) return Deliver();
+    if (ready_) {
+        Decode();
+        return Deliver();
+    }
 
     TMFilesBuffer* fb = Buffer();
     if (!fb || Terminated()) return;
@@ -157,6 +175,7 @@ void TbkPicDownloader::Execute() {
         // A failed copy still delivers the path: the receiver then finds no file.
         (void)CopyFileA(location_.c_str(), temp.c_str(), FALSE);
         location_ = temp;
+        Decode();
         return Deliver();
     }
     // A file in another user's shared list. Only a transfer that ran to its
@@ -172,7 +191,16 @@ void TbkPicDownloader::Execute() {
         if (out.IsOpen() && out.LoadFromStream(*stream_)) local = temp;
     }
     location_ = local;
+    Decode();
     Deliver();
+}
+
+void TbkPicDownloader::Decode() {
+    // Here, at the thread's low priority, rather than on the UI thread that
+    // shows the picture; the picture budget bounds what a hostile file costs.
+    if (location_.empty() || Terminated()) return;
+    auto picture = std::make_shared<zul::pic::TPicture>();
+    if (picture->LoadFromFile(location_)) picture_ = std::move(picture);
 }
 
 void TbkPicDownloader::Deliver() {
@@ -183,6 +211,7 @@ void TbkPicDownloader::Deliver() {
         // Only the current downloader of its kind delivers.
         if (r.current[kind_] != this) return;
         r.current[kind_] = nullptr;
+        r.decoded[kind_] = {true, location_, picture_};
         t = r.targets;
     }
     if (kind_ == 0) {

@@ -4,6 +4,11 @@
 //
 // At most one current downloader of each kind: starting a new one stops the
 // transfer of the one it replaces, and a replaced downloader delivers nothing.
+//
+// The downloader also decodes the picture, on its own thread and within the
+// picture budget, before it delivers the path: a receiver on the UI thread
+// takes the decoded picture (BkPicture) instead of decoding a file that came
+// from outside itself.
 // The downloaders are owned here: one that has ended is freed when the next one
 // starts, and ShutdownBkPictureDownloads stops and frees them all.
 #pragma once
@@ -14,11 +19,13 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/thread_registry_win.h"
 #include "net/sparse_stream.h"
 #include "core/util/timed_mutex.h"
+#include "platform/picture/picture.h"
 
 class TMFilesBuffer;
 
@@ -65,11 +72,13 @@ class TbkPicDownloader final : public TIRegThread {
 
   private:
     void Deliver();
+    void Decode();
 
     bool ready_ = true;
     std::string location_;
     int kind_;
-    zul::TimedMutex streamLock_; // stopping and freeing the stream
+    std::shared_ptr<const zul::pic::TPicture> picture_; // decoded from location_ (null: none)
+    zul::TimedMutex streamLock_;                        // stopping and freeing the stream
     std::unique_ptr<TIMapedMemStream> stream_;
     std::atomic<bool> ended_{false};
 };
@@ -79,6 +88,15 @@ class TbkPicDownloader final : public TIRegThread {
 // is "Yes".
 void DownloadPlayerBackground(const std::string& location);
 void DownloadPlaylistBackground(const std::string& location);
+
+// The picture the last delivery of a kind decoded, for a receiver of that
+// delivery's location: the picture, null when the file is no picture it could
+// load (a damaged file, one over the picture budget, or none at all), or
+// nothing when that location was not delivered last (decode it yourself).
+// Both playlist windows get the same picture; the next delivery of the kind
+// replaces it.
+[[nodiscard]] std::optional<std::shared_ptr<const zul::pic::TPicture>> BkPicture(int kind,
+                                                                                 const std::string& location);
 
 // Stops and frees every downloader (the program's shut-down).
 void ShutdownBkPictureDownloads();

@@ -7,7 +7,7 @@ zul_library(zul_net_webclient
     ${CMAKE_CURRENT_LIST_DIR}/internet_client_cache_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/url_list_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/bk_picture_win.cpp
-  WIN_LIBS zul_net_links zul_net_urls zul_net_transfer zul_net_opener zul_appcore zul_http)
+  WIN_LIBS zul_net_links zul_net_urls zul_net_transfer zul_net_opener zul_appcore zul_http zul_picture)
 
 # nginx, a small answer server and an FTP server on loopback ports counted from
 # the transfer test servers' base (ZUL_NET_TEST_PORT_BASE, or ZUL_NET_PORT_BASE
