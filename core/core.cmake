@@ -1,5 +1,5 @@
-# The application core: start-up and hand-over, options store, thread
-# registry, main-thread calls. ZULPlayer.exe itself is defined in player.cmake.
+# The foundation's services: options store, thread registry, main-thread calls,
+# the guard of calls into foreign libraries, the shared random index.
 # The native build has no Win32 options platform; it gets one that stores nothing.
 set(_zul_core_native_sources)
 if(NOT ZUL_FLAVOR STREQUAL "win")
@@ -8,13 +8,11 @@ endif()
 
 zul_library(zul_core
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/app_switch.cpp
     ${CMAKE_CURRENT_LIST_DIR}/machine_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_index.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options.cpp
     ${_zul_core_native_sources}
   WIN_SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/startup_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thread_registry_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fault_guard_win.cpp
@@ -24,21 +22,10 @@ zul_library(zul_core
 
 zul_test(zul_core_portable_test PORTABLE
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/app_switch_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/machine_names_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/random_index_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/options_test.cpp
   LIBS zul_core)
-
-# Starts real ZULPlayer.exe processes: one at a time across the whole suite,
-# since instances find each other by machine-wide names.
-zul_test(zul_core_handover_test
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/handover_test_win.cpp
-  LIBS zul_util
-  WIN_LIBS user32
-  DEPENDS ZULPlayer
-  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse
-  TIMEOUT 240)
 
 zul_executable(options_probe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_probe_win.cpp

@@ -1,10 +1,22 @@
-// Globals of the application core that the message boxes and dialogs reach
-// before (and without) the rest of the core.
-#include "core/message_form_win.h"
-#include "core/zul_manager_win.h"
+// The globals of core/app_frame_win.h: empty until the program's assembly sets them.
+#include "core/app_frame_win.h"
 
 HWND BackWindowHandle = nullptr;
-TZULManager* ZULManager = nullptr;
-bool PlayerOpen = false;
+vcl::TForm* BackForm = nullptr;
 bool TaskbarModeFlag = false;
 bool DialogActive = false;
+
+namespace zul {
+namespace {
+IAppRegistry* registry = nullptr;
+} // namespace
+
+void SetAppRegistry(IAppRegistry* r) {
+    registry = r;
+}
+
+IAppRegistry* AppRegistry() {
+    return registry;
+}
+
+} // namespace zul

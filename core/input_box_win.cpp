@@ -1,7 +1,5 @@
 #include "core/input_box_win.h"
 
-#include "core/zul_manager_win.h"
-
 TZULInputForm::TZULInputForm(vcl::TForm* owner)
     : vcl::TForm(owner), Label1(this), Edit1(this), OkBtn(this), CancelBtn(this) {
     windowClassName = "TZULInputForm";
@@ -33,19 +31,19 @@ bool ZulInputQuery(const std::string& caption, const std::string& prompt, std::s
     form.Edit1.SetPassword(password);
     form.Edit1.SetText(text);
     HWND h = form.GetHandle();
-    if (ZULManager) ZULManager->AddDialogWindow(h);
+    if (IAppRegistry* r = zul::AppRegistry()) r->AddDialogWindow(h);
     DialogActive = true;
     form.SetActiveControl(&form.Edit1);
     int result = 0;
     try {
         result = form.ShowModal();
     } catch (...) {
-        if (ZULManager) ZULManager->RemoveDialogWindow(h);
+        if (IAppRegistry* r = zul::AppRegistry()) r->RemoveDialogWindow(h);
         DialogActive = false;
         throw;
     }
     if (result == 1) text = form.Edit1.GetText();
-    if (ZULManager) ZULManager->RemoveDialogWindow(h);
+    if (IAppRegistry* r = zul::AppRegistry()) r->RemoveDialogWindow(h);
     DialogActive = false;
     return result == 1;
 }

@@ -2,6 +2,7 @@
 // (kept above the other windows) and the in-program hot keys are off.
 #pragma once
 
+#include "core/app_frame_win.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <string>
@@ -18,5 +19,3 @@ class TZULInputForm : public vcl::TForm {
 // With `password` the line is masked while typed.
 bool ZulInputQuery(const std::string& caption, const std::string& prompt, std::string& text,
                    bool password = false);
-
-extern bool DialogActive;

@@ -1,7 +1,6 @@
 #include "core/message_form_win.h"
 
 #include "core/ini_file.h"
-#include "core/zul_manager_win.h"
 
 #include <memory>
 
@@ -232,11 +231,12 @@ void TMessageForm::Timer1Timer() {
 }
 
 void TMessageForm::DoShow() {
-    if (ZULManager) ZULManager->AddDialogWindow(GetHandle());
+    if (IAppRegistry* r = zul::AppRegistry()) r->AddDialogWindow(GetHandle());
 }
 
 void TMessageForm::DoClose() {
-    if (ZULManager && HandleAllocated()) ZULManager->RemoveDialogWindow(GetHandle());
+    IAppRegistry* r = zul::AppRegistry();
+    if (r && HandleAllocated()) r->RemoveDialogWindow(GetHandle());
 }
 
 // ------------------------------------------------------------ requests

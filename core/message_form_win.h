@@ -4,6 +4,7 @@
 // <program folder>\Data\ZulMessages.ini and may be suppressed by the user.
 #pragma once
 
+#include "core/app_frame_win.h"
 #include "core/message_layout.h"
 #include "platform/vcl/vcl_win.h"
 
@@ -81,5 +82,3 @@ void PostMainMessageBox(int owner, const std::string& text, const std::string& c
 // The back window's handlers (they free the request).
 LRESULT HandleNumberedMessageBox(vcl::TForm* owner, LPARAM wParamRequest);
 LRESULT HandleTextMessageBox(vcl::TForm* owner, LPARAM wParamRequest);
-
-extern HWND BackWindowHandle;

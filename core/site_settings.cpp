@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
+zul::SiteAppSettings SiteAppSettings;
+
 namespace zul {
 
 namespace {

@@ -49,3 +49,7 @@ inline constexpr std::uint16_t kScShift = 0x2000, kScCtrl = 0x4000, kScAlt = 0x8
 }
 
 } // namespace zul
+
+// The settings as the back window read them at start-up: one per process,
+// read by the windows of every layer.
+extern zul::SiteAppSettings SiteAppSettings;

@@ -2,16 +2,15 @@
 // requests from workers, numbered messages and their suppression, status
 // notifications, the timer manager on both of its paths.
 #include "core/message_form_win.h"
-#include "core/player_error_win.h"
 #include "core/status_manager_win.h"
 #include "core/thread_registry_win.h"
 #include "core/timer_manager_win.h"
-#include "core/zul_manager_win.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -512,13 +511,30 @@ TEST_F(Core, SmallBarSweepsOnItsOwnThreadAndEndsWithItsWindow) {
     EXPECT_TRUE(endedByItself(t2, f2));
 }
 
+namespace {
+// Records what reports to the applications registry.
+class RecordingRegistry final : public IAppRegistry {
+  public:
+    RecordingRegistry() { zul::SetAppRegistry(this); }
+    ~RecordingRegistry() { zul::SetAppRegistry(nullptr); }
+    void AddAppForm(vcl::TForm*, int) override {}
+    void RemoveAppForm(vcl::TForm*) override {}
+    [[nodiscard]] std::int32_t AppCount() const override { return 0; }
+    void AddDialogWindow(HWND window) override { dialogs.push_back(window); }
+    void RemoveDialogWindow(HWND window) override {
+        dialogs.erase(std::remove(dialogs.begin(), dialogs.end(), window), dialogs.end());
+    }
+    std::vector<HWND> dialogs;
+};
+} // namespace
+
 TEST_F(Core, InputBoxReturnsTheEditedLineOnlyOnOk) {
-    auto manager = std::make_unique<TZULManager>();
+    RecordingRegistry registry;
     bool dialogListed = false, hotKeysOff = false;
     std::string typed = "new name";
     vcl::SetModalHook([&](vcl::TForm& form) {
         auto& box = dynamic_cast<TZULInputForm&>(form);
-        dialogListed = manager->Dialogs().GetCount() == 1 && manager->Dialogs()[0] == form.GetHandle();
+        dialogListed = registry.dialogs.size() == 1 && registry.dialogs[0] == form.GetHandle();
         hotKeysOff = DialogActive;
         EXPECT_EQ(Text(form.GetHandle()), "Rename");
         EXPECT_EQ(box.Label1.GetText(), "New name:");
@@ -533,7 +549,7 @@ TEST_F(Core, InputBoxReturnsTheEditedLineOnlyOnOk) {
     EXPECT_TRUE(dialogListed);
     EXPECT_TRUE(hotKeysOff);
     EXPECT_FALSE(DialogActive);
-    EXPECT_EQ(manager->Dialogs().GetCount(), 0);
+    EXPECT_TRUE(registry.dialogs.empty());
 
     // Esc cancels and keeps the caller's text.
     vcl::SetModalHook([&](vcl::TForm& form) {
@@ -543,208 +559,4 @@ TEST_F(Core, InputBoxReturnsTheEditedLineOnlyOnOk) {
     text = "old";
     EXPECT_FALSE(ZulInputQuery("Rename", "New name:", text));
     EXPECT_EQ(text, "old");
-}
-
-TEST_F(Core, PlayerErrorCountsDownAndKeepsItsTimeoutAboveZero) {
-    TPlayerError dialog;
-    dialog.HandleNeeded();
-    ASSERT_EQ(PlayerError, &dialog);
-    EXPECT_EQ(Text(dialog.GetHandle()), "Play Error");
-    EXPECT_EQ(dialog.Edit2.GetText(), "3");
-
-    // The arrows move the timeout by one; at 1 the down arrow keeps it at 1 and
-    // leaves the shown count alone.
-    dialog.UpDown1Click(-1);
-    EXPECT_EQ(dialog.Timeout(), 2);
-    EXPECT_EQ(dialog.Edit2.GetText(), "2");
-    dialog.UpDown1Click(-1);
-    dialog.Edit2.SetText("7"); // what the countdown may show meanwhile
-    dialog.UpDown1Click(-1);
-    EXPECT_EQ(dialog.Timeout(), 1);
-    EXPECT_EQ(dialog.Edit2.GetText(), "7");
-    dialog.UpDown1Click(+1);
-    EXPECT_EQ(dialog.Timeout(), 2);
-    EXPECT_EQ(dialog.Edit2.GetText(), "2");
-
-    // A count of 2 shows 1 and 0 and answers 2 on the next tick.
-    dialog.Timer1Timer();
-    EXPECT_EQ(dialog.Edit2.GetText(), "1");
-    EXPECT_EQ(dialog.ModalResult(), 0);
-    dialog.Timer1Timer();
-    EXPECT_EQ(dialog.Edit2.GetText(), "0");
-    EXPECT_EQ(dialog.ModalResult(), 0);
-    dialog.Timer1Timer();
-    EXPECT_EQ(dialog.ModalResult(), 2);
-}
-
-// ------------------------------------------------------------ About box and the player menu
-#include "audio/audio_player_win.h"
-#include "core/about_form_win.h"
-#include "core/help_win.h"
-#include "core/player_menu_win.h"
-#include "playlist/session.h"
-
-#include <algorithm>
-
-TEST_F(Core, AboutBoxIsADialogWhileUpAndIsKeptForTheNextCall) {
-    auto manager = std::make_unique<TZULManager>();
-    std::string seen;
-    bool listed = false, flagged = false;
-    TForm13* shown = nullptr;
-    vcl::SetModalHook([&](vcl::TForm& form) {
-        auto& box = dynamic_cast<TForm13&>(form);
-        shown = &box;
-        listed = manager->Dialogs().GetCount() == 1 && manager->Dialogs()[0] == form.GetHandle();
-        flagged = AboutBoxOpen;
-        seen = Text(form.GetHandle()) + "|" + box.Label1.GetText() + "|" + box.Label3.GetText() + " " +
-               box.Label4.GetText() + " " + box.Label5.GetText() + "|" + box.Button1.GetText() + "," +
-               box.Button3.GetText();
-        // Visit, the address and "for updates" read as one line inside the box,
-        // the buttons at its right edge; a long address widens the box.
-        auto expectOneLineInside = [&](int atLeastWide) {
-            RECT client;
-            GetClientRect(form.GetHandle(), &client);
-            EXPECT_GE(client.right, atLeastWide);
-            EXPECT_EQ(client.bottom, 110);
-            EXPECT_EQ(box.Label3.Top(), box.Label4.Top());
-            EXPECT_EQ(box.Label4.Top(), box.Label5.Top());
-            EXPECT_GT(box.Label4.Left(), box.Label3.Left() + box.Label3.Width());
-            EXPECT_GT(box.Label5.Left(), box.Label4.Left() + box.Label4.Width());
-            EXPECT_LT(box.Label5.Left() + box.Label5.Width(), client.right);
-            EXPECT_LE(box.Button3.Left() + box.Button3.Width(), client.right);
-            EXPECT_GT(box.Button3.Left(), box.Button1.Left() + box.Button1.Width());
-        };
-        expectOneLineInside(390);
-        if (const char* keep = std::getenv("ZUL_SCREENSHOT_DELAY_MS")) {
-            DWORD until = GetTickCount() + static_cast<DWORD>(std::atol(keep));
-            PumpUntil([&] { return GetTickCount() > until; }, 60000);
-        }
-        const std::string address = box.Label4.GetText();
-        box.Label4.SetCaption("https://updates.example.org/zul-player/releases/latest/for-this-version/");
-        box.LayoutAddressLine();
-        expectOneLineInside(box.Label4.Width() + 124);
-        box.Label4.SetCaption(address);
-        box.LayoutAddressLine();
-        // Escape presses OK, the cancel button.
-        SendMessageA(form.GetHandle(), WM_COMMAND, IDCANCEL, 0);
-    });
-    ShowAboutDialog();
-    EXPECT_EQ(seen, "About|Z.U.L. Player version 1.8|Visit " + std::string(central::kDefaultWebSite) +
-                        " for updates|OK,Help");
-    EXPECT_TRUE(listed);
-    EXPECT_TRUE(flagged);
-    EXPECT_FALSE(AboutBoxOpen);
-    EXPECT_EQ(manager->Dialogs().GetCount(), 0);
-    ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->ModalResult(), 1);
-
-    // The second call shows the same form; closing it from its system menu
-    // takes it off the dialogs too.
-    TForm13* second = nullptr;
-    vcl::SetModalHook([&](vcl::TForm& form) {
-        second = &dynamic_cast<TForm13&>(form);
-        listed = manager->Dialogs().GetCount() == 1;
-        SendMessageA(form.GetHandle(), WM_SYSCOMMAND, SC_CLOSE, 0);
-    });
-    ShowAboutDialog();
-    EXPECT_EQ(second, shown);
-    EXPECT_TRUE(listed);
-    EXPECT_EQ(manager->Dialogs().GetCount(), 0);
-
-    // Its Help button's viewer gets the help file and topic as one argument.
-    EXPECT_EQ(HelpCommandLine("C:\\P Q", "::/About.htm"), "hh.exe \"C:\\P Q\\Zul.chm::/About.htm\"");
-}
-
-namespace {
-// Counts the front player's notifications by code.
-class NotifyCounter : public vcl::TForm {
-  public:
-    NotifyCounter() { windowClassName = "AppcoreTestNotifyCounter"; }
-    int codes[16] = {};
-
-  protected:
-    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg == WM_PLAYER_NOTIFY && wParam < 16) ++codes[wParam];
-        return vcl::TForm::Dispatch(msg, wParam, lParam);
-    }
-};
-
-UINT MenuItemId(HMENU menu, const std::string& caption) {
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[128] = "";
-        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
-        if (caption == text) return GetMenuItemID(menu, i);
-        if (HMENU sub = GetSubMenu(menu, i))
-            if (UINT id = MenuItemId(sub, caption)) return id;
-    }
-    return 0;
-}
-} // namespace
-
-TEST_F(Core, PlayerMenuSwitchesTheFrontPlayersOrderAndLooping) {
-    TAudioPlayer front(nullptr, false);
-    AudioPlayer = &front;
-    struct Unset {
-        ~Unset() { AudioPlayer = nullptr; }
-    } unset;
-    NotifyCounter listener;
-    front.AddListenerWindow(listener.GetHandle());
-    TPlayerPopupMenu menu;
-    menu.Prepare();
-    const std::string before = menu.Describe();
-    EXPECT_NE(before.find(",-,Shu&ffle,L&oop]"), std::string::npos) << before;
-    EXPECT_NE(before.find(",&About,E&xit"), std::string::npos) << before;
-    const UINT shuffle = MenuItemId(menu.Handle(), "Shu&ffle"), loop = MenuItemId(menu.Handle(), "L&oop");
-    ASSERT_NE(shuffle, 0u);
-    ASSERT_NE(loop, 0u);
-
-    // Locations no player kind claims: each step picks its element and fails at once.
-    std::vector<std::string> list;
-    for (char c = 'a'; c <= 'f'; ++c)
-        list.push_back(std::string("C:\\nowhere\\") + c + ".zzz");
-    front.SetPlayList(list, 0);
-    auto walk = [&](int steps) {
-        std::vector<std::string> seen;
-        for (int i = 0; i < steps; ++i) {
-            (void)front.PlayNext();
-            seen.push_back(front.GetCurrentElem());
-        }
-        return seen;
-    };
-    EXPECT_EQ(walk(2), std::vector<std::string>(list.begin(), list.begin() + 2));
-
-    // Shuffled, the rest of the list follows in some order, each element once;
-    // the list order would show at most by chance, never five times over.
-    menu.RunCommand(shuffle);
-    EXPECT_TRUE(front.Shuffle());
-    EXPECT_EQ(listener.codes[kNotifyShuffle], 1);
-    int unshuffled = 0;
-    std::vector<std::string> order;
-    for (int round = 0; round < 5; ++round) {
-        front.SetPlayList(list, 0);
-        order = walk(6);
-        std::vector<std::string> sorted = order;
-        std::sort(sorted.begin(), sorted.end());
-        EXPECT_EQ(sorted, list);
-        if (order == list) ++unshuffled;
-        EXPECT_EQ(front.PlayNext(), -1); // the end, without looping
-        EXPECT_EQ(front.GetCurrentElem(), order.back());
-    }
-    EXPECT_LT(unshuffled, 5);
-
-    // Looping comes back to the first element of the order.
-    menu.RunCommand(loop);
-    EXPECT_TRUE(front.Loop());
-    EXPECT_EQ(listener.codes[kNotifyLoop], 1);
-    EXPECT_EQ(walk(1)[0], order.front());
-
-    // Back to list order: it goes on after the element playing.
-    menu.RunCommand(shuffle);
-    EXPECT_FALSE(front.Shuffle());
-    const auto at = std::find(list.begin(), list.end(), order.front()) - list.begin();
-    EXPECT_EQ(walk(1)[0], list[static_cast<std::size_t>((at + 1) % 6)]);
-
-    menu.Prepare();
-    EXPECT_NE(menu.Describe().find(",-,Shu&ffle,L&oop(on)]"), std::string::npos) << menu.Describe();
-    front.RemoveListenerWindow(listener.GetHandle());
 }

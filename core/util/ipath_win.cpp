@@ -39,8 +39,10 @@ std::string ExpandShortComponents(std::string_view path) {
     return built;
 }
 
-std::string GetProgramFolder() {
-    // The module name has no fixed limit here: a cut name would give a wrong folder.
+namespace {
+// The running executable's full file name. The module name has no fixed limit
+// here: a cut name would give a wrong folder.
+std::string ModuleFileName() {
     std::vector<char> buf(MAX_PATH);
     for (;;) {
         DWORD n = GetModuleFileNameA(nullptr, buf.data(), static_cast<DWORD>(buf.size()));
@@ -51,10 +53,21 @@ std::string GetProgramFolder() {
         }
         buf.resize(buf.size() * 2);
     }
-    std::string exe(buf.begin(), buf.end());
+    return std::string(buf.begin(), buf.end());
+}
+} // namespace
+
+std::string GetProgramFolder() {
+    std::string exe = ModuleFileName();
     auto slash = exe.rfind('\\');
     std::string folder = slash == std::string::npos ? std::string() : exe.substr(0, slash);
     return AnsiUpperCase(ExpandShortComponents(folder));
+}
+
+std::string ExecutableFolder() {
+    std::string exe = ModuleFileName();
+    auto slash = exe.find_last_of('\\');
+    return slash == std::string::npos ? std::string(".") : exe.substr(0, slash);
 }
 
 void InitPathFolders() {

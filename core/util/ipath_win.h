@@ -9,6 +9,11 @@
 // system's ANSI upper-casing.
 [[nodiscard]] std::string GetProgramFolder();
 
+// The executable's folder as the system names it, no trailing backslash ("."
+// when the name has no folder): neither expanded nor upper-cased, so the form
+// that files are opened and shown with.
+[[nodiscard]] std::string ExecutableFolder();
+
 // Rebuilds a path component by component from the left; once the text built
 // so far holds "~" the last component is looked up and its long name used.
 // When a lookup fails the path comes back as it was given.

@@ -1,9 +1,9 @@
-#include "core/player_error_win.h"
+#include "app/player_error_win.h"
 
-#include "core/back_window_win.h"
+#include "app/back_window_win.h"
+#include "app/zul_manager_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
-#include "core/zul_manager_win.h"
 
 #include <commctrl.h>
 

@@ -1,4 +1,4 @@
-#include "core/app_switch.h"
+#include "app/app_switch.h"
 
 #include "core/instance_names.h"
 

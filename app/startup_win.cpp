@@ -1,6 +1,6 @@
-#include "core/startup_win.h"
+#include "app/startup_win.h"
 
-#include "core/app_switch.h"
+#include "app/app_switch.h"
 #include "core/instance_names.h"
 #include "core/machine_names.h"
 #include "core/options.h"

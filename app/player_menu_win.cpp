@@ -1,11 +1,11 @@
-#include "core/player_menu_win.h"
+#include "app/player_menu_win.h"
 
-#include "core/about_form_win.h"
-#include "core/back_window_win.h"
-#include "core/last_opened_win.h"
+#include "app/about_form_win.h"
+#include "app/back_window_win.h"
+#include "app/last_opened_win.h"
+#include "app/zul_manager_win.h"
 #include "core/message_form_win.h"
-#include "core/standins_win.h"
-#include "core/zul_manager_win.h"
+#include "site/standins_win.h"
 
 #include <shellapi.h>
 

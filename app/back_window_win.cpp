@@ -1,28 +1,33 @@
-#include "core/back_window_win.h"
+#include "app/back_window_win.h"
 
+#include "app/app_shell_win.h"
+#include "app/core_threads_win.h"
+#include "app/help_win.h"
+#include "app/last_opened_win.h"
+#include "app/library_hooks_win.h"
+#include "app/opener_hooks_win.h"
+#include "app/player_error_win.h"
+#include "app/player_menu_win.h"
+#include "app/zul_manager_win.h"
 #include "audio/files_opener_win.h"
-#include "core/app_shell_win.h"
-#include "core/core_threads_win.h"
-#include "core/help_win.h"
-#include "core/instance_names.h"
+#include "audio/standins_win.h"
 #include "core/ini_file.h"
-#include "core/last_opened_win.h"
-#include "core/library_hooks_win.h"
+#include "core/instance_names.h"
 #include "core/machine_names.h"
 #include "core/main_thread_win.h"
 #include "core/message_form_win.h"
-#include "core/opener_hooks_win.h"
-#include "core/player_error_win.h"
-#include "core/player_menu_win.h"
 #include "core/options.h"
 #include "core/standins_win.h"
 #include "core/status_manager_win.h"
 #include "core/timer_manager_win.h"
-#include "core/zul_manager_win.h"
+#include "core/util/ipath_win.h"
+#include "library/standins_win.h"
 #include "net/files_buffer_win.h"
 #include "net/peer_fetch_win.h"
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
+#include "site/controls/standins_win.h"
+#include "site/standins_win.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +38,6 @@
 // Parts of the start-up that the entry owns.
 int ParseAppSwitch(std::string& text);
 
-TBackForm* BackForm = nullptr;
 TIListener* SoundListener = nullptr;
 TMFilesBuffer* FilesBuffer = nullptr;
 TiBannerManager* BannerManager = nullptr;
@@ -42,7 +46,6 @@ TPluginsManagerWindow* PluginsManagerWindow = nullptr;
 ISFXParams* SFXParams = nullptr;
 TPTreeListView* SharedPListPane = nullptr;
 
-zul::SiteAppSettings SiteAppSettings;
 QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
 bool HotKeyBusy = false;
 
@@ -171,14 +174,6 @@ void CALLBACK TrayClickTimer(HWND, UINT, UINT_PTR id, DWORD) {
 }
 
 } // namespace
-
-std::string ExecutableFolder() {
-    char path[MAX_PATH];
-    DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string s(path, n);
-    auto slash = s.find_last_of('\\');
-    return slash == std::string::npos ? std::string(".") : s.substr(0, slash);
-}
 
 namespace {
 void AppendLine(const char* variable, const std::string& line) {

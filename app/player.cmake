@@ -1,14 +1,15 @@
-# ZULPlayer.exe and the files its program folder needs to start.
+# ZULPlayer.exe and the files its program folder needs to start: the defaults of
+# the options store and the numbered messages, kept with them in core/defaults.
 zul_executable(ZULPlayer GUI
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/entry_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exports_win.cpp
-  LIBS zul_backwindow zul_appcore zul_vcl zul_core zul_download user32 gdi32 shell32)
+  LIBS zul_app zul_appcore zul_vcl zul_core zul_download user32 gdi32 shell32)
 
 if(ZUL_FLAVOR STREQUAL "win")
   # The program folder is <build>/bin: give it the default settings files once;
   # a copy the user (or the program) changed is left alone.
-  file(GLOB _zul_defaults LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/defaults/*)
+  file(GLOB _zul_defaults LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/defaults/*)
   foreach(_f ${_zul_defaults})
     get_filename_component(_n ${_f} NAME)
     if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/${_n})
@@ -16,7 +17,7 @@ if(ZUL_FLAVOR STREQUAL "win")
     endif()
   endforeach()
   # The Data folder: numbered messages and other data files, each copied once.
-  file(GLOB _zul_default_data LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/defaults/Data/*)
+  file(GLOB _zul_default_data LIST_DIRECTORIES false CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/core/defaults/Data/*)
   foreach(_f ${_zul_default_data})
     get_filename_component(_n ${_f} NAME)
     if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/${_n})

@@ -1,7 +1,7 @@
-#include "core/opener_hooks_win.h"
+#include "app/opener_hooks_win.h"
 
+#include "app/back_window_win.h"
 #include "audio/audio_player_win.h"
-#include "core/back_window_win.h"
 #include "core/message_form_win.h"
 #include "download/download_manager_win.h"
 #include "net/bk_picture_win.h"

@@ -1,12 +1,16 @@
-#include "core/zul_manager_win.h"
+#include "app/zul_manager_win.h"
 
-#include "core/app_shell_win.h"
-#include "core/back_window_win.h"
+#include "app/app_shell_win.h"
+#include "app/back_window_win.h"
+#include "app/core_threads_win.h"
+#include "browser/standins_win.h"
 #include "core/ini_file.h"
 #include "core/instance_names.h"
 #include "core/machine_names.h"
-#include "core/core_threads_win.h"
-#include "core/standins_win.h"
+#include "core/util/ipath_win.h"
+#include "download/downloader_form_win.h"
+#include "download/standins_win.h"
+#include "site/standins_win.h"
 
 #include <cstring>
 #include <vector>
@@ -68,15 +72,24 @@ BOOL CALLBACK CollectDialogs(HWND w, LPARAM lp) {
 }
 } // namespace
 
+TZULManager* ZULManager = nullptr;
+bool PlayerOpen = false;
+
 TZULManager::TZULManager() : vcl::TWinControl(nullptr) {
-    if (!ZULManager) ZULManager = this;
+    if (!ZULManager) {
+        ZULManager = this;
+        zul::SetAppRegistry(this);
+    }
     HandleNeeded();
     ::SetTimer(GetHandle(), kRaiseTimer, 800, nullptr);
 }
 
 TZULManager::~TZULManager() {
     if (HandleAllocated()) ::KillTimer(GetHandle(), kRaiseTimer);
-    if (ZULManager == this) ZULManager = nullptr;
+    if (ZULManager == this) {
+        zul::SetAppRegistry(nullptr);
+        ZULManager = nullptr;
+    }
 }
 
 void TZULManager::CreateParams(vcl::TCreateParams& p) {
@@ -251,4 +264,15 @@ void TZULManager::RaiseLastDialog() {
             return;
         }
     }
+}
+
+vcl::TForm* CreateDownloaderWindow() {
+    if (Form9) return Form9;
+    auto* window = new TForm9();
+    window->HandleNeeded();
+    return window;
+}
+
+vcl::TForm* FindDownloaderWindow() {
+    return Form9;
 }

@@ -1,8 +1,8 @@
-#include "core/about_form_win.h"
+#include "app/about_form_win.h"
 
-#include "core/help_win.h"
+#include "app/help_win.h"
+#include "app/zul_manager_win.h"
 #include "core/options.h"
-#include "core/zul_manager_win.h"
 #include "playlist/session.h"
 
 #include <shellapi.h>

@@ -1,6 +1,6 @@
 // The process entry of ZULPlayer.exe.
-#include "core/first_instance_win.h"
-#include "core/startup_win.h"
+#include "app/first_instance_win.h"
+#include "app/startup_win.h"
 #include "download/download_manager_win.h"
 
 #include <windows.h>

@@ -1,9 +1,9 @@
-#include "core/core_threads_win.h"
+#include "app/core_threads_win.h"
 
-#include "core/back_window_win.h"
+#include "app/back_window_win.h"
+#include "app/zul_manager_win.h"
 #include "core/message_form_win.h"
 #include "core/thread_registry_win.h"
-#include "core/zul_manager_win.h"
 #include "download/download_manager_win.h"
 #include "download/downloader_form_win.h"
 #include "playlist/session_thread_win.h"

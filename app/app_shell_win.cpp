@@ -1,9 +1,10 @@
-#include "core/app_shell_win.h"
+#include "app/app_shell_win.h"
 
-#include "core/back_window_win.h"
+#include "app/back_window_win.h"
 #include "core/ini_file.h"
 #include "core/message_form_win.h"
-#include "core/standins_win.h"
+#include "core/util/ipath_win.h"
+#include "site/standins_win.h"
 
 #include <algorithm>
 #include <cctype>

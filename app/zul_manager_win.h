@@ -3,6 +3,7 @@
 // that brings the program's own dialogs back above the others.
 #pragma once
 
+#include "core/app_frame_win.h"
 #include "core/util/qarrays.h"
 #include "platform/vcl/vcl_win.h"
 
@@ -16,14 +17,15 @@ struct TZULAppItem {
     std::uint8_t kind;
 };
 
-class TZULManager : public vcl::TWinControl {
+// Installs itself as the registry of core/app_frame_win.h while it lives.
+class TZULManager : public vcl::TWinControl, public IAppRegistry {
   public:
     TZULManager();
     ~TZULManager() override;
 
     bool OpenApplication(int kind, const std::string& text);
-    void AddAppForm(vcl::TForm* form, int kind);
-    void RemoveAppForm(vcl::TForm* form);
+    void AddAppForm(vcl::TForm* form, int kind) override;
+    void RemoveAppForm(vcl::TForm* form) override;
     void ShutDownApplication();
     // Closes every open application window (the last one ends the program).
     void CloseAllApplications();
@@ -31,19 +33,19 @@ class TZULManager : public vcl::TWinControl {
     // player, 1 the downloader. Item ids are kAppsMenuFirstId + kind.
     [[nodiscard]] HMENU CreateAppsMenu(int selector);
     // Called by every dialog of the program when it is shown and when it closes.
-    void AddDialogWindow(HWND window) {
+    void AddDialogWindow(HWND window) override {
         if (!window || !IsWindow(window)) return;
         for (HWND h : dialogs_)
             if (h == window) return;
         dialogs_.Add(window);
     }
-    void RemoveDialogWindow(HWND window) {
+    void RemoveDialogWindow(HWND window) override {
         for (std::int32_t i = dialogs_.GetCount() - 1; i >= 0; --i)
             if (dialogs_[i] == window) dialogs_.DeleteAt(i);
     }
     void RaiseLastDialog();
 
-    [[nodiscard]] std::int32_t AppCount() const { return applications_.GetCount(); }
+    [[nodiscard]] std::int32_t AppCount() const override { return applications_.GetCount(); }
     [[nodiscard]] const QuorArrays::TIArray<TZULAppItem>& Applications() const { return applications_; }
     [[nodiscard]] const QuorArrays::TIArray<HWND>& Dialogs() const { return dialogs_; }
 
@@ -61,4 +63,9 @@ class TZULManager : public vcl::TWinControl {
 
 extern TZULManager* ZULManager;
 extern bool PlayerOpen;
-extern bool TaskbarModeFlag;
+
+// The downloader window (the real one of download/): made without joining the
+// registry (the callers register it); its tree loads the stored sessions when
+// it is made.
+vcl::TForm* CreateDownloaderWindow();
+vcl::TForm* FindDownloaderWindow();

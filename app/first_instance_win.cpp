@@ -1,10 +1,10 @@
 // The first instance's forms, message loop and shut-down, as the entry asks for them.
-#include "core/first_instance_win.h"
+#include "app/first_instance_win.h"
 
-#include "core/back_window_win.h"
-#include "core/player_error_win.h"
-#include "core/standins_win.h"
-#include "core/zul_manager_win.h"
+#include "app/back_window_win.h"
+#include "app/player_error_win.h"
+#include "app/zul_manager_win.h"
+#include "editor/standins_win.h"
 
 #include <memory>
 

@@ -1,9 +1,7 @@
-#include "core/standins_win.h"
+#include "site/standins_win.h"
 
-#include "core/back_window_win.h"
-#include "core/message_form_win.h"
-#include "core/zul_manager_win.h"
-#include "download/downloader_form_win.h"
+#include "core/app_frame_win.h"
+#include "core/util/ipath_win.h"
 
 #include <algorithm>
 
@@ -11,10 +9,6 @@ bool TrayClickPending = false;
 
 namespace {
 bool terminating = false;
-std::vector<vcl::TForm*>& AppForms() {
-    static std::vector<vcl::TForm*> forms;
-    return forms;
-}
 std::string SiteDescFile() {
     return ExecutableFolder() + "\\SiteDesc.ini";
 }
@@ -23,16 +17,6 @@ std::string SiteDescFile() {
 std::vector<TSiteMainPage*>& OpenSitePages() {
     static std::vector<TSiteMainPage*> pages;
     return pages;
-}
-
-// ---- playlist pane
-TPTreeListView::TPTreeListView(HWND parent) : vcl::TWinControl(nullptr) {
-    SetParentWindow(parent);
-}
-
-void TPTreeListView::CreateParams(vcl::TCreateParams& p) {
-    vcl::TWinControl::CreateParams(p);
-    p.className = "TPTreeListView";
 }
 
 // ---- site storage: SiteDesc.ini sections
@@ -65,8 +49,9 @@ TSitePage<TIPagesIniMemoInterface>::TSitePage(vcl::TForm* parent, const std::str
     SetBounds(120 + 30 * n, 120 + 30 * n, 320, 140);
     bool first = pages.empty();
     pages.push_back(this);
-    if (first && ZULManager) {
-        ZULManager->AddAppForm(this, 0);
+    IAppRegistry* registry = zul::AppRegistry();
+    if (first && registry) {
+        registry->AddAppForm(this, 0);
         registered_ = true;
     }
     Show();
@@ -76,7 +61,7 @@ TSitePage<TIPagesIniMemoInterface>::~TSitePage() {
     auto& pages = OpenSitePages();
     pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
     DestroyHandle();
-    if (ZULManager) ZULManager->RemoveAppForm(this);
+    if (IAppRegistry* r = zul::AppRegistry()) r->RemoveAppForm(this);
 }
 
 void TSitePage<TIPagesIniMemoInterface>::CreateParams(vcl::TCreateParams& p) {
@@ -151,10 +136,6 @@ void TerminateSiteApp() {
     terminating = false;
 }
 
-void OpenClosePlayListPage() {
-    OpenCloseSitePage("PlayList");
-}
-
 bool IsSitePageOpened(const std::string& page) {
     for (auto* p : OpenSitePages())
         if (p->PageName() == page) return true;
@@ -169,110 +150,4 @@ void OpenCloseSitePage(const std::string& page) {
         }
     }
     new TSiteMainPage(BackForm, "SiteSecondaryWindow", page, new TIPagesIniMemoInterface(), 0);
-}
-
-// ---- plug-ins window
-TPluginsManagerWindow::TPluginsManagerWindow(vcl::TWinControl* owner, const std::string& name)
-    : vcl::TWinControl(owner) {
-    SetText(name);
-}
-
-void TPluginsManagerWindow::CreateParams(vcl::TCreateParams& p) {
-    vcl::TWinControl::CreateParams(p);
-    p.className = "TPluginsManagerWindow";
-}
-
-// ---- application windows of other subsystems
-TStandInAppForm::TStandInAppForm(const char* className, const char* caption, int kind)
-    : vcl::TForm(nullptr), kind_(kind) {
-    windowClassName = className;
-    borderStyle = vcl::TBorderStyle::Sizeable;
-    SetCaption(caption);
-    int n = static_cast<int>(AppForms().size());
-    SetBounds(200 + 30 * n, 200 + 30 * n, 420, 160);
-    AppForms().push_back(this);
-}
-
-TStandInAppForm::~TStandInAppForm() {
-    auto& f = AppForms();
-    f.erase(std::remove(f.begin(), f.end(), this), f.end());
-    DestroyHandle();
-    if (ZULManager) ZULManager->RemoveAppForm(this);
-}
-
-LRESULT TStandInAppForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_CLOSE) {
-        delete this;
-        return 0;
-    }
-    return vcl::TForm::Dispatch(msg, wParam, lParam);
-}
-
-void TStandInAppForm::Paint(HDC dc) {
-    RECT r;
-    GetClientRect(GetHandle(), &r);
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ old = SelectObject(dc, vcl::DefaultFont());
-    DrawTextA(dc, "This application is not part of this build yet.", -1, &r,
-              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
-    SelectObject(dc, old);
-}
-
-// The downloader window: made here without joining the registry (the callers
-// register it); its tree loads the stored sessions when it is made.
-vcl::TForm* CreateDownloaderWindow() {
-    if (Form9) return Form9;
-    auto* window = new TForm9();
-    window->HandleNeeded();
-    return window;
-}
-
-vcl::TForm* FindDownloaderWindow() {
-    return Form9;
-}
-
-vcl::TForm* CreateBrowserWindow() {
-    auto* f = new TStandInAppForm("TAdvancedFileOpenForm", "ZUL Browser", 2);
-    if (ZULManager) ZULManager->AddAppForm(f, 2);
-    return f;
-}
-
-void EnsureURLMimeCatcher() {}
-
-void OpenPreviewWindow(const std::string& text) {
-    auto* f = new TStandInAppForm("IBrowserPreviewDialog", "ZUL Preview", 3);
-    (void)text;
-    if (ZULManager) ZULManager->AddAppForm(f, 3);
-    f->Show();
-}
-
-// ---- site editor
-TISiteEditor::TISiteEditor() : vcl::TForm(nullptr) {
-    windowClassName = "TISiteEditor";
-    borderStyle = vcl::TBorderStyle::Sizeable;
-    SetCaption("ZUL Site Editor");
-    SetBounds(160, 160, 420, 160);
-    if (SiteAppSettings.openMode == 0) Show();
-}
-
-LRESULT TISiteEditor::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_CLOSE) {
-        Hide();
-        // In design mode the editor is the program's only window: closing it
-        // ends the program as the last application would.
-        if (SiteAppSettings.openMode == 0 && ZULManager && ZULManager->AppCount() == 0)
-            ZULManager->RemoveAppForm(this);
-        return 0;
-    }
-    return vcl::TForm::Dispatch(msg, wParam, lParam);
-}
-
-void TISiteEditor::Paint(HDC dc) {
-    RECT r;
-    GetClientRect(GetHandle(), &r);
-    SetBkMode(dc, TRANSPARENT);
-    HGDIOBJ old = SelectObject(dc, vcl::DefaultFont());
-    DrawTextA(dc, "Design mode (SiteApp.ini OpenMode 0): the site editor is not part of this build yet.", -1,
-              &r, DT_CENTER | DT_VCENTER | DT_WORDBREAK | DT_NOPREFIX);
-    SelectObject(dc, old);
 }

@@ -1,4 +1,4 @@
-#include "core/last_opened_win.h"
+#include "app/last_opened_win.h"
 
 #include "audio/player_thread_win.h"
 

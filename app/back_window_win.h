@@ -9,6 +9,7 @@
 #include "audio/audio_player_win.h"
 #include "audio/player_thread_win.h"
 #include "audio/sfx_win.h"
+#include "core/app_frame_win.h"
 #include "core/site_settings.h"
 #include "core/util/qarrays.h"
 #include "platform/vcl/vcl_win.h"
@@ -60,8 +61,8 @@ void BringPlayerToFront();
 void TrayIconNotify(UINT mouseMessage);
 void RunningCaptionChanged(const std::string& caption);
 
-// Core globals, one object each per process, set and cleared by the back window.
-extern TBackForm* BackForm;
+// Core globals, one object each per process, set and cleared by the back window
+// (BackForm and BackWindowHandle are in core/app_frame_win.h).
 extern TIListener* SoundListener;
 extern TMFilesBuffer* FilesBuffer;
 extern TiBannerManager* BannerManager;
@@ -71,16 +72,11 @@ extern TPluginsManagerWindow* PluginsManagerWindow;
 extern ISFXParams* SFXParams;
 extern TPTreeListView* SharedPListPane;
 
-extern zul::SiteAppSettings SiteAppSettings;
 extern QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
 extern std::string CommandLine;
 extern int HandOverPlayState;
 extern bool HotKeyBusy;
-extern bool DialogActive;
 
-// The executable's folder, no trailing backslash (the stored-path program
-// folder of core/util/ipath.h is the long, upper-cased form of the same place).
-std::string ExecutableFolder();
 // Test seams: what the first instance received is appended as one line to the
 // file that ZUL_HANDOVER_LOG names ("1352 <kind> <text>", "555 <wParam>",
 // "downloader"); what it did (files handed to the player, hot keys registered,

@@ -1,0 +1,63 @@
+# What assembles ZULPlayer: the back window and the run-time objects it owns,
+# start-up and hand-over, the applications registry, the tray shell, the player
+# menu and dialogs, and the wiring of the subsystems' hooks. ZULPlayer.exe
+# itself is defined in player.cmake.
+zul_library(zul_app
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/app_switch.cpp
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/startup_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/about_form_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/back_window_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/zul_manager_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/app_shell_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/core_threads_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/first_instance_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/help_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/last_opened_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/library_hooks_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/opener_hooks_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/player_error_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/player_menu_win.cpp
+  WIN_LIBS zul_appcore zul_vcl zul_core zul_download zul_download_standins zul_audio zul_audio_standins
+           zul_audio_files_opener zul_playlist zul_peer_client_win zul_pictures zul_net_transfer zul_net_streams
+           zul_session_thread zul_netclient zul_net_opener zul_net_webclient zul_site_standins
+           zul_site_controls_standins zul_library_standins zul_browser_standins zul_editor_standins
+           user32 gdi32 shell32 comctl32
+)
+
+zul_test(app_portable_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/app_switch_test.cpp
+  LIBS zul_app)
+
+zul_test(app_win_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/app_win_test.cpp
+  LIBS zul_app
+  WIN_LIBS zul_appcore zul_vcl user32 gdi32
+  TIMEOUT 90)
+
+# Starts real ZULPlayer.exe processes: one at a time across the whole suite,
+# since instances find each other by machine-wide names.
+zul_test(app_handover_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/handover_test_win.cpp
+  LIBS zul_util
+  WIN_LIBS user32
+  DEPENDS ZULPlayer
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse
+  TIMEOUT 240)
+
+# Starts real ZULPlayer.exe processes: one at a time across the whole suite.
+zul_test(app_player_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/player_process_test.cpp
+  LIBS zul_util
+  WIN_LIBS user32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES audio_media
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse audio_capture
+  TIMEOUT 300)
+if(TARGET app_player_test)
+  # The player's sound goes to a capture file (the audio tests' .asoundrc), through ALSA.
+  set_property(TEST app_player_test APPEND PROPERTY ENVIRONMENT
+    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()

@@ -1,0 +1,12 @@
+#include "browser/standins_win.h"
+
+#include "core/app_frame_win.h"
+#include "core/standin_form_win.h"
+
+vcl::TForm* CreateBrowserWindow() {
+    auto* f = new TStandInAppForm("TAdvancedFileOpenForm", "ZUL Browser", 2);
+    if (IAppRegistry* r = zul::AppRegistry()) r->AddAppForm(f, 2);
+    return f;
+}
+
+void EnsureURLMimeCatcher() {}

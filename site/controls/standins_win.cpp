@@ -1,0 +1,7 @@
+#include "site/controls/standins_win.h"
+
+#include "site/standins_win.h"
+
+void OpenClosePlayListPage() {
+    OpenCloseSitePage("PlayList");
+}

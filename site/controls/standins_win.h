@@ -1,0 +1,11 @@
+// The least of the site controls that the rest of the program makes and calls,
+// under the names the controls give them; replaced when the controls land.
+#pragma once
+
+// The desktop figure's beat and loudness listener, and the sound-effect
+// settings record: made once at start-up, nothing of them is used yet.
+class TIListener {};
+class ISFXParams {};
+
+// Closes the site page "PlayList" when it is open, else opens it.
+void OpenClosePlayListPage();
