@@ -1,7 +1,7 @@
 #include "app/back_window_win.h"
 
 #include "app/app_shell_win.h"
-#include "app/core_threads_win.h"
+#include "app/app_switch.h"
 #include "app/help_win.h"
 #include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
@@ -35,15 +35,6 @@
 #include <memory>
 #include <thread>
 
-// Parts of the start-up that the entry owns.
-int ParseAppSwitch(std::string& text);
-
-TIListener* SoundListener = nullptr;
-TMFilesBuffer* FilesBuffer = nullptr;
-TiBannerManager* BannerManager = nullptr;
-TRegIDs* RegIDs = nullptr;
-TPluginsManagerWindow* PluginsManagerWindow = nullptr;
-ISFXParams* SFXParams = nullptr;
 TPTreeListView* SharedPListPane = nullptr;
 
 QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
@@ -82,30 +73,6 @@ void ApplyPeerPortSeam() {
     if (port > 0 && port < 65536) zul::net::SetPeerPort(port);
 }
 HANDLE readyMutex = nullptr; // held to the end of the process
-// The front player's thread; published in AudioPlayerThread once its queue exists.
-std::unique_ptr<TAudioPlayerThread> playerThread;
-
-template <class T> void FreeGlobal(T*& p) {
-    T* old = p;
-    p = nullptr;
-    delete old;
-}
-
-bool OptionYes(const char* section, const char* key) {
-    return TIOption(section, key).GetText() == "Yes";
-}
-
-// What the front player reads from Options.ini when it is made.
-AudioPlayerOptions ReadPlayerOptions() {
-    AudioPlayerOptions o;
-    o.shuffle = OptionYes("PlayerSettings", "PlayOrder");
-    o.loop = OptionYes("PlayerSettings", "Loop");
-    o.useWinampPlugins = OptionYes("Winamp Plugins", "Use Winamp Plugins");
-    o.underscoreToSpace = OptionYes("OptionsSheet", "UnderscoreToSpace");
-    o.spaceFrom20 = OptionYes("OptionsSheet", "SpaceFrom20");
-    o.advExts = TIOption("MiscellaneousSheet", "AdvExts").GetText();
-    return o;
-}
 
 std::string SiteAppFile() {
     return ExecutableFolder() + "\\SiteApp.ini";
@@ -197,43 +164,28 @@ void RecordEvent(const std::string& line) {
 
 // ------------------------------------------------------------ construction
 
+TBackForm::TFrameViews::TFrameViews(TBackForm& form) {
+    BackForm = &form;
+    BackWindowHandle = form.GetHandle();
+    if (!BackWindowHandle) {
+        BackForm = nullptr;
+        throw -1;
+    }
+}
+
+TBackForm::TFrameViews::~TFrameViews() {
+    BackForm = nullptr;
+    BackWindowHandle = nullptr;
+}
+
 TBackForm::TBackForm() : vcl::TForm(nullptr) {
     windowClassName = zul::MachineName(zul::kBackWindowClass);
     borderStyle = vcl::TBorderStyle::None;
     AddSongTimer.SetInterval(1000);
     AddSongTimer.onTimer = [this] { AddSongTimer.SetEnabled(false); };
-    BackForm = this;
-
-    BackWindowHandle = GetHandle();
-    if (!BackWindowHandle) throw -1;
+    frame_.emplace(*this);
     ApplyPeerPortSeam();
-    // Other libraries' message boxes and services reach the program from here on.
-    InstallLibraryHooks();
-
-    ZULManager = new TZULManager();
-    SoundListener = new TIListener();
-    StatusManager = new TIStatusManager();
-    zul::CreateThreadRegistry();
-    TimerManager = new TTimerManager();
-    FilesBuffer = new TMFilesBuffer();
-    // Streams made without a folder of their own put their files in the buffer's temporary folder.
-    zul::net::TIAPIFileStream::SetDefaultTempFolder(FilesBuffer->Cache().TempFolder());
-    // The players open every location through it.
-    zul::audio::InstallFilesBufferOpener(FilesBuffer);
-    BannerManager = new TiBannerManager();
-    zul::CreateDownloadManager();
-    RegIDs = new TRegIDs();
-    // Sharing a list places the server's Startup shortcut and starts the server.
-    sharing::InstallSharingHooks(plist::Hooks());
-    zul::StartActiveThread();
-    SFXEngine = new TISFX();
-    AudioPlayer = new TAudioPlayer(BackWindowHandle, false, ReadPlayerOptions());
-    playerThread = std::make_unique<TAudioPlayerThread>(AudioPlayer);
-    InstallOpenerHooks();
-    PluginsManagerWindow = new TPluginsManagerWindow(nullptr, "");
-    PluginsManagerWindow->SetParentWindow(BackWindowHandle);
-    PluginsManagerWindow->HandleNeeded();
-    SFXParams = new ISFXParams();
+    core_ = std::make_unique<zul::TCoreObjects>(BackWindowHandle);
 
     // The application gets no taskbar button of its own.
     if (vcl::Application && vcl::Application->Handle())
@@ -249,11 +201,11 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     }
     RegisterHotKeys(false);
 
-    SharedPListPane = new TPTreeListView(BackWindowHandle);
+    playListPane_.emplace(SharedPListPane, std::make_unique<TPTreeListView>(BackWindowHandle));
     SharedPListPane->SetBounds(10, 10, 300, 300);
     SharedPListPane->HandleNeeded();
     // The player menu is made with the playlist pane and goes with it.
-    PlayerPopupMenu = new TPlayerPopupMenu();
+    playerMenu_ = std::make_unique<TPlayerPopupMenu>();
 
     if (vcl::Application) {
         vcl::Application->onMessage = [this](MSG& m, bool& handled) { AppMessageHandler(m, handled); };
@@ -299,31 +251,13 @@ void TBackForm::BeforeDestruction() {
     if (freed_) return;
     freed_ = true;
     RegisterHotKeys(true);
-    RemoveOpenerHooks();
-    FreeGlobal(BannerManager);
-    zul::FreeDownloadManager();
-    FreeGlobal(RegIDs);
-    // The player thread goes before the player it drives; the effects engine
-    // after both (the player's sample path runs it).
-    playerThread.reset();
-    FreeGlobal(AudioPlayer);
-    FreeGlobal(SFXEngine);
-    FreeGlobal(PluginsManagerWindow);
-    FreeGlobal(PlayerPopupMenu);
-    FreeGlobal(SharedPListPane);
-    FreeGlobal(AppShell);
-    FreeGlobal(SFXParams);
-    FreeGlobal(SoundListener);
-    FreeGlobal(TimerManager);
-    FreeGlobal(StatusManager);
-    zul::audio::InstallFilesBufferOpener(nullptr);
-    FreeGlobal(FilesBuffer);
-    FreeGlobal(ZULManager);
-    zul::FreeThreadRegistry();
-    RemoveLibraryHooks();
+    playerMenu_.reset();
+    playListPane_.reset();
+    // The player's shell, when the player application is still open.
+    if (ZULManager) ZULManager->ClosePlayerShell();
+    core_.reset();
     RecordEvent("core-freed");
-    if (BackForm == this) BackForm = nullptr;
-    BackWindowHandle = nullptr;
+    frame_.reset();
 }
 
 // Hands the file of a command line to the player's "Last Opened" list.

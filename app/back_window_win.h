@@ -1,11 +1,13 @@
-// The back window: the invisible main form of ZULPlayer. It builds the run-time
-// core in a fixed order and frees it in a fixed order, reads the site settings,
+// The back window: the invisible main form of ZULPlayer. It owns the run-time
+// core (app/core_objects_win.h: made in the start-up's order, freed in the
+// reverse order), reads the site settings,
 // registers the hot keys, hosts the playlist pane, announces that hand-overs
 // are taken ("ZUL Player Ready!!!") and opens the application that the command
 // line names. Second instances, hot keys and worker threads reach the program
 // through its window (class "ZUL Player Window Class").
 #pragma once
 
+#include "app/core_objects_win.h"
 #include "audio/audio_player_win.h"
 #include "audio/player_thread_win.h"
 #include "audio/sfx_win.h"
@@ -15,6 +17,8 @@
 #include "platform/vcl/vcl_win.h"
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 class TZULManager;
@@ -28,6 +32,7 @@ class TRegIDs;
 class TPluginsManagerWindow;
 class ISFXParams;
 class TPTreeListView;
+class TPlayerPopupMenu;
 
 struct TLocalHotKey {
     std::int32_t modifiers; // 1 Alt, 2 Ctrl, 4 Shift
@@ -53,6 +58,22 @@ class TBackForm : public vcl::TForm {
 
   private:
     void HandFileToPlayer(const std::string& commandLine, bool fromHandOver);
+
+    // BackForm and BackWindowHandle, set while the back window's window exists.
+    class TFrameViews {
+      public:
+        explicit TFrameViews(TBackForm& form);
+        ~TFrameViews();
+        TFrameViews(const TFrameViews&) = delete;
+        TFrameViews& operator=(const TFrameViews&) = delete;
+    };
+
+    // Made in this order once the window exists, freed in the reverse order;
+    // a constructor that throws half-way frees what it made the same way.
+    std::optional<TFrameViews> frame_;
+    std::unique_ptr<zul::TCoreObjects> core_;
+    std::optional<zul::TPublished<TPTreeListView>> playListPane_;
+    std::unique_ptr<TPlayerPopupMenu> playerMenu_;
     bool freed_ = false;
 };
 
@@ -61,15 +82,9 @@ void BringPlayerToFront();
 void TrayIconNotify(UINT mouseMessage);
 void RunningCaptionChanged(const std::string& caption);
 
-// Core globals, one object each per process, set and cleared by the back window
-// (BackForm and BackWindowHandle are in core/app_frame_win.h).
-extern TIListener* SoundListener;
-extern TMFilesBuffer* FilesBuffer;
-extern TiBannerManager* BannerManager;
-extern TRegIDs* RegIDs;
-// SFXEngine, AudioPlayer and AudioPlayerThread are the audio engine's globals.
-extern TPluginsManagerWindow* PluginsManagerWindow;
-extern ISFXParams* SFXParams;
+// Views of the back window's objects, one each per process: set and cleared by
+// their owners (BackForm and BackWindowHandle are in core/app_frame_win.h, the
+// other core objects' globals in app/core_objects_win.h).
 extern TPTreeListView* SharedPListPane;
 
 extern QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;

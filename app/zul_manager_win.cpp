@@ -2,7 +2,7 @@
 
 #include "app/app_shell_win.h"
 #include "app/back_window_win.h"
-#include "app/core_threads_win.h"
+#include "app/core_objects_win.h"
 #include "browser/standins_win.h"
 #include "core/ini_file.h"
 #include "core/instance_names.h"
@@ -84,7 +84,13 @@ TZULManager::TZULManager() : vcl::TWinControl(nullptr) {
     ::SetTimer(GetHandle(), kRaiseTimer, 800, nullptr);
 }
 
+void TZULManager::ClosePlayerShell() {
+    if (AppShell == playerShell_.get()) AppShell = nullptr;
+    playerShell_.reset();
+}
+
 TZULManager::~TZULManager() {
+    ClosePlayerShell();
     if (HandleAllocated()) ::KillTimer(GetHandle(), kRaiseTimer);
     if (ZULManager == this) {
         zul::SetAppRegistry(nullptr);
@@ -190,7 +196,8 @@ void TZULManager::OpenPlayer() {
         page->SolvePasting();
     }
     if (mainPage) {
-        AppShell = new TAppShell(mainPage->GetHandle());
+        playerShell_ = std::make_unique<TAppShell>(mainPage->GetHandle());
+        AppShell = playerShell_.get();
         AppShell->notifyCallback = &TrayIconNotify;
         AppShell->SetSysTrayIconToolTip("Z.U.L. Player 1.8");
         AppShell->captionCallback = &RunningCaptionChanged;
@@ -207,8 +214,7 @@ void TZULManager::RemoveAppForm(vcl::TForm* form) {
         if (applications_[i].form != form) continue;
         if (applications_[i].kind == 0) {
             if (TAudioPlayerThread* thread = AudioPlayerThread) (void)thread->PostStop();
-            delete AppShell;
-            AppShell = nullptr;
+            ClosePlayerShell();
             PlayerOpen = false;
         }
         applications_.DeleteAt(i);

@@ -9,6 +9,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+
+class TAppShell;
 
 enum TZULAppKind : std::uint8_t { AppPlayer = 0, AppDownloader = 1, AppBrowser = 2, AppPreview = 3 };
 
@@ -44,6 +47,8 @@ class TZULManager : public vcl::TWinControl, public IAppRegistry {
             if (dialogs_[i] == window) dialogs_.DeleteAt(i);
     }
     void RaiseLastDialog();
+    // Frees the open player's shell (its tray icon and running caption).
+    void ClosePlayerShell();
 
     [[nodiscard]] std::int32_t AppCount() const override { return applications_.GetCount(); }
     [[nodiscard]] const QuorArrays::TIArray<TZULAppItem>& Applications() const { return applications_; }
@@ -57,6 +62,8 @@ class TZULManager : public vcl::TWinControl, public IAppRegistry {
 
   private:
     void OpenPlayer();
+    // The open player's shell, published in AppShell.
+    std::unique_ptr<TAppShell> playerShell_;
     QuorArrays::TIArray<TZULAppItem> applications_;
     QuorArrays::TIArray<HWND> dialogs_;
 };

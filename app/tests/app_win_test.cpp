@@ -1,6 +1,7 @@
 // The assembly's dialogs and menu on real Win32: the player error dialog's
 // countdown, the About box as one of the program's dialogs, the player menu's
-// order and loop switches on the front player.
+// order and loop switches on the front player; the way the core objects'
+// owner makes, publishes and frees them.
 #include "core/util/process_test_util_win.h" // before windows.h: it brings winsock2.h
 
 #include "app/about_form_win.h"
@@ -240,4 +241,69 @@ TEST_F(App, PlayerMenuSwitchesTheFrontPlayersOrderAndLooping) {
     menu.Prepare();
     EXPECT_NE(menu.Describe().find(",-,Shu&ffle,L&oop(on)]"), std::string::npos) << menu.Describe();
     front.RemoveListenerWindow(listener.GetHandle());
+}
+
+// ------------------------------------------------------------ the core objects' owner
+#include "app/core_objects_win.h"
+
+namespace {
+// Notes its making and freeing, and what its global showed when it was freed.
+std::vector<std::string> events;
+template <int N> struct Probe {
+    static inline Probe* global = nullptr;
+    Probe() { events.push_back("make " + std::to_string(N)); }
+    ~Probe() { events.push_back("free " + std::to_string(N) + (global ? " seen" : " unseen")); }
+};
+std::unique_ptr<Probe<3>> Fail() {
+    throw 7;
+}
+// Three objects and a joining step, in the way TCoreObjects lists its members;
+// with `fail` the member after the second object throws.
+struct Owner {
+    explicit Owner(bool fail)
+        : first(Probe<1>::global, std::make_unique<Probe<1>>()),
+          joined([] { events.push_back("join"); }, [] { events.push_back("leave"); }),
+          second(Probe<2>::global, std::make_unique<Probe<2>>()),
+          third(fail ? Fail() : std::make_unique<Probe<3>>()) {
+        Probe<3>::global = third.get();
+    }
+    ~Owner() { Probe<3>::global = nullptr; }
+    zul::TPublished<Probe<1>> first;
+    zul::TJoined joined;
+    zul::TPublished<Probe<2>> second;
+    std::unique_ptr<Probe<3>> third;
+};
+} // namespace
+
+TEST(CoreObjects, MadeInOrderFreedInReverseWithTheirGlobalsClearedFirst) {
+    events.clear();
+    {
+        Owner owner(false);
+        EXPECT_EQ(Probe<1>::global, owner.first.get());
+        EXPECT_EQ(Probe<2>::global, owner.second.get());
+    }
+    EXPECT_EQ(events, (std::vector<std::string>{"make 1", "join", "make 2", "make 3", "free 3 unseen",
+                                                "free 2 unseen", "leave", "free 1 unseen"}));
+    EXPECT_EQ(Probe<1>::global, nullptr);
+    EXPECT_EQ(Probe<2>::global, nullptr);
+}
+
+TEST(CoreObjects, AThrowHalfWayLeavesNoGlobalOnAFreedObject) {
+    events.clear();
+    EXPECT_THROW(Owner(true), int);
+    EXPECT_EQ(events, (std::vector<std::string>{"make 1", "join", "make 2", "free 2 unseen", "leave",
+                                                "free 1 unseen"}));
+    EXPECT_EQ(Probe<1>::global, nullptr);
+    EXPECT_EQ(Probe<2>::global, nullptr);
+}
+
+TEST(CoreObjects, AGlobalThatNowShowsAnotherObjectIsLeftAlone) {
+    events.clear();
+    Probe<1> other;
+    {
+        zul::TPublished<Probe<1>> published(Probe<1>::global, std::make_unique<Probe<1>>());
+        Probe<1>::global = &other; // someone published another one meanwhile
+    }
+    EXPECT_EQ(Probe<1>::global, &other);
+    Probe<1>::global = nullptr;
 }

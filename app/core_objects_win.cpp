@@ -1,0 +1,144 @@
+#include "app/core_objects_win.h"
+
+#include "app/back_window_win.h"
+#include "app/library_hooks_win.h"
+#include "app/opener_hooks_win.h"
+#include "app/zul_manager_win.h"
+#include "audio/audio_player_win.h"
+#include "audio/files_opener_win.h"
+#include "audio/player_thread_win.h"
+#include "audio/sfx_win.h"
+#include "audio/standins_win.h"
+#include "core/options.h"
+#include "core/standins_win.h"
+#include "core/status_manager_win.h"
+#include "core/thread_registry_win.h"
+#include "core/timer_manager_win.h"
+#include "download/download_manager_win.h"
+#include "download/downloader_form_win.h"
+#include "net/file_stream.h"
+#include "net/files_buffer_win.h"
+#include "playlist/library_env.h"
+#include "playlist/reg_ids.h"
+#include "playlist/server_link_win.h"
+#include "playlist/session_thread_win.h"
+#include "site/controls/standins_win.h"
+
+TIListener* SoundListener = nullptr;
+TMFilesBuffer* FilesBuffer = nullptr;
+TiBannerManager* BannerManager = nullptr;
+TRegIDs* RegIDs = nullptr;
+TPluginsManagerWindow* PluginsManagerWindow = nullptr;
+ISFXParams* SFXParams = nullptr;
+TActiveThread* ActiveThread = nullptr;
+
+namespace zul {
+namespace {
+
+bool OptionYes(const char* section, const char* key) {
+    return TIOption(section, key).GetText() == "Yes";
+}
+
+// What the front player reads from Options.ini when it is made.
+AudioPlayerOptions ReadPlayerOptions() {
+    AudioPlayerOptions o;
+    o.shuffle = OptionYes("PlayerSettings", "PlayOrder");
+    o.loop = OptionYes("PlayerSettings", "Loop");
+    o.useWinampPlugins = OptionYes("Winamp Plugins", "Use Winamp Plugins");
+    o.underscoreToSpace = OptionYes("OptionsSheet", "UnderscoreToSpace");
+    o.spaceFrom20 = OptionYes("OptionsSheet", "SpaceFrom20");
+    o.advExts = TIOption("MiscellaneousSheet", "AdvExts").GetText();
+    return o;
+}
+
+std::unique_ptr<TPluginsManagerWindow> MakePluginsManagerWindow(HWND backWindow) {
+    auto window = std::make_unique<TPluginsManagerWindow>(nullptr, "");
+    window->SetParentWindow(backWindow);
+    window->HandleNeeded();
+    return window;
+}
+
+} // namespace
+
+TDownloadManagerOwner::TDownloadManagerOwner() {
+    if (DownloadManager) return; // another owner's: left to it
+    manager_ = std::make_unique<TDownloadManager>();
+    // The downloader window is one of the applications (kind 1).
+    DownloaderAppRegistry registry;
+    registry.add = [](vcl::TForm* window) {
+        if (!ZULManager) return;
+        ZULManager->AddAppForm(window, 1);
+        window->Show();
+    };
+    registry.remove = [](vcl::TForm* window) {
+        if (ZULManager) ZULManager->RemoveAppForm(window);
+    };
+    SetDownloaderAppRegistry(std::move(registry));
+    DownloadManager = manager_.get();
+}
+
+TDownloadManagerOwner::~TDownloadManagerOwner() {
+    if (!manager_) return;
+    // Workers end first (bounded); one that does not keeps the window and
+    // the manager it uses, left to the process's end.
+    if (!manager_->StopWorkers(10000)) {
+        RecordEvent("download-workers-left");
+        (void)manager_.release();
+        return;
+    }
+    delete Form9;
+    SetDownloaderAppRegistry({});
+    if (DownloadManager == manager_.get()) DownloadManager = nullptr;
+    manager_.reset();
+}
+
+TActiveThreadOwner::TActiveThreadOwner(HWND owner) {
+    if (ActiveThread) return;
+    thread_ = std::make_unique<TActiveThread>(owner, [] { RecordEvent("active-thread-ended"); });
+    ActiveThread = thread_.get();
+}
+
+TActiveThreadOwner::~TActiveThreadOwner() {
+    // The registry's stop has ended the thread or leaves it to the process's
+    // end; either way it may still be on its way out, so its object stays.
+    (void)thread_.release();
+}
+
+TCoreObjects::TCoreObjects(HWND backWindow)
+    : libraryHooks_(&InstallLibraryHooks, &RemoveLibraryHooks),
+      zulManager_(ZULManager, std::make_unique<TZULManager>()),
+      soundListener_(SoundListener, std::make_unique<TIListener>()),
+      statusManager_(StatusManager, std::make_unique<TIStatusManager>()),
+      threadManager_(ThreadManager, std::make_unique<TIThreadManager>(false)),
+      timerManager_(TimerManager, std::make_unique<TTimerManager>()),
+      filesBuffer_(FilesBuffer, std::make_unique<TMFilesBuffer>()),
+      filesBufferOpener_(
+          [this] {
+              // Streams made without a folder of their own put their files in
+              // the buffer's temporary folder.
+              net::TIAPIFileStream::SetDefaultTempFolder(filesBuffer_.get()->Cache().TempFolder());
+              audio::InstallFilesBufferOpener(filesBuffer_.get());
+          },
+          [] { audio::InstallFilesBufferOpener(nullptr); }),
+      bannerManager_(BannerManager, std::make_unique<TiBannerManager>()),
+      regIDs_(RegIDs, std::make_unique<TRegIDs>()),
+      sharingHooks_([] { sharing::InstallSharingHooks(plist::Hooks()); }, nullptr), activeThread_(backWindow),
+      sfxEngine_(SFXEngine, std::make_unique<TISFX>()),
+      audioPlayer_(AudioPlayer, std::make_unique<TAudioPlayer>(backWindow, false, ReadPlayerOptions())),
+      playerThread_(std::make_unique<TAudioPlayerThread>(audioPlayer_.get())),
+      openerHooks_(&InstallOpenerHooks, &RemoveOpenerHooks),
+      pluginsManagerWindow_(PluginsManagerWindow, MakePluginsManagerWindow(backWindow)),
+      sfxParams_(SFXParams, std::make_unique<ISFXParams>()) {}
+
+// The members go in reverse: the player thread before the player it drives,
+// the effects engine after both (the player's sample path runs it), the
+// thread registry after everything that registers threads with it.
+TCoreObjects::~TCoreObjects() = default;
+
+void StopRegisteredThreads() {
+    if (!ThreadManager) return;
+    ThreadManager->StopAllThreads();
+    RecordEvent("threads-stopped");
+}
+
+} // namespace zul
