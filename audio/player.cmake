@@ -70,7 +70,7 @@ endif()
 # on the command line; captured like the chain test.
 zul_test(audio_peer_song_program_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_song_program_test.cpp
-  LIBS zul_audio_testkit zul_util zul_peer_wire
+  LIBS zul_audio_testkit zul_util zul_protocol
   WIN_LIBS iphlpapi ws2_32
   DEPENDS ZULPlayer ZULServer xaudio
   FIXTURES audio_media

@@ -358,7 +358,7 @@ void TFileDownloader::PeerItems(plist::PeerClient& client, TPList& list) {
         if (!r || r->failures >= kMaxFailures) ItemFailed();
         const std::string target = r->target, source = r->source;
         std::string link, remote;
-        if (!plist::SplitNetworkLocation(source, link, remote)) throw NetError{};
+        if (!zul::net::SplitNetworkLocation(source, link, remote)) throw NetError{};
         // The first item uses the connection made for the session.
         if (!list.connected && !list.ConnectToUser(base_, nullptr, name_)) throw NetError{};
 

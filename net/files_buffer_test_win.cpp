@@ -152,10 +152,9 @@ TEST_F(Opener, SharedFileStreamsWhileItArrivesAndIsCachedWhenWhole) {
         ASSERT_TRUE(ReadingsEnd());
     }
     EXPECT_EQ(peer.Path(), "Rock\\song.mp3");
-    const auto req = peer.Requests();
-    ASSERT_FALSE(req.empty());
-    EXPECT_EQ(req.front(), std::make_pair(0, 2500)); // the opening bytes come first
-    EXPECT_EQ(req.back(), std::make_pair(-1, -1));
+    // The opening bytes come with the server's first block, unasked: a
+    // sequential read sends no request, only the end pair.
+    EXPECT_EQ(peer.Requests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{-1, -1}}));
     EXPECT_TRUE(testing::WaitFor([&] { return peer.SawClose(); }, 10s));
     ASSERT_TRUE(buffer->IsCached(where));
 
@@ -183,10 +182,10 @@ TEST_F(Opener, SeekingReaderThroughSocksGetsItsRangeFirst) {
     ASSERT_EQ(r.Read(4096, mid.data()), 4096);
     EXPECT_TRUE(std::equal(mid.begin(), mid.end(), data.begin() + 1700000));
 
+    // The opening bytes came with the server's run; the seek is the first request.
     const auto req = peer.Requests();
-    ASSERT_GE(req.size(), 2u);
-    EXPECT_EQ(req[0], std::make_pair(0, 2500));
-    EXPECT_EQ(req[1], std::make_pair(1700000, 4096));
+    ASSERT_GE(req.size(), 1u);
+    EXPECT_EQ(req[0], std::make_pair(1700000, 4096));
     r.Stop();
 }
 

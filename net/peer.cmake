@@ -8,7 +8,7 @@ zul_library(zul_net_peer
     ${CMAKE_CURRENT_LIST_DIR}/peer_status_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peer_socket_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peer_fetch_win.cpp
-  LIBS zul_net_streams zul_net_urls zul_peer_wire
+  LIBS zul_net_streams zul_net_urls zul_protocol
   WIN_LIBS zul_appcore zul_core zul_playlist zul_proxy ws2_32)
 
 zul_test(net_peer_test PORTABLE

@@ -12,7 +12,7 @@
 #include "net/peer_status_win.h"
 #include "net/url_texts.h"
 #include "playlist/plist.h"
-#include "server/peer_wire.h"
+#include "protocol/commands.h"
 
 namespace zul::net {
 
@@ -38,13 +38,19 @@ std::vector<std::string> Split(const std::string& text, char sep) {
 class FetchProgress final : public PeerReadObserver {
   public:
     explicit FetchProgress(TPListTree* tree) : tree_(tree) {}
-    void SizeKnown(std::int32_t total) override {
+    bool SizeKnown(std::int32_t total) override {
+        start_ = std::chrono::steady_clock::now();
         slot_.Open(tree_);
         ResetStatusCode(1);
         SetStatusCode(2);
         SetStatusValue("length", FormatByteSize(total));
+        return true;
     }
-    void Progress(std::int32_t received, std::int32_t total, double rate) override {
+    void Progress(std::int32_t received, std::int32_t total) override {
+        // The 1 ms keeps the first block from dividing by zero.
+        const double ms =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start_).count();
+        const double rate = received / ((ms + 1) * 0.001);
         char text[128];
         std::snprintf(text, sizeof text, "Receieved %d bytes of %d (at %.0f  bytes/sec)", received, total,
                       rate);
@@ -58,6 +64,7 @@ class FetchProgress final : public PeerReadObserver {
   private:
     TPListTree* tree_;
     StatusSlot slot_;
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 
 } // namespace
@@ -146,7 +153,7 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
     FetchProgress progress(statusTree);
     int result;
     try {
-        result = RunPeerFileCommand(socket, stream, remote, &progress);
+        result = RunPeerFileCommand(socket, stream, remote, {&progress});
     } catch (const TTerminateThrow&) {
         result = -1;
     }
@@ -154,12 +161,12 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
     ResetStatusCode(1);
     ResetStatusCode(2);
     // Closing command; the connection ends with the socket either way.
-    std::uint8_t close[4];
-    peer::StoreInt32(close, kPeerCloseCommand);
+    peer::WireWriter close;
+    peer::WriteCommand(close, peer::kCmdEnd);
     if (socket.IsConnected()) {
         socket.SetIdleLimit(std::chrono::milliseconds(2000));
         try {
-            (void)socket.SendBuffer(close, 4);
+            (void)close.SendTo(socket);
         } catch (const TTerminateThrow&) {
         }
         EndOrderly(socket.Handle());

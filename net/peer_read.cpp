@@ -2,70 +2,70 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <vector>
 
-#include "server/peer_wire.h"
+#include "protocol/file_transfer.h"
 
 namespace zul::net {
 
 namespace {
 
-bool SendPair(PeerChannel& ch, std::int32_t a, std::int32_t b) {
-    std::uint8_t pair[8];
-    peer::StoreInt32(pair, a);
-    peer::StoreInt32(pair + 4, b);
-    return ch.SendBuffer(pair, 8) == 8;
+bool SendPair(PeerChannel& ch, peer::file::Pair p) {
+    peer::WireWriter w;
+    peer::file::WritePair(w, p);
+    return w.SendTo(ch);
 }
 
 } // namespace
 
 int RunPeerFileCommand(PeerChannel& channel, TIMapedMemStream& stream, const std::string& remotePath,
-                       PeerReadObserver* observer) {
+                       const PeerFileOptions& options) {
     peer::WireWriter request;
-    request.Int32(kPeerFileCommand);
-    request.Text(remotePath);
-    request.Int32(kPeerBlockSize);
-    const auto& bytes = request.Data();
-    if (channel.SendBuffer(bytes.data(), static_cast<int>(bytes.size())) != static_cast<int>(bytes.size()))
-        return -1;
+    peer::file::WriteRequest(request, remotePath, peer::file::kBlockSize);
+    if (!request.SendTo(channel)) return -1;
+    const auto total = peer::file::ReadLength(channel);
+    if (!total || *total < 0) return -1; // -1: refused; anything else below 0 is no size at all
+    PeerReadObserver* observer = options.observer;
+    if (observer && !observer->SizeKnown(*total)) {
+        (void)SendPair(channel, peer::file::kEndPair); // the connection ends with the caller anyway
+        return 1;
+    }
+    if (options.presize) stream.SetFileSize(*total);
+    stream.SetFullSize(*total);
 
-    std::uint8_t word[8];
-    if (channel.ReceiveBuffer(word, 4) != 4) return -1;
-    const std::int32_t total = peer::LoadInt32(word);
-    if (total < 0) return -1; // -1: refused; anything else below 0 is no size at all
-    stream.SetFileSize(total);
-    stream.SetFullSize(total);
-    if (observer) observer->SizeKnown(total);
-
-    const auto start = std::chrono::steady_clock::now();
-    // The longest block the peer may send: a sequential block, or a range we asked for.
-    std::int32_t allowed = kPeerBlockSize;
+    // Where the server's run goes on without a request, and the longest block
+    // it may send: a sequential block, or a range we asked for.
+    std::int32_t serverNext = 0;
+    std::int32_t allowed = peer::file::kBlockSize;
+    bool stopped = false;
     std::vector<std::uint8_t> block;
     for (;;) {
         std::int32_t offset = 0, length = 0;
         bool continuation = false;
         if (stream.GetNextBlockToLoad(offset, length, continuation) != 0) break;
-        if (!continuation) {
-            if (!SendPair(channel, offset, length)) return -1;
+        if (offset != serverNext) {
+            if (!SendPair(channel, {offset, length})) return -1;
+            serverNext = offset;
             allowed = std::max(allowed, length);
         }
-        if (observer) {
-            const double ms =
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            const std::int32_t received = stream.GetLoadedSize();
-            observer->Progress(received, total, received / ((ms + 1) * 0.001));
+        if (observer) observer->Progress(static_cast<std::int32_t>(stream.GetLoadedSize()), *total);
+        const auto header = peer::file::ReadPair(channel);
+        if (!header) return -1;
+        if (header->IsEnd()) break;
+        if (!peer::file::IsBlockInside(*header, *total, allowed)) return -1;
+        block.resize(static_cast<std::size_t>(header->length));
+        if (!channel.ReadBytes(block.data(), block.size())) return -1;
+        if (stream.SeekAndWrite(header->offset, soFromBeginning, block.data(), header->length) !=
+            header->length)
+            return -1;
+        serverNext = header->offset + header->length;
+        if (observer && !observer->BlockWritten(header->offset, header->length)) {
+            stopped = true;
+            break;
         }
-        if (channel.ReceiveBuffer(word, 8) != 8) return -1;
-        const std::int32_t o = peer::LoadInt32(word), n = peer::LoadInt32(word + 4);
-        if (o == -1 && n == -1) break;
-        if (o < 0 || n <= 0 || n > allowed || static_cast<std::int64_t>(o) + n > total) return -1;
-        block.resize(static_cast<std::size_t>(n));
-        if (channel.ReceiveBuffer(block.data(), n) != n) return -1;
-        if (stream.SeekAndWrite(o, soFromBeginning, block.data(), n) != n) return -1;
     }
-    if (!SendPair(channel, -1, -1)) return -1;
-    return stream.IsStopped() ? 1 : 0;
+    if (!SendPair(channel, peer::file::kEndPair)) return -1;
+    return stopped || stream.IsStopped() ? 1 : 0;
 }
 
 bool SplitNetworkLocation(const std::string& location, std::string& link, std::string& remotePath) {

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     ReplayChannel ch(data, size);
     zul::net::TIMapedMemStream s(folder, "", true);
-    const int r = zul::net::RunPeerFileCommand(ch, s, "x", nullptr);
+    const int r = zul::net::RunPeerFileCommand(ch, s, "x");
     if (r == 0 || r == 1) {
         if (s.GetLoadedSize() > s.GetFullSize()) __builtin_trap();
     }

@@ -10,7 +10,7 @@
 #include "net/peer_read.h"
 #include "net/socks5.h"
 #include "net/test_util.h"
-#include "server/peer_wire.h"
+#include "protocol/wire.h"
 
 namespace zul::net {
 namespace {
@@ -173,16 +173,16 @@ class PeerFileCommand : public ::testing::Test {
     std::vector<unsigned char> file = Pattern(70000, 7);
 };
 
-TEST_F(PeerFileCommand, WholeFileArrivesWithTheReadersRangeAskedFirst) {
+TEST_F(PeerFileCommand, WholeFileArrivesWithTheReadersRangeAtTheStartNotAskedAgain) {
     FakePeer peer(file);
     TIMapedMemStream s(dir.str(), "", true);
     s.AddReadRequest(0, 2500);
-    ASSERT_EQ(RunPeerFileCommand(peer, s, "Rock\\song.mp3", nullptr), 0);
+    ASSERT_EQ(RunPeerFileCommand(peer, s, "Rock\\song.mp3"), 0);
     EXPECT_EQ(peer.path, "Rock\\song.mp3");
     EXPECT_EQ(peer.blockSize, 20000);
-    ASSERT_FALSE(peer.requests.empty());
-    EXPECT_EQ(peer.requests.front(), std::make_pair(0, 2500));
-    EXPECT_EQ(peer.requests.back(), std::make_pair(-1, -1)); // the end pair
+    // The server's run starts at 0 and brings the reader's range with its
+    // first block: a request for it would only have it sent twice.
+    EXPECT_EQ(peer.requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{{-1, -1}})); // the end pair
     EXPECT_EQ(s.GetFullSize(), 70000);
     EXPECT_EQ(s.GetLoadedSize(), 70000);
     EXPECT_EQ(s.SnapshotMap().blocks.size(), 1u);
@@ -198,7 +198,7 @@ TEST_F(PeerFileCommand, SeekingReaderGetsItsRangeBeforeTheRest) {
         // Called as block n goes out: block 0 is in the stream by the time block 1 goes.
         if (n == 1) sawRequestFirst = s.IsRangeLoaded(50000, 4096) && !s.IsRangeLoaded(0, 1);
     };
-    ASSERT_EQ(RunPeerFileCommand(peer, s, "a.mp3", nullptr), 0);
+    ASSERT_EQ(RunPeerFileCommand(peer, s, "a.mp3"), 0);
     EXPECT_EQ(peer.requests.front(), std::make_pair(50000, 4096));
     EXPECT_TRUE(sawRequestFirst);
     EXPECT_EQ(StreamBytes(s, 0, 70000), file);
@@ -209,7 +209,7 @@ TEST_F(PeerFileCommand, RefusalAndBadSizeFailWithoutWriting) {
         FakePeer peer(file);
         peer.sizeOverride = size;
         TIMapedMemStream s(dir.str(), "", true);
-        EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3", nullptr), -1) << size;
+        EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3"), -1) << size;
         EXPECT_EQ(s.GetLoadedSize(), 0) << size;
         EXPECT_EQ(s.GetFullSize(), 0) << size;
     }
@@ -233,7 +233,7 @@ TEST_F(PeerFileCommand, HostileBlockHeadersFailBeforeAnythingIsWritten) {
             }
         };
         TIMapedMemStream s(dir.str(), "", true);
-        EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3", nullptr), -1) << c.what;
+        EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3"), -1) << c.what;
         // Only the first, honest block is in the stream.
         EXPECT_EQ(s.GetLoadedSize(), 20000) << c.what;
         EXPECT_EQ(s.GetFileLength(), 70000) << c.what;
@@ -244,7 +244,7 @@ TEST_F(PeerFileCommand, EarlyEndLeavesAPartialStream) {
     FakePeer peer(file);
     peer.endAfterBlocks = 2;
     TIMapedMemStream s(dir.str(), "", true);
-    EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3", nullptr), 0);
+    EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3"), 0);
     EXPECT_EQ(s.GetLoadedSize(), 40000);
     EXPECT_LT(s.GetLoadedSize(), s.GetFullSize());
     EXPECT_EQ(peer.requests.back(), std::make_pair(-1, -1));
@@ -256,7 +256,7 @@ TEST_F(PeerFileCommand, StoppedStreamEndsWithResultOne) {
     peer.onBlock = [&](int n) {
         if (n == 0) (void)s.StopStream();
     };
-    EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3", nullptr), 1);
+    EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3"), 1);
     EXPECT_EQ(s.GetLoadedSize(), 20000);
     EXPECT_EQ(peer.requests.back(), std::make_pair(-1, -1));
 }
@@ -266,14 +266,83 @@ TEST_F(PeerFileCommand, StalledPeerFails) {
     FakePeer peer(file);
     peer.stallAfterBlocks = 1;
     TIMapedMemStream s(dir.str(), "", true);
-    EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3", nullptr), -1);
+    EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3"), -1);
     EXPECT_EQ(s.GetLoadedSize(), 20000);
+}
+
+TEST_F(PeerFileCommand, AResumedTargetAsksForItsFirstMissingByteAndDoesNotGrowAhead) {
+    // A download target that already holds the first 30000 bytes: they count as
+    // filled, so the first request starts after them and nothing before them
+    // comes again; the file grows only with the blocks that arrive.
+    const std::string target = dir.file("resumed.mp3");
+    testing::WriteFile(target, std::vector<unsigned char>(file.begin(), file.begin() + 30000));
+    {
+        FakePeer peer(file);
+        peer.stallAfterBlocks = 1;
+        TIMapedMemStream s("", target, false);
+        ASSERT_TRUE(s.IsOpen());
+        PeerFileOptions keep;
+        keep.presize = false;
+        EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3", keep), -1);
+        ASSERT_FALSE(peer.requests.empty());
+        EXPECT_EQ(peer.requests.front().first, 30000);
+        EXPECT_EQ(s.GetFileLength(), 50000)
+            << "a failed transfer leaves no grown file to pass for a whole one";
+    }
+    FakePeer peer(file);
+    TIMapedMemStream s("", target, false);
+    PeerFileOptions keep;
+    keep.presize = false;
+    ASSERT_EQ(RunPeerFileCommand(peer, s, "a.mp3", keep), 0);
+    EXPECT_EQ(peer.requests.front().first, 50000);
+    EXPECT_EQ(peer.requests.back(), std::make_pair(-1, -1));
+    EXPECT_EQ(StreamBytes(s, 0, 70000), file);
+}
+
+TEST_F(PeerFileCommand, AReaderRangeLongerThanABlockIsTakenWhole) {
+    // The server answers a requested range in one block of that length.
+    FakePeer peer(file);
+    TIMapedMemStream s(dir.str(), "", true);
+    s.AddReadRequest(30000, 25000);
+    ASSERT_EQ(RunPeerFileCommand(peer, s, "a.mp3"), 0);
+    EXPECT_EQ(peer.requests.front(), std::make_pair(30000, 25000));
+    EXPECT_EQ(StreamBytes(s, 0, 70000), file);
+}
+
+TEST_F(PeerFileCommand, TheObserverMayEndTheExchange) {
+    struct Stopper final : PeerReadObserver {
+        std::int32_t refuseSize = -1; // SizeKnown answers false for this total
+        int blocksAllowed = 1 << 30;
+        std::vector<std::pair<std::int32_t, std::int32_t>> written;
+        bool SizeKnown(std::int32_t total) override { return total != refuseSize; }
+        bool BlockWritten(std::int32_t o, std::int32_t n) override {
+            written.emplace_back(o, n);
+            return static_cast<int>(written.size()) < blocksAllowed;
+        }
+    };
+    {
+        Stopper stop;
+        stop.refuseSize = 70000;
+        FakePeer peer(file);
+        TIMapedMemStream s(dir.str(), "", true);
+        EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3", {&stop}), 1);
+        EXPECT_EQ(s.GetFullSize(), 0) << "a refused size is not taken";
+        EXPECT_EQ(peer.requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{{-1, -1}}));
+    }
+    Stopper stop;
+    stop.blocksAllowed = 2;
+    FakePeer peer(file);
+    TIMapedMemStream s(dir.str(), "", true);
+    EXPECT_EQ(RunPeerFileCommand(peer, s, "a.mp3", {&stop}), 1);
+    EXPECT_EQ(stop.written, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 20000}, {20000, 20000}}));
+    EXPECT_EQ(s.GetLoadedSize(), 40000);
+    EXPECT_EQ(peer.requests.back(), std::make_pair(-1, -1));
 }
 
 TEST_F(PeerFileCommand, EmptyFileCompletesAtOnce) {
     FakePeer peer({});
     TIMapedMemStream s(dir.str(), "", true);
-    EXPECT_EQ(RunPeerFileCommand(peer, s, "empty.mp3", nullptr), 0);
+    EXPECT_EQ(RunPeerFileCommand(peer, s, "empty.mp3"), 0);
     EXPECT_EQ(s.GetFullSize(), 0);
     EXPECT_EQ(peer.requests, (std::vector<std::pair<std::int32_t, std::int32_t>>{{-1, -1}}));
 }

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "server/peer_wire.h"
+#include "protocol/wire.h"
 
 namespace zul::net::testing {
 

@@ -1,5 +1,7 @@
 #include "playlist/list_format.h"
 
+#include "protocol/element_block.h"
+
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -40,50 +42,20 @@ std::string FormatAdvProp(const TAdvProp& p) {
            std::to_string(p.PlayLength);
 }
 
+bool ElementFromBlock(const peer::ElementBlock& block, TPListElem& elem) {
+    elem.Path = block.path;
+    elem.Image = block.image;
+    elem.HTML = block.html;
+    elem.Icon = block.icon;
+    elem.AdvProp = ParseAdvProp(block.adv_prop);
+    return FormatAdvProp(elem.AdvProp).size() == block.adv_prop.size();
+}
+
 bool ParseElementBlock(TPListElem& elem, const std::uint8_t* block, std::int32_t length) {
     if (!block || length <= 0) return false;
-    const auto len = static_cast<std::size_t>(length);
-    std::size_t pos = 0;
-    // Reads one zero-ended text; false when no zero byte ends it inside the block.
-    auto next = [&](std::string& out) {
-        const void* z = std::memchr(block + pos, 0, len - pos);
-        if (!z) return false;
-        const auto end = static_cast<std::size_t>(static_cast<const std::uint8_t*>(z) - block);
-        out.assign(reinterpret_cast<const char*>(block + pos), end - pos);
-        pos = end + 1;
-        return true;
-    };
-    std::string* texts[4] = {&elem.Path, &elem.Image, &elem.HTML, &elem.Icon};
-    for (std::string* t : texts) {
-        if (!next(*t) || pos >= len) return false;
-    }
-    const std::size_t advAt = pos;
-    std::string adv;
-    if (!next(adv)) return false;
-    elem.AdvProp = ParseAdvProp(adv);
-    return len == advAt + FormatAdvProp(elem.AdvProp).size() + 1;
-}
-
-std::string FormatElementBlock(const TPListElem& elem) {
-    std::string out;
-    for (const std::string* t : {&elem.Path, &elem.Image, &elem.HTML, &elem.Icon}) {
-        out += *t;
-        out.push_back('\0');
-    }
-    out += FormatAdvProp(elem.AdvProp);
-    out.push_back('\0');
-    return out;
-}
-
-bool MatchAbortMarker(int& count, const std::uint8_t* bytes, std::size_t n) {
-    if (count < 0 || count > 8) count = 0;
-    for (std::size_t i = 0; i < n && count < 8; ++i)
-        count = (bytes[i] == kAbortMarker[count]) ? count + 1 : 0;
-    if (count == 8) {
-        count = 0;
-        return true;
-    }
-    return false;
+    const auto e =
+        peer::DecodeElementBlock(std::span<const std::uint8_t>(block, static_cast<std::size_t>(length)));
+    return e && ElementFromBlock(*e, elem);
 }
 
 namespace plist {

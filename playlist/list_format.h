@@ -1,6 +1,6 @@
 // Text forms shared by the library files, ZULServer and the peer wire: the
-// advanced properties, the element record, the element block of the contents
-// reply, the abort-marker matcher and the rules for names stored on disk.
+// advanced properties, the element record, the element read from the contents
+// reply's element block, and the rules for names stored on disk.
 #pragma once
 
 #include <cstddef>
@@ -42,17 +42,18 @@ struct TPListElem {
     bool operator==(const TPListElem&) const = default;
 };
 
-// Element block of the contents reply: Path, Image, HTML, Icon and AdvProp, each
-// ended by one zero byte. True only when the block is complete and its length is
-// exactly what the server's writer would have produced for the parsed values.
-[[nodiscard]] bool ParseElementBlock(TPListElem& elem, const std::uint8_t* block, std::int32_t length);
-// The writer side (ZULServer): the block for an element, paths as given.
-[[nodiscard]] std::string FormatElementBlock(const TPListElem& elem);
+namespace peer {
+struct ElementBlock;
+}
 
-// The abort marker of the peer protocol and its incremental matcher. count is the
-// number of marker bytes matched so far, carried by the caller between calls.
-inline constexpr std::uint8_t kAbortMarker[8] = {0x19, 0x08, 0x50, 0xCC, 0xFD, 0x09, 0x13, 0x32};
-[[nodiscard]] bool MatchAbortMarker(int& count, const std::uint8_t* bytes, std::size_t n);
+// The element an element block of the contents reply carries: Path, Image,
+// HTML, Icon and AdvProp. True only when the AdvProp text has the length the
+// server's writer gives the values it holds (so "01;2;3;4" or a fifth field
+// is refused).
+[[nodiscard]] bool ElementFromBlock(const peer::ElementBlock& block, TPListElem& elem);
+// The same from the bytes of a block (protocol/element_block.h), which must
+// hold the five texts exactly.
+[[nodiscard]] bool ParseElementBlock(TPListElem& elem, const std::uint8_t* block, std::int32_t length);
 
 // Names of folders and list files become file names below the library root.
 // Refused: empty, control characters, \ / : * ? " < > |, "." and "..", a trailing

@@ -7,11 +7,11 @@ if(ZUL_FLAVOR STREQUAL "win")
   zul_library(zul_netclient SOURCES ${_nc_portable}
     WIN_SOURCES ${_nc}/proxy_settings_win.cpp ${_nc}/central_server_win.cpp ${_nc}/reg_ids_win.cpp
       ${_nc}/server_link_win.cpp
-    LIBS zul_playlist zul_peer_wire zul_core zul_util WIN_LIBS zul_http ws2_32 advapi32 ole32 uuid shell32)
+    LIBS zul_playlist zul_protocol zul_core zul_util WIN_LIBS zul_http ws2_32 advapi32 ole32 uuid shell32)
 else()
   zul_library(zul_netclient SOURCES ${_nc_portable}
     ${_nc}/proxy_settings_posix.cpp ${_nc}/central_server_posix.cpp ${_nc}/reg_ids_posix.cpp
-    LIBS zul_playlist zul_peer_wire zul_core zul_util)
+    LIBS zul_playlist zul_protocol zul_core zul_util)
 endif()
 # ZULPlayer's central-server session thread (a registered thread of the player).
 zul_library(zul_session_thread WIN_SOURCES ${_nc}/session_thread_win.cpp
@@ -35,7 +35,7 @@ zul_test(central_process_test SOURCES ${_nc}/tests/central_process_test_win.cpp
   FIXTURES central_server RESOURCE_LOCK TIThreadManagerBusyNow IOptionOptionFileInUse TIMEOUT 240)
 # Real ZULServer processes on 127.0.0.30 (name server), .32 and .33; the central server fixture on .31.
 zul_test(sharing_process_test SOURCES ${_nc}/tests/sharing_process_test_win.cpp
-  LIBS zul_netclient zul_playlist zul_peer_wire zul_util WIN_LIBS ws2_32 ole32 uuid shell32
+  LIBS zul_netclient zul_playlist zul_protocol zul_util WIN_LIBS ws2_32 ole32 uuid shell32
   DEPENDS ZULServer FIXTURES central_server RESOURCE_LOCK ZULServerInstance IOptionOptionFileInUse TIMEOUT 300)
 zul_fuzz(netclient_fuzz
   SOURCES ${_nc}/tests/netclient_fuzz.cpp

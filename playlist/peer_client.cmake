@@ -2,7 +2,7 @@
 # browsing, mirroring and file fetching (portable; the socket comes from outside).
 set(_pc ${CMAKE_CURRENT_LIST_DIR})
 zul_library(zul_peer_client SOURCES ${_pc}/peer_client.cpp
-  LIBS zul_playlist zul_peer_wire zul_net_streams zul_net_urls)
+  LIBS zul_playlist zul_protocol zul_net_peer zul_net_streams zul_net_urls)
 zul_test(peer_client_test PORTABLE SOURCES ${_pc}/tests/test_library.cpp ${_pc}/tests/peer_client_test.cpp
   LIBS zul_peer_client)
 zul_fuzz(peer_client_fuzz

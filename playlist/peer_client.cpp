@@ -6,7 +6,9 @@
 #include "playlist/library_fs.h"
 #include "playlist/net_inf.h"
 #include "playlist/plist_internal.h"
-#include "server/peer_wire.h"
+#include "protocol/commands.h"
+#include "protocol/file_transfer.h"
+#include "protocol/structure.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -113,49 +115,22 @@ std::string Prefixed(const std::string& link, const std::string& received) {
 
 // ----------------------------------------------------------------- wire
 
-bool Send(PeerChannel& ch, const peer::WireWriter& w) {
-    const int n = static_cast<int>(w.Size());
-    return ch.SendBuffer(w.Data().data(), n) == n;
-}
-
-bool SendInts(PeerChannel& ch, std::initializer_list<std::int32_t> values) {
+bool SendCommand(PeerChannel& ch, peer::Command cmd) {
     peer::WireWriter w;
-    for (std::int32_t v : values)
-        w.Int32(v);
-    return Send(ch, w);
+    peer::WriteCommand(w, cmd);
+    return w.SendTo(ch);
 }
 
-bool SendCommandText(PeerChannel& ch, std::int32_t cmd, const std::string& text) {
+// The requests of one text (commands 2, 3, 4, 5, 6).
+bool SendTextRequest(PeerChannel& ch, peer::Command cmd, const std::string& text) {
     peer::WireWriter w;
-    w.Int32(cmd);
-    w.Text(text);
-    return Send(ch, w);
-}
-
-bool RecvInt(PeerChannel& ch, std::int32_t& v) {
-    std::uint8_t b[4];
-    if (ch.ReceiveBuffer(b, 4) != 4) return false;
-    v = peer::LoadInt32(b);
-    return true;
-}
-
-// A text: length 1..kMaxPeerText counting the NUL, and the last byte is that NUL.
-bool RecvText(PeerChannel& ch, std::string& out) {
-    std::int32_t len = 0;
-    if (!RecvInt(ch, len) || len < 1 || len > kMaxPeerText) return false;
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(len));
-    if (ch.ReceiveBuffer(b.data(), len) != len || b.back() != 0) return false;
-    out = peer::TextFromPayload(b);
-    return true;
-}
-
-bool RecvCount(PeerChannel& ch, std::int32_t& n) {
-    return RecvInt(ch, n) && n >= 0 && n <= kMaxPeerCount;
+    peer::text_request::Write(w, cmd, text);
+    return w.SendTo(ch);
 }
 
 // Sends the closing command (a failure is of no consequence) and closes.
 void Close(PeerChannel& ch) {
-    if (ch.Connected()) (void)SendInts(ch, {peer::kCmdEnd});
+    if (ch.Connected()) (void)SendCommand(ch, peer::kCmdEnd);
     ch.Disconnect();
 }
 
@@ -264,16 +239,6 @@ int WriteNode(const std::string& folder, const peer::StructureNode& n, const Mir
 
 // ----------------------------------------------------------------- helpers
 
-bool SplitNetworkLocation(const std::string& location, std::string& link, std::string& path) {
-    if (!IStartsWith(location, kNetPrefix)) return false;
-    const std::string source = location.substr(kNetPrefix.size());
-    const auto cut = source.find('\\');
-    if (cut == std::string::npos || cut == 0) return false;
-    link = source.substr(0, cut);
-    path = source.substr(cut + 1);
-    return !path.empty();
-}
-
 bool ContainsField(const std::string& text, char sep, const std::string& field) {
     for (const std::string& f : SplitFields(text, sep))
         if (f == field) return true;
@@ -356,9 +321,8 @@ int WriteMirrorTree(const std::string& folder, const std::vector<std::uint8_t>& 
                     const std::string& userLink, const std::string& programFolder,
                     const std::string& dataFolder) {
     if (userLink.empty()) return -1;
-    peer::WireReader r(stream);
-    const auto root = peer::ReadStructureNode(r, kMaxStructureDepth);
-    if (!root || r.Remaining() != 0) return -1;
+    const auto root = peer::ParseStructureStream(stream);
+    if (!root) return -1;
     MirrorContext ctx;
     ctx.userLink = userLink;
     ctx.peerFolders = !programFolder.empty() || !dataFolder.empty();
@@ -413,10 +377,12 @@ bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListT
         }
     }
     if (!ch.Connected()) return false;
-    if (!SendInts(ch, {peer::kCmdCallerNick})) return false;
+    // The command and the nick go as two sends: a failed nick still leaves a
+    // connection, only without the address recorded.
+    if (!SendCommand(ch, peer::kCmdCallerNick)) return false;
     peer::WireWriter w;
-    w.Text(env_.ownNick ? env_.ownNick() : std::string());
-    if (Send(ch, w)) node.peerAddress = address;
+    peer::caller_nick::WriteNick(w, env_.ownNick ? env_.ownNick() : std::string());
+    if (w.SendTo(ch)) node.peerAddress = address;
     return true;
 }
 
@@ -457,16 +423,15 @@ void PeerClient::Disconnect(TPList& node) {
 
 std::string PeerClient::GetPeerNick(TPList& node) {
     PeerChannel* ch = Standing(node);
-    std::string nick;
-    if (!ch || !SendInts(*ch, {peer::kCmdOwnerNick}) || !RecvText(*ch, nick)) return {};
-    return nick;
+    if (!ch || !SendCommand(*ch, peer::kCmdOwnerNick)) return {};
+    return peer::owner_nick::ReadReply(*ch).value_or(std::string());
 }
 
 bool PeerClient::AbortTransfer(TPList& node) {
     NodeConnection* c = Conn(node);
     PeerChannel* ch = Standing(node);
     if (!ch) return true;
-    if (ch->SendBuffer(kAbortMarker, 8) != 8) return false;
+    if (!ch->WriteBytes(peer::kAbortMarker)) return false;
     int count = 0;
     int silent = 0;
     for (;;) {
@@ -478,7 +443,7 @@ bool PeerClient::AbortTransfer(TPList& node) {
         if (waiting > 0) {
             std::vector<std::uint8_t> b(static_cast<std::size_t>(waiting));
             if (ch->ReceiveBuffer(b.data(), waiting) != waiting) return false;
-            if (MatchAbortMarker(count, b.data(), b.size())) return true;
+            if (peer::MatchAbortMarker(count, b.data(), b.size())) return true;
             silent = 0;
             continue;
         }
@@ -494,17 +459,30 @@ bool PeerClient::AbortTransfer(TPList& node) {
 bool PeerClient::ResolveUserAddress(TPList& node, std::int32_t id, std::string& host, std::string& nick,
                                     std::int32_t& port) {
     PeerChannel* ch = Standing(node);
-    std::int32_t status = -1;
-    if (!ch || !SendInts(*ch, {peer::kCmdResolve}) || !RecvInt(*ch, status) || status == -1) return false;
-    return SendInts(*ch, {id}) && RecvText(*ch, host) && RecvInt(*ch, port) && RecvText(*ch, nick);
+    if (!ch || !SendCommand(*ch, peer::kCmdResolve) || !peer::name_server::ReadGate(*ch).value_or(false))
+        return false;
+    peer::WireWriter w;
+    peer::name_server::WriteNumber(w, id);
+    if (!w.SendTo(*ch)) return false;
+    const auto found = peer::name_server::ReadResolved(*ch);
+    if (!found) return false;
+    host = found->host;
+    port = found->port;
+    nick = found->nick;
+    return true;
 }
 
 bool PeerClient::GetUserInfo(TPList& node, std::string& name, std::string& email, std::string& comment) {
     PeerChannel* ch = Standing(node);
     if (!ch) return false;
     try {
-        return SendInts(*ch, {peer::kCmdIdentity}) && RecvText(*ch, name) && RecvText(*ch, email) &&
-               RecvText(*ch, comment);
+        if (!SendCommand(*ch, peer::kCmdIdentity)) return false;
+        const auto id = peer::identity::ReadReply(*ch);
+        if (!id) return false;
+        name = id->name;
+        email = id->email;
+        comment = id->comment;
+        return true;
     } catch (...) {
         return false; // a stop of the tree ends the question quietly
     }
@@ -512,8 +490,8 @@ bool PeerClient::GetUserInfo(TPList& node, std::string& name, std::string& email
 
 namespace {
 int AskKind(PeerChannel* ch, const std::string& remainder) {
-    std::int32_t kind = -1;
-    if (!ch || !SendCommandText(*ch, peer::kCmdNodeKind, remainder) || !RecvInt(*ch, kind)) return -1;
+    if (!ch || !SendTextRequest(*ch, peer::kCmdNodeKind, remainder)) return -1;
+    const std::int32_t kind = peer::node_kind::ReadReply(*ch).value_or(-1);
     return kind >= kKindFailure && kind <= kKindElement ? kind : -1;
 }
 } // namespace
@@ -545,17 +523,15 @@ int PeerClient::GetRemoteProperties(TPList& node, const std::string& remainder) 
     }
     PeerChannel* ch = Standing(node);
     const std::string link = UserLink(node);
-    if (!ch || !SendCommandText(*ch, peer::kCmdNodeProps, IsRoot(remainder, link) ? kSharings : remainder))
+    if (!ch || !SendTextRequest(*ch, peer::kCmdNodeProps, IsRoot(remainder, link) ? kSharings : remainder))
         return -1;
-    std::string* slots[] = {&node.Path, &node.Image, &node.Icon, &node.HTML};
-    for (std::string* s : slots) {
-        std::string v;
-        if (!RecvText(*ch, v)) return -1;
-        *s = Prefixed(link, v);
-    }
-    std::string adv;
-    if (!RecvText(*ch, adv)) return -1;
-    node.AdvProp = AdvPropFromString(adv);
+    const auto props = peer::node_props::ReadReply(*ch);
+    if (!props) return -1;
+    node.Path = Prefixed(link, props->path);
+    node.Image = Prefixed(link, props->image);
+    node.Icon = Prefixed(link, props->icon);
+    node.HTML = Prefixed(link, props->html);
+    node.AdvProp = AdvPropFromString(props->adv_prop);
     return 0;
 }
 
@@ -582,48 +558,39 @@ int PeerClient::LoadRemoteContents(TPList& node, const std::string& remainder) {
         add(l.fileNames, l.fileUrls, true);
         return 0;
     }
-    if (!ch || !SendCommandText(*ch, peer::kCmdContents, root ? kSharings : remainder)) return -1;
-    std::int32_t nd = 0, nf = 0, m = 0;
-    if (!RecvCount(*ch, nd)) return -1;
-    std::vector<std::string> names;
-    for (std::int32_t i = 0; i < nd; ++i) {
-        std::string s;
-        if (!RecvText(*ch, s)) return -1;
-        node.folderNames.push_back(s);
-        names.push_back(std::move(s));
-    }
-    if (!RecvCount(*ch, nf)) return -1;
-    for (std::int32_t i = 0; i < nf; ++i) {
-        std::string s;
-        if (!RecvText(*ch, s)) return -1;
-        node.listNames.push_back(s);
-        names.push_back(std::move(s));
-    }
-    // Every element is named by one of the names before it.
-    if (!RecvCount(*ch, m) || m > nd + nf) return -1;
+    if (!ch || !SendTextRequest(*ch, peer::kCmdContents, root ? kSharings : remainder)) return -1;
+    // The whole reply is read and checked before the node takes any of it.
+    const auto reply = peer::contents::ReadReply(*ch);
+    if (!reply) return -1;
     const std::string listPath = std::string(kNetPrefix) + link + (root ? "" : "\\" + remainder);
-    for (std::int32_t i = 0; i < m; ++i) {
-        std::int32_t len = 0;
-        if (!RecvInt(*ch, len) || len < 5 || len > 5 * kMaxPeerText) return -1;
-        std::vector<std::uint8_t> block(static_cast<std::size_t>(len));
-        if (ch->ReceiveBuffer(block.data(), len) != len) return -1;
+    std::vector<TPListElem> elements;
+    for (std::size_t i = 0; i < reply->elements.size(); ++i) {
         TPListElem e;
-        if (!ParseElementBlock(e, block.data(), len)) return -1;
-        e.Name = names[static_cast<std::size_t>(i)];
+        if (!ElementFromBlock(reply->elements[i], e)) return -1;
+        // Every element is named by one of the names before it (the reader made sure).
+        e.Name = i < reply->folders.size() ? reply->folders[i] : reply->lists[i - reply->folders.size()];
         e.ListPath = listPath;
         e.Path = Prefixed(link, e.Path);
         e.Image = Prefixed(link, e.Image);
         e.HTML = Prefixed(link, e.HTML);
         e.Icon = Prefixed(link, e.Icon);
-        node.elements.push_back(std::move(e));
+        elements.push_back(std::move(e));
     }
+    node.folderNames.insert(node.folderNames.end(), reply->folders.begin(), reply->folders.end());
+    node.listNames.insert(node.listNames.end(), reply->lists.begin(), reply->lists.end());
+    for (TPListElem& e : elements)
+        node.elements.push_back(std::move(e));
     return 0;
 }
 
 bool PeerClient::FetchServerFolders(TPList& node, std::string& programFolder, std::string& dataFolder) {
     PeerChannel* ch = Standing(node);
-    return ch && SendInts(*ch, {peer::kCmdFolders}) && RecvText(*ch, programFolder) &&
-           RecvText(*ch, dataFolder);
+    if (!ch || !SendCommand(*ch, peer::kCmdFolders)) return false;
+    const auto f = peer::folders::ReadReply(*ch);
+    if (!f) return false;
+    programFolder = f->program;
+    dataFolder = f->data;
+    return true;
 }
 
 int PeerClient::MirrorRemoteList(TPList& node, const std::string& folder, const std::string& remainder) {
@@ -637,22 +604,20 @@ int PeerClient::MirrorRemoteList(TPList& node, const std::string& folder, const 
         return MirrorURLFolder(node, UrlOf(*client, remainder, link), folder, name) ? 0 : -1;
     }
     if (!ch || link.empty()) return -1;
-    if (!SendCommandText(*ch, peer::kCmdStructure, IsRoot(remainder, link) ? kSharings : remainder))
+    if (!SendTextRequest(*ch, peer::kCmdStructure, IsRoot(remainder, link) ? kSharings : remainder))
         return -1;
-    std::int32_t size = 0;
-    if (!RecvInt(*ch, size) || size < 0 || size > kMaxStructureBytes) return -1;
-    std::vector<std::uint8_t> stream(static_cast<std::size_t>(size));
-    if (size > 0 && ch->ReceiveBuffer(stream.data(), size) != size) return -1;
+    const auto stream = peer::structure::ReadReply(*ch);
+    if (!stream) return -1;
     std::string programFolder, dataFolder;
     if (!FetchServerFolders(node, programFolder, dataFolder))
         programFolder.clear(), dataFolder.clear(); // expanded with the local folders
-    return WriteMirrorTree(folder, stream, link, programFolder, dataFolder);
+    return WriteMirrorTree(folder, *stream, link, programFolder, dataFolder);
 }
 
 int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net::TIMapedMemStream& stream,
                                  TPListTree* tree, const std::string* address) {
     std::string link, remote;
-    if (!SplitNetworkLocation(location, link, remote)) return -1;
+    if (!zul::net::SplitNetworkLocation(location, link, remote)) return -1;
     const std::string addr = address ? *address : GetNetworkLinkAddress(link);
     if (addr.empty()) return -1;
 
@@ -669,92 +634,84 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
     return FetchFile(holder, remote, stream, {});
 }
 
+namespace {
+
+// The status values of one transfer and the caller's hooks, on the file
+// command's observer: code 1 from the connection until the size is known,
+// code 2 from then to the end.
+class TransferStatus final : public zul::net::PeerReadObserver {
+  public:
+    TransferStatus(const PeerClientEnv& env, const FileTransferHooks& hooks) : env_(env), hooks_(hooks) {}
+
+    void Begin(const std::string& host) {
+        Code(1, true);
+        Value("host", host);
+    }
+    bool SizeKnown(std::int32_t total) override {
+        if (hooks_.total && !hooks_.total(total)) {
+            Code(1, false);
+            phase_ = Phase::kEnded;
+            return false;
+        }
+        start_ = Now();
+        Code(1, false);
+        Code(2, true);
+        Value("length", zul::net::FormatByteSize(total));
+        phase_ = Phase::kBlocks;
+        return true;
+    }
+    void Progress(std::int32_t received, std::int32_t total) override {
+        // The 1 ms keeps the first block from dividing by zero.
+        const float rate = static_cast<float>(received / ((Now() + 1 - start_) * 0.001));
+        Value("perc", std::to_string(total > 0 ? static_cast<int>(received * 100.0 / total) : 100));
+        Value("speed", zul::net::FormatByteSize(static_cast<std::int64_t>(rate)) + "sec");
+    }
+    bool BlockWritten(std::int32_t offset, std::int32_t length) override {
+        return !hooks_.block || hooks_.block(offset, length);
+    }
+    // Clears the code that is still set, whatever the outcome.
+    void End() {
+        if (phase_ == Phase::kSetUp) Code(1, false);
+        if (phase_ == Phase::kBlocks) Code(2, false);
+        phase_ = Phase::kEnded;
+    }
+
+  private:
+    enum class Phase { kSetUp, kBlocks, kEnded };
+    void Code(int code, bool set) const {
+        if (env_.statusCode) env_.statusCode(code, set);
+    }
+    void Value(const std::string& name, const std::string& v) const {
+        if (env_.statusValue) env_.statusValue(name, v);
+    }
+    [[nodiscard]] std::int64_t Now() const { return env_.nowMs ? env_.nowMs() : 0; }
+
+    const PeerClientEnv& env_;
+    const FileTransferHooks& hooks_;
+    Phase phase_ = Phase::kSetUp;
+    std::int64_t start_ = 0;
+};
+
+} // namespace
+
 int PeerClient::FetchFile(TPList& node, const std::string& remote, zul::net::TIMapedMemStream& stream,
                           const FileTransferHooks& hooks) {
     PeerChannel* standing = Standing(node);
     if (!standing) return -1;
-    auto status = [this](int code, bool set) {
-        if (env_.statusCode) env_.statusCode(code, set);
-    };
-    auto value = [this](const std::string& name, const std::string& v) {
-        if (env_.statusValue) env_.statusValue(name, v);
-    };
     const NodeConnection* c = Conn(node);
-    const std::string addr = c && !c->host.empty() ? c->host : standing->LastHost();
-    status(1, true);
-    value("host", addr);
-    PeerChannel& ch = *standing;
-    std::int32_t total = -1;
-    peer::WireWriter w;
-    w.Int32(peer::kCmdFile);
-    w.Text(remote);
-    w.Int32(kFileBlockSize);
-    if (!ch.SetTransferOptions(kFileReceiveBuffer, false) || !Send(ch, w) || !RecvInt(ch, total) ||
-        total < 0) {
-        status(1, false);
-        return -1;
+    TransferStatus status(env_, hooks);
+    status.Begin(c && !c->host.empty() ? c->host : standing->LastHost());
+    int result = -1;
+    if (standing->SetTransferOptions(kFileReceiveBuffer, false)) {
+        // The stream's file keeps its length: a download target counts the
+        // bytes it holds as filled, so it must not grow before they arrive.
+        zul::net::PeerFileOptions options;
+        options.observer = &status;
+        options.presize = false;
+        result = zul::net::RunPeerFileCommand(*standing, stream, remote, options);
     }
-    if (hooks.total && !hooks.total(total)) {
-        status(1, false);
-        (void)SendInts(ch, {-1, -1});
-        return 1;
-    }
-    stream.SetFullSize(total);
-    const std::int64_t start = env_.nowMs ? env_.nowMs() : 0;
-    status(1, false);
-    status(2, true);
-    value("length", zul::net::FormatByteSize(total));
-
-    int result = 0;
-    bool stopped = false;
-    std::int32_t serverNext = 0; // where the server's run goes on without a request
-    for (;;) {
-        std::int32_t offset = 0, length = 0;
-        bool continuation = false;
-        if (stream.GetNextBlockToLoad(offset, length, continuation) != 0) break;
-        if (offset != serverNext) {
-            if (!SendInts(ch, {offset, length})) {
-                result = -1;
-                break;
-            }
-            serverNext = offset;
-        }
-        const std::int32_t received = stream.GetLoadedSize();
-        const std::int64_t now = env_.nowMs ? env_.nowMs() : 0;
-        const float rate = static_cast<float>(received / ((now + 1 - start) * 0.001));
-        value("perc", std::to_string(total > 0 ? static_cast<int>(received * 100.0 / total) : 100));
-        value("speed", zul::net::FormatByteSize(static_cast<std::int64_t>(rate)) + "sec");
-
-        std::int32_t at = 0, size = 0;
-        if (!RecvInt(ch, at) || !RecvInt(ch, size)) {
-            result = -1;
-            break;
-        }
-        if (at == -1 && size == -1) break;
-        // A block must lie inside the file and be no longer than asked for.
-        if (at < 0 || size <= 0 || size > kFileBlockSize || static_cast<std::int64_t>(at) + size > total) {
-            result = -1;
-            break;
-        }
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(size));
-        if (ch.ReceiveBuffer(buf.data(), size) != size) {
-            result = -1;
-            break;
-        }
-        if (stream.SeekAndWrite(at, 0, buf.data(), size) != size) {
-            result = -1;
-            break;
-        }
-        serverNext = at + size;
-        if (hooks.block && !hooks.block(at, size)) {
-            stopped = true;
-            break;
-        }
-    }
-    if (result == 0 && !SendInts(ch, {-1, -1})) result = -1;
-    status(2, false);
-    if (result == -1) return -1;
-    return stopped || stream.IsStopped() ? 1 : 0;
+    status.End();
+    return result;
 }
 
 int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder) {
@@ -833,13 +790,14 @@ int PeerClient::LoadSharedLists(TPList& node, RemoteTreeNode& userNode) {
     }
     PeerChannel* ch = Standing(node);
     const std::string link = UserLink(node);
-    std::int32_t n = 0;
-    if (!ch || !SendInts(*ch, {peer::kCmdSharedLists}) || !RecvCount(*ch, n)) return 0;
-    for (std::int32_t i = 0; i < n; ++i) {
+    if (!ch || !SendCommand(*ch, peer::kCmdSharedLists)) return 0;
+    const auto shares = peer::shared_lists::ReadReply(*ch);
+    if (!shares) return 0;
+    for (const auto& share : *shares) {
         RemoteTreeNode child;
-        std::string icon;
-        if (!RecvText(*ch, child.name) || !RecvText(*ch, icon) || !RecvInt(*ch, child.iconNumber)) return 0;
-        child.iconLocation = Prefixed(link, icon);
+        child.name = share.path;
+        child.iconNumber = share.icon_number;
+        child.iconLocation = Prefixed(link, share.icon);
         userNode.children.push_back(std::move(child));
     }
     NestSharedListNodes(userNode, true);
@@ -859,47 +817,46 @@ int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, Rem
     PeerChannel& ch = *c->channel;
     if (!ch.Connected() && !ch.Connect(ch.LastHost(), c->port)) return -1;
     const std::string link = UserLink(node);
-    std::int32_t state = -1;
-    if (!SendCommandText(ch, peer::kCmdListing, nodePath) || !RecvInt(ch, state) || state == -1) return -1;
-    if (state != 0) {
+    if (!SendTextRequest(ch, peer::kCmdListing, nodePath)) return -1;
+    const auto offer = peer::access::ReadState(ch);
+    if (!offer || offer->state == peer::access::kNotShared) return -1;
+    if (offer->state != peer::access::kOpen) {
         PasswordRequest ask;
-        if (!RecvText(ch, ask.comment)) return -1;
+        ask.comment = offer->comment;
         ask.location = std::string(kNetPrefix) + link + "\\" + nodePath;
         ask.host = c->host.empty() ? ch.LastHost() : c->host;
         ask.port = c->port;
         const std::optional<std::string> password = env_.askPassword ? env_.askPassword(ask) : std::nullopt;
+        peer::WireWriter answer;
+        peer::access::WriteAnswer(answer, password);
         if (!password) {
-            (void)SendInts(ch, {0});
+            (void)answer.SendTo(ch);
             return 2;
         }
-        peer::WireWriter w;
-        w.Int32(1);
-        w.Text(*password);
-        std::int32_t accepted = 0;
-        if (!Send(ch, w) || !RecvInt(ch, accepted)) return -1;
-        if (accepted == 0) {
+        if (!answer.SendTo(ch)) return -1;
+        const auto right = peer::access::ReadVerdict(ch);
+        if (!right) return -1;
+        if (!*right) {
             NumberedMessage(9);
             return 1;
         }
     }
-    std::int32_t folders = 0, files = 0;
-    if (!RecvCount(ch, folders)) return -1;
-    for (std::int32_t i = 0; i < folders; ++i) {
+    const auto entries = peer::listing::ReadEntries(ch);
+    if (!entries) return -1;
+    for (const auto& folder : entries->folders) {
         RemoteTreeNode child;
-        std::string icon;
-        if (!RecvText(ch, child.name) || !RecvText(ch, icon)) return -1;
-        child.iconLocation = Prefixed(link, icon);
+        child.name = folder.name;
+        child.iconLocation = Prefixed(link, folder.icon);
         child.expandable = true;
         child.hasData = true;
         child.image = 0;
         treeNode.children.push_back(std::move(child));
     }
-    if (!RecvCount(ch, files)) return -1;
-    for (std::int32_t i = 0; i < files; ++i) {
+    for (const auto& file : entries->files) {
         RemoteTreeNode child;
-        std::string icon;
-        if (!RecvText(ch, child.name) || !RecvText(ch, icon) || !RecvInt(ch, child.iconNumber)) return -1;
-        child.iconLocation = Prefixed(link, icon);
+        child.name = file.name;
+        child.iconNumber = file.icon_number;
+        child.iconLocation = Prefixed(link, file.icon);
         child.hasData = true;
         child.image = 3;
         treeNode.children.push_back(std::move(child));

@@ -4,14 +4,17 @@
 // and contents, the shared-list browser with protected shares, the structure
 // mirror into the library, and block-wise file fetching into a sparse stream.
 //
-// Everything a peer sends is checked before it is used: texts are 1..65536
-// bytes and NUL-terminated, counts are bounded, element blocks must parse whole,
-// file blocks must lie inside the file, and the structure stream is bounded by
-// its announced size and a nesting limit. Names from a peer become file names
-// only after the library's own name checks, always below the target folder.
+// Everything a peer sends is read by the protocol's codecs (protocol/) and
+// checked before it is used: texts are 1..65536 bytes and NUL-terminated,
+// counts are bounded, element blocks must parse whole, file blocks must lie
+// inside the file (net/peer_read), and the structure stream is bounded by its
+// announced size and a nesting limit. Names from a peer become file names only
+// after the library's own name checks, always below the target folder.
 #pragma once
 
+#include "net/peer_read.h"
 #include "playlist/plist.h"
+#include "protocol/wire.h"
 
 #include <cstdint>
 #include <functional>
@@ -22,12 +25,8 @@
 
 namespace plist {
 
-inline constexpr int kPeerPort = 2332;
-inline constexpr std::int32_t kMaxPeerText = 65536;   // bytes with the NUL
-inline constexpr std::int32_t kMaxPeerCount = 100000; // entries in one reply
-inline constexpr std::int32_t kMaxStructureBytes = 64 << 20;
-inline constexpr int kMaxStructureDepth = 64;
-inline constexpr std::int32_t kFileBlockSize = 20000;
+inline constexpr int kPeerPort = peer::kDefaultPort;
+// SO_RCVBUF of a file transfer: three blocks, so the server's unasked run fills it.
 inline constexpr int kFileReceiveBuffer = 60000;
 // A web folder's "sub-folders" are the pages it links to, which may link back
 // or lead anywhere: its mirror follows them this deep, and mirrors this many
@@ -35,19 +34,16 @@ inline constexpr int kFileReceiveBuffer = 60000;
 inline constexpr int kMaxUrlMirrorDepth = 8;
 inline constexpr std::size_t kMaxUrlMirrorFolders = 256;
 
-// One client connection. Send and receive move exactly n bytes and answer n, or
-// -1 on a socket error or after 60 s without progress; a stop request makes a
-// pending call throw (the socket layer's cancel exception), which the client
-// lets pass after freeing what it holds.
-class PeerChannel {
+// One client connection. Send and receive (zul::net::PeerChannel) move exactly
+// n bytes and answer n, or -1 on a socket error or after 60 s without
+// progress; a stop request makes a pending call throw (the socket layer's
+// cancel exception), which the client lets pass after freeing what it holds.
+class PeerChannel : public zul::net::PeerChannel {
   public:
-    virtual ~PeerChannel() = default;
     // false when already connected, refused or unreachable.
     [[nodiscard]] virtual bool Connect(const std::string& host, int port) = 0;
     virtual void Disconnect() = 0;
     [[nodiscard]] virtual bool Connected() const = 0;
-    [[nodiscard]] virtual int SendBuffer(const void* data, int n) = 0;
-    [[nodiscard]] virtual int ReceiveBuffer(void* data, int n) = 0;
     // Bytes waiting; negative when the connection failed.
     [[nodiscard]] virtual int GetReceiveLength() = 0;
     virtual void SetStop(bool stop) = 0;
@@ -148,8 +144,6 @@ struct RemoteTreeNode {
     std::vector<RemoteTreeNode> children;
 };
 
-// ".\Network\" + link + "\" + path: the link and the path; false when the text is no such location.
-[[nodiscard]] bool SplitNetworkLocation(const std::string& location, std::string& link, std::string& path);
 // True when one of the sep-separated fields of text equals field exactly.
 [[nodiscard]] bool ContainsField(const std::string& text, char sep, const std::string& field);
 // "#..." and "$..." of another user's lists expanded with that user's folders.

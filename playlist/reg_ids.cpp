@@ -1,5 +1,7 @@
 #include "playlist/reg_ids.h"
 
+#include "protocol/commands.h"
+
 #include "playlist/library_env.h"
 #include "playlist/net_inf.h"
 #include "playlist/netclient_options.h"
@@ -37,27 +39,17 @@ void Store(std::uint8_t* p, std::int32_t v) {
     peer::StoreInt32(p, v);
 }
 
-bool SendInt(Link& l, std::int32_t v) {
-    std::uint8_t b[4];
-    Store(b, v);
-    return l.Send(b, 4);
-}
-
-bool ReceiveInt(Link& l, std::int32_t& v) {
-    std::uint8_t b[4];
-    if (!l.Receive(b, 4)) return false;
-    v = peer::LoadInt32(b);
-    return true;
-}
-
 // Sends the command and takes the name server's go-ahead (-1: not a name server).
-bool Begin(Link& l, std::int32_t command) {
-    std::int32_t r = 0;
-    return SendInt(l, command) && ReceiveInt(l, r) && r != -1;
+bool Begin(Link& l, peer::Command command) {
+    peer::WireWriter w;
+    peer::WriteCommand(w, command);
+    return w.SendTo(l) && peer::name_server::ReadGate(l).value_or(false);
 }
 
 bool SendRecord(Link& l, const peer::UserRecord& rec) {
-    return SendInt(l, peer::kUserRecordSize) && l.Send(rec.Bytes().data(), rec.Bytes().size());
+    peer::WireWriter w;
+    peer::name_server::WriteRecord(w, rec);
+    return w.SendTo(l);
 }
 
 int ParsePort(const std::string& s) {
@@ -192,30 +184,28 @@ bool TRegIDs::ConnectToNameServer(const std::string& host) {
 
 bool TRegIDs::RequestRegistration(peer::UserRecord& record) {
     if (!link_) return false;
-    std::int32_t id = 0, control = 0;
-    if (!regids::Begin(*link_, peer::kCmdRegister) || !regids::SendRecord(*link_, record) ||
-        !regids::ReceiveInt(*link_, id) || id == -1 || !regids::ReceiveInt(*link_, control))
-        return false;
-    record.SetId(id);
-    record.SetControl(control);
+    if (!regids::Begin(*link_, peer::kCmdRegister) || !regids::SendRecord(*link_, record)) return false;
+    // Both numbers are read, so the connection stays in step after a refusal.
+    const auto r = peer::name_server::ReadRegistered(*link_);
+    if (!r || r->id == -1) return false;
+    record.SetId(r->id);
+    record.SetControl(r->control);
     return true;
 }
 
 bool TRegIDs::UpdateRecord(peer::UserRecord& record) {
     if (!link_) return false;
-    std::int32_t r = 0;
     return regids::Begin(*link_, peer::kCmdUpdateRecord) && regids::SendRecord(*link_, record) &&
-           regids::ReceiveInt(*link_, r) && r != 0;
+           peer::name_server::ReadNumber(*link_).value_or(0) != 0;
 }
 
 bool TRegIDs::RenewControlNumber(peer::UserRecord& record) {
     if (!link_) return false;
-    std::int32_t control = 0;
-    if (!regids::Begin(*link_, peer::kCmdNewControl) || !regids::SendRecord(*link_, record) ||
-        !regids::ReceiveInt(*link_, control))
-        return false;
-    record.SetControl(control);
-    return control != -1;
+    if (!regids::Begin(*link_, peer::kCmdNewControl) || !regids::SendRecord(*link_, record)) return false;
+    const auto control = peer::name_server::ReadNumber(*link_);
+    if (!control) return false;
+    record.SetControl(*control);
+    return *control != -1;
 }
 
 bool TRegIDs::Register(const std::string& host) {

@@ -10,7 +10,8 @@
 // receive), and a registration can run on a worker thread of its own.
 #pragma once
 
-#include "server/peer_wire.h"
+#include "protocol/user_record.h"
+#include "protocol/wire.h"
 
 #include <cstdint>
 #include <functional>
@@ -31,12 +32,15 @@ struct Pair {
     std::int32_t control = 0;
 };
 
-// One blocking connection to a name server.
-class Link {
+// One blocking connection to a name server; the protocol's codecs read and
+// write through it.
+class Link : public peer::Source, public peer::Sink {
   public:
-    virtual ~Link() = default;
     [[nodiscard]] virtual bool Send(const void* data, std::size_t n) = 0;
     [[nodiscard]] virtual bool Receive(void* data, std::size_t n) = 0;
+
+    [[nodiscard]] bool ReadBytes(std::uint8_t* buf, std::size_t n) final { return Receive(buf, n); }
+    [[nodiscard]] bool WriteBytes(std::span<const std::uint8_t> b) final { return Send(b.data(), b.size()); }
 };
 // A connection to host on the name-server port, or null.
 using Connector = std::function<std::unique_ptr<Link>(const std::string& host, int port)>;

@@ -1,5 +1,8 @@
 #include "server/library_browse.h"
 
+#include "protocol/commands.h"
+#include "protocol/structure.h"
+
 #include "playlist/net_inf.h"
 #include "playlist/plist.h"
 #include "playlist/profile_file.h"
@@ -16,9 +19,6 @@ constexpr const char* kSharings = ".Sharings";
 constexpr int kMaxWrongPasswords = 5;
 constexpr std::size_t kMaxLinkLength = 1024;
 constexpr int kMaxLinks = 100;
-// The structure stream of one request is built in memory: bound it.
-constexpr std::size_t kMaxStructureBytes = 64u << 20;
-constexpr int kMaxStructureDepth = 64;
 
 struct StructureTooLarge {};
 
@@ -101,30 +101,20 @@ void LibraryBrowse::Handle(std::int32_t cmd, peer::TISocketStream& s, peer::Peer
     case peer::kCmdSharedLists:
         SharedLists(s);
         break;
-    case peer::kCmdNodeKind: {
-        const auto t = ResolveOpen(s.ReadText(), peer.address);
-        s.WriteInt32(!t            ? peer::kKindNone
-                     : t->sharings ? peer::kKindSharings
-                                   : TPList(t->full, 0, 3, 2).GetKind());
+    case peer::kCmdNodeKind:
+        SendKind(s, ResolveOpen(peer::Need(peer::text_request::Read(s)), peer.address));
         break;
-    }
     case peer::kCmdNodeProps: {
-        const auto t = ResolveOpen(s.ReadText(), peer.address);
-        peer::WireWriter w;
+        const auto t = ResolveOpen(peer::Need(peer::text_request::Read(s)), peer.address);
+        peer::node_props::Props props; // all empty for a node that cannot be opened
         if (t && !t->sharings) {
             TPList node(t->full, 0, 3, 4);
-            if (node.GetKind() != -1) {
-                w.Text(node.Path);
-                w.Text(node.Image);
-                w.Text(node.Icon);
-                w.Text(node.HTML);
-                w.Text(FormatAdvProp(node.AdvProp));
-            }
+            if (node.GetKind() != -1)
+                props = {node.Path, node.Image, node.Icon, node.HTML, FormatAdvProp(node.AdvProp)};
         }
-        if (w.Size() == 0)
-            for (int i = 0; i < 5; ++i)
-                w.Text("");
-        s.Write(w.Data());
+        peer::WireWriter w;
+        peer::node_props::WriteReply(w, props);
+        s.Send(w);
         break;
     }
     case peer::kCmdListing:
@@ -137,12 +127,9 @@ void LibraryBrowse::Handle(std::int32_t cmd, peer::TISocketStream& s, peer::Peer
         Structure(s, peer.address);
         break;
     case peer::kCmdAuthKind: {
-        const auto t = Resolve(s.ReadText());
+        const auto t = Resolve(peer::Need(peer::text_request::Read(s)));
         if (!AccessDialogue(s, peer, t)) break;
-        const auto second = ResolveOpen(s.ReadText(), peer.address);
-        s.WriteInt32(!second            ? peer::kKindNone
-                     : second->sharings ? peer::kKindSharings
-                                        : TPList(second->full, 0, 3, 2).GetKind());
+        SendKind(s, ResolveOpen(peer::Need(peer::text_request::Read(s)), peer.address));
         break;
     }
     case peer::kCmdServersLinks:
@@ -159,9 +146,16 @@ void LibraryBrowse::Handle(std::int32_t cmd, peer::TISocketStream& s, peer::Peer
     }
 }
 
+void LibraryBrowse::SendKind(peer::TISocketStream& s, const std::optional<Target>& t) {
+    peer::WireWriter w;
+    peer::node_kind::WriteReply(w, !t            ? peer::kKindNone
+                                   : t->sharings ? peer::kKindSharings
+                                                 : TPList(t->full, 0, 3, 2).GetKind());
+    s.Send(w);
+}
+
 void LibraryBrowse::SharedLists(peer::TISocketStream& s) {
-    peer::WireWriter entries;
-    std::int32_t added = 0;
+    std::vector<peer::shared_lists::Entry> entries;
     std::lock_guard<std::mutex> lock(shares_mu_);
     // Dead shares are dropped under the lock ZULPlayer takes for Net.inf; when
     // it cannot be had the list is answered without dropping anything.
@@ -185,124 +179,116 @@ void LibraryBrowse::SharedLists(peer::TISocketStream& s) {
             changed = true;
             continue;
         }
-        if (node) { // a value that is no safe library path is neither listed nor removed
-            entries.Text(value);
-            entries.Text(node->Icon);
-            entries.Int32(node->AdvProp.PlayLength);
-            ++added;
-        }
+        if (node) // a value that is no safe library path is neither listed nor removed
+            entries.push_back({value, node->Icon, node->AdvProp.PlayLength});
         ++i;
     }
     if (changed && edit.ok()) (void)edit.Commit();
     peer::WireWriter w;
-    w.Int32(added);
-    w.Bytes(entries.Data());
+    peer::shared_lists::WriteReply(w, entries);
     s.SendBuilt(w);
 }
 
 bool LibraryBrowse::AccessDialogue(peer::TISocketStream& s, peer::PeerInfo& peer,
                                    const std::optional<Target>& t) {
+    using peer::access::State;
+    auto state = [&s](State st, std::string_view comment = {}) {
+        peer::WireWriter w;
+        peer::access::WriteState(w, st, comment);
+        s.Send(w);
+    };
     if (!t || t->sharings) {
         // ".Sharings" is not a share of its own: it has no access dialogue.
-        s.WriteInt32(t ? 0 : -1);
+        state(t ? State::kOpen : State::kNotShared);
         return t.has_value();
     }
     std::string password, comment;
     bool locked = false;
     TPList ctx;
     if (ctx.GetSharedListInfo(t->full, password, comment, locked) != 1) {
-        s.WriteInt32(-1);
+        state(State::kNotShared);
         return false;
     }
     if (!locked && password.empty()) {
-        s.WriteInt32(0);
+        state(State::kOpen);
         return true;
     }
-    s.WriteInt32(1);
-    s.WriteText(comment);
-    if (s.ReadInt32() == 0) return false;
-    const std::string given = s.ReadText();
+    state(State::kProtected, comment);
+    const auto answer = peer::Need(peer::access::ReadAnswer(s));
+    if (!answer.go) return false;
+    const std::string& given = answer.password;
     const auto now = sharepath::ShareAccess::Clock::now();
     // A paused address gets "wrong" without a comparison; the text is never logged.
     const bool right =
         !locked && access_.MayTry(peer.address, now) && sharepath::ConstantTimeEqual(given, password);
+    peer::WireWriter verdict;
+    peer::access::WriteVerdict(verdict, right);
     if (!right) {
         access_.WrongPassword(peer.address, now);
-        s.WriteInt32(0);
+        s.Send(verdict);
         if (++peer.wrong_passwords >= kMaxWrongPasswords) throw peer::ProtocolViolation{};
         return false;
     }
     access_.RightPassword(peer.address);
     access_.Unlock(peer.address, t->share, now);
-    s.WriteInt32(1);
+    s.Send(verdict);
     return true;
 }
 
 void LibraryBrowse::Listing(peer::TISocketStream& s, peer::PeerInfo& peer) {
-    const auto t = Resolve(s.ReadText());
+    const auto t = Resolve(peer::Need(peer::text_request::Read(s)));
     if (t && t->sharings) { // not a share: "-1, not shared"
-        s.WriteInt32(-1);
+        peer::WireWriter w;
+        peer::access::WriteState(w, peer::access::kNotShared);
+        s.Send(w);
         return;
     }
     if (!AccessDialogue(s, peer, t)) return;
     TPList node(t->full, 0, 3, 9);
     if (node.GetKind() == -1) {
-        s.WriteInt32(-1);
+        peer::WireWriter w;
+        peer::listing::WriteCannotOpen(w);
+        s.Send(w);
         return;
     }
     const auto& folders = node.GetFolderNames();
     const auto& files = node.GetListNames();
-    peer::WireWriter w;
-    w.Int32(static_cast<std::int32_t>(folders.size()));
-    for (std::size_t i = 0; i < folders.size(); ++i) {
-        w.Text(folders[i]);
-        w.Text(i < node.elements.size() ? node.elements[i].Icon : std::string());
-    }
-    std::vector<const TPListElem*> kept;
-    std::vector<std::string> names;
+    peer::listing::Entries entries;
+    for (std::size_t i = 0; i < folders.size(); ++i)
+        entries.folders.push_back(
+            {folders[i], i < node.elements.size() ? node.elements[i].Icon : std::string()});
     for (std::size_t j = 0; j < files.size(); ++j) {
         const std::size_t e = folders.size() + j;
         if (e >= node.elements.size()) break;
         if (!zul::MatchNameMasks(node.elements[e].Path, "*.mp3;*.ra;*.rm")) continue;
-        kept.push_back(&node.elements[e]);
-        names.push_back(files[j]);
+        entries.files.push_back({files[j], node.elements[e].Icon, node.elements[e].AdvProp.PlayLength});
     }
-    w.Int32(static_cast<std::int32_t>(kept.size()));
-    for (std::size_t j = 0; j < kept.size(); ++j) {
-        w.Text(names[j]);
-        w.Text(kept[j]->Icon);
-        w.Int32(kept[j]->AdvProp.PlayLength);
-    }
+    peer::WireWriter w;
+    peer::listing::WriteEntries(w, entries);
     s.SendBuilt(w);
 }
 
 void LibraryBrowse::Contents(peer::TISocketStream& s, const std::string& address) {
-    const auto t = ResolveOpen(s.ReadText(), address);
-    peer::WireWriter w;
+    const auto t = ResolveOpen(peer::Need(peer::text_request::Read(s)), address);
     std::unique_ptr<TPList> node;
     if (t) node = std::make_unique<TPList>(t->full, 0, 3, 0);
-    if (!node || node->GetKind() == -1) {
-        w.Int32(0);
-        w.Int32(0);
-        w.Int32(0);
-    } else {
-        w.Int32(static_cast<std::int32_t>(node->GetFolderNames().size()));
-        for (const auto& n : node->GetFolderNames())
-            w.Text(n);
-        w.Int32(static_cast<std::int32_t>(node->GetListNames().size()));
-        for (const auto& n : node->GetListNames())
-            w.Text(n);
-        w.Int32(static_cast<std::int32_t>(node->elements.size()));
+    peer::contents::Reply reply; // all counts 0 for a node that cannot be opened
+    if (node && node->GetKind() != -1) {
+        reply.folders = node->GetFolderNames();
+        reply.lists = node->GetListNames();
         for (const auto& e : node->elements)
-            peer::WriteElementBlock(w, {e.Path, e.Image, e.HTML, e.Icon, FormatAdvProp(e.AdvProp)});
+            reply.elements.push_back({e.Path, e.Image, e.HTML, e.Icon, FormatAdvProp(e.AdvProp)});
     }
+    peer::WireWriter w;
+    peer::contents::WriteReply(w, reply);
     s.SendBuilt(w);
 }
 
 namespace {
 
 void WriteStructureRecord(peer::WireWriter& w, std::string full, int depth) {
-    if (depth > kMaxStructureDepth || w.Size() > kMaxStructureBytes) throw StructureTooLarge{};
+    if (depth > peer::kMaxStructureDepth || w.Size() > static_cast<std::size_t>(peer::kMaxStructureBytes))
+        throw StructureTooLarge{};
     auto cut = full.find_last_of('\\');
     std::string name = full.substr(cut + 1), parent = full.substr(0, cut);
     int kind = TPList(full, 0, 3, 2).GetKind();
@@ -313,45 +299,37 @@ void WriteStructureRecord(peer::WireWriter& w, std::string full, int depth) {
         parent = full.substr(0, cut);
         kind = TPList(full, 0, 3, 2).GetKind();
     }
-    w.Text(name);
-    w.Int32(kind);
     plist::ProfileFile dirinfo;
     (void)dirinfo.Load(parent + "\\dirinfo.di");
-    for (const char* key : {"Image", "HTML", "Icon", "AdvProp"})
-        w.Text(dirinfo.ReadString(name, key));
-    std::string bytes;
+    const std::string image = dirinfo.ReadString(name, "Image"), html = dirinfo.ReadString(name, "HTML"),
+                      icon = dirinfo.ReadString(name, "Icon"), adv = dirinfo.ReadString(name, "AdvProp");
+    peer::WriteStructureHead(w, {name, kind, image, html, icon, adv});
     if (kind == peer::kKindFolder) {
-        if (!ReadRaw(full + "\\dirinfo.di", bytes)) throw StructureTooLarge{};
-        w.Int32(static_cast<std::int32_t>(bytes.size()));
-        w.Bytes(bytes);
-        if (!ReadRaw(full + "\\_" + name, bytes)) throw StructureTooLarge{};
-        w.Int32(static_cast<std::int32_t>(bytes.size()));
-        w.Bytes(bytes);
+        std::string description, list;
+        if (!ReadRaw(full + "\\dirinfo.di", description) || !ReadRaw(full + "\\_" + name, list))
+            throw StructureTooLarge{};
         const TPList node(full, 0, 3, 5);
         const auto& children = node.GetFolderNames();
-        w.Int32(static_cast<std::int32_t>(children.size()));
+        peer::WriteStructureFolder(w, description, list, children.size());
         for (const auto& child : children) {
             // A child name that is no plain name is written as a node that does not exist.
             if (sharepath::CanonicalRelative(child) != child || child.find('\\') != std::string::npos) {
-                w.Text(child);
-                w.Int32(peer::kKindNone);
-                for (int i = 0; i < 4; ++i)
-                    w.Text("");
+                peer::WriteStructureHead(w, {child, peer::kKindNone});
                 continue;
             }
             WriteStructureRecord(w, full + "\\" + child, depth + 1);
         }
     } else if (kind == peer::kKindListFile) {
+        std::string bytes;
         if (!ReadRaw(full, bytes)) throw StructureTooLarge{};
-        w.Int32(static_cast<std::int32_t>(bytes.size()));
-        w.Bytes(bytes);
+        peer::WriteStructureListFile(w, bytes);
     }
 }
 
 } // namespace
 
 void LibraryBrowse::Structure(peer::TISocketStream& s, const std::string& address) {
-    const std::string rel = s.ReadText();
+    const std::string rel = peer::Need(peer::text_request::Read(s));
     const auto t = ResolveOpen(rel, address);
     peer::WireWriter body;
     if (t && t->sharings) {
@@ -368,7 +346,9 @@ void LibraryBrowse::Structure(peer::TISocketStream& s, const std::string& addres
             throw peer::ProtocolViolation{}; // nothing is sent; the connection ends
         }
     }
-    s.WriteInt32(static_cast<std::int32_t>(body.Size()));
+    peer::WireWriter size;
+    peer::structure::WriteReplySize(size, body.Size());
+    s.Send(size);
     s.SendBuilt(body);
 }
 
@@ -387,14 +367,12 @@ void LibraryBrowse::ServersAndLinks(peer::TISocketStream& s) {
     for (std::size_t i = 1; i <= n; ++i)
         texts.push_back(search.ReadString("Usefull Network Links", std::to_string(i)));
     peer::WireWriter w;
-    w.Int32(static_cast<std::int32_t>(texts.size()));
-    for (const auto& t : texts)
-        w.Text(t);
-    s.Write(w.Data());
+    peer::servers_links::WriteReply(w, texts);
+    s.Send(w);
 }
 
 void LibraryBrowse::AddUsefulLink(peer::TISocketStream& s) {
-    const std::string link = s.ReadText();
+    const std::string link = peer::Need(peer::text_request::Read(s));
     // A peer's text becomes one ini value: bounded, one line, nothing that
     // could start another key or section.
     if (link.empty() || link.size() > kMaxLinkLength || link.front() == ' ' || link.back() == ' ' ||
@@ -416,10 +394,10 @@ void LibraryBrowse::AddUsefulLink(peer::TISocketStream& s) {
 }
 
 void LibraryBrowse::Query(peer::TISocketStream& s) {
-    const std::int32_t type = s.ReadInt32();
-    const std::string query = s.ReadText();
+    const peer::query::Request request = peer::Need(peer::query::ReadRequest(s));
+    const std::string& query = request.text;
     bool match = false;
-    switch (type) {
+    switch (request.type) {
     case 0: {
         std::lock_guard<std::mutex> lock(cache_mu_);
         if (!cache_filled_) {
@@ -450,8 +428,10 @@ void LibraryBrowse::Query(peer::TISocketStream& s) {
     default:
         break;
     }
-    s.WriteInt32(match ? 0 : -1);
-    if (match) s.WriteText(env_.option("Personal", "Nick"));
+    peer::WireWriter w;
+    peer::query::WriteReply(w, match ? std::optional<std::string>(env_.option("Personal", "Nick"))
+                                     : std::nullopt);
+    s.Send(w);
 }
 
 std::optional<std::string> LibraryBrowse::ServedFile(const std::string& requested,

@@ -57,6 +57,8 @@ class LibraryBrowse final : public peer::BrowseHandler {
     [[nodiscard]] std::optional<Target> ResolveOpen(const std::string& rel, const std::string& address);
     [[nodiscard]] std::vector<std::string> Shares();
 
+    // The reply of commands 2 and 8: the kind of the node a path resolved to.
+    void SendKind(peer::TISocketStream& s, const std::optional<Target>& t);
     void SharedLists(peer::TISocketStream& s);
     // The access dialogue of commands 4 and 8; true when the request goes on.
     bool AccessDialogue(peer::TISocketStream& s, peer::PeerInfo& peer, const std::optional<Target>& t);

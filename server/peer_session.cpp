@@ -1,5 +1,8 @@
 #include "server/peer_session.h"
 
+#include "protocol/commands.h"
+#include "protocol/file_transfer.h"
+
 #include "server/registration_db.h"
 
 #include <cstdio>
@@ -33,14 +36,6 @@ std::int32_t TISocketStream::ReadInt32() {
     return LoadInt32(b);
 }
 
-std::string TISocketStream::ReadText(std::int32_t max_length) {
-    const std::int32_t len = ReadInt32();
-    if (len < 1 || len > max_length) throw ProtocolViolation{};
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(len));
-    ReadExact(b.data(), b.size());
-    return TextFromPayload(b);
-}
-
 void TISocketStream::Write(std::span<const std::uint8_t> b) {
     if (!t_.SendAll(b)) throw ConnectionLost{};
 }
@@ -49,12 +44,6 @@ void TISocketStream::WriteInt32(std::int32_t v) {
     std::uint8_t b[4];
     StoreInt32(b, v);
     Write(b);
-}
-
-void TISocketStream::WriteText(std::string_view s) {
-    WireWriter w;
-    w.Text(s);
-    Write(w.Data());
 }
 
 void TISocketStream::SendBuilt(const WireWriter& w) {
@@ -155,9 +144,12 @@ void PeerSession::Run() {
 
 void PeerSession::Dispatch(std::int32_t cmd) {
     switch (cmd) {
-    case kCmdOwnerNick:
-        stream_.WriteText(svc_.Option("Personal", "Nick"));
+    case kCmdOwnerNick: {
+        WireWriter w;
+        owner_nick::WriteReply(w, svc_.Option("Personal", "Nick"));
+        stream_.Send(w);
         break;
+    }
     case kCmdSharedLists:
     case kCmdNodeKind:
     case kCmdNodeProps:
@@ -185,21 +177,28 @@ void PeerSession::Dispatch(std::int32_t cmd) {
     case kCmdListHosts:
         NameServerCommand(cmd);
         break;
-    case kCmdIdentity:
-        stream_.WriteText(svc_.Option("Personal", "Name"));
-        stream_.WriteText(svc_.Option("Personal", "EMail"));
-        stream_.WriteText(svc_.Option("Personal", "Comment"));
+    case kCmdIdentity: {
+        WireWriter w;
+        identity::WriteReply(w, {svc_.Option("Personal", "Name"), svc_.Option("Personal", "EMail"),
+                                 svc_.Option("Personal", "Comment")});
+        stream_.Send(w);
         break;
-    case kCmdVersion:
-        stream_.WriteText(svc_.Option("Program", "Version"));
+    }
+    case kCmdVersion: {
+        WireWriter w;
+        version::WriteReply(w, svc_.Option("Program", "Version"));
+        stream_.Send(w);
         break;
+    }
     case kCmdCallerNick:
-        caller_nick_ = stream_.ReadText();
+        caller_nick_ = Need(text_request::Read(stream_));
         break;
-    case kCmdFolders:
-        stream_.WriteText(svc_.ProgramFolder());
-        stream_.WriteText(svc_.DataFolder());
+    case kCmdFolders: {
+        WireWriter w;
+        folders::WriteReply(w, {svc_.ProgramFolder(), svc_.DataFolder()});
+        stream_.Send(w);
         break;
+    }
     case kCmdAbort: {
         // The rest of the marker completes it inside Read, which raises the abort.
         std::uint8_t rest[7];
@@ -214,103 +213,90 @@ void PeerSession::Dispatch(std::int32_t cmd) {
 
 void PeerSession::NameServerCommand(std::int32_t cmd) {
     regdb::TIRegistrationBuffer* db = svc_.Registry();
-    stream_.WriteInt32(db ? 0 : -1);
+    {
+        WireWriter gate;
+        name_server::WriteGate(gate, db != nullptr);
+        stream_.Send(gate);
+    }
     if (!db) return;
 
-    auto read_record = [this] {
-        if (stream_.ReadInt32() != kUserRecordSize) throw ProtocolViolation{};
-        std::array<std::uint8_t, kUserRecordSize> b;
-        stream_.ReadExact(b.data(), b.size());
-        return UserRecord::FromBytes(b);
-    };
     auto wrong_number = [&] {
         const std::int32_t count = db->ReportControlError();
         if (count > regdb::TIRegistrationBuffer::kAlarmAbove) svc_.ControlNumberAlarm(count, peer_.address);
     };
 
+    WireWriter w;
     switch (cmd) {
     case kCmdRegister: {
-        UserRecord rec = read_record();
+        UserRecord rec = Need(name_server::ReadRecord(stream_));
         const bool ok = db->RegisterFrom(rec, peer_.address);
-        stream_.WriteInt32(ok ? rec.Id() : -1);
-        stream_.WriteInt32(ok ? rec.ServerControl() : 0);
+        name_server::WriteRegistered(w, {ok ? rec.Id() : -1, ok ? rec.ServerControl() : 0});
         break;
     }
     case kCmdUnregister: {
-        const std::int32_t id = stream_.ReadInt32();
-        const std::int32_t control = stream_.ReadInt32();
+        const auto [id, control] = Need(name_server::ReadNumbers(stream_));
         const auto r = db->UnregisterChecked(id, control);
         if (r == regdb::Check::kWrongNumber) wrong_number();
-        stream_.WriteInt32(r == regdb::Check::kDone ? 0 : -1);
+        name_server::WriteNumber(w, r == regdb::Check::kDone ? 0 : -1);
         break;
     }
     case kCmdNewControl: {
-        UserRecord rec = read_record();
+        UserRecord rec = Need(name_server::ReadRecord(stream_));
         const auto r = db->RenewChecked(rec, peer_.address);
         if (r == regdb::Check::kWrongNumber) wrong_number();
-        stream_.WriteInt32(r == regdb::Check::kDone ? rec.ServerControl() : -1);
+        name_server::WriteNumber(w, r == regdb::Check::kDone ? rec.ServerControl() : -1);
         break;
     }
     case kCmdUpdateRecord: {
-        UserRecord rec = read_record();
+        UserRecord rec = Need(name_server::ReadRecord(stream_));
         const auto r = db->UpdateChecked(rec, peer_.address);
         if (r == regdb::Check::kWrongNumber) wrong_number();
-        stream_.WriteInt32(r == regdb::Check::kDone ? 1 : 0);
+        name_server::WriteNumber(w, r == regdb::Check::kDone ? 1 : 0);
         break;
     }
     case kCmdResolve: {
-        const std::int32_t id = stream_.ReadInt32();
-        std::string host, nick;
-        std::int32_t port = 0;
-        if (!db->Resolve(id, host, port, nick)) {
-            host.clear();
-            nick.clear();
-            port = 0;
-        }
-        WireWriter w;
-        w.Text(host);
-        w.Int32(port);
-        w.Text(nick);
-        stream_.Write(w.Data());
+        const std::int32_t id = Need(name_server::ReadNumber(stream_));
+        name_server::Resolved found;
+        if (!db->Resolve(id, found.host, found.port, found.nick)) found = {};
+        name_server::WriteResolved(w, found);
         break;
     }
     case kCmdListHosts: {
-        const std::int32_t first = stream_.ReadInt32();
-        const std::int32_t count = stream_.ReadInt32();
+        const auto [first, count] = Need(name_server::ReadNumbers(stream_));
         std::vector<std::string> hosts;
         if (!db->List(first, count, hosts)) hosts.clear();
-        WireWriter w;
-        w.Int32(static_cast<std::int32_t>(hosts.size()));
-        for (const auto& h : hosts)
-            w.Text(h);
-        stream_.Write(w.Data());
+        name_server::WriteHosts(w, hosts);
         break;
     }
     default:
-        break;
+        return;
     }
+    stream_.Send(w);
 }
 
 void PeerSession::ServeFile() {
-    const std::string path = stream_.ReadText();
-    const std::int32_t block = stream_.ReadInt32();
+    const auto [path, block] = Need(file::ReadRequest(stream_));
     if (block < kMinBlockSize || block > cfg_.max_block_size) throw ProtocolViolation{};
     if (!t_.SetSendBuffer(3 * block) || !t_.SetOobInline(false)) return;
 
     const auto served = svc_.ServedFile(path, peer_.address);
     std::unique_ptr<FileReader> f = files_();
+    WireWriter head;
     if (!served || !f->Open(*served)) {
-        stream_.WriteInt32(-1);
+        file::WriteLength(head, -1);
+        stream_.Send(head);
         return;
     }
     const std::int64_t length = f->Length();
     if (length < 0 || length > std::numeric_limits<std::int32_t>::max()) {
         // A length the wire cannot carry is a file that cannot be served.
-        stream_.WriteInt32(-1);
+        file::WriteLength(head, -1);
+        stream_.Send(head);
         f->Close();
         return;
     }
-    stream_.WriteInt32(static_cast<std::int32_t>(length));
+    file::WriteLength(head, static_cast<std::int32_t>(length));
+    stream_.Send(head);
     const bool keep = TransferLoop(*f, *served, length, block);
     f->Close();
     if (!keep) ended_ = true;
@@ -349,24 +335,22 @@ bool PeerSession::TransferLoop(FileReader& f, const std::string& path, std::int6
             }
         } else {
             partial = waited = Millis{0};
-            std::uint8_t req[8];
+            // Range requests come straight off the socket: the abort marker is
+            // not looked for while a transfer runs.
+            std::uint8_t req[file::kPairSize];
             std::size_t got = 0;
-            while (got < 8) {
-                const long n = t_.Recv(req + got, 8 - got);
+            while (got < sizeof req) {
+                const long n = t_.Recv(req + got, sizeof req - got);
                 if (n <= 0) return false;
                 got += static_cast<std::size_t>(n);
             }
-            const std::int32_t o = LoadInt32(req), n = LoadInt32(req + 4);
-            if (o == -1 && n == -1) return true;
-            if (n < 0 || n > cfg_.max_block_size) throw ProtocolViolation{};
-            if (o < 0 || static_cast<std::int64_t>(o) + n > length) {
-                std::uint8_t end[8];
-                StoreInt32(end, -1);
-                StoreInt32(end + 4, -1);
-                return t_.SendAll(end);
-            }
-            offset = o;
-            size = n;
+            const file::Pair asked = file::DecodePair(req);
+            if (asked.IsEnd()) return true;
+            if (asked.length < 0 || asked.length > cfg_.max_block_size) throw ProtocolViolation{};
+            if (asked.offset < 0 || static_cast<std::int64_t>(asked.offset) + asked.length > length)
+                return t_.SendAll(file::EncodePair(file::kEndPair));
+            offset = asked.offset;
+            size = asked.length;
         }
 
         std::vector<std::uint8_t> buf(static_cast<std::size_t>(size));
@@ -380,10 +364,10 @@ bool PeerSession::TransferLoop(FileReader& f, const std::string& path, std::int6
             }
         }
         if (t_.WaitWritable(cfg_.field_timeout) != Transport::Wait::kReady) return true;
-        std::uint8_t head[8];
-        StoreInt32(head, ok ? static_cast<std::int32_t>(offset) : -1);
-        StoreInt32(head + 4, ok ? static_cast<std::int32_t>(size) : -1);
-        if (!t_.SendAll(head)) return true;
+        const file::Pair header =
+            ok ? file::Pair{static_cast<std::int32_t>(offset), static_cast<std::int32_t>(size)}
+               : file::kEndPair;
+        if (!t_.SendAll(file::EncodePair(header))) return true;
         if (!ok) return true;
         if (!buf.empty() && !t_.SendAll(buf)) return true;
         svc_.Sleep(cfg_.block_pause);

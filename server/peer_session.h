@@ -5,7 +5,7 @@
 // the fuzzer.
 #pragma once
 
-#include "server/peer_wire.h"
+#include "protocol/wire.h"
 
 #include <atomic>
 #include <chrono>
@@ -51,8 +51,16 @@ class Transport {
     [[nodiscard]] virtual std::string PeerAddress() = 0;
 };
 
-// The connection's request stream: every received byte passes the abort matcher.
-class TISocketStream {
+// A field the protocol's readers refused (nullopt) ends the connection.
+template <class T> T Need(std::optional<T> v) {
+    if (!v) throw ProtocolViolation{};
+    return std::move(*v);
+}
+
+// The connection's request stream: every received byte passes the abort
+// matcher. As a Source and Sink for the protocol's codecs it never answers
+// false: a failure raises one of the exceptions above instead.
+class TISocketStream final : public Source, public Sink {
   public:
     TISocketStream(Transport& t, Millis timeout) : t_(t), timeout_(timeout) {}
     // One bounded wait and one receive of up to count bytes; raises
@@ -60,12 +68,19 @@ class TISocketStream {
     std::size_t Read(std::uint8_t* buf, std::size_t count);
     void ReadExact(std::uint8_t* buf, std::size_t count);
     std::int32_t ReadInt32();
-    // A text; a length outside 1..max_length raises ProtocolViolation.
-    std::string ReadText(std::int32_t max_length = kMaxTextLength);
+    [[nodiscard]] bool ReadBytes(std::uint8_t* buf, std::size_t n) override {
+        ReadExact(buf, n);
+        return true;
+    }
 
+    // Raises ConnectionLost when the bytes cannot be sent.
     void Write(std::span<const std::uint8_t> b);
     void WriteInt32(std::int32_t v);
-    void WriteText(std::string_view s);
+    void Send(const WireWriter& w) { Write(w.Data()); }
+    [[nodiscard]] bool WriteBytes(std::span<const std::uint8_t> b) override {
+        Write(b);
+        return true;
+    }
     // A reply built in memory: the send buffer is sized by its length first.
     void SendBuilt(const WireWriter& w);
     bool CanWrite() { return t_.WaitWritable(timeout_) == Transport::Wait::kReady; }

@@ -25,7 +25,7 @@ if(ZUL_FLAVOR STREQUAL "win")
 endif()
 zul_test(zulserver_process_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/server_process_test_win.cpp
-  LIBS zul_peer_wire zul_util
+  LIBS zul_protocol zul_util
   WIN_LIBS ws2_32 user32 advapi32
   DEPENDS ZULServer hh_probe
   RESOURCE_LOCK ZULServerInstance StartupFolder

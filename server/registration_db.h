@@ -18,8 +18,8 @@
 //    impossible IDs are freed.
 #pragma once
 
-#include "server/peer_wire.h"
 #include "core/util/timed_mutex.h"
+#include "protocol/user_record.h"
 
 #include <chrono>
 #include <cstdint>

@@ -8,7 +8,8 @@
 // caller) and samples its memory and thread count while the clients run.
 // Prints one line of figures per run; exit code 0 when every byte was right.
 #include "core/util/handle_win.h"
-#include "server/peer_wire.h"
+#include "protocol/commands.h"
+#include "protocol/file_transfer.h"
 
 #include <bcrypt.h>
 #include <psapi.h>
@@ -87,28 +88,24 @@ std::string FetchZul(const char* address, std::uint16_t port, const std::string&
     ready.wait();
     if (!s) return {};
     peer::WireWriter w;
-    w.Int32(7);
-    w.Text(path);
-    w.Int32(block);
+    peer::file::WriteRequest(w, path, block);
     if (!SendAll(s.get(), w.Data())) return {};
-    char b4[8];
-    if (!RecvExact(s.get(), b4, 4)) return {};
-    const std::int32_t length = peer::LoadInt32(reinterpret_cast<std::uint8_t*>(b4));
+    char b8[peer::file::kPairSize];
+    if (!RecvExact(s.get(), b8, 4)) return {};
+    const std::int32_t length = peer::LoadInt32(reinterpret_cast<std::uint8_t*>(b8));
     if (length < 0) return {};
     std::string data(static_cast<std::size_t>(length), '\0');
     std::int64_t have = 0;
     while (have < length) {
-        if (!RecvExact(s.get(), b4, 8)) return {};
-        const std::int32_t o = peer::LoadInt32(reinterpret_cast<std::uint8_t*>(b4));
-        const std::int32_t n = peer::LoadInt32(reinterpret_cast<std::uint8_t*>(b4 + 4));
-        if (o < 0 || n < 0 || static_cast<std::int64_t>(o) + n > length) return {};
-        if (!RecvExact(s.get(), data.data() + o, static_cast<std::size_t>(n))) return {};
-        have += n;
+        if (!RecvExact(s.get(), b8, sizeof b8)) return {};
+        const peer::file::Pair h = peer::file::DecodePair(reinterpret_cast<std::uint8_t*>(b8));
+        if (!peer::file::IsBlockInside(h, length, block)) return {};
+        if (!RecvExact(s.get(), data.data() + h.offset, static_cast<std::size_t>(h.length))) return {};
+        have += h.length;
     }
     peer::WireWriter end;
-    end.Int32(-1);
-    end.Int32(-1);
-    end.Int32(12);
+    peer::file::WritePair(end, peer::file::kEndPair);
+    peer::WriteCommand(end, peer::kCmdEnd);
     (void)SendAll(s.get(), end.Data());
     return data;
 }

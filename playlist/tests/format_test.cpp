@@ -1,6 +1,7 @@
 #include "playlist/list_format.h"
 #include "playlist/net_inf.h"
 #include "playlist/profile_file.h"
+#include "protocol/element_block.h"
 
 #include <gtest/gtest.h>
 
@@ -62,35 +63,19 @@ TEST(ElementBlock, AcceptsExactBlocksAndRejectsShortOrLongOnes) {
                   c.ok)
             << c.why;
     }
+    // What the server writes for an element reads back as that element.
     TPListElem in;
     in.Path = "C:\\m\\s.mp3";
     in.Icon = "C:\\m\\s.ico";
     in.AdvProp = TAdvProp(1, -1, -1, 2000);
-    const std::string b = FormatElementBlock(in);
+    peer::WireWriter w;
+    peer::WriteElementBlock(w, {in.Path, in.Image, in.HTML, in.Icon, FormatAdvProp(in.AdvProp)});
+    const auto& b = w.Data();
     TPListElem out;
-    ASSERT_TRUE(ParseElementBlock(out, reinterpret_cast<const std::uint8_t*>(b.data()),
-                                  static_cast<std::int32_t>(b.size())));
+    ASSERT_TRUE(ParseElementBlock(out, b.data() + 4, static_cast<std::int32_t>(b.size() - 4)));
     EXPECT_EQ(out.Path, in.Path);
     EXPECT_EQ(out.Icon, in.Icon);
     EXPECT_EQ(out.AdvProp, in.AdvProp);
-}
-
-TEST(AbortMarker, MatchesAcrossCallsAndRestartsAfterABreak) {
-    int count = 0;
-    EXPECT_FALSE(MatchAbortMarker(count, kAbortMarker, 3));
-    EXPECT_EQ(count, 3);
-    EXPECT_TRUE(MatchAbortMarker(count, kAbortMarker + 3, 5));
-    EXPECT_EQ(count, 0);
-
-    // A byte that breaks a partial match is not tried again as a first byte.
-    const std::uint8_t broken[] = {0x19, 0x08, 0x19, 0x08, 0x50, 0xCC, 0xFD, 0x09, 0x13, 0x32};
-    count = 0;
-    EXPECT_FALSE(MatchAbortMarker(count, broken, sizeof broken));
-
-    std::uint8_t buf[12] = {1, 2};
-    std::memcpy(buf + 2, kAbortMarker, 8);
-    count = 0;
-    EXPECT_TRUE(MatchAbortMarker(count, buf, sizeof buf));
 }
 
 TEST(EntryNames, RefusesNamesThatAreNotPlainFileNames) {

@@ -20,7 +20,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TPListElem e;
     if (size <= 0x7fffffff) (void)ParseElementBlock(e, data, static_cast<std::int32_t>(size));
     (void)ParseAdvProp(bytes);
-    int count = 0;
-    (void)MatchAbortMarker(count, data, size);
     return 0;
 }

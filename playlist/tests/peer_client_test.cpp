@@ -5,7 +5,7 @@
 #include "playlist/peer_client.h"
 #include "playlist/profile_file.h"
 #include "playlist/tests/test_library.h"
-#include "server/peer_wire.h"
+#include "protocol/structure.h"
 
 #include <algorithm>
 #include <deque>
@@ -94,7 +94,7 @@ peer::WireWriter Texts(std::initializer_list<std::string> texts) {
 struct Sent {
     explicit Sent(const Connection& c) : r(c.sent) {}
     std::int32_t Int() { return r.Int32().value_or(-999); }
-    std::string Text() { return r.Text(plist::kMaxPeerText).value_or("<none>"); }
+    std::string Text() { return r.Text(peer::kReplyText).value_or("<none>"); }
     peer::WireReader r;
 };
 
@@ -330,7 +330,7 @@ TEST_F(PeerClientTest, TheUsersRootIsAskedAsSharings) {
 TEST_F(PeerClientTest, AbortFindsTheEchoedMarkerAcrossReads) {
     peer::WireWriter junk;
     junk.Bytes(std::string("\x19\x08\x50 unfinished reply"));
-    for (std::uint8_t b : ::kAbortMarker)
+    for (std::uint8_t b : peer::kAbortMarker)
         junk.Bytes(std::string(1, static_cast<char>(b)));
     junk.Int32(7); // the next reply, after the marker
     net.chunk = 3;
@@ -338,7 +338,7 @@ TEST_F(PeerClientTest, AbortFindsTheEchoedMarkerAcrossReads) {
     Connected(node, "a", junk);
     EXPECT_TRUE(client->AbortTransfer(node));
     const auto& sent = net.log.back().sent;
-    EXPECT_TRUE(std::equal(std::begin(::kAbortMarker), std::end(::kAbortMarker), sent.end() - 8));
+    EXPECT_TRUE(std::equal(std::begin(peer::kAbortMarker), std::end(peer::kAbortMarker), sent.end() - 8));
 
     TPList never;
     EXPECT_TRUE(client->AbortTransfer(never)); // nothing to clean on a node that never connected
@@ -640,7 +640,7 @@ TEST_F(PeerClientTest, MirrorAsksForTheStructureAndTheUsersFolders) {
 
     // An announced size beyond the bound is refused before anything is taken.
     peer::WireWriter huge;
-    huge.Int32(plist::kMaxStructureBytes + 1);
+    huge.Int32(peer::kMaxStructureBytes + 1);
     TPList other;
     Connected(other, "b", huge);
     EXPECT_EQ(client->MirrorRemoteList(other, L("M"), "Rock"), -1);
@@ -743,6 +743,25 @@ TEST_F(PeerClientTest, AReaderSeekAsksForItsRangeFirst) {
     (void)s.Int(), (void)s.Text(), (void)s.Int(), (void)s.Text(), (void)s.Int();
     EXPECT_EQ(s.Int(), 60000);
     EXPECT_EQ(s.Int(), 5000);
+    std::string back(100000, '\0');
+    stream.SetReadPosition(0);
+    EXPECT_EQ(stream.ReadAvailable(back.data(), 100000), 100000);
+    EXPECT_EQ(back, data);
+}
+
+TEST_F(PeerClientTest, AReaderRangeLongerThanABlockComesInOneBlock) {
+    // A reader that asks for more than 20000 bytes at once: the server answers
+    // the requested range with one block of that length, which is taken.
+    const std::string data = Pattern(100000);
+    const std::string address = "a";
+    zul::net::TIMapedMemStream stream(prog, "", true);
+    stream.AddReadRequest(60000, 30000);
+    net.Add("a:2332", Texts({"Bob"}));
+    net.Add("a:2332",
+            FileReply(100000, data,
+                      {{60000, 30000}, {90000, 10000}, {0, 20000}, {20000, 20000}, {40000, 20000}}));
+    TPList ctx;
+    ASSERT_EQ(client->DownloadListFile(ctx, ".\\Network\\Bob\\x.mp3", stream, nullptr, &address), 0);
     std::string back(100000, '\0');
     stream.SetReadPosition(0);
     EXPECT_EQ(stream.ReadAvailable(back.data(), 100000), 100000);

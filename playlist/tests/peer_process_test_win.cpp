@@ -16,7 +16,7 @@
 #include "playlist/peer_client_win.h"
 #include "playlist/profile_file.h"
 #include "playlist/reg_ids.h"
-#include "server/peer_wire.h"
+#include "protocol/wire.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "playlist/plist.h"
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
-#include "server/peer_wire.h"
+#include "protocol/wire.h"
 
 #include <objbase.h>
 #include <shlobj.h>

@@ -1,6 +1,8 @@
 #include "server/library_browse.h"
 
 #include "playlist/library_env.h"
+#include "protocol/element_block.h"
+#include "protocol/structure.h"
 #include "playlist/library_fs.h"
 #include "playlist/profile_file.h"
 #include "server/tests/script_transport.h"

@@ -32,7 +32,8 @@ class Services : public peer::SessionServices {
 class Browse : public peer::BrowseHandler {
   public:
     void Handle(std::int32_t cmd, peer::TISocketStream& s, peer::PeerInfo&) override {
-        s.WriteInt32(cmd + static_cast<std::int32_t>(s.ReadText().size()));
+        s.WriteInt32(cmd +
+                     static_cast<std::int32_t>(peer::Need(peer::ReadText(s, peer::kRequestText)).size()));
     }
 };
 

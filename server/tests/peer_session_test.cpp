@@ -80,7 +80,7 @@ class FakeServices : public SessionServices {
 class EchoBrowse : public BrowseHandler {
   public:
     void Handle(std::int32_t cmd, TISocketStream& s, PeerInfo&) override {
-        const auto t = s.ReadText();
+        const auto t = Need(ReadText(s, kRequestText));
         s.WriteInt32(cmd * 1000 + static_cast<std::int32_t>(t.size()));
     }
 };
@@ -183,7 +183,7 @@ TEST(PeerSession, OversizedLengthsEndTheConnection) {
         std::vector<std::uint8_t> request;
         std::vector<std::uint8_t> reply_before_close;
     } cases[] = {
-        {Cat({I32({23, kMaxTextLength + 1})}), {}},
+        {Cat({I32({23, kMaxRequestText + 1})}), {}},
         {Cat({I32({23, 0})}), {}},
         {Cat({I32({7}), Txt("f"), I32({0})}), {}},
         {Cat({I32({7}), Txt("f"), I32({kMaxBlockSize + 1})}), {}},

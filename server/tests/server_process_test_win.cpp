@@ -2,6 +2,7 @@
 // speaks the byte-exact protocol. Each test copies the program into a folder of
 // its own with its own Options.ini and Lists.
 #include "server/tests/zulserver_kit_win.h"
+#include "protocol/user_record.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <ws2tcpip.h>
 
 #include "core/util/process_test_util_win.h"
-#include "server/peer_wire.h"
+#include "protocol/wire.h"
 
 #include <gtest/gtest.h>
 

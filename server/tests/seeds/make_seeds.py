@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the seed corpora of the peer protocol's fuzz targets (server/tests).
+"""Writes the seed corpus of the server's command-loop fuzz target (server/tests).
 
 Run from anywhere; the files land beside this script. Every number on the wire
 is a little-endian int32; a text is int32 L (bytes, one NUL included) and L bytes.
@@ -8,20 +8,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir, os.pardir, 'scripts'))
-from fuzz_seeds import ABORT, element, i32, seed_writer, text  # noqa: E402
-
-
-def sized(b):
-    return i32(len(b)) + b
-
-
-def node(name, kind, children=(), desc=b'', folder_list=b'', list_file=b''):
-    out = text(name) + i32(kind) + text('img.bmp') + text('page.htm') + text('n.ico') + text('1;-1;-1;500')
-    if kind == 0:
-        out += sized(desc) + sized(folder_list) + i32(len(children)) + b''.join(children)
-    elif kind == 1:
-        out += sized(list_file)
-    return out
+from fuzz_seeds import ABORT, i32, seed_writer, text  # noqa: E402
 
 
 def user_record(uid, nick, host='127.0.0.2', port=2332):
@@ -36,20 +23,7 @@ def user_record(uid, nick, host='127.0.0.2', port=2332):
     return bytes(r)
 
 
-wire = seed_writer(__file__, 'peer_wire_fuzz')
 session_seed = seed_writer(__file__, 'peer_session_fuzz')
-
-# peer_wire_fuzz: a structure stream, element blocks, an abort marker.
-lst = b'[List]\r\n1=Song\r\n\r\n[Song]\r\nPath=a.mp3\r\n'
-tree = node('Root', 0, [node('Rock', 1, list_file=lst), node('Jazz', 0, [], b'[List]\r\n', b'')],
-            b'[List]\r\n1=Rock\r\n', lst)
-wire('structure', tree)
-wire('structure-leaf', node('Only', 1, list_file=lst))
-wire('elements', element('C:\\a.mp3', 'a.bmp', 'a.htm', 'a.ico', '1;-1;-1;500') +
-      element('b.mp3') + element(''))
-wire('abort', b'\x19\x19\x08' + ABORT + b'tail' + ABORT[:4])
-wire('edge-child-count', text('R') + i32(0) + text('') * 4 + sized(b'') + sized(b'') +
-      i32(0x7fffffff))
 
 # peer_session_fuzz: byte 0 flags (1 name server, 2 hold open), byte 1 chunk
 # length, then the request stream as a client sends it.

@@ -1,4 +1,11 @@
-#include "server/peer_wire.h"
+// The records the commands carry: the user record at its fixed offsets, the
+// element block, the structure stream and the file-transfer pairs.
+#include "protocol/element_block.h"
+#include "protocol/file_transfer.h"
+#include "protocol/structure.h"
+#include "protocol/user_record.h"
+
+#include "protocol/tests/test_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -8,87 +15,17 @@
 using namespace peer;
 
 namespace {
-std::vector<std::uint8_t> B(std::initializer_list<int> v) {
-    std::vector<std::uint8_t> out;
-    for (int x : v)
-        out.push_back(static_cast<std::uint8_t>(x));
-    return out;
+using peer::testing::B;
+
+std::vector<std::uint8_t> Texts(std::initializer_list<std::string> texts) {
+    std::vector<std::uint8_t> b;
+    for (const auto& t : texts) {
+        b.insert(b.end(), t.begin(), t.end());
+        b.push_back(0);
+    }
+    return b;
 }
 } // namespace
-
-TEST(PeerWire, TextsCountTheirNulAndStopAtTheFirstNul) {
-    WireWriter w;
-    w.Text("");
-    w.Text("ab");
-    w.Text(std::string("x\0y", 3)); // an embedded NUL cuts the text so L matches what is read
-    w.Int32(-2);
-    EXPECT_EQ(w.Data(),
-              B({1, 0, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 0, 2, 0, 0, 0, 'x', 0, 0xFE, 0xFF, 0xFF, 0xFF}));
-
-    // L larger than the text: the text ends at the first NUL, all L bytes are consumed.
-    const auto in = B({5, 0, 0, 0, 'h', 'i', 0, 'z', 'z', 7, 0, 0, 0});
-    WireReader r(in);
-    EXPECT_EQ(r.Text(), "hi");
-    EXPECT_EQ(r.Int32(), 7);
-    EXPECT_EQ(r.Remaining(), 0u);
-}
-
-TEST(PeerWire, ReaderRefusesBadLengthsAndStaysFailed) {
-    struct Case {
-        std::vector<std::uint8_t> bytes;
-        const char* why;
-    } cases[] = {
-        {B({0xFF, 0xFF, 0xFF, 0xFF}), "negative length"},
-        {B({0x01, 0x10, 0, 0}), "4097 is above the text bound"},
-        {B({3, 0, 0, 0, 'a'}), "length beyond the data"},
-        {B({1, 0}), "truncated length field"},
-    };
-    for (const auto& c : cases) {
-        WireReader r(c.bytes);
-        EXPECT_FALSE(r.Text()) << c.why;
-        EXPECT_FALSE(r.Ok()) << c.why;
-        EXPECT_FALSE(r.Int32()) << c.why;
-    }
-    std::vector<std::uint8_t> max(4 + 4096, 'q');
-    StoreInt32(max.data(), 4096);
-    WireReader ok(max);
-    EXPECT_EQ(ok.Text()->size(), 4096u);
-}
-
-TEST(PeerWire, CommandNumbersWithLowByte0x19AreTheAbortMarker) {
-    struct Case {
-        std::int32_t raw, cmd;
-    } cases[] = {{0x19, 25},       {LoadInt32(kAbortMarker.data()), 25},
-                 {0x7FFFFF19, 25}, {-1, -1},
-                 {26, 26},         {1000, 1000},
-                 {12, 12},         {0x119, 25}};
-    for (auto c : cases)
-        EXPECT_EQ(NormalizeCommand(c.raw), c.cmd) << c.raw;
-}
-
-TEST(PeerWire, AbortMatcherFindsSplitMarkersButNotAfterARepeatedFirstByte) {
-    AbortMatcher m;
-    std::span<const std::uint8_t> marker(kAbortMarker);
-    EXPECT_FALSE(m.Feed(marker.first(4)));
-    EXPECT_EQ(m.Counter(), 4);
-    EXPECT_EQ(m.Feed(marker.subspan(4)), 4u);
-    EXPECT_EQ(m.Counter(), 0);
-
-    // 19 19 08 50 CC FD 09 13 32: the second 0x19 only resets the counter.
-    auto doubled = B({0x19, 0x19, 0x08, 0x50, 0xCC, 0xFD, 0x09, 0x13, 0x32});
-    EXPECT_FALSE(m.Feed(doubled));
-    EXPECT_EQ(m.Counter(), 0);
-
-    // Marker in the middle of a read: the position after its last byte; the rest is not examined.
-    auto mid = B({'a', 'b', 0x19, 0x08, 0x50, 0xCC, 0xFD, 0x09, 0x13, 0x32, 0x19, 0x08});
-    EXPECT_EQ(m.Feed(mid), 10u);
-    EXPECT_EQ(m.Counter(), 0);
-
-    // A byte-at-a-time marker.
-    for (std::size_t i = 0; i < 7; ++i)
-        EXPECT_FALSE(m.Feed(marker.subspan(i, 1)));
-    EXPECT_EQ(m.Feed(marker.subspan(7, 1)), 1u);
-}
 
 TEST(PeerWire, UserRecordFieldsSitAtTheirOffsetsAndAreCut) {
     UserRecord r;
@@ -189,10 +126,63 @@ TEST(PeerWire, StructureParserRefusesLyingCountsAndDeepNesting) {
     EXPECT_TRUE(ReadStructureNode(enough, 10));
 }
 
-TEST(PeerWire, SendBufferFollowsTheReplySize) {
-    EXPECT_EQ(SendBufferForReply(4999), std::nullopt);
-    EXPECT_EQ(SendBufferForReply(5000), 7500);
-    EXPECT_EQ(SendBufferForReply(24999), 37498);
-    EXPECT_EQ(SendBufferForReply(25000), 30000);
-    EXPECT_EQ(SendBufferForReply(40000), 30000);
+TEST(PeerWire, ElementBlockIsTakenOnlyWhenItsTextsFillItExactly) {
+    struct Case {
+        std::vector<std::uint8_t> body;
+        bool ok;
+        const char* why;
+    } cases[] = {
+        {Texts({"C:\\a.mp3", "", "", "", ""}), true, "empty AdvProp"},
+        {Texts({"C:\\a.mp3", "i.bmp", "p.htm", "i.ico", "1;2;3;4"}), true, "full"},
+        {Texts({"C:\\a.mp3", "", "", ""}), false, "missing AdvProp"},
+        {Texts({"a", "", "", "", "", "x"}), false, "bytes left over"},
+        {B({'C', ':', 'a'}), false, "no terminator"},
+        {{}, false, "empty"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecodeElementBlock(c.body).has_value(), c.ok) << c.why;
+        WireWriter w;
+        w.Int32(static_cast<std::int32_t>(c.body.size()));
+        w.Bytes(c.body);
+        WireReader r(w.Data());
+        EXPECT_EQ(ReadElementBlock(r).has_value(), c.ok) << c.why;
+    }
+    // A size outside 5..the bound is refused before the block is read.
+    for (std::int32_t size : {4, -1, kMaxElementBlock + 1}) {
+        WireWriter w;
+        w.Int32(size);
+        w.Bytes(std::vector<std::uint8_t>(8, 0));
+        WireReader r(w.Data());
+        EXPECT_FALSE(ReadElementBlock(r)) << size;
+    }
+}
+
+TEST(PeerWire, FilePairsAreOffsetThenLength) {
+    EXPECT_EQ(file::EncodePair({0x01020304, -1}),
+              (std::array<std::uint8_t, 8>{4, 3, 2, 1, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(file::EncodePair(file::kEndPair),
+              (std::array<std::uint8_t, 8>{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    const auto b = file::EncodePair({20000, 5000});
+    EXPECT_EQ(file::DecodePair(b.data()), (file::Pair{20000, 5000}));
+    EXPECT_TRUE(file::DecodePair(file::EncodePair(file::kEndPair).data()).IsEnd());
+
+    WireWriter w;
+    file::WriteRequest(w, "C:\\m\\a.mp3", file::kBlockSize);
+    WireReader r(w.Data());
+    EXPECT_EQ(r.Int32(), kCmdFile);
+    const auto req = file::ReadRequest(r);
+    ASSERT_TRUE(req);
+    EXPECT_EQ(req->path, "C:\\m\\a.mp3");
+    EXPECT_EQ(req->block_size, 20000);
+
+    struct Case {
+        file::Pair header;
+        bool inside;
+    } cases[] = {
+        {{0, 20000}, true}, {{40000, 5000}, true}, {{40000, 5001}, false}, {{0, 20001}, false},
+        {{-1, 10}, false},  {{0, 0}, false},       {{0, -5}, false},       {{INT32_MAX - 10, 100}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(file::IsBlockInside(c.header, 45000, 20000), c.inside)
+            << c.header.offset << "," << c.header.length;
 }
