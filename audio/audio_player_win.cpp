@@ -36,7 +36,8 @@ std::string PlayLengthToText(const PlayTime& t) {
     return buf;
 }
 
-TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& options) {
+TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& options)
+    : cursor_(GetRandomIndex) {
     SetParentWindow(owner);
     HandleNeeded();
     if (isKind) {
@@ -44,8 +45,8 @@ TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& op
         return;
     }
     options_ = options;
-    shuffle_ = options.shuffle;
-    loop_ = options.loop;
+    cursor_.SetShuffle(options.shuffle);
+    cursor_.SetLoop(options.loop);
     std::uint16_t mono = 0;
     std::uint32_t packed = 0;
     GetVolume(mono, packed);
@@ -501,7 +502,7 @@ int TAudioPlayer::GetPlayState() const {
 }
 
 std::string TAudioPlayer::GetCurrentElem() const {
-    return currentElem_;
+    return cursor_.CurrentLocation();
 }
 
 std::uint16_t TAudioPlayer::GetMonoVolume() {
@@ -590,7 +591,7 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
             std::lock_guard lock(lengthMutex_);
             playLength_ = len;
         }
-        const std::string caption = zul::audio::FileNameOf(currentElem_);
+        const std::string caption = zul::audio::FileNameOf(GetCurrentElem());
         const std::string lengthText = PlayLengthToText(len);
         if (host) {
             if (host->HasShell()) {
@@ -617,7 +618,7 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
         if (host) {
             if (host->HasShell()) {
                 if (options_.showPlayTimeAtTaskbar) host->SetCaptionFixedSection(posText);
-                host->SetTrayToolTip(posText + " - " + zul::audio::FileNameOf(currentElem_) + " [" +
+                host->SetTrayToolTip(posText + " - " + zul::audio::FileNameOf(GetCurrentElem()) + " [" +
                                      PlayLengthToText(len) + "] ");
             }
             host->SetStatusValue("curpos", posText);
@@ -657,71 +658,23 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
 // ------------------------------------------------------------ play list
 
 void TAudioPlayer::SetPlayList(std::vector<std::string> locations, int start) {
-    list_ = std::move(locations);
-    order_.clear();
-    listIndex_ = -1;
-    SyncOrder();
-    listIndex_ = start - 1;
-}
-
-void TAudioPlayer::SyncOrder() {
-    const bool shuffle = shuffle_;
-    const int n = static_cast<int>(list_.size());
-    const int had = static_cast<int>(order_.size());
-    auto appendShuffled = [this](std::vector<int> rest) {
-        while (!rest.empty()) {
-            int k = GetRandomIndex(static_cast<int>(rest.size()));
-            if (k < 0 || k >= static_cast<int>(rest.size())) k = 0;
-            order_.push_back(rest[static_cast<std::size_t>(k)]);
-            rest.erase(rest.begin() + k);
-        }
-    };
-    if (shuffle == orderShuffled_ && had <= n) {
-        // Elements added at the end join the order after those already there.
-        std::vector<int> added;
-        for (int i = had; i < n; ++i)
-            added.push_back(i);
-        if (shuffle)
-            appendShuffled(std::move(added));
-        else
-            order_.insert(order_.end(), added.begin(), added.end());
-        return;
-    }
-    // The order was switched: it goes on from the element at the cursor.
-    const int current =
-        listIndex_ >= 0 && listIndex_ < had ? order_[static_cast<std::size_t>(listIndex_)] : -1;
-    order_.clear();
-    orderShuffled_ = shuffle;
-    if (!shuffle) {
-        for (int i = 0; i < n; ++i)
-            order_.push_back(i);
-        if (current >= 0 && current < n) listIndex_ = current;
-        return;
-    }
-    std::vector<int> rest;
-    for (int i = 0; i < n; ++i)
-        if (i != current) rest.push_back(i);
-    if (current >= 0 && current < n) {
-        order_.push_back(current);
-        listIndex_ = 0;
-    }
-    appendShuffled(std::move(rest));
+    (void)cursor_.SetList(std::move(locations), start);
 }
 
 void TAudioPlayer::SetShuffle(bool on) {
-    shuffle_ = on;
+    cursor_.SetShuffle(on);
     if (AudioPlayerHost* host = g_host) host->StorePlayerSetting("PlayOrder", on ? "Yes" : "No");
     Forward(kNotifyShuffle, 0);
 }
 
 void TAudioPlayer::SetLoop(bool on) {
-    loop_ = on;
+    cursor_.SetLoop(on);
     if (AudioPlayerHost* host = g_host) host->StorePlayerSetting("Loop", on ? "Yes" : "No");
     Forward(kNotifyLoop, 0);
 }
 
 void TAudioPlayer::AppendToPlayList(const std::vector<std::string>& locations) {
-    list_.insert(list_.end(), locations.begin(), locations.end());
+    cursor_.Append(locations);
 }
 
 int TAudioPlayer::PlayStep(int direction) {
@@ -731,23 +684,16 @@ int TAudioPlayer::PlayStep(int direction) {
     std::size_t failed = 0;
     for (;;) {
         Close();
-        SyncOrder();
-        int next = listIndex_ + direction;
-        const int size = static_cast<int>(list_.size());
-        if ((next < 0 || next >= size) && loop_ && size > 0 && listIndex_ != (direction > 0 ? -1 : size)) {
-            listIndex_ = direction > 0 ? -1 : size;
-            next = listIndex_ + direction;
-        }
-        if (next < 0 || next >= size) {
+        const std::optional<zul::audio::PlayElement> element = cursor_.Step(direction);
+        if (!element) {
             UnblockCommands();
             Forward(kNotifyCannotPlay, 0);
             return -1;
         }
-        listIndex_ = next;
-        currentElem_ = list_[static_cast<std::size_t>(order_[static_cast<std::size_t>(next)])];
+        const std::string& location = element->location;
         int answer = 1;
         while (answer == 1) {
-            if (Open(currentElem_) == 0) {
+            if (Open(location) == 0) {
                 // The block ends right before the new item plays.
                 UnblockCommands();
                 const int r = Play(); // a failure has sent notification 6 already
@@ -760,11 +706,11 @@ int TAudioPlayer::PlayStep(int direction) {
             std::string text = kind ? kind->errorText_ : errorText_;
             if (text.empty()) text = kNotSupported;
             AudioPlayerHost* host = GetAudioPlayerHost();
-            answer = host ? host->ShowPlayerError(currentElem_, text, second) : 3;
+            answer = host ? host->ShowPlayerError(location, text, second) : 3;
         }
         if (answer == 3) return -1;
         if (answer != 2) return 0;
-        if (++failed >= list_.size()) return -1;
+        if (++failed >= cursor_.Size()) return -1;
     }
 }
 
@@ -776,15 +722,7 @@ int TAudioPlayer::PlayPrevious() {
 }
 
 int TAudioPlayer::PlaySelection(bool play, int index) {
-    SyncOrder();
-    // The element's place in the play order (its own index in list order).
-    int position = index < 0 ? 0 : index;
-    for (std::size_t i = 0; i < order_.size(); ++i)
-        if (order_[i] == position) {
-            position = static_cast<int>(i);
-            break;
-        }
-    listIndex_ = position - 1;
+    cursor_.Select(index);
     if (!play) {
         UnblockCommands();
         return 0;

@@ -8,8 +8,17 @@
 //
 // Threads: Open, Play, Pause, Stop, Close, seeks and the list steps run on the
 // player thread (TAudioPlayerThread). Notifications are sent to the player's
-// window and so handled on the main thread, which owns the window. The
-// blocked flag is written by posting threads and read by the player thread.
+// window and so handled on the main thread, which owns the window.
+//
+// Who owns what the threads share:
+// - the play list, its order, shuffle, loop and the current element: the
+//   cursor (PlayListCursor), behind its own lock;
+// - the listener windows and the stored play length: their mutexes below;
+// - the state flags, the current kind and the blocked flag (written by
+//   posting threads, read by the player thread): atomics;
+// - the error text and the kinds' own state: the player thread only;
+// - the last position tick: the main thread only (the notification handler);
+// - the kinds and the options: fixed once the constructor has run.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +30,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/play_cursor.h"
 #include "audio/player_text.h"
 #include "platform/vcl/vcl_win.h"
 
@@ -204,8 +214,10 @@ class TAudioPlayer : public vcl::TWinControl {
     // code 7 or 8 to the listeners.
     void SetShuffle(bool on);
     void SetLoop(bool on);
-    [[nodiscard]] bool Shuffle() const noexcept { return shuffle_; }
-    [[nodiscard]] bool Loop() const noexcept { return loop_; }
+    [[nodiscard]] bool Shuffle() const { return cursor_.Shuffle(); }
+    [[nodiscard]] bool Loop() const { return cursor_.Loop(); }
+    // The play list and where it stands (any thread).
+    [[nodiscard]] const zul::audio::PlayListCursor& PlayList() const noexcept { return cursor_; }
 
   protected:
     void CreateParams(vcl::TCreateParams& params) override;
@@ -226,7 +238,6 @@ class TAudioPlayer : public vcl::TWinControl {
     std::vector<HWND> listeners_;
     std::uint32_t lastPositionTick_ = 0;
     AudioPlayerOptions options_;
-    std::string currentElem_;
     mutable std::mutex lengthMutex_;
     zul::audio::PlayTime playLength_ = {0, 0, 0};
     std::atomic<bool> paused_{false};
@@ -237,14 +248,7 @@ class TAudioPlayer : public vcl::TWinControl {
     std::atomic<bool> playing_{false};
     std::atomic<TAudioPlayer*> currentPlayer_{nullptr};
     bool tornDown_ = false;
-    std::vector<std::string> list_;
-    int listIndex_ = -1; // position in order_
-    // The play order: indexes into list_, built on the player thread.
-    void SyncOrder();
-    std::vector<int> order_;
-    bool orderShuffled_ = false;
-    std::atomic<bool> shuffle_{false};
-    std::atomic<bool> loop_{false};
+    zul::audio::PlayListCursor cursor_;
 };
 
 // The front player of the process; null before it is made and after it goes.

@@ -10,7 +10,7 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/media_opener_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
-  WIN_LIBS zul_sfx zul_player_text zul_foreign_guard zul_net_streams zul_vcl zul_core winmm user32)
+  WIN_LIBS zul_play_cursor zul_sfx zul_player_text zul_foreign_guard zul_net_streams zul_vcl zul_core winmm user32)
 
 # The players' opener in the program: the media-location opener of net/.
 zul_library(zul_audio_files_opener
@@ -81,3 +81,11 @@ if(TARGET audio_peer_song_program_test)
     "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
     "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
 endif()
+
+# The front player's play list and cursor: portable, tested natively (also
+# under ThreadSanitizer) and under wine64.
+zul_library(zul_play_cursor
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/play_cursor.cpp)
+zul_test(play_cursor_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/play_cursor_test.cpp
+  LIBS zul_play_cursor)

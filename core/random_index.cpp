@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "core/util/guarded.h"
+
 namespace zul {
 
 namespace {
@@ -31,6 +33,8 @@ int CurrentMillisField() {
 } // namespace zul
 
 int GetRandomIndex(int n) {
-    static zul::RandomIndexGenerator generator(zul::CurrentMillisField);
-    return generator.Next(n);
+    // One generator for the process, behind its lock: the player thread's
+    // shuffles and the main thread's page effects draw from it at once.
+    static zul::Guarded<zul::RandomIndexGenerator> generator(zul::CurrentMillisField);
+    return generator.With([n](zul::RandomIndexGenerator& g) { return g.Next(n); });
 }

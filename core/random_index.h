@@ -6,8 +6,8 @@
 #include <functional>
 
 // A pseudo-random index in 0..n-1 for n > 0 (for n <= 0 the result is 0 or
-// negative and is no index). Process-wide state, unguarded: concurrent
-// callers may see the same value, which is acceptable for shuffling.
+// negative and is no index). Process-wide state behind its own lock: any
+// thread may draw.
 int GetRandomIndex(int n);
 
 namespace zul {

@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <set>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -56,6 +58,24 @@ TEST(RandomIndex, StaysInRange) {
     }
     // A shuffle that never reaches some positions is broken.
     EXPECT_EQ(seen.size(), 7u);
+}
+
+// The player thread shuffles while the main thread's effects draw: every
+// draw stays in range and the generator's state is never torn.
+TEST(RandomIndex, ManyThreadsDrawAtOnce) {
+    std::vector<std::thread> threads;
+    std::vector<int> outOfRange(4, 0);
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([t, &outOfRange] {
+            for (int i = 0; i < 2000; ++i) {
+                const int n = 1 + (i + t) % 50;
+                const int v = GetRandomIndex(n);
+                if (v < 0 || v >= n) ++outOfRange[static_cast<std::size_t>(t)];
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(outOfRange, std::vector<int>(4, 0));
 }
 
 } // namespace
