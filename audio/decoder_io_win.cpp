@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::int32_t kOneByteReadLimit = 500000;
 
+DecoderUser UserOf(const TIxaudioPlayer* w) {
+    return w ? w->User() : DecoderUser{};
+}
+
 int InputModuleInitialize() {
     return 0;
 }
@@ -62,18 +66,18 @@ int InputModuleDelete(xa::InputInstance* inst) {
 int InputModuleOpen(xa::InputInstance* inst) {
     if (!inst) return -1;
     inst->reader = kNoReader;
-    TIxaudioPlayer* w = XaudioPlayerInstance;
-    if (w && w->Callbacks().open) {
+    const DecoderUser u = UserOf(XaudioPlayerInstance);
+    if (u.callbacks.open) {
         std::uint8_t result = 0;
-        w->Callbacks().open(w->UserData(), &result, &inst->reader);
+        u.callbacks.open(u.data, &result, &inst->reader);
     }
     return inst->reader == kNoReader ? -1 : 0;
 }
 
 int InputModuleClose(xa::InputInstance* inst) {
     if (!inst) return 0;
-    TIxaudioPlayer* w = XaudioPlayerInstance;
-    if (w && w->Callbacks().close) w->Callbacks().close(w->UserData(), inst->reader);
+    const DecoderUser u = UserOf(XaudioPlayerInstance);
+    if (u.callbacks.close) u.callbacks.close(u.data, inst->reader);
     inst->reader = kNoReader;
     return 0;
 }
@@ -82,11 +86,10 @@ int InputModuleRead(xa::InputInstance* inst, void* buffer, std::uint32_t size) {
     if (!inst) return 0;
     // A decoder that keeps asking for single bytes is stuck: end the input.
     if (inst->oneByteReads >= kOneByteReadLimit) return 0;
-    TIxaudioPlayer* w = XaudioPlayerInstance;
+    const DecoderUser u = UserOf(XaudioPlayerInstance);
     std::int32_t count = 0;
     std::uint8_t complete = 0;
-    if (w && w->Callbacks().read)
-        w->Callbacks().read(w->UserData(), inst->reader, buffer, size, &count, &complete);
+    if (u.callbacks.read) u.callbacks.read(u.data, inst->reader, buffer, size, &count, &complete);
     if (size == 1)
         ++inst->oneByteReads;
     else if (size > 4)
@@ -95,13 +98,13 @@ int InputModuleRead(xa::InputInstance* inst, void* buffer, std::uint32_t size) {
 }
 
 int InputModuleSeek(xa::InputInstance* inst, std::uint32_t offset) {
-    TIxaudioPlayer* w = XaudioPlayerInstance;
+    const DecoderUser u = UserOf(XaudioPlayerInstance);
     std::int32_t pos = -1;
     // An offset from 2 GiB on could not be answered (a negative result is a
     // failure): it fails here rather than reach the reader as a negative one.
     if (offset > static_cast<std::uint32_t>(INT32_MAX)) return -1;
-    if (inst && w && w->Callbacks().seek)
-        w->Callbacks().seek(w->UserData(), inst->reader, static_cast<std::int32_t>(offset), 0, &pos);
+    if (inst && u.callbacks.seek)
+        u.callbacks.seek(u.data, inst->reader, static_cast<std::int32_t>(offset), 0, &pos);
     return pos;
 }
 
@@ -110,9 +113,9 @@ int InputModuleCaps() {
 }
 
 int InputModuleSize(xa::InputInstance* inst) {
-    TIxaudioPlayer* w = XaudioPlayerInstance;
+    const DecoderUser u = UserOf(XaudioPlayerInstance);
     std::int32_t size = -1;
-    if (inst && w && w->Callbacks().size) w->Callbacks().size(w->UserData(), inst->reader, &size);
+    if (inst && u.callbacks.size) u.callbacks.size(u.data, inst->reader, &size);
     return size;
 }
 
@@ -146,11 +149,11 @@ int OutputFilterNone() {
 int OutputFilterWrite(xa::OutputFilterObject* filter, void* samples, std::uint32_t bytes, int bytesPerSample,
                       int stereo, int reserved) {
     TIxaudioPlayer* w = XaudioPlayerInstance;
-    if (w && w->Callbacks().samples) {
+    const DecoderUser u = UserOf(w);
+    if (u.callbacks.samples) {
         void* p = samples;
         std::int32_t count = static_cast<std::int32_t>(bytes / 2);
-        w->Callbacks().samples(w->UserData(), &p, &count, bytesPerSample, stereo + 1, w->BitRate(),
-                               w->SampleRate());
+        u.callbacks.samples(u.data, &p, &count, bytesPerSample, stereo + 1, w->BitRate(), w->SampleRate());
         samples = p;
         bytes = count > 0 ? static_cast<std::uint32_t>(count) * 2 : 0;
     }

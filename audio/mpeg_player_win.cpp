@@ -29,13 +29,13 @@ TMPEGPlayer::TMPEGPlayer(HWND front, const AudioPlayerOptions& options) : TAudio
 
 TMPEGPlayer::~TMPEGPlayer() {
     if (HandleAllocated()) KillTimer(GetHandle(), kTimerId);
-    if (decoder_) {
-        decoder_->Stop();
-        decoder_->DetachUser();
+    if (TIxaudioPlayer* d = Decoder()) {
+        d->Stop();
+        d->DetachUser();
     }
     // The decoder lives as long as the process: the library's threads may
     // still reach it through XaudioPlayerInstance.
-    (void)decoder_.release();
+    (void)decoderOwner_.release();
 }
 
 LRESULT TMPEGPlayer::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -91,26 +91,26 @@ void TMPEGPlayer::Send(int code, LPARAM param) {
 }
 
 PlayTime TMPEGPlayer::GetPlayLength() {
-    const std::int32_t d = decoder_ ? decoder_->Duration() : 0;
+    const std::int32_t d = Decoder() ? Decoder()->Duration() : 0;
     return zul::audio::MillisecondsToHMS(static_cast<std::uint32_t>(d) * 1000u);
 }
 
 int TMPEGPlayer::Open(const std::string& location) {
-    if (!decoder_) {
-        decoder_ = std::make_unique<TIxaudioPlayer>(GetModuleHandleA(nullptr));
-        decoderCreated_ = true;
+    if (!decoderOwner_) {
+        decoderOwner_ = std::make_unique<TIxaudioPlayer>(GetModuleHandleA(nullptr));
+        decoder_.store(decoderOwner_.get(), std::memory_order_release);
     }
     location_ = location;
-    decoder_->SetOutputBuffers(4);
+    decoderOwner_->SetOutputBuffers(4);
     return 0;
 }
 
 int TMPEGPlayer::Play() {
-    if (!decoder_) {
+    if (!Decoder()) {
         errorText_ = kCannotOpen;
         return -1;
     }
-    if (decoder_->PlayerState() == 1) {
+    if (Decoder()->PlayerState() == 1) {
         SetCurPosition(0);
         return 0;
     }
@@ -122,7 +122,7 @@ int TMPEGPlayer::Play() {
     cb.seek = &MpegInputSeek;
     cb.size = &MpegInputSize;
     cb.samples = &MpegSamples;
-    if (!decoder_->OpenInput(location_.c_str(), true, cb, this)) {
+    if (!Decoder()->OpenInput(location_.c_str(), true, cb, this)) {
         if (readBroken_) return 0;
         errorText_ = kCannotOpen;
         return -1;
@@ -130,8 +130,8 @@ int TMPEGPlayer::Play() {
     EnableTimer(true);
     if (readBroken_) return 0;
     paused_ = false;
-    if (!decoder_->Play()) { // false: the decoder did not reach "playing"
-        const std::string last = decoder_->LastError();
+    if (!Decoder()->Play()) { // false: the decoder did not reach "playing"
+        const std::string last = Decoder()->LastError();
         errorText_ = last == "device busy" ? kDeviceInUse : kCannotPlay;
         Stop();
         return -1;
@@ -144,11 +144,11 @@ int TMPEGPlayer::Play() {
 }
 
 void TMPEGPlayer::Pause() {
-    if (!decoder_) return;
+    if (!Decoder()) return;
     if (paused_)
-        (void)decoder_->Play(); // resumes; the state arrives by notification
+        (void)Decoder()->Play(); // resumes; the state arrives by notification
     else
-        decoder_->Pause();
+        Decoder()->Pause();
     Send(kNotifyPaused, 0);
     paused_ = !paused_;
     EnableTimer(!paused_);
@@ -157,31 +157,31 @@ void TMPEGPlayer::Pause() {
 void TMPEGPlayer::Stop() {
     // A reader over a file a download writes only gets its stop flag.
     StopCurrentReader();
-    if (decoder_) {
-        decoder_->Stop();
-        decoder_->CloseInput();
+    if (Decoder()) {
+        Decoder()->Stop();
+        Decoder()->CloseInput();
     }
     EnableTimer(false);
     Send(kNotifyStopped, 0);
 }
 
 void TMPEGPlayer::Step(int amount) {
-    if (decoder_) decoder_->Seek(amount, 500);
+    if (Decoder()) Decoder()->Seek(amount, 500);
 }
 
 PlayTime TMPEGPlayer::GetCurPosition() {
-    if (!decoder_) return {0, 0, 0};
+    if (!Decoder()) return {0, 0, 0};
     std::uint8_t tc[4];
-    decoder_->TimeCode(tc);
+    Decoder()->TimeCode(tc);
     return {tc[0], tc[1], tc[2]};
 }
 
 int TMPEGPlayer::GetCurPositionUnits() {
-    return decoder_ ? decoder_->Position() : 0;
+    return Decoder() ? Decoder()->Position() : 0;
 }
 
 void TMPEGPlayer::SetCurPosition(int position) {
-    if (decoder_) decoder_->Seek(position, 500);
+    if (Decoder()) Decoder()->Seek(position, 500);
 }
 
 void TMPEGPlayer::GetVolume(std::uint16_t& mono, std::uint32_t& packed) {
@@ -278,24 +278,24 @@ std::string TMPEGPlayer::GetDescriptionFromFile(const std::string& location) {
 }
 
 int TMPEGPlayer::GetSampleRate() {
-    return decoder_ ? decoder_->SampleRate() : 0;
+    return Decoder() ? Decoder()->SampleRate() : 0;
 }
 int TMPEGPlayer::GetBitRate() {
-    return decoder_ ? decoder_->BitRate() : 0;
+    return Decoder() ? Decoder()->BitRate() : 0;
 }
 int TMPEGPlayer::GetChannels() {
-    return decoder_ ? (decoder_->StreamMode() == 3 ? 1 : 2) : 0;
+    return Decoder() ? (Decoder()->StreamMode() == 3 ? 1 : 2) : 0;
 }
 
 void TMPEGPlayer::SetEqualizer(bool on, const std::uint8_t* bands, int count) {
-    if (!decoder_ || !bands) return;
+    if (!Decoder() || !bands) return;
     std::uint8_t ten[10] = {};
     if (on) {
         for (int i = 0; i < 10 && i < count; ++i)
             ten[i] = bands[i];
     }
     // Switched off, the decoder's bands go flat.
-    decoder_->SetEqualizer(ten);
+    Decoder()->SetEqualizer(ten);
 }
 
 int TMPEGPlayer::BreakStreamRead() {
@@ -306,8 +306,8 @@ int TMPEGPlayer::BreakStreamRead() {
 }
 
 void TMPEGPlayer::TimerTick() {
-    if (!decoder_) return;
-    switch (decoder_->PlayerState()) {
+    if (!Decoder()) return;
+    switch (Decoder()->PlayerState()) {
     case 0:
         paused_ = false;
         Send(kNotifyStopped, 0);
@@ -324,7 +324,7 @@ void TMPEGPlayer::TimerTick() {
     case 3: {
         paused_ = false;
         bool fire = false;
-        if (decoder_->LastError()[0] != 0) {
+        if (!Decoder()->LastError().empty()) {
             fire = true;
         } else if (endMark_ == static_cast<DWORD>(-1)) {
             endMark_ = GetTickCount();

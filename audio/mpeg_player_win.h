@@ -60,7 +60,7 @@ class TMPEGPlayer : public TAudioPlayer {
 
     void TimerTick();
     [[nodiscard]] bool TimerEnabled() const noexcept { return timerEnabled_; }
-    TIxaudioPlayer* Decoder() const noexcept { return decoder_.get(); }
+    TIxaudioPlayer* Decoder() const noexcept { return decoder_.load(std::memory_order_acquire); }
     [[nodiscard]] bool CountsPaused() const noexcept { return paused_; }
     // Stream has gaps, stream complete: computed again from the current
     // reader when it reads a network stream; otherwise as its close left them.
@@ -101,10 +101,16 @@ class TMPEGPlayer : public TAudioPlayer {
     TMFileStream* currentReader_ = nullptr;
     // The current reader reads a running download's stream (found at open).
     bool readerOfDownload_ = false;
-    std::unique_ptr<TIxaudioPlayer> decoder_;
+    // The decoder: made by the player thread's first open and kept for the
+    // process's life (owner: the player thread); the main thread's timer and
+    // the front player's queries reach it through the published pointer.
+    std::unique_ptr<TIxaudioPlayer> decoderOwner_;
+    std::atomic<TIxaudioPlayer*> decoder_{nullptr};
+    // The location to open: written by the player thread's Open, read by the
+    // decoder's open callback that the player thread's Play runs.
     std::string location_;
     std::atomic<bool> paused_{false};
-    bool decoderCreated_ = false;
+    // Main thread (the timer): when the decoder was first seen at its end.
     DWORD endMark_ = static_cast<DWORD>(-1);
     std::atomic<bool> hasGaps_{false};
     std::atomic<bool> complete_{false};

@@ -142,7 +142,7 @@ TEST_F(PlayerChain, LengthsOfCbrSilenceAndTaggedFiles) {
             << c.file << " front error " << front_->ErrorText() << " kind error " << Mpeg()->ErrorText()
             << " decoder " << (Mpeg()->Decoder() ? 1 : 0) << " notes " << Notes().size() << " last "
             << (Notes().empty() ? -1 : Notes().back().code) << " lasterr "
-            << (Mpeg()->Decoder() ? Mpeg()->Decoder()->LastError() : "");
+            << (Mpeg()->Decoder() ? Mpeg()->Decoder()->LastError() : std::string());
         EXPECT_EQ(FirstOf(kNotifyStarted).time, c.length) << c.file;
         thread_->PostStop();
         ASSERT_TRUE(WaitCode(kNotifyStopped)) << c.file;

@@ -1,6 +1,7 @@
 #include "audio/xaudio_player_win.h"
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 TIxaudioPlayer* XaudioPlayerInstance = nullptr;
@@ -280,10 +281,7 @@ bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, cons
         CloseInput();
         Sync();
     }
-    if (useProgramModule) {
-        callbacks_ = callbacks;
-        userData_ = user;
-    }
+    if (useProgramModule) user_.Set(DecoderUser{callbacks, user});
     Lib(api_->controlInt, kLibFault, player_, xa::kCtlInputModuleSelect, programModuleId_);
     Lib(api_->controlText, kLibFault, player_, xa::kCtlInputOpen, location ? location : "");
     Sync();
@@ -356,12 +354,15 @@ void TIxaudioPlayer::OnReady() {
 }
 
 void TIxaudioPlayer::OnAck(std::uint8_t) {
-    lastError_[0] = 0;
+    lastError_.Lock()->clear();
 }
 
 void TIxaudioPlayer::OnNack(const std::uint8_t* block) {
     const char* text = Lib(api_->errorString, static_cast<const char*>(nullptr), ReadS16(block + 2));
-    lstrcpynA(lastError_, text ? text : "", sizeof lastError_);
+    // Kept to 399 characters, as the 400-byte field it always had.
+    std::string copy(text ? text : "");
+    if (copy.size() > 399) copy.resize(399);
+    lastError_.Set(std::move(copy));
 }
 
 void TIxaudioPlayer::OnInputTimecode(const std::uint8_t* block) {

@@ -12,9 +12,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <utility>
 
 #include "audio/foreign_guard_win.h"
+#include "core/util/guarded.h"
 #include "platform/xaudio/xaudio.h"
 
 // Callbacks of the decoder's user (the MPEG player); the first argument is the
@@ -46,6 +48,12 @@ struct MpegCallbacks {
     MpegInputSeekFn seek = nullptr;
     MpegInputSizeFn size = nullptr;
     MpegSamplesFn samples = nullptr;
+};
+
+// Who the decoder's input and output calls reach.
+struct DecoderUser {
+    MpegCallbacks callbacks;
+    void* data = nullptr;
 };
 
 // The ordinals of xaudio.dll the program calls, bound once per process.
@@ -177,10 +185,7 @@ class TIxaudioPlayer : public XaudioPlayer {
     // Waits until the library has handled everything sent before; bounded.
     void Sync();
     // Forgets the user's callbacks: the library's threads reach nobody after it.
-    void DetachUser() noexcept {
-        callbacks_ = MpegCallbacks{};
-        userData_ = nullptr;
-    }
+    void DetachUser() { user_.Set(DecoderUser{}); }
     // Sets the library's output buffer count for the next play (ordinal 70).
     void SetOutputBuffers(int count);
     // Chooses the library's output for the next play: "wave" the sound card,
@@ -195,10 +200,12 @@ class TIxaudioPlayer : public XaudioPlayer {
     [[nodiscard]] std::uint16_t BitRate() const noexcept { return bitRate_; }
     [[nodiscard]] std::uint16_t SampleRate() const noexcept { return sampleRate_; }
     [[nodiscard]] std::uint8_t StreamMode() const noexcept { return streamMode_; }
-    [[nodiscard]] const char* LastError() const noexcept { return lastError_; }
+    // The library's last refusal ("" after an acknowledgement).
+    [[nodiscard]] std::string LastError() const { return lastError_.Get(); }
     [[nodiscard]] int ProgramModuleId() const noexcept { return programModuleId_; }
-    [[nodiscard]] void* UserData() const noexcept { return userData_; }
-    [[nodiscard]] const MpegCallbacks& Callbacks() const noexcept { return callbacks_; }
+    // The user's callbacks and data, read together: the library's threads
+    // call them while the player thread sets them and the main thread forgets them.
+    [[nodiscard]] DecoderUser User() const { return user_.Get(); }
 
     // The 32 bands per channel that SetEqualizer sends (exposed for tests).
     static void ExpandEqualizer(const std::uint8_t bands[10], std::uint8_t table[64]) noexcept;
@@ -231,10 +238,11 @@ class TIxaudioPlayer : public XaudioPlayer {
     std::atomic<std::uint8_t> streamMode_{0};
     std::atomic<std::int32_t> duration_{0};
     std::atomic<std::int32_t> position_{0};
-    char lastError_[400] = {};
-    void* userData_ = nullptr;
+    // Written by the notifications (the player thread, which owns the
+    // window), read by the MPEG player's timer on the main thread too.
+    zul::Guarded<std::string> lastError_;
     int programModuleId_ = 0;
-    MpegCallbacks callbacks_;
+    zul::Guarded<DecoderUser> user_;
 };
 
 // The one decoder wrapper of the process; set by its constructor, never cleared.
