@@ -1,12 +1,16 @@
 #include "core/main_thread_win.h"
 
 #include "core/fault_guard_win.h"
+#include "core/posted_win.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -127,6 +131,112 @@ TEST(FaultGuard, RecoversAndNests) {
     // After recovering, faults outside any guard are no longer ours: a guard
     // still works on the next call.
     EXPECT_FALSE(zul::RunGuarded([](void*) { throw 0; }, nullptr));
+}
+
+// Pumps this thread's messages until pred holds (bounded).
+template <class Pred> bool PumpFor(Pred pred) {
+    const DWORD start = ::GetTickCount();
+    while (!pred() && ::GetTickCount() - start < 10000) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageA(&msg);
+    }
+    return pred();
+}
+
+TEST(PostedCalls, RunOnTheWindowThreadAndFreeTheirRecords) {
+    zul::MainThreadCallWindow window;
+    const DWORD mainId = ::GetCurrentThreadId();
+    auto alive = std::make_shared<int>(0); // each queued call holds a share
+    std::vector<DWORD> ranOn;
+    std::atomic<int> posted{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            const bool ok = zul::PostCall(window.Handle(), [&ranOn, i, keep = alive] {
+                ranOn.push_back(::GetCurrentThreadId());
+                if (i == 1) throw std::runtime_error("a failing call ends alone");
+            });
+            if (ok) ++posted;
+        }
+    });
+    worker.join();
+    EXPECT_EQ(posted.load(), 3);
+    ASSERT_TRUE(PumpFor([&] { return ranOn.size() == 3; }));
+    EXPECT_EQ(ranOn, std::vector<DWORD>(3, mainId));
+    EXPECT_EQ(alive.use_count(), 1) << "every record was freed after its run";
+}
+
+TEST(PostedCalls, ARecordThatCannotBeDeliveredIsFreed) {
+    auto alive = std::make_shared<int>(0);
+    bool ran = false;
+    {
+        // No window: the post fails at once.
+        EXPECT_FALSE(zul::PostCall(nullptr, [&ran, keep = alive] { ran = true; }));
+        EXPECT_EQ(alive.use_count(), 1);
+    }
+    {
+        // Calls still queued when the window goes are freed, never run.
+        zul::MainThreadCallWindow window;
+        EXPECT_TRUE(zul::PostCall(window.Handle(), [&ran, keep = alive] { ran = true; }));
+        EXPECT_TRUE(zul::PostCall(window.Handle(), [&ran, keep = alive] { ran = true; }));
+        EXPECT_EQ(alive.use_count(), 3);
+    }
+    EXPECT_EQ(alive.use_count(), 1);
+    EXPECT_FALSE(ran);
+}
+
+constexpr UINT kWmDouble = WM_APP + 7;
+using DoubleQuestion = zul::PostedQuestion<int, int>;
+
+LRESULT CALLBACK AnswerProc(HWND window, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kWmDouble) {
+        auto q = zul::TakePosted<DoubleQuestion>(lParam);
+        q->reply->Give(q->question * 2);
+        return 0;
+    }
+    return ::DefWindowProcA(window, msg, wParam, lParam);
+}
+
+// A worker asks the window's thread and waits with a bound; one that gave up
+// leaves a reply the window still answers into.
+TEST(PostedCalls, AQuestionIsAnsweredOrOutlivesTheAsker) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = AnswerProc;
+    wc.hInstance = ::GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZUL Posted Question Test";
+    ::RegisterClassA(&wc);
+    UniqueWindow window(::CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                          wc.hInstance, nullptr));
+    ASSERT_TRUE(window);
+
+    std::optional<int> answered;
+    std::atomic<bool> done{false};
+    std::thread asker([&] {
+        answered = zul::AskWindow<int>(window.get(), kWmDouble, 21, std::chrono::seconds(30));
+        done = true;
+    });
+    ASSERT_TRUE(PumpFor([&] { return done.load(); }));
+    asker.join();
+    EXPECT_EQ(answered, 42);
+
+    // This thread does not pump while the asker waits: it gives up.
+    std::optional<int> late = 5;
+    std::thread impatient(
+        [&] { late = zul::AskWindow<int>(window.get(), kWmDouble, 1, std::chrono::milliseconds(20)); });
+    impatient.join();
+    EXPECT_FALSE(late.has_value());
+    // The question is still queued; answering it now reaches only its own record.
+    MSG m;
+    ASSERT_TRUE(::PeekMessageA(&m, window.get(), kWmDouble, kWmDouble, PM_REMOVE));
+    auto q = zul::TakePosted<DoubleQuestion>(m.lParam);
+    std::weak_ptr<zul::PostedReply<int>> reply = q->reply;
+    EXPECT_FALSE(reply.expired()) << "the window's share keeps the reply";
+    q->reply->Give(2);
+    q.reset();
+    EXPECT_TRUE(reply.expired());
+    EXPECT_FALSE(zul::AskWindow<int>(nullptr, kWmDouble, 1, std::chrono::seconds(30)).has_value())
+        << "no window: no wait";
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/fault_guard_win.h"
 #include "core/instance_names.h"
+#include "core/posted_win.h"
 
 #include <stdexcept>
 
@@ -46,10 +47,28 @@ void TRunVCL2::Run() {
 
 namespace zul {
 
+bool PostCall(HWND target, std::function<void()> f) {
+    if (!f) return false;
+    return PostOwned(target, kWmPostedCall, 0, std::make_unique<std::function<void()>>(std::move(f)));
+}
+
 bool HandleRunInMainThread(UINT msg, LPARAM lParam) {
+    if (msg == kWmPostedCall) {
+        const std::unique_ptr<std::function<void()>> call = TakePosted<std::function<void()>>(lParam);
+        try {
+            if (call && *call) (*call)();
+        } catch (...) {
+            // Nothing crosses a window procedure: the call ends, the window goes on.
+        }
+        return true;
+    }
     if (msg != kWmRunInMainThread) return false;
     if (auto* call = reinterpret_cast<TRunVCLBase*>(lParam)) call->Run();
     return true;
+}
+
+void DropPostedCalls(HWND window) {
+    DropPosted<std::function<void()>>(window, kWmPostedCall);
 }
 
 namespace {
@@ -73,6 +92,10 @@ MainThreadCallWindow::MainThreadCallWindow() {
     window_.reset(
         ::CreateWindowExA(0, kCallWindowClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr));
     if (!window_) throw std::runtime_error("cannot create the main-thread call window");
+}
+
+MainThreadCallWindow::~MainThreadCallWindow() {
+    if (window_) DropPostedCalls(window_.get());
 }
 
 } // namespace zul

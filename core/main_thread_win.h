@@ -6,11 +6,16 @@
 // construct, BeforeRun, RunInMainThread, GetResult, delete.
 //
 // Callers must not hold a lock the main thread may need while they send.
+//
+// A worker that needs no answer posts instead (PostCall): the function goes
+// to the window's thread as a record that thread owns, and the worker goes on.
 #pragma once
 
 #include "core/util/handle_win.h" // before windows.h: it brings winsock2.h
 
 #include <windows.h>
+
+#include <functional>
 
 class TTreeNode;
 
@@ -71,15 +76,30 @@ class TRunVCL2 : public TRunVCLBase {
 
 namespace zul {
 
-// For a window procedure: runs the call of a WM_USER+1302 message. True when
-// the message was one (the procedure then returns 0).
+// Worker -> a window's thread: lParam is an owned std::function<void()>.
+inline constexpr UINT kWmPostedCall = WM_APP + 1302;
+
+// Runs f later on the thread of target, whose procedure passes its messages
+// to HandleRunInMainThread; false when it could not be posted (f is dropped).
+// An exception f throws ends f only.
+bool PostCall(HWND target, std::function<void()> f);
+
+// For a window procedure: runs the call of a WM_USER+1302 message or a posted
+// call. True when the message was one (the procedure then returns 0).
 bool HandleRunInMainThread(UINT msg, LPARAM lParam);
+
+// For a window that handles posted calls and goes away before its thread:
+// frees the calls still queued for it.
+void DropPostedCalls(HWND window);
 
 // A message-only window of the thread that makes it: a target for
 // TRunVCL calls until the playlist pane exists, and for threads that need one.
 class MainThreadCallWindow {
   public:
     MainThreadCallWindow();
+    ~MainThreadCallWindow();
+    MainThreadCallWindow(const MainThreadCallWindow&) = delete;
+    MainThreadCallWindow& operator=(const MainThreadCallWindow&) = delete;
     [[nodiscard]] HWND Handle() const { return window_.get(); }
 
   private:

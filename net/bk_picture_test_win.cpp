@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/main_thread_win.h"
 #include "core/options.h"
 #include "net/files_buffer_win.h"
 #include "net/peer_fetch_win.h"
@@ -37,6 +38,8 @@ void LookUpDecoded(int kind, const std::string& location) {
 }
 
 LRESULT CALLBACK Receiver(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    // The player's owner runs the calls the downloaders post it.
+    if (zul::HandleRunInMainThread(msg, lp)) return 0;
     if (msg == WM_BK_PLAYLIST_PICTURE) {
         char* text = reinterpret_cast<char*>(lp);
         g_received.push_back("playlist " + std::string(text ? text : "<null>"));

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/main_thread_win.h"
 #include "core/options.h"
 #include "net/files_buffer_win.h"
 #include "net/net_cache.h"
@@ -14,7 +15,6 @@ namespace zul::net {
 namespace {
 
 constexpr std::chrono::milliseconds kLockWait{15000};
-constexpr UINT kSendBoundMs = 5000;
 constexpr DWORD kStopWaitMs = 15000;
 
 struct Registry {
@@ -216,13 +216,19 @@ void TbkPicDownloader::Deliver() {
     }
     if (kind_ == 0) {
         if (t.SetPlayerLocation) t.SetPlayerLocation(location_);
-        const auto text = reinterpret_cast<LPARAM>(location_.c_str());
-        DWORD_PTR result = 0;
+        // The owner's thread tells its window and the listeners, with the
+        // text of a record it owns: a send from here that outlived its bound
+        // would leave the receiver a text this downloader frees.
+        auto tell = [text = location_, owner = t.PlayerOwner, listeners = t.SendToPlayerListeners] {
+            const auto lParam = reinterpret_cast<LPARAM>(text.c_str());
+            ::SendMessageA(owner, WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, lParam);
+            if (listeners) listeners(WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, lParam);
+        };
         if (t.PlayerOwner)
-            (void)SendMessageTimeoutA(t.PlayerOwner, WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, text,
-                                      SMTO_ABORTIFHUNG, kSendBoundMs, &result);
-        if (t.SendToPlayerListeners)
-            t.SendToPlayerListeners(WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, text);
+            (void)zul::PostCall(t.PlayerOwner, std::move(tell));
+        else if (t.SendToPlayerListeners)
+            t.SendToPlayerListeners(WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground,
+                                    reinterpret_cast<LPARAM>(location_.c_str()));
         return;
     }
     for (HWND w : {t.PlaylistControl, t.PlaylistSecond}) {

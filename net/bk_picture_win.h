@@ -45,7 +45,8 @@ struct BkPictureTargets {
     // The front player's background-picture location.
     std::function<void(const std::string&)> SetPlayerLocation;
     // The front player's owner window and its listener windows get WM_USER+100
-    // with wParam 10 and the location's text as lParam (sent, bounded).
+    // with wParam 10 and the location's text as lParam, sent from the owner's
+    // thread (the owner's procedure runs posted calls: HandleRunInMainThread).
     HWND PlayerOwner = nullptr;
     std::function<void(UINT, WPARAM, LPARAM)> SendToPlayerListeners;
     // The playlist control showing the playlist background, and the second
