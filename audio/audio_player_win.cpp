@@ -6,7 +6,9 @@
 #include "audio/mixer_lines_win.h"
 #include "audio/mpeg_player_win.h"
 #include "audio/player_thread_win.h"
+#include "audio/plugins_window_win.h"
 #include "audio/sfx_win.h"
+#include "audio/winamp_player_win.h"
 #include "core/random_index.h"
 
 using zul::audio::PlayTime;
@@ -53,6 +55,8 @@ TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& op
     storedVolume_ = packed;
     // The built-in kind of this program; the other kinds join in their order.
     players_.push_back(std::make_unique<TMPEGPlayer>(GetHandle(), options_));
+    players_.push_back(std::make_unique<TWinAmpPluginsManager>(GetHandle()));
+    SetPluginsAfter(options_.inputPluginsAfter == 1);
     for (auto& p : players_)
         p->SetDefaultVolume(storedVolume_);
 }
@@ -173,6 +177,7 @@ int TAudioPlayer::Play() {
             Pause();
             return 0;
         }
+        if (TPluginsManagerWindow* w = PluginsManagerWindow) w->InitDspPlugins();
         if (TAudioPlayer* p = currentPlayer_) {
             if (SFXEngine) SFXEngine->MaskFormatFlags(p->GetFormatFlags());
             const int r = p->Play();
@@ -530,6 +535,30 @@ void TAudioPlayer::SetBalance(int n) {
 
 void TAudioPlayer::ProcessSamples(TSampleBlock& block) {
     if (TISFX* sfx = SFXEngine) (void)sfx->ProcessBuffer(block.samples, block.count, block.bitsPerSample);
+    if (TPluginsManagerWindow* w = PluginsManagerWindow) {
+        short* samples = block.samples;
+        block.count = w->RunDSP(&samples, block.count, block.bitsPerSample, block.channels, block.sampleRate);
+        block.samples = samples;
+    }
+}
+
+void TAudioPlayer::SetPluginsAfter(bool last) {
+    auto it =
+        std::find_if(players_.begin(), players_.end(), [](const auto& p) { return p->kind_ == kKindWinamp; });
+    if (it == players_.end()) return;
+    const auto before = it - players_.begin();
+    std::unique_ptr<TAudioPlayer> winamp = std::move(*it);
+    players_.erase(it);
+    const auto at = last ? players_.end() : players_.begin();
+    const auto after = at - players_.begin();
+    players_.insert(at, std::move(winamp));
+    if (before == after) return;
+    if (TAudioPlayerThread* t = AudioPlayerThread) (void)t->PostStop();
+    currentPlayer_ = nullptr;
+}
+
+void TAudioPlayer::SetUseWinampPlugins(bool on) {
+    options_.useWinampPlugins = on;
 }
 
 PlayTime TAudioPlayer::StoredPlayLength() const {

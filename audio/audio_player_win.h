@@ -177,6 +177,10 @@ class TAudioPlayer : public vcl::TWinControl {
     [[nodiscard]] std::string GetCurrentElem() const;
     [[nodiscard]] std::uint16_t GetMonoVolume();
     void SetMonoVolume(std::uint16_t mono);
+    // Moves the Winamp kind behind (last) or in front of the built-in kinds;
+    // a changed place stops what plays.
+    void SetPluginsAfter(bool last);
+    void SetUseWinampPlugins(bool on);
     [[nodiscard]] int GetBalance();
     void SetBalance(int n);
     void ProcessSamples(TSampleBlock& block);

@@ -10,7 +10,12 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/media_opener_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
-  WIN_LIBS zul_play_cursor zul_sfx zul_player_text zul_foreign_guard zul_net_streams zul_vcl zul_core winmm user32)
+    ${CMAKE_CURRENT_LIST_DIR}/plugin_wrappers_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plugins_manager_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plugins_window_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/winamp_player_win.cpp
+  WIN_LIBS zul_play_cursor zul_sfx zul_player_text zul_plugin_rules zul_foreign_guard zul_net_streams zul_appcore zul_vcl zul_core
+           winmm user32 advapi32)
 
 # The players' opener in the program: the media-location opener of net/.
 zul_library(zul_audio_files_opener

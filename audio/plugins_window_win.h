@@ -1,0 +1,185 @@
+// The window that plays Winamp's main window for plug-ins (class
+// "TPluginsManagerWindow"), one per process, a hidden child of the back
+// window. Plug-ins get its handle as their parent and send it the WM_USER
+// requests, WM_COMMAND button commands and WM_COPYDATA texts of the published
+// interface; the desktop hook library posts the button commands 40044 to
+// 40048 to it from other processes. It owns the plug-in manager and the
+// shared handle list, applies the selected DSP module to the program's own
+// samples, and starts and stops visualisation plug-ins.
+//
+// Requests from other processes carry numbers and, for WM_COPYDATA, a block
+// whose size the system tells: texts are taken from within that block only,
+// and a request that would hand back an address of this process (211, 212)
+// is answered 0 unless it comes from this process.
+//
+// Threads: the window's messages run on the main thread. RunDSP runs on the
+// thread that delivers decoded samples; the DSP lock keeps it from a module or
+// buffer that LoadDsp or UnloadDSP is changing.
+#pragma once
+
+#include <windows.h>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "audio/plugins_manager_win.h"
+#include "platform/vcl/vcl_win.h"
+
+// What the window asks of the program above the audio engine (the "Last
+// Opened" list, site pages, dialogs). Installed by whoever assembles the
+// program; a missing entry does nothing (and answers -1 where it answers).
+struct PluginHostServices {
+    std::function<void(const std::string&)> addToLastOpened;
+    std::function<void()> clearLastOpened;
+    std::function<int(int)> playLastOpenedItem;
+    std::function<int()> playLastOpened;
+    std::function<int()> lastOpenedCount;
+    std::function<int()> lastOpenedPlayingIndex;
+    std::function<void()> showPreferences;
+    std::function<void()> openCloseSFXPage;
+    std::function<void()> openClosePlayListPage;
+    std::function<void()> showAboutDialog;
+    std::function<void()> minimizeSiteApp;
+    std::function<void()> terminateSiteApp;
+    // The first open site page's screen rectangle; false when none is open.
+    std::function<bool(RECT&)> firstSitePageRect;
+};
+void SetPluginHostServices(PluginHostServices services);
+const PluginHostServices& GetPluginHostServices();
+
+// Messages of the window.
+inline constexpr UINT WM_PLUGIN_REQUEST = WM_USER;              // Winamp requests, code in lParam
+inline constexpr UINT WM_PLUGIN_INIT_DSP = WM_USER + 20000;     // 21024, InitDspPlugins
+inline constexpr UINT WM_PLUGIN_FAULT_REPORT = WM_USER + 20001; // a plug-in faulted
+
+class TPluginsManagerWindow : public vcl::TWinControl {
+  public:
+    TPluginsManagerWindow(vcl::TWinControl* owner, const std::string& name);
+    ~TPluginsManagerWindow() override;
+
+    // ---- the Winamp installation and the plug-in folders
+    std::string GetWinampPath();
+    std::string GetWinampDir();
+    std::string GetWinampPluginDir();
+    std::string GetWinampSkinDir();
+    static bool CheckWinampPath(const std::string& folder);
+    std::string FindWinampPath();
+    static void MovePlugins(const std::string& winampPluginDir, const std::string& ownPluginDir);
+    void DeletePlugin(const std::string& type, const std::string& description);
+
+    // ---- forwards to the manager
+    void GetList(const std::string& type, std::vector<std::string>* names,
+                 std::vector<std::string>* descriptions);
+    void GetSubPluginList(const std::string& type, const std::string& description,
+                          std::vector<std::string>* names, std::vector<std::string>* modules);
+    void About(const std::string& type, const std::string& name, const std::string& module, HWND parent);
+    void Config(const std::string& type, const std::string& description, const std::string& module,
+                HWND parent);
+    void GetPluginTypes(std::vector<std::string>& list);
+    std::string GetDescriptionByPath(const std::string& path);
+    int GetPluginsCount(const std::string& type);
+    TAbstractPlugin* GetPlugin(const std::string& type, int n);
+    TAbstractPlugin* FindPlugin(const std::string& fileName, const std::string* type = nullptr);
+    TAbstractPlugin* FindPluginByDescriptionAndType(const std::string& type, const std::string& description);
+
+    // ---- what the Options pages call (names of their side)
+    void GetPluginList(const std::string& type, std::vector<std::string>* names,
+                       std::vector<std::string>* descriptions) {
+        GetList(type, names, descriptions);
+    }
+    void ConfigurePlugin(const std::string& type, const std::string& description, const std::string& module,
+                         HWND parent) {
+        Config(type, description, module, parent);
+    }
+    void ShowPluginAbout(const std::string& type, const std::string& description, const std::string& module,
+                         HWND parent) {
+        About(type, description, module, parent);
+    }
+    void StartVisPlugin(const std::string& description, const std::string& module, HWND) {
+        Start(description, module);
+    }
+    void StopVisPlugin(const std::string&, const std::string&, HWND) { Stop(); }
+    void UnregisterPlugin(const std::string& type, const std::string& description) {
+        DeletePlugin(type, description);
+    }
+    void ApplyDspOptions() { OptionsChanged(); }
+
+    // ---- playback
+    void InitDspPlugins();
+    // One block after the sound effects: *samples may come back pointing at
+    // the window's buffer; answers the new sample count over all channels.
+    int RunDSP(short** samples, int count, int bits, int channels, int rate);
+    void OptionsChanged();
+    int Start(const std::string& description, const std::string& module);
+    int Start(const std::string& description, int module);
+    void Stop();
+    void SetPlayCaption(const std::string& caption) { PlayCaption = caption; }
+    void AlignWithFirstSitePage();
+    void SetTitle(const std::string& t) { SetPlayCaption(t); }
+
+    // ---- state the other parts read
+    [[nodiscard]] bool UseWinamp() const noexcept { return UseWinamp_; }
+    // Test seam and Options dialog: plug-in use without a restart.
+    void SetUseWinamp(bool on) noexcept { UseWinamp_ = on; }
+    [[nodiscard]] bool OptionsChangedFlag() const noexcept { return optionsChanged_; }
+    void ClearOptionsChanged() noexcept { optionsChanged_ = false; }
+    TPluginsManager* Manager() { return PluginsManager.get(); }
+    [[nodiscard]] const std::string& OwnPluginDir() const noexcept { return OwnPluginDir_; }
+    [[nodiscard]] const std::string& WinampVisDir() const noexcept { return WinampVisDir_; }
+    TSharedHandles& SharedHandles() { return SharedHandles_; }
+    [[nodiscard]] const std::string& CurrentDsp() const noexcept { return CurrentDSP; }
+    [[nodiscard]] bool IsDspLoaded() const noexcept { return DspLoaded; }
+    [[nodiscard]] std::size_t DspBufferUnits() const noexcept { return DSPsamplesSize; }
+
+    // Shared with the visualisation thread and the wrappers.
+    std::atomic<HANDLE> VisStopEvent{nullptr};
+    std::atomic<DWORD> VisThreadId{0};
+    std::atomic<bool> VisInited{false};
+    std::atomic<bool> ForVis{false};
+    // Shared with the install dialog's temporary manager.
+    bool FirstLoad = true;
+    std::string PluginsToDelete;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void CreateWnd() override;
+
+  private:
+    LRESULT GenMsg(WPARAM wParam, LPARAM code);
+    void GenCommands(WPARAM command);
+    void GenCopyData(HWND sender, const COPYDATASTRUCT* data);
+    void OnPlayNotify(WPARAM code);
+    void VisKeyHandler(WPARAM key);
+    void initDspPlugins();
+    void LoadDsp();
+    void UnloadDSP();
+    void InitGenPlugins();
+    void ReportFaults();
+    void StartVisByFile(const std::string& text);
+    bool FromThisProcess() const;
+
+    std::atomic<bool> optionsChanged_{false};
+    std::string OwnPluginDir_;
+    std::string PlayCaption = "Any Caption ;)";
+    TDspPlugin* WorkingDSP = nullptr;
+    std::unique_ptr<std::uint32_t[]> DSPsamples;
+    std::size_t DSPsamplesSize = 2000;
+    bool UseWinamp_ = false;
+    std::unique_ptr<TPluginsManager> PluginsManager;
+    TSharedHandles SharedHandles_;
+    std::string WinampPath, WinampPluginDir, WinampDspDir, WinampSkinDir, WinampVisDir_;
+    std::string CurrentDSP, CurrentSubDSP;
+    bool DspLoaded = false;
+    std::mutex dspLock_;
+    // Requests 100 and 103 collect a text one character per message.
+    std::string fileCollector_, folderCollector_;
+    std::string currentElem_; // what requests 211 and 212 hand out
+    bool listening_ = false;
+};
+
+extern TPluginsManagerWindow* PluginsManagerWindow;

@@ -1,0 +1,16 @@
+# Plug-in libraries of our own, one of each kind, that the host's tests load.
+foreach(_p in_zulwav out_zulfile dsp_zultest vis_zulrec gen_zulreq gen_zulfault)
+  zul_shared(${_p}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/testplugins/${_p}.cpp
+    DEF ${CMAKE_CURRENT_LIST_DIR}/testplugins/${_p}.def
+    LIBS user32)
+endforeach()
+
+# Our plug-ins through the host in this process: input to output byte-exact,
+# the DSP's gain and frame doubling, the visualisation feed, a general-purpose
+# plug-in's requests, bounds on outside requests, a faulting plug-in.
+zul_test(audio_plugin_host_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/plugin_host_test_win.cpp
+  LIBS zul_audio_testkit
+  DEPENDS in_zulwav out_zulfile dsp_zultest vis_zulrec gen_zulreq gen_zulfault
+  TIMEOUT 300)
