@@ -10,7 +10,7 @@
 #include "app/player_menu_win.h"
 #include "app/zul_manager_win.h"
 #include "audio/files_opener_win.h"
-#include "audio/standins_win.h"
+#include "audio/plugins_window_win.h"
 #include "core/ini_file.h"
 #include "core/instance_names.h"
 #include "core/machine_names.h"

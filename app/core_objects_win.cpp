@@ -1,6 +1,8 @@
 #include "app/core_objects_win.h"
 
+#include "app/about_form_win.h"
 #include "app/back_window_win.h"
+#include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
 #include "app/opener_hooks_win.h"
 #include "app/zul_manager_win.h"
@@ -8,7 +10,7 @@
 #include "audio/files_opener_win.h"
 #include "audio/player_thread_win.h"
 #include "audio/sfx_win.h"
-#include "audio/standins_win.h"
+#include "audio/plugins_window_win.h"
 #include "core/options.h"
 #include "core/standins_win.h"
 #include "core/status_manager_win.h"
@@ -23,12 +25,12 @@
 #include "playlist/server_link_win.h"
 #include "playlist/session_thread_win.h"
 #include "site/controls/standins_win.h"
+#include "site/standins_win.h"
 
 TIListener* SoundListener = nullptr;
 TMFilesBuffer* FilesBuffer = nullptr;
 TiBannerManager* BannerManager = nullptr;
 TRegIDs* RegIDs = nullptr;
-TPluginsManagerWindow* PluginsManagerWindow = nullptr;
 ISFXParams* SFXParams = nullptr;
 TActiveThread* ActiveThread = nullptr;
 
@@ -45,13 +47,33 @@ AudioPlayerOptions ReadPlayerOptions() {
     o.shuffle = OptionYes("PlayerSettings", "PlayOrder");
     o.loop = OptionYes("PlayerSettings", "Loop");
     o.useWinampPlugins = OptionYes("Winamp Plugins", "Use Winamp Plugins");
+    o.inputPluginsAfter =
+        static_cast<int>(TIOption("Winamp Plugins", "Input Plugins After/Before").GetReal());
     o.underscoreToSpace = OptionYes("OptionsSheet", "UnderscoreToSpace");
     o.spaceFrom20 = OptionYes("OptionsSheet", "SpaceFrom20");
     o.advExts = TIOption("MiscellaneousSheet", "AdvExts").GetText();
     return o;
 }
 
+// What the plug-ins window asks of the program: the "Last Opened" list, the
+// site pages and the About box.
+PluginHostServices PluginServices() {
+    PluginHostServices s;
+    s.addToLastOpened = [](const std::string& location) { AddToLastOpened(location); };
+    s.clearLastOpened = [] { ClearLastOpened(); };
+    s.playLastOpenedItem = [](int n) { return PlayLastOpenedItem(n); };
+    s.playLastOpened = [] { return PlayLastOpened(); };
+    s.lastOpenedCount = [] { return static_cast<int>(LastOpenedItems().size()); };
+    s.openCloseSFXPage = [] { OpenCloseSitePage("SFX"); };
+    s.openClosePlayListPage = [] { OpenClosePlayListPage(); };
+    s.showAboutDialog = [] { ShowAboutDialog(); };
+    s.minimizeSiteApp = [] { MinimizeSiteApp(); };
+    s.terminateSiteApp = [] { TerminateSiteApp(); };
+    return s;
+}
+
 std::unique_ptr<TPluginsManagerWindow> MakePluginsManagerWindow(HWND backWindow) {
+    SetPluginHostServices(PluginServices());
     auto window = std::make_unique<TPluginsManagerWindow>(nullptr, "");
     window->SetParentWindow(backWindow);
     window->HandleNeeded();

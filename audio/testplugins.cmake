@@ -14,3 +14,12 @@ zul_test(audio_plugin_host_test
   LIBS zul_audio_testkit
   DEPENDS in_zulwav out_zulfile dsp_zultest vis_zulrec gen_zulreq gen_zulfault
   TIMEOUT 300)
+
+# The same plug-ins in ZULPlayer.exe, driven by Winamp button commands that
+# this test posts from its own process.
+zul_test(audio_plugins_program_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/plugins_program_test_win.cpp
+  LIBS zul_util zul_core
+  DEPENDS ZULPlayer xaudio in_zulwav out_zulfile gen_zulreq
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse
+  TIMEOUT 300)

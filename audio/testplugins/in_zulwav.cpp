@@ -144,15 +144,19 @@ int ZUL_PLUGIN_CALL Play(const char* file) {
 }
 void ZUL_PLUGIN_CALL Pause() {
     g_paused = true;
+    testplugin::Log("ZUL_PLUGIN_LOG", "in pause");
 }
 void ZUL_PLUGIN_CALL UnPause() {
     g_paused = false;
+    testplugin::Log("ZUL_PLUGIN_LOG", "in unpause");
 }
 int ZUL_PLUGIN_CALL IsPaused() {
     return g_paused ? 1 : 0;
 }
 void ZUL_PLUGIN_CALL StopPlaying() {
     if (!g_thread) return;
+    // Only a stop of a file still playing is logged.
+    if (WaitForSingleObject(g_thread, 0) == WAIT_TIMEOUT) testplugin::Log("ZUL_PLUGIN_LOG", "in stop");
     g_stop = true;
     WaitForSingleObject(g_thread, 10000);
     CloseHandle(g_thread);
