@@ -1,5 +1,6 @@
 #include "app/app_shell_win.h"
 
+#include "app/app_messages.h"
 #include "app/back_window_win.h"
 #include "core/ini_file.h"
 #include "core/message_form_win.h"
@@ -61,9 +62,9 @@ TAppShell::TAppShell(HWND mainPage) : vcl::TWinControl(nullptr), owner_(mainPage
     runningCaption_ = ReadInt(ini, "RuningCaptionEnable", 0) == 1;
     toolTip_ = fixed_ = "ZUL Player";
     tray_.cbSize = sizeof tray_;
-    PostMessageA(GetHandle(), kApplyStyle, 0, 0);
+    PostMessageA(GetHandle(), WM_ZUL_SHELL_APPLY_STYLE, 0, 0);
     pending_ = 1 | 2 | 4;
-    PostMessageA(GetHandle(), kApplyCaption, 0, 0);
+    PostMessageA(GetHandle(), WM_ZUL_SHELL_APPLY_CAPTION, 0, 0);
 }
 
 TAppShell::~TAppShell() {
@@ -93,7 +94,7 @@ void TAppShell::SetAppShellShowStyle(int style) {
     if (style == showStyle_) return;
     showStyle_ = style;
     WriteKey("ShowStyle", std::to_string(style));
-    PostMessageA(GetHandle(), kApplyStyle, 0, 0);
+    PostMessageA(GetHandle(), WM_ZUL_SHELL_APPLY_STYLE, 0, 0);
 }
 
 void TAppShell::SetSysTrayIconToolTip(const std::string& tip) {
@@ -113,7 +114,7 @@ void TAppShell::SetSysTrayIconsFile(const std::string& path) {
     iconsFile_ = p;
     WriteKey("SysTrayIconsFile", Shorten(p));
     iconRenewal_ = true;
-    PostMessageA(GetHandle(), kApplyStyle, 0, 0);
+    PostMessageA(GetHandle(), WM_ZUL_SHELL_APPLY_STYLE, 0, 0);
 }
 
 void TAppShell::SetSysTrayShortcutIconNum(int n) {
@@ -121,7 +122,7 @@ void TAppShell::SetSysTrayShortcutIconNum(int n) {
     iconNum_ = n;
     WriteKey("SysTrayShortcutIconNum", std::to_string(n));
     iconRenewal_ = true;
-    PostMessageA(GetHandle(), kApplyStyle, 0, 0);
+    PostMessageA(GetHandle(), WM_ZUL_SHELL_APPLY_STYLE, 0, 0);
 }
 
 HICON TAppShell::GetSysTrayShortcutIconHandle() {
@@ -175,7 +176,7 @@ void TAppShell::OnTaskBarApply() {
         tray_.hWnd = GetHandle();
         tray_.uID = 0;
         tray_.uFlags = NIF_MESSAGE | NIF_ICON;
-        tray_.uCallbackMessage = kTrayNotify;
+        tray_.uCallbackMessage = WM_ZUL_SHELL_TRAY_NOTIFY;
         tray_.hIcon = GetSysTrayShortcutIconHandle();
         if (!Shell_NotifyIconA(NIM_ADD, &tray_)) tray_.hWnd = nullptr;
     } else if ((showStyle_ == 0 || showStyle_ == 3) && TrayIconShown()) {
@@ -203,21 +204,21 @@ void TAppShell::SetRuningCaptionEnable(bool on) {
     runningCaption_ = on;
     WriteKey("RuningCaptionEnable", on ? "1" : "0");
     pending_ |= 1;
-    PostMessageA(GetHandle(), kApplyCaption, 0, 0);
+    PostMessageA(GetHandle(), WM_ZUL_SHELL_APPLY_CAPTION, 0, 0);
 }
 
 void TAppShell::SetRuningCaptionText(const std::string& text) {
     if (text == running_) return;
     running_ = text;
     pending_ |= 2;
-    PostMessageA(GetHandle(), kApplyCaption, 0, 0);
+    PostMessageA(GetHandle(), WM_ZUL_SHELL_APPLY_CAPTION, 0, 0);
 }
 
 void TAppShell::SetCaptionFixedSection(const std::string& text) {
     if (text == fixed_) return;
     fixed_ = text;
     pending_ |= 4;
-    PostMessageA(GetHandle(), kApplyCaption, 0, 0);
+    PostMessageA(GetHandle(), WM_ZUL_SHELL_APPLY_CAPTION, 0, 0);
 }
 
 void TAppShell::MakeCaptionText() {
@@ -254,13 +255,13 @@ void TAppShell::OnCaptionApply() {
 
 LRESULT TAppShell::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case kApplyStyle:
+    case WM_ZUL_SHELL_APPLY_STYLE:
         OnTaskBarApply();
         return 0;
-    case kTrayNotify:
+    case WM_ZUL_SHELL_TRAY_NOTIFY:
         if (notifyCallback) notifyCallback(static_cast<UINT>(lParam));
         return 0;
-    case kApplyCaption:
+    case WM_ZUL_SHELL_APPLY_CAPTION:
         OnCaptionApply();
         return 0;
     case WM_TIMER:

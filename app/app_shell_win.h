@@ -33,10 +33,6 @@ class TAppShell : public vcl::TWinControl {
     [[nodiscard]] const std::string& ToolTip() const { return toolTip_; }
     [[nodiscard]] std::string Caption() const { return caption_; }
 
-    static constexpr UINT kApplyStyle = WM_USER + 12;
-    static constexpr UINT kTrayNotify = WM_USER + 13;
-    static constexpr UINT kApplyCaption = WM_USER + 15;
-
   protected:
     void CreateParams(vcl::TCreateParams& p) override;
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;

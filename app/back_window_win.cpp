@@ -1,5 +1,6 @@
 #include "app/back_window_win.h"
 
+#include "app/app_messages.h"
 #include "app/app_shell_win.h"
 #include "app/app_switch.h"
 #include "app/help_win.h"
@@ -23,6 +24,7 @@
 #include "core/util/ipath_win.h"
 #include "library/standins_win.h"
 #include "net/files_buffer_win.h"
+#include "options/options_messages.h"
 #include "net/peer_fetch_win.h"
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
@@ -42,21 +44,6 @@ bool HotKeyBusy = false;
 
 namespace {
 
-constexpr UINT WM_ZUL_IGNORED = WM_USER + 263;
-constexpr UINT WM_ZUL_ACTIVATE = WM_USER + 555;
-constexpr UINT WM_ZUL_PLAYER_ERROR = WM_USER + 1301;
-constexpr UINT WM_ZUL_HANDOVER = WM_USER + 1352;
-constexpr UINT WM_ZUL_PLAYER_NOTIFY = WM_USER + 100;
-// Test seam (only with ZUL_TEST_SEAMS=1): a failure inside a window procedure.
-constexpr UINT WM_ZUL_TEST_THROW = WM_USER + 4000;
-// Test seam (only with ZUL_TEST_SEAMS=1): other libraries report messages.
-constexpr UINT WM_ZUL_TEST_LIBRARY_BOXES = WM_USER + 4001;
-// Test seam (only with ZUL_TEST_SEAMS=1): a worker thread reports a file that
-// cannot be played, as the player does; the answer goes to the event log.
-constexpr UINT WM_ZUL_TEST_PLAYER_ERROR = WM_USER + 4002;
-// Test seam (only with ZUL_TEST_SEAMS=1): a worker thread lets go of a reader
-// of the opener's current stream; the event log tells where it was stopped.
-constexpr UINT WM_ZUL_TEST_STOP_ON_MAIN_THREAD = WM_USER + 4003;
 bool TestSeamsOn() {
     char v[8];
     DWORD n = GetEnvironmentVariableA("ZUL_TEST_SEAMS", v, sizeof v);
@@ -226,7 +213,7 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     std::string reduced = CommandLine;
     int kind = ParseAppSwitch(reduced);
     ZULManager->OpenApplication(kind, reduced);
-    if (!CommandLine.empty() && kind == 0) {
+    if (!CommandLine.empty() && kind == zul::kAppPlayer) {
         try {
             HandFileToPlayer(CommandLine, false);
         } catch (...) {
@@ -326,7 +313,7 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ZUL_ACTIVATE:
         RecordHandOver("555 " + std::to_string(static_cast<long long>(wParam)));
-        if (ZULManager) ZULManager->OpenApplication(0, "");
+        if (ZULManager) ZULManager->OpenApplication(zul::kAppPlayer, "");
         BringPlayerToFront();
         return 0;
     case WM_ZUL_PLAYER_ERROR:
@@ -366,7 +353,7 @@ void TBackForm::ReceiveCommandLine(int kind) {
     std::string text = ReadHandOverText(GetHandle());
     RecordHandOver("1352 " + std::to_string(kind) + " " + text);
     if (ZULManager) ZULManager->OpenApplication(kind, text);
-    if (!text.empty() && kind == 0) HandFileToPlayer(text, true);
+    if (!text.empty() && kind == zul::kAppPlayer) HandFileToPlayer(text, true);
 }
 
 void TBackForm::AppMessageHandler(MSG& msg, bool& handled) {
@@ -375,9 +362,9 @@ void TBackForm::AppMessageHandler(MSG& msg, bool& handled) {
         const struct {
             std::uint16_t sc;
             int kind;
-        } execs[] = {{SiteAppSettings.execPlayerShortCut, 0},
-                     {SiteAppSettings.execBrowserShortCut, 2},
-                     {SiteAppSettings.execDownloaderShortCut, 1}};
+        } execs[] = {{SiteAppSettings.execPlayerShortCut, zul::kAppPlayer},
+                     {SiteAppSettings.execBrowserShortCut, zul::kAppBrowser},
+                     {SiteAppSettings.execDownloaderShortCut, zul::kAppDownloader}};
         for (const auto& e : execs) {
             if (ShortCutMatches(e.sc, msg.wParam)) {
                 if (ZULManager) ZULManager->OpenApplication(e.kind, "");
@@ -400,7 +387,7 @@ void TBackForm::AppMessageHandler(MSG& msg, bool& handled) {
     switch (msg.wParam) {
     case VK_ESCAPE:
         if (PageOfWindow(active)) {
-            DoHotKeyCommand(531);
+            DoHotKeyCommand(zul::kHotKeyMinimize);
             handled = true;
         }
         return;
@@ -444,7 +431,7 @@ void TBackForm::AppMessageHandler(MSG& msg, bool& handled) {
             else if (c == "ZULDownloaderForm")
                 topic = "::/Zul_downloader.htm";
             else if (c == "TIPreferences") {
-                PostMessageA(active, WM_USER + 516, 0, 0);
+                PostMessageA(active, WM_ZUL_PREFERENCES_HELP, 0, 0);
                 handled = true;
                 return;
             } else
@@ -482,54 +469,56 @@ void TBackForm::DoHotKeyCommand(int id) {
         return (hms[0] * 3600 + hms[1] * 60 + hms[2]) * 1000.0;
     };
     switch (id) {
-    case 525:
+    case zul::kHotKeyPlay:
         (void)thread->PostPlay();
         break;
-    case 526:
+    case zul::kHotKeyStop:
         (void)thread->PostStop();
         break;
-    case 527:
+    case zul::kHotKeyPause:
         (void)thread->PostPause();
         break;
-    case 528:
+    case zul::kHotKeyPrev:
         (void)thread->PostPrevious();
         break;
-    case 529:
+    case zul::kHotKeyNext:
         (void)thread->PostNext();
         break;
-    case 530:
+    case zul::kHotKeyOpen:
         BringPlayerToFront();
         (void)PlayLastOpened();
         break;
-    case 531:
+    case zul::kHotKeyMinimize:
         MinimizeSiteApp();
         break;
-    case 533:
+    case zul::kHotKeyPlList:
         OpenClosePlayListPage();
         BringPlayerToFront();
         break;
-    case 534:
+    case zul::kHotKeyClose:
         TerminateSiteApp();
         break;
-    case 536:
-    case 537: {
-        long v = static_cast<long>(AudioPlayer->GetMonoVolume()) + (id == 536 ? 6553 : -6553);
+    case zul::kHotKeyVolH:
+    case zul::kHotKeyVolL: {
+        long v = static_cast<long>(AudioPlayer->GetMonoVolume()) + (id == zul::kHotKeyVolH ? 6553 : -6553);
         v = v > 65535 ? 65535 : v < 0 ? 0 : v;
         AudioPlayer->SetMonoVolume(static_cast<std::uint16_t>(v));
-        AudioPlayer->SendToListeners(WM_ZUL_PLAYER_NOTIFY, 11, 0);
+        AudioPlayer->SendToListeners(WM_PLAYER_NOTIFY, kNotifyVolume, 0);
         break;
     }
-    case 538:
-    case 539: {
+    case zul::kHotKeyTimerH:
+    case zul::kHotKeyTimerL: {
         double p = millis(AudioPlayer->GetCurPosition()), l = millis(AudioPlayer->GetPlayLength());
         if (l <= 0) break;
         double units = AudioPlayer->GetPlayLengthUnits();
-        if (id == 538 && l > p + 10000) (void)thread->PostSeek(static_cast<int>((p + 10000) / l * units));
-        if (id == 539 && p >= 10000) (void)thread->PostSeek(static_cast<int>((p - 10000) / l * units));
+        if (id == zul::kHotKeyTimerH && l > p + 10000)
+            (void)thread->PostSeek(static_cast<int>((p + 10000) / l * units));
+        if (id == zul::kHotKeyTimerL && p >= 10000)
+            (void)thread->PostSeek(static_cast<int>((p - 10000) / l * units));
         break;
     }
     default:
-        break; // 532, 535 and anything else: nothing
+        break; // Shadow, Preferences and anything else: nothing
     }
 }
 

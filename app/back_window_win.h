@@ -37,7 +37,7 @@ class TPlayerPopupMenu;
 struct TLocalHotKey {
     std::int32_t modifiers; // 1 Alt, 2 Ctrl, 4 Shift
     std::int32_t key;
-    std::int32_t id; // 525 to 539
+    std::int32_t id; // a zul::HotKeyId
 };
 
 class TBackForm : public vcl::TForm {

@@ -85,11 +85,11 @@ std::unique_ptr<TPluginsManagerWindow> MakePluginsManagerWindow(HWND backWindow)
 TDownloadManagerOwner::TDownloadManagerOwner() {
     if (DownloadManager) return; // another owner's: left to it
     manager_ = std::make_unique<TDownloadManager>();
-    // The downloader window is one of the applications (kind 1).
+    // The downloader window is one of the applications.
     DownloaderAppRegistry registry;
     registry.add = [](vcl::TForm* window) {
         if (!ZULManager) return;
-        ZULManager->AddAppForm(window, 1);
+        ZULManager->AddAppForm(window, zul::kAppDownloader);
         window->Show();
     };
     registry.remove = [](vcl::TForm* window) {

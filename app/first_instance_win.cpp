@@ -26,7 +26,7 @@ void OpenDownloaderAtStartUp() {
     RecordHandOver("downloader");
     if (ZULManager && !FindDownloaderWindow()) {
         vcl::TForm* d = CreateDownloaderWindow();
-        ZULManager->AddAppForm(d, 1);
+        ZULManager->AddAppForm(d, zul::kAppDownloader);
         d->Show();
     }
 }

@@ -1,5 +1,6 @@
 #include "app/player_error_win.h"
 
+#include "app/app_messages.h"
 #include "app/back_window_win.h"
 #include "app/zul_manager_win.h"
 #include "core/message_form_win.h"
@@ -12,7 +13,6 @@
 TPlayerError* PlayerError = nullptr;
 
 namespace {
-constexpr UINT WM_ZUL_PLAYER_ERROR = WM_USER + 1301;
 
 // A whole decimal number, or def.
 int ToInt(const std::string& text, int def) {

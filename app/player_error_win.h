@@ -1,7 +1,7 @@
 // The player error dialog ("Play Error"): a file could not be played; the user
 // retries (1), goes on to the next or previous item (2) or stops (3). With
 // "Skip after" checked it answers 2 by itself once its countdown has run out.
-// Made once at start-up; the player asks the back window (WM_USER+1301) to
+// Made once at start-up; the player asks the back window (WM_ZUL_PLAYER_ERROR) to
 // show it modally.
 #pragma once
 

@@ -2,6 +2,7 @@
 
 #include "app/app_switch.h"
 #include "core/instance_names.h"
+#include "core/messages.h"
 #include "core/machine_names.h"
 #include "core/options.h"
 #include "core/util/handle_win.h"
@@ -145,9 +146,8 @@ void HandOverCommandLine(HWND firstInstance, const std::string& commandLine) {
     if (block) ::GlobalFree(block);
 
     DWORD_PTR answer = 0;
-    ::SendMessageTimeoutA(firstInstance, kWmHandOverCommandLine,
-                          static_cast<WPARAM>(static_cast<signed char>(kind)), 0,
-                          SMTO_NORMAL | SMTO_ABORTIFHUNG, kHandOverSendTimeoutMs, &answer);
+    ::SendMessageTimeoutA(firstInstance, WM_ZUL_HANDOVER, static_cast<WPARAM>(static_cast<signed char>(kind)),
+                          0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kHandOverSendTimeoutMs, &answer);
 
     // Release only a hand-over lock this process took; then the name goes.
     if (ownsHandOver) ::ReleaseMutex(handOver.get());
@@ -185,7 +185,7 @@ bool CheckStartUp(const std::string& commandLine) {
         HandOverCommandLine(firstInstance, commandLine);
     } else {
         DWORD_PTR answer = 0;
-        ::SendMessageTimeoutA(firstInstance, kWmActivateInstance, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+        ::SendMessageTimeoutA(firstInstance, WM_ZUL_ACTIVATE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
                               kHandOverSendTimeoutMs, &answer);
     }
     return false;

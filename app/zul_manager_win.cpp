@@ -116,21 +116,21 @@ LRESULT TZULManager::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 bool TZULManager::OpenApplication(int kind, const std::string& text) {
     if (SiteAppSettings.openMode == 0) return false;
     switch (kind) {
-    case 1:
-        if (!FindDownloaderWindow()) AddAppForm(CreateDownloaderWindow(), 1);
+    case zul::kAppDownloader:
+        if (!FindDownloaderWindow()) AddAppForm(CreateDownloaderWindow(), zul::kAppDownloader);
         if (vcl::TForm* d = FindDownloaderWindow()) {
             d->Show();
             SetWindowPos(d->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
         }
         break;
-    case 2:
+    case zul::kAppBrowser:
         EnsureURLMimeCatcher();
         CreateBrowserWindow()->Show();
         break;
-    case 3:
+    case zul::kAppPreview:
         OpenPreviewWindow(text);
         break;
-    case 0:
+    case zul::kAppPlayer:
         OpenPlayer();
         break;
     default:
@@ -212,7 +212,7 @@ void TZULManager::AddAppForm(vcl::TForm* form, int kind) {
 void TZULManager::RemoveAppForm(vcl::TForm* form) {
     for (std::int32_t i = 0; i < applications_.GetCount(); ++i) {
         if (applications_[i].form != form) continue;
-        if (applications_[i].kind == 0) {
+        if (applications_[i].kind == zul::kAppPlayer) {
             if (TAudioPlayerThread* thread = AudioPlayerThread) (void)thread->PostStop();
             ClosePlayerShell();
             PlayerOpen = false;
@@ -251,9 +251,10 @@ void TZULManager::CloseAllApplications() {
 
 HMENU TZULManager::CreateAppsMenu(int selector) {
     HMENU menu = CreatePopupMenu();
-    if (selector != 0) AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + 0, "ZUL &Player");
-    AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + 2, "ZUL &Browser");
-    if (selector != 1) AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + 1, "ZUL &Downloader");
+    if (selector != 0) AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + zul::kAppPlayer, "ZUL &Player");
+    AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + zul::kAppBrowser, "ZUL &Browser");
+    if (selector != 1)
+        AppendMenuA(menu, MF_STRING, kAppsMenuFirstId + zul::kAppDownloader, "ZUL &Downloader");
     return menu;
 }
 

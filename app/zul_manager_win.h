@@ -13,11 +13,9 @@
 
 class TAppShell;
 
-enum TZULAppKind : std::uint8_t { AppPlayer = 0, AppDownloader = 1, AppBrowser = 2, AppPreview = 3 };
-
 struct TZULAppItem {
     vcl::TForm* form;
-    std::uint8_t kind;
+    std::uint8_t kind; // a zul::AppKind
 };
 
 // Installs itself as the registry of core/app_frame_win.h while it lives.

@@ -4,8 +4,8 @@
 #include "core/standin_form_win.h"
 
 vcl::TForm* CreateBrowserWindow() {
-    auto* f = new TStandInAppForm("TAdvancedFileOpenForm", "ZUL Browser", 2);
-    if (IAppRegistry* r = zul::AppRegistry()) r->AddAppForm(f, 2);
+    auto* f = new TStandInAppForm("TAdvancedFileOpenForm", "ZUL Browser", zul::kAppBrowser);
+    if (IAppRegistry* r = zul::AppRegistry()) r->AddAppForm(f, zul::kAppBrowser);
     return f;
 }
 

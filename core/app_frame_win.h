@@ -6,6 +6,7 @@
 // only, except BackWindowHandle, which any thread reads to post requests to.
 #pragma once
 
+#include "core/instance_names.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <cstdint>
@@ -25,8 +26,9 @@ extern bool DialogActive;
 // The applications registry as the layers below the assembly reach it.
 class IAppRegistry {
   public:
-    // Application windows by kind (0 the player's main page, 1 the downloader,
-    // 2 a browser window, 3 the preview). The last one leaving ends the program.
+    // Application windows by kind (a zul::AppKind: the player's main page, the
+    // downloader, a browser window, the preview). The last one leaving ends the
+    // program.
     virtual void AddAppForm(vcl::TForm* form, int kind) = 0;
     virtual void RemoveAppForm(vcl::TForm* form) = 0;
     [[nodiscard]] virtual std::int32_t AppCount() const = 0;

@@ -1,7 +1,7 @@
 #include "core/main_thread_win.h"
 
 #include "core/fault_guard_win.h"
-#include "core/instance_names.h"
+#include "core/messages.h"
 #include "core/posted_win.h"
 
 #include <stdexcept>
@@ -14,7 +14,7 @@ int TRunVCLBase::RunInMainThread() {
 void TRunVCLBase::Synchronize() {
     // Blocking on purpose: the caller needs the result. On the target's own
     // thread the system calls the procedure directly.
-    ::SendMessageA(target_, zul::kWmRunInMainThread, 0, reinterpret_cast<LPARAM>(this));
+    ::SendMessageA(target_, WM_ZUL_RUN_IN_MAIN_THREAD, 0, reinterpret_cast<LPARAM>(this));
 }
 
 void TRunVCL1::Run() {
@@ -49,11 +49,11 @@ namespace zul {
 
 bool PostCall(HWND target, std::function<void()> f) {
     if (!f) return false;
-    return PostOwned(target, kWmPostedCall, 0, std::make_unique<std::function<void()>>(std::move(f)));
+    return PostOwned(target, WM_ZUL_POSTED_CALL, 0, std::make_unique<std::function<void()>>(std::move(f)));
 }
 
 bool HandleRunInMainThread(UINT msg, LPARAM lParam) {
-    if (msg == kWmPostedCall) {
+    if (msg == WM_ZUL_POSTED_CALL) {
         const std::unique_ptr<std::function<void()>> call = TakePosted<std::function<void()>>(lParam);
         try {
             if (call && *call) (*call)();
@@ -62,13 +62,13 @@ bool HandleRunInMainThread(UINT msg, LPARAM lParam) {
         }
         return true;
     }
-    if (msg != kWmRunInMainThread) return false;
+    if (msg != WM_ZUL_RUN_IN_MAIN_THREAD) return false;
     if (auto* call = reinterpret_cast<TRunVCLBase*>(lParam)) call->Run();
     return true;
 }
 
 void DropPostedCalls(HWND window) {
-    DropPosted<std::function<void()>>(window, kWmPostedCall);
+    DropPosted<std::function<void()>>(window, WM_ZUL_POSTED_CALL);
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // Calls that a worker thread runs on the thread that owns a window.
 //
 // The worker wraps its work in a call object and sends it to a window of the
-// main thread with WM_USER+1302; the window's procedure runs it and the
+// main thread with WM_ZUL_RUN_IN_MAIN_THREAD; the window's procedure runs it and the
 // worker's SendMessage returns when it is done. The order of a worker:
 // construct, BeforeRun, RunInMainThread, GetResult, delete.
 //
@@ -30,7 +30,7 @@ class TRunVCLBase {
     void BeforeRun() {}
     // Sends the call; 1 once the send returned.
     int RunInMainThread();
-    // Sends WM_USER+1302 (lParam: this) to the target and blocks until the
+    // Sends WM_ZUL_RUN_IN_MAIN_THREAD (lParam: this) to the target and blocks until the
     // target's thread has run the call.
     void Synchronize();
     // Runs on the target's thread.
@@ -76,15 +76,12 @@ class TRunVCL2 : public TRunVCLBase {
 
 namespace zul {
 
-// Worker -> a window's thread: lParam is an owned std::function<void()>.
-inline constexpr UINT kWmPostedCall = WM_APP + 1302;
-
 // Runs f later on the thread of target, whose procedure passes its messages
 // to HandleRunInMainThread; false when it could not be posted (f is dropped).
 // An exception f throws ends f only.
 bool PostCall(HWND target, std::function<void()> f);
 
-// For a window procedure: runs the call of a WM_USER+1302 message or a posted
+// For a window procedure: runs the call of a WM_ZUL_RUN_IN_MAIN_THREAD message or a posted
 // call. True when the message was one (the procedure then returns 0).
 bool HandleRunInMainThread(UINT msg, LPARAM lParam);
 

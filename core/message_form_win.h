@@ -6,6 +6,7 @@
 
 #include "core/app_frame_win.h"
 #include "core/message_layout.h"
+#include "core/messages.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <string>
@@ -67,9 +68,6 @@ struct IDMBParams {
     int flags;
     int reserved;
 };
-
-inline constexpr UINT WM_ZUL_MESSAGE_BOX_NUM = WM_USER + 54;
-inline constexpr UINT WM_ZUL_MESSAGE_BOX_TEXT = WM_USER + 55;
 
 // Sent variants wait for the answer; posted ones drop it. A request that cannot
 // be delivered (no back window) is freed here: sent ones then return 0.

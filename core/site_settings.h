@@ -10,11 +10,31 @@
 
 namespace zul {
 
-// The 15 hot keys in id order (525 to 539).
+// The 15 hot keys in id order (525 to 539): the ids the system's hot keys are
+// registered under and the commands the back window runs.
+enum HotKeyId : int {
+    kHotKeyPlay = 525,
+    kHotKeyStop,
+    kHotKeyPause,
+    kHotKeyPrev,
+    kHotKeyNext,
+    kHotKeyOpen,
+    kHotKeyMinimize,
+    kHotKeyShadow,
+    kHotKeyPlList,
+    kHotKeyClose,
+    kHotKeyPreferences,
+    kHotKeyVolH,
+    kHotKeyVolL,
+    kHotKeyTimerH,
+    kHotKeyTimerL,
+};
+inline constexpr int kFirstHotKeyId = kHotKeyPlay;
+// Their names in SiteApp.ini (ShortCut<Name> and ShortCut<Name>Local), in id order.
 inline constexpr std::array<const char*, 15> kHotKeyNames = {
     "Play",   "Stop",  "Pause",       "Prev", "Next", "Open",   "Minimize", "Shadow",
     "PlList", "Close", "Preferences", "VolH", "VolL", "TimerH", "TimerL"};
-inline constexpr int kFirstHotKeyId = 525;
+static_assert(kHotKeyTimerL - kFirstHotKeyId + 1 == static_cast<int>(kHotKeyNames.size()));
 
 struct SiteAppSettings {
     int openMode = 1;

@@ -1,17 +1,16 @@
 // The one status-text service of ZULPlayer. Producers on any thread set named
 // values and status codes; registered windows are told with a posted
-// WM_USER+232 (wParam 0: a value changed, 1: the codes changed) and read the
+// WM_ZUL_STATUS_CHANGED (wParam 0: a value changed, 1: the codes changed) and read the
 // text on their own thread.
 #pragma once
 
+#include "core/messages.h"
 #include "core/numbered_event_win.h"
 #include "core/param_exchange.h"
 #include "core/util/istring.h"
 #include "core/util/qarrays.h"
 
 #include <windows.h>
-
-inline constexpr UINT WM_ZUL_STATUS_CHANGED = WM_USER + 232;
 
 struct StatusCodes {
     QuorString::istring text;

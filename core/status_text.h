@@ -14,6 +14,18 @@
 
 namespace zul::status {
 
+// The status codes: bits of the status mask. Setting kStatusNone clears the
+// mask and every value.
+enum StatusCode : std::int32_t {
+    kStatusNone = 0,
+    kStatusConnecting = 1,
+    kStatusReceived = 2,
+    kStatusReceiving = 4,
+    kStatusSong = 8,
+    kStatusBuffering = 16,
+    kStatusDisconnecting = 32,
+};
+
 struct StatusTemplate {
     const char* text;
     std::int32_t code;
@@ -21,15 +33,16 @@ struct StatusTemplate {
 
 // The program's templates in the order the manager adds them. The order matters:
 // pieces of a combined code are appended in this order.
+// The song while it is received has templates of its own.
 inline constexpr StatusTemplate kStatusTemplates[] = {
-    {"Connecting to #host#", 1},
-    {"Received #perc#% of #length# at #speed#", 2},
-    {"Receiving from #host# at #speed# kBps", 4},
-    {"[#PlayLength#] #song# (#host# connected at #speed# kBps) *** ", 10},
-    {"#song# (#host# connected at #speed# kBps) *** ", 12},
-    {"#song# *** [#PlayLength#]", 8},
-    {"Buffering ( #perc#% completed ) - Host: #host#", 16},
-    {"Disconnecting", 32},
+    {"Connecting to #host#", kStatusConnecting},
+    {"Received #perc#% of #length# at #speed#", kStatusReceived},
+    {"Receiving from #host# at #speed# kBps", kStatusReceiving},
+    {"[#PlayLength#] #song# (#host# connected at #speed# kBps) *** ", kStatusReceived | kStatusSong},
+    {"#song# (#host# connected at #speed# kBps) *** ", kStatusReceiving | kStatusSong},
+    {"#song# *** [#PlayLength#]", kStatusSong},
+    {"Buffering ( #perc#% completed ) - Host: #host#", kStatusBuffering},
+    {"Disconnecting", kStatusDisconnecting},
 };
 
 // Looks a value up by its exact name; returns null when no value has that name.

@@ -4,6 +4,7 @@
 // both paths run anywhere.
 #pragma once
 
+#include "core/messages.h"
 #include "core/util/qarrays.h"
 
 #include <windows.h>
@@ -42,9 +43,6 @@ static_assert(offsetof(TimerStruct, window) == 0 && offsetof(TimerStruct, timerI
               offsetof(TimerStruct, tolerance) == 32 && offsetof(TimerStruct, systemId) == 36 &&
               offsetof(TimerStruct, procedure) == 40);
 #endif
-
-// 9x: what a callback timer posts to its thread (wParam = its system id).
-inline constexpr UINT WM_ZUL_CALLBACK_TICK = WM_USER + 234;
 
 class TTimerManager : public QuorArrays::TIArray<TimerStruct> {
   public:

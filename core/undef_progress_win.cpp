@@ -1,12 +1,13 @@
 #include "core/undef_progress_win.h"
 
+#include "core/messages.h"
+
 #include <algorithm>
 #include <cstring>
 
 using zul::busy::kGlowWidth;
 
 namespace {
-constexpr UINT WM_ZUL_DRAW_STEP = WM_USER + 1701; // the drawing thread's step, run on the main thread
 constexpr DWORD kTickMs = 120;
 
 zul::busy::Rgb ToRgb(COLORREF c) {

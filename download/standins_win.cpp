@@ -4,8 +4,8 @@
 #include "core/standin_form_win.h"
 
 void OpenPreviewWindow(const std::string& text) {
-    auto* f = new TStandInAppForm("IBrowserPreviewDialog", "ZUL Preview", 3);
+    auto* f = new TStandInAppForm("IBrowserPreviewDialog", "ZUL Preview", zul::kAppPreview);
     (void)text;
-    if (IAppRegistry* r = zul::AppRegistry()) r->AddAppForm(f, 3);
+    if (IAppRegistry* r = zul::AppRegistry()) r->AddAppForm(f, zul::kAppPreview);
     f->Show();
 }

@@ -7,6 +7,7 @@
 #include "playlist/reg_ids.h"
 #include "server/active_thread_win.h"
 #include "server/library_browse.h"
+#include "server/server_messages.h"
 #include "server/share_paths.h"
 
 #include <windows.h>
@@ -174,7 +175,8 @@ void ServerProgram::ControlNumberAlarm(std::int32_t count, const std::string& ad
     HWND w = static_cast<HWND>(alarm_window_.load());
     if (w) {
         auto heap = std::make_unique<std::string>(text);
-        if (::PostMessageA(w, WM_APP + 1, 0, reinterpret_cast<LPARAM>(heap.get()))) (void)heap.release();
+        if (::PostMessageA(w, WM_ZUL_SERVER_ALARM, 0, reinterpret_cast<LPARAM>(heap.get())))
+            (void)heap.release();
     } else {
         ServerMessageBox(nullptr, text, "Attansion!!!", MB_OK);
     }

@@ -4,6 +4,7 @@
 // session stops every connection first.
 #include "core/machine_names.h"
 #include "core/util/handle_win.h"
+#include "server/server_messages.h"
 #include "server/server_program_win.h"
 #include "server/startup_shortcut_win.h"
 #include "core/util/ini_image.h"
@@ -17,9 +18,7 @@ namespace {
 
 using namespace zulserver;
 
-constexpr UINT kTrayMessage = 24710;
 constexpr UINT kTrayIconId = 24710;
-constexpr UINT kAlarmMessage = WM_APP + 1;
 constexpr const char* kWindowClass = "Z.U.L. Server Window Class";
 constexpr const char* kRunningMutex = "ZULServer program running!";
 
@@ -55,7 +54,7 @@ void RunHelp() {
 LRESULT CALLBACK TrayWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     try {
         switch (msg) {
-        case kTrayMessage:
+        case WM_ZUL_SERVER_TRAY:
             if (lp == WM_RBUTTONDOWN) ShowTrayMenu(w);
             break;
         case WM_COMMAND:
@@ -82,7 +81,7 @@ LRESULT CALLBACK TrayWndProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
                 return 0;
             }
             break;
-        case kAlarmMessage: {
+        case WM_ZUL_SERVER_ALARM: {
             std::unique_ptr<std::string> text(reinterpret_cast<std::string*>(lp));
             ServerMessageBox(w, *text, "Attansion!!!", MB_OK);
             return 0;
@@ -156,7 +155,7 @@ int RunServer(HINSTANCE instance) {
     nid.hWnd = w;
     nid.uID = kTrayIconId;
     nid.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    nid.uCallbackMessage = kTrayMessage;
+    nid.uCallbackMessage = WM_ZUL_SERVER_TRAY;
     nid.hIcon = LoadTrayIcon(program.ProgramFolder());
     lstrcpynA(nid.szTip, "Z.U.L. Server", sizeof nid.szTip);
     ::Shell_NotifyIconA(NIM_ADD, &nid);

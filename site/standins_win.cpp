@@ -51,7 +51,7 @@ TSitePage<TIPagesIniMemoInterface>::TSitePage(vcl::TForm* parent, const std::str
     pages.push_back(this);
     IAppRegistry* registry = zul::AppRegistry();
     if (first && registry) {
-        registry->AddAppForm(this, 0);
+        registry->AddAppForm(this, zul::kAppPlayer);
         registered_ = true;
     }
     Show();

@@ -103,7 +103,7 @@ TEST_F(PlayerProcesses, SecondInstanceHandsOverItsCommandLine) {
     // The preview switch is tested before the browser switch.
     HANDLE third = Start("/BROWSER x /*PREVIEW y");
     EXPECT_EQ(ExitCodeWithin(third), 0u);
-    // Without a command line: WM_USER+555, nothing through the clipboard.
+    // Without a command line: WM_ZUL_ACTIVATE, nothing through the clipboard.
     HANDLE fourth = Start("");
     EXPECT_EQ(ExitCodeWithin(fourth), 0u);
 

@@ -2,6 +2,7 @@
 // page, global hot keys, files handed over by second instances, the end of the
 // process when the last application closes, and the exit after a failure in a
 // window procedure.
+#include "app/app_messages.h"
 #include "core/instance_names.h"
 #include "core/util/process_test_util_win.h"
 
@@ -149,7 +150,7 @@ TEST_F(Player, FailureInAWindowProcedureEndsWithMinusOneAfterTheShutDown) {
     SetEnvironmentVariableA("ZUL_TEST_SEAMS", "1");
     HANDLE player = StartReady();
     ASSERT_TRUE(WaitUntil([] { return FindWindowA("SiteMainWindow", nullptr) != nullptr; }));
-    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_USER + 4000, 0, 0);
+    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_ZUL_TEST_THROW, 0, 0);
     EXPECT_EQ(ExitCode(player), static_cast<DWORD>(-1));
     // The shut-down ran; nothing was freed after it.
     EXPECT_TRUE(InOrder(Events(), {"shutdown", "threads-stopped"})) << Events();
@@ -192,7 +193,7 @@ TEST_F(Player, OtherLibrariesMessagesReachTheProgramsMessageBox) {
     const std::string log = folder_ + "\\modal.log";
     SetEnvironmentVariableA("ZUL_MODAL_LOG", log.c_str());
     HANDLE player = StartReady();
-    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_USER + 4001, 0, 0);
+    PostMessageA(FindWindowA(zul::kBackWindowClass, nullptr), WM_ZUL_TEST_LIBRARY_BOXES, 0, 0);
     auto lines = [&] {
         std::string t = ReadAll(log);
         return static_cast<int>(std::count(t.begin(), t.end(), '\n'));
@@ -217,7 +218,7 @@ TEST_F(Player, PlayerErrorDialogAnswersTheWorkerThatAsked) {
         << "\r\n[PlayerSettings]\r\nErrorDialAutoClose=Yes\r\nErrorDialAutoCloseTimeout=1\r\n";
     HANDLE player = StartReady();
     HWND back = FindWindowA(zul::kBackWindowClass, nullptr);
-    PostMessageA(back, WM_USER + 4002, 0, 0);
+    PostMessageA(back, WM_ZUL_TEST_PLAYER_ERROR, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return Events().find("player-error-answer") != std::string::npos; }))
         << Events();
     EXPECT_NE(Events().find("player-error-answer 2"), std::string::npos) << Events();
@@ -240,7 +241,7 @@ TEST_F(Player, OpenerStopsTheReadersStreamOnTheBackWindowsThread) {
     SetEnvironmentVariableA("ZUL_TEST_SEAMS", "1");
     HANDLE player = StartReady();
     HWND back = FindWindowA(zul::kBackWindowClass, nullptr);
-    PostMessageA(back, WM_USER + 4003, 0, 0);
+    PostMessageA(back, WM_ZUL_TEST_STOP_ON_MAIN_THREAD, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return Events().find("stop-on-main-thread") != std::string::npos; }))
         << Events();
     EXPECT_NE(Events().find("stop-on-main-thread main released"), std::string::npos) << Events();
@@ -252,7 +253,7 @@ TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
     HANDLE player = StartReady();
     HWND shell = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (shell = FindWindowA("TAppShell", nullptr)) != nullptr; }));
-    PostMessageA(shell, WM_USER + 13, 0, WM_RBUTTONUP); // the tray icon's notification
+    PostMessageA(shell, WM_ZUL_SHELL_TRAY_NOTIFY, 0, WM_RBUTTONUP); // the tray icon's notification
     ASSERT_TRUE(WaitUntil([&] { return Events().find("player-menu ") != std::string::npos; })) << Events();
     const std::string log = Events();
     const std::string menu = log.substr(log.find("player-menu "),

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/messages.h"
 #include "core/util/pic_effects.h"
 #include "platform/vcl/vcl_win.h"
 
@@ -26,10 +27,8 @@ bool Touches(const RECT& a, int l, int t, int r, int b) {
     return !(r < a.left || l > a.right || b < a.top || t > a.bottom);
 }
 
-// Posted to the tree when its label editor lost the focus: the edit is
-// committed once the focus change is over (a window is not destroyed in the
-// middle of its own focus change).
-constexpr UINT kEditorFocusLost = WM_APP + 0x1C3;
+// WM_ZUL_EDITOR_FOCUS_LOST: the edit is committed once the focus change is over
+// (a window is not destroyed in the middle of its own focus change).
 
 // An exception never crosses a window procedure: the application notes it
 // and its message loop throws it again.
@@ -517,7 +516,7 @@ LRESULT CALLBACK TITreeView::SubclassProc(HWND wnd, UINT msg, WPARAM wp, LPARAM 
     case WM_NCPAINT:
         if (!self->background_) r = DefSubclassProc(wnd, msg, wp, lp);
         break;
-    case kEditorFocusLost:
+    case WM_ZUL_EDITOR_FOCUS_LOST:
         if (self->editor_ && GetFocus() != self->editor_) Guarded(self, [&] { self->EndEditLabel(false); });
         break;
     default:
@@ -725,7 +724,8 @@ LRESULT CALLBACK TITreeView::EditorProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
         if (wp == '\r' || wp == 27) return 0; // no beep for the keys that end the edit
         break;
     case WM_KILLFOCUS:
-        if (!self->closingEditor_ && self->editor_ == wnd) PostMessageA(self->wnd_, kEditorFocusLost, 0, 0);
+        if (!self->closingEditor_ && self->editor_ == wnd)
+            PostMessageA(self->wnd_, WM_ZUL_EDITOR_FOCUS_LOST, 0, 0);
         break;
     case WM_NCDESTROY:
         RemoveWindowSubclass(wnd, EditorProc, 1);

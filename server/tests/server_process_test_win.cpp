@@ -1,6 +1,7 @@
 // Real ZULServer.exe processes on 127.0.0.N, driven by a raw-socket client that
 // speaks the byte-exact protocol. Each test copies the program into a folder of
 // its own with its own Options.ini and Lists.
+#include "server/server_messages.h"
 #include "server/tests/zulserver_kit_win.h"
 #include "protocol/user_record.h"
 
@@ -326,10 +327,10 @@ TEST_F(ServerTest, OneInstanceTrayMenuAndQuitFromOutside) {
     HWND w = ServerWindow(first);
     ASSERT_NE(w, nullptr);
     // The left button does nothing; the right one opens the menu.
-    ::PostMessageA(w, 24710, 0, WM_LBUTTONDOWN);
+    ::PostMessageA(w, WM_ZUL_SERVER_TRAY, 0, WM_LBUTTONDOWN);
     ::Sleep(300);
     EXPECT_EQ(::FindWindowA("#32768", nullptr), nullptr);
-    ::PostMessageA(w, 24710, 0, WM_RBUTTONDOWN);
+    ::PostMessageA(w, WM_ZUL_SERVER_TRAY, 0, WM_RBUTTONDOWN);
     HWND menu = nullptr;
     for (int i = 0; i < 100 && !menu; ++i, ::Sleep(50))
         menu = ::FindWindowA("#32768", nullptr);
