@@ -12,9 +12,11 @@
 #include "download/download_manager_win.h"
 #include "net/file_stream.h"
 #include "net/peer_fetch_win.h"
+#include "net/status_sink.h"
 #include "net/transfer_win.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
+#include "playlist/plist.h"
 
 #include <windows.h>
 
@@ -67,6 +69,28 @@ class PlayerHost final : public AudioPlayerHost {
 };
 PlayerHost playerHost;
 
+// What the network code reports: status codes and values to the status
+// manager, numbered messages through the library's box. The library views do
+// not exist yet, so no view has a busy indicator.
+class NetStatus final : public zul::net::StatusSink {
+  public:
+    void SetStatusCode(int code) override {
+        if (StatusManager) StatusManager->SetStatusCode(code);
+    }
+    void ResetStatusCode(int code) override {
+        if (StatusManager) StatusManager->ResetStatusCode(code);
+    }
+    void SetStatusValue(const std::string& name, const std::string& value) override {
+        if (StatusManager) StatusManager->SetValue(name.c_str(), value.c_str());
+    }
+    std::optional<std::string> StatusText(int code) override {
+        if (!StatusManager) return std::nullopt;
+        return std::string(StatusManager->GetStatusText(code).c_str());
+    }
+    void NumberedMessage(int number) override { plist::NumberedMessage(number); }
+};
+NetStatus netStatus;
+
 } // namespace
 
 void InstallLibraryHooks() {
@@ -86,14 +110,16 @@ void InstallLibraryHooks() {
     h.treeHasRoot = nullptr;
     h.treeInitView = nullptr;
     h.treeAddRootChild = nullptr;
-    // Share passwords are kept protected for the user where the platform can.
-    if (!h.protect || !h.unprotect) plist::InstallPlatformHooks(h);
 
     zul::pic::SetPictureMessageHandler([](const std::string& text, const std::string& caption) {
         (void)MainMessageBox(0, text, caption, MB_OK | MB_ICONEXCLAMATION, 0);
     });
     zul::net::TIHTTPFTPThread::SetWriteErrorHook(&TransferWriteError);
     zul::net::TIAPIFileStream::SetCopyFailedHook(&StreamCopyFailed);
+    // The network code reports through its status sink and finds a link's
+    // address in the library's link table.
+    zul::net::SetStatusSink(&netStatus);
+    zul::net::SetLinkAddressSource(&GetNetworkLinkAddress);
 
     // Other users' lists and files: the peer client with the transfer status
     // shown by the status manager; it asks for a protected share's password
@@ -127,6 +153,8 @@ void RemoveLibraryHooks() {
     zul::pic::SetPictureMessageHandler(nullptr);
     zul::net::TIHTTPFTPThread::SetWriteErrorHook(nullptr);
     zul::net::TIAPIFileStream::SetCopyFailedHook(nullptr);
+    zul::net::SetLinkAddressSource(nullptr);
+    zul::net::SetStatusSink(nullptr);
 }
 
 void RaiseLibraryMessagesForTest() {

@@ -6,6 +6,7 @@
 #include "net/peer_socket_win.h"
 #include "net/peer_test_util_win.h"
 #include "playlist/library_env.h"
+#include "playlist/plist.h"
 
 #include <cstring>
 #include <filesystem>
@@ -127,6 +128,8 @@ SharingServer::SharingServer(std::string address, int port)
     zul::testing::StartWinsock();
     WriteText(fs::path(client_) / "Lists" / "Net.inf", "[Network Links]\r\nSrv=" + address_ + "\r\n");
     plist::SetProgramFolder(client_);
+    // The link table's lookup, as the program installs it at start-up.
+    zul::net::SetLinkAddressSource(&GetNetworkLinkAddress);
     zul::net::SetPeerPort(port_);
     zul::net::SetSocksSettingsSource([] { return zul::net::SocksSettings{}; });
     const fs::path dir = server_;
@@ -149,6 +152,7 @@ SharingServer::~SharingServer() {
     }
     zul::net::SetSocksSettingsSource(nullptr);
     zul::net::SetPeerPort(2332);
+    zul::net::SetLinkAddressSource(nullptr);
     plist::SetProgramFolder("");
     std::error_code ec;
     fs::remove_all(server_, ec);

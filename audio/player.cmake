@@ -25,7 +25,7 @@ zul_library(zul_audio_files_opener
 # What the playback tests and benchmark share (chain, listener, pump, media).
 zul_library(zul_audio_testkit
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_testkit_win.cpp
-  WIN_LIBS zul_audio zul_audio_files_opener zul_net_opener)
+  WIN_LIBS zul_audio zul_audio_files_opener zul_net_opener zul_playlist)
 
 # Media for the playback tests, made by sox and lame at test time.
 zul_fixture(audio_media

@@ -6,7 +6,7 @@
 #include "net/url_texts.h"
 #include "playlist/peer_client.h"
 #include "playlist/plist.h"
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
 #include <cctype>
 #include <chrono>

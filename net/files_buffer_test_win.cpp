@@ -16,7 +16,7 @@
 #include "net/peer_socket_win.h"
 #include "net/test_util.h"
 #include "net/transfer_test_util.h"
-#include "playlist/library_env.h"
+#include "core/util/ipath.h"
 
 namespace zul::net {
 namespace {
@@ -47,10 +47,12 @@ class Opener : public ::testing::Test {
   protected:
     void SetUp() override {
         testing::EnsureThreadManager();
-        fs::create_directories(prog.file("Lists"));
-        plist::SetProgramFolder(prog.str());
-        std::ofstream(prog.file("Lists") + "\\Net.inf")
-            << "[Network Links]\r\nBob=127.0.0.1\r\nFar=127.0.0.1:77\r\n";
+        // The library's link table, as the program installs its lookup.
+        SetLinkAddressSource([](const std::string& link) -> std::string {
+            if (link == "Bob") return "127.0.0.1";
+            if (link == "Far") return "127.0.0.1:77";
+            return {};
+        });
         SetPeerPort(kPeerPort);
         SetSocksSettingsSource([] { return SocksSettings{}; });
         buffer = std::make_unique<TMFilesBuffer>(prog.str(), CacheSettings{1000, true, true, 0});
@@ -59,7 +61,7 @@ class Opener : public ::testing::Test {
         buffer.reset();
         SetSocksSettingsSource(nullptr);
         SetPeerPort(2332);
-        plist::SetProgramFolder("");
+        SetLinkAddressSource(nullptr);
     }
     // Waits (bounded) until the buffer's readings have ended.
     bool ReadingsEnd() {
@@ -285,7 +287,7 @@ TEST(OpenerOptions, ZeroCacheSizeIsWrittenBackAs1000) {
     std::ofstream(prog.file("Options.ini")) << "[Cache]\r\nSize=0\r\nMusic files=yes\r\n";
     zul::FolderOptionsPlatform platform(prog.str());
     zul::SetOptionsPlatform(&platform);
-    plist::SetProgramFolder(prog.str());
+    ::SetProgramFolder(prog.str()); // as start-up sets it
     {
         testing::EnsureThreadManager();
         TMFilesBuffer b;
@@ -296,7 +298,7 @@ TEST(OpenerOptions, ZeroCacheSizeIsWrittenBackAs1000) {
     ASSERT_TRUE(ini.LoadFromFile(prog.file("Options.ini")));
     EXPECT_EQ(ini.ReadString("Cache", "Size", ""), "1000");
     zul::SetOptionsPlatform(nullptr);
-    plist::SetProgramFolder("");
+    ::SetProgramFolder("");
 }
 
 } // namespace

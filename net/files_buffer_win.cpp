@@ -8,12 +8,12 @@
 
 #include "core/main_thread_win.h"
 #include "core/options.h"
-#include "core/status_manager_win.h"
+#include "core/util/ipath.h"
+#include "core/util/ipath_win.h"
 #include "net/peer_fetch_win.h"
 #include "net/url_texts.h"
-#include "playlist/library_env.h"
-#include "playlist/plist.h"
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
+#include "net/status_sink.h"
 
 using namespace zul::net;
 
@@ -67,6 +67,13 @@ TInternetClientOptions ClientOptionsFromProxy() {
     return GetInternetClientOptions(-1);
 }
 
+// The cache lives below the program folder as start-up set it, else the
+// executable's own.
+std::string CacheProgramFolder() {
+    const std::string& started = ::ProgramFolder();
+    return started.empty() ? GetProgramFolder() : started;
+}
+
 bool IsComplete(TIMapedMemStream& s) {
     return s.SnapshotMap().blocks.size() == 1 && s.GetLoadedSize() == s.GetFullSize();
 }
@@ -79,12 +86,12 @@ bool IsLocalFilePath(const std::string& location) {
 
 // ------------------------------------------------------------------ buffer
 
-TMFilesBuffer::TMFilesBuffer() : TMFilesBuffer(TPList::GetProgramDir(), ReadCacheOptions()) {}
+TMFilesBuffer::TMFilesBuffer() : TMFilesBuffer(CacheProgramFolder(), ReadCacheOptions()) {}
 
 TMFilesBuffer::TMFilesBuffer(const std::string& programFolder, const CacheSettings& settings)
     : cache_(programFolder, settings), link_(std::make_shared<Link>()) {
     link_->buffer = this;
-    cache_.numberedMessage = [](int number) { plist::NumberedMessage(number); };
+    cache_.numberedMessage = [](int number) { Status().NumberedMessage(number); };
 }
 
 TMFilesBuffer::~TMFilesBuffer() {
@@ -334,7 +341,8 @@ void TMFilesBuffer::OnStreamStatus(TIHTTPFTPStream* stream, int code, const std:
         ResetStatusCode(1);
         SetStatusCode(2);
         std::lock_guard<std::mutex> g(statusMutex_);
-        if (statusTree_ && StatusManager) statusSlot_.Show(StatusManager->GetStatusText(2).c_str());
+        if (statusTree_)
+            if (const auto text = Status().StatusText(2)) statusSlot_.Show(*text);
         break;
     }
     case 26:

@@ -35,7 +35,7 @@ class TNetMFileReading;
 
 class TMFilesBuffer final : public zul::net::TMFileStreamOwner {
   public:
-    // The program folder as the playlist model gives it; the [Cache] options of
+    // The program folder as start-up set it (else the executable's); the [Cache] options of
     // Options.ini ("Size" 0 or missing is written back as 1000).
     TMFilesBuffer();
     // For tests: a given program folder and cache settings.

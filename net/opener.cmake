@@ -1,7 +1,7 @@
 # The media-location opener (TMFilesBuffer) and its peer reading thread.
 zul_library(zul_net_opener
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/files_buffer_win.cpp
-  WIN_LIBS zul_net_cache zul_net_peer zul_net_transfer zul_net_streams zul_proxy zul_playlist zul_appcore zul_core mpr)
+  WIN_LIBS zul_net_cache zul_net_peer zul_net_transfer zul_net_streams zul_net_settings zul_appcore zul_core mpr)
 
 # The peer port (base+24) and the test servers of net_servers.
 zul_test(net_opener_test

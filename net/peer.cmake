@@ -4,12 +4,13 @@ zul_library(zul_net_peer
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/socks5.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peer_read.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/status_sink.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/peer_status_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peer_socket_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/peer_fetch_win.cpp
   LIBS zul_net_streams zul_net_urls zul_protocol
-  WIN_LIBS zul_appcore zul_core zul_playlist zul_proxy ws2_32)
+  WIN_LIBS zul_appcore zul_core zul_net_settings ws2_32)
 
 zul_test(net_peer_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_read_test.cpp

@@ -11,7 +11,6 @@
 #include "net/peer_socket_win.h"
 #include "net/peer_status_win.h"
 #include "net/url_texts.h"
-#include "playlist/plist.h"
 #include "protocol/commands.h"
 
 namespace zul::net {
@@ -20,6 +19,7 @@ namespace {
 
 std::mutex g_transferMutex;
 PeerFileTransfer g_transfer;
+LinkAddressSource g_linkAddress; // under g_transferMutex
 std::atomic<int> g_peerPort{2332};
 
 std::vector<std::string> Split(const std::string& text, char sep) {
@@ -85,6 +85,20 @@ int RunPeerFileTransfer(const std::string& location, TIMapedMemStream& stream, T
              : FetchPeerFile(location, stream, statusTree, address);
 }
 
+void SetLinkAddressSource(LinkAddressSource source) {
+    std::lock_guard<std::mutex> g(g_transferMutex);
+    g_linkAddress = std::move(source);
+}
+
+std::string LinkAddress(const std::string& link) {
+    LinkAddressSource source;
+    {
+        std::lock_guard<std::mutex> g(g_transferMutex);
+        source = g_linkAddress;
+    }
+    return source ? source(link) : std::string();
+}
+
 void SetPeerPort(int port) {
     g_peerPort = port;
 }
@@ -123,7 +137,7 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
                   const std::string* address) {
     std::string link, remote;
     if (!SplitNetworkLocation(location, link, remote)) return -1;
-    const std::string where = address ? *address : GetNetworkLinkAddress(link);
+    const std::string where = address ? *address : LinkAddress(link);
     if (where.empty()) return -1;
 
     TIUniSocket socket(nullptr); // the per-call texts of the socket stay off

@@ -13,7 +13,6 @@
 #include "net/peer_socket_win.h"
 #include "net/test_util.h"
 #include "net/transfer_test_util.h"
-#include "playlist/library_env.h"
 
 namespace zul::net {
 namespace {
@@ -50,10 +49,7 @@ class ZulServerPeer : public ::testing::Test {
     void SetUp() override {
         testing::EnsureThreadManager();
         zul::testing::StartWinsock();
-        fs::create_directories(client.file("Lists"));
-        plist::SetProgramFolder(client.str());
-        std::ofstream(client.file("Lists") + "\\Net.inf")
-            << "[Network Links]\r\nSrv=" << kServerAddress << "\r\n";
+        SetLinkAddressSource([](const std::string& link) { return link == "Srv" ? kServerAddress : ""; });
         SetPeerPort(kServerPort);
         SetSocksSettingsSource([] { return SocksSettings{}; });
     }
@@ -64,7 +60,7 @@ class ZulServerPeer : public ::testing::Test {
         }
         SetSocksSettingsSource(nullptr);
         SetPeerPort(2332);
-        plist::SetProgramFolder("");
+        SetLinkAddressSource(nullptr);
     }
 
     bool Launch() {

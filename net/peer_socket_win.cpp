@@ -11,7 +11,7 @@
 #include "core/thread_registry_win.h"
 #include "net/peer_status_win.h"
 #include "net/socks5.h"
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
 namespace zul::net {
 

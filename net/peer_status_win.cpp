@@ -1,23 +1,11 @@
 #include "net/peer_status_win.h"
 
-#include <atomic>
-
-#include "core/status_manager_win.h"
 #include "core/undef_progress_win.h"
 
 namespace zul::net {
 
-namespace {
-std::atomic<BusyIndicatorResolver> g_resolver{nullptr};
-}
-
-void SetBusyIndicatorResolver(BusyIndicatorResolver resolver) {
-    g_resolver = resolver;
-}
-
 TIUndefProgress* BusyIndicatorOf(TPListTree* tree) {
-    const BusyIndicatorResolver r = g_resolver;
-    return tree && r ? r(tree) : nullptr;
+    return tree ? Status().BusyIndicatorOf(tree) : nullptr;
 }
 
 void StatusSlot::Open(TPListTree* tree) {
@@ -41,15 +29,15 @@ void StatusSlot::Close() {
 }
 
 void SetStatusValue(const char* name, const std::string& value) {
-    if (StatusManager) StatusManager->SetValue(QuorString::istring(name), QuorString::istring(value.c_str()));
+    Status().SetStatusValue(name, value);
 }
 
 void SetStatusCode(int code) {
-    if (StatusManager) StatusManager->SetStatusCode(code);
+    Status().SetStatusCode(code);
 }
 
 void ResetStatusCode(int code) {
-    if (StatusManager) StatusManager->ResetStatusCode(code);
+    Status().ResetStatusCode(code);
 }
 
 } // namespace zul::net

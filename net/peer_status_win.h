@@ -1,18 +1,15 @@
 // How network code running on worker threads shows progress: the busy
-// indicator of the playlist pane given as "status tree", and the status
-// manager's values. The library views install the resolver from a tree to its
-// indicator; until they do, no indicator is shown.
+// indicator of the view given as "status tree", and the status line's values,
+// both through the status sink (status_sink.h).
 #pragma once
 
 #include <string>
 
-class TPListTree;
-class TIUndefProgress;
+#include "net/status_sink.h"
 
 namespace zul::net {
 
-using BusyIndicatorResolver = TIUndefProgress* (*)(TPListTree* tree);
-void SetBusyIndicatorResolver(BusyIndicatorResolver resolver);
+// The busy indicator of a view, through the status sink; null for no view.
 [[nodiscard]] TIUndefProgress* BusyIndicatorOf(TPListTree* tree);
 
 // One text slot of a tree's busy indicator for the life of a transfer: started
@@ -34,7 +31,7 @@ class StatusSlot {
     int slot_ = -1;
 };
 
-// The status manager's values and codes; nothing when there is no status manager.
+// The status line's values and codes, through the status sink.
 void SetStatusValue(const char* name, const std::string& value);
 void SetStatusCode(int code);
 void ResetStatusCode(int code);

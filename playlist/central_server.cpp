@@ -1,9 +1,9 @@
 #include "playlist/central_server.h"
 
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
 #include "playlist/library_fs.h"
 #include "playlist/profile_file.h"
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
 #include <cctype>
 #include <chrono>

@@ -22,11 +22,7 @@ std::string DropTrailingSlash(std::string s) {
 } // namespace
 
 LibraryHooks& Hooks() {
-    static LibraryHooks hooks = [] {
-        LibraryHooks h;
-        InstallPlatformHooks(h);
-        return h;
-    }();
+    static LibraryHooks hooks;
     return hooks;
 }
 

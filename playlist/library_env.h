@@ -38,11 +38,6 @@ struct LibraryHooks {
     std::function<void()> addServerShortcut;
     std::function<bool()> removeServerShortcut;
     std::function<void()> startServerIfIdle;
-
-    // Per-user protection of share passwords; an empty hook means protection is
-    // unavailable, and a share with a password is then not written.
-    std::function<bool(const std::string& plain, std::string& blob)> protect;
-    std::function<bool(const std::string& blob, std::string& plain)> unprotect;
 };
 
 LibraryHooks& Hooks();
@@ -64,9 +59,6 @@ void SetProgramFolder(std::string folder);
 void NumberedMessage(int number);
 void ShowMessageBox(const std::string& text, const std::string& caption);
 [[nodiscard]] int RandomIndex(int n);
-
-// Fills the hooks the platform itself can serve (Win32: data protection).
-void InstallPlatformHooks(LibraryHooks& hooks);
 
 // The program's default program folder (module folder, upper-cased) where the
 // platform has one; empty otherwise.

@@ -1,10 +1,7 @@
-// Native flavour: no per-user data protection and no module folder; tests set
-// the program folder and fill the hooks they need.
+// Native flavour: no module folder; tests set the program folder.
 #include "playlist/library_env.h"
 
 namespace plist {
-
-void InstallPlatformHooks(LibraryHooks&) {}
 
 std::string DefaultProgramFolder() {
     return {};

@@ -1,5 +1,6 @@
 #include "playlist/net_inf.h"
 
+#include "net/protected_text.h"
 #include "playlist/library_env.h"
 #include "playlist/plist.h"
 
@@ -21,89 +22,6 @@ ProfileFile ReadNetInf() {
     ProfileFile f;
     if (!f.Load(NetInfPath())) f.Clear();
     return f;
-}
-
-namespace {
-
-constexpr std::string_view kProtectedPrefix = "dpapi:";
-constexpr char kB64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-} // namespace
-
-std::string Base64Encode(std::string_view bytes) {
-    std::string out;
-    std::size_t i = 0;
-    while (i + 2 < bytes.size()) {
-        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                           static_cast<unsigned char>(bytes[i + 2]);
-        out += kB64[(v >> 18) & 63];
-        out += kB64[(v >> 12) & 63];
-        out += kB64[(v >> 6) & 63];
-        out += kB64[v & 63];
-        i += 3;
-    }
-    const std::size_t rest = bytes.size() - i;
-    if (rest) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        if (rest == 2) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
-        out += kB64[(v >> 18) & 63];
-        out += kB64[(v >> 12) & 63];
-        out += rest == 2 ? kB64[(v >> 6) & 63] : '=';
-        out += '=';
-    }
-    return out;
-}
-
-bool Base64Decode(std::string_view text, std::string& out) {
-    out.clear();
-    if (text.size() % 4 != 0) return false;
-    auto val = [](char c) -> int {
-        if (c >= 'A' && c <= 'Z') return c - 'A';
-        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-        if (c >= '0' && c <= '9') return c - '0' + 52;
-        if (c == '+') return 62;
-        if (c == '/') return 63;
-        return -1;
-    };
-    for (std::size_t i = 0; i < text.size(); i += 4) {
-        const bool last = i + 4 == text.size();
-        const int pad = last ? (text[i + 3] == '=') + (text[i + 2] == '=') : 0;
-        if (pad == 1 && text[i + 2] == '=') return false;
-        int v[4];
-        for (int k = 0; k < 4 - pad; ++k)
-            if ((v[k] = val(text[i + k])) < 0) return false;
-        const unsigned n = (v[0] << 18) | (v[1] << 12) | (pad < 2 ? v[2] << 6 : 0) | (pad < 1 ? v[3] : 0);
-        out += static_cast<char>((n >> 16) & 255);
-        if (pad < 2) out += static_cast<char>((n >> 8) & 255);
-        if (pad < 1) out += static_cast<char>(n & 255);
-    }
-    return true;
-}
-
-bool ProtectSharePassword(const std::string& plain, std::string& stored) {
-    if (plain.empty()) {
-        stored.clear();
-        return true;
-    }
-    std::string blob;
-    if (!Hooks().protect || !Hooks().protect(plain, blob)) return false;
-    stored = std::string(kProtectedPrefix) + Base64Encode(blob);
-    return true;
-}
-
-bool RevealSharePassword(const std::string& stored, std::string& plain) {
-    if (stored.compare(0, kProtectedPrefix.size(), kProtectedPrefix) != 0) {
-        plain = stored;
-        return true;
-    }
-    std::string blob;
-    if (!Base64Decode(std::string_view(stored).substr(kProtectedPrefix.size()), blob) || !Hooks().unprotect ||
-        !Hooks().unprotect(blob, plain)) {
-        plain.clear();
-        return false;
-    }
-    return true;
 }
 
 } // namespace plist
@@ -186,7 +104,7 @@ bool RemoveNetworkLink(const std::string& linkName) {
 bool TPList::ShareList(const std::string& fullPath, const std::string& password, const std::string& comment) {
     std::string stored;
     // A password that cannot be protected is not written in the clear.
-    if (!plist::ProtectSharePassword(password, stored)) return false;
+    if (!zul::net::ProtectPassword(password, stored)) return false;
     {
         NetInfEdit e;
         if (!e.ok()) return false;
@@ -259,7 +177,7 @@ int TPList::GetSharedListInfo(const std::string& fullPath, std::string& password
         if (v.empty()) continue;
         if (rel == v || rel.compare(0, v.size() + 1, v + "\\") == 0) {
             std::string plain;
-            const bool usable = plist::RevealSharePassword(ini.ReadString(v, "Password"), plain);
+            const bool usable = zul::net::RevealPassword(ini.ReadString(v, "Password"), plain);
             locked = !usable;
             password = plain;
             comment = ini.ReadString(v, "Comment");

@@ -36,14 +36,4 @@ class NetInfEdit {
 // A snapshot for reading; a missing file reads as empty.
 [[nodiscard]] ProfileFile ReadNetInf();
 
-// Share passwords: the stored form is "dpapi:" + base64 of the protected blob;
-// any other value is a password in the clear (older files). An empty password
-// stays empty (an open share).
-[[nodiscard]] bool ProtectSharePassword(const std::string& plain, std::string& stored);
-// false when the value is in the protected form and cannot be turned back.
-[[nodiscard]] bool RevealSharePassword(const std::string& stored, std::string& plain);
-
-[[nodiscard]] std::string Base64Encode(std::string_view bytes);
-[[nodiscard]] bool Base64Decode(std::string_view text, std::string& out);
-
 } // namespace plist

@@ -1,29 +1,22 @@
-# The network clients' shared settings and services: proxy settings, the
-# central-server client and ZULPlayer's session thread, name-server registration.
+# The network clients' services: the central-server client and ZULPlayer's
+# session thread, name-server registration (their settings: net/settings.cmake).
 set(_nc ${CMAKE_CURRENT_LIST_DIR})
-set(_nc_portable ${_nc}/netclient_options.cpp ${_nc}/proxy_settings.cpp ${_nc}/central_server.cpp
-  ${_nc}/session.cpp ${_nc}/reg_ids.cpp)
+set(_nc_portable ${_nc}/central_server.cpp ${_nc}/session.cpp ${_nc}/reg_ids.cpp)
 if(ZUL_FLAVOR STREQUAL "win")
   zul_library(zul_netclient SOURCES ${_nc_portable}
-    WIN_SOURCES ${_nc}/proxy_settings_win.cpp ${_nc}/central_server_win.cpp ${_nc}/reg_ids_win.cpp
-      ${_nc}/server_link_win.cpp
-    LIBS zul_playlist zul_protocol zul_core zul_util WIN_LIBS zul_http ws2_32 advapi32 ole32 uuid shell32)
+    WIN_SOURCES ${_nc}/central_server_win.cpp ${_nc}/reg_ids_win.cpp ${_nc}/server_link_win.cpp
+    LIBS zul_playlist zul_protocol zul_net_settings zul_core zul_util WIN_LIBS zul_http ws2_32 advapi32 ole32 uuid shell32)
 else()
   zul_library(zul_netclient SOURCES ${_nc_portable}
-    ${_nc}/proxy_settings_posix.cpp ${_nc}/central_server_posix.cpp ${_nc}/reg_ids_posix.cpp
-    LIBS zul_playlist zul_protocol zul_core zul_util)
+    ${_nc}/central_server_posix.cpp ${_nc}/reg_ids_posix.cpp
+    LIBS zul_playlist zul_protocol zul_net_settings zul_core zul_util)
 endif()
 # ZULPlayer's central-server session thread (a registered thread of the player).
 zul_library(zul_session_thread WIN_SOURCES ${_nc}/session_thread_win.cpp
   LIBS zul_netclient zul_core WIN_LIBS shell32 user32)
 
-zul_test(proxy_settings_test PORTABLE SOURCES ${_nc}/tests/proxy_settings_test.cpp LIBS zul_netclient)
 zul_test(netclient_test PORTABLE SOURCES ${_nc}/tests/central_server_test.cpp ${_nc}/tests/reg_ids_test.cpp ${_nc}/tests/test_library.cpp
   LIBS zul_netclient)
-zul_test(proxy_registry_test SOURCES ${_nc}/tests/proxy_registry_test_win.cpp LIBS zul_netclient
-  WIN_LIBS advapi32 RESOURCE_LOCK BrowserProxyRegistry)
-# The name the proxy settings first landed under.
-add_library(zul_proxy ALIAS zul_netclient)
 
 if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(central_server
@@ -39,6 +32,6 @@ zul_test(sharing_process_test SOURCES ${_nc}/tests/sharing_process_test_win.cpp
   DEPENDS ZULServer FIXTURES central_server RESOURCE_LOCK ZULServerInstance IOptionOptionFileInUse TIMEOUT 300)
 zul_fuzz(netclient_fuzz
   SOURCES ${_nc}/tests/netclient_fuzz.cpp
-  LIBS zul_netclient zul_address_watch
+  LIBS zul_netclient
   SEEDS ${_nc}/tests/seeds/netclient_fuzz
   DICT ${_nc}/tests/seeds/netclient_fuzz.dict)

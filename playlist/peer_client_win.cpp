@@ -12,7 +12,7 @@
 #include "net/peer_status_win.h"
 #include "net/url_list_win.h"
 #include "playlist/plist.h"
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
 #include <memory>
 

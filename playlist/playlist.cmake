@@ -7,11 +7,11 @@ set(_pl_portable
 if(ZUL_FLAVOR STREQUAL "win")
   zul_library(zul_playlist SOURCES ${_pl_portable}
     WIN_SOURCES ${_pl}/library_fs_win.cpp ${_pl}/named_lock_win.cpp ${_pl}/library_env_win.cpp
-    LIBS zul_protocol zul_core WIN_LIBS crypt32)
+    LIBS zul_protocol zul_net_settings zul_core)
 else()
   zul_library(zul_playlist SOURCES ${_pl_portable}
     ${_pl}/library_fs_posix.cpp ${_pl}/named_lock_posix.cpp ${_pl}/library_env_posix.cpp
-    LIBS zul_protocol zul_core)
+    LIBS zul_protocol zul_net_settings zul_core)
 endif()
 
 zul_test(playlist_format_test PORTABLE SOURCES ${_pl}/tests/format_test.cpp LIBS zul_playlist)

@@ -4,7 +4,7 @@
 
 #include "playlist/library_env.h"
 #include "playlist/net_inf.h"
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
 #include "playlist/plist.h"
 
 #include <cctype>

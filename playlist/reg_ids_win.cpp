@@ -4,7 +4,7 @@
 #include <ws2tcpip.h>
 
 #include "core/util/handle_win.h"
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
 #include "playlist/reg_ids.h"
 
 namespace regids {

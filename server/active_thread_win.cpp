@@ -3,8 +3,8 @@
 #include "core/options.h"
 #include "playlist/central_server.h"
 #include "playlist/net_inf.h"
-#include "playlist/netclient_options.h"
-#include "playlist/proxy_settings.h"
+#include "net/netclient_options.h"
+#include "net/proxy_settings.h"
 #include "playlist/reg_ids.h"
 #include "server/server_program_win.h"
 

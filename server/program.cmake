@@ -34,3 +34,8 @@ zul_test(zulserver_process_test
 zul_library(zul_address_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/address_watch.cpp)
 zul_test(address_watch_test PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/address_watch_test.cpp
   LIBS zul_address_watch)
+zul_fuzz(address_watch_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/address_watch_fuzz.cpp
+  LIBS zul_address_watch
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/tests/seeds/address_watch_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/tests/seeds/address_watch_fuzz.dict)

@@ -3,7 +3,7 @@
 #include "core/random_index.h"
 #include "core/util/ini_image.h"
 #include "playlist/library_env.h"
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
 #include "playlist/reg_ids.h"
 #include "server/active_thread_win.h"
 #include "server/library_browse.h"
@@ -98,7 +98,6 @@ ServerProgram::ServerProgram(std::string program_folder)
     // The library model reads the same Lists folder as ZULPlayer, with the same folders for "#" and "$".
     plist::SetProgramFolder(program_folder_);
     auto& hooks = plist::Hooks();
-    plist::InstallPlatformHooks(hooks);
     hooks.dataFilesSetting = [folder = data_folder_] { return folder; };
     hooks.randomIndex = [](int n) { return GetRandomIndex(n); };
     LibraryBrowse::Env env;

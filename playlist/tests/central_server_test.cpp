@@ -1,5 +1,5 @@
 #include "playlist/central_server.h"
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
 #include "playlist/session.h"
 
 #include <gtest/gtest.h>

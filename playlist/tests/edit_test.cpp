@@ -1,3 +1,4 @@
+#include "net/protected_text.h"
 #include "playlist/library_fs.h"
 #include "playlist/net_inf.h"
 #include "playlist/profile_file.h"
@@ -189,11 +190,11 @@ TEST_F(Edit, RenameElementMovesItsSectionUnderAFreeName) {
 }
 
 TEST_F(Edit, RenameFolderMovesOwnListSectionAndShare) {
-    plist::Hooks().protect = [](const std::string& p, std::string& b) {
+    zul::net::Protection().protect = [](const std::string& p, std::string& b) {
         b = "P" + p;
         return true;
     };
-    plist::Hooks().unprotect = [](const std::string& b, std::string& p) {
+    zul::net::Protection().unprotect = [](const std::string& b, std::string& p) {
         p = b.substr(1);
         return true;
     };
@@ -371,11 +372,12 @@ TEST_F(Edit, NetworkLinksFollowRenamesAndRemovals) {
 
 TEST_F(Edit, SharesKeepPasswordsProtectedAndNeverOpenOnABrokenOne) {
     auto& h = plist::Hooks();
-    h.protect = [](const std::string& p, std::string& b) {
+    auto& guard = zul::net::Protection();
+    guard.protect = [](const std::string& p, std::string& b) {
         b = "\x01" + p;
         return true;
     };
-    h.unprotect = [](const std::string& b, std::string& p) {
+    guard.unprotect = [](const std::string& b, std::string& p) {
         if (b.empty() || b[0] != '\x01') return false;
         p = b.substr(1);
         return true;
@@ -412,14 +414,14 @@ TEST_F(Edit, SharesKeepPasswordsProtectedAndNeverOpenOnABrokenOne) {
 
     // A protected value that cannot be turned back locks the share.
     f = ProfileFile::Parse(Read(L("Net.inf")));
-    f.WriteString("Rock", "Password", "dpapi:" + plist::Base64Encode("garbage"));
+    f.WriteString("Rock", "Password", "dpapi:" + zul::net::Base64Encode("garbage"));
     Write(L("Net.inf"), f.Serialize());
     ASSERT_EQ(ctx.GetSharedListInfo(L("Rock"), pw, comment, locked), 1);
     EXPECT_TRUE(locked);
     EXPECT_EQ(pw, "");
 
     // Without protection a password is not written at all.
-    h.protect = nullptr;
+    guard.protect = nullptr;
     EXPECT_FALSE(ctx.ShareList(L("Jazz"), "pw", ""));
     EXPECT_EQ(ProfileFile::Parse(Read(L("Net.inf"))).SectionKeys("Shared Lists").size(), 2u);
 

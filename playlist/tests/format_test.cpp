@@ -123,17 +123,4 @@ TEST(ProfileText, WritesCanonicalBytesThatRoundTrip) {
     EXPECT_EQ(f.Serialize(), "[List]\r\n1=z\r\n2=b\r\n");
 }
 
-TEST(ProtectedText, Base64RoundTripsEveryLength) {
-    std::string bytes;
-    for (int n = 0; n < 40; ++n) {
-        std::string back;
-        ASSERT_TRUE(plist::Base64Decode(plist::Base64Encode(bytes), back));
-        EXPECT_EQ(back, bytes);
-        bytes.push_back(static_cast<char>(n * 37 + 200));
-    }
-    std::string out;
-    EXPECT_FALSE(plist::Base64Decode("abc", out));
-    EXPECT_FALSE(plist::Base64Decode("ab!=", out));
-}
-
 } // namespace

@@ -12,7 +12,7 @@
 #include "playlist/library_env.h"
 #include "playlist/library_fs.h"
 #include "playlist/net_inf.h"
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/profile_file.h"
 #include "playlist/reg_ids.h"

@@ -2,7 +2,7 @@
 
 #include "playlist/library_fs.h"
 #include "playlist/net_inf.h"
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
 #include "playlist/tests/test_library.h"
 
 #include <chrono>

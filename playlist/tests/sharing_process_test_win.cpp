@@ -6,7 +6,8 @@
 
 #include "playlist/library_env.h"
 #include "playlist/net_inf.h"
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
+#include "net/protected_text.h"
 #include "playlist/plist.h"
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
@@ -65,7 +66,8 @@ class SharingProcess : public ::testing::Test {
                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         ::SetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", (root / "boxes.txt").string().c_str());
         saved = plist::Hooks();
-        plist::InstallPlatformHooks(plist::Hooks());
+        // Share passwords protected as ZULPlayer and ZULServer protect them.
+        zul::net::Protection() = zul::net::PlatformProtection();
     }
     void TearDown() override {
         for (DWORD pid : ServerProcesses())

@@ -1,5 +1,7 @@
 #include "playlist/tests/test_library.h"
 
+#include "net/protected_text.h"
+
 #include "playlist/library_fs.h"
 #include "playlist/profile_file.h"
 
@@ -50,6 +52,7 @@ void LibraryTest::SetUp() {
     h.treeInitView = nullptr;
     h.treeAddRootChild = nullptr;
     plist::SetPeerLink(nullptr);
+    zul::net::Protection() = zul::net::PlatformProtection();
 }
 
 void LibraryTest::TearDown() {

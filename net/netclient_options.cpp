@@ -1,4 +1,4 @@
-#include "playlist/netclient_options.h"
+#include "net/netclient_options.h"
 
 #include "core/options.h"
 

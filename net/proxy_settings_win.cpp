@@ -1,4 +1,4 @@
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
 #include "core/util/handle_win.h"
 

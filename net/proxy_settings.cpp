@@ -1,7 +1,7 @@
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
-#include "playlist/netclient_options.h"
-#include "playlist/net_inf.h"
+#include "net/netclient_options.h"
+#include "net/protected_text.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,7 +25,7 @@ void AddEntry(QuorArrays::TIPArray<TBrowserProxySettings>& list, std::string add
 std::string Password(const OptionReader& option, const std::string& key) {
     std::string plain;
     // A protected value that cannot be turned back gives no password at all.
-    if (!plist::RevealSharePassword(option(key), plain)) return {};
+    if (!zul::net::RevealPassword(option(key), plain)) return {};
     return plain;
 }
 

@@ -1,5 +1,5 @@
 // The browser's proxy values read from the real registry of the prefix.
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
 #include "core/util/handle_win.h"
 

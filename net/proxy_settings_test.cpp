@@ -1,7 +1,6 @@
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
-#include "playlist/library_env.h"
-#include "playlist/net_inf.h"
+#include "net/protected_text.h"
 
 #include <gtest/gtest.h>
 
@@ -131,7 +130,7 @@ TEST(ProxySettings, UseAndBrowserChoice) {
 TEST(ProxySettings, ProtectedPasswords) {
     // A protected value the platform can turn back is read in the clear; one it
     // cannot is no password at all, never the stored text.
-    auto& h = plist::Hooks();
+    auto& h = zul::net::Protection();
     const auto saved = h;
     h.protect = [](const std::string& p, std::string& b) {
         b = "x" + p;
@@ -143,7 +142,7 @@ TEST(ProxySettings, ProtectedPasswords) {
         return true;
     };
     std::string stored;
-    ASSERT_TRUE(plist::ProtectSharePassword("pw1", stored));
+    ASSERT_TRUE(zul::net::ProtectPassword("pw1", stored));
     ASSERT_NE(stored, "pw1");
     EXPECT_EQ(
         Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", stored}}, kProxyHTTP, 0).HTTPPassword,
@@ -151,10 +150,23 @@ TEST(ProxySettings, ProtectedPasswords) {
     EXPECT_EQ(
         Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", "plain"}}, kProxyHTTP, 0).HTTPPassword,
         "plain");
-    const std::string broken = "dpapi:" + plist::Base64Encode("not ours");
+    const std::string broken = "dpapi:" + zul::net::Base64Encode("not ours");
     EXPECT_EQ(
         Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", broken}}, kProxyHTTP, 0).HTTPPassword, "");
     h = saved;
+}
+
+TEST(ProtectedText, Base64RoundTripsEveryLength) {
+    std::string bytes;
+    for (int n = 0; n < 40; ++n) {
+        std::string back;
+        ASSERT_TRUE(zul::net::Base64Decode(zul::net::Base64Encode(bytes), back));
+        EXPECT_EQ(back, bytes);
+        bytes.push_back(static_cast<char>(n * 37 + 200));
+    }
+    std::string out;
+    EXPECT_FALSE(zul::net::Base64Decode("abc", out));
+    EXPECT_FALSE(zul::net::Base64Decode("ab!=", out));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // Native flavour: there is no web browser whose settings could be read.
-#include "playlist/proxy_settings.h"
+#include "net/proxy_settings.h"
 
 namespace proxy {
 
