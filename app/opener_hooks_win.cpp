@@ -20,6 +20,8 @@ void InstallOpenerHooks() {
     t.FilesBuffer = FilesBuffer;
     // The front player's owner is the back window.
     t.PlayerOwner = BackWindowHandle;
+    t.PlayerNotifyMessage = WM_PLAYER_NOTIFY;
+    t.PlayerBackgroundCode = kNotifyBackground;
     t.SendToPlayerListeners = [](UINT msg, WPARAM wParam, LPARAM lParam) {
         if (AudioPlayer) AudioPlayer->SendToListeners(msg, wParam, lParam);
     };

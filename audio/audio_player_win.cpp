@@ -10,6 +10,7 @@
 #include "audio/sfx_win.h"
 #include "audio/winamp_player_win.h"
 #include "core/random_index.h"
+#include "core/status_text.h"
 
 using zul::audio::PlayTime;
 
@@ -608,7 +609,7 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
     }
     switch (code) {
     case kNotifyItemEnded:
-        if (host) host->SetStatusCode(0);
+        if (host) host->SetStatusCode(zul::status::kStatusNone);
         if (TAudioPlayerThread* t = AudioPlayerThread) t->PostTrackEnded();
         return;
     case kNotifyStarted: {
@@ -627,7 +628,7 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
                 host->SetRunningCaption(" " + caption + " [" + lengthText + "] ");
                 host->SetCaptionFixedSection("");
             }
-            host->SetStatusCode(8);
+            host->SetStatusCode(zul::status::kStatusSong);
             host->SetStatusValue("song", caption);
             host->SetStatusValue("PlayLength", lengthText);
         }
@@ -663,7 +664,7 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
                 host->SetCaptionFixedSection("");
                 host->SetRunningCaption(" ZUL Player ");
             }
-            host->SetStatusCode(0);
+            host->SetStatusCode(zul::status::kStatusNone);
         }
         Forward(code, param);
         return;
@@ -672,7 +673,7 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
         Forward(code, param);
         return;
     case kNotifyCannotPlay:
-        if (host) host->SetStatusCode(0);
+        if (host) host->SetStatusCode(zul::status::kStatusNone);
         Forward(code, param);
         return;
     case kNotifyItemChanged:

@@ -2,7 +2,7 @@
 //
 // One TAudioPlayer per process is the front player (global AudioPlayer): it
 // owns the kinds, opens the kind that claims a location, forwards every
-// control call to it, and turns the kinds' WM_USER+100 notifications into
+// control call to it, and turns the kinds' WM_PLAYER_NOTIFY notifications into
 // status texts, captions and messages to the listening windows. The same
 // class is the base of the kinds, which override its virtual operations.
 //
@@ -30,27 +30,10 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_messages.h"
 #include "audio/play_cursor.h"
 #include "audio/player_text.h"
 #include "platform/vcl/vcl_win.h"
-
-constexpr UINT WM_PLAYER_NOTIFY = WM_USER + 100;  // wParam code, lParam per code
-constexpr UINT WM_PLAYER_COMMAND = WM_USER + 101; // thread message to the player thread
-
-enum PlayerNotifyCode : int {
-    kNotifyItemEnded = 0,
-    kNotifyStarted = 1,
-    kNotifyPosition = 2,
-    kNotifyStopped = 3,
-    kNotifyPaused = 4,
-    kNotifyResumed = 5,
-    kNotifyCannotPlay = 6,
-    kNotifyShuffle = 7,
-    kNotifyLoop = 8,
-    kNotifyItemChanged = 9,
-    kNotifyBackground = 10,
-    kNotifyVolume = 11,
-};
 
 enum PlayerKind : int {
     kKindFront = -1,

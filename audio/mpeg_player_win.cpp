@@ -43,7 +43,7 @@ LRESULT TMPEGPlayer::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         TimerTick();
         return 0;
     }
-    if (msg == kMsgTimerControl) {
+    if (msg == WM_PLAYER_TIMER_CONTROL) {
         if (wParam)
             SetTimer(GetHandle(), kTimerId, 200, nullptr);
         else
@@ -56,7 +56,7 @@ LRESULT TMPEGPlayer::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 // The timer belongs to the window's (main) thread; other threads ask it.
 void TMPEGPlayer::EnableTimer(bool on) {
     timerEnabled_ = on;
-    PostMessageA(GetHandle(), kMsgTimerControl, on ? 1 : 0, 0);
+    PostMessageA(GetHandle(), WM_PLAYER_TIMER_CONTROL, on ? 1 : 0, 0);
 }
 
 void TMPEGPlayer::StopCurrentReader() {

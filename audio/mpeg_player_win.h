@@ -78,7 +78,6 @@ class TMPEGPlayer : public TAudioPlayer {
                             int bitRate, int sampleRate);
 
     static constexpr UINT kTimerId = 1;
-    static constexpr UINT kMsgTimerControl = WM_APP + 1; // wParam 1 on, 0 off
     static constexpr DWORD kEndWaitMs = 1500;
 
   protected:

@@ -1,4 +1,4 @@
-// The front player's handling of player notifications (WM_USER+100), driven by
+// The front player's handling of player notifications (WM_PLAYER_NOTIFY), driven by
 // sending them to its window as the kinds do.
 #include <gtest/gtest.h>
 

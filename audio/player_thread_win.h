@@ -2,7 +2,7 @@
 // order posted, so that opening a file (which may wait for a network stream or
 // the decoder) never blocks the user interface.
 //
-// Commands are thread messages WM_USER+101 with the code in wParam. Their
+// Commands are thread messages WM_PLAYER_COMMAND with the code in wParam. Their
 // arguments travel in a heap record in lParam that the command owns: the
 // thread frees it after the command ran (or when the thread ends with it still
 // queued); a post that fails frees it at once. So two quick posts of one

@@ -34,7 +34,7 @@ struct Out_Module;
 struct In_Module {
     int version;
     const char* description;
-    void* hMainWindow;  // the window the module posts its end of file to (WM_USER+2)
+    void* hMainWindow;  // the window the module posts its end of file to (WM_PLUGIN_INPUT_END)
     void* hDllInstance; // filled by the host
     // Pairs of zero-terminated texts, ended by an empty one: an extension
     // (or several joined by ";") and its description.
@@ -171,8 +171,8 @@ using WinampVisGetHeaderFn = winampVisHeader*(ZUL_PLUGIN_CALL*)();
 using WinampDSPGetHeaderFn = winampDSPHeader*(ZUL_PLUGIN_CALL*)();
 using WinampGetGeneralPurposePluginFn = winampGeneralPurposePlugin*(ZUL_PLUGIN_CALL*)();
 
-// The input module's end-of-file message to hMainWindow.
-constexpr unsigned kInputEndOfFileMessage = 0x0400 + 2; // WM_USER+2
+// The input module's end-of-file message to hMainWindow: WM_PLUGIN_INPUT_END
+// of audio/audio_messages.h.
 
 // ------------------------------------------------- streaming player plug-ins
 // What a streaming plug-in tells through its status callback. Each event

@@ -303,13 +303,13 @@ TEST_F(PluginHost, RequestsFromOutsideAreReadOnlyWithinWhatTheyHandOver) {
     const HWND w = window_->GetHandle();
     // Request 202 with an address that points nowhere, and one into a page
     // that ends before the text's zero: nothing is read beyond readable memory.
-    EXPECT_EQ(SendMessageA(w, WM_USER, 0x10, 202), 0);
+    EXPECT_EQ(SendMessageA(w, WM_PLUGIN_REQUEST, 0x10, 202), 0);
     char* page = static_cast<char*>(VirtualAlloc(nullptr, 8192, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     ASSERT_NE(page, nullptr);
     DWORD old = 0;
     ASSERT_TRUE(VirtualProtect(page + 4096, 4096, PAGE_NOACCESS, &old));
     std::memset(page, 'x', 4096);
-    EXPECT_EQ(SendMessageA(w, WM_USER, reinterpret_cast<WPARAM>(page + 4090), 202), 0);
+    EXPECT_EQ(SendMessageA(w, WM_PLUGIN_REQUEST, reinterpret_cast<WPARAM>(page + 4090), 202), 0);
     VirtualFree(page, 0, MEM_RELEASE);
     // WM_COPYDATA whose block holds no zero: the text ends with the block.
     const char block[4] = {'a', 'b', 'c', 'd'};
@@ -320,9 +320,9 @@ TEST_F(PluginHost, RequestsFromOutsideAreReadOnlyWithinWhatTheyHandOver) {
     EXPECT_EQ(opened, (std::vector<std::string>{"abc"}));
     // A name sent one character at a time that grows past any path is dropped.
     for (int i = 0; i < 40000; ++i)
-        PostMessageA(w, WM_USER, 'y', 100);
-    SendMessageA(w, WM_USER, 'z', 100);
-    SendMessageA(w, WM_USER, 0, 100);
+        PostMessageA(w, WM_PLUGIN_REQUEST, 'y', 100);
+    SendMessageA(w, WM_PLUGIN_REQUEST, 'z', 100);
+    SendMessageA(w, WM_PLUGIN_REQUEST, 0, 100);
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_LT(opened[1].size(), 32768u);
     SetPluginHostServices({});
@@ -344,7 +344,7 @@ TEST_F(PluginHost, APluginThatFaultsIsReportedAndTakenOutAndThePlayerGoesOn) {
     PumpUntil([] { return false; }, 100);
     EXPECT_EQ(g_numbers.size(), 1u);
     // The window and the player go on.
-    EXPECT_EQ(SendMessageA(window_->GetHandle(), WM_USER, 0, 0), 8198);
+    EXPECT_EQ(SendMessageA(window_->GetHandle(), WM_PLUGIN_REQUEST, 0, 0), 8198);
     std::string pcm;
     const std::string wav = MakeWave(root_ / "after.wav", 1, &pcm);
     ASSERT_TRUE(PlayToEnd(wav)) << Log();

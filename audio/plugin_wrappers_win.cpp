@@ -629,6 +629,8 @@ void TGenPlugin::Config(const std::string&, HWND parent) {
 
 namespace {
 
+// The timer manager's callback timer for the visualisation thread: its number
+// and its system id (on Windows 9x its ticks arrive as WM_ZUL_CALLBACK_TICK).
 constexpr int kVisMessage = 234;
 constexpr int kVisTimer = 55;
 int g_visTimerNumber = -1;
@@ -722,7 +724,7 @@ DWORD WINAPI WiampVisThreadFunc(LPVOID arg) {
                 RemoveSelf();
                 return 1;
             }
-            if (msg.message == WM_USER + kVisMessage && msg.wParam == kVisTimer) {
+            if (msg.message == WM_ZUL_CALLBACK_TICK && msg.wParam == kVisTimer) {
                 WiampVisTimerProc(nullptr, 0, kVisTimer, 0);
                 continue;
             }

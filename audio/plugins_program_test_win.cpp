@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_messages.h"
 #include "core/instance_names.h"
 #include "core/machine_names.h"
 
@@ -127,7 +128,7 @@ TEST_F(PluginsProgram, ASecondProcessDrivesThePlayerThroughTheWinampButtonComman
     // What played went through the output plug-in.
     EXPECT_GT(fs::file_size(root_ / "out.raw"), 0u);
     // The program goes on answering its plug-ins' requests.
-    EXPECT_EQ(SendMessageA(PluginsWindow(), WM_USER, 0, 0), 8198);
+    EXPECT_EQ(SendMessageA(PluginsWindow(), WM_PLUGIN_REQUEST, 0, 0), 8198);
 }
 
 } // namespace

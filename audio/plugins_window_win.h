@@ -1,9 +1,9 @@
 // The window that plays Winamp's main window for plug-ins (class
 // "TPluginsManagerWindow"), one per process, a hidden child of the back
-// window. Plug-ins get its handle as their parent and send it the WM_USER
-// requests, WM_COMMAND button commands and WM_COPYDATA texts of the published
-// interface; the desktop hook library posts the button commands 40044 to
-// 40048 to it from other processes. It owns the plug-in manager and the
+// window. Plug-ins get its handle as their parent and send it the requests
+// (WM_PLUGIN_REQUEST), WM_COMMAND button commands and WM_COPYDATA texts of the
+// published interface; the desktop hook library posts the button commands
+// 40044 to 40048 to it from other processes. It owns the plug-in manager and the
 // shared handle list, applies the selected DSP module to the program's own
 // samples, and starts and stops visualisation plug-ins.
 //
@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_messages.h"
 #include "audio/plugins_manager_win.h"
 #include "platform/vcl/vcl_win.h"
 
@@ -50,11 +51,6 @@ struct PluginHostServices {
 };
 void SetPluginHostServices(PluginHostServices services);
 const PluginHostServices& GetPluginHostServices();
-
-// Messages of the window.
-inline constexpr UINT WM_PLUGIN_REQUEST = WM_USER;              // Winamp requests, code in lParam
-inline constexpr UINT WM_PLUGIN_INIT_DSP = WM_USER + 20000;     // 21024, InitDspPlugins
-inline constexpr UINT WM_PLUGIN_FAULT_REPORT = WM_USER + 20001; // a plug-in faulted
 
 class TPluginsManagerWindow : public vcl::TWinControl {
   public:

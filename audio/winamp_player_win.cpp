@@ -18,7 +18,6 @@ namespace {
 
 constexpr char kFailed[] = "Winamp plugins failed while trying to play specified file.";
 constexpr UINT_PTR kTimerId = 1;
-constexpr UINT kTimerControl = WM_APP + 1; // wParam 1 on, 0 off (main thread owns the timer)
 
 void ZUL_PLUGIN_CALL Nothing0() {}
 void ZUL_PLUGIN_CALL SaVsaInit(int, int) {}
@@ -89,7 +88,7 @@ In_Module* TWinAmpPluginsManager::Current() const {
 
 LRESULT TWinAmpPluginsManager::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
-    case WM_USER + 2:
+    case WM_PLUGIN_INPUT_END:
         PlayOver();
         return 0;
     case WM_PLAYER_NOTIFY:
@@ -98,7 +97,7 @@ LRESULT TWinAmpPluginsManager::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_TIMER:
         if (wParam == kTimerId) onTimer();
         return 0;
-    case kTimerControl:
+    case WM_PLAYER_TIMER_CONTROL:
         if (wParam && !timer_) timer_ = SetTimer(GetHandle(), kTimerId, 500, nullptr);
         if (!wParam && timer_) {
             KillTimer(GetHandle(), kTimerId);
@@ -111,7 +110,7 @@ LRESULT TWinAmpPluginsManager::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) 
 }
 
 void TWinAmpPluginsManager::EnableTimer(bool on) {
-    if (HandleAllocated()) PostMessageA(GetHandle(), kTimerControl, on ? 1 : 0, 0);
+    if (HandleAllocated()) PostMessageA(GetHandle(), WM_PLAYER_TIMER_CONTROL, on ? 1 : 0, 0);
 }
 
 void TWinAmpPluginsManager::Send(int code, LPARAM param) {

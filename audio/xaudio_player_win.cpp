@@ -260,7 +260,8 @@ void TIxaudioPlayer::Sync() {
             continue;
         }
         if (msg.message == WM_QUIT) return; // leave it for the thread's loop
-        if (msg.message == kPlayerCommand && msg.hwnd == nullptr) kept.emplace_back(msg.wParam, msg.lParam);
+        if (msg.message == WM_PLAYER_COMMAND && msg.hwnd == nullptr)
+            kept.emplace_back(msg.wParam, msg.lParam);
         xa::Message rec;
         const int r = Lib(api_->getMessage, kLibFault, player_, &rec);
         if (r == 0) {
@@ -271,7 +272,7 @@ void TIxaudioPlayer::Sync() {
     }
     // The command's argument record (lParam) travels with it.
     for (const auto& [w, l] : kept)
-        PostThreadMessageA(GetCurrentThreadId(), kPlayerCommand, w, l);
+        PostThreadMessageA(GetCurrentThreadId(), WM_PLAYER_COMMAND, w, l);
 }
 
 bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, const MpegCallbacks& callbacks,

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "audio/audio_messages.h"
 #include "audio/foreign_guard_win.h"
 #include "core/util/guarded.h"
 #include "platform/xaudio/xaudio.h"
@@ -210,7 +211,6 @@ class TIxaudioPlayer : public XaudioPlayer {
     // The 32 bands per channel that SetEqualizer sends (exposed for tests).
     static void ExpandEqualizer(const std::uint8_t bands[10], std::uint8_t table[64]) noexcept;
 
-    static constexpr unsigned kPlayerCommand = WM_USER + 101;
     static constexpr std::uint32_t kSyncTag = 777;
     static constexpr DWORD kSyncBoundMs = 15000;
 

@@ -37,6 +37,13 @@ void LookUpDecoded(int kind, const std::string& location) {
         g_decoded.push_back(std::to_string((*p)->Width()) + "x" + std::to_string((*p)->Height()));
 }
 
+// The player's notification as the assembly would name it for the pictures.
+UINT PlayerNotifyMessage() {
+    static const UINT msg = RegisterWindowMessageA("bk picture test: player notification");
+    return msg;
+}
+constexpr WPARAM kPlayerBackgroundCode = 10;
+
 LRESULT CALLBACK Receiver(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     // The player's owner runs the calls the downloaders post it.
     if (zul::HandleRunInMainThread(msg, lp)) return 0;
@@ -47,7 +54,7 @@ LRESULT CALLBACK Receiver(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         std::free(text);
         return 0;
     }
-    if (msg == WM_BK_PLAYER_NOTIFY && wp == kNotifyPlayerBackground) {
+    if (msg == PlayerNotifyMessage() && wp == kPlayerBackgroundCode) {
         g_received.push_back("player " + std::string(reinterpret_cast<const char*>(lp)));
         LookUpDecoded(0, reinterpret_cast<const char*>(lp));
         return 0;
@@ -110,6 +117,8 @@ class BkPicture : public ::testing::Test {
         t.NeedForPlaylist = [] { return true; };
         t.SetPlayerLocation = [this](const std::string& l) { playerLocation = l; };
         t.PlayerOwner = owner;
+        t.PlayerNotifyMessage = PlayerNotifyMessage();
+        t.PlayerBackgroundCode = kPlayerBackgroundCode;
         t.PlaylistControl = control;
         t.PlaylistSecond = second;
         SetBkPictureTargets(t);

@@ -219,15 +219,16 @@ void TbkPicDownloader::Deliver() {
         // The owner's thread tells its window and the listeners, with the
         // text of a record it owns: a send from here that outlived its bound
         // would leave the receiver a text this downloader frees.
-        auto tell = [text = location_, owner = t.PlayerOwner, listeners = t.SendToPlayerListeners] {
+        auto tell = [text = location_, owner = t.PlayerOwner, msg = t.PlayerNotifyMessage,
+                     code = t.PlayerBackgroundCode, listeners = t.SendToPlayerListeners] {
             const auto lParam = reinterpret_cast<LPARAM>(text.c_str());
-            ::SendMessageA(owner, WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, lParam);
-            if (listeners) listeners(WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground, lParam);
+            ::SendMessageA(owner, msg, code, lParam);
+            if (listeners) listeners(msg, code, lParam);
         };
         if (t.PlayerOwner)
             (void)zul::PostCall(t.PlayerOwner, std::move(tell));
         else if (t.SendToPlayerListeners)
-            t.SendToPlayerListeners(WM_BK_PLAYER_NOTIFY, kNotifyPlayerBackground,
+            t.SendToPlayerListeners(t.PlayerNotifyMessage, t.PlayerBackgroundCode,
                                     reinterpret_cast<LPARAM>(location_.c_str()));
         return;
     }

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "core/thread_registry_win.h"
+#include "net/net_messages.h"
 #include "net/sparse_stream.h"
 #include "core/util/timed_mutex.h"
 #include "platform/picture/picture.h"
@@ -30,11 +31,6 @@
 class TMFilesBuffer;
 
 namespace zul::net {
-
-inline constexpr UINT WM_BK_PLAYER_NOTIFY = WM_USER + 100; // wParam 10: player background picture
-inline constexpr WPARAM kNotifyPlayerBackground = 10;
-inline constexpr UINT WM_BK_PLAYLIST_PICTURE =
-    WM_USER + 1135; // lParam: heap copy, freed by the receiver with free
 
 // Where pictures go and what decides whether they are wanted; the program's
 // start-up and the site's controls fill it in.
@@ -44,13 +40,17 @@ struct BkPictureTargets {
     std::function<bool()> NeedForPlayer, NeedForPlaylist;
     // The front player's background-picture location.
     std::function<void(const std::string&)> SetPlayerLocation;
-    // The front player's owner window and its listener windows get WM_USER+100
-    // with wParam 10 and the location's text as lParam, sent from the owner's
-    // thread (the owner's procedure runs posted calls: HandleRunInMainThread).
+    // The front player's owner window and its listener windows get the player's
+    // notification (its message and its background-picture code, which the
+    // player's side names) with the location's text as lParam, sent from the
+    // owner's thread (the owner's procedure runs posted calls:
+    // HandleRunInMainThread).
     HWND PlayerOwner = nullptr;
+    UINT PlayerNotifyMessage = 0;
+    WPARAM PlayerBackgroundCode = 0;
     std::function<void(UINT, WPARAM, LPARAM)> SendToPlayerListeners;
     // The playlist control showing the playlist background, and the second
-    // playlist window beside it: each gets WM_USER+1135 posted.
+    // playlist window beside it: each gets WM_BK_PLAYLIST_PICTURE posted.
     HWND PlaylistControl = nullptr, PlaylistSecond = nullptr;
 };
 void SetBkPictureTargets(BkPictureTargets targets);

@@ -10,7 +10,9 @@
 #include "core/options.h"
 #include "core/util/ipath.h"
 #include "core/util/ipath_win.h"
+#include "core/status_text.h"
 #include "net/peer_fetch_win.h"
+#include "net/transfer_params.h"
 #include "net/url_texts.h"
 #include "net/proxy_settings.h"
 #include "net/status_sink.h"
@@ -322,38 +324,38 @@ void TMFilesBuffer::OnStreamTransferDone(TIHTTPFTPStream* stream) {
 
 void TMFilesBuffer::OnStreamStatus(TIHTTPFTPStream* stream, int code, const std::string& text) {
     switch (code) {
-    case 2: {
+    case kTransferConnecting: {
         {
             std::lock_guard<std::mutex> g(statusMutex_);
             if (statusTree_) statusSlot_.Show(text);
         }
-        SetStatusCode(1);
+        SetStatusCode(zul::status::kStatusConnecting);
         SetStatusValue("host", GetURLHost(stream->GetLocation()));
         break;
     }
-    case 13:
-        ResetStatusCode(2);
+    case kTransferDone:
+        ResetStatusCode(zul::status::kStatusReceived);
         break;
-    case 16:
+    case kTransferTotalSize:
         SetStatusValue("length", FormatByteSize(std::strtoll(text.c_str(), nullptr, 10)));
         break;
-    case 24: {
-        ResetStatusCode(1);
-        SetStatusCode(2);
+    case kTransferProgress: {
+        ResetStatusCode(zul::status::kStatusConnecting);
+        SetStatusCode(zul::status::kStatusReceived);
         std::lock_guard<std::mutex> g(statusMutex_);
         if (statusTree_)
-            if (const auto text = Status().StatusText(2)) statusSlot_.Show(*text);
+            if (const auto text = Status().StatusText(zul::status::kStatusReceived)) statusSlot_.Show(*text);
         break;
     }
-    case 26:
+    case kTransferSpeed:
         SetStatusValue("speed", text);
         break;
-    case 28:
+    case kTransferPercent:
         SetStatusValue("perc", text);
         break;
-    case 29:
-        ResetStatusCode(1);
-        ResetStatusCode(2);
+    case kTransferError:
+        ResetStatusCode(zul::status::kStatusConnecting);
+        ResetStatusCode(zul::status::kStatusReceived);
         break;
     default:
         break;

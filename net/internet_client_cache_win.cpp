@@ -71,7 +71,7 @@ void TIInternetClient::OpenCached(const std::string& url, bool listing) {
         s->AssignFrom(file, url);
     }
     s->Mode = listing ? kModeDir : kModeFile;
-    OnTIHTTPFTPStreamStatus(s, 30, "Loading from cache ...");
+    OnTIHTTPFTPStreamStatus(s, kTransferFromCache, "Loading from cache ...");
     if (s->ResumeStream() == 0) RecreateConnection();
     s->NoStore = true;
     LoadedFromCache = true;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "core/status_text.h"
 #include "net/peer_read.h"
 #include "net/peer_socket_win.h"
 #include "net/peer_status_win.h"
@@ -41,8 +42,8 @@ class FetchProgress final : public PeerReadObserver {
     bool SizeKnown(std::int32_t total) override {
         start_ = std::chrono::steady_clock::now();
         slot_.Open(tree_);
-        ResetStatusCode(1);
-        SetStatusCode(2);
+        ResetStatusCode(status::kStatusConnecting);
+        SetStatusCode(status::kStatusReceived);
         SetStatusValue("length", FormatByteSize(total));
         return true;
     }
@@ -153,7 +154,7 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
         socket.Disconnect();
     }
     if (!connected) return -1;
-    SetStatusCode(1);
+    SetStatusCode(status::kStatusConnecting);
     SetStatusValue("host", where);
 
     const int rcvbuf = 60000, oob = 0;
@@ -161,7 +162,7 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
                      sizeof rcvbuf) != 0 ||
         ::setsockopt(socket.Handle(), SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&oob),
                      sizeof oob) != 0) {
-        ResetStatusCode(1);
+        ResetStatusCode(status::kStatusConnecting);
         return -1;
     }
     FetchProgress progress(statusTree);
@@ -172,8 +173,8 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
         result = -1;
     }
     progress.End();
-    ResetStatusCode(1);
-    ResetStatusCode(2);
+    ResetStatusCode(status::kStatusConnecting);
+    ResetStatusCode(status::kStatusReceived);
     // Closing command; the connection ends with the socket either way.
     peer::WireWriter close;
     peer::WriteCommand(close, peer::kCmdEnd);

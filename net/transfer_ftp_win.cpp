@@ -46,7 +46,7 @@ void TIHTTPFTPThread::FtpTransfer() {
     const FtpTarget target = SplitFtpUrl(url_);
     if (target.badPort) {
         ReportError(66);
-        SendStatus(29, "Error!!!");
+        SendStatus(kTransferError, "Error!!!");
         return;
     }
     if (!target.user.empty()) {
@@ -96,16 +96,16 @@ void TIHTTPFTPThread::FtpTransfer() {
         ftp->OnFtpInfo = [&](int info, const std::string& text) {
             switch (info) {
             case zul::ftp::ftpServerConnected:
-                SendStatus(3, "Connected to:" + text);
+                SendStatus(kTransferConnected, "Connected to:" + text);
                 break;
             case zul::ftp::ftpServerConnecting:
-                SendStatus(2, "Connecting to:" + text);
+                SendStatus(kTransferConnecting, "Connecting to:" + text);
                 break;
             case zul::ftp::ftpServerDisconnected:
-                SendStatus(4, "Disconnected.");
+                SendStatus(kTransferDisconnected, "Disconnected.");
                 break;
             case zul::ftp::ftpResolving:
-                SendStatus(5, "Resolving" + text);
+                SendStatus(kTransferResolving, "Resolving" + text);
                 break;
             case zul::ftp::ftpFileSize: {
                 // Up to 18 digits: any size a file can have, no overflow.
@@ -122,9 +122,9 @@ void TIHTTPFTPThread::FtpTransfer() {
                 std::string sp, prog, pc;
                 GenerateSpeedStatus(speed, stream_->GetLoadedSize(), stream_->GetFullSize(), sizeKnown_, sp,
                                     prog, pc);
-                SendStatus(26, sp);
-                SendStatus(28, pc);
-                SendStatus(24, prog);
+                SendStatus(kTransferSpeed, sp);
+                SendStatus(kTransferPercent, pc);
+                SendStatus(kTransferProgress, prog);
                 break;
             }
             default:
@@ -140,7 +140,7 @@ void TIHTTPFTPThread::FtpTransfer() {
             if (!WriteToStream(writePos_, data, static_cast<int>(n))) {
                 if (writeFailed_) {
                     stream_->SetTransferResult(21);
-                    SendStatus(29, "Error!!!");
+                    SendStatus(kTransferError, "Error!!!");
                 }
                 return;
             }
@@ -162,7 +162,7 @@ void TIHTTPFTPThread::FtpTransfer() {
             std::string rec = record + "|";
             if (!WriteToStream(writePos_, rec.data(), static_cast<int>(rec.size()))) return;
             writePos_ += static_cast<std::int64_t>(rec.size());
-            SendStatus(11, rec);
+            SendStatus(kTransferListItem, rec);
             if (!sizeKnown_) {
                 expectedSize_ = stream_->GetFileLength();
                 stream_->SetFullSize(expectedSize_, true);
@@ -198,7 +198,7 @@ void TIHTTPFTPThread::FtpTransfer() {
             release();
             if (!stopped_) {
                 ReportError(err);
-                SendStatus(29, "Error!!!");
+                SendStatus(kTransferError, "Error!!!");
             }
             return;
         }
@@ -206,10 +206,10 @@ void TIHTTPFTPThread::FtpTransfer() {
             ftpPending_ = false;
             if (ftp->SupportsResume()) {
                 canResume_ = true;
-                SendStatus(9, "This server can resume download");
+                SendStatus(kTransferCanResume, "This server can resume download");
             } else {
                 canResume_ = false;
-                SendStatus(20, "This server can`t resume download");
+                SendStatus(kTransferCannotResume, "This server can`t resume download");
                 stream_->Clear();
                 stream_->Truncate(0);
                 ftp->StartPoint = 0;
@@ -236,7 +236,7 @@ void TIHTTPFTPThread::FtpTransfer() {
         if (err && err != zul::ftp::ftpCancelled) {
             if (stream_->GetTransferResult() == 0) {
                 ReportError(err);
-                SendStatus(29, "Error!!!");
+                SendStatus(kTransferError, "Error!!!");
             }
             return;
         }
@@ -247,7 +247,7 @@ void TIHTTPFTPThread::FtpTransfer() {
         if (loaded == loadedBefore && jumpTarget_ < 0) {
             if (++fruitless >= 3) {
                 ReportError(16);
-                SendStatus(29, "Error!!!");
+                SendStatus(kTransferError, "Error!!!");
                 return;
             }
         } else {

@@ -23,6 +23,29 @@ struct TIStreamProxyOptions {
     std::int32_t RetryCount = 0;
 };
 
+// What a transfer thread tells its stream, and the stream its owner, with a
+// text (TIHTTPFTPThreadHandlers::Status, TIHTTPFTPStream::OnStatus).
+enum TransferStatus : int {
+    kTransferStarted = 1,       // empty: the thread starts
+    kTransferConnecting = 2,    // "Connecting to: " and the host
+    kTransferConnected = 3,     // "Connected to: " and the host or proxy
+    kTransferDisconnected = 4,  // the connection closed
+    kTransferResolving = 5,     // "Resolving" and the host (FTP)
+    kTransferCanResume = 9,     // "This server can resume download"
+    kTransferListItem = 11,     // a listing's record (FTP)
+    kTransferDone = 13,         // "Done": the thread ends
+    kTransferTotalSize = 16,    // the total size in decimal
+    kTransferReading = 17,      // "Reading ...": blocks held are reported again
+    kTransferCannotResume = 20, // "This server can`t resume download"
+    kTransferProgress = 24,     // the progress line
+    kTransferRedirected = 25,   // "Redirected to: " and the new URL
+    kTransferSpeed = 26,        // the speed text, with the progress line
+    kTransferContentType = 27,  // the answer's content type (empty before a request)
+    kTransferPercent = 28,      // the percent text, with the progress line
+    kTransferError = 29,        // "Error!!!" after an error number was reported
+    kTransferFromCache = 30,    // "Loading from cache ..." (the internet client)
+};
+
 // How a transfer thread talks to its stream.
 struct TIHTTPFTPThreadHandlers {
     std::function<void(int)> LoginSuccess;

@@ -148,7 +148,7 @@ int TIHTTPFTPStream::ReadDir(const std::string& location) {
     if (location.empty()) return 0;
     auto p = MakeParams(true, false);
     p.Handlers.ListItem = [this](const std::string& r, bool f) { OnThreadListItem(r, f); };
-    p.Handlers.Aborted = [this] { OnThreadStatus(4, "Server Disconnected."); };
+    p.Handlers.Aborted = [this] { OnThreadStatus(kTransferDisconnected, "Server Disconnected."); };
     return StartThread(location, Mode, p);
 }
 
@@ -319,14 +319,14 @@ void TIHTTPFTPStream::OnThreadError(int number) {
 }
 
 void TIHTTPFTPStream::OnThreadStatus(int type, const std::string& text) {
-    if (type == 25)
+    if (type == kTransferRedirected)
         FileLocation = text.size() > 15 ? text.substr(15) : std::string();
-    else if (type == 9)
+    else if (type == kTransferCanResume)
         CanResume = true;
-    else if (type == 27) {
+    else if (type == kTransferContentType) {
         std::lock_guard<std::mutex> g(stateMutex_);
         headerLines_.assign(1, "Content-Type: " + text);
-    } else if (type == 16)
+    } else if (type == kTransferTotalSize)
         SizeReported = true;
     if (OnStatus) OnStatus(this, type, text);
 }

@@ -165,7 +165,7 @@ void TIHTTPFTPThread::SizeKnown(std::int64_t size) {
     expectedSize_ = size;
     stream_->SetFullSize(size);
     if (stream_->GetFileLength() > size) stream_->Truncate(size);
-    SendStatus(16, std::to_string(size));
+    SendStatus(kTransferTotalSize, std::to_string(size));
     sizeKnown_ = true;
 }
 
@@ -202,7 +202,7 @@ void TIHTTPFTPThread::ApplyRingValue() {
 void TIHTTPFTPThread::RunTransfer() {
     abort_ = false;
     connectedNoData_ = false;
-    SendStatus(1, "");
+    SendStatus(kTransferStarted, "");
     bool transfer = true;
     if (mode_ == kModeReport) {
         ReportBlocks();
@@ -221,7 +221,7 @@ void TIHTTPFTPThread::RunTransfer() {
         try {
             if (refused_) {
                 ReportError(30);
-                SendStatus(29, "Error!!!");
+                SendStatus(kTransferError, "Error!!!");
             } else if (protocol_ == kProtoFtp) {
                 FtpTransfer();
             } else {
@@ -238,7 +238,7 @@ void TIHTTPFTPThread::RunTransfer() {
 }
 
 void TIHTTPFTPThread::ReportBlocks() {
-    SendStatus(17, "Reading ...");
+    SendStatus(kTransferReading, "Reading ...");
     if (!params_.Handlers.PacketReceived) return;
     TIStreamMap map = stream_->SnapshotMap();
     for (const auto& b : map.blocks) {
@@ -249,7 +249,7 @@ void TIHTTPFTPThread::ReportBlocks() {
 
 void TIHTTPFTPThread::ReplayListing() {
     if (!params_.Handlers.ListItem) return;
-    SendStatus(17, "Reading ...");
+    SendStatus(kTransferReading, "Reading ...");
     stream_->SetReadPosition(0);
     std::string text;
     std::vector<char> buf(4096);
@@ -313,7 +313,7 @@ void TIHTTPFTPThread::Complete() {
         success_ = false;
         ReportError(17);
     }
-    SendStatus(13, "Done");
+    SendStatus(kTransferDone, "Done");
     if (params_.Handlers.TransferDone) params_.Handlers.TransferDone();
     abort_ = false;
 }
@@ -323,7 +323,7 @@ void TIHTTPFTPThread::CheckError(int code) {
     // and more were reported when their head arrived.
     if (code >= 10000 && code < 12000 && stream_->GetTransferResult() == 0 && !stopped_) {
         ReportError(code);
-        SendStatus(29, "Error!!!");
+        SendStatus(kTransferError, "Error!!!");
     }
 }
 
@@ -391,8 +391,8 @@ void TIHTTPFTPThread::HttpTransfer() {
         acceptBody_ = true;
         connBytes_ = 0;
         abort_ = false;
-        SendStatus(27, "");
-        SendStatus(2, "Connecting to: " + shownHost);
+        SendStatus(kTransferContentType, "");
+        SendStatus(kTransferConnecting, "Connecting to: " + shownHost);
         repeat_ = false;
         auto cli = std::make_unique<THttpCli>();
         THttpCli* c = cli.get();
@@ -410,14 +410,15 @@ void TIHTTPFTPThread::HttpTransfer() {
         c->ContentRangeBegin = std::to_string(writePos_);
         c->URL = requestUrl;
         c->OnSessionConnected = [&] {
-            SendStatus(3, "Connected to: " +
-                              (params_.HttpProxyAddress.empty() ? shownHost : params_.HttpProxyAddress));
+            SendStatus(kTransferConnected,
+                       "Connected to: " +
+                           (params_.HttpProxyAddress.empty() ? shownHost : params_.HttpProxyAddress));
             connectedNoData_ = true;
         };
         c->OnStateChange = [&](THttpState st) {
             if (st == THttpState::httpReady) {
                 finished_ = true;
-                SendStatus(4, "Server Disconnected.");
+                SendStatus(kTransferDisconnected, "Server Disconnected.");
             }
         };
         c->OnHeaderEnd = [&] {
@@ -438,12 +439,12 @@ void TIHTTPFTPThread::HttpTransfer() {
                 } else {
                     repeat_ = false;
                     ReportError(401);
-                    SendStatus(29, "Error!!!");
+                    SendStatus(kTransferError, "Error!!!");
                 }
             } else if (st >= 400 && st <= 599) {
                 if (stream_->GetTransferResult() == 0) {
                     ReportError(st);
-                    SendStatus(29, "Error!!!");
+                    SendStatus(kTransferError, "Error!!!");
                 }
                 finished_ = true;
             }
@@ -454,7 +455,7 @@ void TIHTTPFTPThread::HttpTransfer() {
             if (!acceptBody_) return;
             if (st == 206) {
                 canResume_ = true;
-                if (!answerSeen_) SendStatus(9, "This server can resume download");
+                if (!answerSeen_) SendStatus(kTransferCanResume, "This server can resume download");
             } else if (writePos_ != 0 || !answerSeen_) {
                 // A whole file in answer to a range: start again from 0 so no
                 // byte lands at a wrong offset.
@@ -476,7 +477,7 @@ void TIHTTPFTPThread::HttpTransfer() {
             if (connectedNoData_) {
                 connectedNoData_ = false;
                 firstDataTick_ = Now();
-                SendStatus(27, c->ContentType());
+                SendStatus(kTransferContentType, c->ContentType());
                 if (!sizeKnown_ && acceptBody_) ApplyRingValue();
             }
             if (acceptBody_ && !abort_) {
@@ -505,16 +506,16 @@ void TIHTTPFTPThread::HttpTransfer() {
                 std::string sp, prog, pc;
                 GenerateSpeedStatus(speed, stream_->GetLoadedSize(), stream_->GetFullSize(), sizeKnown_, sp,
                                     prog, pc);
-                SendStatus(26, sp);
-                SendStatus(28, pc);
-                SendStatus(24, prog);
+                SendStatus(kTransferSpeed, sp);
+                SendStatus(kTransferPercent, pc);
+                SendStatus(kTransferProgress, prog);
                 lastStatusTick_ = now;
             }
         };
         c->OnDocEnd = [&] { finished_ = true; };
         c->OnLocationChange = [&](std::string& next) {
             next = ReplaceAll(next, " ", "%20");
-            SendStatus(25, "Redirected to: " + StripURLCredentials(next));
+            SendStatus(kTransferRedirected, "Redirected to: " + StripURLCredentials(next));
         };
         {
             std::lock_guard<std::mutex> g(clientMutex_);
@@ -526,7 +527,7 @@ void TIHTTPFTPThread::HttpTransfer() {
             c->Get();
             if (c->RcvdHeader().empty() && stream_->GetTransferResult() == 0 && !abort_) {
                 ReportError(16);
-                SendStatus(29, "Error!!!");
+                SendStatus(kTransferError, "Error!!!");
             }
         } catch (const zul::http::THttpException& e) {
             if (!e.Aborted) CheckError(e.StatusCode);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_messages.h"
 #include "audio/plugin_abi.h"
 #include "audio/testplugins/plugin_log_win.h"
 
@@ -111,7 +112,7 @@ DWORD WINAPI Decode(LPVOID) {
     std::fclose(f);
     // The whole file went out: the output lets go of its device (file).
     if (out && !g_stop) out->Close();
-    if (!g_stop) PostMessageA(static_cast<HWND>(g_module.hMainWindow), kInputEndOfFileMessage, 0, 0);
+    if (!g_stop) PostMessageA(static_cast<HWND>(g_module.hMainWindow), WM_PLUGIN_INPUT_END, 0, 0);
     return 0;
 }
 
