@@ -281,7 +281,7 @@ void TDownloadManager::SetSessionState(TDownloadNode node, bool running) {
         }
         return;
     }
-    SetNodeImage(node, 10);
+    SetNodeImage(node, kDownloadPictureSessionRunning);
     (void)FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return;
@@ -421,7 +421,7 @@ void* TDownloadManager::AddToDownloadList(TDownloadNode item, int list) {
     if (!r) return nullptr;
     const std::string target = r->target;
     return reinterpret_cast<void*>(
-        Send(kDlAddToList, static_cast<WPARAM>(list), reinterpret_cast<LPARAM>(target.c_str())));
+        Send(WM_DL_ADD_TO_LIST, static_cast<WPARAM>(list), reinterpret_cast<LPARAM>(target.c_str())));
 }
 
 // ------------------------------------------------------------ records and the tree
@@ -437,18 +437,18 @@ LRESULT TDownloadManager::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool TDownloadManager::TreeRequest(TDownloadTreeRequest& r) {
-    return Send(kDlTreeRequest, 0, reinterpret_cast<LPARAM>(&r)) == 1;
+    return Send(WM_DL_TREE_REQUEST, 0, reinterpret_cast<LPARAM>(&r)) == 1;
 }
 
 TProcessInfo* TDownloadManager::GetNodeRecord(TDownloadNode node) {
     if (!node) return nullptr;
-    return reinterpret_cast<TProcessInfo*>(Send(kDlNodeRecord, 0, reinterpret_cast<LPARAM>(node)));
+    return reinterpret_cast<TProcessInfo*>(Send(WM_DL_NODE_RECORD, 0, reinterpret_cast<LPARAM>(node)));
 }
 
 bool TDownloadManager::QueryRunFlags(TDownloadNode session, TDownloadNode item, std::int32_t& sessionFlag,
                                      std::int32_t& itemFlag) {
     LPARAM ids[2] = {reinterpret_cast<LPARAM>(session), reinterpret_cast<LPARAM>(item)};
-    if (Send(kDlQueryRunFlags, 0, reinterpret_cast<LPARAM>(ids)) != 1) {
+    if (Send(WM_DL_QUERY_RUN_FLAGS, 0, reinterpret_cast<LPARAM>(ids)) != 1) {
         sessionFlag = itemFlag = -1;
         return false;
     }
@@ -460,7 +460,7 @@ bool TDownloadManager::QueryRunFlags(TDownloadNode session, TDownloadNode item, 
 void TDownloadManager::SetRunFlags(TDownloadNode session, TDownloadNode item, std::int32_t itemFlag,
                                    std::int32_t sessionFlag) {
     LPARAM v[4] = {reinterpret_cast<LPARAM>(session), reinterpret_cast<LPARAM>(item), itemFlag, sessionFlag};
-    Send(kDlSetRunFlags, 0, reinterpret_cast<LPARAM>(v));
+    Send(WM_DL_SET_RUN_FLAGS, 0, reinterpret_cast<LPARAM>(v));
 }
 
 void TDownloadManager::SetTotalSize(TDownloadNode node, std::int32_t v) {
@@ -569,7 +569,7 @@ TDownloadNode TDownloadManager::AddNode(TDownloadNode parent, const std::string&
 }
 
 void TDownloadManager::DeleteNode(TDownloadNode node) {
-    Send(kDlDeleteNode, 0, reinterpret_cast<LPARAM>(node));
+    Send(WM_DL_DELETE_NODE, 0, reinterpret_cast<LPARAM>(node));
 }
 
 TDownloadNode TDownloadManager::FirstItem(TDownloadNode session) {

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "download/download_lines.h"
+#include "download/download_messages.h"
 
 #include <windows.h>
 
@@ -35,21 +36,13 @@ struct PeerClientEnv;
 
 using TDownloadNode = HTREEITEM;
 
-// The window messages between the manager, its workers and the downloader
-// window. All but kDlWorkerEnded are sent.
-inline constexpr UINT kDlAddToList =
-    WM_USER + 237; // wParam 1 "Downloaded", 2 "Current Downloads"; lParam path
-inline constexpr UINT kDlLocateLists = WM_USER + 239;   //
-inline constexpr UINT kDlItemFailed = WM_USER + 241;    // lParam item node
-inline constexpr UINT kDlNodeRecord = WM_USER + 243;    // lParam node -> TProcessInfo* or 0
-inline constexpr UINT kDlQueryRunFlags = WM_USER + 245; // lParam LPARAM[2] {session, item} -> 1
-inline constexpr UINT kDlSetRunFlags =
-    WM_USER + 246; // lParam LPARAM[4] {session, item, item flag, session flag}
-inline constexpr UINT kDlDeleteNode = WM_USER + 247;     // lParam node
-inline constexpr UINT kDlWorkerEnded = WM_USER + 249;    // posted
-inline constexpr UINT kDlFailedPictures = WM_USER + 251; // lParam item node
-// The tree requests of the manager (any thread), answered on the window's thread.
-inline constexpr UINT kDlTreeRequest = WM_APP + 237; // lParam TDownloadTreeRequest*
+// Pictures of the downloader tree's image list, by index (1 to 9 are the frames
+// of the transfer animation).
+enum DownloadPicture : int {
+    kDownloadPictureIdle = 0,            // an item or session that is not running
+    kDownloadPictureSessionRunning = 10, // a session with a running item
+    kDownloadPictureFailed = 12,         // an item given up after its failures, and its session
+};
 
 // The record of each node of the downloader tree (session or item). Number
 // fields are written without a lock (single stores); the stream has its own.
@@ -104,7 +97,7 @@ struct TMovedItemId {
     TDownloadNode newId;
 };
 
-// A tree request of kDlTreeRequest.
+// A tree request of WM_DL_TREE_REQUEST.
 struct TDownloadTreeRequest {
     enum Op { AddNode, FirstChild, Parent, SetImage, ItemPosition, NextSibling, TopLevel };
     Op op;

@@ -11,8 +11,6 @@ DownloaderAppRegistry& Registry() {
     return r;
 }
 
-constexpr int kFailedPicture = 12;
-
 } // namespace
 
 TForm9::TForm9() : vcl::TForm(nullptr) {
@@ -152,7 +150,7 @@ void TForm9::MoveFailedItemToEnd(TDownloadNode item) {
     int count = 0;
     const int from = ChildPlace(parent, item, &count);
     const TDownloadNode moved = MoveItem(item, -1);
-    SetImage(moved, kFailedPicture);
+    SetImage(moved, kDownloadPictureFailed);
     if (DownloadManager) DownloadManager->MoveItemLine(moved, from, count);
 }
 
@@ -172,7 +170,7 @@ void TForm9::Go(TDownloadNode node) {
     if (!parent) return;
     // An item goes to the head of its session.
     const TDownloadNode first = Next(session, TVGN_CHILD);
-    SetImage(first, 0);
+    SetImage(first, kDownloadPictureIdle);
     if (first == node || !Next(first, TVGN_NEXT)) return;
     const int from = ChildPlace(session, node);
     const TDownloadNode moved = MoveItem(node, 0);
@@ -184,13 +182,13 @@ void TForm9::Stop(TDownloadNode node) {
     TProcessInfo* r = Record(node);
     if (!r || !r->running || !DownloadManager) return;
     DownloadManager->SetSessionState(node, false);
-    SetImage(node, 0);
+    SetImage(node, kDownloadPictureIdle);
     const TDownloadNode parent = Next(node, TVGN_PARENT);
     if (!parent) {
         const TDownloadNode first = Next(node, TVGN_CHILD);
         if (first) {
             DownloadManager->SetSessionState(first, false);
-            SetImage(first, 0);
+            SetImage(first, kDownloadPictureIdle);
         }
         return;
     }
@@ -209,7 +207,7 @@ LRESULT TForm9::TreeRequest(TDownloadTreeRequest& r) {
     switch (r.op) {
     case TDownloadTreeRequest::AddNode: {
         const TDownloadNode parent = Live(r.parent) ? r.parent : nullptr;
-        r.answer = Insert(parent, TVI_LAST, r.text, r.record, 0);
+        r.answer = Insert(parent, TVI_LAST, r.text, r.record, kDownloadPictureIdle);
         return r.answer ? 1 : 0;
     }
     case TDownloadTreeRequest::FirstChild:
@@ -244,20 +242,20 @@ LRESULT TForm9::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return DownloadManager ? DownloadManager->TranslateItemId(node) : node;
     };
     switch (msg) {
-    case kDlAddToList:
+    case WM_DL_ADD_TO_LIST:
         // The library's special lists need the playlist pane's tree, which
         // this build does not have: no element is made.
         if (DownloadManager) DownloadManager->LocateDownloadLists();
         return 0;
-    case kDlLocateLists:
+    case WM_DL_LOCATE_LISTS:
         if (DownloadManager) DownloadManager->LocateDownloadLists();
         return 0;
-    case kDlItemFailed:
+    case WM_DL_ITEM_FAILED:
         if (DownloadManager) DownloadManager->MoveFailedItemToEnd(reinterpret_cast<TDownloadNode>(lParam));
         return 0;
-    case kDlNodeRecord:
+    case WM_DL_NODE_RECORD:
         return reinterpret_cast<LRESULT>(Record(translate(lParam)));
-    case kDlQueryRunFlags: {
+    case WM_DL_QUERY_RUN_FLAGS: {
         auto* ids = reinterpret_cast<LPARAM*>(lParam);
         for (int i = 0; i < 2; ++i) {
             TProcessInfo* r = Record(translate(ids[i]));
@@ -265,13 +263,13 @@ LRESULT TForm9::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return 1;
     }
-    case kDlSetRunFlags: {
+    case WM_DL_SET_RUN_FLAGS: {
         const auto* v = reinterpret_cast<const LPARAM*>(lParam);
         if (TProcessInfo* s = Record(translate(v[0]))) s->runFlag = static_cast<std::int32_t>(v[3]);
         if (TProcessInfo* i = Record(translate(v[1]))) i->runFlag = static_cast<std::int32_t>(v[2]);
         return 0;
     }
-    case kDlDeleteNode: {
+    case WM_DL_DELETE_NODE: {
         const TDownloadNode node = translate(lParam);
         if (!Live(node)) return 0;
         if (DownloadManager) {
@@ -284,16 +282,16 @@ LRESULT TForm9::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         Delete(node);
         return 0;
     }
-    case kDlWorkerEnded:
+    case WM_DL_WORKER_ENDED:
         if (!stopAll_ && DownloadManager) DownloadManager->RunQueue();
         return 0;
-    case kDlFailedPictures: {
+    case WM_DL_FAILED_PICTURES: {
         const TDownloadNode node = translate(lParam);
-        SetImage(node, kFailedPicture);
-        if (const TDownloadNode parent = Next(node, TVGN_PARENT)) SetImage(parent, kFailedPicture);
+        SetImage(node, kDownloadPictureFailed);
+        if (const TDownloadNode parent = Next(node, TVGN_PARENT)) SetImage(parent, kDownloadPictureFailed);
         return 0;
     }
-    case kDlTreeRequest:
+    case WM_DL_TREE_REQUEST:
         return TreeRequest(*reinterpret_cast<TDownloadTreeRequest*>(lParam));
     case WM_SIZE:
         if (tree_) ::MoveWindow(tree_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);

@@ -127,7 +127,7 @@ void TFileDownloader::Execute() {
     manager_.DropMovedItemId(nullptr, session_);
     const HWND window = DownloaderWindowHandle.load();
     manager_.WorkerEnded(this);
-    if (window) ::PostMessageA(window, kDlWorkerEnded, 0, 0);
+    if (window) ::PostMessageA(window, WM_DL_WORKER_ENDED, 0, 0);
     delete this;
 }
 
@@ -148,9 +148,9 @@ void TFileDownloader::ItemFailed() {
     const HWND window = DownloaderWindowHandle.load();
     if (window) {
         DWORD_PTR ignored = 0;
-        ::SendMessageTimeoutA(window, kDlItemFailed, 0, reinterpret_cast<LPARAM>(item_), SMTO_NORMAL, 30000,
-                              &ignored);
-        ::SendMessageTimeoutA(window, kDlFailedPictures, 0, reinterpret_cast<LPARAM>(item_), SMTO_NORMAL,
+        ::SendMessageTimeoutA(window, WM_DL_ITEM_FAILED, 0, reinterpret_cast<LPARAM>(item_), SMTO_NORMAL,
+                              30000, &ignored);
+        ::SendMessageTimeoutA(window, WM_DL_FAILED_PICTURES, 0, reinterpret_cast<LPARAM>(item_), SMTO_NORMAL,
                               30000, &ignored);
     }
     throw Finished{};

@@ -209,7 +209,7 @@ TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
     it.mask = TVIF_HANDLE | TVIF_IMAGE;
     it.hItem = items[1];
     ASSERT_TRUE(TreeView_GetItem(Form9->Tree(), &it));
-    EXPECT_EQ(it.iImage, 12);
+    EXPECT_EQ(it.iImage, kDownloadPictureFailed);
     const Lines lines = IniSection(listFile_, session);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(zul::download::SplitItemLine(lines[1]).target, failed->target);
