@@ -629,9 +629,10 @@ void TGenPlugin::Config(const std::string&, HWND parent) {
 
 namespace {
 
-// The timer manager's callback timer for the visualisation thread: its number
-// and its system id (on Windows 9x its ticks arrive as WM_ZUL_CALLBACK_TICK).
-constexpr int kVisMessage = 234;
+// The timer manager's callback timer for the visualisation thread: its id and
+// its system id (on Windows 9x its ticks arrive as WM_ZUL_CALLBACK_TICK with
+// the system id).
+constexpr int kVisTimerId = 234;
 constexpr int kVisTimer = 55;
 int g_visTimerNumber = -1;
 
@@ -711,7 +712,7 @@ DWORD WINAPI WiampVisThreadFunc(LPVOID arg) {
         const int period = m->delayMs ? m->delayMs : 25;
         if (TimerManager)
             g_visTimerNumber =
-                TimerManager->SetCallbackTimer(window->VisThreadId, kVisMessage, kVisTimer,
+                TimerManager->SetCallbackTimer(window->VisThreadId, kVisTimerId, kVisTimer,
                                                static_cast<unsigned>(period), &WiampVisTimerProc);
         MSG msg;
         for (;;) {

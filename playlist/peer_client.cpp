@@ -1,4 +1,5 @@
 #include "playlist/peer_client.h"
+#include "core/status_text.h"
 
 #include "net/sparse_stream.h"
 #include "net/url_texts.h"
@@ -95,7 +96,7 @@ void AddUrlChildren(RemoteTreeNode& parent, const UrlListing& l, int fileNumber)
         child.url = l.folderUrls[i];
         child.expandable = true;
         child.hasData = true;
-        child.image = 0;
+        child.image = kTreePictureFolder;
         parent.children.push_back(std::move(child));
     }
     for (std::size_t i = 0; i < l.fileUrls.size() && i < l.fileNames.size(); ++i) {
@@ -103,7 +104,7 @@ void AddUrlChildren(RemoteTreeNode& parent, const UrlListing& l, int fileNumber)
         child.name = l.fileNames[i];
         child.url = l.fileUrls[i];
         child.hasData = true;
-        child.image = 3;
+        child.image = kTreePictureElement;
         child.iconNumber = fileNumber;
         parent.children.push_back(std::move(child));
     }
@@ -266,7 +267,7 @@ void NestSharedListNodes(RemoteTreeNode& node, bool fold) {
             RemoteTreeNode share = child;
             share.expandable = true;
             share.hasData = true;
-            share.image = 0;
+            share.image = kTreePictureFolder;
             share.children.clear();
             shares.push_back(std::move(share));
             shareSource.push_back(i);
@@ -275,7 +276,7 @@ void NestSharedListNodes(RemoteTreeNode& node, bool fold) {
         }
         RemoteTreeNode folder;
         folder.name = firstPart(child.name);
-        folder.image = 0;
+        folder.image = kTreePictureFolder;
         bool sharedItself = false;
         for (std::size_t j = 0; j < before.size(); ++j) {
             if (firstPart(before[j].name) != folder.name) continue;
@@ -637,25 +638,25 @@ int PeerClient::DownloadListFile(TPList&, const std::string& location, zul::net:
 namespace {
 
 // The status values of one transfer and the caller's hooks, on the file
-// command's observer: code 1 from the connection until the size is known,
-// code 2 from then to the end.
+// command's observer: "connecting" from the connection until the size is
+// known, "received" from then to the end.
 class TransferStatus final : public zul::net::PeerReadObserver {
   public:
     TransferStatus(const PeerClientEnv& env, const FileTransferHooks& hooks) : env_(env), hooks_(hooks) {}
 
     void Begin(const std::string& host) {
-        Code(1, true);
+        Code(zul::status::kStatusConnecting, true);
         Value("host", host);
     }
     bool SizeKnown(std::int32_t total) override {
         if (hooks_.total && !hooks_.total(total)) {
-            Code(1, false);
+            Code(zul::status::kStatusConnecting, false);
             phase_ = Phase::kEnded;
             return false;
         }
         start_ = Now();
-        Code(1, false);
-        Code(2, true);
+        Code(zul::status::kStatusConnecting, false);
+        Code(zul::status::kStatusReceived, true);
         Value("length", zul::net::FormatByteSize(total));
         phase_ = Phase::kBlocks;
         return true;
@@ -671,8 +672,8 @@ class TransferStatus final : public zul::net::PeerReadObserver {
     }
     // Clears the code that is still set, whatever the outcome.
     void End() {
-        if (phase_ == Phase::kSetUp) Code(1, false);
-        if (phase_ == Phase::kBlocks) Code(2, false);
+        if (phase_ == Phase::kSetUp) Code(zul::status::kStatusConnecting, false);
+        if (phase_ == Phase::kBlocks) Code(zul::status::kStatusReceived, false);
         phase_ = Phase::kEnded;
     }
 
@@ -849,7 +850,7 @@ int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, Rem
         child.iconLocation = Prefixed(link, folder.icon);
         child.expandable = true;
         child.hasData = true;
-        child.image = 0;
+        child.image = kTreePictureFolder;
         treeNode.children.push_back(std::move(child));
     }
     for (const auto& file : entries->files) {
@@ -858,7 +859,7 @@ int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, Rem
         child.iconNumber = file.icon_number;
         child.iconLocation = Prefixed(link, file.icon);
         child.hasData = true;
-        child.image = 3;
+        child.image = kTreePictureElement;
         treeNode.children.push_back(std::move(child));
     }
     return 0;

@@ -14,6 +14,7 @@
 
 #include "net/peer_read.h"
 #include "playlist/plist.h"
+#include "playlist/tree_pictures.h"
 #include "protocol/wire.h"
 
 #include <cstdint>
@@ -136,7 +137,7 @@ struct FileTransferHooks {
 struct RemoteTreeNode {
     std::string name;
     bool expandable = false;
-    int image = -1;       // 0 folder or list, 3 file
+    int image = -1;       // a TreePicture: folder or list, or element (a file)
     bool hasData = false; // carries network node data (listed by command 4 when expanded)
     std::string iconLocation;
     int iconNumber = -1;

@@ -1,6 +1,7 @@
 // Creating entries, adding elements, the special lists, renaming, reordering
 // and entry properties.
 #include "playlist/library_env.h"
+#include "playlist/tree_pictures.h"
 #include "playlist/library_fs.h"
 #include "playlist/plist.h"
 #include "playlist/plist_internal.h"
@@ -200,7 +201,8 @@ bool EnsureSpecial(TPListTree* tree, const std::string& name, bool folder, int m
         NumberedMessage(message);
         return false;
     }
-    if (tree && Hooks().treeAddRootChild) Hooks().treeAddRootChild(tree, name, folder ? 0 : 2);
+    if (tree && Hooks().treeAddRootChild)
+        Hooks().treeAddRootChild(tree, name, folder ? kTreePictureFolder : kTreePictureEmptyFolder);
     return true;
 }
 

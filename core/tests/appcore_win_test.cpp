@@ -3,6 +3,7 @@
 // notifications, the timer manager on both of its paths.
 #include "core/message_form_win.h"
 #include "core/status_manager_win.h"
+#include "core/status_text.h"
 #include "core/thread_registry_win.h"
 #include "core/timer_manager_win.h"
 #include "platform/vcl/vcl_win.h"
@@ -194,7 +195,7 @@ TEST(StatusManager, NotifiesRegisteredWindowsAndTakesAFreeLockNumber) {
     first.AddHandle(w);
     first.SetValue("host", QuorString::istring("h"));
     first.SetValue("speed", 12);
-    first.SetStatusCode(4);
+    first.SetStatusCode(zul::status::kStatusReceiving);
     first.RemoveHandle(reinterpret_cast<HWND>(0x1234)); // never added: nothing changes
     MSG m;
     std::vector<WPARAM> got;
@@ -205,10 +206,10 @@ TEST(StatusManager, NotifiesRegisteredWindowsAndTakesAFreeLockNumber) {
     QuorString::istring v;
     EXPECT_EQ(first.GetValue("speed", v), 1);
     EXPECT_STREQ(v.c_str(), "12");
-    first.ResetStatusCode(4);
+    first.ResetStatusCode(zul::status::kStatusReceiving);
     EXPECT_EQ(first.GetCurStatus(), 0);
-    first.SetStatusCode(2);
-    first.SetStatusCode(0); // clears the mask and every value
+    first.SetStatusCode(zul::status::kStatusReceived);
+    first.SetStatusCode(zul::status::kStatusNone); // clears the mask and every value
     EXPECT_EQ(first.GetCount(), 0);
     EXPECT_STREQ(first.GetStatusText(0).c_str(), "");
     while (PeekMessageA(&m, w, WM_ZUL_STATUS_CHANGED, WM_ZUL_STATUS_CHANGED, PM_REMOVE)) {

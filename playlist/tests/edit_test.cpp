@@ -3,6 +3,7 @@
 #include "playlist/net_inf.h"
 #include "playlist/profile_file.h"
 #include "playlist/tests/test_library.h"
+#include "playlist/tree_pictures.h"
 
 namespace {
 
@@ -150,8 +151,10 @@ TEST_F(Edit, SpecialListsAreCreatedRelistedAndLeftAlone) {
     ASSERT_TRUE(ctx.EnsureDownloadLists(t));
     EXPECT_EQ(Read(L("Favorites\\dirinfo.di")), "[List]\r\n1=Keep\r\n");
     EXPECT_EQ(tree.added,
-              (std::vector<std::pair<std::string, int>>{
-                  {"Favorites", 0}, {"Last Opened", 2}, {"Downloaded", 0}, {"Current Downloads", 2}}));
+              (std::vector<std::pair<std::string, int>>{{"Favorites", kTreePictureFolder},
+                                                        {"Last Opened", kTreePictureEmptyFolder},
+                                                        {"Downloaded", kTreePictureFolder},
+                                                        {"Current Downloads", kTreePictureEmptyFolder}}));
     EXPECT_EQ(TPList::GetPathKind(L("Last Opened")), 1);
     EXPECT_EQ(TPList::GetPathKind(L("Downloaded")), 0);
     const std::string before = Read(L("dirinfo.di"));

@@ -409,7 +409,7 @@ TEST_F(PeerClientTest, ProtectedListingAsksForThePasswordWithHostAndPort) {
             EXPECT_TRUE(tree.children[0].expandable);
             EXPECT_EQ(tree.children[0].iconLocation, "");
             EXPECT_FALSE(tree.children[1].expandable);
-            EXPECT_EQ(tree.children[1].image, 3);
+            EXPECT_EQ(tree.children[1].image, kTreePictureElement);
             EXPECT_EQ(tree.children[1].iconNumber, 3);
             EXPECT_EQ(tree.children[1].iconLocation, ".\\Network\\Bob\\C:\\i.ico");
         }

@@ -146,12 +146,12 @@ TEST_F(UrlLinks, WebPageLinkIsBrowsedByItsLinks) {
     EXPECT_EQ(folder.name, "Sub folder");
     EXPECT_EQ(folder.url, kWeb + "sub/");
     EXPECT_TRUE(folder.expandable);
-    EXPECT_EQ(folder.image, 0);
+    EXPECT_EQ(folder.image, kTreePictureFolder);
     const plist::RemoteTreeNode& song = top.children[5];
     EXPECT_EQ(song.name, "First song");
     EXPECT_EQ(song.url, kWeb + "song1.mp3");
     EXPECT_FALSE(song.expandable);
-    EXPECT_EQ(song.image, 3);
+    EXPECT_EQ(song.image, kTreePictureElement);
     EXPECT_EQ(song.iconNumber, 0);
 
     // A linked page that is not there is a failed listing, not an empty one.
