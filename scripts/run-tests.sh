@@ -14,6 +14,9 @@ export ZUL_FUZZ_SECONDS=${ZUL_FUZZ_SECONDS:-20}   # bounded fuzz runs of every p
 "$ROOT/scripts/setup.sh"
 status=0
 "$ROOT/scripts/check-format.sh" || status=1
+# Every window message number is defined once, in its folder's messages header.
+python3 "$ROOT/scripts/check_messages_test.py" || status=1
+"$ROOT/scripts/check-messages.py" || status=1
 export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
 "$ROOT/scripts/deps.sh"
 "$ROOT/scripts/build.sh" native tsan x86_64 i686
