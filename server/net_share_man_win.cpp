@@ -14,7 +14,7 @@ constexpr SIZE_T kConnectionStack = 256 * 1024;
 }
 
 struct NetShareMan::Connection {
-    explicit Connection(UniqueSocket s, std::string a) : transport(std::move(s)), address(std::move(a)) {}
+    explicit Connection(UniqueSocket s, std::string a) : transport(std::move(s), a), address(std::move(a)) {}
     WinsockTransport transport;
     std::string address;
     std::atomic<bool> stop{false};

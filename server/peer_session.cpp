@@ -5,6 +5,7 @@
 
 #include "server/registration_db.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 #include <new>
@@ -16,8 +17,7 @@ namespace peer {
 
 std::size_t TISocketStream::Read(std::uint8_t* buf, std::size_t count) {
     if (count == 0) return 0;
-    if (t_.WaitReadable(timeout_) != Transport::Wait::kReady) throw TEmptySequenceThrow{1};
-    const long got = t_.Recv(buf, count);
+    const long got = t_.RecvWithin(buf, count, timeout_);
     if (got <= 0) throw TEmptySequenceThrow{1};
     const auto n = static_cast<std::size_t>(got);
     if (matcher_.Feed(std::span<const std::uint8_t>(buf, n))) throw TEmptySequenceThrow{0};
@@ -37,7 +37,7 @@ std::int32_t TISocketStream::ReadInt32() {
 }
 
 void TISocketStream::Write(std::span<const std::uint8_t> b) {
-    if (!t_.SendAll(b)) throw ConnectionLost{};
+    if (!t_.SendWithin(b, timeout_)) throw ConnectionLost{};
 }
 
 void TISocketStream::WriteInt32(std::int32_t v) {
@@ -304,8 +304,14 @@ void PeerSession::ServeFile() {
 
 // Runs until the end pair, a block that cannot be read or sent, or the peer
 // leaving. Answers false when the connection must end.
+//
+// A block costs one check for a waiting range request and one send: its
+// header and bytes leave together from one buffer, which the transfer keeps
+// for all its blocks, and the send itself carries the bound on how long the
+// connection may refuse data (no wait for writability before it).
 bool PeerSession::TransferLoop(FileReader& f, const std::string& path, std::int64_t length,
                                std::int32_t block) {
+    std::vector<std::uint8_t> frame; // header, then the block's bytes
     std::int64_t offset = 0, size = 0;
     Millis partial{0}, waited{0};
     while (!svc_.StopRequested()) {
@@ -348,29 +354,36 @@ bool PeerSession::TransferLoop(FileReader& f, const std::string& path, std::int6
             if (asked.IsEnd()) return true;
             if (asked.length < 0 || asked.length > cfg_.max_block_size) throw ProtocolViolation{};
             if (asked.offset < 0 || static_cast<std::int64_t>(asked.offset) + asked.length > length)
-                return t_.SendAll(file::EncodePair(file::kEndPair));
+                return t_.SendWithin(file::EncodePair(file::kEndPair), cfg_.field_timeout);
             offset = asked.offset;
             size = asked.length;
         }
 
-        std::vector<std::uint8_t> buf(static_cast<std::size_t>(size));
-        bool ok = size == 0;
-        for (int attempt = 0; attempt < 3 && !ok; ++attempt) {
-            ok = f.ReadAt(offset, buf.data(), buf.size());
-            if (!ok) {
-                // A short read: reopen and try again.
-                f.Close();
-                if (!f.Open(path)) break;
-            }
+        const std::size_t bytes = file::kPairSize + static_cast<std::size_t>(size);
+        if (frame.size() < bytes) frame.resize(bytes); // grows to the largest block asked, then stays
+        if (!ReadBlock(f, path, offset, frame.data() + file::kPairSize, static_cast<std::size_t>(size))) {
+            (void)t_.SendWithin(file::EncodePair(file::kEndPair), cfg_.field_timeout);
+            return true;
         }
-        if (t_.WaitWritable(cfg_.field_timeout) != Transport::Wait::kReady) return true;
-        const file::Pair header =
-            ok ? file::Pair{static_cast<std::int32_t>(offset), static_cast<std::int32_t>(size)}
-               : file::kEndPair;
-        if (!t_.SendAll(file::EncodePair(header))) return true;
-        if (!ok) return true;
-        if (!buf.empty() && !t_.SendAll(buf)) return true;
+        const auto header =
+            file::EncodePair({static_cast<std::int32_t>(offset), static_cast<std::int32_t>(size)});
+        std::copy(header.begin(), header.end(), frame.begin());
+        if (!t_.SendWithin(std::span<const std::uint8_t>(frame.data(), bytes), cfg_.field_timeout))
+            return true;
         svc_.Sleep(cfg_.block_pause);
+    }
+    return false;
+}
+
+// Up to three tries, each reading all the bytes at offset; a short read
+// reopens the file before the next try.
+bool PeerSession::ReadBlock(FileReader& f, const std::string& path, std::int64_t offset, std::uint8_t* to,
+                            std::size_t size) {
+    if (size == 0) return true;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (f.ReadAt(offset, to, size)) return true;
+        f.Close();
+        if (!f.Open(path)) return false;
     }
     return false;
 }

@@ -44,6 +44,18 @@ class Transport {
     // Bytes received (up to n); 0 when the peer closed; negative on error.
     [[nodiscard]] virtual long Recv(std::uint8_t* buf, std::size_t n) = 0;
     [[nodiscard]] virtual bool SendAll(std::span<const std::uint8_t> data) = 0;
+    // A receive that waits up to timeout for its first byte: bytes received,
+    // 0 when the peer closed, negative on error or time-out. A socket whose
+    // receive can carry the bound itself saves the separate wait.
+    [[nodiscard]] virtual long RecvWithin(std::uint8_t* buf, std::size_t n, Millis timeout) {
+        if (WaitReadable(timeout) != Wait::kReady) return -1;
+        return Recv(buf, n);
+    }
+    // Sends all bytes, or fails when the connection cannot take them within
+    // timeout; as above, a socket may bound the send itself.
+    [[nodiscard]] virtual bool SendWithin(std::span<const std::uint8_t> data, Millis timeout) {
+        return WaitWritable(timeout) == Wait::kReady && SendAll(data);
+    }
     // Bytes that can be read at once without waiting.
     [[nodiscard]] virtual std::size_t Pending() = 0;
     [[nodiscard]] virtual bool SetSendBuffer(int bytes) = 0;
@@ -168,6 +180,8 @@ class PeerSession {
     void NameServerCommand(std::int32_t cmd);
     void ServeFile();
     bool TransferLoop(FileReader& f, const std::string& path, std::int64_t length, std::int32_t block);
+    [[nodiscard]] bool ReadBlock(FileReader& f, const std::string& path, std::int64_t offset,
+                                 std::uint8_t* to, std::size_t size);
 
     Transport& t_;
     SessionServices& svc_;

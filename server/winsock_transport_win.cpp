@@ -2,7 +2,9 @@
 
 #include <ws2tcpip.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 
 namespace zulserver {
 
@@ -64,23 +66,57 @@ bool WinsockTransport::SendAll(std::span<const std::uint8_t> data) {
     return true;
 }
 
+bool WinsockTransport::SetOnce(int level, int name, int value, int& current) {
+    if (value == current) return true;
+    if (::setsockopt(s_.get(), level, name, reinterpret_cast<const char*>(&value), sizeof value) != 0)
+        return false;
+    current = value;
+    return true;
+}
+
+namespace {
+// A socket time-out in ms; at least 1, since 0 means none.
+int TimeoutMs(peer::Millis d) {
+    return static_cast<int>(std::clamp<std::int64_t>(d.count(), 1, INT_MAX));
+}
+} // namespace
+
+long WinsockTransport::RecvWithin(std::uint8_t* buf, std::size_t n, peer::Millis timeout) {
+    // A blocking receive with SO_RCVTIMEO waits for the first byte itself and
+    // fails with WSAETIMEDOUT when none comes.
+    if (!SetOnce(SOL_SOCKET, SO_RCVTIMEO, TimeoutMs(timeout), recv_timeout_)) return -1;
+    return Recv(buf, n);
+}
+
+bool WinsockTransport::SendWithin(std::span<const std::uint8_t> data, peer::Millis timeout) {
+    // SO_SNDTIMEO fails a blocking send that the connection does not take in time.
+    if (!SetOnce(SOL_SOCKET, SO_SNDTIMEO, TimeoutMs(timeout), send_timeout_)) return false;
+    return SendAll(data);
+}
+
 std::size_t WinsockTransport::Pending() {
+    // Counting the waiting bytes needs the socket's Unix descriptor, which Wine
+    // hands to one thread of the process at a time, each time by a round trip
+    // to the wineserver; with hundreds of transfers asking once per block, they
+    // queue behind each other. A poll needs no descriptor, and it finds nothing
+    // readable almost always: only then is the count asked for.
+    if (SelectOne(s_.get(), false, peer::Millis(0)) != Wait::kReady) return 0;
     u_long n = 0;
     if (::ioctlsocket(s_.get(), FIONREAD, &n) != 0) return 0;
     return n;
 }
 
 bool WinsockTransport::SetSendBuffer(int bytes) {
-    return ::setsockopt(s_.get(), SOL_SOCKET, SO_SNDBUF, reinterpret_cast<const char*>(&bytes),
-                        sizeof bytes) == 0;
+    return SetOnce(SOL_SOCKET, SO_SNDBUF, bytes, send_buffer_);
 }
 
 bool WinsockTransport::SetOobInline(bool on) {
-    const BOOL v = on ? TRUE : FALSE;
-    return ::setsockopt(s_.get(), SOL_SOCKET, SO_OOBINLINE, reinterpret_cast<const char*>(&v), sizeof v) == 0;
+    static_assert(sizeof(BOOL) == sizeof(int));
+    return SetOnce(SOL_SOCKET, SO_OOBINLINE, on ? TRUE : FALSE, oob_inline_);
 }
 
 std::string WinsockTransport::PeerAddress() {
+    if (!peer_address_.empty()) return peer_address_;
     sockaddr_in a{};
     int len = sizeof a;
     if (::getpeername(s_.get(), reinterpret_cast<sockaddr*>(&a), &len) != 0) return {};

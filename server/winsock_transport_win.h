@@ -6,13 +6,21 @@
 
 namespace zulserver {
 
+// Under Wine every socket call is a round trip to the wineserver, so the
+// transport makes as few as it can: the receive and send time-outs ride on
+// the socket (set when they change, not before each call), the buffer
+// options are set only when their values change, and the peer's address is
+// the one the accept gave.
 class WinsockTransport final : public peer::Transport {
   public:
-    explicit WinsockTransport(UniqueSocket s) : s_(std::move(s)) {}
+    explicit WinsockTransport(UniqueSocket s, std::string peer_address = {})
+        : s_(std::move(s)), peer_address_(std::move(peer_address)) {}
     Wait WaitReadable(peer::Millis timeout) override;
     Wait WaitWritable(peer::Millis timeout) override;
     long Recv(std::uint8_t* buf, std::size_t n) override;
     bool SendAll(std::span<const std::uint8_t> data) override;
+    long RecvWithin(std::uint8_t* buf, std::size_t n, peer::Millis timeout) override;
+    bool SendWithin(std::span<const std::uint8_t> data, peer::Millis timeout) override;
     std::size_t Pending() override;
     bool SetSendBuffer(int bytes) override;
     bool SetOobInline(bool on) override;
@@ -22,7 +30,14 @@ class WinsockTransport final : public peer::Transport {
     [[nodiscard]] SOCKET Handle() const { return s_.get(); }
 
   private:
+    // Sets an int-sized socket option unless it already holds value.
+    bool SetOnce(int level, int name, int value, int& current);
+
     UniqueSocket s_;
+    std::string peer_address_;
+    int recv_timeout_ = 0, send_timeout_ = 0; // ms; 0: none (the socket's default)
+    int send_buffer_ = -1;                    // -1: not set yet
+    int oob_inline_ = 0;                      // a new socket's own: urgent data apart
 };
 
 // The dotted address of an IPv4 socket address.
