@@ -414,3 +414,77 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
     ::PostMessageA(w, WM_QUIT, 0, 0);
     EXPECT_EQ(server.WaitExit(), 0);
 }
+
+namespace {
+
+// A port of this suite's own range (ZUL_NET_PORT_BASE, default 18100), so that
+// suites of several build trees can run at once.
+std::uint16_t SuitePort(int offset) {
+    const std::string base = zul::testing::Env("ZUL_NET_PORT_BASE");
+    return static_cast<std::uint16_t>((base.empty() ? 18100 : std::stoi(base)) + offset);
+}
+
+} // namespace
+
+// A hundred transfers at once from four addresses, 64 of them from one: every
+// copy arrives whole, a 65th connection from that address is closed unserved
+// while the 64 hold theirs, and a connection from another address is still
+// served. Nothing waits on time: each step follows the server's answers.
+TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
+    const std::uint16_t port = SuitePort(295);
+    Options("127.0.0.2", port);
+    Shares("[Shared Lists]\r\n1=Music\r\n");
+    const std::string file = Pattern(101000); // five whole blocks and a short one
+    WriteFile(dir_ / "Lists" / "Music" / "song.mp3", file);
+    WriteFile(dir_ / "Lists" / "Music" / "dirinfo.di", "[List]\r\n");
+    WriteFile(dir_ / "Lists" / "Music" / "_Music", "[List]\r\n");
+    Launch("127.0.0.2", port);
+    const std::string path = ListsDir() + "\\Music\\song.mp3";
+    constexpr std::int32_t kBlock = 20000;
+
+    // 64 peers from 127.0.0.20 (the cap per address), 12 from each of three others.
+    std::vector<std::unique_ptr<Client>> peers;
+    for (int i = 0; i < 100; ++i) {
+        const std::string self = i < 64 ? "127.0.0.20" : "127.0.0." + std::to_string(21 + (i - 64) / 12);
+        peers.push_back(std::make_unique<Client>("127.0.0.2", port, self));
+        ASSERT_TRUE(peers.back()->Connected()) << i;
+    }
+    for (auto& p : peers) {
+        p->Send({7});
+        p->SendText(path);
+        p->Send({kBlock});
+    }
+    // The length answers that each connection has its thread; then the blocks,
+    // a round of all peers at a time, so all transfers run together.
+    std::vector<std::string> copies(peers.size());
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        ASSERT_EQ(peers[i]->I32(), static_cast<std::int32_t>(file.size())) << i;
+    for (std::size_t at = 0; at < file.size(); at += kBlock) {
+        const auto n = static_cast<std::int32_t>(std::min<std::size_t>(kBlock, file.size() - at));
+        for (std::size_t i = 0; i < peers.size(); ++i) {
+            ASSERT_EQ(peers[i]->I32(), static_cast<std::int32_t>(at)) << i;
+            ASSERT_EQ(peers[i]->I32(), n) << i;
+            copies[i] += peers[i]->Recv(static_cast<std::size_t>(n));
+        }
+    }
+    const std::string want = zul::testing::Sha256Hex(file);
+    for (std::size_t i = 0; i < copies.size(); ++i)
+        EXPECT_EQ(zul::testing::Sha256Hex(copies[i]), want) << i;
+
+    // All 100 still hold their connections (each waits at the end of its file).
+    Client over("127.0.0.2", port, "127.0.0.20");
+    // The system completes the handshake; the server closes the connection
+    // unread (a request sent now could turn that close into a reset).
+    ASSERT_TRUE(over.Connected());
+    EXPECT_TRUE(over.Closed());
+    Client other("127.0.0.2", port, "127.0.0.24");
+    other.Send({0});
+    EXPECT_EQ(other.Text(), "Tester");
+
+    for (auto& p : peers) {
+        p->Send({-1, -1});
+        p->Send({22});
+    }
+    for (std::size_t i = 0; i < peers.size(); ++i)
+        EXPECT_EQ(peers[i]->Text(), "1.8") << i;
+}
