@@ -1,39 +1,112 @@
 #!/usr/bin/env bash
-# 500 peers fetch one file at once from ZULServer (file command, paced blocks)
-# and from nginx (HTTP GET), on loopback; prints the figures of both.
-#   bench/zulserver/run.sh [build dir (default build/x86_64)] [clients (500)] [file bytes (1048576)]
+# Peers fetching one file at once from ZULServer (file command, paced blocks)
+# and from nginx (the same file in ranges of the block size, one range per
+# pace, on one kept-alive connection per peer), on loopback. The peers run on
+# the host (peer_load_linux.cpp, built here from the portable protocol code),
+# from 50 loopback addresses, so they share nothing with the server under Wine.
+# ZULServer runs with its default connection caps, started afresh for every
+# count so that its peak resident memory belongs to that count alone. The
+# bench has a Wine prefix and wineserver of its own (in the build tree), whose
+# CPU time is read from /proc.
+#
+#   bench/zulserver/run.sh [build dir (build/x86_64)] [peer counts ("50 200 500 1000")]
+#                          [file bytes (1048576)] [runs per count (1)]
+#
+# Prints one line of figures per run (see peer_load_linux.cpp) with the load
+# average of the machine before and after it, then a table of both servers.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 B=$(cd "${1:-$ROOT/build/x86_64}" && pwd)
-CLIENTS=${2:-500}
+COUNTS=${2:-50 200 500 1000}
 SIZE=${3:-1048576}
+RUNS=${4:-1}
+BLOCK=20000
+PORT_BASE=${ZUL_NET_PORT_BASE:-18100}
+ZPORT=$((PORT_BASE + 290))
+HPORT=$((PORT_BASE + 291))
 W=$(mktemp -d /tmp/zulserver-bench.XXXXXX)
-trap 'kill $NGINX_PID 2>/dev/null || true; zul_wine_server_stop; zul_display_stop; rm -rf "$W"' EXIT
-mkdir -p "$W/srv/Lists/Music" "$W/www" "$W/nginx/logs"
+NGINX_PID=
+SERVER_PID=
+stop_server() {
+  if [ -n "$SERVER_PID" ]; then kill "$SERVER_PID" 2>/dev/null || true; wait "$SERVER_PID" 2>/dev/null || true; fi
+  SERVER_PID=
+}
+cleanup() {
+  stop_server
+  if [ -n "$NGINX_PID" ]; then kill "$NGINX_PID" 2>/dev/null || true; wait "$NGINX_PID" 2>/dev/null || true; fi
+  zul_wine_server_stop
+  zul_display_stop
+  rm -rf "$W"
+}
+trap cleanup EXIT
+
+# The host peers, optimised and without sanitizers.
+${CXX:-c++} -std=c++20 -O2 -I"$ROOT" "$ROOT/bench/zulserver/peer_load_linux.cpp" "$ROOT"/protocol/*.cpp \
+  -o "$W/peer_load" -pthread
+
+mkdir -p "$W/srv/Lists/Music" "$W/www" "$W/nginx/logs" "$W/nginx/tmp"
 head -c "$SIZE" /dev/urandom > "$W/srv/Lists/Music/song.mp3"
 cp "$W/srv/Lists/Music/song.mp3" "$W/www/song.mp3"
-SHA=$(sha256sum "$W/www/song.mp3" | cut -d' ' -f1)
 cp "$B/bin/ZULServer.exe" "$W/srv/"
 printf '[Shared Lists]\r\n1=Music\r\n' > "$W/srv/Lists/Net.inf"
-printf '[Server]\r\nListen Address=127.0.0.2\r\nListen Port=18390\r\nMax Connections=2000\r\nMax Connections Per Address=2000\r\n' > "$W/srv/Options.ini"
+printf '[Server]\r\nListen Address=127.0.0.2\r\nListen Port=%d\r\n' "$ZPORT" > "$W/srv/Options.ini"
 chmod -R a+rX "$W"
 cat > "$W/nginx/nginx.conf" <<CONF
 daemon off; worker_processes 2; pid logs/nginx.pid; error_log logs/error.log; user root;
+worker_rlimit_nofile 8192;
 events { worker_connections 4096; }
-http { access_log off; sendfile on; client_body_temp_path $W/nginx/tmp; proxy_temp_path $W/nginx/tmp;
+http { access_log off; sendfile on; keepalive_requests 100000; keepalive_timeout 300s;
+  client_body_temp_path $W/nginx/tmp; proxy_temp_path $W/nginx/tmp;
   fastcgi_temp_path $W/nginx/tmp; uwsgi_temp_path $W/nginx/tmp; scgi_temp_path $W/nginx/tmp;
-  server { listen 127.0.0.1:18391; root $W/www; } }
+  server { listen 127.0.0.1:$HPORT; root $W/www; } }
 CONF
 nginx -p "$W/nginx/" -c nginx.conf -e logs/error.log &
 NGINX_PID=$!
+
 source "$ROOT/scripts/wine-env.sh" "$B"
-zul_wine_prefix
+# A prefix of the bench's own: its wineserver serves ZULServer alone.
+export WINEPREFIX="$B/bench-wineprefix"
 zul_display_start
 zul_wine_server_start
-SRV=$("$ZUL_WINE" winepath -w "$W/srv" 2>/dev/null)
-LISTS_PATH="$(echo "$SRV" | tr 'a-z' 'A-Z')\\LISTS\\MUSIC\\SONG.MP3"
-run() { "$ZUL_WINE" "$B/bin/peer_fetch_bench.exe" "$@" 2>/dev/null | tr -d "\r" || true; }
-sleep 0.5
-run zul "$SRV" 127.0.0.2 18390 "$LISTS_PATH" "$CLIENTS" 20000 "$SHA"
-run zul "$SRV" 127.0.0.2 18390 "$LISTS_PATH" "$CLIENTS" 1048576 "$SHA"
-run http 127.0.0.1 18391 /song.mp3 "$CLIENTS" "$SHA"
+sleep 1
+if ! kill -0 "$ZUL_WINESERVER_PID" 2>/dev/null; then
+  echo "run.sh: another wineserver holds $WINEPREFIX; end it first" >&2
+  exit 1
+fi
+SRV=$("$ZUL_WINE" winepath -w "$W/srv" 2>/dev/null | tr -d '\r')
+PEER_PATH="$(echo "$SRV" | tr 'a-z' 'A-Z')\\LISTS\\MUSIC\\SONG.MP3"
+
+listening() { # address port: something accepts there (the probe ends with the closing command)
+  (exec 3<>"/dev/tcp/$1/$2" && printf '\x0c\x00\x00\x00' >&3) 2>/dev/null
+}
+start_server() {
+  (cd "$W/srv" && exec "$ZUL_WINE" ./ZULServer.exe >/dev/null 2>&1 </dev/null) &
+  SERVER_PID=$!
+  for _ in $(seq 300); do listening 127.0.0.2 "$ZPORT" && break; sleep 0.1; done
+  listening 127.0.0.2 "$ZPORT" || { echo "run.sh: ZULServer does not listen" >&2; exit 1; }
+  sleep 2 # the start-up's own work (the first address reading) settles
+}
+
+RESULTS=$W/results.txt
+for n in $COUNTS; do
+  for r in $(seq "$RUNS"); do
+    start_server
+    "$W/peer_load" --mode zul --server 127.0.0.2 --port "$ZPORT" --path "$PEER_PATH" \
+      --file "$W/www/song.mp3" --peers "$n" --block "$BLOCK" --server-pid "$SERVER_PID" \
+      --wineserver-pid "$ZUL_WINESERVER_PID" --label "zulserver" | tee -a "$RESULTS" || true
+    stop_server
+    "$W/peer_load" --mode http --server 127.0.0.1 --port "$HPORT" --path /song.mp3 \
+      --file "$W/www/song.mp3" --peers "$n" --block "$BLOCK" --label "nginx" | tee -a "$RESULTS" || true
+  done
+done
+
+echo
+field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
+printf '%-9s %6s %6s %8s %7s %9s %12s %11s %11s  %s\n' server peers right wall_s wall/fl MB/s \
+  rss/peer_KB server_cpu wine_cpu load
+grep -E '^(zulserver|nginx) ' "$RESULTS" | while read -r line; do
+  printf '%-9s %6s %6s %8s %7s %9s %12s %11s %11s  %s\n' "${line%% *}" "$(field peers "$line")" \
+    "$(field right "$line")" "$(field wall_s "$line")" "$(field wall_per_floor "$line")" \
+    "$(field MBps "$line")" "$(field rss_per_peer_KB "$line")" "$(field server_cpu_cores "$line")" \
+    "$(field wineserver_cpu_cores "$line")" "$(field load "$line")"
+done
