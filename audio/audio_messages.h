@@ -44,6 +44,64 @@ inline constexpr std::uint32_t WM_PLAYER_TIMER_CONTROL = kWmApp + 2;
 // ---- the window that plays Winamp's main window for plug-ins
 // Winamp's requests from plug-ins: the request's code in lParam.
 inline constexpr std::uint32_t WM_PLUGIN_REQUEST = kWmUser;
+
+namespace zul::plugins {
+
+// The codes of WM_PLUGIN_REQUEST: wParam the request's argument, the answer
+// the message's result. kRequestAddFileChar and kRequestFolderChar are also
+// the dwData of the same texts handed over whole by WM_COPYDATA.
+enum RequestCode : int {
+    kRequestVersion = 0,       // answers the version the window claims
+    kRequestAddFileChar = 100, // a file name for "Last Opened", a character at a time; 0 ends it
+    kRequestClearLastOpened = 101,
+    kRequestPlay = 102,
+    kRequestFolderChar = 103,         // a folder name, likewise: it becomes the current folder
+    kRequestPlayState = 104,          // 1 playing, 3 paused, 0 otherwise
+    kRequestTime = 105,               // wParam 0: the position in ms; else the length in seconds
+    kRequestSeek = 106,               // wParam the position
+    kRequestWriteList = 120,          // answers 1; nothing is written
+    kRequestPlayLastOpenedItem = 121, // wParam the index
+    kRequestSetVolume = 122,          // wParam 0 to 255
+    kRequestSetPanning = 123,         // wParam 0 to 255
+    kRequestListLength = 124,         // of "Last Opened"
+    kRequestListPosition = 125,       // of the playing element in "Last Opened"
+    kRequestStreamInfo = 126,         // wParam 0 sample rate, 1 bit rate (both / 1000), 2 channels
+    kRequestStartVis = 202,           // wParam the address of "file,module index"
+    kRequestCurrentFile = 211,        // 211 and 212 answer the current element's location text
+    kRequestCurrentFileToo = 212,
+};
+
+// The commands of WM_COMMAND (wParam's low word) that plug-ins and the desktop
+// hook library post to the window. A player button has several numbers.
+enum Command : int {
+    kCommandPreferences = 40012,
+    kCommandPlayLastOpened = 40029,
+    kCommandToggleSfxPage = 40036,
+    kCommandTogglePlayListPage = 40040,
+    kCommandAbout = 40041,
+    kCommandPrevious = 40044,
+    kCommandPrevious2 = 40144,
+    kCommandPrevious3 = 40154,
+    kCommandPrevious4 = 40198,
+    kCommandPlay = 40045,
+    kCommandPlay2 = 40145,
+    kCommandPlay3 = 40155,
+    kCommandPause = 40046,
+    kCommandPause2 = 40146,
+    kCommandPause3 = 40156,
+    kCommandStop = 40047,
+    kCommandStop2 = 40147,
+    kCommandStop3 = 40157,
+    kCommandNext = 40048,
+    kCommandNext2 = 40148,
+    kCommandNext3 = 40158,
+    kCommandVolumeUp = 40058,
+    kCommandVolumeDown = 40059,
+    kCommandForward = 40060, // 5 seconds
+    kCommandBack = 40061,    // 5 seconds
+};
+
+} // namespace zul::plugins
 // An input plug-in tells that its file has ended (posted to the window the
 // module was given as its main window).
 inline constexpr std::uint32_t WM_PLUGIN_INPUT_END = kWmUser + 2;

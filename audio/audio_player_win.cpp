@@ -501,10 +501,10 @@ int TAudioPlayer::GetCurrentPlayerKind() const {
 }
 
 int TAudioPlayer::GetPlayState() const {
-    if (playing_) return 1;
-    if (paused_) return 3;
-    if (stopped_ || closed_) return 0;
-    return -1;
+    if (playing_) return kPlayStatePlaying;
+    if (paused_) return kPlayStatePaused;
+    if (stopped_ || closed_) return kPlayStateStopped;
+    return kPlayStateNone;
 }
 
 std::string TAudioPlayer::GetCurrentElem() const {

@@ -35,6 +35,14 @@
 #include "audio/player_text.h"
 #include "platform/vcl/vcl_win.h"
 
+// What TAudioPlayer::GetPlayState answers.
+enum PlayState : int {
+    kPlayStateNone = -1, // neither playing, paused nor stopped (opening)
+    kPlayStateStopped = 0,
+    kPlayStatePlaying = 1,
+    kPlayStatePaused = 3,
+};
+
 enum PlayerKind : int {
     kKindFront = -1,
     kKindMediaControl = 0,

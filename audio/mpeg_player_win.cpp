@@ -110,7 +110,7 @@ int TMPEGPlayer::Play() {
         errorText_ = kCannotOpen;
         return -1;
     }
-    if (Decoder()->PlayerState() == 1) {
+    if (Decoder()->PlayerState() == xa::kPlayerPlaying) {
         SetCurPosition(0);
         return 0;
     }
@@ -308,20 +308,20 @@ int TMPEGPlayer::BreakStreamRead() {
 void TMPEGPlayer::TimerTick() {
     if (!Decoder()) return;
     switch (Decoder()->PlayerState()) {
-    case 0:
+    case xa::kPlayerStopped:
         paused_ = false;
         Send(kNotifyStopped, 0);
         break;
-    case 1: {
+    case xa::kPlayerPlaying: {
         PlayTime pos = GetCurPosition();
         Send(kNotifyPosition, reinterpret_cast<LPARAM>(pos.data()));
         break;
     }
-    case 2:
+    case xa::kPlayerPaused:
         paused_ = true;
         Send(kNotifyPaused, 0);
         break;
-    case 3: {
+    case xa::kPlayerEndOfInput: {
         paused_ = false;
         bool fire = false;
         if (!Decoder()->LastError().empty()) {

@@ -102,7 +102,7 @@ TEST_F(PlayerChain, PlaysToEndWithLengthTicksAndTrackEnded) {
     const Note started = FirstOf(kNotifyStarted);
     EXPECT_EQ(started.time, (zul::audio::PlayTime{0, 0, 10})); // VBR length from its header
     EXPECT_EQ(front_->GetCurrentPlayerKind(), kKindMpeg);
-    EXPECT_TRUE(PumpUntil([&] { return front_->GetPlayState() == 1; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return front_->GetPlayState() == kPlayStatePlaying; }, 5000));
 
     ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000)) <<
         [&] {
@@ -156,7 +156,7 @@ TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     thread_->PostPause();
     ASSERT_TRUE(WaitCode(kNotifyPaused));
-    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000));
     const int frozen = front_->GetCurPositionUnits();
     PumpFor(600);
     EXPECT_EQ(front_->GetCurPositionUnits(), frozen);
@@ -180,7 +180,7 @@ TEST_F(PlayerChain, SeeksOnThe500StepScale) {
     Start("vbr10.mp3");
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     thread_->PostPause();
-    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000));
     struct Case {
         int units;
         int seconds;
@@ -367,7 +367,7 @@ TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
     Start("vbr10.mp3");
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     thread_->PostPause();
-    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == 2; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000));
     HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
     ASSERT_NE(t, nullptr);
     ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));

@@ -458,15 +458,16 @@ void TPluginsManagerWindow::ReportFaults() {
 }
 
 LRESULT TPluginsManagerWindow::GenMsg(WPARAM wParam, LPARAM code) {
+    using enum zul::plugins::RequestCode;
     TAudioPlayer* player = AudioPlayer;
     TAudioPlayerThread* thread = AudioPlayerThread;
     if (!player || !thread) return 0;
     switch (code) {
-    case 0:
+    case kRequestVersion:
         return 0x2006;
-    case 100:
-    case 103: {
-        std::string& collector = code == 100 ? fileCollector_ : folderCollector_;
+    case kRequestAddFileChar:
+    case kRequestFolderChar: {
+        std::string& collector = code == kRequestAddFileChar ? fileCollector_ : folderCollector_;
         const char c = static_cast<char>(wParam & 0xFF);
         if (c != '\0') {
             // A name longer than any path is dropped rather than grown without end.
@@ -478,51 +479,51 @@ LRESULT TPluginsManagerWindow::GenMsg(WPARAM wParam, LPARAM code) {
         }
         const std::string text = std::move(collector);
         collector.clear();
-        if (code == 100) {
+        if (code == kRequestAddFileChar) {
             if (g_services.addToLastOpened) g_services.addToLastOpened(text);
         } else if (!text.empty()) {
             SetCurrentDirectoryA(text.c_str());
         }
         return 0;
     }
-    case 101:
+    case kRequestClearLastOpened:
         if (g_services.clearLastOpened) g_services.clearLastOpened();
         return 0;
-    case 102:
+    case kRequestPlay:
         (void)thread->PostPlay();
         return 0;
-    case 104: {
+    case kRequestPlayState: {
         const int state = player->GetPlayState();
-        return state == 1 ? 1 : state == 3 ? 3 : 0;
+        return state == kPlayStatePlaying || state == kPlayStatePaused ? state : kPlayStateStopped;
     }
-    case 105: {
+    case kRequestTime: {
         if (wParam == 0)
             return static_cast<LRESULT>(zul::audio::HMSToSeconds(player->GetCurPosition())) * 1000;
         return static_cast<LRESULT>(zul::audio::HMSToSeconds(player->GetPlayLength()));
     }
-    case 106: {
-        if (player->GetPlayState() != 1) return -1;
+    case kRequestSeek: {
+        if (player->GetPlayState() != kPlayStatePlaying) return -1;
         const int position = static_cast<int>(wParam);
         if (position > player->GetPlayLengthUnits()) return 1;
         player->SetCurPosition(position);
         return 0;
     }
-    case 120:
+    case kRequestWriteList:
         return 1;
-    case 121:
+    case kRequestPlayLastOpenedItem:
         if (g_services.playLastOpenedItem) (void)g_services.playLastOpenedItem(static_cast<int>(wParam));
         return 0;
-    case 122:
+    case kRequestSetVolume:
         player->SetMonoVolume(static_cast<std::uint16_t>((wParam & 0xFFFF) * 256));
         return 0;
-    case 123:
+    case kRequestSetPanning:
         player->SetBalance(static_cast<int>(wParam) - 128);
         return 0;
-    case 124:
+    case kRequestListLength:
         return g_services.lastOpenedCount ? g_services.lastOpenedCount() : -1;
-    case 125:
+    case kRequestListPosition:
         return g_services.lastOpenedPlayingIndex ? g_services.lastOpenedPlayingIndex() : -1;
-    case 126: {
+    case kRequestStreamInfo: {
         std::int32_t v = 0;
         TISFX* sfx = SFXEngine;
         switch (wParam) {
@@ -536,11 +537,11 @@ LRESULT TPluginsManagerWindow::GenMsg(WPARAM wParam, LPARAM code) {
             return 0;
         }
     }
-    case 202:
+    case kRequestStartVis:
         StartVisByFile(TextAtAddress(reinterpret_cast<const void*>(wParam), kMaxVisRequestText));
         return 0;
-    case 211:
-    case 212:
+    case kRequestCurrentFile:
+    case kRequestCurrentFileToo:
         currentElem_ = player->GetCurrentElem();
         return reinterpret_cast<LRESULT>(currentElem_.c_str());
     default:
@@ -549,6 +550,7 @@ LRESULT TPluginsManagerWindow::GenMsg(WPARAM wParam, LPARAM code) {
 }
 
 void TPluginsManagerWindow::GenCommands(WPARAM wParam) {
+    using enum zul::plugins::Command;
     const int command = static_cast<int>(LOWORD(wParam));
     TAudioPlayer* player = AudioPlayer;
     TAudioPlayerThread* thread = AudioPlayerThread;
@@ -556,19 +558,19 @@ void TPluginsManagerWindow::GenCommands(WPARAM wParam) {
         if (f) f();
     };
     switch (command) {
-    case 40012:
+    case kCommandPreferences:
         run(g_services.showPreferences);
         return;
-    case 40029:
+    case kCommandPlayLastOpened:
         if (g_services.playLastOpened) (void)g_services.playLastOpened();
         return;
-    case 40036:
+    case kCommandToggleSfxPage:
         run(g_services.openCloseSFXPage);
         return;
-    case 40040:
+    case kCommandTogglePlayListPage:
         run(g_services.openClosePlayListPage);
         return;
-    case 40041:
+    case kCommandAbout:
         run(g_services.showAboutDialog);
         return;
     default:
@@ -576,43 +578,43 @@ void TPluginsManagerWindow::GenCommands(WPARAM wParam) {
     }
     if (!player || !thread) return;
     switch (command) {
-    case 40044:
-    case 40144:
-    case 40154:
-    case 40198:
+    case kCommandPrevious:
+    case kCommandPrevious2:
+    case kCommandPrevious3:
+    case kCommandPrevious4:
         (void)thread->PostPrevious();
         return;
-    case 40045:
-    case 40145:
-    case 40155:
+    case kCommandPlay:
+    case kCommandPlay2:
+    case kCommandPlay3:
         (void)thread->PostPlay();
         return;
-    case 40046:
-    case 40146:
-    case 40156:
+    case kCommandPause:
+    case kCommandPause2:
+    case kCommandPause3:
         (void)thread->PostPause();
         return;
-    case 40047:
-    case 40147:
-    case 40157:
+    case kCommandStop:
+    case kCommandStop2:
+    case kCommandStop3:
         (void)thread->PostStop();
         return;
-    case 40048:
-    case 40148:
-    case 40158:
+    case kCommandNext:
+    case kCommandNext2:
+    case kCommandNext3:
         (void)thread->PostNext();
         return;
-    case 40058:
-    case 40059: {
-        int v = player->GetMonoVolume() + (command == 40058 ? 10 : -10);
+    case kCommandVolumeUp:
+    case kCommandVolumeDown: {
+        int v = player->GetMonoVolume() + (command == kCommandVolumeUp ? 10 : -10);
         v = v < 0 ? 0 : v > 65535 ? 65535 : v;
         player->SetMonoVolume(static_cast<std::uint16_t>(v));
         return;
     }
-    case 40060:
+    case kCommandForward:
         player->Step(5000);
         return;
-    case 40061:
+    case kCommandBack:
         player->Step(-5000);
         return;
     default:
@@ -624,10 +626,11 @@ void TPluginsManagerWindow::GenCopyData(HWND, const COPYDATASTRUCT* data) {
     // The system copied cbData bytes into this process: the text is taken
     // from within them only, whatever the sender claims it holds.
     if (!data || !data->lpData) return;
-    if (data->dwData != 100 && data->dwData != 103) return;
+    using enum zul::plugins::RequestCode;
+    if (data->dwData != kRequestAddFileChar && data->dwData != kRequestFolderChar) return;
     const std::string text = zul::plugins::TextOfBlock(data->lpData, data->cbData, kMaxRequestText);
     if (text.empty()) return;
-    if (data->dwData == 100) {
+    if (data->dwData == kRequestAddFileChar) {
         if (g_services.addToLastOpened) g_services.addToLastOpened(text);
     } else {
         SetCurrentDirectoryA(text.c_str());
@@ -636,14 +639,14 @@ void TPluginsManagerWindow::GenCopyData(HWND, const COPYDATASTRUCT* data) {
 
 void TPluginsManagerWindow::OnPlayNotify(WPARAM code) {
     switch (code) {
-    case 1:
+    case kNotifyStarted:
         ForVis = true;
         SetText(PlayCaption);
         return;
-    case 0:
-    case 3:
-    case 4:
-    case 6:
+    case kNotifyItemEnded:
+    case kNotifyStopped:
+    case kNotifyPaused:
+    case kNotifyCannotPlay:
         ForVis = false;
         return;
     default:

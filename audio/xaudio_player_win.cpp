@@ -237,7 +237,7 @@ TIxaudioPlayer::TIxaudioPlayer(HINSTANCE instance) : XaudioPlayer(instance) {
         Lib(api_->control, kLibFault, player_, xa::kCtlInputModulesList);
         Lib(api_->controlTextInt, kLibFault, player_, xa::kCtlOutputFilterAdd, path, 0);
     }
-    playerState_ = 0;
+    playerState_ = xa::kPlayerStopped;
     inputState_ = 1;
     XaudioPlayerInstance = this;
     Sync();
@@ -291,7 +291,7 @@ bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, cons
 
 int TIxaudioPlayer::CloseInput() {
     if (!player_) return -1;
-    if (playerState_ == 1) Lib(api_->control, kLibFault, player_, xa::kCtlStop);
+    if (playerState_ == xa::kPlayerPlaying) Lib(api_->control, kLibFault, player_, xa::kCtlStop);
     const int r = Lib(api_->control, kLibFault, player_, xa::kCtlInputClose);
     Sync();
     return r;
@@ -301,14 +301,14 @@ bool TIxaudioPlayer::Play() {
     if (!player_ || inputState_ == 1) return false;
     Lib(api_->control, kLibFault, player_, xa::kCtlPlay);
     Sync();
-    return playerState_ == 1;
+    return playerState_ == xa::kPlayerPlaying;
 }
 
 void TIxaudioPlayer::Pause() {
     if (!player_) return;
-    if (playerState_ == 2)
+    if (playerState_ == xa::kPlayerPaused)
         Lib(api_->control, kLibFault, player_, xa::kCtlPlay);
-    else if (playerState_ == 1)
+    else if (playerState_ == xa::kPlayerPlaying)
         Lib(api_->control, kLibFault, player_, xa::kCtlPause);
 }
 

@@ -229,7 +229,7 @@ class TIxaudioPlayer : public XaudioPlayer {
     void OnInputModuleInfo(const std::uint8_t* block) override;
 
   private:
-    std::atomic<std::uint8_t> playerState_{0};
+    std::atomic<std::uint8_t> playerState_{xa::kPlayerStopped};
     std::atomic<std::uint8_t> inputState_{1};
     std::atomic<std::uint32_t> timeCode_{0};
     std::uint8_t streamUnread_[2] = {};

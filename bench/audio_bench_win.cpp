@@ -105,7 +105,7 @@ class EndWatch {
     }
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         const LRESULT r = CallWindowProcA(self_->original_, h, msg, wp, lp);
-        if (self_->armed_ && self_->decoder_.PlayerState() == 3) {
+        if (self_->armed_ && self_->decoder_.PlayerState() == xa::kPlayerEndOfInput) {
             self_->armed_ = false;
             SetEvent(self_->ended_);
         }

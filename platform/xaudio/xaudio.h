@@ -58,13 +58,21 @@ enum Notify : std::uint8_t {
     kNotifyNack = 0x42, // u8 at 4: the command, int16 at 6: error code
     kNotifyPong = 0x43, // u32 at 4: the ping's tag
     kNotifyExited = 0x44,
-    kNotifyPlayerState = 0x45,     // u8 at 4: 0 stopped, 1 playing, 2 paused, 3 end of input
+    kNotifyPlayerState = 0x45,     // u8 at 4: a PlayerState
     kNotifyInputState = 0x49,      // u8 at 4: 0 open, 1 closed
     kNotifyInputPosition = 0x4C,   // u32 at 4: offset, u32 at 8: range
     kNotifyInputTimecode = 0x4E,   // u8 at 4..7: hours, minutes, seconds, hundredths
     kNotifyInputDuration = 0x50,   // u32 at 4: seconds
     kNotifyInputStreamInfo = 0x51, // level, layer, u16 bitrate (kbit/s), u16 rate (Hz), u8 mode
     kNotifyInputModuleInfo = 0x53, // u8 id at 4, name pointer at 8
+};
+
+// The player states kNotifyPlayerState reports.
+enum PlayerState : std::uint8_t {
+    kPlayerStopped = 0,
+    kPlayerPlaying = 1,
+    kPlayerPaused = 2,
+    kPlayerEndOfInput = 3,
 };
 
 // Stream modes of kNotifyInputStreamInfo; 3 is one channel.

@@ -380,10 +380,10 @@ class Player {
         case kCtlPlay:
             return DoPlay();
         case kCtlPause:
-            if (state_ == 1) {
+            if (state_ == kPlayerPlaying) {
                 wave_.Pause();
                 decoding_ = false;
-                SetState(2);
+                SetState(kPlayerPaused);
             }
             return NotifyAck(c.code);
         case kCtlStop:
@@ -410,7 +410,8 @@ class Player {
             return AddFilter(c.text, c.a);
         case kCtlOutputSelect:
             if (c.text != "wave" && c.text != "null") return NotifyNack(c.code, kErrArgument);
-            if (state_ == 1 || state_ == 2) return NotifyNack(c.code, kErrDeviceBusy);
+            if (state_ == kPlayerPlaying || state_ == kPlayerPaused)
+                return NotifyNack(c.code, kErrDeviceBusy);
             wave_.SetNull(c.text == "null");
             return NotifyAck(c.code);
         case kCtlPositionNotify:
@@ -584,7 +585,7 @@ class Player {
         lengthSamples_ = length > 0 ? static_cast<std::int64_t>(length) : 0;
         ApplyEqualizer();
         basePos_ = 0;
-        state_ = 0;
+        state_ = kPlayerStopped;
 
         NotifyU8(kNotifyInputState, 0);
         mpg123_frameinfo fi = {};
@@ -619,15 +620,15 @@ class Player {
         }
         instance_ = nullptr;
         module_ = nullptr;
-        if (state_ != 0) SetState(0);
+        if (state_ != kPlayerStopped) SetState(kPlayerStopped);
         lengthSamples_ = 0;
     }
 
     void DoPlay() {
         if (!mh_) return NotifyNack(kCtlPlay, kErrNoInput);
-        if (state_ == 2) {
+        if (state_ == kPlayerPaused) {
             wave_.Restart();
-        } else if (state_ == 3) {
+        } else if (state_ == kPlayerEndOfInput) {
             // Played to the end: start over.
             wave_.Close();
             mpg123_seek(mh_, 0, SEEK_SET);
@@ -640,7 +641,7 @@ class Player {
         }
         decoding_ = true;
         lastPositionTick_ = 0;
-        SetState(1);
+        SetState(kPlayerPlaying);
         NotifyAck(kCtlPlay);
     }
 
@@ -649,7 +650,7 @@ class Player {
         wave_.Close();
         if (mh_) mpg123_seek(mh_, 0, SEEK_SET);
         basePos_ = 0;
-        SetState(0);
+        SetState(kPlayerStopped);
         NotifyPosition(0);
         if (ack) NotifyAck(kCtlStop);
     }
@@ -662,11 +663,11 @@ class Player {
         const off_t got = mpg123_seek(mh_, static_cast<off_t>(target), SEEK_SET);
         if (got < 0) return NotifyNack(kCtlSeek, kErrDecode);
         wave_.Reset();
-        if (state_ == 2) wave_.Pause();
+        if (state_ == kPlayerPaused) wave_.Pause();
         basePos_ = static_cast<std::int64_t>(got);
-        if (state_ == 3) { // seeking back into a finished track resumes it
+        if (state_ == kPlayerEndOfInput) { // seeking back into a finished track resumes it
             decoding_ = true;
-            SetState(1);
+            SetState(kPlayerPlaying);
         }
         NotifyPosition(basePos_);
         NotifyAck(kCtlSeek);
@@ -691,12 +692,12 @@ class Player {
             wave_.Drain();
             decoding_ = false;
             NotifyPosition(basePos_ + static_cast<std::int64_t>(wave_.Played()));
-            SetState(3);
+            SetState(kPlayerEndOfInput);
             return;
         } else if (r != MPG123_OK) {
             decoding_ = false;
             NotifyNack(kCtlPlay, kErrDecode);
-            SetState(3);
+            SetState(kPlayerEndOfInput);
             return;
         }
         const DWORD now = GetTickCount();
@@ -759,7 +760,7 @@ class Player {
     int channels_ = 2;
     std::int64_t lengthSamples_ = 0;
     std::int64_t basePos_ = 0;
-    std::uint8_t state_ = 0;
+    std::uint8_t state_ = kPlayerStopped;
     bool decoding_ = false;
     WaveOut wave_;
     int outputBuffers_ = 4;
