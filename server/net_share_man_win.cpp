@@ -133,25 +133,26 @@ void NetShareMan::Serve(const std::shared_ptr<Connection>& c) {
     } catch (...) {
         // A failure of this connection ends it; the server goes on.
     }
-    c->transport.Shutdown();
+    // The thread closes its own socket: whoever drops the last reference to the
+    // connection then has no socket call left to make (the accept thread
+    // among them, which must not wait).
+    c->transport.Close();
     c->done = true;
 }
 
+// Forgets the connections that have ended. It does not wait for their threads:
+// a thread that has set done touches nothing of the server any more and frees
+// its connection itself, and the accept thread, which calls this before each
+// new connection, must not wait behind threads that are still on their way out
+// (under Wine their exit queues for locks the serving threads hold).
 void NetShareMan::ReapFinished() {
-    std::list<std::shared_ptr<Connection>> finished;
-    {
-        std::lock_guard<std::mutex> lock(mu_);
-        for (auto it = connections_.begin(); it != connections_.end();) {
-            if ((*it)->done) {
-                finished.push_back(*it);
-                it = connections_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+    std::list<std::shared_ptr<Connection>> finished; // freed once the lock is left
+    std::lock_guard<std::mutex> lock(mu_);
+    for (auto it = connections_.begin(); it != connections_.end();) {
+        const auto next = std::next(it);
+        if ((*it)->done) finished.splice(finished.end(), connections_, it);
+        it = next;
     }
-    for (auto& c : finished)
-        (void)c->Join();
 }
 
 void NetShareMan::StopProcessors() {

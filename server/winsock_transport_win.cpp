@@ -124,7 +124,15 @@ std::string WinsockTransport::PeerAddress() {
 }
 
 void WinsockTransport::Shutdown() {
+    std::lock_guard<std::mutex> lock(close_mu_);
+    if (s_) ::shutdown(s_.get(), SD_BOTH);
+}
+
+void WinsockTransport::Close() {
+    std::lock_guard<std::mutex> lock(close_mu_);
+    if (!s_) return;
     ::shutdown(s_.get(), SD_BOTH);
+    s_.reset();
 }
 
 } // namespace zulserver

@@ -4,6 +4,8 @@
 #include "core/util/handle_win.h"
 #include "server/peer_session.h"
 
+#include <mutex>
+
 namespace zulserver {
 
 // Under Wine every socket call is a round trip to the wineserver, so the
@@ -25,14 +27,19 @@ class WinsockTransport final : public peer::Transport {
     bool SetSendBuffer(int bytes) override;
     bool SetOobInline(bool on) override;
     std::string PeerAddress() override;
-    // Ends any blocking call of the connection's thread (used at shut-down).
+    // Ends any blocking call of the connection's thread (used at shut-down);
+    // any thread may call it.
     void Shutdown();
+    // Shuts the connection down and closes the socket; called by the
+    // connection's own thread when it is done with it.
+    void Close();
     [[nodiscard]] SOCKET Handle() const { return s_.get(); }
 
   private:
     // Sets an int-sized socket option unless it already holds value.
     bool SetOnce(int level, int name, int value, int& current);
 
+    std::mutex close_mu_; // Shutdown from other threads against Close
     UniqueSocket s_;
     std::string peer_address_;
     int recv_timeout_ = 0, send_timeout_ = 0; // ms; 0: none (the socket's default)
