@@ -1,24 +1,33 @@
 # The download manager: download.inf, sessions and items, the downloader
 # window's tree and the download workers.
 zul_library(zul_download
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/download_lines.cpp
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/download_lines.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/download_list.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/download_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/downloader_form_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_downloader_win.cpp
   WIN_LIBS zul_appcore zul_vcl zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
-           comctl32 shell32 user32)
+           comctl32 shell32 user32
+  LIBS zul_net_streams)
 
 zul_test(download_lines_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_test.cpp
   LIBS zul_download)
 
+# The download list from several threads (natively also under ThreadSanitizer).
+zul_test(download_list_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_list_test.cpp
+  LIBS zul_download)
+
 # The download tests (and the ZULPlayer.exe they start) use the machine-wide
-# lock events of the download list ("IniFileNotInUse", "DownloadParamsInUse"):
+# lock event of download.inf ("IniFileNotInUse"):
 # they take the DownloadListLocks resource, so none waits out another's hold.
 zul_test(zul_download_manager_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_manager_test_win.cpp
   LIBS zul_download
+  WIN_LIBS ws2_32
   RESOURCE_LOCK DownloadListLocks
   TIMEOUT 120)
 

@@ -23,12 +23,14 @@ std::atomic<HWND> DownloadsTreeHandle{nullptr};
 namespace {
 
 using zul::download::BuildSection;
+using zul::download::DownloadList;
 using zul::download::ItemFields;
+using zul::download::kNoNode;
 using zul::download::LineKey;
 using zul::download::ParseSection;
 
-// A sent message waits at most this long for the window's thread.
-constexpr UINT kSendWaitMs = 30000;
+// A worker waits at most this long for the window's thread to answer.
+constexpr std::chrono::milliseconds kAskWait{30000};
 
 std::mutex& ElementPropertyMutex() {
     static std::mutex m;
@@ -37,14 +39,8 @@ std::mutex& ElementPropertyMutex() {
 
 } // namespace
 
-std::string DownloadItemCaption(const std::string& target) {
-    const std::size_t slash = target.find_last_of("\\/");
-    return slash == std::string::npos ? target : target.substr(slash + 1);
-}
-
 TDownloadManager::TDownloadManager() {
     fileLock_ = ::CreateEventA(nullptr, FALSE, TRUE, zul::MachineName(kListFileLockName).c_str());
-    paramsLock_ = ::CreateEventA(nullptr, FALSE, TRUE, zul::MachineName(kParamsLockName).c_str());
     messages.postBox = [](const std::string& text, const std::string& caption) {
         PostMainMessageBox(0, text, caption, 0, 0);
     };
@@ -56,18 +52,17 @@ TDownloadManager::TDownloadManager() {
 
 TDownloadManager::~TDownloadManager() {
     (void)StopWorkers(10000);
+    list_.SetListener(nullptr);
     if (fileLock_) ::CloseHandle(fileLock_);
-    if (paramsLock_) ::CloseHandle(paramsLock_);
-    for (TDeletedDownloadTasks& d : deleted_)
-        delete d.record;
 }
 
 // ------------------------------------------------------------ the file
 
 std::string TDownloadManager::FilePath() {
-    const std::string folder = listsFolder_.empty() ? GetProgramFolder() + "\\Lists" : listsFolder_;
-    listFile_ = folder + "\\download.inf";
-    return listFile_;
+    auto p = paths_.Lock();
+    const std::string folder = p->folder.empty() ? GetProgramFolder() + "\\Lists" : p->folder;
+    p->file = folder + "\\download.inf";
+    return p->file;
 }
 
 bool TDownloadManager::HasSessions() {
@@ -80,13 +75,14 @@ bool TDownloadManager::HasSessions() {
 }
 
 std::vector<std::string> TDownloadManager::ReadSection(const std::string& section) {
+    const std::string file = ListFilePath();
     // The answer is "key=value\0...\0\0"; a return of size - 2 means the
     // buffer was too small: read again with a larger one, so that no line of
     // a long section is lost.
     std::vector<char> buffer(30000);
     for (;;) {
         const DWORD n = ::GetPrivateProfileSectionA(section.c_str(), buffer.data(),
-                                                    static_cast<DWORD>(buffer.size()), listFile_.c_str());
+                                                    static_cast<DWORD>(buffer.size()), file.c_str());
         if (n + 2 < buffer.size() || buffer.size() >= (64u << 20)) return ParseSection(buffer.data(), n);
         buffer.resize(buffer.size() * 4);
     }
@@ -94,11 +90,11 @@ std::vector<std::string> TDownloadManager::ReadSection(const std::string& sectio
 
 bool TDownloadManager::WriteSection(const std::string& section, const std::vector<std::string>& lines) {
     const std::string text = BuildSection(lines);
-    return ::WritePrivateProfileSectionA(section.c_str(), text.c_str(), listFile_.c_str()) != 0;
+    return ::WritePrivateProfileSectionA(section.c_str(), text.c_str(), ListFilePath().c_str()) != 0;
 }
 
 void TDownloadManager::FlushFile() {
-    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, listFile_.c_str());
+    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, ListFilePath().c_str());
 }
 
 std::vector<std::string> TDownloadManager::ListKeys() {
@@ -119,7 +115,7 @@ void TDownloadManager::QueueSession(const std::string& number, const std::string
     q.sessionName = name;
     q.sessionBase = base;
     q.startRunning = start;
-    queue_.push_back(std::move(q));
+    queue_.Lock()->push_back(std::move(q));
 }
 
 // The first two comma fields of a [List] value: name and base.
@@ -140,8 +136,8 @@ static std::string ReadValue(const std::string& file, const std::string& section
 }
 
 void TDownloadManager::LoadSessions() {
-    if (DownloadsTreeHandle.load() && !TopLevelNodes().empty()) return;
-    (void)FilePath();
+    if (!list_.Empty()) return;
+    const std::string file = FilePath();
     std::vector<std::string> keys;
     {
         TDownloadLock lock(fileLock_);
@@ -151,15 +147,15 @@ void TDownloadManager::LoadSessions() {
     for (const std::string& key : keys) {
         TDownloadLock lock(fileLock_);
         if (!lock.Taken()) return;
-        const std::string value = ReadValue(listFile_, "List", key);
-        const std::string state = ReadValue(listFile_, "Session State", key);
+        const std::string value = ReadValue(file, "List", key);
+        const std::string state = ReadValue(file, "Session State", key);
         const bool hasLines = !ReadSection(key).empty();
         if (hasLines) {
             std::string name, base;
             SplitListValue(value, name, base);
             QueueSession(key, name, base, state == "Downloading");
         } else {
-            ::WritePrivateProfileStringA("List", key.c_str(), nullptr, listFile_.c_str());
+            ::WritePrivateProfileStringA("List", key.c_str(), nullptr, file.c_str());
             FlushFile();
         }
     }
@@ -172,12 +168,12 @@ std::string TDownloadManager::AddSession(const std::string& name, const std::str
         !zul::download::IsStorableField(name) || !zul::download::IsStorableField(base))
         return {};
     if (TForm9* window = EnsureDownloaderWindow()) window->SetStopAll(false);
-    (void)FilePath();
+    const std::string file = FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return {};
     const std::string number = zul::download::NextSessionNumber(ListKeys());
     const std::string value = name + "," + base;
-    ::WritePrivateProfileStringA("List", number.c_str(), value.c_str(), listFile_.c_str());
+    ::WritePrivateProfileStringA("List", number.c_str(), value.c_str(), file.c_str());
     FlushFile();
     return number;
 }
@@ -189,25 +185,25 @@ bool TDownloadManager::AddItem(const std::string& session, const std::string& ta
     for (const std::string* s : {&f.target, &f.source, &f.listFile, &f.element, &f.property})
         if (!zul::download::IsStorableField(*s)) return false;
     if (session.empty() || target.empty() || source.empty()) return false;
-    (void)FilePath();
+    const std::string file = FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return false;
     const std::string line = zul::download::JoinItemLine(f);
-    const bool ok = ::WritePrivateProfileStringA(session.c_str(), line.c_str(), "0", listFile_.c_str()) != 0;
+    const bool ok = ::WritePrivateProfileStringA(session.c_str(), line.c_str(), "0", file.c_str()) != 0;
     FlushFile();
     return ok;
 }
 
 void TDownloadManager::StartSession(const std::string& session) {
-    (void)FilePath();
+    const std::string file = FilePath();
     std::string name, base;
     {
         TDownloadLock lock(fileLock_);
         if (!lock.Taken()) return;
         if (!ReadSection(session).empty())
-            SplitListValue(ReadValue(listFile_, "List", session), name, base);
+            SplitListValue(ReadValue(file, "List", session), name, base);
         else
-            ::WritePrivateProfileStringA("List", session.c_str(), nullptr, listFile_.c_str());
+            ::WritePrivateProfileStringA("List", session.c_str(), nullptr, file.c_str());
         FlushFile();
     }
     QueueSession(session, name, base, true);
@@ -217,11 +213,12 @@ void TDownloadManager::StartSession(const std::string& session) {
 
 void TDownloadManager::RunQueue() {
     (void)FilePath();
+    std::int32_t limit = -1;
     {
         TIOption option("Downloader", "Download Limit");
-        limit_ = static_cast<std::int32_t>(option.GetReal());
-        if (limit_ <= 0) {
-            limit_ = 1;
+        limit = static_cast<std::int32_t>(option.GetReal());
+        if (limit <= 0) {
+            limit = 1;
             try {
                 option.SetReal(1);
             } catch (const zul::OptionsWriteError&) {
@@ -229,19 +226,20 @@ void TDownloadManager::RunQueue() {
             }
         }
     }
-    // Loading a queued session builds its nodes here, on this thread.
+    // Loading a queued session builds its nodes in the list.
     std::vector<TDownloadersQueue> queue;
-    queue.swap(queue_);
+    queue.swap(*queue_.Lock());
     for (TDownloadersQueue& q : queue) {
         if (q.started) continue;
         TFileDownloader::LoadSession(*this, q.sessionNumber, q.sessionName, q.sessionBase, q.startRunning);
         q.started = true;
     }
+    // Workers start only while the window shows them.
     if (!DownloadsTreeHandle.load()) return;
     int count = 0;
     for (TDownloadNode node : TopLevelNodes()) {
-        if (count >= limit_) break;
-        TProcessInfo* r = GetNodeRecord(node);
+        if (count >= limit) break;
+        const std::optional<TProcessInfo> r = GetNodeRecord(node);
         if (!r) continue;
         if (r->running) {
             ++count;
@@ -249,7 +247,7 @@ void TDownloadManager::RunQueue() {
         }
         if (r->runFlag == 0) continue;
         const TDownloadNode first = FirstItem(node);
-        TProcessInfo* firstRecord = first ? GetNodeRecord(first) : nullptr;
+        const std::optional<TProcessInfo> firstRecord = first ? GetNodeRecord(first) : std::nullopt;
         if (first && firstRecord && firstRecord->failures >= 30) continue;
         TFileDownloader::StartSessionWorker(*this, r->sessionNumber, r->sessionName, r->sessionBase, node);
         ++count;
@@ -258,50 +256,24 @@ void TDownloadManager::RunQueue() {
 
 // ------------------------------------------------------------ state
 
-void TDownloadManager::RemoveRunningEntry(TDownloadNode node) {
-    running_.erase(std::remove_if(running_.begin(), running_.end(),
-                                  [node](const TCurDownloadTasks& t) { return t.node == node; }),
-                   running_.end());
-}
-
 void TDownloadManager::SetSessionState(TDownloadNode node, bool running) {
-    {
-        TDownloadLock lock(paramsLock_);
-        if (!lock.Taken()) return;
-        if (!running) RemoveRunningEntry(node);
-    }
-    TProcessInfo* r = GetNodeRecord(node);
+    if (!list_.SetRunning(node, running, ::GetTickCount())) return;
+    if (IsItemNode(node)) return;
+    SetNodeImage(node, zul::download::kPictureSessionState);
+    const std::optional<TProcessInfo> r = GetNodeRecord(node);
     if (!r) return;
-    r->running = running ? 1 : 0;
-    r->runFlag = running ? 1 : 0;
-    if (IsItemNode(node)) {
-        if (running) {
-            TDownloadLock lock(paramsLock_);
-            if (lock.Taken()) running_.push_back({node, 1, ::GetTickCount(), 0, 0});
-        }
-        return;
-    }
-    SetNodeImage(node, kDownloadPictureSessionRunning);
-    (void)FilePath();
+    const std::string file = FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return;
     ::WritePrivateProfileStringA("Session State", r->sessionNumber.c_str(),
-                                 running ? "Downloading" : "Paused", listFile_.c_str());
+                                 running ? "Downloading" : "Paused", file.c_str());
     FlushFile();
 }
 
 void TDownloadManager::RemoveItem(TDownloadNode item, const std::string& session) {
-    TProcessInfo* r = GetNodeRecord(item);
-    if (!r) return;
-    TDownloadTreeRequest pos{TDownloadTreeRequest::ItemPosition, item, nullptr, {}, nullptr, -1, nullptr};
-    if (!TreeRequest(pos) || pos.value < 0) return;
-    {
-        TDownloadLock lock(paramsLock_);
-        if (!lock.Taken()) return;
-        RemoveRunningEntry(item);
-    }
+    const int place = list_.PlaceOf(item);
+    if (place < 0) return;
     DeleteNode(item);
-    FreeDeletedRecord(item);
     (void)FilePath();
     std::vector<std::string> lines;
     {
@@ -309,7 +281,7 @@ void TDownloadManager::RemoveItem(TDownloadNode item, const std::string& session
         if (!lock.Taken()) return;
         lines = ReadSection(session);
     }
-    if (!zul::download::RemoveLineAt(lines, static_cast<std::size_t>(pos.value))) return;
+    if (!zul::download::RemoveLineAt(lines, static_cast<std::size_t>(place))) return;
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return;
     WriteSection(session, lines);
@@ -318,20 +290,19 @@ void TDownloadManager::RemoveItem(TDownloadNode item, const std::string& session
 
 void TDownloadManager::DeleteSession(TDownloadNode session, const std::string& number) {
     DeleteNode(session);
-    FreeDeletedRecord(session);
-    (void)FilePath();
+    const std::string file = FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return;
-    ::WritePrivateProfileStringA("List", number.c_str(), nullptr, listFile_.c_str());
-    ::WritePrivateProfileStringA("Session State", number.c_str(), nullptr, listFile_.c_str());
-    ::WritePrivateProfileStringA(number.c_str(), nullptr, nullptr, listFile_.c_str());
+    ::WritePrivateProfileStringA("List", number.c_str(), nullptr, file.c_str());
+    ::WritePrivateProfileStringA("Session State", number.c_str(), nullptr, file.c_str());
+    ::WritePrivateProfileStringA(number.c_str(), nullptr, nullptr, file.c_str());
     FlushFile();
 }
 
 void TDownloadManager::MoveItemLine(TDownloadNode item, int from, int to) {
     if (from == to || from < 0 || to < 0) return;
     const TDownloadNode parent = ParentNode(item);
-    TProcessInfo* session = parent ? GetNodeRecord(parent) : nullptr;
+    const std::optional<TProcessInfo> session = parent ? GetNodeRecord(parent) : std::nullopt;
     if (!session) return;
     (void)FilePath();
     std::vector<std::string> lines;
@@ -348,48 +319,31 @@ void TDownloadManager::MoveItemLine(TDownloadNode item, int from, int to) {
 }
 
 void TDownloadManager::MoveFailedItemToEnd(TDownloadNode item) {
-    {
-        TDownloadLock lock(paramsLock_);
-        if (!lock.Taken()) return;
-        RemoveRunningEntry(item);
-    }
-    if (Form9) Form9->MoveFailedItemToEnd(TranslateItemId(item));
+    list_.DropRunningEntry(item);
+    const TDownloadNode session = ParentNode(item);
+    if (!session) return;
+    const int count = list_.ItemCount(session);
+    const int from = list_.PlaceOf(item);
+    if (from < 0 || !list_.MoveItem(item, -1)) return;
+    SetNodeImage(item, zul::download::kPictureFailed);
+    MoveItemLine(item, from, count);
 }
 
 bool TDownloadManager::FindStreamByFileName(const std::string& path,
                                             std::shared_ptr<zul::net::TIMapedMemStream>& out) {
-    out.reset();
-    std::vector<TDownloadNode> nodes;
-    {
-        TDownloadLock lock(paramsLock_);
-        if (!lock.Taken()) return true;
-        for (const TCurDownloadTasks& t : running_)
-            nodes.push_back(t.node);
-    }
-    for (TDownloadNode node : nodes) {
-        TProcessInfo* r = GetNodeRecord(node);
-        if (!r) continue;
-        std::shared_ptr<zul::net::TIMapedMemStream> s = r->Stream();
-        if (s && s->GetFileName() == path) {
-            out = std::move(s);
-            return true;
-        }
-    }
-    return false;
+    return list_.FindStreamByFileName(path, out);
 }
 
 void TDownloadManager::ReleaseStream(TDownloadNode item, std::shared_ptr<zul::net::TIMapedMemStream> stream) {
-    if (TProcessInfo* r = GetNodeRecord(item)) r->SetStream(nullptr);
-    TDownloadLock lock(paramsLock_);
-    if (!lock.Taken()) return;
     // A player still reading the file holds its own reference through the
-    // files buffer; the download's reference goes here.
+    // files buffer; the download's references go here.
+    SetStream(item, nullptr);
     stream.reset();
 }
 
 void TDownloadManager::SetElementProperty(TDownloadNode item) {
     std::lock_guard<std::mutex> g(ElementPropertyMutex());
-    TProcessInfo* r = GetNodeRecord(item);
+    const std::optional<TProcessInfo> r = GetNodeRecord(item);
     if (!r || r->elementName.empty() || r->listFile.empty()) return;
     TPList list(r->listFile, 0, kKindUnclassified, 4);
     if (list.kind != kKindList) return;
@@ -416,215 +370,120 @@ bool TDownloadManager::DownloadListsMissing() {
            ::GetFileAttributesA((root + "\\Current Downloads").c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
+void* TDownloadManager::AnswerAddToDownloadList(const TDownloadListRequest& request) {
+    // The library's special lists need the playlist pane's tree, which this
+    // build does not have: no element is made.
+    (void)request;
+    LocateDownloadLists();
+    return nullptr;
+}
+
 void* TDownloadManager::AddToDownloadList(TDownloadNode item, int list) {
-    TProcessInfo* r = GetNodeRecord(item);
+    const std::optional<TProcessInfo> r = GetNodeRecord(item);
     if (!r) return nullptr;
-    const std::string target = r->target;
-    return reinterpret_cast<void*>(
-        Send(WM_DL_ADD_TO_LIST, static_cast<WPARAM>(list), reinterpret_cast<LPARAM>(target.c_str())));
-}
-
-// ------------------------------------------------------------ records and the tree
-
-LRESULT TDownloadManager::Send(UINT msg, WPARAM wParam, LPARAM lParam) {
     const HWND window = DownloaderWindowHandle.load();
-    if (!window) return 0;
+    if (!window) return nullptr;
+    TDownloadListRequest request{r->target, list};
     if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
-        return ::SendMessageA(window, msg, wParam, lParam);
-    DWORD_PTR result = 0;
-    if (!::SendMessageTimeoutA(window, msg, wParam, lParam, SMTO_NORMAL, kSendWaitMs, &result)) return 0;
-    return static_cast<LRESULT>(result);
+        return AnswerAddToDownloadList(request);
+    // Asked of the window's thread with a record it owns: a worker that stops
+    // waiting leaves the window nothing of its own to write into.
+    return zul::AskWindow<void*>(window, WM_DL_ADD_TO_LIST, std::move(request), kAskWait).value_or(nullptr);
 }
 
-bool TDownloadManager::TreeRequest(TDownloadTreeRequest& r) {
-    return Send(WM_DL_TREE_REQUEST, 0, reinterpret_cast<LPARAM>(&r)) == 1;
-}
+// ------------------------------------------------------------ records
 
-TProcessInfo* TDownloadManager::GetNodeRecord(TDownloadNode node) {
-    if (!node) return nullptr;
-    return reinterpret_cast<TProcessInfo*>(Send(WM_DL_NODE_RECORD, 0, reinterpret_cast<LPARAM>(node)));
+std::optional<TProcessInfo> TDownloadManager::GetNodeRecord(TDownloadNode node) {
+    if (!node) return std::nullopt;
+    return list_.Get(node);
 }
 
 bool TDownloadManager::QueryRunFlags(TDownloadNode session, TDownloadNode item, std::int32_t& sessionFlag,
                                      std::int32_t& itemFlag) {
-    LPARAM ids[2] = {reinterpret_cast<LPARAM>(session), reinterpret_cast<LPARAM>(item)};
-    if (Send(WM_DL_QUERY_RUN_FLAGS, 0, reinterpret_cast<LPARAM>(ids)) != 1) {
-        sessionFlag = itemFlag = -1;
-        return false;
-    }
-    sessionFlag = static_cast<std::int32_t>(ids[0]);
-    itemFlag = static_cast<std::int32_t>(ids[1]);
+    const std::optional<TProcessInfo> s = GetNodeRecord(session), i = GetNodeRecord(item);
+    sessionFlag = s ? s->runFlag : -1;
+    itemFlag = i ? i->runFlag : -1;
     return true;
 }
 
 void TDownloadManager::SetRunFlags(TDownloadNode session, TDownloadNode item, std::int32_t itemFlag,
                                    std::int32_t sessionFlag) {
-    LPARAM v[4] = {reinterpret_cast<LPARAM>(session), reinterpret_cast<LPARAM>(item), itemFlag, sessionFlag};
-    Send(WM_DL_SET_RUN_FLAGS, 0, reinterpret_cast<LPARAM>(v));
+    list_.Update(session, [sessionFlag](TProcessInfo& r) { r.runFlag = sessionFlag; });
+    list_.Update(item, [itemFlag](TProcessInfo& r) { r.runFlag = itemFlag; });
 }
 
 void TDownloadManager::SetTotalSize(TDownloadNode node, std::int32_t v) {
-    if (TProcessInfo* r = GetNodeRecord(node)) r->totalSize = v;
+    list_.Update(node, [v](TProcessInfo& r) { r.totalSize = v; });
 }
 void TDownloadManager::SetBytesAtStart(TDownloadNode node, std::int32_t v) {
-    if (TProcessInfo* r = GetNodeRecord(node)) r->bytesAtStart = v;
+    list_.Update(node, [v](TProcessInfo& r) { r.bytesAtStart = v; });
 }
 void TDownloadManager::SetPosition(TDownloadNode node, std::int32_t v) {
-    if (TProcessInfo* r = GetNodeRecord(node)) r->position = v;
+    list_.Update(node, [v](TProcessInfo& r) { r.position = v; });
 }
 void TDownloadManager::SetStream(TDownloadNode node, std::shared_ptr<zul::net::TIMapedMemStream> s) {
-    if (TProcessInfo* r = GetNodeRecord(node)) r->SetStream(std::move(s));
+    list_.Update(node, [&s](TProcessInfo& r) { r.stream = std::move(s); });
 }
 void TDownloadManager::SetLibraryNode(TDownloadNode node, void* element) {
-    if (TProcessInfo* r = GetNodeRecord(node)) r->libraryNode = element;
+    list_.Update(node, [element](TProcessInfo& r) { r.libraryNode = element; });
 }
 
 void TDownloadManager::CountFailure(TDownloadNode node, int mode) {
-    TProcessInfo* r = GetNodeRecord(node);
-    if (!r) return;
-    if (mode == 1) {
-        ++r->failures;
-        return;
-    }
-    r->failures = 0;
-    if (IsItemNode(node)) return;
-    TDownloadTreeRequest c{TDownloadTreeRequest::FirstChild, node, nullptr, {}, nullptr, 0, nullptr};
-    for (bool ok = TreeRequest(c); ok && c.answer;) {
-        if (TProcessInfo* child = GetNodeRecord(c.answer)) child->failures = 0;
-        c = {TDownloadTreeRequest::NextSibling, c.answer, nullptr, {}, nullptr, 0, nullptr};
-        ok = TreeRequest(c);
-    }
-}
-
-TDownloadNode TDownloadManager::TranslateItemId(TDownloadNode node) {
-    std::lock_guard<std::mutex> g(movedMutex_);
-    for (const TMovedItemId& m : moved_)
-        if (m.oldId == node) return m.newId;
-    return node;
-}
-
-void TDownloadManager::SetMovedItemId(TDownloadNode oldId, TDownloadNode newId) {
-    std::lock_guard<std::mutex> g(movedMutex_);
-    for (TMovedItemId& m : moved_)
-        if (m.oldId == oldId) {
-            m.newId = newId;
-            return;
-        }
-    moved_.push_back({oldId, newId});
-}
-
-void TDownloadManager::DropMovedItemId(TDownloadNode oldId, TDownloadNode newId) {
-    std::lock_guard<std::mutex> g(movedMutex_);
-    for (auto it = moved_.begin(); it != moved_.end(); ++it)
-        if (it->oldId == oldId || it->newId == newId) {
-            moved_.erase(it);
-            return;
-        }
-}
-
-void TDownloadManager::AppendDeletedRecord(TDownloadNode node, TProcessInfo* record) {
-    TDownloadLock lock(paramsLock_);
-    if (!lock.Taken()) return; // the record is then left to the process's end
-    deleted_.push_back({node, record});
-}
-
-void TDownloadManager::FreeDeletedRecord(TDownloadNode node) {
-    TDownloadLock lock(paramsLock_);
-    if (!lock.Taken()) return;
-    for (auto it = deleted_.begin(); it != deleted_.end(); ++it)
-        if (it->node == node) {
-            delete it->record;
-            deleted_.erase(it);
-            return;
-        }
+    (void)list_.CountFailure(node, mode);
 }
 
 std::vector<TCurDownloadTasks> TDownloadManager::RunningTasks() {
-    TDownloadLock lock(paramsLock_);
-    if (!lock.Taken()) return {};
-    return running_;
+    return list_.RunningTasks();
 }
 
 TDownloadNode TDownloadManager::AddSessionNode(const std::string& number, const std::string& name,
                                                const std::string& base, bool runFlag) {
-    auto* r = new TProcessInfo();
-    r->sessionNumber = number;
-    r->sessionName = name;
-    r->sessionBase = base;
-    r->runFlag = runFlag ? 1 : 0;
-    const TDownloadNode node = AddNode(nullptr, name, r);
-    if (!node) delete r;
-    return node;
-}
-
-TDownloadNode TDownloadManager::AddNode(TDownloadNode parent, const std::string& text, TProcessInfo* record) {
-    TDownloadTreeRequest r{TDownloadTreeRequest::AddNode,
-                           nullptr,
-                           parent ? TranslateItemId(parent) : nullptr,
-                           text,
-                           record,
-                           0,
-                           nullptr};
-    return TreeRequest(r) ? r.answer : nullptr;
+    return list_.AddSession(number, name, base, runFlag);
 }
 
 void TDownloadManager::DeleteNode(TDownloadNode node) {
-    Send(WM_DL_DELETE_NODE, 0, reinterpret_cast<LPARAM>(node));
+    (void)list_.Remove(node);
 }
 
 TDownloadNode TDownloadManager::FirstItem(TDownloadNode session) {
-    TDownloadTreeRequest r{TDownloadTreeRequest::FirstChild, session, nullptr, {}, nullptr, 0, nullptr};
-    return TreeRequest(r) ? r.answer : nullptr;
+    return list_.FirstItem(session);
 }
 
 TDownloadNode TDownloadManager::ParentNode(TDownloadNode node) {
-    TDownloadTreeRequest r{TDownloadTreeRequest::Parent, node, nullptr, {}, nullptr, 0, nullptr};
-    return TreeRequest(r) ? r.answer : nullptr;
+    return list_.SessionOf(node);
 }
 
 void TDownloadManager::SetNodeImage(TDownloadNode node, int picture) {
-    TDownloadTreeRequest r{TDownloadTreeRequest::SetImage, node, nullptr, {}, nullptr, picture, nullptr};
-    (void)TreeRequest(r);
+    list_.Update(node, [picture](TProcessInfo& r) { r.picture = picture; });
 }
 
 std::vector<TDownloadNode> TDownloadManager::TopLevelNodes() {
-    std::vector<TDownloadNode> out;
-    TDownloadTreeRequest r{TDownloadTreeRequest::TopLevel, nullptr, nullptr, {}, nullptr, 0, nullptr};
-    for (bool ok = TreeRequest(r); ok && r.answer;) {
-        out.push_back(r.answer);
-        r = {TDownloadTreeRequest::NextSibling, r.answer, nullptr, {}, nullptr, 0, nullptr};
-        ok = TreeRequest(r);
-    }
-    return out;
+    return list_.Sessions();
 }
 
 // ------------------------------------------------------------ workers
 
 void TDownloadManager::WorkerStarted(TFileDownloader* worker) {
-    std::lock_guard<std::mutex> g(workersMutex_);
-    workers_.push_back(worker);
+    workers_.Lock()->push_back(worker);
 }
 
 void TDownloadManager::WorkerEnded(TFileDownloader* worker) {
-    std::lock_guard<std::mutex> g(workersMutex_);
-    workers_.erase(std::remove(workers_.begin(), workers_.end(), worker), workers_.end());
+    std::erase(*workers_.Lock(), worker);
 }
 
 int TDownloadManager::RunningWorkers() {
-    std::lock_guard<std::mutex> g(workersMutex_);
-    return static_cast<int>(workers_.size());
+    return static_cast<int>(workers_.Lock()->size());
 }
 
 bool TDownloadManager::StopWorkers(DWORD timeoutMs) {
-    {
-        std::lock_guard<std::mutex> g(workersMutex_);
-        for (TFileDownloader* w : workers_)
+    workers_.With([](std::vector<TFileDownloader*>& workers) {
+        for (TFileDownloader* w : workers)
             w->Stop();
-    }
+    });
     const DWORD start = ::GetTickCount();
     while (RunningWorkers() > 0) {
         if (::GetTickCount() - start >= timeoutMs) return false;
-        // Workers wait for this thread's answers to their messages.
+        // Workers may wait for this thread's answers to their questions.
         ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         MSG m;
         while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {

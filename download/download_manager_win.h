@@ -1,28 +1,36 @@
 // The download manager: download sessions kept in Lists\download.inf across
-// runs, mirrored as nodes of the downloader window's tree (one top-level node
-// per session, one child per item), queued and started as download workers up
-// to the download limit.
+// runs, held as the download list (sessions and their items, keyed by node
+// id), queued and started as download workers up to the download limit. The
+// downloader window's tree is a view of the list.
 //
-// Locks: the named auto-reset events "IniFileNotInUse" (download.inf) and
-// "DownloadParamsInUse" (the running-items and deleted-records tables and the
-// hand-over of finished streams), each waited for at most 15000 ms. Neither is
-// held while the other is waited for, and no message goes to the window while
-// either is held. Tree nodes are addressed by their tree-item handles; a moved
-// node's old handle is translated through the moved-items table.
+// Who owns what:
+// - the sessions, items and their records, the running-items table: the
+//   download list, behind its own lock (download_list.h);
+// - download.inf: the named auto-reset event "IniFileNotInUse" (shared with
+//   any other process that edits the file), waited for at most 15000 ms; a
+//   wait that runs out skips the operation;
+// - the queue of sessions to load and the workers: their own locks below;
+// - the special lists' library nodes: the window's thread only;
+// - the user-message hooks: set before any worker runs, then read only.
+// No lock is held while another is waited for, and no message goes to the
+// window while one is held. Workers never send the window anything: they
+// change the list, and post the window that one of them ended.
 #pragma once
 
+#include "core/posted_win.h"
+#include "core/util/guarded.h"
 #include "download/download_lines.h"
+#include "download/download_list.h"
 #include "download/download_messages.h"
 
 #include <windows.h>
-
-#include <commctrl.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,79 +42,23 @@ namespace plist {
 struct PeerClientEnv;
 }
 
-using TDownloadNode = HTREEITEM;
+using TDownloadNode = zul::download::NodeId;
+using TProcessInfo = zul::download::TProcessInfo;
+using TCurDownloadTasks = zul::download::TCurDownloadTasks;
 
-// Pictures of the downloader tree's image list, by index (1 to 9 are the frames
-// of the transfer animation).
-enum DownloadPicture : int {
-    kDownloadPictureIdle = 0,            // an item or session that is not running
-    kDownloadPictureSessionRunning = 10, // a session with a running item
-    kDownloadPictureFailed = 12,         // an item given up after its failures, and its session
+// What a worker asks the window's thread with WM_DL_ADD_TO_LIST: the library
+// element made for the item's target in list 1 "Downloaded" or 2 "Current
+// Downloads" (the answer; none while there is no library tree).
+struct TDownloadListRequest {
+    std::string target;
+    int list = 0;
 };
-
-// The record of each node of the downloader tree (session or item). Number
-// fields are written without a lock (single stores); the stream has its own.
-struct TProcessInfo {
-    std::atomic<std::uint8_t> running{0};
-    std::atomic<std::int32_t> totalSize{-1}; // -1 not known, -2 known but not announced
-    std::atomic<std::int32_t> bytesAtStart{0};
-    std::atomic<std::int32_t> position{0};
-    std::atomic<std::int32_t> runFlag{1}; // 1 to run, 0 paused
-    std::atomic<std::int32_t> failures{0};
-    std::atomic<void*> libraryNode{nullptr};
-    // Session records.
-    std::string sessionNumber, sessionName, sessionBase;
-    // Item records: the five fields of the item line.
-    std::string target, source, listFile, elementName, property;
-
-    [[nodiscard]] std::shared_ptr<zul::net::TIMapedMemStream> Stream() {
-        std::lock_guard<std::mutex> g(streamMutex_);
-        return stream_;
-    }
-    void SetStream(std::shared_ptr<zul::net::TIMapedMemStream> s) {
-        std::lock_guard<std::mutex> g(streamMutex_);
-        stream_ = std::move(s);
-    }
-
-  private:
-    std::mutex streamMutex_;
-    std::shared_ptr<zul::net::TIMapedMemStream> stream_;
-};
+using TDownloadListQuestion = zul::PostedQuestion<TDownloadListRequest, void*>;
 
 struct TDownloadersQueue {
     std::string sessionNumber, sessionName, sessionBase;
     bool startRunning = true;
     bool started = false;
-};
-
-struct TCurDownloadTasks {
-    TDownloadNode node;
-    std::int32_t statistics; // 1
-    DWORD startTick;
-    std::int32_t elapsed;
-    std::int32_t frame;
-};
-
-struct TDeletedDownloadTasks {
-    TDownloadNode node;
-    TProcessInfo* record;
-};
-
-struct TMovedItemId {
-    TDownloadNode oldId;
-    TDownloadNode newId;
-};
-
-// A tree request of WM_DL_TREE_REQUEST.
-struct TDownloadTreeRequest {
-    enum Op { AddNode, FirstChild, Parent, SetImage, ItemPosition, NextSibling, TopLevel };
-    Op op;
-    TDownloadNode node;   // the node asked about (translated by the window)
-    TDownloadNode parent; // AddNode
-    std::string text;     // AddNode
-    TProcessInfo* record; // AddNode
-    int value;            // SetImage picture; ItemPosition answer
-    TDownloadNode answer; // nodes answered
 };
 
 // A named auto-reset event used as a lock, taken for the scope.
@@ -132,10 +84,9 @@ class TDownloadLock {
     bool taken_ = false;
 };
 
-// The names of the two lock events, as every program that reads download.inf
-// knows them.
+// The name of download.inf's lock event, as every program that reads the
+// file knows it.
 inline constexpr char kListFileLockName[] = "IniFileNotInUse";
-inline constexpr char kParamsLockName[] = "DownloadParamsInUse";
 
 class TDownloadManager {
   public:
@@ -148,11 +99,15 @@ class TDownloadManager {
     // tells whether its [List] section holds at least one session key. A
     // missing file holds none. Takes no lock: it only reads.
     [[nodiscard]] bool HasSessions();
-    [[nodiscard]] const std::string& ListFilePath() const { return listFile_; }
+    [[nodiscard]] std::string ListFilePath() const { return paths_.Get().file; }
     // Where the list file lives; the program's own Lists folder by default.
-    void SetListsFolder(const std::string& folder) { listsFolder_ = folder; }
+    void SetListsFolder(const std::string& folder) { paths_.Lock()->folder = folder; }
 
-    // --- sessions and items (main thread) ---
+    // The sessions and items.
+    [[nodiscard]] zul::download::DownloadList& List() { return list_; }
+
+    // --- sessions and items (the window's thread) ---
+    // Loads the stored sessions into the list, unless it holds some already.
     void LoadSessions();
     // The new session's number, or the empty text when the file lock was not
     // taken. Opens the downloader window first and clears its stop-all flag.
@@ -164,6 +119,8 @@ class TDownloadManager {
     void StartSession(const std::string& session);
     void RunQueue();
     void MoveItemLine(TDownloadNode item, int from, int to);
+    // A failed item goes to the end of its session, in the list and the file,
+    // with the failure picture; it leaves the running table.
     void MoveFailedItemToEnd(TDownloadNode item);
 
     // --- state (any thread) ---
@@ -176,15 +133,20 @@ class TDownloadManager {
                                             std::shared_ptr<zul::net::TIMapedMemStream>& out);
     void ReleaseStream(TDownloadNode item, std::shared_ptr<zul::net::TIMapedMemStream> stream);
     void SetElementProperty(TDownloadNode item);
+    // The window's thread: finds the library's special lists.
     void LocateDownloadLists();
     [[nodiscard]] bool DownloadListsMissing();
     // The library element made for the item's target in list 1 "Downloaded"
-    // or 2 "Current Downloads"; none while there is no library tree.
+    // or 2 "Current Downloads"; none while there is no library tree. A worker
+    // asks the window's thread and waits at most 30000 ms.
     [[nodiscard]] void* AddToDownloadList(TDownloadNode item, int list);
+    // The window's answer to a worker's WM_DL_ADD_TO_LIST question.
+    [[nodiscard]] void* AnswerAddToDownloadList(const TDownloadListRequest& request);
 
-    // --- records and the tree (through the window) ---
-    [[nodiscard]] TProcessInfo* GetNodeRecord(TDownloadNode node);
-    // false (both flags -1) when the window did not answer.
+    // --- records ---
+    // A copy of the node's record; none when it is gone.
+    [[nodiscard]] std::optional<TProcessInfo> GetNodeRecord(TDownloadNode node);
+    // false (both flags -1) when a node is gone.
     bool QueryRunFlags(TDownloadNode session, TDownloadNode item, std::int32_t& sessionFlag,
                        std::int32_t& itemFlag);
     void SetRunFlags(TDownloadNode session, TDownloadNode item, std::int32_t itemFlag,
@@ -196,22 +158,14 @@ class TDownloadManager {
     void SetLibraryNode(TDownloadNode node, void* element);
     // mode 1 adds a failure; mode 0 clears them (a session's items too).
     void CountFailure(TDownloadNode node, int mode);
-    [[nodiscard]] TDownloadNode TranslateItemId(TDownloadNode node);
-    void SetMovedItemId(TDownloadNode oldId, TDownloadNode newId);
-    void DropMovedItemId(TDownloadNode oldId, TDownloadNode newId);
-    void FreeDeletedRecord(TDownloadNode node);
     TDownloadNode AddSessionNode(const std::string& number, const std::string& name, const std::string& base,
                                  bool runFlag);
-    TDownloadNode AddNode(TDownloadNode parent, const std::string& text, TProcessInfo* record);
     void DeleteNode(TDownloadNode node);
     [[nodiscard]] TDownloadNode FirstItem(TDownloadNode session);
     [[nodiscard]] TDownloadNode ParentNode(TDownloadNode node);
-    [[nodiscard]] bool IsItemNode(TDownloadNode node) { return ParentNode(node) != nullptr; }
+    [[nodiscard]] bool IsItemNode(TDownloadNode node) { return ParentNode(node) != zul::download::kNoNode; }
     void SetNodeImage(TDownloadNode node, int picture);
     [[nodiscard]] std::vector<TDownloadNode> TopLevelNodes();
-
-    // --- the window's side of the tables ---
-    void AppendDeletedRecord(TDownloadNode node, TProcessInfo* record);
     [[nodiscard]] std::vector<TCurDownloadTasks> RunningTasks();
 
     // --- download.inf, whole sections (no lock taken here) ---
@@ -219,7 +173,6 @@ class TDownloadManager {
     bool WriteSection(const std::string& section, const std::vector<std::string>& lines);
     void FlushFile();
     [[nodiscard]] HANDLE FileLock() const { return fileLock_; }
-    [[nodiscard]] HANDLE ParamsLock() const { return paramsLock_; }
 
     // --- the workers ---
     void WorkerStarted(TFileDownloader* worker);
@@ -231,6 +184,7 @@ class TDownloadManager {
 
     // What the workers tell the user, replaceable for tests: a posted box, a
     // numbered message (answer: the button), and a page opened in the browser.
+    // Set before any worker starts; read-only afterwards.
     struct UserMessages {
         std::function<void(const std::string& text, const std::string& caption)> postBox;
         std::function<int(int number, int flags)> numbered;
@@ -239,38 +193,31 @@ class TDownloadManager {
     UserMessages messages;
 
   private:
+    // The path of download.inf (also remembered for ListFilePath).
     std::string FilePath();
     [[nodiscard]] std::vector<std::string> ListKeys();
     void QueueSession(const std::string& number, const std::string& name, const std::string& base,
                       bool start);
-    LRESULT Send(UINT msg, WPARAM wParam, LPARAM lParam);
-    bool TreeRequest(TDownloadTreeRequest& r);
-    void RemoveRunningEntry(TDownloadNode node);
 
-    std::string listsFolder_;
-    std::string listFile_;
+    // The Lists folder and the file's path, asked for by every thread.
+    struct Paths {
+        std::string folder, file;
+    };
+    zul::Guarded<Paths> paths_;
     HANDLE fileLock_ = nullptr;
-    HANDLE paramsLock_ = nullptr;
+    zul::download::DownloadList list_;
+    // The window's thread only.
     void* downloadedNode_ = nullptr;
     void* currentNode_ = nullptr;
-    std::int32_t limit_ = -1;
-    std::vector<TDownloadersQueue> queue_;
-    std::vector<TCurDownloadTasks> running_;
-    std::vector<TDeletedDownloadTasks> deleted_;
-    std::mutex movedMutex_;
-    std::vector<TMovedItemId> moved_;
-    std::mutex workersMutex_;
-    std::vector<TFileDownloader*> workers_;
+    zul::Guarded<std::vector<TDownloadersQueue>> queue_;
+    zul::Guarded<std::vector<TFileDownloader*>> workers_;
 };
 
 // The one download manager of the process, set and cleared by the back window.
 extern TDownloadManager* DownloadManager;
-// Set by the downloader window while it exists; while clear every message answers 0.
+// Set by the downloader window while it exists.
 extern std::atomic<HWND> DownloaderWindowHandle;
 extern std::atomic<HWND> DownloadsTreeHandle;
-
-// The item's node text: the file-name part of its target.
-[[nodiscard]] std::string DownloadItemCaption(const std::string& target);
 
 // Sets the peer client's download-session hooks to the process's download
 // manager: files of other users and of the web that a library element asks

@@ -21,15 +21,17 @@ TForm9::TForm9() : vcl::TForm(nullptr) {
 }
 
 TForm9::~TForm9() {
-    // Records go with their nodes unless a worker that did not stop may
-    // still hold them (the process is then ending).
-    const bool workersLeft = DownloadManager && DownloadManager->RunningWorkers() > 0;
+    // The list stays with the manager; only the view goes.
+    if (DownloadManager) DownloadManager->List().SetListener(nullptr);
     DownloaderWindowHandle = nullptr;
     DownloadsTreeHandle = nullptr;
-    if (!workersLeft)
-        for (TDownloadNode n : nodes_)
-            delete Record(n);
-    nodes_.clear();
+    if (HandleAllocated()) {
+        // Questions still queued get no element; their askers stop waiting.
+        MSG m;
+        while (::PeekMessageA(&m, GetHandle(), WM_DL_ADD_TO_LIST, WM_DL_ADD_TO_LIST, PM_REMOVE))
+            zul::TakePosted<TDownloadListQuestion>(m.lParam)->reply->Give(nullptr);
+    }
+    shown_.clear();
     DestroyHandle();
     if (Form9 == this) Form9 = nullptr;
     if (Registry().remove) Registry().remove(this);
@@ -56,243 +58,205 @@ void TForm9::CreateWnd() {
     Form9 = this;
     DownloaderWindowHandle = handle_;
     DownloadsTreeHandle = tree_;
-    if (DownloadManager) DownloadManager->LoadSessions();
+    if (!DownloadManager) return;
+    Listen();
+    DownloadManager->LoadSessions();
+    SyncTree();
 }
 
-TProcessInfo* TForm9::Record(TDownloadNode node) {
-    if (!Live(node)) return nullptr;
-    TVITEMA item{};
-    item.mask = TVIF_PARAM | TVIF_HANDLE;
-    item.hItem = node;
-    if (!TreeView_GetItem(tree_, &item)) return nullptr;
-    return reinterpret_cast<TProcessInfo*>(item.lParam);
+void TForm9::Listen() {
+    // Any thread may change the list: the tree follows on this window's
+    // thread, one posted message at a time however many changes come.
+    const HWND window = handle_;
+    std::shared_ptr<std::atomic<bool>> posted = syncPosted_;
+    DownloadManager->List().SetListener([window, posted](const zul::download::DownloadList::Change&) {
+        if (!posted->exchange(true) && !::PostMessageA(window, WM_DL_LIST_CHANGED, 0, 0)) *posted = false;
+    });
 }
 
-TDownloadNode TForm9::Next(TDownloadNode node, UINT how) {
-    if (how != TVGN_ROOT && !Live(node)) return nullptr;
-    return TreeView_GetNextItem(tree_, node, how);
-}
-
-TDownloadNode TForm9::Insert(TDownloadNode parent, TDownloadNode after, const std::string& text,
-                             TProcessInfo* record, int picture) {
+HTREEITEM TForm9::Insert(HTREEITEM parent, HTREEITEM after, const TProcessInfo& record) {
+    const std::string text = record.Caption();
     TVINSERTSTRUCTA ins{};
     ins.hParent = parent ? parent : TVI_ROOT;
     ins.hInsertAfter = after;
     ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     ins.item.pszText = const_cast<char*>(text.c_str());
-    ins.item.lParam = reinterpret_cast<LPARAM>(record);
-    ins.item.iImage = ins.item.iSelectedImage = picture;
-    const TDownloadNode node = reinterpret_cast<TDownloadNode>(
+    ins.item.lParam = static_cast<LPARAM>(record.id);
+    ins.item.iImage = ins.item.iSelectedImage = record.picture;
+    const auto item = reinterpret_cast<HTREEITEM>(
         ::SendMessageA(tree_, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
-    if (node) nodes_.insert(node);
-    return node;
+    if (item) shown_[record.id] = {item, text, record.picture};
+    return item;
 }
 
-void TForm9::Delete(TDownloadNode node) {
-    if (!Live(node)) return;
-    // The children go with the node.
-    for (TDownloadNode c = Next(node, TVGN_CHILD); c;) {
-        const TDownloadNode next = Next(c, TVGN_NEXT);
-        Delete(c);
-        c = next;
-    }
-    nodes_.erase(node);
-    TreeView_DeleteItem(tree_, node);
-}
+namespace {
 
-void TForm9::SetImage(TDownloadNode node, int picture) {
-    if (!Live(node)) return;
-    TVITEMA item{};
-    item.mask = TVIF_HANDLE | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    item.hItem = node;
-    item.iImage = item.iSelectedImage = picture;
-    TreeView_SetItem(tree_, &item);
-}
-
-TDownloadNode TForm9::MoveItem(TDownloadNode item, int to) {
-    const TDownloadNode parent = Next(item, TVGN_PARENT);
-    if (!parent) return item;
-    char text[MAX_PATH * 2] = "";
+TDownloadNode NodeOfItem(HWND tree, HTREEITEM item) {
     TVITEMA it{};
-    it.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE;
+    it.mask = TVIF_PARAM | TVIF_HANDLE;
     it.hItem = item;
-    it.pszText = text;
-    it.cchTextMax = sizeof text;
-    if (!TreeView_GetItem(tree_, &it)) return item;
-    TDownloadNode after = TVI_FIRST;
-    int i = 0;
-    for (TDownloadNode c = Next(parent, TVGN_CHILD); c && i < to; c = Next(c, TVGN_NEXT)) {
-        if (c == item) continue;
-        after = c;
-        ++i;
-    }
-    if (to < 0) after = TVI_LAST;
-    const TDownloadNode moved =
-        Insert(parent, after, text, reinterpret_cast<TProcessInfo*>(it.lParam), it.iImage);
-    if (!moved) return item;
-    nodes_.erase(item);
-    TreeView_DeleteItem(tree_, item);
-    if (DownloadManager) DownloadManager->SetMovedItemId(item, moved);
-    return moved;
+    if (!TreeView_GetItem(tree, &it)) return zul::download::kNoNode;
+    return static_cast<TDownloadNode>(it.lParam);
 }
 
-int TForm9::ChildPlace(TDownloadNode parent, TDownloadNode node, int* count) {
-    int place = 0, n = 0;
-    for (TDownloadNode c = Next(parent, TVGN_CHILD); c; c = Next(c, TVGN_NEXT), ++n)
-        if (c == node) place = n;
-    if (count) *count = n;
-    return place;
+} // namespace
+
+void TForm9::Delete(HTREEITEM item) {
+    // The children go with the item.
+    for (HTREEITEM c = TreeView_GetChild(tree_, item); c; c = TreeView_GetNextSibling(tree_, c))
+        shown_.erase(NodeOfItem(tree_, c));
+    shown_.erase(NodeOfItem(tree_, item));
+    TreeView_DeleteItem(tree_, item);
+}
+
+void TForm9::SyncLevel(HTREEITEM parent, const std::vector<const TProcessInfo*>& records) {
+    std::map<TDownloadNode, std::size_t> wanted;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        wanted[records[i]->id] = i;
+    HTREEITEM cursor = parent ? TreeView_GetChild(tree_, parent) : TreeView_GetRoot(tree_);
+    HTREEITEM after = TVI_FIRST;
+    auto skipGone = [&] {
+        while (cursor && !wanted.count(NodeOfItem(tree_, cursor))) {
+            const HTREEITEM next = TreeView_GetNextSibling(tree_, cursor);
+            Delete(cursor);
+            cursor = next;
+        }
+    };
+    for (const TProcessInfo* r : records) {
+        skipGone();
+        auto it = shown_.find(r->id);
+        if (cursor && it != shown_.end() && it->second.item != cursor &&
+            TreeView_GetNextSibling(tree_, cursor) == it->second.item) {
+            // The item here moved further down: it is shown again there.
+            const HTREEITEM next = TreeView_GetNextSibling(tree_, cursor);
+            Delete(cursor);
+            cursor = next;
+            it = shown_.find(r->id);
+        }
+        if (cursor && it != shown_.end() && it->second.item == cursor) {
+            Shown& shown = it->second;
+            const std::string text = r->Caption();
+            if (shown.text != text || shown.picture != r->picture) {
+                TVITEMA item{};
+                item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+                item.hItem = cursor;
+                item.pszText = const_cast<char*>(text.c_str());
+                item.iImage = item.iSelectedImage = r->picture;
+                TreeView_SetItem(tree_, &item);
+                shown.text = text;
+                shown.picture = r->picture;
+            }
+            after = cursor;
+            cursor = TreeView_GetNextSibling(tree_, cursor);
+            continue;
+        }
+        // New here, or moved up from further down.
+        if (it != shown_.end()) Delete(it->second.item);
+        if (const HTREEITEM item = Insert(parent, after, *r)) after = item;
+    }
+    while (cursor) {
+        const HTREEITEM next = TreeView_GetNextSibling(tree_, cursor);
+        Delete(cursor);
+        cursor = next;
+    }
+}
+
+void TForm9::SyncTree() {
+    // Cleared before the snapshot: a change after it posts again.
+    *syncPosted_ = false;
+    if (!tree_ || !DownloadManager) return;
+    const auto snapshot = DownloadManager->List().Snapshot();
+    std::vector<const TProcessInfo*> sessions;
+    for (const auto& v : snapshot)
+        sessions.push_back(&v.session);
+    SyncLevel(nullptr, sessions);
+    for (const auto& v : snapshot) {
+        const auto shown = shown_.find(v.session.id);
+        if (shown == shown_.end()) continue;
+        std::vector<const TProcessInfo*> items;
+        for (const TProcessInfo& i : v.items)
+            items.push_back(&i);
+        SyncLevel(shown->second.item, items);
+    }
+}
+
+HTREEITEM TForm9::TreeItemOf(TDownloadNode node) {
+    SyncTree();
+    const auto it = shown_.find(node);
+    return it == shown_.end() ? nullptr : it->second.item;
 }
 
 void TForm9::MoveFailedItemToEnd(TDownloadNode item) {
-    const TDownloadNode parent = Next(item, TVGN_PARENT);
-    if (!parent) return;
-    int count = 0;
-    const int from = ChildPlace(parent, item, &count);
-    const TDownloadNode moved = MoveItem(item, -1);
-    SetImage(moved, kDownloadPictureFailed);
-    if (DownloadManager) DownloadManager->MoveItemLine(moved, from, count);
+    if (DownloadManager) DownloadManager->MoveFailedItemToEnd(item);
 }
 
 void TForm9::Go(TDownloadNode node) {
     stopAll_ = false;
-    TProcessInfo* r = Record(node);
-    if (!r || r->running || !DownloadManager) return;
-    const TDownloadNode parent = Next(node, TVGN_PARENT);
-    const TDownloadNode session = parent ? parent : node;
-    TProcessInfo* s = Record(session);
+    if (!DownloadManager) return;
+    zul::download::DownloadList& list = DownloadManager->List();
+    const std::optional<TProcessInfo> r = list.Get(node);
+    if (!r || r->running) return;
+    const TDownloadNode session = r->IsItem() ? r->session : node;
+    const std::optional<TProcessInfo> s = list.Get(session);
     if (!s) return;
-    if (!parent || !s->running) {
+    if (r->IsItem()) {
+        // The item goes to the head of its session before a worker looks
+        // for its first item; the one that was first stops.
+        const TDownloadNode first = list.FirstItem(session);
+        DownloadManager->SetNodeImage(first, zul::download::kPictureIdle);
+        if (first != node && list.ItemCount(session) > 1) {
+            const int from = list.PlaceOf(node);
+            list.MoveItem(node, 0);
+            DownloadManager->MoveItemLine(node, from, 0);
+            DownloadManager->SetSessionState(first, false);
+        }
+    }
+    if (!r->IsItem() || !s->running) {
         DownloadManager->CountFailure(session, 0);
         TFileDownloader::StartSessionWorker(*DownloadManager, s->sessionNumber, s->sessionName,
                                             s->sessionBase, session);
     }
-    if (!parent) return;
-    // An item goes to the head of its session.
-    const TDownloadNode first = Next(session, TVGN_CHILD);
-    SetImage(first, kDownloadPictureIdle);
-    if (first == node || !Next(first, TVGN_NEXT)) return;
-    const int from = ChildPlace(session, node);
-    const TDownloadNode moved = MoveItem(node, 0);
-    DownloadManager->MoveItemLine(moved, from, 0);
-    DownloadManager->SetSessionState(first, false);
 }
 
 void TForm9::Stop(TDownloadNode node) {
-    TProcessInfo* r = Record(node);
-    if (!r || !r->running || !DownloadManager) return;
+    if (!DownloadManager) return;
+    zul::download::DownloadList& list = DownloadManager->List();
+    const std::optional<TProcessInfo> r = list.Get(node);
+    if (!r || !r->running) return;
     DownloadManager->SetSessionState(node, false);
-    SetImage(node, kDownloadPictureIdle);
-    const TDownloadNode parent = Next(node, TVGN_PARENT);
-    if (!parent) {
-        const TDownloadNode first = Next(node, TVGN_CHILD);
-        if (first) {
+    DownloadManager->SetNodeImage(node, zul::download::kPictureIdle);
+    if (!r->IsItem()) {
+        if (const TDownloadNode first = list.FirstItem(node)) {
             DownloadManager->SetSessionState(first, false);
-            SetImage(first, kDownloadPictureIdle);
+            DownloadManager->SetNodeImage(first, zul::download::kPictureIdle);
         }
         return;
     }
-    int count = 0;
-    const int from = ChildPlace(parent, node, &count);
+    const int count = list.ItemCount(r->session);
+    const int from = list.PlaceOf(node);
     if (count == 1) {
-        DownloadManager->SetSessionState(parent, false);
+        DownloadManager->SetSessionState(r->session, false);
         return;
     }
-    const TDownloadNode moved = MoveItem(node, -1);
-    DownloadManager->MoveItemLine(moved, from, count);
-}
-
-LRESULT TForm9::TreeRequest(TDownloadTreeRequest& r) {
-    const TDownloadNode node = DownloadManager && r.node ? DownloadManager->TranslateItemId(r.node) : r.node;
-    switch (r.op) {
-    case TDownloadTreeRequest::AddNode: {
-        const TDownloadNode parent = Live(r.parent) ? r.parent : nullptr;
-        r.answer = Insert(parent, TVI_LAST, r.text, r.record, kDownloadPictureIdle);
-        return r.answer ? 1 : 0;
-    }
-    case TDownloadTreeRequest::FirstChild:
-        r.answer = Next(node, TVGN_CHILD);
-        return 1;
-    case TDownloadTreeRequest::Parent:
-        r.answer = Next(node, TVGN_PARENT);
-        return 1;
-    case TDownloadTreeRequest::NextSibling:
-        r.answer = Next(node, TVGN_NEXT);
-        return 1;
-    case TDownloadTreeRequest::TopLevel:
-        r.answer = Next(nullptr, TVGN_ROOT);
-        return 1;
-    case TDownloadTreeRequest::SetImage:
-        SetImage(node, r.value);
-        return 1;
-    case TDownloadTreeRequest::ItemPosition: {
-        if (!Live(node)) return 0;
-        r.value = 0;
-        for (TDownloadNode c = Next(node, TVGN_PREVIOUS); c; c = Next(c, TVGN_PREVIOUS))
-            ++r.value;
-        return 1;
-    }
-    }
-    return 0;
+    list.MoveItem(node, -1);
+    DownloadManager->MoveItemLine(node, from, count);
 }
 
 LRESULT TForm9::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto translate = [](LPARAM id) {
-        const auto node = reinterpret_cast<TDownloadNode>(id);
-        return DownloadManager ? DownloadManager->TranslateItemId(node) : node;
-    };
     switch (msg) {
-    case WM_DL_ADD_TO_LIST:
-        // The library's special lists need the playlist pane's tree, which
-        // this build does not have: no element is made.
-        if (DownloadManager) DownloadManager->LocateDownloadLists();
-        return 0;
-    case WM_DL_LOCATE_LISTS:
-        if (DownloadManager) DownloadManager->LocateDownloadLists();
-        return 0;
-    case WM_DL_ITEM_FAILED:
-        if (DownloadManager) DownloadManager->MoveFailedItemToEnd(reinterpret_cast<TDownloadNode>(lParam));
-        return 0;
-    case WM_DL_NODE_RECORD:
-        return reinterpret_cast<LRESULT>(Record(translate(lParam)));
-    case WM_DL_QUERY_RUN_FLAGS: {
-        auto* ids = reinterpret_cast<LPARAM*>(lParam);
-        for (int i = 0; i < 2; ++i) {
-            TProcessInfo* r = Record(translate(ids[i]));
-            ids[i] = r ? r->runFlag.load() : -1;
-        }
-        return 1;
-    }
-    case WM_DL_SET_RUN_FLAGS: {
-        const auto* v = reinterpret_cast<const LPARAM*>(lParam);
-        if (TProcessInfo* s = Record(translate(v[0]))) s->runFlag = static_cast<std::int32_t>(v[3]);
-        if (TProcessInfo* i = Record(translate(v[1]))) i->runFlag = static_cast<std::int32_t>(v[2]);
+    case WM_DL_ADD_TO_LIST: {
+        const auto question = zul::TakePosted<TDownloadListQuestion>(lParam);
+        void* element =
+            DownloadManager ? DownloadManager->AnswerAddToDownloadList(question->question) : nullptr;
+        question->reply->Give(element);
         return 0;
     }
-    case WM_DL_DELETE_NODE: {
-        const TDownloadNode node = translate(lParam);
-        if (!Live(node)) return 0;
-        if (DownloadManager) {
-            // Records of the node and its children wait for FreeDeletedRecord.
-            for (TDownloadNode c = Next(node, TVGN_CHILD); c; c = Next(c, TVGN_NEXT))
-                if (TProcessInfo* r = Record(c)) DownloadManager->AppendDeletedRecord(c, r);
-            if (TProcessInfo* r = Record(node)) DownloadManager->AppendDeletedRecord(node, r);
-            DownloadManager->DropMovedItemId(node, node);
-        }
-        Delete(node);
+    case WM_DL_LIST_CHANGED:
+        SyncTree();
         return 0;
-    }
     case WM_DL_WORKER_ENDED:
         if (!stopAll_ && DownloadManager) DownloadManager->RunQueue();
         return 0;
-    case WM_DL_FAILED_PICTURES: {
-        const TDownloadNode node = translate(lParam);
-        SetImage(node, kDownloadPictureFailed);
-        if (const TDownloadNode parent = Next(node, TVGN_PARENT)) SetImage(parent, kDownloadPictureFailed);
-        return 0;
-    }
-    case WM_DL_TREE_REQUEST:
-        return TreeRequest(*reinterpret_cast<TDownloadTreeRequest*>(lParam));
     case WM_SIZE:
         if (tree_) ::MoveWindow(tree_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
         break;
@@ -301,7 +265,8 @@ LRESULT TForm9::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         // sessions it also leaves the applications (the last one to leave
         // ends the program).
         Hide();
-        if (nodes_.empty() && Registry().remove) Registry().remove(this);
+        if ((!DownloadManager || DownloadManager->List().Empty()) && Registry().remove)
+            Registry().remove(this);
         return 0;
     default:
         break;

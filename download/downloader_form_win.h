@@ -1,16 +1,22 @@
 // The downloader window as far as the download manager and its workers need
-// it: window class "ZULDownloaderForm" holding a tree-view whose items are the
-// sessions (top level) and their items, each carrying its TProcessInfo record
-// as item data. It answers the manager's and the workers' messages on its own
-// thread and keeps the stop-all flag.
+// it: window class "ZULDownloaderForm" holding a tree-view that shows the
+// download list: the sessions at the top level and their items below, each
+// tree item carrying its node id as item data. The tree is a view: it follows
+// the list (on the window's thread at once, from other threads through a
+// posted WM_DL_LIST_CHANGED) and keeps no data of its own. The window answers the
+// workers' questions on its thread and keeps the stop-all flag.
 #pragma once
 
 #include "download/download_manager_win.h"
 #include "platform/vcl/vcl_win.h"
 
+#include <commctrl.h>
+
 #include <atomic>
 #include <functional>
-#include <set>
+#include <map>
+#include <memory>
+#include <string>
 
 class TForm9 : public vcl::TForm {
   public:
@@ -20,6 +26,11 @@ class TForm9 : public vcl::TForm {
     [[nodiscard]] bool StopAll() const { return stopAll_; }
     void SetStopAll(bool v) { stopAll_ = v; }
     [[nodiscard]] HWND Tree() const { return tree_; }
+    // The tree item that shows the node (the tree brought up to date first);
+    // null when it shows none.
+    [[nodiscard]] HTREEITEM TreeItemOf(TDownloadNode node);
+    // Brings the tree up to date with the download list.
+    void SyncTree();
 
     // The window's commands on a node (as its Go and Stop buttons run them on
     // the selection): Go starts the node's session afresh with its failure
@@ -36,24 +47,23 @@ class TForm9 : public vcl::TForm {
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    [[nodiscard]] bool Live(TDownloadNode node) const { return node && nodes_.count(node) != 0; }
-    [[nodiscard]] TProcessInfo* Record(TDownloadNode node);
-    [[nodiscard]] TDownloadNode Next(TDownloadNode node, UINT how);
-    TDownloadNode Insert(TDownloadNode parent, TDownloadNode after, const std::string& text,
-                         TProcessInfo* record, int picture);
-    // Moves the item to place `to` under its session (after the last when to
-    // is past it) and records its new handle; the new handle.
-    TDownloadNode MoveItem(TDownloadNode item, int to);
-    // The node's place among the parent's children (0 when it is none of
-    // them); count, when given, receives how many children there are.
-    int ChildPlace(TDownloadNode parent, TDownloadNode node, int* count = nullptr);
-    void Delete(TDownloadNode node);
-    void SetImage(TDownloadNode node, int picture);
-    LRESULT TreeRequest(TDownloadTreeRequest& r);
+    // What the tree shows of a node.
+    struct Shown {
+        HTREEITEM item;
+        std::string text;
+        int picture;
+    };
+    HTREEITEM Insert(HTREEITEM parent, HTREEITEM after, const TProcessInfo& record);
+    void Delete(HTREEITEM item);
+    // Makes parent's children show `records` in order.
+    void SyncLevel(HTREEITEM parent, const std::vector<const TProcessInfo*>& records);
+    void Listen();
 
     HWND tree_ = nullptr;
     std::atomic<bool> stopAll_{false};
-    std::set<TDownloadNode> nodes_;
+    std::map<TDownloadNode, Shown> shown_;
+    // Set while a WM_DL_LIST_CHANGED is on its way: workers post one at a time.
+    std::shared_ptr<std::atomic<bool>> syncPosted_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 // How the window joins (kind 1) and leaves the program's applications

@@ -59,16 +59,8 @@ void TFileDownloader::LoadSession(TDownloadManager& manager, const std::string& 
     }
     const TDownloadNode session = manager.AddSessionNode(number, name, base, startRunning);
     if (!session) return;
-    for (const std::string& line : lines) {
-        const zul::download::ItemFields f = zul::download::SplitItemLine(zul::download::LineKey(line));
-        auto* r = new TProcessInfo();
-        r->target = f.target;
-        r->source = f.source;
-        r->listFile = f.listFile;
-        r->elementName = f.element;
-        r->property = f.property;
-        if (!manager.AddNode(session, DownloadItemCaption(f.target), r)) delete r;
-    }
+    for (const std::string& line : lines)
+        (void)manager.List().AddItem(session, zul::download::SplitItemLine(zul::download::LineKey(line)));
 }
 
 void TFileDownloader::StartSessionWorker(TDownloadManager& manager, const std::string& number,
@@ -76,7 +68,7 @@ void TFileDownloader::StartSessionWorker(TDownloadManager& manager, const std::s
                                          TDownloadNode session) {
     // The session counts as running from here: a queue run before the worker
     // marks it itself must not start a second worker for it.
-    if (TProcessInfo* r = manager.GetNodeRecord(session)) r->running = 1;
+    manager.List().Update(session, [](TProcessInfo& r) { r.running = 1; });
     auto* worker = new TFileDownloader(manager, number, name, base, session);
     manager.WorkerStarted(worker);
     ::SetThreadPriority(worker->Handle(), THREAD_PRIORITY_LOWEST);
@@ -123,8 +115,6 @@ void TFileDownloader::Execute() {
         peer_ = nullptr;
         stream_.reset();
     }
-    if (item_) manager_.DropMovedItemId(nullptr, item_);
-    manager_.DropMovedItemId(nullptr, session_);
     const HWND window = DownloaderWindowHandle.load();
     manager_.WorkerEnded(this);
     if (window) ::PostMessageA(window, WM_DL_WORKER_ENDED, 0, 0);
@@ -133,7 +123,7 @@ void TFileDownloader::Execute() {
 
 bool TFileDownloader::Failed() {
     if (Terminated()) return false;
-    if (item_ && manager_.GetNodeRecord(item_)) {
+    if (item_ && manager_.GetNodeRecord(item_).has_value()) {
         manager_.CountFailure(item_, 1);
         return true;
     }
@@ -145,14 +135,10 @@ bool TFileDownloader::Failed() {
 void TFileDownloader::ItemFailed() {
     manager_.SetSessionState(item_, false);
     manager_.SetSessionState(session_, false);
-    const HWND window = DownloaderWindowHandle.load();
-    if (window) {
-        DWORD_PTR ignored = 0;
-        ::SendMessageTimeoutA(window, WM_DL_ITEM_FAILED, 0, reinterpret_cast<LPARAM>(item_), SMTO_NORMAL,
-                              30000, &ignored);
-        ::SendMessageTimeoutA(window, WM_DL_FAILED_PICTURES, 0, reinterpret_cast<LPARAM>(item_), SMTO_NORMAL,
-                              30000, &ignored);
-    }
+    // The item goes behind the others; it and its session show the failure.
+    manager_.MoveFailedItemToEnd(item_);
+    manager_.SetNodeImage(item_, zul::download::kPictureFailed);
+    manager_.SetNodeImage(session_, zul::download::kPictureFailed);
     throw Finished{};
 }
 
@@ -183,7 +169,6 @@ std::int32_t TFileDownloader::PrepareOrEnd(const std::string& target) {
 }
 
 void TFileDownloader::NextItem(TDownloadNode item) {
-    if (item_ && item_ != item) manager_.DropMovedItemId(nullptr, item_);
     item_ = item;
 }
 
@@ -224,7 +209,7 @@ void TFileDownloader::RunHttp() {
         if (!item) EndOfSession();
         NextItem(item);
         manager_.SetSessionState(item_, true);
-        TProcessInfo* r = manager_.GetNodeRecord(item_);
+        const std::optional<TProcessInfo> r = manager_.GetNodeRecord(item_);
         if (!r || r->failures >= kMaxFailures) ItemFailed();
         const std::string target = r->target, source = r->source;
         const std::int32_t have = PrepareOrEnd(target);
@@ -348,13 +333,13 @@ void TFileDownloader::PeerItems(plist::PeerClient& client, TPList& list) {
             EndOfSession();
         }
         NextItem(item);
-        QueryFlags(nullptr);
+        QueryFlags(zul::download::kNoNode);
         if (sessionFlag_ == 0 || sessionFlag_ == -1) {
             list.Disconnect();
             EndOfSession();
         }
         manager_.SetSessionState(item_, true);
-        TProcessInfo* r = manager_.GetNodeRecord(item_);
+        const std::optional<TProcessInfo> r = manager_.GetNodeRecord(item_);
         if (!r || r->failures >= kMaxFailures) ItemFailed();
         const std::string target = r->target, source = r->source;
         std::string link, remote;

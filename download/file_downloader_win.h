@@ -3,9 +3,13 @@
 // FTP items through the transfer stream, items of another user's shared lists
 // over a peer connection with the file command, until none is left, the
 // session is paused, an item failed 30 times, or the thread is told to end.
-// It reaches the downloader tree only through the manager's operations (window
-// messages); it frees itself when it ends and then posts the window that a
+// It works on the download list through the manager's operations (never on
+// the window); it frees itself when it ends and then posts the window that a
 // worker ended, so that queued sessions start.
+//
+// Threads: the item, the flags and the session's fields are the worker's own;
+// the current peer list and stream are also reached by Stop from other
+// threads, under currentMutex_.
 #pragma once
 
 #include "core/thread_registry_win.h"
@@ -83,7 +87,7 @@ class TFileDownloader final : public TIRegThread {
     TDownloadManager& manager_;
     std::string number_, name_, base_;
     TDownloadNode session_;
-    TDownloadNode item_ = nullptr;
+    TDownloadNode item_ = zul::download::kNoNode;
     std::int32_t itemFlag_ = -1;
     std::int32_t sessionFlag_ = -1;
 

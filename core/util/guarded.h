@@ -56,6 +56,10 @@ template <class T, class Mutex = std::mutex> class Guarded {
     [[nodiscard]] Access TryLockFor(std::chrono::duration<Rep, Period> wait) {
         return Access(std::unique_lock<Mutex>(mutex_, wait), &value_);
     }
+    template <class Rep, class Period>
+    [[nodiscard]] ConstAccess TryLockFor(std::chrono::duration<Rep, Period> wait) const {
+        return ConstAccess(std::unique_lock<Mutex>(mutex_, wait), &value_);
+    }
 
     // Runs f(data) under the lock and returns what it returns.
     template <class F> decltype(auto) With(F&& f) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -104,11 +105,17 @@ TEST_F(FromTheWeb, StoredSessionsRunOneAtATimeAndPausedOnesWait) {
                              base_ + "files/song.mp3$$$=0\r\n[3]\r\nC:\\t\\x.bin$" + base_ +
                              "files/x.bin$$$=0\r\n");
     Window();
-    // No limit set: one at a time (the worker waits for this thread's answers).
-    EXPECT_EQ(manager_->RunningWorkers(), 1);
-    ASSERT_TRUE(PumpUntil([this] { return IniSection(listFile_, "List").size() == 1; }, 60000))
+    // No limit set: one at a time, never two.
+    int most = manager_->RunningWorkers();
+    auto seen = [this, &most] {
+        most = std::max(most, manager_->RunningWorkers());
+        return true;
+    };
+    EXPECT_LE(most, 1);
+    ASSERT_TRUE(PumpUntil([&] { return seen() && IniSection(listFile_, "List").size() == 1; }, 60000))
         << ::testing::PrintToString(IniSection(listFile_, "List"));
-    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return seen() && manager_->RunningWorkers() == 0; }, 30000));
+    EXPECT_LE(most, 1) << "two sessions ran at once";
     EXPECT_EQ(IniSection(listFile_, "List"), Lines{"3=h," + base_});
     const std::vector<unsigned char> small = ExpectedBytes(1, 100000), song = ExpectedBytes(3, 50000);
     EXPECT_TRUE(ReadText(a.string()) == std::string(small.begin(), small.end()));

@@ -1,3 +1,5 @@
+#include <winsock2.h> // before windows.h
+
 #include "download/tests/download_test_util_win.h"
 
 #include "net/sparse_stream.h"
@@ -46,6 +48,43 @@ TEST(DownloadManager, HasSessionsReadsTheListSection) {
 
 using Sessions = ManagerFixture;
 
+// A loopback listener that never accepts: connections wait in its queue and
+// get no answer until it closes.
+class SilentServer {
+  public:
+    SilentServer() {
+        WSADATA data;
+        started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+        int length = sizeof a;
+        if (socket_ == INVALID_SOCKET || ::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(socket_, 16) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+            ADD_FAILURE() << "no listener: " << ::WSAGetLastError();
+        port_ = ::ntohs(a.sin_port);
+    }
+    ~SilentServer() {
+        Close();
+        if (started_) ::WSACleanup();
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    [[nodiscard]] int Port() const { return port_; }
+    // Waiting connections are reset; new ones are refused.
+    void Close() {
+        if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
+        socket_ = INVALID_SOCKET;
+    }
+
+  private:
+    bool started_ = false;
+    SOCKET socket_ = INVALID_SOCKET;
+    int port_ = 0;
+};
+
 TEST_F(Sessions, TheWindowLoadsStoredSessionsAndDropsEmptyOnes) {
     WriteFile(
         listFile_,
@@ -63,8 +102,8 @@ TEST_F(Sessions, TheWindowLoadsStoredSessionsAndDropsEmptyOnes) {
     ASSERT_EQ(sessions.size(), 2u);
     EXPECT_EQ(Text(sessions[0]), "host.test");
     EXPECT_EQ(Text(sessions[1]), "Alice");
-    TProcessInfo* alice = manager_->GetNodeRecord(sessions[1]);
-    ASSERT_NE(alice, nullptr);
+    const auto alice = manager_->GetNodeRecord(sessions[1]);
+    ASSERT_TRUE(alice);
     EXPECT_EQ(alice->sessionNumber, "2");
     EXPECT_EQ(alice->sessionBase, "127.0.0.9") << "only the first two fields are read";
     // Stored as paused, or never started: shown, not started.
@@ -77,8 +116,8 @@ TEST_F(Sessions, TheWindowLoadsStoredSessionsAndDropsEmptyOnes) {
     EXPECT_EQ(Text(items[1]), "b.bin");
     const auto peerItem = Nodes(sessions[1]);
     ASSERT_EQ(peerItem.size(), 1u);
-    TProcessInfo* c = manager_->GetNodeRecord(peerItem[0]);
-    ASSERT_NE(c, nullptr);
+    const auto c = manager_->GetNodeRecord(peerItem[0]);
+    ASSERT_TRUE(c);
     EXPECT_EQ(c->target, "C:\\d\\c.mp3");
     EXPECT_EQ(c->source, ".\\Network\\Alice\\C:\\M\\c.mp3");
     EXPECT_EQ(c->listFile, "C:\\L\\Best");
@@ -133,7 +172,7 @@ TEST_F(Sessions, RemovingMovingAndDeletingKeepTheFileInStep) {
     manager_->RemoveItem(items[2], "4");
     expected.erase(expected.begin() + 2);
     EXPECT_EQ(IniSection(listFile_, "4"), expected);
-    EXPECT_EQ(manager_->GetNodeRecord(items[2]), nullptr) << "the node and its record are gone";
+    EXPECT_FALSE(manager_->GetNodeRecord(items[2])) << "the node and its record are gone";
     EXPECT_EQ(Nodes(sessions[0]).size(), 399u);
 
     manager_->MoveItemLine(items[4], 3, 0);
@@ -142,15 +181,16 @@ TEST_F(Sessions, RemovingMovingAndDeletingKeepTheFileInStep) {
     std::rotate(expected.begin() + 1, expected.begin() + 2, expected.end());
     EXPECT_EQ(IniSection(listFile_, "4"), expected);
 
-    // A failed item goes to the end of its session; its old handle still
-    // reaches it through the moved-items table.
+    // A failed item goes to the end of its session; it keeps its id, so
+    // whoever held it still reaches it.
     items = Nodes(sessions[0]);
-    TProcessInfo* first = manager_->GetNodeRecord(items[0]);
+    const auto first = manager_->GetNodeRecord(items[0]);
+    ASSERT_TRUE(first);
     manager_->MoveFailedItemToEnd(items[0]);
     const auto after = Nodes(sessions[0]);
-    EXPECT_EQ(manager_->GetNodeRecord(after.back()), first);
-    EXPECT_NE(manager_->TranslateItemId(items[0]), items[0]);
-    EXPECT_EQ(manager_->GetNodeRecord(items[0]), first);
+    EXPECT_EQ(after.back(), items[0]);
+    EXPECT_EQ(manager_->GetNodeRecord(after.back())->target, first->target);
+    EXPECT_EQ(manager_->GetNodeRecord(items[0])->picture, zul::download::kPictureFailed) << "with the failure picture";
     std::rotate(expected.begin(), expected.begin() + 1, expected.end());
     EXPECT_EQ(IniSection(listFile_, "4"), expected);
 
@@ -200,19 +240,20 @@ TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
     ASSERT_EQ(items.size(), 2u);
     // The failed item went to the end of its session, in the file too, with
     // the failure picture; the session is paused.
-    TProcessInfo* failed = manager_->GetNodeRecord(items[1]);
-    ASSERT_NE(failed, nullptr);
-    EXPECT_EQ(failed->target, (program_ / "Data" / "x.bin").string());
-    EXPECT_EQ(failed->failures, 30);
-    EXPECT_EQ(failed->running, 0);
+    const TDownloadNode failed = items[1];
+    const auto record = manager_->GetNodeRecord(failed);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->target, (program_ / "Data" / "x.bin").string());
+    EXPECT_EQ(record->failures, 30);
+    EXPECT_EQ(record->running, 0);
     TVITEMA it{};
     it.mask = TVIF_HANDLE | TVIF_IMAGE;
-    it.hItem = items[1];
+    it.hItem = Form9->TreeItemOf(items[1]);
     ASSERT_TRUE(TreeView_GetItem(Form9->Tree(), &it));
-    EXPECT_EQ(it.iImage, kDownloadPictureFailed);
+    EXPECT_EQ(it.iImage, zul::download::kPictureFailed);
     const Lines lines = IniSection(listFile_, session);
     ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(zul::download::SplitItemLine(lines[1]).target, failed->target);
+    EXPECT_EQ(zul::download::SplitItemLine(lines[1]).target, record->target);
     EXPECT_EQ(IniValue(listFile_, "Session State", session), "Paused");
     EXPECT_EQ(manager_->GetNodeRecord(s)->runFlag, 0);
 
@@ -220,18 +261,23 @@ TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
     // started (the other item goes behind it).
     Form9->MoveFailedItemToEnd(items[0]);
     items = Nodes(s);
-    ASSERT_EQ(manager_->GetNodeRecord(items[0]), failed);
-    manager_->SetRunFlags(s, nullptr, 0, 1);
+    ASSERT_EQ(items[0], failed);
+    manager_->SetRunFlags(s, zul::download::kNoNode, 0, 1);
     manager_->RunQueue();
     EXPECT_EQ(manager_->RunningWorkers(), 0);
 
-    // Go clears the counts and fetches it again (the worker waits for this
-    // thread's answers before it counts anything).
-    Form9->Go(s);
-    EXPECT_EQ(manager_->RunningWorkers(), 1);
-    EXPECT_EQ(failed->failures, 0);
+    // Go clears the counts and fetches it again. The worker first marks its
+    // session running in download.inf: while this thread holds the file's
+    // lock it has counted nothing.
+    {
+        TDownloadLock hold(manager_->FileLock());
+        ASSERT_TRUE(hold.Taken());
+        Form9->Go(s);
+        EXPECT_EQ(manager_->RunningWorkers(), 1);
+        EXPECT_EQ(manager_->GetNodeRecord(failed)->failures, 0);
+    }
     ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
-    EXPECT_EQ(failed->failures, 30) << "tried again from 0";
+    EXPECT_EQ(manager_->GetNodeRecord(failed)->failures, 30) << "tried again from 0";
 }
 
 TEST_F(Sessions, ATargetThatCannotBeWrittenPausesTheSessionAndTellsTheUser) {
@@ -251,25 +297,30 @@ TEST_F(Sessions, ATargetThatCannotBeWrittenPausesTheSessionAndTellsTheUser) {
 }
 
 TEST_F(Sessions, GoOnAnItemPutsItFirstInTreeAndFile) {
-    WriteFile(listFile_,
-              "[List]\r\n1=h,http://127.0.0.1:1/\r\n[Session State]\r\n1=Paused\r\n[1]\r\n"
-              "C:\\t\\a.bin$http://127.0.0.1:1/a$$$=0\r\nC:\\t\\b.bin$http://127.0.0.1:1/b$$$=0\r\n"
-              "C:\\t\\c.bin$http://127.0.0.1:1/c$$$=0\r\n");
+    // A server that takes connections and never answers: the worker stays
+    // on its first item until the server goes.
+    SilentServer silent;
+    const std::string base = "http://127.0.0.1:" + std::to_string(silent.Port()) + "/";
+    WriteFile(listFile_, "[List]\r\n1=h," + base + "\r\n[Session State]\r\n1=Paused\r\n[1]\r\n" +
+                             "C:\\t\\a.bin$" + base + "a$$$=0\r\nC:\\t\\b.bin$" + base + "b$$$=0\r\n" +
+                             "C:\\t\\c.bin$" + base + "c$$$=0\r\n");
     Window();
     const TDownloadNode s = Nodes()[0];
     const auto items = Nodes(s);
     ASSERT_EQ(items.size(), 3u);
-    TProcessInfo* c = manager_->GetNodeRecord(items[2]);
     Form9->Go(items[2]);
-    // The worker waits for this thread's answers: nothing has moved since.
+    // The item moved before the worker looked for its first item.
     const auto after = Nodes(s);
     ASSERT_EQ(after.size(), 3u);
-    EXPECT_EQ(manager_->GetNodeRecord(after[0]), c);
-    EXPECT_EQ(manager_->TranslateItemId(items[2]), after[0]);
+    EXPECT_EQ(after[0], items[2]);
+    EXPECT_EQ(manager_->GetNodeRecord(after[0])->target, "C:\\t\\c.bin");
     EXPECT_EQ(IniSection(listFile_, "1"),
-              (Lines{"C:\\t\\c.bin$http://127.0.0.1:1/c$$$=0", "C:\\t\\a.bin$http://127.0.0.1:1/a$$$=0",
-                     "C:\\t\\b.bin$http://127.0.0.1:1/b$$$=0"}));
+              (Lines{"C:\\t\\c.bin$" + base + "c$$$=0", "C:\\t\\a.bin$" + base + "a$$$=0",
+                     "C:\\t\\b.bin$" + base + "b$$$=0"}));
     EXPECT_EQ(manager_->RunningWorkers(), 1);
+    ASSERT_TRUE(PumpUntil([this, &items] { return manager_->GetNodeRecord(items[2])->running == 1; }, 30000))
+        << "the worker fetches the item that went first";
+    silent.Close();
     ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
 }
 

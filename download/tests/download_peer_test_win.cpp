@@ -241,7 +241,7 @@ TEST_F(FromOtherUser, ResumesWithTheRangeFirstAndAPauseIsStored) {
         wire_.gate = true;
     }
     manager_->StartSession(session);
-    // The worker talks to the window on this thread meanwhile.
+    // The window's tree follows on this thread meanwhile.
     ASSERT_TRUE(PumpUntil(
         [this] {
             std::lock_guard<std::mutex> g(wire_.m);
@@ -258,7 +258,7 @@ TEST_F(FromOtherUser, ResumesWithTheRangeFirstAndAPauseIsStored) {
     // deleting it.
     const TDownloadNode s = Nodes()[0];
     const TDownloadNode item = Nodes(s)[0];
-    ASSERT_NE(manager_->GetNodeRecord(item), nullptr);
+    ASSERT_TRUE(manager_->GetNodeRecord(item));
     EXPECT_EQ(manager_->GetNodeRecord(item)->running, 1);
     // A player asking for the file meanwhile reads it through the download's stream.
     std::shared_ptr<zul::net::TIMapedMemStream> arriving;

@@ -83,19 +83,28 @@ class ManagerFixture : public ::testing::Test {
         EXPECT_NE(w, nullptr);
         return *w;
     }
-    // The texts of the top-level nodes, or of the children of parent.
-    std::vector<TDownloadNode> Nodes(TDownloadNode parent = nullptr) {
-        std::vector<TDownloadNode> out;
+    // The top-level nodes (the sessions of the list), or the children of
+    // parent as the window's tree shows them.
+    std::vector<TDownloadNode> Nodes(TDownloadNode parent = zul::download::kNoNode) {
         if (!parent) return manager_->TopLevelNodes();
-        for (TDownloadNode n = manager_->FirstItem(parent); n; n = TreeView_GetNextSibling(Form9->Tree(), n))
-            out.push_back(n);
+        std::vector<TDownloadNode> out;
+        const HWND tree = Form9->Tree();
+        for (HTREEITEM n = TreeView_GetChild(tree, Form9->TreeItemOf(parent)); n;
+             n = TreeView_GetNextSibling(tree, n)) {
+            TVITEMA it{};
+            it.mask = TVIF_HANDLE | TVIF_PARAM;
+            it.hItem = n;
+            TreeView_GetItem(tree, &it);
+            out.push_back(static_cast<TDownloadNode>(it.lParam));
+        }
         return out;
     }
+    // The node's text in the window's tree.
     std::string Text(TDownloadNode node) {
         char b[MAX_PATH * 2] = "";
         TVITEMA it{};
         it.mask = TVIF_HANDLE | TVIF_TEXT;
-        it.hItem = node;
+        it.hItem = Form9->TreeItemOf(node);
         it.pszText = b;
         it.cchTextMax = sizeof b;
         TreeView_GetItem(Form9->Tree(), &it);
