@@ -24,4 +24,5 @@ zul_test(net_streams_test PORTABLE
     ${CMAKE_CURRENT_LIST_DIR}/stream_map_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sparse_stream_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reader_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/stream_threads_test.cpp
   LIBS zul_net_streams)
