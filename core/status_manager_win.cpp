@@ -50,7 +50,7 @@ void TIStatusManager::SetStatusCode(int code) {
         statusMask_ = 0;
         Clear();
     } else {
-        statusMask_ = statusMask_ | code;
+        statusMask_ |= code;
     }
     NotifyLocked(1);
 }
@@ -58,7 +58,7 @@ void TIStatusManager::SetStatusCode(int code) {
 void TIStatusManager::ResetStatusCode(int code) {
     zul::EventLock lock(lock_.handle.get());
     if (!lock.Held()) return;
-    statusMask_ = statusMask_ & ~code;
+    statusMask_ &= ~code;
     NotifyLocked(1);
 }
 

@@ -2,6 +2,10 @@
 // values and status codes; registered windows are told with a posted
 // WM_ZUL_STATUS_CHANGED (wParam 0: a value changed, 1: the codes changed) and read the
 // text on their own thread.
+//
+// Owner: the named event "StatusManager_CanChange" guards the values, the
+// templates and the registered windows; the code mask is changed under it and
+// read without it (an atomic).
 #pragma once
 
 #include "core/messages.h"
@@ -11,6 +15,8 @@
 #include "core/util/qarrays.h"
 
 #include <windows.h>
+
+#include <atomic>
 
 struct StatusCodes {
     QuorString::istring text;
@@ -37,7 +43,7 @@ class TIStatusManager : public TParamExchange {
   private:
     void NotifyLocked(WPARAM what);
     QuorArrays::TIPArray<StatusCodes> templates_;
-    volatile int statusMask_ = 0;
+    std::atomic<int> statusMask_{0};
     zul::NumberedEvent lock_;
     QuorArrays::TIArray<HWND__*> windows_;
 };
