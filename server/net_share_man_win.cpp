@@ -78,15 +78,17 @@ bool NetShareMan::Open() {
     if (::bind(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
     if (::listen(s.get(), SOMAXCONN) != 0) return false;
     listener_ = std::move(s);
-    accept_thread_ = std::thread([this] { AcceptLoop(); });
+    // The accept thread gets the socket's value: the destructor closes the
+    // socket to end its accept, and never changes what the thread reads.
+    accept_thread_ = std::thread([this, listening = listener_.get()] { AcceptLoop(listening); });
     return true;
 }
 
-void NetShareMan::AcceptLoop() {
+void NetShareMan::AcceptLoop(SOCKET listening) {
     for (;;) {
         sockaddr_in from{};
         int len = sizeof from;
-        UniqueSocket s(::accept(listener_.get(), reinterpret_cast<sockaddr*>(&from), &len));
+        UniqueSocket s(::accept(listening, reinterpret_cast<sockaddr*>(&from), &len));
         if (closing_) return;
         if (!s) {
             if (::WSAGetLastError() == WSAENOTSOCK || ::WSAGetLastError() == WSAEINTR) return;

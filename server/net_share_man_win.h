@@ -2,6 +2,11 @@
 // one thread per connection (blocking sockets, lowest priority). Connection
 // counts are capped in total and per peer address; a connection that would
 // pass a cap is closed at once.
+//
+// Who owns what: the connection list is guarded by mu_; a connection's stop
+// and done flags are atomics, its socket belongs to its thread (others only
+// shut it down); the configuration is fixed once made; the listening socket
+// is the owner's (the accept thread works on a copy of its value).
 #pragma once
 
 #include "core/util/handle_win.h"
@@ -55,7 +60,7 @@ class NetShareMan {
 
   private:
     struct Connection;
-    void AcceptLoop();
+    void AcceptLoop(SOCKET listening);
     static DWORD WINAPI ConnectionThread(void* arg);
     void Serve(const std::shared_ptr<Connection>& c);
     void ReapFinished();
