@@ -610,7 +610,7 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
     switch (code) {
     case kNotifyItemEnded:
         if (host) host->SetStatusCode(zul::status::kStatusNone);
-        if (TAudioPlayerThread* t = AudioPlayerThread) t->PostTrackEnded();
+        if (TAudioPlayerThread* t = AudioPlayerThread) t->PostTrackEnded(cursor_.CurrentId());
         return;
     case kNotifyStarted: {
         stopped_ = false;

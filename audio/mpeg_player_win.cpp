@@ -324,16 +324,21 @@ void TMPEGPlayer::TimerTick() {
     case xa::kPlayerEndOfInput: {
         paused_ = false;
         bool fire = false;
+        // The element that ended is the one current when the end was seen.
+        const TAudioPlayer* front = AudioPlayer;
+        const std::uint64_t current = front ? front->PlayList().CurrentId() : 0;
         if (!Decoder()->LastError().empty()) {
             fire = true;
+            endedElement_ = current;
         } else if (endMark_ == static_cast<DWORD>(-1)) {
             endMark_ = GetTickCount();
+            endedElement_ = current;
         } else if (GetTickCount() - endMark_ > kEndWaitMs) {
             endMark_ = static_cast<DWORD>(-1);
             fire = true;
         }
         if (fire) {
-            if (TAudioPlayerThread* t = AudioPlayerThread) t->PostTrackEnded();
+            if (TAudioPlayerThread* t = AudioPlayerThread) t->PostTrackEnded(endedElement_);
             EnableTimer(false);
         }
         break;

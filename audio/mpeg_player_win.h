@@ -109,8 +109,10 @@ class TMPEGPlayer : public TAudioPlayer {
     // decoder's open callback that the player thread's Play runs.
     std::string location_;
     std::atomic<bool> paused_{false};
-    // Main thread (the timer): when the decoder was first seen at its end.
+    // Main thread (the timer): when the decoder was first seen at its end,
+    // and the play-list element that was current then.
     DWORD endMark_ = static_cast<DWORD>(-1);
+    std::uint64_t endedElement_ = 0;
     std::atomic<bool> hasGaps_{false};
     std::atomic<bool> complete_{false};
     std::vector<std::string> advExts_;

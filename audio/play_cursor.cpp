@@ -121,9 +121,14 @@ std::string PlayListCursor::CurrentLocation() const {
     return s->current ? s->current->location : std::string();
 }
 
-bool PlayListCursor::IsCurrent(const PlayElement& element) const {
+bool PlayListCursor::IsCurrent(std::uint64_t id) const {
     auto s = state_.Lock();
-    return s->current && s->current->id == element.id;
+    return s->current && s->current->id == id;
+}
+
+std::uint64_t PlayListCursor::CurrentId() const {
+    auto s = state_.Lock();
+    return s->current ? s->current->id : 0;
 }
 
 std::size_t PlayListCursor::Size() const {

@@ -64,8 +64,10 @@ class PlayListCursor {
     [[nodiscard]] std::optional<PlayElement> Current() const;
     // The current element's location; empty without one.
     [[nodiscard]] std::string CurrentLocation() const;
-    // True while `element` is the current element.
-    [[nodiscard]] bool IsCurrent(const PlayElement& element) const;
+    // True while the element with this id is the current element.
+    [[nodiscard]] bool IsCurrent(std::uint64_t id) const;
+    // The current element's id; 0 without one.
+    [[nodiscard]] std::uint64_t CurrentId() const;
     [[nodiscard]] std::size_t Size() const;
     [[nodiscard]] std::uint64_t Generation() const;
     // The list in list order, and in play order.

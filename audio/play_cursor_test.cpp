@@ -156,7 +156,8 @@ TEST(PlayListCursor, ElementsKeepTheirIdsAndANewListIsANewGeneration) {
     const auto first = cursor.Step(1);
     ASSERT_TRUE(first);
     EXPECT_EQ(first->generation, g1);
-    EXPECT_TRUE(cursor.IsCurrent(*first));
+    EXPECT_TRUE(cursor.IsCurrent(first->id));
+    EXPECT_EQ(cursor.CurrentId(), first->id);
     cursor.Append({"C:\\Music\\late.mp3"});
     const auto elements = cursor.Elements();
     ASSERT_EQ(elements.size(), 3u);
@@ -174,7 +175,8 @@ TEST(PlayListCursor, ElementsKeepTheirIdsAndANewListIsANewGeneration) {
     EXPECT_EQ(IndexOf(next), 1);
     EXPECT_EQ(next->generation, g2);
     EXPECT_NE(next->id, elements[1].id) << "an element of the new list is a new element";
-    EXPECT_FALSE(cursor.IsCurrent(*first));
+    EXPECT_FALSE(cursor.IsCurrent(first->id));
+    EXPECT_EQ(cursor.CurrentId(), next->id);
 }
 
 // The player thread steps and replaces the list while other threads switch

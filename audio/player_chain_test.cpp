@@ -235,6 +235,33 @@ TEST_F(PlayerChain, PauseBeforeANextPostedWhileBusyDoesNothing) {
     EXPECT_FALSE(front_->CommandsBlocked());
 }
 
+// The decoder's timer reports an item's end a moment after it saw it; the
+// user may have gone on to the next item meanwhile. That end belongs to the
+// item left behind: it must not end the one now playing.
+TEST_F(PlayerChain, AnEndReportedForAnItemAlreadyLeftIsDropped) {
+    const std::string first = Media("vbr10.mp3"), second = Media("tone440.mp3"), third = Media("silence.mp3");
+    front_->SetPlayList({first, second, third}, 0);
+    thread_->PostNext();
+    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    const std::uint64_t ended = front_->PlayList().CurrentId();
+    ASSERT_NE(ended, 0u);
+    Notes().clear();
+    // Hold the player thread so the user's next and the late end queue
+    // behind each other; a pause behind them shows when both have run.
+    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
+    ASSERT_NE(t, nullptr);
+    ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));
+    thread_->PostNext();
+    thread_->PostTrackEnded(ended);
+    thread_->PostPause();
+    ResumeThread(t);
+    CloseHandle(t);
+    ASSERT_TRUE(WaitCode(kNotifyPaused));
+    EXPECT_EQ(front_->GetCurrentElem(), second) << "the late end skipped the item after it";
+    EXPECT_EQ(CountCode(kNotifyStarted), 1);
+    EXPECT_EQ(CountCode(kNotifyItemEnded), 0);
+}
+
 // A file a running download is writing: the reader waits at the part that
 // has not come yet, a stop ends the wait but leaves the download's stream
 // running, and once the download has the whole file the song plays to its end.

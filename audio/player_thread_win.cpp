@@ -109,8 +109,10 @@ BOOL TAudioPlayerThread::PostSeek(int position) {
     return Post(kCmdSeek, std::move(args));
 }
 
-BOOL TAudioPlayerThread::PostTrackEnded() {
-    return Post(kCmdItemEnded, nullptr);
+BOOL TAudioPlayerThread::PostTrackEnded(std::uint64_t element) {
+    auto args = std::make_unique<PlayerCommandArgs>();
+    args->element = element;
+    return Post(kCmdItemEnded, std::move(args));
 }
 
 DWORD WINAPI TAudioPlayerThread::Main(LPVOID p) {
@@ -200,6 +202,9 @@ void TAudioPlayerThread::RunCommand(int code, const PlayerCommandArgs& args) {
         p->SetCurPosition(args.seekPosition);
         break;
     case kCmdItemEnded:
+        // A stale end (the user went on while it was on its way): the item
+        // playing now has not ended.
+        if (args.element != 0 && !p->PlayList().IsCurrent(args.element)) break;
         p->OnTrackEnded();
         break;
     default:

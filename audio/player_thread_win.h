@@ -17,6 +17,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ struct PlayerCommandArgs {
     // they become the play list, or with append they join its end.
     std::vector<std::string> locations;
     bool append = false;
+    // Item ended: the play-list element that ended (0: whatever plays). An
+    // end that arrives after the player has left that element is dropped.
+    std::uint64_t element = 0;
 };
 
 class TAudioPlayer;
@@ -71,7 +75,9 @@ class TAudioPlayerThread {
     BOOL PostPause();
     BOOL PostStop();
     BOOL PostSeek(int position);
-    BOOL PostTrackEnded();
+    // The current item ended; element is the play-list element it was (the
+    // cursor's id when the end was seen; 0: whatever plays when it is run).
+    BOOL PostTrackEnded(std::uint64_t element = 0);
 
     // Asks the thread to end (WM_QUIT) and waits up to 15000 ms.
     bool Terminate();
