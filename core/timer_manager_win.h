@@ -2,6 +2,11 @@
 // the system's timers do the work; on 9x a time-critical thread of our own
 // measures each pass and posts the ticks. The platform test can be forced, so
 // both paths run anywhere.
+//
+// Who owns what: the timer list (the array this class is) is guarded by the
+// list mutex, which every operation and the 9x thread's pass take; the
+// thread's pacing values and flags are atomics; the thread's handle belongs to
+// the thread that starts and stops it (the main thread).
 #pragma once
 
 #include "core/messages.h"

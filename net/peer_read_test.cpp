@@ -3,9 +3,12 @@
 // sequential blocks unasked, a requested range when asked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <optional>
+#include <thread>
 
 #include "net/peer_read.h"
 #include "net/socks5.h"
@@ -201,6 +204,25 @@ TEST_F(PeerFileCommand, SeekingReaderGetsItsRangeBeforeTheRest) {
     ASSERT_EQ(RunPeerFileCommand(peer, s, "a.mp3"), 0);
     EXPECT_EQ(peer.requests.front(), std::make_pair(50000, 4096));
     EXPECT_TRUE(sawRequestFirst);
+    EXPECT_EQ(StreamBytes(s, 0, 70000), file);
+}
+
+// The player reads the stream on its own thread while the exchange fills it:
+// its waiting read gets its bytes whether or not its range was asked for.
+TEST_F(PeerFileCommand, AReaderOnAnotherThreadGetsItsBytesWhileTheExchangeRuns) {
+    FakePeer peer(file);
+    TIMapedMemStream s(dir.str(), "", true);
+    std::vector<unsigned char> got(5000);
+    std::atomic<int> read{-9};
+    std::thread player([&] {
+        s.SetReadPosition(60000);
+        read = s.Read(got.data(), 5000);
+    });
+    const int result = RunPeerFileCommand(peer, s, "a.mp3");
+    player.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(read.load(), 5000);
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), file.begin() + 60000));
     EXPECT_EQ(StreamBytes(s, 0, 70000), file);
 }
 

@@ -21,6 +21,8 @@ class TActiveThread : public TIRegThread {
     // Called with the address the notification opens instead of opening it (tests).
     static void SetOpenHook(std::function<void(const std::string&)> hook);
 
+    // The session last asked for: written by the thread, to be read once it
+    // has ended (after the ended callback).
     [[nodiscard]] const IWS_SESSION& Session() const { return session_; }
 
   protected:

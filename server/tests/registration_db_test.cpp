@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <set>
+#include <thread>
 
 using namespace regdb;
 namespace fs = std::filesystem;
@@ -198,4 +201,54 @@ TEST_F(RegDb, DamagedIndexIsClampedToTheFileAndDuplicatesAreFreed) {
     EXPECT_EQ(r.Id(), 1); // slot 1's own ID 2 is taken, so the free ID 1 is used
     peer::UserRecord out;
     EXPECT_FALSE(db->Read(2, out)); // its record lies beyond the end of Data
+}
+
+// ZULServer serves each connection on a thread of its own: registrations,
+// look-ups and listings of several peers meet in one database.
+TEST_F(RegDb, ConnectionsOnSeveralThreadsAtOnce) {
+    auto db = Open();
+    constexpr int kConnections = 4, kEach = 40;
+    std::vector<std::vector<std::int32_t>> ids(kConnections);
+    std::atomic<bool> done{false};
+    std::thread lister([&] {
+        while (!done) {
+            std::vector<std::string> hosts;
+            ASSERT_TRUE(db->List(0, 1000, hosts));
+            ASSERT_LE(hosts.size(), std::size_t{kConnections * kEach});
+            (void)db->ReportControlError();
+        }
+    });
+    std::vector<std::thread> connections;
+    for (int c = 0; c < kConnections; ++c)
+        connections.emplace_back([&, c] {
+            for (int i = 0; i < kEach; ++i) {
+                const std::string host = "10." + std::to_string(c) + ".0." + std::to_string(i);
+                auto r = Rec(host.c_str(), "n");
+                ASSERT_TRUE(db->RegisterFrom(r, host));
+                ids[static_cast<std::size_t>(c)].push_back(r.Id());
+                std::string got, nick;
+                std::int32_t port = 0;
+                ASSERT_TRUE(db->Resolve(r.Id(), got, port, nick));
+                ASSERT_EQ(got, host) << "another connection's record under this ID";
+                if (i % 4 == 3) ASSERT_EQ(db->UnregisterChecked(r.Id(), r.Control()), Check::kDone);
+            }
+        });
+    for (std::thread& t : connections)
+        t.join();
+    done = true;
+    lister.join();
+    std::set<std::int32_t> kept;
+    for (int c = 0; c < kConnections; ++c)
+        for (int i = 0; i < kEach; ++i)
+            if (i % 4 != 3) {
+                const std::int32_t id = ids[static_cast<std::size_t>(c)][static_cast<std::size_t>(i)];
+                EXPECT_TRUE(kept.insert(id).second) << "ID " << id << " given twice";
+                peer::UserRecord out;
+                ASSERT_TRUE(db->Read(id, out));
+                EXPECT_EQ(out.Host(), "10." + std::to_string(c) + ".0." + std::to_string(i));
+            }
+    std::set<std::int32_t> held;
+    for (std::int32_t id : db->Slots())
+        if (id != 0) held.insert(id);
+    EXPECT_EQ(held, kept);
 }
