@@ -186,6 +186,21 @@ TEST(PostedCalls, ARecordThatCannotBeDeliveredIsFreed) {
     EXPECT_FALSE(ran);
 }
 
+// A quit already posted (the program is ending) is handed out whatever the
+// filter: a window that frees its queued calls puts it back for the loop.
+TEST(PostedCalls, FreeingQueuedCallsLeavesTheQuitForTheLoop) {
+    auto alive = std::make_shared<int>(0);
+    {
+        zul::MainThreadCallWindow window;
+        ::PostQuitMessage(7);
+        EXPECT_TRUE(zul::PostCall(window.Handle(), [keep = alive] {}));
+    }
+    EXPECT_EQ(alive.use_count(), 1) << "the queued call was freed";
+    MSG m;
+    ASSERT_TRUE(::PeekMessageA(&m, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the quit was lost";
+    EXPECT_EQ(m.wParam, 7u);
+}
+
 constexpr UINT kWmDouble = WM_APP + 7;
 using DoubleQuestion = zul::PostedQuestion<int, int>;
 

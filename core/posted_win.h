@@ -38,12 +38,24 @@ template <class T> [[nodiscard]] std::unique_ptr<T> TakePosted(LPARAM lParam) {
     return std::unique_ptr<T>(reinterpret_cast<T*>(lParam));
 }
 
-// Frees the records of msg still queued for window (call on the window's
-// thread while it exists; the system drops a dead window's messages unread).
-template <class T> void DropPosted(HWND window, UINT msg) {
+// Takes back the records of msg still queued for window and hands each to
+// take (call on the window's thread while the window exists; the system drops
+// a dead window's messages unread). A WM_QUIT met on the way, which the
+// system hands out whatever the filter, is put back for the loop that owns it.
+template <class T, class F> void DrainPosted(HWND window, UINT msg, F&& take) {
     MSG m;
-    while (::PeekMessageA(&m, window, msg, msg, PM_REMOVE))
-        TakePosted<T>(m.lParam).reset();
+    while (::PeekMessageA(&m, window, msg, msg, PM_REMOVE)) {
+        if (m.message == WM_QUIT) {
+            ::PostQuitMessage(static_cast<int>(m.wParam));
+            return;
+        }
+        if (m.message == msg) take(TakePosted<T>(m.lParam));
+    }
+}
+
+// Frees the records of msg still queued for window (see DrainPosted).
+template <class T> void DropPosted(HWND window, UINT msg) {
+    DrainPosted<T>(window, msg, [](std::unique_ptr<T>) {});
 }
 
 // The answer to a posted question, shared by the asker and the record.

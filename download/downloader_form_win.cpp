@@ -25,12 +25,12 @@ TForm9::~TForm9() {
     if (DownloadManager) DownloadManager->List().SetListener(nullptr);
     DownloaderWindowHandle = nullptr;
     DownloadsTreeHandle = nullptr;
-    if (HandleAllocated()) {
-        // Questions still queued get no element; their askers stop waiting.
-        MSG m;
-        while (::PeekMessageA(&m, GetHandle(), WM_DL_ADD_TO_LIST, WM_DL_ADD_TO_LIST, PM_REMOVE))
-            zul::TakePosted<TDownloadListQuestion>(m.lParam)->reply->Give(nullptr);
-    }
+    // Questions still queued get no element; their askers stop waiting.
+    if (HandleAllocated())
+        zul::DrainPosted<TDownloadListQuestion>(GetHandle(), WM_DL_ADD_TO_LIST,
+                                                [](std::unique_ptr<TDownloadListQuestion> q) {
+                                                    if (q) q->reply->Give(nullptr);
+                                                });
     shown_.clear();
     DestroyHandle();
     if (Form9 == this) Form9 = nullptr;
