@@ -244,6 +244,9 @@ void TBackForm::BeforeDestruction() {
     if (ZULManager) ZULManager->ClosePlayerShell();
     core_.reset();
     RecordEvent("core-freed");
+    // The workers that post calls here are gone with the core: calls still
+    // queued are freed, never run.
+    if (HandleAllocated()) zul::DropPostedCalls(GetHandle());
     frame_.reset();
 }
 
