@@ -505,7 +505,8 @@ LRESULT TPluginsManagerWindow::GenMsg(WPARAM wParam, LPARAM code) {
         if (player->GetPlayState() != kPlayStatePlaying) return -1;
         const int position = static_cast<int>(wParam);
         if (position > player->GetPlayLengthUnits()) return 1;
-        player->SetCurPosition(position);
+        // Seeks run on the player thread, as every control of the kind does.
+        (void)thread->PostSeek(position);
         return 0;
     }
     case kRequestWriteList:

@@ -369,7 +369,8 @@ void TWinAmpPluginsManager::SetCurPosition(int position) {
 }
 
 PlayTime TWinAmpPluginsManager::GetPlayLength() {
-    return MillisecondsToHMS(static_cast<std::uint32_t>(length_ < 0 ? 0 : length_));
+    const int length = length_;
+    return MillisecondsToHMS(static_cast<std::uint32_t>(length < 0 ? 0 : length));
 }
 
 PlayTime TWinAmpPluginsManager::GetCurPosition() {
@@ -440,7 +441,9 @@ std::string TWinAmpPluginsManager::GetDescriptionFromFile(const std::string& loc
 
 void ZUL_PLUGIN_CALL TWinAmpPluginsManager::Setinfo(int bitRate, int sampleRate, int stereo, int) {
     if (TWinAmpPluginsManager* w = WinampPlayer)
-        zul::plugins::ApplySetInfo(w->info_, bitRate, sampleRate, stereo);
+        w->info_.With([&](zul::plugins::StreamInfo& info) {
+            zul::plugins::ApplySetInfo(info, bitRate, sampleRate, stereo);
+        });
 }
 
 int ZUL_PLUGIN_CALL TWinAmpPluginsManager::DspDoSamples(short* samples, int n, int bits, int channels,
@@ -448,17 +451,16 @@ int ZUL_PLUGIN_CALL TWinAmpPluginsManager::DspDoSamples(short* samples, int n, i
     TWinAmpPluginsManager* w = WinampPlayer;
     TAudioPlayer* front = AudioPlayer;
     if (!w || !front || !samples || n <= 0 || channels <= 0 || bits <= 0) return n;
-    w->info_.channels = channels;
+    const int bitRate = w->info_.With([&](zul::plugins::StreamInfo& info) {
+        info.channels = channels;
+        return info.bitRate;
+    });
     const std::size_t bytes = static_cast<std::size_t>(n) * channels * (bits / 8);
     std::vector<char> work(reinterpret_cast<char*>(samples), reinterpret_cast<char*>(samples) + bytes);
     std::vector<char> restore = work;
     try {
-        TSampleBlock block{reinterpret_cast<std::int16_t*>(work.data()),
-                           n * channels,
-                           w->info_.bitRate,
-                           channels,
-                           rate,
-                           bits};
+        TSampleBlock block{
+            reinterpret_cast<std::int16_t*>(work.data()), n * channels, bitRate, channels, rate, bits};
         front->ProcessSamples(block);
         // The module's buffer has room for twice the frames it gave.
         const int limit = 2 * n * channels;

@@ -8,8 +8,16 @@
 // Threads: the kind's operations run on the player thread and call the input
 // module there; loading the plug-ins is carried to the main thread with
 // SendMessage to the kind's window (codes 1027 to 1029). The modules call the
-// callbacks on their own decoding threads; those write the position and the
-// stream's format as plain values that the other threads read.
+// callbacks on their own decoding threads.
+//
+// Who owns what: the position (the modules' time stamps) is an atomic; the
+// stream's format, written by the decoding threads and read by the captions
+// on the main thread, is behind its own lock (info_); the state flags and the
+// length are atomics; everything else is the player thread's: the kind's operations run
+// there, and the loading they ask for runs on the main thread while the
+// player thread waits in its send (so the kind's operations must be called on
+// the player thread only: a call on the main thread could load the module
+// list under a playing player thread).
 #pragma once
 
 #include <atomic>
@@ -20,6 +28,7 @@
 #include "audio/audio_player_win.h"
 #include "audio/plugin_abi.h"
 #include "audio/plugin_rules.h"
+#include "core/util/guarded.h"
 
 class TWinAmpPluginsManager : public TAudioPlayer {
   public:
@@ -54,9 +63,9 @@ class TWinAmpPluginsManager : public TAudioPlayer {
     void GetSupportedContentTypes(std::vector<std::string>&) override {}
     std::string GetDescriptionFromFile(const std::string& location) override;
     std::uint32_t GetFormatFlags() override { return 61; }
-    int GetSampleRate() override { return info_.sampleRate; }
-    int GetBitRate() override { return info_.bitRate; }
-    int GetChannels() override { return info_.channels; }
+    int GetSampleRate() override { return info_.Get().sampleRate; }
+    int GetBitRate() override { return info_.Get().bitRate; }
+    int GetChannels() override { return info_.Get().channels; }
     void SetEqualizer(bool on, const std::uint8_t* bands, int count) override;
     void NotifyHandler(WPARAM code, LPARAM param) override;
     void BlockCommands() override {}
@@ -102,7 +111,7 @@ class TWinAmpPluginsManager : public TAudioPlayer {
     void EnableTimer(bool on);
 
     std::atomic<int> position_{0};
-    zul::plugins::StreamInfo info_;
+    zul::Guarded<zul::plugins::StreamInfo> info_;
     std::string location_;
     std::string title_;
     int currentInput_ = -1;
@@ -112,7 +121,7 @@ class TWinAmpPluginsManager : public TAudioPlayer {
     std::atomic<bool> muted_{false};
     std::atomic<bool> playing_{false};
     std::atomic<bool> paused_{false};
-    int length_ = 0;
+    std::atomic<int> length_{0}; // the player thread's, read by the main thread's captions
     int moduleVolume_ = 0, modulePan_ = 0;
     UINT_PTR timer_ = 0;
 };
