@@ -109,3 +109,6 @@ inline constexpr std::uint32_t WM_PLUGIN_INPUT_END = kWmUser + 2;
 inline constexpr std::uint32_t WM_PLUGIN_INIT_DSP = kWmUser + 20000;
 // A plug-in faulted: the report is shown on the window's thread.
 inline constexpr std::uint32_t WM_PLUGIN_FAULT_REPORT = kWmUser + 20001;
+// A visualisation thread ended its module on its own (wParam its identifier):
+// the window lets go of the current plug-in unless a later start runs.
+inline constexpr std::uint32_t WM_PLUGIN_VIS_ENDED = kWmUser + 20002;

@@ -1,6 +1,7 @@
 #include "audio/plugin_wrappers_win.h"
 
 #include <cstring>
+#include <memory>
 
 #include "audio/player_text.h"
 #include "audio/plugin_rules.h"
@@ -398,15 +399,19 @@ int TVisPlugin::Start(int module, HWND parent) {
 }
 
 namespace {
-// What the visualisation thread needs besides the module: the wrapper that
-// guards calls into it. One thread runs at a time, so one record does.
+// What a visualisation thread works with: the module, the wrapper that guards
+// calls into it, its timer and the sample format its ticks hand the module.
+// Each thread gets a record of its own and owns it: a start that follows a
+// stop at once makes a second thread, and the first one, still quitting its
+// module, must not find the second one's module.
 struct VisThreadArgs {
     winampVisModule* module;
     TVisPlugin* plugin;
+    int timerNumber = -1;
+    int rate = 0, channels = 0;
 };
-VisThreadArgs g_visArgs{};
-std::atomic<DWORD> g_visThreadId{0};
-int g_visRate = 0, g_visChannels = 0;
+// The record of the visualisation thread this is (its ticks run on it).
+thread_local VisThreadArgs* t_vis = nullptr;
 } // namespace
 
 int TVisPlugin::StartThread(winampVisModule* module, HWND) {
@@ -417,15 +422,15 @@ int TVisPlugin::StartThread(winampVisModule* module, HWND) {
         else
             window->VisStopEvent = CreateEventA(nullptr, FALSE, FALSE, "wasVisThreadEvent");
     }
-    g_visArgs = {module, this};
+    auto args = std::make_unique<VisThreadArgs>(VisThreadArgs{module, this});
     DWORD id = 0;
-    HANDLE thread = CreateThread(nullptr, 0, &WiampVisThreadFunc, &g_visArgs, CREATE_SUSPENDED, &id);
+    HANDLE thread = CreateThread(nullptr, 0, &WiampVisThreadFunc, args.get(), CREATE_SUSPENDED, &id);
     if (!thread) {
         Started_ = false;
         return 0;
     }
+    (void)args.release(); // the thread's now
     ThreadId_ = id;
-    g_visThreadId = id;
     if (window) window->VisThreadId = id;
     if (ThreadManager && ThreadManager->AddAPIThread(thread, id) != 0) {
         // Not registered (the program is stopping): the thread still runs
@@ -634,14 +639,21 @@ namespace {
 // the system id).
 constexpr int kVisTimerId = 234;
 constexpr int kVisTimer = 55;
-int g_visTimerNumber = -1;
 
 void RemoveSelf() {
-    if (ThreadManager) ThreadManager->RemoveAPIThread(g_visThreadId);
+    if (ThreadManager) ThreadManager->RemoveAPIThread(::GetCurrentThreadId());
 }
 void KillVisTimer() {
-    if (TimerManager && g_visTimerNumber != -1) TimerManager->KillCallbackTimer(g_visTimerNumber);
-    g_visTimerNumber = -1;
+    VisThreadArgs* vis = t_vis;
+    if (!vis) return;
+    if (TimerManager && vis->timerNumber != -1) TimerManager->KillCallbackTimer(vis->timerNumber);
+    vis->timerNumber = -1;
+}
+// The thread ended its module on its own (a failed init, the program's stop):
+// the window's thread, which owns the current plug-in, lets go of it.
+void TellVisEnded(TPluginsManagerWindow* window) {
+    if (window->HandleAllocated())
+        ::PostMessageA(window->GetHandle(), WM_PLUGIN_VIS_ENDED, ::GetCurrentThreadId(), 0);
 }
 int CallQuit(winampVisModule* m) {
     if (m->Quit) m->Quit(m);
@@ -665,21 +677,22 @@ void TickFailed(const TVisPlugin* plugin) {
 
 void CALLBACK WiampVisTimerProc(HWND, UINT, UINT_PTR, DWORD) {
     TPluginsManagerWindow* window = PluginsManagerWindow;
-    winampVisModule* m = g_visArgs.module;
-    TVisPlugin* plugin = g_visArgs.plugin;
-    if (!m || !plugin) return;
+    VisThreadArgs* vis = t_vis;
+    if (!vis || !vis->module || !vis->plugin) return;
+    winampVisModule* m = vis->module;
+    TVisPlugin* plugin = vis->plugin;
     try {
         if (window && window->ForVis.exchange(false)) {
-            EngineFormat(g_visRate, g_visChannels);
-            m->sRate = g_visRate;
-            m->nCh = g_visChannels;
+            EngineFormat(vis->rate, vis->channels);
+            m->sRate = vis->rate;
+            m->nCh = vis->channels;
         }
         const int offset = m->delayMs ? m->delayMs : 25;
         static std::int32_t specL[1024], specR[1024];
         static std::int16_t waveL[1024], waveR[1024];
         TISFX* sfx = SFXEngine;
         if (!sfx || !sfx->GetSpectrumData(specL, specR, waveL, waveR, true, offset)) return;
-        const auto rows = zul::plugins::RowsToFill(m->spectrumNch, m->waveformNch, g_visChannels);
+        const auto rows = zul::plugins::RowsToFill(m->spectrumNch, m->waveformNch, vis->channels);
         for (int i = 0; i < kVisRowLength; ++i) {
             if (rows.spectrumLeft) m->spectrumData[0][i] = zul::plugins::SpectrumByte(specL[i]);
             if (rows.spectrumRight) m->spectrumData[1][i] = zul::plugins::SpectrumByte(specR[i]);
@@ -693,16 +706,17 @@ void CALLBACK WiampVisTimerProc(HWND, UINT, UINT_PTR, DWORD) {
 }
 
 DWORD WINAPI WiampVisThreadFunc(LPVOID arg) {
-    const VisThreadArgs args = *static_cast<VisThreadArgs*>(arg);
-    winampVisModule* m = args.module;
+    const std::unique_ptr<VisThreadArgs> args(static_cast<VisThreadArgs*>(arg));
+    t_vis = args.get();
+    winampVisModule* m = args->module;
     TPluginsManagerWindow* window = PluginsManagerWindow;
-    if (!m || !window || !args.plugin) return 0;
-    TVisPlugin* plugin = args.plugin;
+    if (!m || !window || !args->plugin) return 0;
+    TVisPlugin* plugin = args->plugin;
     try {
         int init = 0;
         if (!plugin->CallModule(&CallInit, m, &init) || init != 0) {
             window->VisInited = false;
-            window->Stop();
+            TellVisEnded(window);
             (void)plugin->CallModule(&CallQuit, m, nullptr);
             RemoveSelf();
             return 0;
@@ -711,8 +725,8 @@ DWORD WINAPI WiampVisThreadFunc(LPVOID arg) {
         window->ForVis = true; // the first tick reads the sample format
         const int period = m->delayMs ? m->delayMs : 25;
         if (TimerManager)
-            g_visTimerNumber =
-                TimerManager->SetCallbackTimer(window->VisThreadId, kVisTimerId, kVisTimer,
+            args->timerNumber =
+                TimerManager->SetCallbackTimer(::GetCurrentThreadId(), kVisTimerId, kVisTimer,
                                                static_cast<unsigned>(period), &WiampVisTimerProc);
         MSG msg;
         for (;;) {
@@ -720,7 +734,7 @@ DWORD WINAPI WiampVisThreadFunc(LPVOID arg) {
             if (got == 0 || got == -1) {
                 KillVisTimer();
                 window->VisInited = false;
-                window->Stop();
+                TellVisEnded(window);
                 (void)plugin->CallModule(&CallQuit, m, nullptr);
                 RemoveSelf();
                 return 1;

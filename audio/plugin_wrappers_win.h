@@ -8,6 +8,13 @@
 // faulted (it never calls the plug-in again) and tells its manager, which
 // reports the plug-in and takes it out of its lists. A C++ exception that a
 // call lets out is caught and the operation answers its neutral result.
+//
+// Who owns what: a wrapper is the main thread's, which loads and frees its
+// library and sets its handle and image range; the sample path (under the
+// plug-ins window's DSP lock) and a visualisation thread (between its start
+// and its end, which the main thread waits for) call into a module only while
+// those are fixed. The faulted flag is an atomic, as a fault may be seen on
+// any of those threads; the manager's list of faulted plug-ins has its own lock.
 #pragma once
 
 #include <windows.h>
@@ -194,6 +201,7 @@ class TGenPlugin : public TAbstractPlugin {
     winampGeneralPurposePlugin* record_ = nullptr;
 };
 
-// The visualisation thread (its argument is the module) and its tick.
+// The visualisation thread (its argument is a record it owns, made by
+// TVisPlugin::StartThread) and its tick (on that thread).
 DWORD WINAPI WiampVisThreadFunc(LPVOID module);
 void CALLBACK WiampVisTimerProc(HWND window, UINT message, UINT_PTR timer, DWORD time);

@@ -434,6 +434,9 @@ LRESULT TPluginsManagerWindow::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_PLUGIN_FAULT_REPORT:
         ReportFaults();
         return 0;
+    case WM_PLUGIN_VIS_ENDED:
+        if (VisThreadId == static_cast<DWORD>(wParam)) Stop();
+        return 0;
     default:
         return vcl::TWinControl::Dispatch(msg, wParam, lParam);
     }

@@ -15,6 +15,14 @@
 // Threads: the window's messages run on the main thread. RunDSP runs on the
 // thread that delivers decoded samples; the DSP lock keeps it from a module or
 // buffer that LoadDsp or UnloadDSP is changing.
+//
+// Who owns what: the plug-in manager, its lists and the current visualisation
+// plug-in are the main thread's; a visualisation thread that ends its module
+// on its own says so with WM_PLUGIN_VIS_ENDED instead of touching them. What
+// the window shares with that thread (the stop event, its identifier, the
+// inited and format marks) are atomics; each thread keeps its module, timer
+// and sample format in a record of its own; the DSP module and buffer are
+// guarded by the DSP lock; the options-changed mark is an atomic.
 #pragma once
 
 #include <windows.h>
