@@ -230,7 +230,9 @@ TEST_F(RegDb, ConnectionsOnSeveralThreadsAtOnce) {
                 std::int32_t port = 0;
                 ASSERT_TRUE(db->Resolve(r.Id(), got, port, nick));
                 ASSERT_EQ(got, host) << "another connection's record under this ID";
-                if (i % 4 == 3) ASSERT_EQ(db->UnregisterChecked(r.Id(), r.Control()), Check::kDone);
+                if (i % 4 == 3) {
+                    ASSERT_EQ(db->UnregisterChecked(r.Id(), r.Control()), Check::kDone);
+                }
             }
         });
     for (std::thread& t : connections)
