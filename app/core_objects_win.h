@@ -13,6 +13,12 @@
 // Two objects outlive their owner on purpose: the session thread (the thread
 // registry's stop ends it; it goes with the process) and a download manager
 // whose workers did not stop in time (they still use it).
+//
+// Who owns what: the main thread writes the globals, and only while no worker
+// that reads one runs: each is set before the threads that read it start, and
+// cleared after they were told to stop (the registry's stop comes with the
+// close of the last application; the player thread is freed before the front
+// player). Each object guards what its own threads share (see its header).
 #pragma once
 
 #include <windows.h>

@@ -12,6 +12,12 @@
 // and then break a waiting stream read (in that order: once the read is
 // broken the thread may return to its queue at once, and what is queued
 // behind must already find the player blocked). Stop only breaks the read.
+//
+// Who owns what: a command's record is the thread's once posted; the running
+// and terminated flags are atomics that any thread reads or sets; the thread's
+// handle and identifier are fixed before anyone posts (the constructor waits
+// until the queue exists); the global AudioPlayerThread is an atomic, set once
+// the queue exists and cleared before the object goes.
 #pragma once
 
 #include <windows.h>

@@ -6,6 +6,12 @@
 //                   filter, keeps the decoder's state from the notifications
 //                   and offers the operations the MPEG player needs. It lives
 //                   on the player thread, which owns its hidden window.
+//
+// Who owns what (TIxaudioPlayer): the decoder's state, position, time code,
+// duration and stream values, which the notifications write on the player
+// thread and the MPEG player's timer reads on the main thread, are atomics;
+// the last error and the user's callbacks are behind their own locks (the
+// library's threads call the callbacks); the rest is the player thread's.
 #pragma once
 
 #include <windows.h>

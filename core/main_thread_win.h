@@ -9,6 +9,11 @@
 //
 // A worker that needs no answer posts instead (PostCall): the function goes
 // to the window's thread as a record that thread owns, and the worker goes on.
+//
+// Who owns what: a sent call stays the worker's (the send has no bound, so the
+// worker is still there when the call runs: the call object may live on its
+// stack); a posted call is the target thread's, freed there after it ran or
+// by DropPostedCalls.
 #pragma once
 
 #include "core/util/handle_win.h" // before windows.h: it brings winsock2.h

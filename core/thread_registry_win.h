@@ -9,6 +9,11 @@
 // The lock is the named event "TIThreadManager_BusyNow" (auto-reset, created
 // signalled); ZULServer makes a registry too, so the two programs' registries
 // exclude each other. Every wait on it is bounded to 15 s.
+//
+// Who owns what: the three lists are guarded by that lock; the stopping flag is
+// an atomic. A registered thread's Terminated, started and skip flags are
+// atomics that any thread sets or reads; its handle, identifier and name are
+// fixed once it is made; everything a subclass adds is its own to guard.
 #pragma once
 
 #include "core/util/handle_win.h" // before windows.h: it brings winsock2.h

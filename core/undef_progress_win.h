@@ -5,6 +5,16 @@
 // 120 ms and has the main thread draw. Everything is drawn on 24-bit pictures:
 // a background (a given picture, or the parent's colour), an off-screen copy
 // of the strip, and one picture per text.
+//
+// Who owns what (TIUndefProgress): the texts, their changed marks, the slots,
+// the tick and the pictures are guarded by the numbered event lock_ (every
+// producer, the drawing thread's pass and the main thread's drawing take it,
+// each wait bounded); the idle, stopped, suspended and busy values are
+// atomics; the colours and the click handler are the main thread's (they are
+// set and drawn there: the drawing thread only asks the main thread to draw,
+// with WM_ZUL_DRAW_STEP). TUndefProgress: the sweep and the bar's
+// size are guarded by stateMu_, its flags and window are atomics, and the
+// thread's handles are the main thread's.
 #pragma once
 
 #include "core/busy_pixels.h"

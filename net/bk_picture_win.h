@@ -11,6 +11,13 @@
 // from outside itself.
 // The downloaders are owned here: one that has ended is freed when the next one
 // starts, and ShutdownBkPictureDownloads stops and frees them all.
+//
+// Who owns what: the targets, the current downloader of each kind, the last
+// decoded pictures and the list of downloaders are guarded by one mutex (in
+// the .cpp); a downloader's stream by its stream lock (the thread reads into
+// it, StopTransfer stops it from any thread); its location, kind and ready
+// mark are set before its thread runs and then the thread's; its ended flag is
+// an atomic. A delivered text goes to a window as a record that window owns.
 #pragma once
 
 #include <windows.h>

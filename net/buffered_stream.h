@@ -12,6 +12,12 @@
 //
 // Lock order: the window lock only; the thread reads the file through its own
 // handle and swaps the window in under the lock.
+//
+// Who owns what: the window lock (lock_) guards the window, its offset, the
+// read start and the failure mark; the position is the reader's (one reader
+// at a time); the thread's file handle belongs to whoever holds fillMutex_
+// (the thread, or a reader that fills for itself); the name and size are
+// fixed once made; the terminated flag is an atomic.
 #pragma once
 
 #include <atomic>

@@ -7,6 +7,13 @@
 // The connect runs on a registered thread of its own (TRunSocketOpen) while
 // the caller polls every 10 ms, so a stop request also ends a connect that the
 // system would keep waiting on.
+//
+// Who owns what: the socket, its host, proxy mark and idle limit belong to the
+// thread that connects and transfers; the stop, connected and suspended flags
+// and the status trees are atomics that the owner's thread sets while the
+// transfer runs; the connect thread shares only a state record with the
+// caller (held by both, guarded by its own mutex), so a caller that stopped
+// waiting leaves nothing the thread could write into.
 #pragma once
 
 #include "core/util/handle_win.h"

@@ -8,6 +8,11 @@
 //
 // Name-server connections are bounded in time (connect, every send and
 // receive), and a registration can run on a worker thread of its own.
+//
+// Who owns what (TRegIDs): mu_ guards the name-server link and one whole
+// exchange (Register and Refresh hold it; the one-command calls are their
+// steps, for a caller that runs no worker); workerMu_ guards the worker and
+// its busy mark; the ID file's path and whether it exists are fixed once made.
 #pragma once
 
 #include "protocol/user_record.h"

@@ -3,6 +3,11 @@
 // name-server registrations; when the central server's session is due it holds
 // it and, at most once in the days the central server sets, reports the user's
 // server as active.
+//
+// Who owns what: the object and its thread share one state record (held by
+// both, so a thread left to finish keeps it); of it they both touch only the
+// stop event and the done flag (an atomic); the session times are the
+// thread's; the registrations guard themselves (TRegIDs).
 #pragma once
 
 #include "core/util/handle_win.h"

@@ -11,6 +11,12 @@
 // second, a range without frames, a Rewind other than 0, 1 or 2, a negative
 // square count, a transition without steps) is treated as missing: the
 // picture is shown still.
+//
+// Who owns what: a TIPicture belongs to the thread that shows it; its frame
+// maker's thread (making type 1) touches the loaded frames and its own state
+// only while it runs (the picture joins it before it prepares again or goes),
+// and hands each made frame over through the shown slots, atomic pointers;
+// the done and stop flags are atomics.
 #pragma once
 
 #include <atomic>

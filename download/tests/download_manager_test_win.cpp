@@ -190,7 +190,8 @@ TEST_F(Sessions, RemovingMovingAndDeletingKeepTheFileInStep) {
     const auto after = Nodes(sessions[0]);
     EXPECT_EQ(after.back(), items[0]);
     EXPECT_EQ(manager_->GetNodeRecord(after.back())->target, first->target);
-    EXPECT_EQ(manager_->GetNodeRecord(items[0])->picture, zul::download::kPictureFailed) << "with the failure picture";
+    EXPECT_EQ(manager_->GetNodeRecord(items[0])->picture, zul::download::kPictureFailed)
+        << "with the failure picture";
     std::rotate(expected.begin(), expected.begin() + 1, expected.end());
     EXPECT_EQ(IniSection(listFile_, "4"), expected);
 

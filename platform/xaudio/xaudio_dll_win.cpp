@@ -13,6 +13,13 @@
 // module selected for the next open (registered from the program's file with
 // input_module_register). Decoded blocks pass the output filters (registered
 // with output_filter_register) before they reach the waveOut stage.
+//
+// Who owns what: mutex_ guards the command queue and the quit mark; notesMutex_
+// the notification queue; every other member of a player (modules, filters,
+// decoder, wave output, settings) is the engine thread's, since every call
+// that changes them is a queued command. A module's name handed out with a
+// notification points into the module list, which only grows while the
+// player lives.
 #include <windows.h>
 #include <mmsystem.h>
 
