@@ -9,6 +9,7 @@
 #include <deque>
 #include <future>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -229,6 +230,34 @@ TEST_F(RegIdsTest, BackgroundRegistrationReportsItsResult) {
     ASSERT_EQ(f.wait_for(std::chrono::seconds(30)), std::future_status::ready);
     EXPECT_TRUE(f.get());
     EXPECT_EQ(plist::ReadNetInf().ReadString("Registration Servers", "1"), "ns1.example:41");
+}
+
+TEST_F(RegIdsTest, ABackgroundRegistrationAndRegistrationsOnThisThreadTakeTurns) {
+    // The worker and this thread share the link, Net.inf and the ID file only
+    // through the registration lock (the ThreadSanitizer build checks it).
+    TRegIDs reg;
+    std::promise<bool> done;
+    ASSERT_TRUE(reg.RegisterInBackground("bg.example", [&](bool ok) { done.set_value(ok); }));
+    EXPECT_TRUE(reg.Register("fg1.example"));
+    EXPECT_TRUE(reg.Register("fg2.example"));
+    auto f = done.get_future();
+    ASSERT_EQ(f.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+    EXPECT_TRUE(f.get());
+    // Three keys, each paired with the numbers the server gave its host.
+    const plist::ProfileFile ini = plist::ReadNetInf();
+    const std::vector<std::string> keys = ini.SectionKeys("Registration Servers");
+    ASSERT_EQ(keys.size(), 3u);
+    const auto pairs = FilePairs(3);
+    std::set<std::string> hosts;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const std::string line = ini.ReadString("Registration Servers", keys[i]);
+        const auto colon = line.find(':');
+        ASSERT_NE(colon, std::string::npos) << line;
+        hosts.insert(line.substr(0, colon));
+        EXPECT_EQ(line.substr(colon + 1), std::to_string(pairs[i].id)) << line;
+        EXPECT_EQ(pairs[i].control, ns.controls[pairs[i].id]) << line;
+    }
+    EXPECT_EQ(hosts, (std::set<std::string>{"bg.example", "fg1.example", "fg2.example"}));
 }
 
 } // namespace
