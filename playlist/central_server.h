@@ -79,6 +79,9 @@ void SetTransportFactory(TransportFactory factory);
 
 } // namespace central
 
+// Who owns what: the settings (host, port, proxy) belong to the thread that
+// sends; mu_ guards the request in progress and the aborted mark, which Abort
+// reaches from any thread.
 class TInterfaceWithServer {
   public:
     // Host from the setting, port 80, the HTTP proxy of the proxy settings.

@@ -1,6 +1,10 @@
 // ZULServer's background upkeep: the machine's addresses as the system's
 // address tool prints them (a change triggers the name-server refresh), and
 // the timing of the central-server session and activity report.
+//
+// Who owns what: a TSubNetIPGenerator's addresses and masks are guarded by its
+// timed lock (the background thread reads, others copy them out); the session
+// times belong to the thread that holds them.
 #pragma once
 
 #include "core/util/timed_mutex.h"

@@ -1,6 +1,13 @@
 // ZULServer's program-wide state: folders, options, Net.inf shares, the name
 // server's database and the peer server, shared by the tray window and the
 // connection threads.
+//
+// Who owns what: the folders are fixed once made; the options cache has its
+// own lock (and is held by readers that may outlive the program object); the
+// database, the library browsing and the share access guard themselves, and
+// are made before the server accepts a connection and freed after the server
+// (declared after them) has ended its connection threads; the stopping flag
+// and the alarm window are atomics.
 #pragma once
 
 #include "server/net_share_man_win.h"
