@@ -107,12 +107,18 @@ bool ReadFile(const std::string& path, std::string& out, bool& missing) {
         missing = (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND);
         return false;
     }
-    char buf[65536];
+    // Straight into the string, a piece at a time: a large buffer on the stack
+    // would stay resident in every thread that ever read a file (ZULServer has
+    // one per connection).
+    constexpr DWORD kPiece = 16384;
     for (;;) {
+        const std::size_t at = out.size();
+        out.resize(at + kPiece);
         DWORD n = 0;
-        if (!::ReadFile(f.h, buf, sizeof buf, &n, nullptr)) return false;
+        const BOOL ok = ::ReadFile(f.h, out.data() + at, kPiece, &n, nullptr);
+        out.resize(at + (ok ? n : 0));
+        if (!ok) return false;
         if (n == 0) break;
-        out.append(buf, n);
     }
     return true;
 }
