@@ -14,6 +14,10 @@
 #
 # Prints one line of figures per run (see peer_load_linux.cpp) with the load
 # average of the machine before and after it, then a table of both servers.
+#
+# On a shared machine the figures follow its load; to compare two builds, name
+# the other ZULServer.exe in ZUL_BENCH_BASELINE: it then runs right after this
+# build's at every count (labelled "baseline"), under the same load.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 B=$(cd "${1:-$ROOT/build/x86_64}" && pwd)
@@ -47,7 +51,7 @@ ${CXX:-c++} -std=c++20 -O2 -I"$ROOT" "$ROOT/bench/zulserver/peer_load_linux.cpp"
 mkdir -p "$W/srv/Lists/Music" "$W/www" "$W/nginx/logs" "$W/nginx/tmp"
 head -c "$SIZE" /dev/urandom > "$W/srv/Lists/Music/song.mp3"
 cp "$W/srv/Lists/Music/song.mp3" "$W/www/song.mp3"
-cp "$B/bin/ZULServer.exe" "$W/srv/"
+BASELINE=${ZUL_BENCH_BASELINE:-}
 printf '[Shared Lists]\r\n1=Music\r\n' > "$W/srv/Lists/Net.inf"
 printf '[Server]\r\nListen Address=127.0.0.2\r\nListen Port=%d\r\n' "$ZPORT" > "$W/srv/Options.ini"
 chmod -R a+rX "$W"
@@ -79,7 +83,8 @@ PEER_PATH="$(echo "$SRV" | tr 'a-z' 'A-Z')\\LISTS\\MUSIC\\SONG.MP3"
 listening() { # address port: something accepts there (the probe ends with the closing command)
   (exec 3<>"/dev/tcp/$1/$2" && printf '\x0c\x00\x00\x00' >&3) 2>/dev/null
 }
-start_server() {
+start_server() { # the program to run
+  cp "$1" "$W/srv/ZULServer.exe"
   (cd "$W/srv" && exec "$ZUL_WINE" ./ZULServer.exe >/dev/null 2>&1 </dev/null) &
   SERVER_PID=$!
   for _ in $(seq 300); do listening 127.0.0.2 "$ZPORT" && break; sleep 0.1; done
@@ -88,13 +93,17 @@ start_server() {
 }
 
 RESULTS=$W/results.txt
+zul_run() { # program label
+  start_server "$1"
+  "$W/peer_load" --mode zul --server 127.0.0.2 --port "$ZPORT" --path "$PEER_PATH" \
+    --file "$W/www/song.mp3" --peers "$n" --block "$BLOCK" --server-pid "$SERVER_PID" \
+    --wineserver-pid "$ZUL_WINESERVER_PID" --label "$2" | tee -a "$RESULTS" || true
+  stop_server
+}
 for n in $COUNTS; do
   for r in $(seq "$RUNS"); do
-    start_server
-    "$W/peer_load" --mode zul --server 127.0.0.2 --port "$ZPORT" --path "$PEER_PATH" \
-      --file "$W/www/song.mp3" --peers "$n" --block "$BLOCK" --server-pid "$SERVER_PID" \
-      --wineserver-pid "$ZUL_WINESERVER_PID" --label "zulserver" | tee -a "$RESULTS" || true
-    stop_server
+    zul_run "$B/bin/ZULServer.exe" zulserver
+    if [ -n "$BASELINE" ]; then zul_run "$BASELINE" baseline; fi
     "$W/peer_load" --mode http --server 127.0.0.1 --port "$HPORT" --path /song.mp3 \
       --file "$W/www/song.mp3" --peers "$n" --block "$BLOCK" --label "nginx" | tee -a "$RESULTS" || true
   done
@@ -104,7 +113,7 @@ echo
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
 printf '%-9s %6s %6s %8s %7s %9s %12s %11s %11s  %s\n' server peers right wall_s wall/fl MB/s \
   rss/peer_KB server_cpu wine_cpu load
-grep -E '^(zulserver|nginx) ' "$RESULTS" | while read -r line; do
+grep -E '^(zulserver|baseline|nginx) ' "$RESULTS" | while read -r line; do
   printf '%-9s %6s %6s %8s %7s %9s %12s %11s %11s  %s\n' "${line%% *}" "$(field peers "$line")" \
     "$(field right "$line")" "$(field wall_s "$line")" "$(field wall_per_floor "$line")" \
     "$(field MBps "$line")" "$(field rss_per_peer_KB "$line")" "$(field server_cpu_cores "$line")" \
