@@ -24,6 +24,7 @@
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
 #include "playlist/session_thread_win.h"
+#include "site/controls/sfx_params_win.h"
 #include "site/controls/standins_win.h"
 #include "site/standins_win.h"
 

@@ -10,3 +10,10 @@ zul_library(zul_player_text SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_text.cpp)
 zul_test(player_text_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_text_test.cpp
   LIBS zul_player_text)
+
+# The effects measured on sound that sox makes (native only: the test runs sox).
+if(NOT ZUL_FLAVOR STREQUAL "win")
+  zul_test(sfx_sound_test PORTABLE
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfx_sound_test.cpp
+    LIBS zul_sfx)
+endif()

@@ -20,6 +20,8 @@ class SfxChain {
     void SetEchoVolume(int level) noexcept { echoVolume_ = static_cast<float>(level) / (2 * kLevelScale); }
     void SetSurroundEnable(bool on) noexcept { surroundEnable_ = on; }
     void SetSurroundDelay(int level) noexcept { surroundAmount_ = static_cast<float>(level) / kLevelScale; }
+    // The engine has one echo mode: the panel's value is taken and dropped.
+    void SetEchoMode(int) noexcept {}
     void SetEqualizeEnable(bool on) noexcept { equalizeEnable_ = on; }
     void SetEqualizeBand(int band, int level);
     void SetBoostEnable(bool on) noexcept { boostEnable_ = on; }

@@ -29,6 +29,7 @@ class TISFX {
     void SetEchoVolume(int level) { chain_.SetEchoVolume(level); }
     void SetSurroundEnable(bool on) { chain_.SetSurroundEnable(on); }
     void SetSurroundDelay(int level) { chain_.SetSurroundDelay(level); }
+    void SetEchoMode(int mode) { chain_.SetEchoMode(mode); }
     void SetEqualizeEnable(bool on) { chain_.SetEqualizeEnable(on); }
     // Redesigns a kernel that the sample path uses: taken under the lock.
     void SetEqualizeBand(int band, int level);

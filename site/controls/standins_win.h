@@ -2,10 +2,9 @@
 // under the names the controls give them; replaced when the controls land.
 #pragma once
 
-// The desktop figure's beat and loudness listener, and the sound-effect
-// settings record: made once at start-up, nothing of them is used yet.
+// The desktop figure's beat and loudness listener: made once at start-up,
+// nothing of it is used yet.
 class TIListener {};
-class ISFXParams {};
 
 // Closes the site page "PlayList" when it is open, else opens it.
 void OpenClosePlayListPage();
