@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "audio/mixer_lines_win.h"
+#include "audio/media_player_win.h"
 #include "audio/mpeg_player_win.h"
 #include "audio/player_thread_win.h"
 #include "audio/plugins_window_win.h"
@@ -54,7 +55,8 @@ TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& op
     std::uint32_t packed = 0;
     GetVolume(mono, packed);
     storedVolume_ = packed;
-    // The built-in kind of this program; the other kinds join in their order.
+    // The built-in kinds of this program; the other kinds join in their order.
+    players_.push_back(std::make_unique<TPlayer_Media>(GetHandle()));
     players_.push_back(std::make_unique<TMPEGPlayer>(GetHandle(), options_));
     players_.push_back(std::make_unique<TWinAmpPluginsManager>(GetHandle()));
     SetPluginsAfter(options_.inputPluginsAfter == 1);

@@ -8,6 +8,7 @@
 #include "playlist/library_env.h"
 #include "playlist/plist.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,15 @@ namespace zul::audio::testkit {
 
 void PumpFor(DWORD ms) {
     PumpUntil([] { return false; }, ms);
+}
+
+std::string TestData(const char* name) {
+    const char* bin = std::getenv("ZUL_BINARY_DIR");
+    return std::string(bin ? bin : ".") + "/audio-testdata/" + name;
+}
+
+std::string Media(const char* name) {
+    return WinePath(TestData(name));
 }
 
 std::string WinePath(const std::string& unixPath) {

@@ -30,6 +30,11 @@ void PumpFor(DWORD ms);
 // A Unix path as a program under Wine reaches it: through drive Z:.
 [[nodiscard]] std::string WinePath(const std::string& unixPath);
 
+// A file that audio/testdata/make_media.sh made (in <build>/audio-testdata),
+// as the test reaches it and as the program under Wine reaches it.
+[[nodiscard]] std::string TestData(const char* name);
+[[nodiscard]] std::string Media(const char* name);
+
 // A raw file of 16-bit little-endian samples.
 [[nodiscard]] std::vector<std::int16_t> ReadPcm(const std::string& path);
 

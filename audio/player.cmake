@@ -10,11 +10,13 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/media_opener_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/redirector_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/media_player_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugin_wrappers_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugins_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugins_window_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/winamp_player_win.cpp
-  WIN_LIBS zul_play_cursor zul_sfx zul_player_text zul_plugin_rules zul_foreign_guard zul_net_streams zul_appcore zul_vcl zul_core
+  WIN_LIBS zul_play_cursor zul_sfx zul_redirector_queue zul_player_text zul_plugin_rules zul_foreign_guard zul_net_streams zul_appcore zul_vcl zul_core
            winmm user32 advapi32)
 
 # The players' opener in the program: the media-location opener of net/.
@@ -94,3 +96,30 @@ zul_library(zul_play_cursor
 zul_test(play_cursor_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/play_cursor_test.cpp
   LIBS zul_play_cursor)
+
+# The line-in redirector and the mixer lines (no CD line under Wine: the
+# start's failure path), captured like the chain test.
+zul_test(audio_redirector_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/redirector_test_win.cpp
+  LIBS zul_audio
+  FIXTURES audio_media
+  RESOURCE_LOCK audio_capture)
+if(TARGET audio_redirector_test)
+  set_property(TEST audio_redirector_test APPEND PROPERTY ENVIRONMENT
+    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()
+
+# The media-control player: a WAV through the media control interface with
+# its sound captured; the MIDI and CD paths for their errors.
+zul_test(audio_media_player_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/media_player_test_win.cpp
+  LIBS zul_audio_testkit
+  FIXTURES audio_media
+  RESOURCE_LOCK audio_capture
+  DEPENDS xaudio)
+if(TARGET audio_media_player_test)
+  set_property(TEST audio_media_player_test APPEND PROPERTY ENVIRONMENT
+    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
+    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()

@@ -31,15 +31,8 @@ using zul::audio::testkit::PumpFor;
 using zul::audio::testkit::PumpUntil;
 using zul::audio::testkit::ReadPcm;
 
-std::string TestData(const char* name) {
-    const char* bin = std::getenv("ZUL_BINARY_DIR");
-    return std::string(bin ? bin : ".") + "/audio-testdata/" + name;
-}
-
-// The media as the program under Wine reaches it.
-std::string Media(const char* name) {
-    return zul::audio::testkit::WinePath(TestData(name));
-}
+using zul::audio::testkit::Media;
+using zul::audio::testkit::TestData;
 
 // Level of one frequency in the left channel (Goertzel), over `frames` frames
 // starting at `first`.

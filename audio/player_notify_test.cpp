@@ -167,11 +167,15 @@ TEST_F(FrontNotify, FrontWithoutKindOpenDefaults) {
     EXPECT_EQ(front_->GetChannels(), 1);
     EXPECT_EQ(front_->Play(), -1); // nothing to play: notification 6
     EXPECT_EQ(g_codes, (std::vector<int>{kNotifyCannotPlay}));
+    // No kind claims it; the media-control kind, asked last, finds no file.
     EXPECT_EQ(front_->Open("C:\\x\\song.ogg"), -1);
-    EXPECT_EQ(front_->ErrorText(), "Not supported format!");
+    EXPECT_EQ(front_->ErrorText(), "Can not open specified file.");
     EXPECT_TRUE(front_->CanPlay("mp3", nullptr));
     EXPECT_EQ(front_->GetSupportedFilesFilter(),
-              "All supported types|*.MP2;*.MP3;*.M3U;*.PLS|MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3|"
+              "All supported types|*.WAV;*.MOD;*.MID;*.CDA;*.MP2;*.MP3;*.M3U;*.PLS|"
+              "Microsoft Waveform Audio Files (*.WAV)|*.WAV|Protracker Modules (*.MOD)|*.MOD|"
+              "MIDI Audio Files (*.MID)|*.MID|CDDA Audio Tracks (*.CDA)|*.CDA|"
+              "MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3|"
               "WinAmp Playlist files (*.M3U;*.PLS)|*.M3U;*.PLS|All files (*.*)|*.*");
     front_->BlockCommands();
     EXPECT_EQ(front_->Play(), 0); // blocked: nothing happens

@@ -17,3 +17,15 @@ if(NOT ZUL_FLAVOR STREQUAL "win")
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfx_sound_test.cpp
     LIBS zul_sfx)
 endif()
+
+# The line-in redirector's output slots and play queue.
+zul_library(zul_redirector_queue SOURCES ${CMAKE_CURRENT_LIST_DIR}/redirector_queue.cpp)
+zul_test(redirector_queue_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/redirector_queue_test.cpp
+  LIBS zul_redirector_queue)
+
+# The wave-mapper hook driver's installer (registry and file rules).
+zul_library(zul_hook_setup SOURCES ${CMAKE_CURRENT_LIST_DIR}/hook_setup.cpp)
+zul_test(hook_setup_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hook_setup_test.cpp
+  LIBS zul_hook_setup)

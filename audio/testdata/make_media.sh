@@ -26,6 +26,10 @@ lame --quiet -b 192 "$tmp/two.wav" twotone.mp3
 # running when the first sound comes out.
 sox -n -r 44100 -c 2 -b 16 "$tmp/peer.wav" synth 20 sine 250:2500 vol 0.5
 lame --quiet -b 192 "$tmp/peer.wav" peer.mp3
+# WAV files for the media-control player: a 2 s tone (its PCM is the level
+# reference) and a 60 s file whose length reads 0:01:01.
+sox -n -r 44100 -c 2 -b 16 tone440.wav synth 2 sine 440 vol 0.5
+sox -n -r 8000 -c 1 -b 8 minute.wav trim 0 60
 mpg123 -q -s tone440.mp3 > tone440.ref.raw
 head -c 4000 tone440.mp3 > truncated.mp3
 printf 'not an mpeg stream at all\n%.0s' $(seq 200) > garbage.mp3

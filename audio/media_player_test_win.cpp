@@ -1,0 +1,161 @@
+// The media-control player under Wine: a WAV file played through the media
+// control interface by the program's playback chain, with the sound captured
+// from Wine's ALSA file device; the MIDI and CD paths, which have no
+// synthesiser and no drive here, for their errors; the kind's rules.
+#include "audio/playback_testkit_win.h" // before windows.h: it brings winsock2.h
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "audio/audio_messages.h"
+#include "audio/media_player_win.h"
+
+namespace {
+
+using zul::audio::testkit::DropSilentFrames;
+using zul::audio::testkit::PlaybackChain;
+using zul::audio::testkit::PumpUntil;
+using zul::audio::testkit::ReadPcm;
+
+using zul::audio::testkit::Media;
+using zul::audio::testkit::TestData;
+
+// A listener window for a kind made alone: the kind's notifications in order.
+std::vector<int> g_codes;
+LRESULT CALLBACK Record(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_PLAYER_NOTIFY) {
+        g_codes.push_back(static_cast<int>(wp));
+        return 0;
+    }
+    return DefWindowProcA(h, msg, wp, lp);
+}
+HWND RecordingWindow() {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &Record;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MediaKindListener";
+    RegisterClassA(&wc);
+    return CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
+                           nullptr);
+}
+
+} // namespace
+
+TEST(MediaPlayerRules, DeviceKindsTracksAndClaims) {
+    EXPECT_EQ(TPlayer_Media::DeviceKindOf("C:\\a\\song.mid"), TPlayer_Media::kSequencer);
+    EXPECT_EQ(TPlayer_Media::DeviceKindOf("x.Rmi"), TPlayer_Media::kSequencer);
+    EXPECT_EQ(TPlayer_Media::DeviceKindOf("D:\\Track07.cda"), TPlayer_Media::kCDAudio);
+    EXPECT_EQ(TPlayer_Media::DeviceKindOf("a.wav"), TPlayer_Media::kNone);
+    EXPECT_EQ(TPlayer_Media::DeviceKindOf("noext"), TPlayer_Media::kNone);
+    EXPECT_EQ(TPlayer_Media::CDTrackOf("D:\\Track07.cda"), 7);
+    EXPECT_EQ(TPlayer_Media::CDTrackOf("D:\\Track03.cda"), 3);
+    EXPECT_EQ(TPlayer_Media::CDTrackOf("D:\\Track.cda"), 1);
+    EXPECT_EQ(TPlayer_Media::CDTrackOf("D:\\TrackAB.cda"), 1);
+
+    HWND w = RecordingWindow();
+    TPlayer_Media kind(w);
+    EXPECT_FALSE(kind.CanPlay("WAV", nullptr));
+    EXPECT_TRUE(kind.CanPlay("MID", nullptr));
+    EXPECT_TRUE(kind.CanPlay("CDA", nullptr));
+    const std::string missing = Media("missing.wav"), tone = Media("tone440.wav");
+    EXPECT_FALSE(kind.CanPlay("WAV", &missing));
+    EXPECT_EQ(kind.ErrorText(), "Can not open specified file.");
+    EXPECT_TRUE(kind.CanPlay("WAV", &tone));
+    const std::string garbage = Media("garbage.mp3");
+    EXPECT_FALSE(kind.CanPlay("MP3", &garbage));
+    EXPECT_EQ(kind.ErrorText(), "Not supported format!");
+    EXPECT_EQ(kind.GetSupportedExtensions(), "*.WAV;*.MOD;*.MID;*.CDA");
+    EXPECT_EQ(kind.GetDescriptionFromFile("C:\\x\\y.wav"), "y.wav");
+    EXPECT_EQ(kind.GetFormatTag(), "WM");
+    EXPECT_EQ(kind.BreakStreamRead(), -1);
+
+    // A 60-second file: 0:01:01 (a seconds value of 0 becomes 1).
+    ASSERT_EQ(kind.Open(Media("minute.wav")), 0) << kind.ErrorText();
+    const auto len = kind.GetPlayLength();
+    EXPECT_EQ(len, (zul::audio::PlayTime{0, 1, 1}));
+    EXPECT_EQ(kind.GetPlayLengthUnits(), 60000);
+    EXPECT_EQ(kind.GetFormatFlags(), 0u);
+    kind.Close();
+    EXPECT_EQ(kind.DeviceKind(), TPlayer_Media::kNone);
+    EXPECT_EQ(kind.Open(Media("missing.wav")), -1);
+    EXPECT_EQ(kind.ErrorText(), "File not found!");
+    DestroyWindow(w);
+}
+
+TEST(MediaPlayerRules, MidiAndCdFailWithTheDevicesError) {
+    // No synthesiser and no CD drive under Wine: the device's own error text.
+    const std::string mid = TestData("tiny.mid");
+    {
+        // A format-0 file: one track with one note.
+        const unsigned char smf[] = {'M', 'T', 'h', 'd',  0,   0,   0, 6,    0,    0,  0, 1,
+                                     0,   96,  'M', 'T',  'r', 'k', 0, 0,    0,    12, 0, 0x90,
+                                     60,  100, 96,  0x80, 60,  0,   0, 0xFF, 0x2F, 0};
+        std::ofstream(mid, std::ios::binary).write(reinterpret_cast<const char*>(smf), sizeof smf);
+    }
+    HWND w = RecordingWindow();
+    TPlayer_Media kind(w);
+    // Without a MIDI output the sequencer would "play" without ever moving:
+    // the file is refused at the open.
+    g_codes.clear();
+    const int opened = kind.Open(zul::audio::testkit::WinePath(mid));
+    std::printf("MIDI: %u outputs, open %d, error \"%s\"\n", midiOutGetNumDevs(), opened,
+                kind.ErrorText().c_str());
+    if (midiOutGetNumDevs() == 0) {
+        EXPECT_EQ(opened, -1);
+        EXPECT_EQ(kind.ErrorText(), "No MIDI output device");
+        EXPECT_EQ(kind.DeviceKind(), TPlayer_Media::kNone);
+    } else {
+        ASSERT_EQ(opened, 0);
+        ASSERT_EQ(kind.Play(), 0);
+        EXPECT_TRUE(PumpUntil([] { return std::count(g_codes.begin(), g_codes.end(), kNotifyItemEnded) > 0; },
+                              10000));
+    }
+    kind.Close();
+
+    EXPECT_EQ(kind.Open("D:\\Track03.cda"), -1);
+    EXPECT_FALSE(kind.ErrorText().empty());
+    std::printf("CD: error \"%s\"\n", kind.ErrorText().c_str());
+    EXPECT_EQ(kind.DeviceKind(), TPlayer_Media::kNone);
+    EXPECT_EQ(kind.Redirector(), nullptr);
+    DestroyWindow(w);
+    std::remove(mid.c_str());
+}
+
+TEST(MediaPlayerChain, WavPlaysThroughTheMediaControlAndReachesTheDevice) {
+    PlaybackChain& chain = PlaybackChain::Get();
+    std::remove(TestData("capture.raw").c_str());
+    chain.Notes().clear();
+    chain.Play(Media("tone440.wav"));
+    ASSERT_TRUE(chain.WaitCode(kNotifyStarted)) << chain.Front().ErrorText();
+    EXPECT_EQ(chain.Front().GetCurrentPlayerKind(), kKindMediaControl);
+    EXPECT_EQ(chain.First(kNotifyStarted).time, (zul::audio::PlayTime{0, 0, 2}));
+    ASSERT_TRUE(chain.WaitCode(kNotifyItemEnded, 20000));
+    PumpUntil([] { return false; }, 600);
+    std::string codes;
+    for (const auto& n : chain.Notes())
+        codes += std::to_string(n.code) + "@" + std::to_string(n.tick % 100000) + " ";
+    // The kind reports the stop at the end once (the front player reports
+    // the item's end itself).
+    EXPECT_EQ(chain.Count(kNotifyStopped), 1) << codes;
+
+    const auto captured = DropSilentFrames(ReadPcm(TestData("capture.raw")));
+    ASSERT_GE(captured.size(), 2u * 44100 * 19 / 10) << "less than 1.9 s of sound reached the device";
+    // A 440 Hz tone at half scale in both channels: its zero crossings and peak.
+    int crossings = 0, peak = 0;
+    for (std::size_t i = 2; i + 1 < 2u * 44100; i += 2) {
+        crossings += (captured[i - 2] < 0) != (captured[i] < 0);
+        peak = std::max(peak, std::abs(static_cast<int>(captured[i])));
+        ASSERT_NEAR(captured[i], captured[i + 1], 100);
+    }
+    EXPECT_NEAR(crossings, 880, 10);
+    EXPECT_NEAR(peak, 16384, 400);
+}
