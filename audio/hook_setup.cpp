@@ -24,8 +24,7 @@ std::uint32_t HookInstaller::GetInstalledVersion() {
 bool HookInstaller::CopyDriverFiles(const std::string& from, const std::string& to) {
     for (const DriverFile& f : kFiles) {
         // A driver file in use stays as it is: the system has it loaded.
-        if (sys_.CopyFile(from + "\\" + f.delivered, to + "\\" + f.installed) ==
-            HookSetupSystem::Copy::Failed)
+        if (sys_.CopyOne(from + "\\" + f.delivered, to + "\\" + f.installed) == HookSetupSystem::Copy::Failed)
             return false;
     }
     return true;
@@ -52,7 +51,7 @@ int HookInstaller::Install() {
     if (!CopyDriverFiles(sourceFolder_, systemFolder_)) return kCopyFailed;
     if (version_.platformId == 1) {
         if (!SetMapper9x("wtap17d1.drv")) return kNotPossible;
-        if (sys_.CopyFile(systemFolder_ + "\\msacm.drv", systemFolder_ + "\\msacmmap.dll") ==
+        if (sys_.CopyOne(systemFolder_ + "\\msacm.drv", systemFolder_ + "\\msacmmap.dll") ==
             HookSetupSystem::Copy::Failed) {
             // Without the record the installation could never be removed:
             // the system's own mapper goes back and the failure is reported.

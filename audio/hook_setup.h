@@ -35,7 +35,7 @@ class HookSetupSystem {
     [[nodiscard]] virtual bool DeleteKey(const std::string& key) = 0;
     enum class Copy { Done, InUse, Failed };
     // Overwrites the target; a target in use (sharing violation) is InUse.
-    [[nodiscard]] virtual Copy CopyFile(const std::string& from, const std::string& to) = 0;
+    [[nodiscard]] virtual Copy CopyOne(const std::string& from, const std::string& to) = 0;
 };
 
 inline constexpr const char* kWavetapKey = "Software\\Wavetap";

@@ -45,7 +45,7 @@ struct FakeMachine : HookSetupSystem {
             if (strcasecmp(it->first.c_str(), k.c_str()) == 0) return keys.erase(it), true;
         return false;
     }
-    Copy CopyFile(const std::string& from, const std::string& to) override {
+    Copy CopyOne(const std::string& from, const std::string& to) override {
         if (!files.count(from)) return Copy::Failed;
         if (inUse.count(to)) return Copy::InUse;
         copies.push_back(to);

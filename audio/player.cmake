@@ -12,11 +12,12 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redirector_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_player_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hook_setup_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugin_wrappers_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugins_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugins_window_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/winamp_player_win.cpp
-  WIN_LIBS zul_play_cursor zul_sfx zul_redirector_queue zul_player_text zul_plugin_rules zul_foreign_guard zul_net_streams zul_appcore zul_vcl zul_core
+  WIN_LIBS zul_play_cursor zul_sfx zul_redirector_queue zul_hook_setup zul_player_text zul_plugin_rules zul_foreign_guard zul_net_streams zul_appcore zul_vcl zul_core
            winmm user32 advapi32)
 
 # The players' opener in the program: the media-location opener of net/.
@@ -122,4 +123,19 @@ if(TARGET audio_media_player_test)
   set_property(TEST audio_media_player_test APPEND PROPERTY ENVIRONMENT
     "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
     "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+endif()
+
+# The hook driver link against a driver of the test's own (shared blocks and
+# events in this process), and the installer in the test prefix's registry,
+# checked with Wine's reg. The installer switches the prefix's wave mapper for
+# a moment: no sound test runs meanwhile. The shared blocks' names carry a
+# prefix of the test's own, so the engines of other tests' players running
+# meanwhile never serve its driver.
+zul_test(audio_hook_link_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hook_link_test_win.cpp
+  LIBS zul_audio
+  RESOURCE_LOCK audio_capture)
+if(TARGET audio_hook_link_test)
+  set_property(TEST audio_hook_link_test APPEND PROPERTY ENVIRONMENT
+    "ZUL_TEST_SEAMS=1" "ZUL_TEST_NAME_PREFIX=zul-hook-link-test-")
 endif()

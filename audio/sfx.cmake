@@ -29,3 +29,9 @@ zul_library(zul_hook_setup SOURCES ${CMAKE_CURRENT_LIST_DIR}/hook_setup.cpp)
 zul_test(hook_setup_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hook_setup_test.cpp
   LIBS zul_hook_setup)
+
+# The spectrum analyzer's bars, peaks and picture.
+zul_library(zul_analyzer SOURCES ${CMAKE_CURRENT_LIST_DIR}/analyzer.cpp)
+zul_test(analyzer_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/analyzer_test.cpp
+  LIBS zul_analyzer zul_sfx)

@@ -1,11 +1,16 @@
 // The sound-effects engine of the process (global SFXEngine): the effect chain
 // behind the buffer lock (one holder at a time, waits of 15000 ms). Every
 // holder lives in this process (the sample path, the analyzer, the
-// visualisation threads, the setters that redesign kernels), so the lock is
-// an in-process one: taken once per decoded block, it must cost no trip to
-// the kernel when nobody else holds it. The wave-mapper hook link is not part
-// of this engine: without it the engine runs only on the program's own sample
-// path.
+// visualisation threads, the setters that redesign kernels, the hook thread),
+// so the lock is an in-process one: taken once per decoded block, it must
+// cost no trip to the kernel when nobody else holds it.
+//
+// The wave-mapper hook link: the engine's own time-critical thread serves the
+// hook driver, which offers the blocks that other programs (and the player
+// kinds whose sound the program does not see) play, in the shared block
+// "TAPLINEDATA"; the thread processes each in place between the driver's
+// "TitanboxClient" and its own "TitanboxServer". Without the header block or
+// the events the link is absent and the thread is not started.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +18,9 @@
 #include <cstdint>
 #include <mutex>
 
+#include <atomic>
+
+#include "audio/hook_header.h"
 #include "audio/sfx_chain.h"
 #include "core/util/timed_mutex.h"
 
@@ -50,8 +58,16 @@ class TISFX {
     bool GetChannels(std::int32_t& out);
     [[nodiscard]] bool IsAnyEffectOn() const noexcept { return chain_.IsAnyEffectOn(); }
     [[nodiscard]] bool IsPlaying() const;
-    [[nodiscard]] bool IsHookInstalled() const noexcept { return false; }
-    [[nodiscard]] bool IsHookSoundActive() const noexcept { return false; }
+    // The driver's record says it is installed (registry).
+    [[nodiscard]] bool IsHookInstalled() const;
+    // While the data block is attached: some program plays through the driver.
+    [[nodiscard]] bool IsHookSoundActive() const noexcept;
+    // HSetup::Install's code and HSetup::Remove's result, with the driver
+    // files delivered in the program folder.
+    int InstallHook();
+    bool RemoveHook();
+    [[nodiscard]] bool HasHookLink() const noexcept { return thread_ != nullptr; }
+    [[nodiscard]] bool IsHookDataAttached() const noexcept { return hookAttached_.load(); }
     // The format flags of the kind about to play.
     void MaskFormatFlags(std::uint32_t flags) noexcept { formatFlags_ = flags; }
 
@@ -59,10 +75,30 @@ class TISFX {
 
     static constexpr DWORD kLockWaitMs = 15000;
 
+    static constexpr DWORD kHookPollMs = 200;
+
   private:
+    static DWORD WINAPI HookThreadMain(void* self);
+    void Execute();
+    void MapHookData();
+    void UnmapHookData();
+    void ProcessHookBlock();
+
     zul::audio::SfxChain chain_;
     zul::TimedMutex lock_;
     std::uint32_t formatFlags_ = 0;
+
+    // The hook link.
+    HANDLE headerMapping_ = nullptr;
+    volatile zul::audio::TapLineHeader* header_ = nullptr;
+    HANDLE dataMapping_ = nullptr;
+    std::int16_t* hookData_ = nullptr;
+    std::size_t hookDataBytes_ = 0;
+    std::atomic<bool> hookAttached_{false};
+    HANDLE clientEvent_ = nullptr;
+    HANDLE serverEvent_ = nullptr;
+    HANDLE thread_ = nullptr;
+    std::atomic<bool> terminate_{false};
 };
 
 extern TISFX* SFXEngine;

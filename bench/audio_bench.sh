@@ -17,7 +17,9 @@
 # cost; wine_loop against ours is what the program's chain costs. Then,
 # once: the CPU share with every effect on and the play-to-first-sample
 # latency of the sound card output (ALSA file device), for the local file and
-# for the same file shared by a ZULServer.exe on 127.0.0.43 (port base + 423).
+# for the same file shared by a ZULServer.exe on 127.0.0.43 (port base + 423);
+# last the CPU per minute of music with every effect and the analyzer on
+# against the bare decode (audio_bench fx).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 B=$(cd "${1:?win build dir}" && pwd)
@@ -112,4 +114,7 @@ PY
 play=$(wine_run "$B/bin/audio_bench.exe" play "$win\\long.mp3" "$win\\capture.raw" "$N" \
        "$(( ${ZUL_NET_PORT_BASE:-18100} + 423 ))") || { echo "$play"; cat "$W/stderr.txt" >&2; exit 1; }
 echo "$play"
+# Every effect and the analyzer on, against the bare decode, per minute of music.
+fx=$(wine_run "$B/bin/audio_bench.exe" fx "$win\\long.mp3" "$N") || { echo "$fx"; cat "$W/stderr.txt" >&2; exit 1; }
+echo "$fx"
 printf 'load_average %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"

@@ -21,6 +21,15 @@
 //   first_sample_peer_ms <ms>    the same for the file shared by a second user's
 //                                ZULServer.exe on 127.0.0.43:<peer port>
 //                                (only with a peer port)
+//   audio_bench fx <mp3> <rounds>
+// CPU per minute of music of the bare decode against the decode with every
+// effect on plus the analyzer's frames for the same music (75 ms refresh:
+// one spectrum read of both channels, the bars and the picture each), bare
+// and effects interleaved round by round. Prints:
+//   bare_cpu_per_min_s <s>       CPU seconds per minute of music, effects off
+//   fx_cpu_per_min_s <s>         the same, every effect on
+//   analyzer_cpu_per_min_s <s>   the analyzer's frames of a minute of music
+//   fx_analyzer_ratio <r>        (fx + analyzer) / bare, median of the rounds
 #include "audio/playback_testkit_win.h" // before windows.h: it brings winsock2.h
 
 #include <windows.h>
@@ -32,6 +41,8 @@
 #include <string>
 #include <vector>
 
+#include "audio/analyzer.h"
+#include "audio/sfx_chain.h"
 #include "bench/bench_clock.h"
 
 using zul::audio::testkit::PlaybackChain;
@@ -243,6 +254,74 @@ int PlayRuns(PlaybackChain& chain, const std::string& file, const std::string& c
     return 0;
 }
 
+// The analyzer's work for `seconds` of music at its 75 ms refresh; the CPU
+// seconds it took, or -1 when the ring had no window to read. The engine's
+// ring is emptied once the player stops, so the frames read a ring of their
+// own holding a second of music (the work does not depend on the sound).
+double AnalyzerFrames(double seconds) {
+    zul::audio::SfxChain ring;
+    std::vector<std::int16_t> music(2 * 44100);
+    for (std::size_t i = 0; i < music.size(); ++i)
+        music[i] = static_cast<std::int16_t>((i * 7919) % 16000 - 8000);
+    if (!ring.ProcessBlock(music.data(), static_cast<int>(music.size()), 16)) return -1;
+    zul::audio::AnalyzerBars bars;
+    bars.Setup({});
+    const int frames = static_cast<int>(seconds * 1000 / 75);
+    std::int16_t l[1024], r[1024];
+    std::int32_t sl[1024], sr[1024];
+    int read = 0;
+    const double cpu0 = ProcessCpuSeconds();
+    for (int f = 0; f < frames; ++f) {
+        // The window as the analyzer takes it; the offset walks back.
+        if (!ring.ReadWindow(l, r, 44100, 75 + f % 200)) continue;
+        ++read;
+        ring.Spectrum(l, sl);
+        ring.Spectrum(r, sr);
+        bars.Draw(bars.FromSpectrum(sl, sr, 2), true);
+    }
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    return read * 2 > frames ? cpu : -1;
+}
+
+int FxRuns(PlaybackChain& chain, const std::string& file, int rounds) {
+    chain.Play(file);
+    if (!PumpUntil([&] { return chain.Mpeg() && chain.Mpeg()->Decoder(); }, 15000)) return 1;
+    StopAndSettle(chain);
+    if (!Decoding(chain)) return 1;
+    chain.Mpeg()->Decoder()->SelectOutput("null");
+    (void)DecodeOnce(chain, file); // warming
+    std::vector<double> bare, fx, analyzer, ratios;
+    for (int i = 0; i < rounds; ++i) {
+        chain.Sfx().SetOnOff(false);
+        const Run b = DecodeOnce(chain, file);
+        AllEffectsOn(chain.Sfx());
+        const Run e = DecodeOnce(chain, file);
+        if (b.wall < 0 || e.wall < 0 || b.audioSeconds <= 0) {
+            std::fprintf(stderr, "decoding did not reach the end\n");
+            return 1;
+        }
+        const double a = AnalyzerFrames(e.audioSeconds);
+        if (a < 0) {
+            std::fprintf(stderr, "the analyzer found no sound in the engine\n");
+            return 1;
+        }
+        const double perMin = 60.0 / b.audioSeconds;
+        bare.push_back(b.cpu * perMin);
+        fx.push_back(e.cpu * perMin);
+        analyzer.push_back(a * perMin);
+        ratios.push_back((e.cpu + a) / b.cpu);
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("bare_cpu_per_min_s %.4f\n", median(bare));
+    std::printf("fx_cpu_per_min_s %.4f\n", median(fx));
+    std::printf("analyzer_cpu_per_min_s %.4f\n", median(analyzer));
+    std::printf("fx_analyzer_ratio %.3f\n", median(ratios));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -250,12 +329,15 @@ int main(int argc, char** argv) {
     int rc = 2;
     if (mode == "decode" && argc >= 4) {
         rc = DecodeRuns(PlaybackChain::Get(), argv[2], std::max(1, std::atoi(argv[3])));
+    } else if (mode == "fx" && argc >= 4) {
+        rc = FxRuns(PlaybackChain::Get(), argv[2], std::max(1, std::atoi(argv[3])));
     } else if (mode == "play" && argc >= 5) {
         rc = PlayRuns(PlaybackChain::Get(), argv[2], argv[3], std::max(1, std::atoi(argv[4])),
                       argc > 5 ? std::atoi(argv[5]) : 0);
     } else {
         std::fprintf(stderr, "usage: audio_bench decode <mp3> <repeats>\n"
-                             "       audio_bench play <mp3> <capture file> <repeats> [peer port]\n");
+                             "       audio_bench play <mp3> <capture file> <repeats> [peer port]\n"
+                             "       audio_bench fx <mp3> <rounds>\n");
     }
     std::fflush(stdout);
     // The player thread and the decoder live until the process ends.
