@@ -24,6 +24,7 @@
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
 #include "playlist/session_thread_win.h"
+#include "audio/media_player_win.h"
 #include "site/controls/sfx_params_win.h"
 #include "site/controls/standins_win.h"
 #include "site/standins_win.h"
@@ -54,6 +55,12 @@ AudioPlayerOptions ReadPlayerOptions() {
     o.spaceFrom20 = OptionYes("OptionsSheet", "SpaceFrom20");
     o.advExts = TIOption("MiscellaneousSheet", "AdvExts").GetText();
     return o;
+}
+
+// The media-control player's audio CD options, read on every CD track's open.
+void ReadCDOptions(bool& cdSfx, bool& cdVis) {
+    cdSfx = OptionYes("MiscellaneousSheet", "CDSFX");
+    cdVis = OptionYes("MiscellaneousSheet", "CDVIS");
 }
 
 // What the plug-ins window asks of the program: the "Last Opened" list, the
@@ -151,7 +158,9 @@ TCoreObjects::TCoreObjects(HWND backWindow)
       playerThread_(std::make_unique<TAudioPlayerThread>(audioPlayer_.get())),
       openerHooks_(&InstallOpenerHooks, &RemoveOpenerHooks),
       pluginsManagerWindow_(PluginsManagerWindow, MakePluginsManagerWindow(backWindow)),
-      sfxParams_(SFXParams, std::make_unique<ISFXParams>()) {}
+      sfxParams_(SFXParams, std::make_unique<ISFXParams>()) {
+    SetCDOptionsReader(&ReadCDOptions);
+}
 
 // The members go in reverse: the player thread before the player it drives,
 // the effects engine after both (the player's sample path runs it), the

@@ -15,3 +15,11 @@ zul_test(sfx_settings_test PORTABLE
 zul_test(sfx_params_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfx_params_test_win.cpp
   LIBS zul_sfx_settings)
+
+# The effects panel's logic (site messages, linked bands, menu, presets).
+zul_library(zul_sfx_panel
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfx_panel.cpp
+  LIBS zul_sfx_settings)
+zul_test(sfx_panel_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sfx_panel_test.cpp
+  LIBS zul_sfx_panel)
