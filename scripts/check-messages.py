@@ -50,8 +50,10 @@ def strip_comments(text):
 
 
 def is_header(rel):
+    """A folder's messages header: <folder>/messages.h or <folder>/<name>_messages.h,
+    one level down (a subsystem names its messages in one header)."""
     folder, _, name = rel.replace(os.sep, '/').rpartition('/')
-    return name == 'messages.h' or (name.endswith('_messages.h') and '/' not in folder and folder != '')
+    return folder != '' and '/' not in folder and (name == 'messages.h' or name.endswith('_messages.h'))
 
 
 def is_test(rel):
