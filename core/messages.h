@@ -32,9 +32,12 @@ inline constexpr std::uint32_t WM_ZUL_HANDOVER = kWmUser + 1352;
 inline constexpr std::uint32_t WM_ZUL_ACTIVATE = kWmUser + 555;
 
 // ---- from the foundation's services to their users
-// The status manager to its registered windows (posted): wParam 0 a value
-// changed, 1 the codes changed.
+// The status manager to its registered windows (posted): wParam a StatusChange.
 inline constexpr std::uint32_t WM_ZUL_STATUS_CHANGED = kWmUser + 232;
+enum StatusChange : int {
+    kStatusValueChanged = 0,
+    kStatusCodesChanged = 1,
+};
 // The timer manager's callback timer on Windows 9x (posted to the timer's
 // thread): wParam the timer's system id.
 inline constexpr std::uint32_t WM_ZUL_CALLBACK_TICK = kWmUser + 234;

@@ -31,7 +31,7 @@ void TIStatusManager::SetValue(const QuorString::istring& paramName, const QuorS
     zul::EventLock lock(lock_.handle.get());
     if (!lock.Held()) return;
     SetString(paramName.c_str(), value.c_str());
-    NotifyLocked(0);
+    NotifyLocked(kStatusValueChanged);
 }
 
 int TIStatusManager::GetValue(const QuorString::istring& paramName, QuorString::istring& value) {
@@ -46,26 +46,26 @@ int TIStatusManager::GetValue(const QuorString::istring& paramName, QuorString::
 void TIStatusManager::SetStatusCode(int code) {
     zul::EventLock lock(lock_.handle.get());
     if (!lock.Held()) return;
-    if (code == 0) {
+    if (code == zul::status::kStatusNone) {
         statusMask_ = 0;
         Clear();
     } else {
         statusMask_ |= code;
     }
-    NotifyLocked(1);
+    NotifyLocked(kStatusCodesChanged);
 }
 
 void TIStatusManager::ResetStatusCode(int code) {
     zul::EventLock lock(lock_.handle.get());
     if (!lock.Held()) return;
     statusMask_ &= ~code;
-    NotifyLocked(1);
+    NotifyLocked(kStatusCodesChanged);
 }
 
 QuorString::istring TIStatusManager::GetStatusText(int code) {
     zul::EventLock lock(lock_.handle.get());
     if (!lock.Held()) return QuorString::istring("");
-    if (code == 0) code = statusMask_;
+    if (code == zul::status::kStatusNone) code = statusMask_; // none asks for the current mask
     std::vector<zul::status::StatusTemplate> table;
     for (const StatusCodes* t : templates_)
         table.push_back({t->text.c_str(), t->code});

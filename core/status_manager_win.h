@@ -1,6 +1,6 @@
 // The one status-text service of ZULPlayer. Producers on any thread set named
 // values and status codes; registered windows are told with a posted
-// WM_ZUL_STATUS_CHANGED (wParam 0: a value changed, 1: the codes changed) and read the
+// WM_ZUL_STATUS_CHANGED (wParam a StatusChange) and read the
 // text on their own thread.
 //
 // Owner: the named event "StatusManager_CanChange" guards the values, the

@@ -201,8 +201,8 @@ TEST(StatusManager, NotifiesRegisteredWindowsAndTakesAFreeLockNumber) {
     std::vector<WPARAM> got;
     while (PeekMessageA(&m, w, WM_ZUL_STATUS_CHANGED, WM_ZUL_STATUS_CHANGED, PM_REMOVE))
         got.push_back(m.wParam);
-    EXPECT_EQ(got, (std::vector<WPARAM>{0, 0, 1}));
-    EXPECT_STREQ(first.GetStatusText(0).c_str(), "Receiving from h at 12 kBps");
+    EXPECT_EQ(got, (std::vector<WPARAM>{kStatusValueChanged, kStatusValueChanged, kStatusCodesChanged}));
+    EXPECT_STREQ(first.GetStatusText(zul::status::kStatusNone).c_str(), "Receiving from h at 12 kBps");
     QuorString::istring v;
     EXPECT_EQ(first.GetValue("speed", v), 1);
     EXPECT_STREQ(v.c_str(), "12");
@@ -211,7 +211,7 @@ TEST(StatusManager, NotifiesRegisteredWindowsAndTakesAFreeLockNumber) {
     first.SetStatusCode(zul::status::kStatusReceived);
     first.SetStatusCode(zul::status::kStatusNone); // clears the mask and every value
     EXPECT_EQ(first.GetCount(), 0);
-    EXPECT_STREQ(first.GetStatusText(0).c_str(), "");
+    EXPECT_STREQ(first.GetStatusText(zul::status::kStatusNone).c_str(), "");
     while (PeekMessageA(&m, w, WM_ZUL_STATUS_CHANGED, WM_ZUL_STATUS_CHANGED, PM_REMOVE)) {
     }
     first.RemoveHandle(w);
