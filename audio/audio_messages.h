@@ -41,6 +41,12 @@ inline constexpr std::uint32_t WM_PLAYER_COMMAND = kWmUser + 101;
 // thread, which owns the timer.
 inline constexpr std::uint32_t WM_PLAYER_TIMER_CONTROL = kWmApp + 2;
 
+// ---- the line-in redirector's thread (thread messages)
+// Start recording and playing the processed blocks.
+inline constexpr std::uint32_t WM_REDIRECTOR_START = kWmUser + 2000;
+// Stop and go idle.
+inline constexpr std::uint32_t WM_REDIRECTOR_STOP = kWmUser + 2001;
+
 // ---- the window that plays Winamp's main window for plug-ins
 // Winamp's requests from plug-ins: the request's code in lParam.
 inline constexpr std::uint32_t WM_PLUGIN_REQUEST = kWmUser;

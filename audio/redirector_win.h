@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "audio/audio_messages.h"
 #include "audio/redirector_queue.h"
 
 class TCDRedirector {
@@ -41,8 +42,8 @@ class TCDRedirector {
     [[nodiscard]] MMRESULT LastResult() const noexcept { return lastResult_; }
     [[nodiscard]] HWND Window() const noexcept { return window_; }
 
-    static constexpr UINT kStartMessage = WM_USER + 2000;
-    static constexpr UINT kStopMessage = WM_USER + 2001;
+    static constexpr UINT kStartMessage = WM_REDIRECTOR_START;
+    static constexpr UINT kStopMessage = WM_REDIRECTOR_STOP;
     static constexpr DWORD kWaitMs = 15000;
 
   private:
