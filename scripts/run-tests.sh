@@ -17,6 +17,8 @@ status=0
 # Every window message number is defined once, in its folder's messages header.
 python3 "$ROOT/scripts/check_messages_test.py" || status=1
 "$ROOT/scripts/check-messages.py" || status=1
+# No folder includes from a folder above it.
+"$ROOT/scripts/check-layers.sh" || status=1
 export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
 "$ROOT/scripts/deps.sh"
 "$ROOT/scripts/build.sh" native tsan x86_64 i686
