@@ -32,32 +32,30 @@ zul_test(app_portable_test PORTABLE
 
 zul_test(app_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/app_win_test.cpp
-  LIBS zul_app
+  LIBS zul_app zul_testkit
   WIN_LIBS zul_appcore zul_vcl user32 gdi32
   TIMEOUT 90)
 
-# Starts real ZULPlayer.exe processes: one at a time across the whole suite,
-# since instances find each other by machine-wide names.
+# Starts real ZULPlayer.exe processes; they meet only each other under the
+# test's name prefix. Hand-overs go through the clipboard, which every program
+# on the display shares.
 zul_test(app_handover_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/handover_test_win.cpp
-  LIBS zul_util
+  LIBS zul_testkit
   WIN_LIBS user32
   DEPENDS ZULPlayer
-  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse
+  RESOURCE_LOCK Clipboard
   TIMEOUT 240)
 
-# Starts real ZULPlayer.exe processes: one at a time across the whole suite.
+# Starts real ZULPlayer.exe processes, under the test's own name prefix; hand-
+# overs go through the clipboard, which every program on the display shares.
 zul_test(app_player_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/player_process_test.cpp
-  LIBS zul_util
+  LIBS zul_testkit
   WIN_LIBS user32
   DEPENDS ZULPlayer xaudio
   FIXTURES audio_media
-  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse audio_capture
+  RESOURCE_LOCK Clipboard
   TIMEOUT 300)
-if(TARGET app_player_test)
-  # The player's sound goes to a capture file (the audio tests' .asoundrc), through ALSA.
-  set_property(TEST app_player_test APPEND PROPERTY ENVIRONMENT
-    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
-    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
-endif()
+# The player's sound goes to a capture file of the test's own, through ALSA.
+zul_sound_capture(app_player_test)

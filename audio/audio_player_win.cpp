@@ -605,7 +605,7 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
         Forward(kNotifyResumed, 0);
     }
     if (code == kNotifyPosition) {
-        const DWORD now = GetTickCount();
+        const std::uint32_t now = clock_();
         if (now - lastPositionTick_ < 500) return;
         lastPositionTick_ = now;
     }

@@ -25,6 +25,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -213,6 +214,10 @@ class TAudioPlayer : public vcl::TWinControl {
     [[nodiscard]] bool Loop() const { return cursor_.Loop(); }
     // The play list and where it stands (any thread).
     [[nodiscard]] const zul::audio::PlayListCursor& PlayList() const noexcept { return cursor_; }
+    // The millisecond clock that spaces the forwarded position ticks (at
+    // least 500 ms apart): the system's tick count; a test puts in its own.
+    // Set before notifications flow.
+    void SetClock(std::function<std::uint32_t()> clock) { clock_ = std::move(clock); }
 
   protected:
     void CreateParams(vcl::TCreateParams& params) override;
@@ -232,6 +237,7 @@ class TAudioPlayer : public vcl::TWinControl {
     mutable std::mutex listenersMutex_;
     std::vector<HWND> listeners_;
     std::uint32_t lastPositionTick_ = 0;
+    std::function<std::uint32_t()> clock_ = [] { return static_cast<std::uint32_t>(::GetTickCount()); };
     AudioPlayerOptions options_;
     mutable std::mutex lengthMutex_;
     zul::audio::PlayTime playLength_ = {0, 0, 0};

@@ -1,15 +1,16 @@
 // What the playback tests and the playback benchmark share: the program's
 // playback chain built once per process, a listener window that records the
-// chain's notifications, a bounded message pump, and the paths and raw PCM of
-// the media that audio/testdata/make_media.sh makes with sox and lame.
+// chain's notifications, and a second user whose real ZULServer.exe shares
+// songs. The media are made by audio/testdata/make_media.sh with sox and lame.
 #pragma once
 
-#include "core/util/process_test_util_win.h"
+#include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
+#include "testkit/sound.h"
 
 #include <windows.h>
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,14 +19,15 @@
 #include "audio/player_text.h"
 #include "audio/player_thread_win.h"
 #include "audio/sfx_win.h"
+#include "testkit/process_win.h"
+#include "testkit/windows_win.h"
 
 class TMFilesBuffer;
 
 namespace zul::audio::testkit {
 
-using zul::testing::PumpUntil;
-// Pumps the calling thread's messages for ms.
-void PumpFor(DWORD ms);
+using zul::testkit::Bound;
+using zul::testkit::PumpUntil;
 
 // A Unix path as a program under Wine reaches it: through drive Z:.
 [[nodiscard]] std::string WinePath(const std::string& unixPath);
@@ -35,12 +37,8 @@ void PumpFor(DWORD ms);
 [[nodiscard]] std::string TestData(const char* name);
 [[nodiscard]] std::string Media(const char* name);
 
-// A raw file of 16-bit little-endian samples.
-[[nodiscard]] std::vector<std::int16_t> ReadPcm(const std::string& path);
-
-// Frames the device filled with silence (a late buffer under load) say
-// nothing about the sound: the stereo PCM without its all-zero frames.
-[[nodiscard]] std::vector<std::int16_t> DropSilentFrames(const std::vector<std::int16_t>& pcm);
+using zul::testkit::DropSilentFrames;
+using zul::testkit::ReadPcm;
 
 // One notification the chain sent to its listener.
 struct Note {
@@ -75,7 +73,10 @@ class PlaybackChain {
     // The first notification of a code; code -1 when there is none.
     [[nodiscard]] Note First(int code) const;
     // Pumps until a notification of the code has come; bounded.
-    bool WaitCode(int code, DWORD boundMs = 15000);
+    [[nodiscard]] ::testing::AssertionResult WaitCode(int code, Bound bound = Bound{15000});
+    // Pumps until every notification posted to the listener so far has been
+    // recorded (a marker posted behind them has come through).
+    [[nodiscard]] ::testing::AssertionResult Drain();
 
   private:
     PlaybackChain();
@@ -87,6 +88,7 @@ class PlaybackChain {
     TAudioPlayerThread* thread_ = nullptr;
     TMFilesBuffer* buffer_ = nullptr;
     std::vector<Note> notes_;
+    int markersSeen_ = 0;
 };
 
 // A second user on loopback: a real ZULServer.exe in a program folder of its
@@ -105,14 +107,13 @@ class SharingServer {
     // The network path of a file below the server's Lists folder, shared or not.
     [[nodiscard]] std::string NetworkPath(const std::string& belowLists) const;
     [[nodiscard]] std::string ListsFolder() const;
-    // Starts the server from the build's bin folder; true once it listens.
-    bool Start();
+    // Starts the server from its folder; true once it listens.
+    [[nodiscard]] ::testing::AssertionResult Start();
 
   private:
-    std::string address_;
-    int port_;
-    std::string server_, client_;
-    HANDLE process_ = nullptr;
+    zul::testkit::ProgramFolder server_{"share"};
+    zul::testkit::ScratchDir client_{"user"};
+    zul::testkit::ServerProgram program_;
 };
 
 } // namespace zul::audio::testkit

@@ -25,29 +25,23 @@ zul_library(zul_audio_files_opener
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/files_opener_win.cpp
   WIN_LIBS zul_audio zul_net_opener)
 
-# What the playback tests and benchmark share (chain, listener, pump, media).
+# What the playback tests and benchmark share (chain, listener, sharing server).
 zul_library(zul_audio_testkit
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/playback_testkit_win.cpp
-  WIN_LIBS zul_audio zul_audio_files_opener zul_net_opener zul_playlist)
+  WIN_LIBS zul_audio zul_audio_files_opener zul_net_opener zul_playlist zul_testkit)
 
 # Media for the playback tests, made by sox and lame at test time.
 zul_fixture(audio_media
   START ${CMAKE_CURRENT_LIST_DIR}/testdata/make_media.sh ${CMAKE_BINARY_DIR}/audio-testdata
-  STOP ${CMAKE_COMMAND} -E rm -f ${CMAKE_BINARY_DIR}/audio-testdata/capture.raw)
+  STOP ${CMAKE_COMMAND} -E true)
+# Each test that plays sound captures it in a file of its own (zul_sound_capture).
 zul_test(audio_player_chain_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/player_chain_test.cpp
   LIBS zul_audio_testkit
   FIXTURES audio_media
-  RESOURCE_LOCK audio_capture
   DEPENDS xaudio
   TIMEOUT 300)
-if(TARGET audio_player_chain_test)
-  # Wine's ALSA output into the capture file: a HOME with the .asoundrc, and
-  # the PulseAudio driver off so that ALSA is used.
-  set_property(TEST audio_player_chain_test APPEND PROPERTY ENVIRONMENT
-    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
-    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
-endif()
+zul_sound_capture(audio_player_chain_test)
 
 zul_test(audio_decoder_io_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/decoder_io_test.cpp
@@ -64,31 +58,23 @@ zul_test(audio_peer_play_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_play_test.cpp
   LIBS zul_audio_testkit
   FIXTURES audio_media
-  RESOURCE_LOCK audio_capture ZULServerInstance
   DEPENDS xaudio ZULServer
   TIMEOUT 300)
-if(TARGET audio_peer_play_test)
-  set_property(TEST audio_peer_play_test APPEND PROPERTY ENVIRONMENT
-    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
-    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
-endif()
+zul_sound_capture(audio_peer_play_test)
 
 # The same through the real program: ZULPlayer.exe plays a song a real
 # ZULServer.exe on 127.0.0.44 (port base + 424) shares, from its network path
-# on the command line; captured like the chain test.
+# on the command line; captured like the chain test. The second start hands
+# its file over through the clipboard, which every program on the display shares.
 zul_test(audio_peer_song_program_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_song_program_test.cpp
-  LIBS zul_audio_testkit zul_util zul_protocol
+  LIBS zul_testkit
   WIN_LIBS iphlpapi ws2_32
   DEPENDS ZULPlayer ZULServer xaudio
   FIXTURES audio_media
-  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse audio_capture ZULServerInstance
+  RESOURCE_LOCK Clipboard
   TIMEOUT 300)
-if(TARGET audio_peer_song_program_test)
-  set_property(TEST audio_peer_song_program_test APPEND PROPERTY ENVIRONMENT
-    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
-    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
-endif()
+zul_sound_capture(audio_peer_song_program_test)
 
 # The front player's play list and cursor: portable, tested natively (also
 # under ThreadSanitizer) and under wine64.

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -21,18 +22,20 @@
 
 #include "net/files_buffer_win.h"
 #include "net/sparse_stream.h"
+#include "testkit/env_win.h"
+#include "testkit/sound.h"
 
 namespace {
 
-using zul::audio::testkit::DropSilentFrames;
+using namespace std::chrono_literals;
+using zul::audio::testkit::Bound;
+using zul::audio::testkit::Media;
 using zul::audio::testkit::Note;
 using zul::audio::testkit::PlaybackChain;
-using zul::audio::testkit::PumpFor;
 using zul::audio::testkit::PumpUntil;
-using zul::audio::testkit::ReadPcm;
-
-using zul::audio::testkit::Media;
 using zul::audio::testkit::TestData;
+using zul::testkit::DropSilentFrames;
+using zul::testkit::ReadPcm;
 
 // Level of one frequency in the left channel (Goertzel), over `frames` frames
 // starting at `first`.
@@ -68,17 +71,20 @@ class PlayerChain : public ::testing::Test {
 
     void TearDown() override {
         thread_->PostStop();
-        PumpUntil(
+        EXPECT_TRUE(PumpUntil(
             [&] {
                 return front_->IsStopped() && (!Mpeg()->Decoder() || Mpeg()->Decoder()->InputState() == 1);
             },
-            15000);
-        PumpFor(100);
+            15000ms, "the chain stopped"));
+        // Notifications already on their way belong to this test, not the next.
+        EXPECT_TRUE(chain_->Drain());
         Notes().clear();
     }
 
     void Start(const char* name) { chain_->Play(Media(name)); }
-    bool WaitCode(int code, DWORD bound = 15000) { return chain_->WaitCode(code, bound); }
+    ::testing::AssertionResult WaitCode(int code, Bound bound = 15000ms) {
+        return chain_->WaitCode(code, bound);
+    }
     TMPEGPlayer* Mpeg() { return chain_->Mpeg(); }
     std::vector<Note>& Notes() { return chain_->Notes(); }
     Note FirstOf(int code) { return chain_->First(code); }
@@ -95,16 +101,16 @@ TEST_F(PlayerChain, PlaysToEndWithLengthTicksAndTrackEnded) {
     const Note started = FirstOf(kNotifyStarted);
     EXPECT_EQ(started.time, (zul::audio::PlayTime{0, 0, 10})); // VBR length from its header
     EXPECT_EQ(front_->GetCurrentPlayerKind(), kKindMpeg);
-    EXPECT_TRUE(PumpUntil([&] { return front_->GetPlayState() == kPlayStatePlaying; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return front_->GetPlayState() == kPlayStatePlaying; }, 5000ms));
 
-    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000)) <<
+    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000ms)) <<
         [&] {
             std::string s;
             for (const auto& n : Notes())
                 s += std::to_string(n.code) + " ";
             return s;
         }() << " decoder state " << int(Mpeg()->Decoder()->PlayerState())
-                                                   << " timer " << Mpeg()->TimerEnabled();
+                                                     << " timer " << Mpeg()->TimerEnabled();
     // Position ticks come between the start and the end, not closer than 500 ms,
     // and never go backward.
     std::vector<Note> ticks;
@@ -149,9 +155,10 @@ TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     thread_->PostPause();
     ASSERT_TRUE(WaitCode(kNotifyPaused));
-    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
     const int frozen = front_->GetCurPositionUnits();
-    PumpFor(600);
+    // Paused, the position must not move: a wait for it to move times out.
+    EXPECT_FALSE(PumpUntil([&] { return front_->GetCurPositionUnits() != frozen; }, 600ms, "a move"));
     EXPECT_EQ(front_->GetCurPositionUnits(), frozen);
     EXPECT_TRUE(front_->IsPaused());
 
@@ -173,20 +180,20 @@ TEST_F(PlayerChain, SeeksOnThe500StepScale) {
     Start("vbr10.mp3");
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     thread_->PostPause();
-    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
     struct Case {
         int units;
         int seconds;
     } cases[] = {{250, 5}, {400, 8}, {50, 1}, {0, 0}};
     for (const auto& c : cases) {
         thread_->PostSeek(c.units);
-        ASSERT_TRUE(PumpUntil([&] { return front_->GetCurPositionUnits() == c.units; }, 5000)) << c.units;
+        ASSERT_TRUE(PumpUntil([&] { return front_->GetCurPositionUnits() == c.units; }, 5000ms)) << c.units;
         ASSERT_TRUE(PumpUntil(
             [&] {
                 return zul::audio::HMSToSeconds(front_->GetCurPosition()) ==
                        static_cast<std::uint32_t>(c.seconds);
             },
-            5000))
+            5000ms))
             << c.units;
     }
 }
@@ -204,14 +211,16 @@ TEST_F(PlayerChain, UnreadableFilesReportCannotPlay) {
     Notes().clear();
     Start("truncated.mp3");
     ASSERT_TRUE(WaitCode(kNotifyStarted));
-    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 15000));
+    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 15000ms));
 }
 
 TEST_F(PlayerChain, PauseBeforeANextPostedWhileBusyDoesNothing) {
     front_->SetPlayList({Media("silence.mp3"), Media("tone440.mp3")}, 0);
     thread_->PostNext();
     ASSERT_TRUE(WaitCode(kNotifyStarted));
-    PumpFor(100);
+    // The step that started it is over once commands are taken again.
+    ASSERT_TRUE(PumpUntil([&] { return !front_->CommandsBlocked(); }, 15000ms, "the player taking commands"));
+    ASSERT_TRUE(chain_->Drain());
     Notes().clear();
     // Hold the (idle) player thread so both commands queue behind "busy".
     HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
@@ -286,8 +295,11 @@ TEST_F(PlayerChain, FileOfARunningDownloadWaitsAtItsGapAndPlaysOnceItCame) {
     chain_->Play(location);
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     EXPECT_EQ(FirstOf(kNotifyStarted).time, (zul::audio::PlayTime{0, 0, 10}));
-    // The first 30 % is about three seconds: the decoder then waits at the gap.
-    PumpFor(5000);
+    // The first 30 % is about three seconds: the reader reads up to the gap
+    // (its last read ends within a read's length of it) and waits there.
+    ASSERT_TRUE(PumpUntil([&] { return download->GetReadPosition() > gapFrom - 65536; }, 30000ms,
+                          "the reader reaching the gap"));
+    EXPECT_LE(download->GetReadPosition(), gapFrom);
     EXPECT_LT(zul::audio::HMSToSeconds(front_->GetCurPosition()), 5u);
     bool gaps = false, complete = true;
     Mpeg()->GetStreamState(gaps, complete);
@@ -296,8 +308,8 @@ TEST_F(PlayerChain, FileOfARunningDownloadWaitsAtItsGapAndPlaysOnceItCame) {
 
     Notes().clear();
     thread_->PostStop();
-    ASSERT_TRUE(WaitCode(kNotifyStopped, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->InputState() == 1; }, 5000));
+    ASSERT_TRUE(WaitCode(kNotifyStopped, 5000ms));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->InputState() == 1; }, 5000ms));
     EXPECT_FALSE(download->IsStopped()); // the download goes on
 
     ASSERT_EQ(
@@ -306,7 +318,7 @@ TEST_F(PlayerChain, FileOfARunningDownloadWaitsAtItsGapAndPlaysOnceItCame) {
     Notes().clear();
     chain_->Play(location);
     ASSERT_TRUE(WaitCode(kNotifyStarted));
-    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000));
+    ASSERT_TRUE(WaitCode(kNotifyItemEnded, 30000ms));
     Mpeg()->GetStreamState(gaps, complete);
     EXPECT_FALSE(gaps);
     EXPECT_TRUE(complete);
@@ -371,8 +383,10 @@ TEST_F(PlayerChain, AnItemThatCannotPlayAsksTheErrorDialogAndFollowsItsAnswer) {
         SetAudioPlayerHost(&host);
         Notes().clear();
         thread_->PostPrevious();
-        const bool asked = PumpUntil([&] { return !host.Questions().empty(); }, 15000);
-        PumpFor(300);
+        const bool asked = PumpUntil([&] { return !host.Questions().empty(); }, 15000ms);
+        // The answer (stop) ends the step: the item is reported and commands are taken again.
+        EXPECT_TRUE(PumpUntil([&] { return CountCode(kNotifyCannotPlay) >= 1 && !front_->CommandsBlocked(); },
+                              15000ms, "the step's end"));
         SetAudioPlayerHost(nullptr);
         ASSERT_TRUE(asked);
         EXPECT_EQ(host.Questions(), (std::vector<ScriptedErrorHost::Asked>{
@@ -387,7 +401,7 @@ TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
     Start("vbr10.mp3");
     ASSERT_TRUE(WaitCode(kNotifyStarted));
     thread_->PostPause();
-    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
     HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
     ASSERT_NE(t, nullptr);
     ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));
@@ -403,22 +417,36 @@ TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
             return front_->GetCurPositionUnits() == 300 &&
                    zul::audio::HMSToSeconds(front_->GetCurPosition()) == 6u;
         },
-        5000))
+        5000ms))
         << front_->GetCurPositionUnits() << " " << zul::audio::HMSToSeconds(front_->GetCurPosition());
 }
 
-// The sound that reaches the device: Wine's ALSA output lands in capture.raw.
+// The sound that reaches the device: Wine's ALSA output lands in the test's
+// capture file.
 class PlayerCapture : public PlayerChain {
   protected:
-    std::string CapturePath() { return TestData("capture.raw"); }
     std::vector<std::int16_t> PlayAndCapture(const char* name) {
-        std::remove(CapturePath().c_str());
+        std::error_code ec;
+        std::filesystem::remove(zul::testkit::CaptureFile(), ec);
         Notes().clear();
         Start(name);
         EXPECT_TRUE(WaitCode(kNotifyStarted));
-        EXPECT_TRUE(WaitCode(kNotifyItemEnded, 30000));
-        PumpFor(200);
-        return ReadPcm(CapturePath());
+        EXPECT_TRUE(WaitCode(kNotifyItemEnded, 30000ms));
+        // The step past the last item reports the list's end (cannot play,
+        // then the end once more): nothing of this play is left to come.
+        EXPECT_TRUE(PumpUntil([&] { return CountCode(kNotifyItemEnded) >= 2; }, 15000ms, "the list's end"));
+        // The end is announced once the device took the last buffer; the
+        // capture has it once the song's whole length (stereo, 16 bits) is in.
+        const std::uintmax_t bytes = zul::audio::HMSToSeconds(FirstOf(kNotifyStarted).time) * 44100u * 4u;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                std::error_code e;
+                const auto size = std::filesystem::file_size(zul::testkit::CaptureFile(), e);
+                return !e && size >= bytes;
+            },
+            15000ms, "the whole song in the capture file"))
+            << std::filesystem::file_size(zul::testkit::CaptureFile(), ec) << " of " << bytes;
+        return ReadPcm(zul::testkit::CaptureFile());
     }
 };
 
@@ -433,7 +461,7 @@ TEST_F(PlayerCapture, ToneComesOutAt440HzAtTheReferenceLevel) {
         if (l > best) best = l, bestHz = hz;
     }
     EXPECT_EQ(bestHz, 440);
-    const auto ref = DropSilentFrames(ReadPcm(TestData("tone440.ref.raw")));
+    const auto ref = DropSilentFrames(ReadPcm(Media("tone440.ref.raw")));
     ASSERT_GT(ref.size(), 2u * 44100u);
     // The steady second of both (the device may pad the start and the end).
     const std::vector<std::int16_t> mid(pcm.begin() + 2 * 22050, pcm.begin() + 2 * 66150);

@@ -74,6 +74,7 @@ class FrontNotify : public ::testing::Test {
     HWND listener_ = nullptr;
     std::unique_ptr<TAudioPlayer> front_;
     RecordingHost host_;
+    std::uint32_t now_ = 100000;
 };
 
 TEST_F(FrontNotify, StartedSetsTextsAndPositionTicksAreThinnedTo500Ms) {
@@ -85,15 +86,20 @@ TEST_F(FrontNotify, StartedSetsTextsAndPositionTicksAreThinnedTo500Ms) {
     EXPECT_EQ(host_.values["PlayLength"], "03:05");
     EXPECT_EQ(host_.fixed, "");
 
+    // Position ticks are spaced by the player's clock: this test's own.
+    front_->SetClock([this] { return now_; });
     const zul::audio::PlayTime pos = {0, 2, 0};
     Send(kNotifyPosition, &pos);
     EXPECT_EQ(host_.values["curpos"], "02:00"); // a seconds value of 0 stays 0
     EXPECT_EQ(host_.fixed, "02:00");
-    Sleep(300);
+    now_ += 300;
     const zul::audio::PlayTime later = {0, 2, 1};
     Send(kNotifyPosition, &later); // 300 ms after: dropped entirely
     EXPECT_EQ(host_.values["curpos"], "02:00");
-    Sleep(300);
+    now_ += 199;
+    Send(kNotifyPosition, &later); // 499 ms after: still dropped
+    EXPECT_EQ(host_.values["curpos"], "02:00");
+    now_ += 101;
     Send(kNotifyPosition, &later); // 600 ms after the forwarded one
     EXPECT_EQ(host_.values["curpos"], "02:01");
     EXPECT_EQ(g_codes, (std::vector<int>{kNotifyStarted, kNotifyPosition, kNotifyPosition}));

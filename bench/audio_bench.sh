@@ -33,6 +33,10 @@ zul_wine_server_start
 W=$(mktemp -d)
 trap 'zul_wine_server_stop; zul_display_stop; rm -rf "$W"' EXIT
 "$ROOT/audio/testdata/make_media.sh" "$W" "$SECONDS_LONG" >/dev/null
+# The programs run with HOME=$W: everything they play lands in capture.raw.
+cat > "$W/.asoundrc" <<RC
+pcm.!default { type file; slave.pcm "null"; file "$W/capture.raw"; format "raw" }
+RC
 win="Z:$(echo "$W" | tr / '\\')"
 "${CXX:-c++}" -O2 -std=c++17 -I"$ROOT" "$ROOT/bench/decoder_loop_bench.cpp" -lmpg123 -o "$W/decoder_loop_native"
 

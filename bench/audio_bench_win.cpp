@@ -45,6 +45,7 @@
 #include "audio/sfx_chain.h"
 #include "bench/bench_clock.h"
 
+using namespace std::chrono_literals;
 using zul::audio::testkit::PlaybackChain;
 using zul::audio::testkit::PumpUntil;
 using zul::bench::Now;
@@ -67,7 +68,7 @@ bool StopAndSettle(PlaybackChain& chain) {
             return chain.Front().IsStopped() &&
                    (!mpeg || !mpeg->Decoder() || mpeg->Decoder()->InputState() == 1);
         },
-        15000);
+        15000ms, "the chain stopped");
 }
 
 struct Run {
@@ -156,7 +157,7 @@ double FirstSampleMs(PlaybackChain& chain, const std::string& location, const st
         DeleteFileA(capture.c_str());
         const double t0 = Now();
         chain.Play(location);
-        if (!PumpUntil([&] { return FileSize(capture) > 0; }, 15000, 1)) {
+        if (!PumpUntil([&] { return FileSize(capture) > 0; }, 15000ms, "the first sound", 1ms)) {
             std::fprintf(stderr, "no sound of %s reached the device\n", location.c_str());
             return -1;
         }
@@ -206,7 +207,7 @@ std::vector<Run> DecodeRepeats(PlaybackChain& chain, const std::string& file, in
 // Decoding speed: the effects engine as it starts, all effects off.
 int DecodeRuns(PlaybackChain& chain, const std::string& file, int repeats) {
     chain.Play(file); // makes the MPEG player and its decoder
-    if (!PumpUntil([&] { return chain.Mpeg() && chain.Mpeg()->Decoder(); }, 15000)) return 1;
+    if (!PumpUntil([&] { return chain.Mpeg() && chain.Mpeg()->Decoder(); }, 15000ms, "the decoder")) return 1;
     StopAndSettle(chain);
     if (!Decoding(chain)) return 1;
     const std::vector<Run> runs = DecodeRepeats(chain, file, repeats);

@@ -28,6 +28,18 @@
 #       writes its coverage to <build>/fuzz-coverage/<name>.
 #   zul_fixture(name START cmd... STOP cmd...)
 #       A ctest fixture (e.g. a test server on loopback) that tests name in FIXTURES.
+#   zul_sound_capture(test)
+#       The test (and every program it starts) plays into a capture file of its
+#       own: a HOME of the test's own whose .asoundrc sends ALSA's default device
+#       to HOME/capture.raw (named in ZUL_SOUND_CAPTURE, since Wine keeps HOME
+#       out of a program's environment), and Wine's PulseAudio driver off.
+#
+# Every test runs with the test seams on (ZUL_TEST_SEAMS=1) and a name prefix of
+# its own (ZUL_TEST_NAME_PREFIX=<test>:), which the programs it starts inherit:
+# their machine-wide names (core/machine_names.h) meet only those of the same
+# test, so tests that share nothing else run in parallel. Loopback ports count
+# from ZUL_NET_TEST_PORT_BASE (testkit/ports.h lists the offsets); the
+# environment's ZUL_NET_PORT_BASE wins at run time.
 
 
 # ccache, when present, shares compiled objects between build trees of the same
@@ -38,6 +50,8 @@ if(ZUL_CCACHE AND NOT DEFINED ENV{ZUL_NO_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_zul_launch})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_zul_launch})
 endif()
+
+set(ZUL_NET_TEST_PORT_BASE 18100 CACHE STRING "First of the loopback ports the tests' servers use")
 
 set(ZUL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
@@ -140,7 +154,7 @@ function(zul_test name)
     set(A_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
-    ENVIRONMENT "ZUL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZUL_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    ENVIRONMENT "ZUL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZUL_BINARY_DIR=${CMAKE_BINARY_DIR};ZUL_TEST_SEAMS=1;ZUL_TEST_NAME_PREFIX=${name}:;ZUL_NET_DEFAULT_PORT_BASE=${ZUL_NET_TEST_PORT_BASE}")
   if(A_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
   endif()
@@ -192,6 +206,18 @@ function(zul_fixture name)
   add_test(NAME ${name}_stop COMMAND ${A_STOP})
   set_tests_properties(${name}_start PROPERTIES FIXTURES_SETUP ${name} TIMEOUT 120)
   set_tests_properties(${name}_stop PROPERTIES FIXTURES_CLEANUP ${name} TIMEOUT 120)
+endfunction()
+
+function(zul_sound_capture test)
+  if(NOT TEST ${test})
+    return()
+  endif()
+  set(home ${CMAKE_BINARY_DIR}/sound-capture/${test})
+  file(MAKE_DIRECTORY ${home})
+  file(WRITE ${home}/.asoundrc
+    "pcm.!default { type file; slave.pcm \"null\"; file \"${home}/capture.raw\"; format \"raw\" }\n")
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "HOME=${home}" "ZUL_SOUND_CAPTURE=${home}/capture.raw" "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winepulse.drv=d")
 endfunction()
 
 # A folder's CMakeLists.txt calls this: every *.cmake fragment beside it is read

@@ -31,13 +31,12 @@ zul_executable(options_probe
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_probe_win.cpp
   LIBS zul_core)
 
-# Holds the machine-wide options lock for 15 s: other tests that write options
-# should share this resource lock.
+# Holds the options lock for 15 s: under the test's own name prefix, so no
+# other test's program waits for it.
 zul_test(zul_core_options_process_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/options_process_test_win.cpp
-  LIBS zul_core
+  LIBS zul_core zul_testkit
   DEPENDS options_probe
-  RESOURCE_LOCK IOptionOptionFileInUse
   TIMEOUT 180)
 
 zul_test(zul_core_threads_test
@@ -46,6 +45,5 @@ zul_test(zul_core_threads_test
     ${CMAKE_CURRENT_LIST_DIR}/main_thread_test_win.cpp
   LIBS zul_core
   WIN_LIBS user32
-  # Holds the machine-wide registry lock for 15 s in one case.
-  RESOURCE_LOCK TIThreadManagerBusyNow ZULPlayerInstance
+  # Holds the registry lock for 15 s in one case, under the test's own name prefix.
   TIMEOUT 120)

@@ -1,5 +1,7 @@
 #include "core/thread_registry_win.h"
 
+#include "core/machine_names.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -171,8 +173,10 @@ TEST_F(RegistryTest, StopKeepsTheCallersQuitMessage) {
 }
 
 TEST_F(RegistryTest, LockHeldElsewhereRefusesAndIsNotReleased) {
-    // Another holder (here: a handle of our own on the machine-wide event).
-    UniqueKernelHandle lock(::CreateEventA(nullptr, FALSE, TRUE, TIThreadManager::kLockName));
+    // Another holder (here: a handle of our own on the machine-wide event, under
+    // this test's name prefix as the registry makes it).
+    UniqueKernelHandle lock(
+        ::CreateEventA(nullptr, FALSE, TRUE, zul::MachineName(TIThreadManager::kLockName).c_str()));
     ASSERT_EQ(::WaitForSingleObject(lock.get(), 20000), static_cast<DWORD>(WAIT_OBJECT_0));
     EXPECT_EQ(registry->AddAPIThread(nullptr, 5), -1); // waits its 15 s bound
     // The failed wait must not have set the event: we still hold the lock.

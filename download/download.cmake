@@ -21,47 +21,45 @@ zul_test(download_list_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_list_test.cpp
   LIBS zul_download)
 
-# The download tests (and the ZULPlayer.exe they start) use the machine-wide
-# lock event of download.inf ("IniFileNotInUse"):
-# they take the DownloadListLocks resource, so none waits out another's hold.
+# The download list's lock events ("IniFileNotInUse", "DownloadParamsInUse")
+# are machine-wide: each test (and the ZULPlayer.exe one of them starts) takes
+# them under its own name prefix, so none waits out another's hold.
 zul_test(zul_download_manager_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_manager_test_win.cpp
-  LIBS zul_download
+  LIBS zul_download zul_testkit
   WIN_LIBS ws2_32
-  RESOURCE_LOCK DownloadListLocks
   TIMEOUT 120)
 
 # Two users on loopback: user A's ZULServer.exe on 127.0.0.21 shares MP3s; this
 # process is user B, whose library downloads them through sessions.
 zul_test(download_peer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_peer_test_win.cpp
-  LIBS zul_download zul_peer_client_win zul_net_peer zul_util
+  LIBS zul_download zul_peer_client_win zul_net_peer zul_testkit
   WIN_LIBS bcrypt ws2_32
   DEPENDS ZULServer
   FIXTURES peerclient_media
-  RESOURCE_LOCK ZULServerInstance DownloadListLocks
   TIMEOUT 300)
 
-# Web downloads against the transfer tests' loopback servers.
+# Web downloads against the transfer tests' loopback servers, whose logs and
+# pages the test reads and writes.
 zul_test(download_http_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_http_test_win.cpp
-  LIBS zul_download
+  LIBS zul_download zul_testkit
   FIXTURES net_servers
-  RESOURCE_LOCK net_servers_state DownloadListLocks
+  RESOURCE_LOCK net_servers_state
   TIMEOUT 300)
 
 # ZULPlayer.exe itself runs a stored session from start-up.
 zul_test(download_player_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_player_test_win.cpp
-  LIBS zul_util
+  LIBS zul_testkit
   WIN_LIBS user32
   DEPENDS ZULPlayer
   FIXTURES net_servers
-  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse net_servers_state DownloadListLocks
   TIMEOUT 300)
 if(TARGET download_player_test)
   set_property(TEST download_player_test APPEND PROPERTY ENVIRONMENT
-    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
+    "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winepulse.drv=d")
 endif()
 
 zul_fuzz(download_lines_fuzz

@@ -11,12 +11,12 @@
 #include "core/options.h"
 #include "net/files_buffer_win.h"
 #include "net/peer_fetch_win.h"
-#include "net/peer_test_util_win.h"
-#include "net/test_util.h"
+#include "net/test_servers_win.h"
 #include "platform/picture/bmp_codec.h"
+#include "testkit/threads_win.h"
 
 using namespace zul::net;
-using zul::net::testing::ScratchDir;
+using zul::testkit::ScratchDir;
 using namespace std::chrono_literals;
 
 namespace {
@@ -100,7 +100,7 @@ void Settle() {
 class BkPicture : public ::testing::Test {
   protected:
     void SetUp() override {
-        zul::net::testing::EnsureThreadManager();
+        zul::testkit::EnsureThreadRegistry();
         g_received.clear();
         g_decoded.clear();
         std::ofstream(prog.file("Options.ini"), std::ios::binary)

@@ -5,7 +5,7 @@ zul_library(zul_net_cache
 
 zul_test(net_cache_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/net_cache_test.cpp
-  LIBS zul_net_cache)
+  LIBS zul_net_cache zul_testkit)
 
 # The bounded history of owned streams (a template; its test is portable).
 zul_test(net_stream_cache_test PORTABLE

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <thread>
 
-#include "net/webclient_test_util.h"
+#include "net/test_servers_win.h"
 #include "platform/http/http_client_win.h"
 
 using namespace zul::net;

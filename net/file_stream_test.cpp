@@ -5,15 +5,15 @@
 #include <cstring>
 #include <filesystem>
 
-#include "net/test_util.h"
+#include "testkit/files.h"
 
 using namespace zul::net;
-using zul::net::testing::ScratchDir;
+using zul::testkit::ScratchDir;
 
 TEST(FileStream, TemporaryTakesFirstFreeNumberAndIsDeleted) {
     ScratchDir dir("tmp");
-    zul::net::testing::WriteFile(dir.file("0tmpStream.tmp"), {1, 2, 3});
-    zul::net::testing::WriteFile(dir.file("1tmpStream.tmp"), {4});
+    zul::testkit::WriteFile(dir.file("0tmpStream.tmp"), {1, 2, 3});
+    zul::testkit::WriteFile(dir.file("1tmpStream.tmp"), {4});
     std::string name;
     {
         TIAPIFileStream s(dir.str(), ""); // no trailing separator: one is added
@@ -32,7 +32,7 @@ TEST(FileStream, TemporaryTakesFirstFreeNumberAndIsDeleted) {
 
 TEST(FileStream, NamedFileOpenAndMissingFile) {
     ScratchDir dir("named");
-    zul::net::testing::WriteFile(dir.file("a.bin"), {9, 8, 7, 6});
+    zul::testkit::WriteFile(dir.file("a.bin"), {9, 8, 7, 6});
     {
         TIAPIFileStream s(dir.str(), dir.file("a.bin"));
         EXPECT_FALSE(s.IsTemporary());
@@ -55,13 +55,13 @@ TEST(FileStream, NamedFileOpenAndMissingFile) {
 
 TEST(FileStream, LoadFromStreamCopiesInPieces) {
     ScratchDir dir("copy");
-    auto data = zul::net::testing::Pattern(200000);
-    zul::net::testing::WriteFile(dir.file("src.bin"), data);
+    auto data = zul::testkit::Pattern(200000);
+    zul::testkit::WriteFile(dir.file("src.bin"), data);
     TIAPIFileStream src(dir.str(), dir.file("src.bin"));
     TIAPIFileStream dst(dir.file("dst.bin"));
     ASSERT_TRUE(dst.LoadFromStream(src));
     EXPECT_EQ(dst.GetFileLength(), 200000);
-    EXPECT_EQ(zul::net::testing::ReadFile(dir.file("dst.bin")), data);
+    EXPECT_EQ(zul::testkit::ReadBytes(dir.file("dst.bin")), data);
 }
 
 TEST(FileStream, RingNeverShowsUnwrittenNorOverwritesUnread) {
@@ -74,7 +74,7 @@ TEST(FileStream, RingNeverShowsUnwrittenNorOverwritesUnread) {
     unsigned char b[16];
     EXPECT_EQ(s.Read(b, 16), -2); // empty ring
 
-    auto data = zul::net::testing::Pattern(1500000, 7);
+    auto data = zul::testkit::Pattern(1500000, 7);
     size_t wr = 0, rd = 0;
     std::vector<unsigned char> out;
     std::vector<unsigned char> buf(300000);
@@ -114,7 +114,7 @@ TEST(FileStream, RingPositionsOnlyWhereItHoldsTheBytes) {
     ScratchDir dir("ringpos");
     TIAPIFileStream s(dir.str(), "");
     s.SetRingMode(1);
-    auto data = zul::net::testing::Pattern(2100000, 13);
+    auto data = zul::testkit::Pattern(2100000, 13);
     std::vector<unsigned char> b(600000);
     auto readsAt = [&](std::int64_t at) {
         int got = s.Read(b.data(), 16);

@@ -14,18 +14,18 @@
 #include "net/files_buffer_win.h"
 #include "net/peer_fetch_win.h"
 #include "net/peer_socket_win.h"
-#include "net/test_util.h"
-#include "net/transfer_test_util.h"
 #include "core/util/ipath.h"
+#include "net/test_servers_win.h"
+#include "testkit/threads_win.h"
 
 namespace zul::net {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-using testing::Pattern;
-using testing::ScratchDir;
 using testing::ScriptedPeer;
+using zul::testkit::Pattern;
+using zul::testkit::ScratchDir;
 
 const int kPeerPort = testing::PeerTestPort(4);
 const int kSocksOpen = testing::SocksTestPort("open");
@@ -46,7 +46,7 @@ std::vector<unsigned char> ReadAll(TMFileStream& r, int size) {
 class Opener : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::EnsureThreadManager();
+        zul::testkit::EnsureThreadRegistry();
         // The library's link table, as the program installs its lookup.
         SetLinkAddressSource([](const std::string& link) -> std::string {
             if (link == "Bob") return "127.0.0.1";
@@ -64,8 +64,9 @@ class Opener : public ::testing::Test {
         SetLinkAddressSource(nullptr);
     }
     // Waits (bounded) until the buffer's readings have ended.
-    bool ReadingsEnd() {
-        return testing::WaitFor([&] { return buffer->RunningReadings() == 0; }, 60s);
+    ::testing::AssertionResult ReadingsEnd() {
+        return zul::testkit::WaitUntil([&] { return buffer->RunningReadings() == 0; }, 60s,
+                                       "the readings' end");
     }
 
     ScratchDir prog{"opener"};
@@ -74,7 +75,7 @@ class Opener : public ::testing::Test {
 
 TEST_F(Opener, LocalFilesOpenWithoutTouchingTheCache) {
     const auto data = Pattern(150000, 4);
-    testing::WriteFile(prog.file("local.mp3"), data);
+    zul::testkit::WriteFile(prog.file("local.mp3"), data);
     TMFileStream r(buffer.get());
     ASSERT_EQ(buffer->Open(prog.file("local.mp3"), &r, nullptr), 0);
     EXPECT_EQ(r.GetKind(), TMFileStream::kFile);
@@ -89,7 +90,7 @@ TEST_F(Opener, LocalFilesOpenWithoutTouchingTheCache) {
 
 TEST_F(Opener, CachedCopyOpensAsAFileAndAMissingCopyFails) {
     const auto data = Pattern(3000, 5);
-    testing::WriteFile(prog.file("done.bin"), data);
+    zul::testkit::WriteFile(prog.file("done.bin"), data);
     TIAPIFileStream finished(prog.file("done.bin"));
     ASSERT_EQ(buffer->AddToCache("http://cache.invalid/x/song.mp3", &finished, kCacheMusic), 0);
     ASSERT_TRUE(buffer->IsCached("http://cache.invalid/x/song.mp3"));
@@ -157,7 +158,7 @@ TEST_F(Opener, SharedFileStreamsWhileItArrivesAndIsCachedWhenWhole) {
     // The opening bytes come with the server's first block, unasked: a
     // sequential read sends no request, only the end pair.
     EXPECT_EQ(peer.Requests(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{-1, -1}}));
-    EXPECT_TRUE(testing::WaitFor([&] { return peer.SawClose(); }, 10s));
+    EXPECT_TRUE(zul::testkit::WaitUntil([&] { return peer.SawClose(); }, 10s, "the peer connection's close"));
     ASSERT_TRUE(buffer->IsCached(where));
 
     // Opened again: the cached copy, without asking the peer.
@@ -207,7 +208,8 @@ TEST_F(Opener, PlayerThatStopsEndsTheTransferAndNothingIsCached) {
     EXPECT_FALSE(buffer->IsCached(where));
     EXPECT_FALSE(buffer->IsCurrentLocation(where));
     // The peer hears the end pair once it looks up from its next block.
-    EXPECT_TRUE(testing::WaitFor([&] { return peer.Requests().back() == std::make_pair(-1, -1); }, 10s));
+    EXPECT_TRUE(zul::testkit::WaitUntil([&] { return peer.Requests().back() == std::make_pair(-1, -1); }, 10s,
+                                        "the end pair"));
 }
 
 TEST_F(Opener, FaultyPeersLeaveNothingInTheCache) {
@@ -269,8 +271,8 @@ TEST_F(Opener, UrlOpensOneDownloadThatBothReadersShare) {
     TMFileStream r(buffer.get());
     ASSERT_EQ(buffer->Open(url, &r, nullptr), 0);
     EXPECT_EQ(ReadAll(r, 50000), expected);
-    EXPECT_TRUE(testing::WaitFor([&] { return buffer->IsCached(url); }, 30s));
-    EXPECT_EQ(testing::ReadFile(buffer->GetCachedFilePath(url)), expected);
+    EXPECT_TRUE(zul::testkit::WaitUntil([&] { return buffer->IsCached(url); }, 30s, "the file in the cache"));
+    EXPECT_EQ(zul::testkit::ReadBytes(buffer->GetCachedFilePath(url)), expected);
 
     // A location the server does not have fails the reader, and is not cached.
     const std::string missing = testing::ServerUrl("http", "nginx") + "/files/none.mp3";
@@ -289,7 +291,7 @@ TEST(OpenerOptions, ZeroCacheSizeIsWrittenBackAs1000) {
     zul::SetOptionsPlatform(&platform);
     ::SetProgramFolder(prog.str()); // as start-up sets it
     {
-        testing::EnsureThreadManager();
+        zul::testkit::EnsureThreadRegistry();
         TMFilesBuffer b;
         EXPECT_EQ(b.Cache().Limit(), 1024000);
         EXPECT_EQ(b.Cache().CacheFolder(), prog.str() + "\\Cache");

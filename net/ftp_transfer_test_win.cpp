@@ -3,20 +3,21 @@
 #include <atomic>
 #include <mutex>
 
-#include "net/test_util.h"
-#include "net/transfer_test_util.h"
+#include "net/test_servers_win.h"
+#include "testkit/threads_win.h"
 #include "net/transfer_win.h"
 #include "net/url_texts.h"
 #include "platform/ftp/ftp_client_win.h"
 
 using namespace zul::net;
 using namespace zul::net::testing;
+using namespace zul::testkit;
 using namespace std::chrono_literals;
 
 namespace {
 
 // Made before any test runs, as the program makes it at start-up.
-[[maybe_unused]] const bool kRegistry = (EnsureThreadRegistry(), true);
+[[maybe_unused]] const bool kRegistry = (zul::testkit::EnsureThreadRegistry(), true);
 
 const std::string kFtpPort = std::to_string(ServerPort("ftp"));
 
@@ -53,7 +54,7 @@ TEST(FtpTransfer, ResumeWithRestFetchesOnlyTheRest) {
     EXPECT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
     EXPECT_EQ(Contents(s), want);
     EXPECT_EQ(s.GetFullSize(), 1500000);
-    std::string log = ReadText(ServerFile("logs/ftp.out"));
+    std::string log = zul::testkit::ReadAll(ServerFile("logs/ftp.out"));
     EXPECT_NE(log.find("/pub/music.bin completed=1 bytes=900000"), std::string::npos) << log;
     std::lock_guard<std::mutex> g(m);
     EXPECT_NE(std::find(statuses.begin(), statuses.end(), 9), statuses.end());
@@ -76,7 +77,7 @@ TEST(FtpTransfer, ResumePastFourGigabytes) {
     s.SetReadPosition(kHugeSize - kHugeTail);
     ASSERT_EQ(s.Read(tail.data(), kHugeTail), kHugeTail);
     EXPECT_EQ(tail, ExpectedBytes(7, kHugeTail));
-    std::string log = ReadText(ServerFile("logs/ftp.out"));
+    std::string log = zul::testkit::ReadAll(ServerFile("logs/ftp.out"));
     EXPECT_NE(log.find("/huge/huge.bin completed=1 bytes=" + std::to_string(kHugeTail)), std::string::npos)
         << log;
 }

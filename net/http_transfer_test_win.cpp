@@ -4,19 +4,20 @@
 #include <future>
 #include <mutex>
 
-#include "net/test_util.h"
-#include "net/transfer_test_util.h"
+#include "net/test_servers_win.h"
+#include "testkit/threads_win.h"
 #include "net/transfer_win.h"
 #include "net/url_texts.h"
 
 using namespace zul::net;
 using namespace zul::net::testing;
+using namespace zul::testkit;
 using namespace std::chrono_literals;
 
 namespace {
 
 // Made before any test runs, as the program makes it at start-up.
-[[maybe_unused]] const bool kRegistry = (EnsureThreadRegistry(), true);
+[[maybe_unused]] const bool kRegistry = (zul::testkit::EnsureThreadRegistry(), true);
 
 const std::string kNginx = ServerUrl("http", "nginx");
 const std::string kFaults = ServerUrl("http", "faults");
@@ -77,13 +78,13 @@ TEST(HttpTransfer, FreshDownloadIsByteIdenticalWithSizeTypeAndAgent) {
     const std::string line =
         "GET /files/big.bin 206 range=\"bytes=0-\" bytes=3000000 agent=\"ZULPlayer/1.8 WireLib/1.42\"";
     std::string log;
-    WaitFor(
+    EXPECT_TRUE(zul::testkit::WaitUntil(
         [&] {
-            log = ReadText(ServerFile("logs/access.log"));
+            log = zul::testkit::ReadAll(ServerFile("logs/access.log"));
             return log.find(line) != std::string::npos;
         },
-        5s);
-    EXPECT_NE(log.find(line), std::string::npos) << log;
+        5s, "nginx's log line"))
+        << log;
 }
 
 TEST(HttpTransfer, ResumeAfterDropFetchesOnlyMissingBytes) {
@@ -99,7 +100,7 @@ TEST(HttpTransfer, ResumeAfterDropFetchesOnlyMissingBytes) {
     WaitDone(s);
     EXPECT_TRUE(s.IsTransferDone()) << rec.All();
     EXPECT_EQ(Contents(s), ExpectedBytes(7, 400000));
-    std::string log = ReadText(ServerFile("logs/faults.log"));
+    std::string log = zul::testkit::ReadAll(ServerFile("logs/faults.log"));
     // The second request starts at the last byte on disk (160000 - 1) and the
     // server sent only the rest.
     EXPECT_NE(log.find("/drop range=\"bytes=0-\" sent=160000"), std::string::npos) << log;
@@ -141,7 +142,7 @@ TEST(HttpTransfer, ResumePastFourGigabytes) {
     ASSERT_EQ(s.Read(tail.data(), kHugeTail + 10), kHugeTail);
     tail.resize(kHugeTail);
     EXPECT_EQ(tail, ExpectedBytes(7, kHugeTail));
-    std::string log = ReadText(ServerFile("logs/access.log"));
+    std::string log = zul::testkit::ReadAll(ServerFile("logs/access.log"));
     EXPECT_NE(log.find("GET /files/huge.bin 206 range=\"bytes=" + std::to_string(kHugeSize - kHugeTail - 1) +
                        "-\" bytes=" + std::to_string(kHugeTail + 1)),
               std::string::npos)
@@ -159,7 +160,7 @@ TEST(HttpTransfer, WholeFileInAnswerToRangeRestartsCleanly) {
     EXPECT_TRUE(s.IsTransferDone());
     EXPECT_FALSE(s.CanResume.load());
     EXPECT_EQ(Contents(s), ExpectedBytes(7, 400000));
-    std::string log = ReadText(ServerFile("logs/faults.log"));
+    std::string log = zul::testkit::ReadAll(ServerFile("logs/faults.log"));
     EXPECT_NE(log.find("/ignore-range range=\"bytes=4999-\" sent=400000"), std::string::npos) << log;
 }
 
@@ -250,7 +251,7 @@ TEST(HttpTransfer, NotFoundProxyAndNoLength) {
         EXPECT_TRUE(rec.Has(3, "Connected to: 127.0.0.1"));
         EXPECT_EQ(Contents(s), ExpectedBytes(3, 50000));
         EXPECT_EQ(s.GetContentType(), "audio/mpeg");
-        std::string plog = ReadText(ServerFile("logs/tinyproxy.log"));
+        std::string plog = zul::testkit::ReadAll(ServerFile("logs/tinyproxy.log"));
         EXPECT_NE(plog.find("/files/song.mp3"), std::string::npos);
     }
     {
@@ -273,7 +274,8 @@ TEST(HttpTransfer, EndlessBodyStopsAndReaderFarAheadIsServedFirst) {
     {
         TIHTTPFTPStream s("", dir.str(), "");
         s.GetFile(kFaults + "/endless", false);
-        ASSERT_TRUE(WaitFor([&] { return s.GetLoadedSize() > 1000000; }, 60s));
+        ASSERT_TRUE(
+            zul::testkit::WaitUntil([&] { return s.GetLoadedSize() > 1000000; }, 60s, "a megabyte loaded"));
         EXPECT_EQ(s.StopStream(), 1);
         EXPECT_TRUE(s.IsTransferFinished());
         EXPECT_FALSE(s.IsStopped());
@@ -302,7 +304,7 @@ TEST(HttpTransfer, PeerAddressIsRefused) {
     EXPECT_FALSE(s.IsTransferDone());
     EXPECT_EQ(s.GetTransferResult(), 30);
     EXPECT_EQ(s.Protocol.load(), kProtoZul);
-    std::string log = ReadText(ServerFile("logs/access.log"));
+    std::string log = zul::testkit::ReadAll(ServerFile("logs/access.log"));
     EXPECT_EQ(log.find("zul:"), std::string::npos);
 }
 
@@ -340,11 +342,11 @@ TEST(HttpTransfer, EndlessStreamThroughTheRing) {
         readUpTo(100000);
         ASSERT_TRUE(s.IsRingMode());
         // The reader pauses: the ring fills up to its capacity and no further.
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(zul::testkit::WaitUntil(
             [&] {
                 return s.GetLoadedSize() - pos >= TIAPIFileStream::kRingCapacity || s.IsTransferFinished();
             },
-            60s));
+            60s, "the ring filled"));
         ASSERT_FALSE(s.IsTransferFinished()) << "result " << s.GetTransferResult();
         EXPECT_EQ(s.GetLoadedSize() - pos, TIAPIFileStream::kRingCapacity);
         EXPECT_EQ(s.GetTransferResult(), 0);

@@ -13,19 +13,18 @@
 #include "core/main_thread_win.h"
 #include "core/message_form_win.h"
 #include "net/files_buffer_win.h"
-#include "net/peer_test_util_win.h"
-#include "net/test_util.h"
-#include "net/webclient_test_util.h"
+#include "net/test_servers_win.h"
+#include "testkit/threads_win.h"
 
 using namespace zul::net;
-using zul::net::testing::ScratchDir;
+using zul::testkit::ScratchDir;
 using namespace std::chrono_literals;
 
 namespace {
 
 // Transfer threads register with the thread registry every program has.
 struct ThreadRegistry : ::testing::Environment {
-    void SetUp() override { zul::net::testing::EnsureThreadManager(); }
+    void SetUp() override { zul::testkit::EnsureThreadRegistry(); }
 };
 const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
 
@@ -33,10 +32,10 @@ const std::string kWeb = zul::net::testing::WebClientUrl("http", "web");
 const std::string kFtp = zul::net::testing::WebClientUrl("ftp", "ftp");
 
 std::string StateDir() {
-    return zul::net::testing::WebClientStateDir();
+    return zul::net::testing::WebClientStateDir().string();
 }
 std::string ReadText(const std::string& path) {
-    return zul::net::testing::ReadWholeFile(path);
+    return zul::testkit::ReadAll(path);
 }
 
 // Lines of nginx's log that start with the request; nginx writes a line once
@@ -190,7 +189,7 @@ TEST(InternetClient, ListingThatCouldOnlyResumeIsFetchedAgain) {
     Events ev;
     ev.Attach(c);
     const std::string ftpLog = StateDir() + "/logs/ftp.out";
-    auto logins = [&] { return zul::net::testing::CountOf(ReadText(ftpLog), "logged in"); };
+    auto logins = [&] { return zul::testkit::CountOf(ReadText(ftpLog), "logged in"); };
     const int before = logins();
     c.GetDir(kFtp + "/pub/");
     ASSERT_EQ(c.WaitUntilDone(), 0);

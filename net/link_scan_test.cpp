@@ -7,10 +7,10 @@
 #include <sstream>
 
 #include "net/sparse_stream.h"
-#include "net/test_util.h"
+#include "testkit/files.h"
 
 using namespace zul::net;
-using zul::net::testing::ScratchDir;
+using zul::testkit::ScratchDir;
 
 namespace {
 

@@ -6,15 +6,15 @@
 
 #include "core/util/ini_image.h"
 #include "net/net_cache.h"
-#include "net/test_util.h"
+#include "testkit/files.h"
 
 namespace zul::net {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Pattern;
-using testing::ScratchDir;
-using testing::WriteFile;
+using zul::testkit::Pattern;
+using zul::testkit::ScratchDir;
+using zul::testkit::WriteFile;
 
 TEST(CacheNames, FileNamesAreSafe) {
     struct Case {
@@ -144,7 +144,7 @@ TEST_F(NetCache, CopiesAreIndexedAndNamesDoNotCollide) {
     EXPECT_EQ(fs::path(c->GetCachedFilePath("http://one/x/song.mp3")).filename(), "song.mp3");
     EXPECT_EQ(fs::path(c->GetCachedFilePath("http://two/y/song.mp3")).filename(), "0song.mp3");
     EXPECT_EQ(fs::path(c->GetCachedFilePath(".\\Network\\Bob\\z\\song.mp3")).filename(), "1song.mp3");
-    EXPECT_EQ(testing::ReadFile(c->GetCachedFilePath("http://two/y/song.mp3")), Pattern(200, 2));
+    EXPECT_EQ(zul::testkit::ReadBytes(c->GetCachedFilePath("http://two/y/song.mp3")), Pattern(200, 2));
 
     const IniImage ini = Index(*c);
     EXPECT_EQ(ini.ReadString("List", "1", ""), "http://one/x/song.mp3");
@@ -196,7 +196,7 @@ TEST_F(NetCache, SmallLimitEvictsTheOldestAndDeletesItsCopy) {
 
 TEST_F(NetCache, StaleFilledSizeIsRecountedOnTheFirstCall) {
     fs::create_directories(prog + "/Cache");
-    WriteFile(prog + "/Cache/Content.ini", {});
+    WriteFile(prog + "/Cache/Content.ini", "");
     {
         IniImage ini;
         ini.WriteString("Buffer Filled Size", "Value", "5000");

@@ -14,7 +14,7 @@ zul_library(zul_net_peer
 
 zul_test(net_peer_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_read_test.cpp
-  LIBS zul_net_peer)
+  LIBS zul_net_peer zul_testkit)
 
 zul_fuzz(net_peer_read_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_read_fuzz.cpp
@@ -29,9 +29,9 @@ if(ZUL_FLAVOR STREQUAL "win")
     STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/socks.sh stop ${CMAKE_BINARY_DIR}/testservers-socks)
 endif()
 
+# Listeners of its own on base+20 .. base+23.
 zul_test(net_peer_socket_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/peer_socket_test_win.cpp
-  LIBS zul_net_peer
+  LIBS zul_net_peer zul_testkit
   FIXTURES net_socks
-  RESOURCE_LOCK zul_peer_port
   TIMEOUT 300)

@@ -12,14 +12,14 @@
 
 #include "net/peer_read.h"
 #include "net/socks5.h"
-#include "net/test_util.h"
 #include "protocol/wire.h"
+#include "testkit/files.h"
 
 namespace zul::net {
 namespace {
 
-using testing::Pattern;
-using testing::ScratchDir;
+using zul::testkit::Pattern;
+using zul::testkit::ScratchDir;
 
 TEST(Socks5, RequestBytes) {
     EXPECT_EQ(socks5::Greeting(false), (std::vector<std::uint8_t>{5, 1, 0}));

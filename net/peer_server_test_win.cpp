@@ -1,18 +1,17 @@
 // A file another user shares, read through the opener from a real ZULServer.exe
 // on 127.0.0.40 (its own folder, Options.ini and shares).
-#include "net/peer_test_util_win.h"
+#include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
 
-#include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-
-#include "core/util/handle_win.h"
 #include "net/files_buffer_win.h"
 #include "net/peer_fetch_win.h"
 #include "net/peer_socket_win.h"
-#include "net/test_util.h"
-#include "net/transfer_test_util.h"
+#include "testkit/threads_win.h"
+#include "testkit/zulserver_win.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
 
 namespace zul::net {
 namespace {
@@ -23,94 +22,39 @@ using namespace std::chrono_literals;
 constexpr const char* kServerAddress = "127.0.0.40";
 const int kServerPort = testing::PeerTestPort(5);
 
-void Write(const fs::path& p, const std::string& text) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << text;
-}
-
-fs::path BinDir() {
-    char exe[MAX_PATH] = {};
-    ::GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    return fs::path(exe).parent_path();
-}
-
-// The server's own idea of a folder: long form, capital letters.
-std::string ServerForm(const fs::path& p) {
-    char longPath[MAX_PATH] = {};
-    ::GetLongPathNameA(p.string().c_str(), longPath, MAX_PATH);
-    std::string s = longPath;
-    for (auto& c : s)
-        c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 class ZulServerPeer : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::EnsureThreadManager();
-        zul::testing::StartWinsock();
+        zul::testkit::EnsureThreadRegistry();
+        zul::testkit::StartWinsock();
         SetLinkAddressSource([](const std::string& link) { return link == "Srv" ? kServerAddress : ""; });
         SetPeerPort(kServerPort);
         SetSocksSettingsSource([] { return SocksSettings{}; });
     }
     void TearDown() override {
-        if (process_ && ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0) {
-            ::TerminateProcess(process_.get(), 9);
-            ::WaitForSingleObject(process_.get(), 15000);
-        }
         SetSocksSettingsSource(nullptr);
         SetPeerPort(2332);
         SetLinkAddressSource(nullptr);
     }
 
-    bool Launch() {
-        const fs::path dir = server.str();
-        Write(dir / "Options.ini",
-              std::string("[Personal]\r\nNick=Peer\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\n") +
-                  "Data Files Directory=" + dir.string() + "\\Data\r\n[Server]\r\n" + "Listen Address=" +
-                  kServerAddress + "\r\nListen Port=" + std::to_string(kServerPort) + "\r\n");
-        Write(dir / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Music\r\n");
-        Write(dir / "Lists" / "Music" / "dirinfo.di", "[List]\r\n");
-        Write(dir / "Lists" / "Music" / "_Music", "[List]\r\n");
-        Write(dir / "Lists" / "Private" / "hidden.mp3", "private");
-        fs::copy_file(BinDir() / "ZULServer.exe", dir / "ZULServer.exe", fs::copy_options::skip_existing);
-        ::SetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", (dir / "boxes.txt").string().c_str());
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        std::string cmd = "\"" + (dir / "ZULServer.exe").string() + "\"";
-        if (!::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, dir.string().c_str(),
-                              &si, &pi))
-            return false;
-        ::CloseHandle(pi.hThread);
-        process_.reset(pi.hProcess);
-        // Listening within 30 s (a busy prefix starts slowly), unless it ended.
-        return testing::WaitFor(
-                   [&] {
-                       if (::WaitForSingleObject(process_.get(), 0) == WAIT_OBJECT_0) return true;
-                       TIUniSocket probe(nullptr);
-                       if (!probe.Connect(kServerAddress, nullptr, kServerPort)) return false;
-                       const std::uint8_t end[4] = {12, 0, 0, 0};
-                       (void)probe.SendBuffer(end, 4);
-                       return true;
-                   },
-                   30s) &&
-               ::WaitForSingleObject(process_.get(), 0) != WAIT_OBJECT_0;
+    ::testing::AssertionResult Launch() {
+        zul::testkit::WriteSharingServer(server.Path(), kServerAddress, kServerPort);
+        zul::testkit::WriteFile(server / "Lists" / "Private" / "hidden.mp3", "private");
+        return server_.StartAndWait();
     }
 
-    testing::ScratchDir client{"zsclient"};
-    testing::ScratchDir server{"zsserver"};
-    UniqueKernelHandle process_;
+    zul::testkit::ScratchDir client{"zsclient"};
+    zul::testkit::ProgramFolder server{"zsserver"};
+    zul::testkit::ServerProgram server_{server.Path(), kServerAddress, kServerPort};
 };
 
 TEST_F(ZulServerPeer, SharedSongPlaysWhileItArrivesAndUnsharedFilesAreRefused) {
-    const auto song = testing::Pattern(700000, 11);
-    fs::create_directories(server.file("Lists") + "\\Music");
-    testing::WriteFile(server.file("Lists") + "\\Music\\song.mp3", song);
+    const auto song = zul::testkit::Pattern(700000, 11);
+    zul::testkit::WriteFile(server / "Lists" / "Music" / "song.mp3", song);
     ASSERT_TRUE(Launch());
     TMFilesBuffer buffer(client.str(), CacheSettings{1000, true, true, 0});
 
-    const std::string lists = ServerForm(server.file("Lists"));
+    const std::string lists = zul::testkit::ServerSpelling(server / "Lists");
     const std::string where = ".\\Network\\Srv\\" + lists + "\\Music\\song.mp3";
     {
         TMFileStream r(&buffer);
@@ -132,7 +76,8 @@ TEST_F(ZulServerPeer, SharedSongPlaysWhileItArrivesAndUnsharedFilesAreRefused) {
         EXPECT_EQ(got, 700000);
         EXPECT_EQ(all, song);
     }
-    EXPECT_TRUE(testing::WaitFor([&] { return buffer.RunningReadings() == 0; }, 60s));
+    EXPECT_TRUE(
+        zul::testkit::WaitUntil([&] { return buffer.RunningReadings() == 0; }, 60s, "the readings' end"));
     EXPECT_TRUE(buffer.IsCached(where));
 
     // A file outside the shares: the server refuses it.
@@ -142,7 +87,8 @@ TEST_F(ZulServerPeer, SharedSongPlaysWhileItArrivesAndUnsharedFilesAreRefused) {
         std::vector<unsigned char> b(7);
         EXPECT_EQ(refused.Read(7, b.data()), -1);
     }
-    EXPECT_TRUE(testing::WaitFor([&] { return buffer.RunningReadings() == 0; }, 60s));
+    EXPECT_TRUE(
+        zul::testkit::WaitUntil([&] { return buffer.RunningReadings() == 0; }, 60s, "the readings' end"));
     EXPECT_FALSE(buffer.IsCached(hidden));
 }
 

@@ -1,6 +1,7 @@
 // The peer socket against loopback servers, directly and through dante-server
 // as SOCKS5 proxy (with and without a login; net/testservers/socks.sh).
-#include "net/peer_test_util_win.h"
+#include "net/test_servers_win.h"
+#include "testkit/threads_win.h"
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,12 @@
 #include <mutex>
 
 #include "net/peer_socket_win.h"
-#include "net/test_util.h"
 
 namespace zul::net {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::Listener;
+using zul::testkit::Listener;
 
 const int kEchoPort = testing::PeerTestPort(0);
 const int kSilentPort = testing::PeerTestPort(1);
@@ -30,7 +30,7 @@ void Echo(SOCKET c) {
     char b[8192];
     for (;;) {
         const int r = ::recv(c, b, sizeof b, 0);
-        if (r <= 0 || !testing::SendAll(c, b, r)) return;
+        if (r <= 0 || !zul::testkit::SendAll(c, b, r)) return;
     }
 }
 
@@ -58,14 +58,14 @@ class Silence {
 class PeerSocket : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing::EnsureThreadManager();
+        zul::testkit::EnsureThreadRegistry();
         SetSocksSettingsSource([this] { return proxy; });
     }
     void TearDown() override { SetSocksSettingsSource(nullptr); }
 
     // Sends a pattern through an echo server and checks that it comes back whole.
     static void RoundTrip(TIUniSocket& s, std::size_t n) {
-        const auto data = testing::Pattern(n, 3);
+        const auto data = zul::testkit::Pattern(n, 3);
         std::vector<unsigned char> back(n);
         ASSERT_EQ(s.SendBuffer(data.data(), static_cast<int>(n)), static_cast<int>(n));
         ASSERT_EQ(s.ReceiveBuffer(back.data(), static_cast<int>(n)), static_cast<int>(n));
@@ -119,7 +119,7 @@ TEST_F(PeerSocket, RefusedAndUnknownHostsFail) {
 }
 
 TEST_F(PeerSocket, PeerThatClosesFailsTheReceive) {
-    Listener closing("127.0.0.1", kClosingPort, [](SOCKET c) { (void)testing::SendAll(c, "abc", 3); });
+    Listener closing("127.0.0.1", kClosingPort, [](SOCKET c) { (void)zul::testkit::SendAll(c, "abc", 3); });
     TIUniSocket s(nullptr);
     ASSERT_TRUE(s.Connect("127.0.0.1", nullptr, kClosingPort));
     char b[10];

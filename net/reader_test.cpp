@@ -5,17 +5,17 @@
 
 #include "net/buffered_stream.h"
 #include "net/reader_handle.h"
-#include "net/test_util.h"
+#include "testkit/files.h"
 
 using namespace zul::net;
-using zul::net::testing::Pattern;
-using zul::net::testing::ScratchDir;
+using zul::testkit::Pattern;
+using zul::testkit::ScratchDir;
 using namespace std::chrono_literals;
 
 TEST(BufferedStream, ReadsWholeFileInPiecesWindowFollowsAndTailIsKept) {
     ScratchDir dir("buffered");
     auto data = Pattern(200000, 21);
-    zul::net::testing::WriteFile(dir.file("a.bin"), data);
+    zul::testkit::WriteFile(dir.file("a.bin"), data);
     TIBufferedFileStream s(dir.file("a.bin"));
     ASSERT_TRUE(s.IsOpen());
     EXPECT_EQ(s.GetSize(), 200000);

@@ -3,7 +3,7 @@
 // it is asked for, and can refuse, stall, end early or send a bad header.
 #pragma once
 
-#include "net/peer_test_util_win.h"
+#include "net/test_servers_win.h"
 
 #include <chrono>
 #include <mutex>
@@ -44,7 +44,7 @@ class ScriptedPeer {
   private:
     static bool ReadInt(SOCKET c, std::int32_t& v) {
         std::uint8_t b[4];
-        if (!RecvAll(c, b, 4)) return false;
+        if (!zul::testkit::RecvAll(c, b, 4)) return false;
         v = peer::LoadInt32(b);
         return true;
     }
@@ -52,7 +52,7 @@ class ScriptedPeer {
         std::uint8_t x[8];
         peer::StoreInt32(x, a);
         peer::StoreInt32(x + 4, b);
-        return SendAll(c, x, 8);
+        return zul::testkit::SendAll(c, x, 8);
     }
     static bool Readable(SOCKET c, int ms) {
         fd_set s;
@@ -72,7 +72,7 @@ class ScriptedPeer {
         std::int32_t cmd, len, block;
         if (!ReadInt(c, cmd) || cmd != 7 || !ReadInt(c, len) || len <= 0 || len > 4096) return;
         std::vector<char> p(static_cast<std::size_t>(len));
-        if (!RecvAll(c, p.data(), len) || !ReadInt(c, block)) return;
+        if (!zul::testkit::RecvAll(c, p.data(), len) || !ReadInt(c, block)) return;
         {
             std::lock_guard<std::mutex> g(m_);
             path_.assign(p.data());
@@ -85,7 +85,7 @@ class ScriptedPeer {
         const auto size = static_cast<std::int32_t>(file_.size());
         std::uint8_t sz[4];
         peer::StoreInt32(sz, size);
-        if (!SendAll(c, sz, 4)) return;
+        if (!zul::testkit::SendAll(c, sz, 4)) return;
         std::int32_t next = 0;
         int blocks = 0;
         auto idleUntil = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -130,7 +130,8 @@ class ScriptedPeer {
                     return;
                 }
             }
-            if (!SendInts(c, offset, length) || !SendAll(c, file_.data() + offset, length)) return;
+            if (!SendInts(c, offset, length) || !zul::testkit::SendAll(c, file_.data() + offset, length))
+                return;
             next = offset + length;
             ++blocks;
             if (pace.count()) std::this_thread::sleep_for(pace);
@@ -144,7 +145,7 @@ class ScriptedPeer {
     std::string path_;
     std::atomic<bool> released_{false};
     std::atomic<bool> sawClose_{false};
-    Listener listener_; // last: its thread stops before the members it uses go
+    zul::testkit::Listener listener_; // last: its thread stops before the members it uses go
 };
 
 } // namespace zul::net::testing

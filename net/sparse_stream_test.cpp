@@ -7,11 +7,11 @@
 #include <future>
 #include <thread>
 
-#include "net/test_util.h"
+#include "testkit/files.h"
 
 using namespace zul::net;
-using zul::net::testing::Pattern;
-using zul::net::testing::ScratchDir;
+using zul::testkit::Pattern;
+using zul::testkit::ScratchDir;
 using namespace std::chrono_literals;
 
 TEST(SparseStream, OutOfOrderFillWithWaitingReader) {
@@ -114,7 +114,7 @@ TEST(SparseStream, WaitingReaderEndsWhenTransferStopsFailsOrRangeIsPastSize) {
 TEST(SparseStream, NamedFileCountsAsFilledAndAssignCopies) {
     ScratchDir dir("assign");
     auto data = Pattern(5000, 11);
-    zul::net::testing::WriteFile(dir.file("have.bin"), data);
+    zul::testkit::WriteFile(dir.file("have.bin"), data);
     TIMapedMemStream named(dir.str(), dir.file("have.bin"), true);
     EXPECT_EQ(named.GetLoadedSize(), 5000);
     EXPECT_TRUE(named.IsRangeLoaded(0, 5000));

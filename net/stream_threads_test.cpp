@@ -13,11 +13,11 @@
 
 #include "net/buffered_stream.h"
 #include "net/sparse_stream.h"
-#include "net/test_util.h"
+#include "testkit/files.h"
 
 using namespace zul::net;
-using zul::net::testing::Pattern;
-using zul::net::testing::ScratchDir;
+using zul::testkit::Pattern;
+using zul::testkit::ScratchDir;
 using namespace std::chrono_literals;
 
 namespace {
@@ -114,7 +114,7 @@ TEST(StreamThreads, BufferedStreamReaderAndReadAheadAtOnce) {
     ScratchDir dir("buffered-threads");
     constexpr int kSize = 600000;
     const auto data = Pattern(kSize, 5);
-    zul::net::testing::WriteFile(dir.file("song.bin"), data);
+    zul::testkit::WriteFile(dir.file("song.bin"), data);
     TIBufferedFileStream s(dir.file("song.bin"));
     ASSERT_TRUE(s.IsOpen());
     std::atomic<bool> done{false};

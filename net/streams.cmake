@@ -25,4 +25,4 @@ zul_test(net_streams_test PORTABLE
     ${CMAKE_CURRENT_LIST_DIR}/sparse_stream_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/reader_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/stream_threads_test.cpp
-  LIBS zul_net_streams)
+  LIBS zul_net_streams zul_testkit)

@@ -7,12 +7,12 @@ zul_library(zul_net_transfer
   WIN_LIBS zul_net_streams zul_net_urls zul_http zul_ftp)
 
 # The servers listen on loopback ports counted from a base (nginx base+1 ..
-# proxy base+4, FTP passive base+50 .. base+79). Set the base here, or at run
-# time with the environment's ZUL_NET_PORT_BASE, to run two suites at once; the
+# proxy base+4, FTP passive base+50 .. base+79). Set the base with
+# ZUL_NET_TEST_PORT_BASE (cmake/zul.cmake), or at run time with the
+# environment's ZUL_NET_PORT_BASE, to run two suites at once; the
 # tests read the ports the servers took from testservers/ports. Only the win
 # flavour, whose tests use them, starts them (the native run may go on at the
 # same time).
-set(ZUL_NET_TEST_PORT_BASE 18100 CACHE STRING "First of the loopback ports the transfer test servers use")
 if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(net_servers
     START ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh start ${CMAKE_BINARY_DIR}/testservers
@@ -22,14 +22,14 @@ endif()
 
 zul_test(net_http_transfer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/http_transfer_test_win.cpp
-  LIBS zul_net_transfer
+  LIBS zul_net_transfer zul_testkit
   FIXTURES net_servers
   RESOURCE_LOCK net_servers_state
   TIMEOUT 300)
 
 zul_test(net_ftp_transfer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ftp_transfer_test_win.cpp
-  LIBS zul_net_transfer
+  LIBS zul_net_transfer zul_testkit
   FIXTURES net_servers
   RESOURCE_LOCK net_servers_state
   TIMEOUT 300)

@@ -9,19 +9,18 @@
 #include <thread>
 
 #include "net/files_buffer_win.h"
-#include "net/peer_test_util_win.h"
-#include "net/test_util.h"
-#include "net/webclient_test_util.h"
+#include "net/test_servers_win.h"
+#include "testkit/threads_win.h"
 
 using namespace zul::net;
-using zul::net::testing::ScratchDir;
+using zul::testkit::ScratchDir;
 using namespace std::chrono_literals;
 
 namespace {
 
 // Transfer threads register with the thread registry every program has.
 struct ThreadRegistry : ::testing::Environment {
-    void SetUp() override { zul::net::testing::EnsureThreadManager(); }
+    void SetUp() override { zul::testkit::EnsureThreadRegistry(); }
 };
 const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
 
@@ -34,7 +33,7 @@ std::string AccessLog() {
 }
 
 int Count(const std::string& text, const std::string& what) {
-    return zul::net::testing::CountOf(text, what);
+    return zul::testkit::CountOf(text, what);
 }
 
 struct Answer {

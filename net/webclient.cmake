@@ -22,26 +22,26 @@ endif()
 
 zul_test(net_content_probe_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/content_probe_test_win.cpp
-  LIBS zul_net_webclient
+  LIBS zul_net_webclient zul_testkit
   FIXTURES webclient_servers
   RESOURCE_LOCK webclient_servers_state
   TIMEOUT 300)
 
 zul_test(net_internet_client_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/internet_client_test_win.cpp
-  LIBS zul_net_webclient
+  LIBS zul_net_webclient zul_testkit
   FIXTURES webclient_servers
   RESOURCE_LOCK webclient_servers_state
   TIMEOUT 300)
 
 zul_test(net_url_list_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/url_list_test_win.cpp
-  LIBS zul_net_webclient
+  LIBS zul_net_webclient zul_testkit
   FIXTURES webclient_servers
   RESOURCE_LOCK webclient_servers_state
   TIMEOUT 300)
 
 zul_test(net_bk_picture_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bk_picture_test_win.cpp
-  LIBS zul_net_webclient
+  LIBS zul_net_webclient zul_testkit
   TIMEOUT 300)

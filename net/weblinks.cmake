@@ -5,7 +5,7 @@ zul_library(zul_net_links
 
 zul_test(net_links_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_scan_test.cpp
-  LIBS zul_net_links)
+  LIBS zul_net_links zul_testkit)
 
 zul_fuzz(net_links_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/link_scan_fuzz.cpp

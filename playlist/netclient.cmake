@@ -20,16 +20,19 @@ zul_test(netclient_test PORTABLE SOURCES ${_nc}/tests/central_server_test.cpp ${
 
 if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(central_server
-    START ${_nc}/testservers/central.sh start ${CMAKE_BINARY_DIR}/testservers/central
+    START ${_nc}/testservers/central.sh start ${CMAKE_BINARY_DIR}/testservers/central ${ZUL_NET_TEST_PORT_BASE}
     STOP ${_nc}/testservers/central.sh stop ${CMAKE_BINARY_DIR}/testservers/central)
 endif()
+# The options and registry locks and the session mutex are under the test's own name prefix.
 zul_test(central_process_test SOURCES ${_nc}/tests/central_process_test_win.cpp
-  LIBS zul_session_thread zul_netclient zul_core WIN_LIBS user32
-  FIXTURES central_server RESOURCE_LOCK TIThreadManagerBusyNow IOptionOptionFileInUse TIMEOUT 240)
-# Real ZULServer processes on 127.0.0.30 (name server), .32 and .33; the central server fixture on .31.
+  LIBS zul_session_thread zul_netclient zul_core zul_testkit WIN_LIBS user32 ws2_32
+  FIXTURES central_server TIMEOUT 240)
+# Real ZULServer processes on 127.0.0.30 (name server), .32 and .33, under the
+# test's name prefix; the central server fixture on .31. Sharing places and
+# removes the Startup folder's shortcut, which every program of the prefix shares.
 zul_test(sharing_process_test SOURCES ${_nc}/tests/sharing_process_test_win.cpp
-  LIBS zul_netclient zul_playlist zul_protocol zul_util WIN_LIBS ws2_32 ole32 uuid shell32
-  DEPENDS ZULServer FIXTURES central_server RESOURCE_LOCK ZULServerInstance IOptionOptionFileInUse TIMEOUT 300)
+  LIBS zul_netclient zul_playlist zul_protocol zul_testkit WIN_LIBS ws2_32 ole32 uuid shell32
+  DEPENDS ZULServer FIXTURES central_server RESOURCE_LOCK StartupFolder TIMEOUT 300)
 zul_fuzz(netclient_fuzz
   SOURCES ${_nc}/tests/netclient_fuzz.cpp
   LIBS zul_netclient

@@ -22,7 +22,7 @@ zul_test(playlist_model_test PORTABLE SOURCES ${_pl}/tests/test_library.cpp ${_p
 # Real processes: a list-file writer killed mid-write, two Net.inf writers at once.
 zul_executable(playlist_writer_helper SOURCES ${_pl}/tests/writer_helper_win.cpp LIBS zul_playlist)
 zul_test(playlist_process_test SOURCES ${_pl}/tests/test_library.cpp ${_pl}/tests/process_test_win.cpp
-  LIBS zul_playlist DEPENDS playlist_writer_helper TIMEOUT 300)
+  LIBS zul_playlist zul_testkit DEPENDS playlist_writer_helper TIMEOUT 300)
 
 zul_fuzz(playlist_files_fuzz
   SOURCES ${_pl}/tests/list_files_fuzz.cpp

@@ -19,16 +19,18 @@ zul_library(zul_server
   LIBS zul_address_watch zul_netclient zul_library_browse zul_peer_session zul_share_paths zul_playlist zul_core zul_util
   WIN_LIBS ws2_32 ole32 uuid shell32 advapi32 user32)
 zul_executable(ZULServer GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/zulserver_main_win.cpp LIBS zul_server)
-# Real server processes; one at a time, since they share the presence mutex.
+# Real server processes, under the test's own name prefix (one case checks the
+# real presence mutex; no other test uses the real names). The Startup folder's
+# shortcut is the user's, shared by every program of the prefix.
 if(ZUL_FLAVOR STREQUAL "win")
   zul_executable(hh_probe GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/hh_probe_win.cpp)
 endif()
 zul_test(zulserver_process_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/server_process_test_win.cpp
-  LIBS zul_protocol zul_util
+  LIBS zul_protocol zul_testkit
   WIN_LIBS ws2_32 user32 advapi32 bcrypt
   DEPENDS ZULServer hh_probe
-  RESOURCE_LOCK ZULServerInstance StartupFolder
+  RESOURCE_LOCK StartupFolder
   TIMEOUT 240)
 # Address readings and session timing of the server's background thread (portable).
 zul_library(zul_address_watch SOURCES ${CMAKE_CURRENT_LIST_DIR}/address_watch.cpp)

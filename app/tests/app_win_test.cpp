@@ -2,7 +2,7 @@
 // countdown, the About box as one of the program's dialogs, the player menu's
 // order and loop switches on the front player; the way the core objects'
 // owner makes, publishes and frees them.
-#include "core/util/process_test_util_win.h" // before windows.h: it brings winsock2.h
+#include "testkit/windows_win.h" // before windows.h: it brings winsock2.h
 
 #include "app/about_form_win.h"
 #include "app/help_win.h"
@@ -24,7 +24,6 @@
 
 namespace {
 
-using zul::testing::PumpUntil;
 
 class App : public ::testing::Test {
   protected:
@@ -109,9 +108,10 @@ TEST_F(App, AboutBoxIsADialogWhileUpAndIsKeptForTheNextCall) {
             EXPECT_GT(box.Button3.Left(), box.Button1.Left() + box.Button1.Width());
         };
         expectOneLineInside(390);
+        // Held on screen for a screenshot when asked (not a wait on anything).
         if (const char* keep = std::getenv("ZUL_SCREENSHOT_DELAY_MS")) {
             DWORD until = GetTickCount() + static_cast<DWORD>(std::atol(keep));
-            PumpUntil([&] { return GetTickCount() > until; }, 60000);
+            (void)zul::testkit::PumpUntil([&] { return GetTickCount() > until; }, zul::testkit::Bound{60000});
         }
         const std::string address = box.Label4.GetText();
         box.Label4.SetCaption("https://updates.example.org/zul-player/releases/latest/for-this-version/");

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the audio tests' and benchmarks' media with sox and lame:
 #   make_media.sh <out-dir> [long-seconds]
-# Also writes the native mpg123 decode of the tone (the level reference) and an
-# .asoundrc that sends everything a program plays into capture.raw. With
-# long-seconds it also makes long.mp3, a 192 kbit/s sweep of that length.
+# Also writes the native mpg123 decode of the tone (the level reference). With
+# long-seconds it also makes long.mp3, a 192 kbit/s sweep of that length. (Each
+# test that plays sound has a capture file of its own: zul_sound_capture in
+# cmake/zul.cmake.)
 set -euo pipefail
 out=${1:?out dir}
 long=${2:-}
@@ -37,6 +38,3 @@ if [ -n "$long" ]; then
   sox -n -r 44100 -c 2 -b 16 "$tmp/long.wav" synth "$long" sine 200:4000 vol 0.5
   lame --quiet -b 192 "$tmp/long.wav" long.mp3
 fi
-cat > .asoundrc <<RC
-pcm.!default { type file; slave.pcm "null"; file "$out/capture.raw"; format "raw" }
-RC

@@ -2,9 +2,9 @@
 // an item arrives whole (resumed a little before the end of what is on disk)
 // and its session leaves download.inf; an item answered with a web page stops
 // its session with numbered message 35.
-#include "download/tests/download_test_util_win.h"
+#include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
 
-#include "net/transfer_test_util.h"
+#include "download/tests/download_test_util_win.h"
 
 #include <gtest/gtest.h>
 
@@ -15,9 +15,9 @@ namespace {
 
 using namespace zul::download::testing;
 using zul::net::testing::ExpectedBytes;
-using zul::net::testing::ReadText;
 using zul::net::testing::ServerFile;
 using zul::net::testing::ServerUrl;
+using zul::testkit::ReadAll;
 using Lines = std::vector<std::string>;
 
 class FromTheWeb : public ManagerFixture {
@@ -33,7 +33,7 @@ class FromTheWeb : public ManagerFixture {
         EXPECT_FALSE(session.empty());
         EXPECT_TRUE(manager_->AddItem(session, target, url, "", "", ""));
         manager_->StartSession(session);
-        EXPECT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000))
+        EXPECT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms))
             << "worker still running";
         return session;
     }
@@ -44,13 +44,13 @@ TEST_F(FromTheWeb, AnItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
     const std::vector<unsigned char> expected = ExpectedBytes(1, 100000);
     const std::filesystem::path target = program_ / "Data" / "small.bin";
     WriteFile(target, std::string(expected.begin(), expected.begin() + 50000));
-    const std::size_t logBefore = ReadText(ServerFile("logs/access.log")).size();
+    const std::size_t logBefore = ReadAll(ServerFile("logs/access.log")).size();
 
     const std::string session = Fetch(target.string(), base_ + "files/small.bin");
-    const std::string got = ReadText(target.string());
+    const std::string got = ReadAll(target.string());
     EXPECT_TRUE(got == std::string(expected.begin(), expected.end())) << "size " << got.size();
     // The transfer went on 4096 bytes before the end of what was there.
-    const std::string log = ReadText(ServerFile("logs/access.log")).substr(logBefore);
+    const std::string log = ReadAll(ServerFile("logs/access.log")).substr(logBefore);
     EXPECT_NE(log.find("GET /files/small.bin 206 range=\"bytes=45904-\""), std::string::npos) << log;
     // Done: the session left the file and the tree.
     EXPECT_EQ(IniValue(listFile_, "List", session), "\x01");
@@ -84,15 +84,15 @@ TEST_F(FromTheWeb, AnFtpItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
     const std::filesystem::path target = program_ / "Data" / "music.bin";
     WriteFile(target, std::string(expected.begin(), expected.begin() + 600000));
     const std::string ftp = ServerUrl("ftp", "ftp") + "/";
-    const std::size_t logBefore = ReadText(ServerFile("logs/ftp.out")).size();
+    const std::size_t logBefore = ReadAll(ServerFile("logs/ftp.out")).size();
     const std::string session = manager_->AddSession("127.0.0.1", ftp);
     ASSERT_TRUE(manager_->AddItem(session, target.string(), ftp + "pub/music.bin", "", "", ""));
     manager_->StartSession(session);
-    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
-    const std::string got = ReadText(target.string());
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms));
+    const std::string got = ReadAll(target.string());
     EXPECT_TRUE(got == std::string(expected.begin(), expected.end())) << "size " << got.size();
     // Fetched from 4096 bytes before the end of what was on disk.
-    const std::string log = ReadText(ServerFile("logs/ftp.out")).substr(logBefore);
+    const std::string log = ReadAll(ServerFile("logs/ftp.out")).substr(logBefore);
     EXPECT_NE(log.find("/pub/music.bin completed=1 bytes=904096"), std::string::npos) << log;
     EXPECT_EQ(IniValue(listFile_, "List", session), "\x01");
 }
@@ -112,14 +112,14 @@ TEST_F(FromTheWeb, StoredSessionsRunOneAtATimeAndPausedOnesWait) {
         return true;
     };
     EXPECT_LE(most, 1);
-    ASSERT_TRUE(PumpUntil([&] { return seen() && IniSection(listFile_, "List").size() == 1; }, 60000))
+    ASSERT_TRUE(PumpUntil([&] { return seen() && IniSection(listFile_, "List").size() == 1; }, 60000ms))
         << ::testing::PrintToString(IniSection(listFile_, "List"));
-    ASSERT_TRUE(PumpUntil([&] { return seen() && manager_->RunningWorkers() == 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return seen() && manager_->RunningWorkers() == 0; }, 30000ms));
     EXPECT_LE(most, 1) << "two sessions ran at once";
     EXPECT_EQ(IniSection(listFile_, "List"), Lines{"3=h," + base_});
     const std::vector<unsigned char> small = ExpectedBytes(1, 100000), song = ExpectedBytes(3, 50000);
-    EXPECT_TRUE(ReadText(a.string()) == std::string(small.begin(), small.end()));
-    EXPECT_TRUE(ReadText(b.string()) == std::string(song.begin(), song.end()));
+    EXPECT_TRUE(ReadAll(a.string()) == std::string(small.begin(), small.end()));
+    EXPECT_TRUE(ReadAll(b.string()) == std::string(song.begin(), song.end()));
     ASSERT_EQ(Nodes().size(), 1u);
     EXPECT_EQ(manager_->GetNodeRecord(Nodes()[0])->runFlag, 0) << "the paused session waits";
 }

@@ -235,7 +235,7 @@ TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
     ASSERT_TRUE(manager_->AddItem(session, (program_ / "Data" / "y.bin").string(), "http://127.0.0.1:1/y.bin",
                                   "", "", ""));
     manager_->StartSession(session);
-    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms));
     const TDownloadNode s = Nodes()[0];
     auto items = Nodes(s);
     ASSERT_EQ(items.size(), 2u);
@@ -277,7 +277,7 @@ TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
         EXPECT_EQ(manager_->RunningWorkers(), 1);
         EXPECT_EQ(manager_->GetNodeRecord(failed)->failures, 0);
     }
-    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms));
     EXPECT_EQ(manager_->GetNodeRecord(failed)->failures, 30) << "tried again from 0";
 }
 
@@ -289,7 +289,7 @@ TEST_F(Sessions, ATargetThatCannotBeWrittenPausesTheSessionAndTellsTheUser) {
     const std::string session = manager_->AddSession("127.0.0.1", "http://127.0.0.1:1/");
     ASSERT_TRUE(manager_->AddItem(session, target, "http://127.0.0.1:1/x.bin", "", "", ""));
     manager_->StartSession(session);
-    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 30000ms));
     EXPECT_EQ(boxes_, std::vector<std::string>{"Downloader: Can not write to " + target});
     EXPECT_EQ(IniValue(listFile_, "Session State", session), "Paused");
     EXPECT_EQ(IniSection(listFile_, session).size(), 1u) << "the item stays";
@@ -319,10 +319,10 @@ TEST_F(Sessions, GoOnAnItemPutsItFirstInTreeAndFile) {
               (Lines{"C:\\t\\c.bin$" + base + "c$$$=0", "C:\\t\\a.bin$" + base + "a$$$=0",
                      "C:\\t\\b.bin$" + base + "b$$$=0"}));
     EXPECT_EQ(manager_->RunningWorkers(), 1);
-    ASSERT_TRUE(PumpUntil([this, &items] { return manager_->GetNodeRecord(items[2])->running == 1; }, 30000))
+    ASSERT_TRUE(PumpUntil([this, &items] { return manager_->GetNodeRecord(items[2])->running == 1; }, 30000ms))
         << "the worker fetches the item that went first";
     silent.Close();
-    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000));
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms));
 }
 
 } // namespace

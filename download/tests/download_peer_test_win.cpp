@@ -4,13 +4,13 @@
 // through download sessions: download.inf gets the session and its items, a
 // worker fetches them over the peer connection, the copied elements point at
 // the downloaded files, and the session leaves the file when done.
-#include "server/tests/zulserver_kit_win.h"
+#include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
 
 #include "download/file_downloader_win.h"
 #include "download/tests/download_test_util_win.h"
 #include "net/peer_socket_win.h"
-#include "net/peer_test_util_win.h"
 #include "net/sparse_stream.h"
+#include "testkit/sha256_win.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/plist.h"
@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 
 namespace stdfs = std::filesystem;
@@ -28,12 +29,11 @@ namespace stdfs = std::filesystem;
 namespace {
 
 using namespace zul::download::testing;
-using zul::testing::ReadAll;
-using zul::testing::Sha256Hex;
-using zul::testing::WriteMusicUser;
+using zul::testkit::ReadAll;
+using zul::testkit::Sha256Hex;
 using Lines = std::vector<std::string>;
-using zul::testing::ServerSpelling;
-using ServerProcess = zul::testing::ZulServerProcess;
+using zul::testkit::ServerSpelling;
+using ServerProcess = zul::testkit::ServerProgram;
 
 constexpr const char* kUserA = "127.0.0.21";
 
@@ -107,29 +107,28 @@ class RecordingChannel final : public plist::PeerChannel {
 class FromOtherUser : public ManagerFixture {
   protected:
     static void SetUpTestSuite() {
-        zul::testing::StartWinsock();
-        root_ = zul::testing::FreshTempFolder("zuldlpeer-");
-        const stdfs::path a = root_ / "UserA";
-        WriteMusicUser(a, kUserA, "", {"a.mp3", "b.mp3"});
+        zul::testkit::StartWinsock();
+        root_ = std::make_unique<zul::testkit::ProgramFolder>("zuldlpeer");
+        const stdfs::path a = *root_ / "UserA";
+        zul::testkit::WriteMusicUser(a, kUserA, zul::testkit::kDefaultPeerPort, "", {"a.mp3", "b.mp3"});
         const stdfs::path la = a / "Lists";
         WriteFile(la / "dirinfo.di", "[List]\r\n1=Music\r\n2=Nothing\r\n");
         // A shared list whose one file is empty.
         WriteFile(a / "Media" / "empty.mp3", "");
         WriteFile(la / "Nothing", "[List]\r\n1=Silence\r\n\r\n[Silence]\r\nPath=#\\Media\\empty.mp3\r\n");
         WriteFile(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Nothing\r\n");
-        server_ = new ServerProcess(a, kUserA);
-        ASSERT_TRUE(server_->StartAndWait()) << server_->Boxes();
+        server_ = std::make_unique<ServerProcess>(a, kUserA);
+        ASSERT_TRUE(server_->StartAndWait());
         aFolder_ = ServerSpelling(a);
     }
     static void TearDownTestSuite() {
-        delete server_;
-        std::error_code ec;
-        stdfs::remove_all(root_, ec);
+        server_.reset();
+        root_.reset();
     }
 
     void SetUp() override {
         ManagerFixture::SetUp();
-        zul::net::testing::EnsureThreadManager();
+        zul::testkit::EnsureThreadRegistry();
         zul::net::SetSocksSettingsSource([] { return zul::net::SocksSettings{}; });
         prog_ = program_.string();
         plist::SetProgramFolder(prog_);
@@ -160,16 +159,17 @@ class FromOtherUser : public ManagerFixture {
         h.dataFilesSetting = nullptr;
     }
 
-    std::string Original(const char* file) { return ReadAll(root_ / "UserA" / "Media" / file); }
+    std::string Original(const char* file) { return ReadAll(*root_ / "UserA" / "Media" / file); }
     std::string RemoteFile(const char* file) { return ".\\Network\\Alice\\" + aFolder_ + "\\MEDIA\\" + file; }
     // Waits (handling the window's messages) until no worker runs and [List] is empty.
-    bool AllDone(DWORD ms = 60000) {
+    ::testing::AssertionResult AllDone(zul::testkit::Bound bound = 60000ms) {
         return PumpUntil(
-            [this] { return manager_->RunningWorkers() == 0 && IniSection(listFile_, "List").empty(); }, ms);
+            [this] { return manager_->RunningWorkers() == 0 && IniSection(listFile_, "List").empty(); },
+            bound, "every worker's end and an empty list");
     }
 
-    static inline stdfs::path root_;
-    static inline ServerProcess* server_ = nullptr;
+    static inline std::unique_ptr<zul::testkit::ProgramFolder> root_;
+    static inline std::unique_ptr<ServerProcess> server_;
     static inline std::string aFolder_;
     std::string prog_;
     Wire wire_;
@@ -247,7 +247,7 @@ TEST_F(FromOtherUser, ResumesWithTheRangeFirstAndAPauseIsStored) {
             std::lock_guard<std::mutex> g(wire_.m);
             return wire_.held;
         },
-        30000))
+        30000ms))
         << ::testing::PrintToString(boxes_);
     // The bytes on disk are not asked for again: the first range starts where they end.
     const auto ranges = wire_.Ranges();
@@ -275,7 +275,7 @@ TEST_F(FromOtherUser, ResumesWithTheRangeFirstAndAPauseIsStored) {
         wire_.release = true;
         wire_.cv.notify_all();
     }
-    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 30000ms));
     EXPECT_EQ(IniValue(listFile_, "Session State", session), "Paused");
     EXPECT_EQ(IniValue(listFile_, "List", session), std::string("Alice,") + kUserA);
     EXPECT_EQ(IniSection(listFile_, session).size(), 1u);

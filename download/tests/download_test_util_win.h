@@ -3,7 +3,9 @@
 // message pumping while workers talk to the downloader window.
 #pragma once
 
-#include "core/util/process_test_util_win.h"
+#include "testkit/files.h"
+#include "testkit/threads_win.h"
+#include "testkit/windows_win.h"
 
 #include "core/options.h"
 #include "core/thread_registry_win.h"
@@ -38,8 +40,9 @@ inline std::vector<std::string> IniSection(const std::string& file, const std::s
     return ParseSection(b.data(), n);
 }
 
-using zul::testing::PumpUntil;
-using zul::testing::WriteFile;
+using namespace std::chrono_literals;
+using zul::testkit::PumpUntil;
+using zul::testkit::WriteFile;
 
 // A manager on a scratch Lists folder, installed as the process's one, with
 // the downloader window and Options.ini of the scratch program folder.
@@ -47,10 +50,8 @@ class ManagerFixture : public ::testing::Test {
   protected:
     void SetUp() override {
         // Workers are registered threads.
-        static TIThreadManager registry(false);
-        if (!ThreadManager) ThreadManager = &registry;
-        program_ = zul::testing::FreshTempFolder(
-            "zuldl-", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        zul::testkit::EnsureThreadRegistry();
+        program_ = folder_.Path();
         std::filesystem::create_directories(program_ / "Lists");
         WriteFile(program_ / "Options.ini", "[Downloader]\r\n");
         options_ = std::make_unique<zul::FolderOptionsPlatform>(program_.string());
@@ -74,8 +75,6 @@ class ManagerFixture : public ::testing::Test {
         DownloadManager = nullptr;
         manager_.reset();
         zul::SetOptionsPlatform(nullptr);
-        std::error_code ec;
-        std::filesystem::remove_all(program_, ec);
     }
 
     TForm9& Window() {
@@ -111,6 +110,7 @@ class ManagerFixture : public ::testing::Test {
         return b;
     }
 
+    zul::testkit::ScratchDir folder_{"zuldl"};
     std::filesystem::path program_;
     std::string listFile_;
     std::unique_ptr<zul::FolderOptionsPlatform> options_;

@@ -23,24 +23,43 @@ stop_pid() {  # stops the process whose pid is in file $1, if it still runs
   fi
 }
 
-wait_port() {
-  for _ in $(seq 600); do
-    if (exec 3<>/dev/tcp/127.0.0.1/"$1") 2>/dev/null; then return 0; fi
+# wait_until <tenths> <command...>: polls the command every 0.1 s until it
+# succeeds; fails when it has not within the bound.
+wait_until() {
+  local tries=$1
+  shift
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
     sleep 0.1
   done
+  "$@"
+}
+
+listening() {  # host port
+  (exec 3<>/dev/tcp/"$1"/"$2") 2>/dev/null
+}
+
+not_listening() {  # host port
+  ! listening "$1" "$2"
+}
+
+# Up to 60 s for a server to accept connections on 127.0.0.1:<port>.
+wait_port() {
+  wait_until 600 listening 127.0.0.1 "$1" && return 0
   echo "${ZUL_SERVERS_NAME:-servers}: nothing listens on port $1" >&2
   return 1
 }
 
-# nginx with the configuration <dir>/nginx.conf, its logs in <dir>/logs. A
-# server of an earlier run may still hold the port for a moment: retry, and
-# leave a note of who holds it when that does not help.
-start_nginx() {  # dir
-  local d=$1
+# nginx with the configuration <dir>/nginx.conf, its logs in <dir>/logs,
+# listening on <port>. A server of an earlier run may still hold the port for a
+# moment: wait (up to 5 s) until it lets go and retry, and leave a note of who
+# holds it when that does not help.
+start_nginx() {  # dir port
+  local d=$1 port=$2
   for i in $(seq 40); do
     nginx -p "$d/" -c "$d/nginx.conf" -e "$d/logs/error.log" 2>>"$d/logs/nginx-start.out" && return 0
     [ "$i" = 40 ] && { ss -ltnp > "$d/logs/ports-in-use.txt" 2>&1 || true; }
-    sleep 0.5
+    wait_until 50 not_listening 127.0.0.1 "$port" || true
   done
   return 1
 }
@@ -53,16 +72,28 @@ stop_nginx() {  # dir
   for _ in $(seq 300); do [ -n "$p" ] && kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
 }
 
-# A background server that may find its port still held: started again until it
-# stays up. Its pid goes to <pidfile>, its output to <log>.
-start_retrying() {  # pidfile log command...
-  local pidfile=$1 log=$2
-  shift 2
+alive() {  # pid
+  kill -0 "$1" 2>/dev/null
+}
+
+up_or_ended() {  # pid host port
+  listening "$2" "$3" || ! alive "$1"
+}
+
+# A background server on <host>:<port> that may find its port still held (it
+# then ends at once): started again, once the port is free, until it listens
+# (up to 30 s a try). Its pid goes to <pidfile>, its output to <log>.
+start_retrying() {  # pidfile log host port command...
+  local pidfile=$1 log=$2 host=$3 port=$4 pid
+  shift 4
   for _ in $(seq 40); do
     "$@" >"$log" 2>&1 &
-    echo $! > "$pidfile"
-    sleep 0.5
-    kill -0 "$(cat "$pidfile")" 2>/dev/null && return 0
+    pid=$!
+    echo $pid > "$pidfile"
+    wait_until 300 up_or_ended $pid "$host" "$port" || true
+    alive $pid && listening "$host" "$port" && return 0
+    stop_pid "$pidfile"
+    wait_until 50 not_listening "$host" "$port" || true
   done
   return 1
 }

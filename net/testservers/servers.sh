@@ -55,10 +55,10 @@ http {
   }
 }
 CONF
-  start_nginx "$D" || true
+  start_nginx "$D" $P_NGINX || true
   python3 "$HERE/fault_server.py" $P_FAULTS "$D" >"$D/logs/faults.out" 2>&1 &
   echo $! > "$D/logs/faults.pid"
-  start_retrying "$D/logs/ftp.pid" "$D/logs/ftp.out" \
+  start_retrying "$D/logs/ftp.pid" "$D/logs/ftp.out" 127.0.0.1 $P_FTP \
     /usr/bin/python3 "$HERE/ftp_server.py" $P_FTP "$D/ftp" $P_PASV_FIRST $P_PASV_LAST || true
   cat > "$D/tinyproxy.conf" <<CONF
 Port $P_PROXY
@@ -72,7 +72,8 @@ LogLevel Info
 ViaProxyName "tinyproxy"
 CONF
   # The port of a proxy that just ended may still be held for a moment.
-  start_retrying "$D/logs/tinyproxy.run.pid" "$D/logs/tinyproxy.out" tinyproxy -d -c "$D/tinyproxy.conf" || true
+  start_retrying "$D/logs/tinyproxy.run.pid" "$D/logs/tinyproxy.out" 127.0.0.1 $P_PROXY \
+    tinyproxy -d -c "$D/tinyproxy.conf" || true
   for p in $P_NGINX $P_FAULTS $P_FTP $P_PROXY; do wait_port $p; done
   printf 'base=%s\nnginx=%s\nfaults=%s\nftp=%s\nproxy=%s\n' \
     "$BASE" $P_NGINX $P_FAULTS $P_FTP $P_PROXY > "$D/ports"

@@ -1,72 +1,60 @@
 // The central-server client and ZULPlayer's session thread against the scripted
-// central server on 127.0.0.31:18651 (real HTTP over loopback), with Options.ini
-// in a program folder of the test's own.
+// central server on 127.0.0.31 (real HTTP over loopback, port base+40), with
+// Options.ini in a program folder of the test's own.
+#include "testkit/net_win.h" // before windows.h: it brings winsock2.h
+
+#include "core/machine_names.h"
 #include "core/options.h"
 #include "core/thread_registry_win.h"
 #include "playlist/central_server.h"
 #include "playlist/session.h"
 #include "playlist/session_thread_win.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/ports.h"
+#include "testkit/wait.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <memory>
 #include <filesystem>
-#include <fstream>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadAll(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), {}};
-}
-
-void WriteAll(const fs::path& p, const std::string& s) {
-    std::ofstream f(p, std::ios::binary);
-    f << s;
-}
+using zul::testkit::ReadAll;
+using zul::testkit::WaitUntil;
 
 std::string CentralLog() {
-    const char* b = std::getenv("ZUL_BINARY_DIR");
-    std::string p = std::string("Z:") + (b ? b : "") + "/testservers/central/central.log";
-    for (auto& c : p)
-        if (c == '/') c = '\\';
-    return ReadAll(p);
+    return ReadAll(zul::testkit::BinaryDir() / "testservers" / "central" / "central.log");
 }
 
-template <class F> bool WaitUntil(F f, std::chrono::milliseconds bound) {
-    const auto end = std::chrono::steady_clock::now() + bound;
-    while (std::chrono::steady_clock::now() < end) {
-        if (f()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return f();
+// The scripted server, and a port where nothing listens.
+std::string Central() {
+    return "127.0.0.31:" +
+           std::to_string(zul::testkit::ScriptPort(
+               zul::testkit::BinaryDir() / "testservers" / "central" / "ports", "central", 40));
+}
+std::string Nobody() {
+    return "127.0.0.31:" + std::to_string(zul::testkit::TestPort(41));
 }
 
 class CentralProcess : public ::testing::Test {
   protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("zul-central-" + std::to_string(::GetCurrentProcessId()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        options = std::make_unique<zul::FolderOptionsPlatform>(dir.string());
-        Options("127.0.0.31:18651", "");
+        options = std::make_unique<zul::FolderOptionsPlatform>(dir.str());
+        Options(Central(), "");
         zul::SetOptionsPlatform(options.get());
     }
-    void TearDown() override {
-        zul::SetOptionsPlatform(nullptr);
-        std::error_code ec;
-        fs::remove_all(dir, ec);
-    }
+    void TearDown() override { zul::SetOptionsPlatform(nullptr); }
     void Options(const std::string& host, const std::string& more) {
-        WriteAll(dir / "Options.ini",
-                 "[Main Server]\r\nCentral Server=" + host + "\r\n[Proxy]\r\nUse=No\r\n" + more);
+        zul::testkit::WriteFile(dir / "Options.ini", "[Main Server]\r\nCentral Server=" + host +
+                                                         "\r\n[Proxy]\r\nUse=No\r\n" + more);
         zul::SetOptionsPlatform(options.get()); // forget the image
     }
-    fs::path dir;
+    zul::testkit::ScratchDir dir{"central"};
     std::unique_ptr<zul::FolderOptionsPlatform> options;
 };
 
@@ -82,7 +70,7 @@ TEST_F(CentralProcess, SessionInformationOverHttp) {
     EXPECT_NE(CentralLog().find("/cgi-bin/ex18.cgi 0_sep_"), std::string::npos) << CentralLog();
 
     // Nothing listens there: a failure, quickly, with nothing stored.
-    Options("127.0.0.31:18652", "");
+    Options(Nobody(), "");
     TInterfaceWithServer none;
     EXPECT_FALSE(none.GetSessionInfo(s));
 }
@@ -90,7 +78,7 @@ TEST_F(CentralProcess, SessionInformationOverHttp) {
 TEST_F(CentralProcess, DataFilesAreReplacedOnlyByDataFiles) {
     const std::string old = "[FileCommon]\r\nID=1\r\n[Links]\r\n1=stale\r\n";
     for (const char* name : {"testdata.ini", "htmlpage.ini", "notini.ini"})
-        WriteAll(dir / name, old);
+        zul::testkit::WriteFile(dir / name, old);
     EXPECT_TRUE(UpgradeFileFromServer((dir / "testdata.ini").string()));
     EXPECT_EQ(ReadAll(dir / "testdata.ini"), "[FileCommon]\r\nID=2\r\n[Links]\r\n1=fresh\r\n");
     EXPECT_NE(CentralLog().find("11_sep_testdata_sep_1"), std::string::npos) << CentralLog();
@@ -104,7 +92,7 @@ TEST_F(CentralProcess, DataFilesAreReplacedOnlyByDataFiles) {
     EXPECT_EQ(ReadAll(dir / "notini.ini"), old);
     // No temporary file is left beside them.
     int files = 0;
-    for (const auto& e : fs::directory_iterator(dir))
+    for (const auto& e : fs::directory_iterator(dir.Path()))
         files += e.path().extension() == ".ini" ? 1 : 0;
     EXPECT_EQ(files, 4); // Options.ini and the three data files
 }
@@ -119,7 +107,7 @@ struct Registry {
 
 TEST_F(CentralProcess, PlayerSessionTellsOfANewVersionOnce) {
     Registry registry;
-    Options("127.0.0.31:18651",
+    Options(Central(),
             "[OptionsSheet]\r\nCkeckForUpgrades=Yes\r\n[Program]\r\nVersion=180\r\nAskedForVersion=183\r\n");
     std::atomic<int> boxes{0};
     std::string opened;
@@ -132,7 +120,7 @@ TEST_F(CentralProcess, PlayerSessionTellsOfANewVersionOnce) {
     {
         TActiveThread t(nullptr, [&] { ended = true; });
         // A start delay of 7 s, then one request.
-        ASSERT_TRUE(WaitUntil([&] { return ended.load(); }, std::chrono::seconds(60)));
+        ASSERT_TRUE(WaitUntil([&] { return ended.load(); }, std::chrono::seconds(60), "the session's end"));
         EXPECT_EQ(t.Session().lastVersionOnServer, 184);
     }
     EXPECT_EQ(boxes, 1);
@@ -145,26 +133,34 @@ TEST_F(CentralProcess, PlayerSessionTellsOfANewVersionOnce) {
 
 TEST_F(CentralProcess, PlayerSessionEndsPromptlyWhileWaitingToRetry) {
     Registry registry;
-    Options("127.0.0.31:18652", "[OptionsSheet]\r\nCkeckForUpgrades=Yes\r\n");
+    // A server that hangs up on every request: the session fails and waits
+    // five minutes before it tries again.
+    std::atomic<int> hungUp{0};
+    zul::testkit::Listener server("127.0.0.31", zul::testkit::TestPort(42), [&](SOCKET) { ++hungUp; });
+    ASSERT_TRUE(server.Ok());
+    Options("127.0.0.31:" + std::to_string(zul::testkit::TestPort(42)),
+            "[OptionsSheet]\r\nCkeckForUpgrades=Yes\r\n");
     std::atomic<bool> ended{false};
     auto t = std::make_unique<TActiveThread>(nullptr, [&] { ended = true; });
-    // The thread holds the session mutex from its first request on, through the
-    // five-minute wait after the failure.
+    // The thread holds the session mutex (under this test's name prefix) from
+    // its first request on, through the five-minute wait after the failure.
     auto heldByThread = [] {
-        HANDLE m = ::OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE, central::kSessionMutexName);
+        HANDLE m = ::OpenMutexA(SYNCHRONIZE | MUTEX_MODIFY_STATE, FALSE,
+                                zul::MachineName(central::kSessionMutexName).c_str());
         if (!m) return false;
         const DWORD r = ::WaitForSingleObject(m, 0);
         if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) ::ReleaseMutex(m);
         ::CloseHandle(m);
         return r == WAIT_TIMEOUT;
     };
-    ASSERT_TRUE(WaitUntil(heldByThread, std::chrono::seconds(60)));
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // the refused connection is long over
+    ASSERT_TRUE(WaitUntil(heldByThread, std::chrono::seconds(60), "the session mutex held by the thread"));
+    ASSERT_TRUE(WaitUntil([&] { return hungUp > 0; }, std::chrono::seconds(60), "the failed request"));
     EXPECT_FALSE(ended);
     ThreadManager->StopAllThreads();
     EXPECT_TRUE(t->WaitFor(20000));
     EXPECT_TRUE(ended);
     EXPECT_FALSE(heldByThread());
+    EXPECT_EQ(hungUp, 1) << "no second request within the retry wait";
     t.reset();
 }
 

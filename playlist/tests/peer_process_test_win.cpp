@@ -3,12 +3,13 @@
 // list; this process is user B, with its own program folder and library, and
 // reaches A through the peer client on real sockets (directly, through a
 // SOCKS5 proxy, and by ID at a name server on 127.0.0.3 where A registered).
-#include "server/tests/zulserver_kit_win.h"
+// The servers listen on the peer port 2332: a registration names no other.
+#include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
 
 #include "core/input_box_win.h"
 #include "net/peer_socket_win.h"
-#include "net/peer_test_util_win.h"
 #include "net/sparse_stream.h"
+#include "net/test_servers_win.h"
 #include "playlist/library_env.h"
 #include "playlist/library_fs.h"
 #include "playlist/net_inf.h"
@@ -17,26 +18,29 @@
 #include "playlist/profile_file.h"
 #include "playlist/reg_ids.h"
 #include "protocol/wire.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/sha256_win.h"
+#include "testkit/threads_win.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
 #include <filesystem>
+#include <memory>
 #include <thread>
 
 namespace stdfs = std::filesystem;
 
 namespace {
 
-using zul::testing::BinDir;
-using zul::testing::Env;
-using zul::testing::ReadAll;
-using zul::testing::ServerSpelling;
-using zul::testing::Sha256Hex;
-using zul::testing::WriteFile;
-using zul::testing::WriteMusicUser;
-using ServerProcess = zul::testing::ZulServerProcess;
+using zul::testkit::BinaryDir;
+using zul::testkit::ReadAll;
+using zul::testkit::ServerSpelling;
+using zul::testkit::Sha256Hex;
+using zul::testkit::WriteFile;
+using ServerProcess = zul::testkit::ServerProgram;
 
 constexpr const char* kUserA = "127.0.0.20";
 constexpr const char* kNameServer = "127.0.0.3";
@@ -53,34 +57,35 @@ std::string StreamBytes(zul::net::TIMapedMemStream& s, int size) {
 class TwoUsers : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        zul::testing::StartWinsock();
-        root_ = zul::testing::FreshTempFolder("zulpeer-");
-        const stdfs::path a = root_ / "UserA";
-        WriteMusicUser(a, kUserA, "Name=Alice A.\r\nEMail=alice@example.org\r\nComment=shared music\r\n",
-                       {"a.mp3", "b.mp3", "c.mp3"});
+        zul::testkit::StartWinsock();
+        root_ = std::make_unique<zul::testkit::ProgramFolder>("zulpeer");
+        const stdfs::path a = *root_ / "UserA";
+        zul::testkit::WriteMusicUser(a, kUserA, zul::testkit::kDefaultPeerPort,
+                                     "Name=Alice A.\r\nEMail=alice@example.org\r\nComment=shared music\r\n",
+                                     {"a.mp3", "b.mp3", "c.mp3"});
         const stdfs::path la = a / "Lists";
         WriteFile(la / "dirinfo.di", "[List]\r\n1=Music\r\n2=Private\r\n");
         WriteFile(la / "Private", "[List]\r\n1=Secret\r\n\r\n[Secret]\r\nPath=#\\Media\\c.mp3\r\n");
         WriteFile(la / "Net.inf",
                   "[Shared Lists]\r\n1=Music\r\n2=Private\r\n\r\n[Private]\r\nPassword=open sesame\r\n"
                   "Comment=friends only\r\n");
-        serverA_ = new ServerProcess(a, kUserA);
-        ASSERT_TRUE(serverA_->StartAndWait()) << serverA_->Boxes();
+        serverA_ = std::make_unique<ServerProcess>(a, kUserA);
+        ASSERT_TRUE(serverA_->StartAndWait());
         aFolder_ = ServerSpelling(a);
     }
     static void TearDownTestSuite() {
-        delete serverA_;
-        delete nameServer_;
-        std::error_code ec;
-        stdfs::remove_all(root_, ec);
+        serverA_.reset();
+        nameServer_.reset();
+        root_.reset();
     }
 
     void SetUp() override {
         // The peer socket connects on registered threads; direct unless a test says otherwise.
-        zul::net::testing::EnsureThreadManager();
+        zul::testkit::EnsureThreadRegistry();
         zul::net::SetSocksSettingsSource([] { return zul::net::SocksSettings{}; });
         const stdfs::path b =
-            root_ / ("UserB-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+            *root_ /
+            ("UserB-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         stdfs::create_directories(b / "Lists");
         prog_ = b.string();
         plist::SetProgramFolder(prog_);
@@ -110,12 +115,12 @@ class TwoUsers : public ::testing::Test {
         TPList context;
         return client_->DownloadListFile(context, location, stream, nullptr, address);
     }
-    std::string Original(const char* file) { return ReadAll(root_ / "UserA" / "Media" / file); }
+    std::string Original(const char* file) { return ReadAll(*root_ / "UserA" / "Media" / file); }
     std::string RemoteFile(const char* file) { return ".\\Network\\Alice\\" + aFolder_ + "\\MEDIA\\" + file; }
 
-    static inline stdfs::path root_;
-    static inline ServerProcess* serverA_ = nullptr;
-    static inline ServerProcess* nameServer_ = nullptr;
+    static inline std::unique_ptr<zul::testkit::ProgramFolder> root_;
+    static inline std::unique_ptr<ServerProcess> serverA_;
+    static inline std::unique_ptr<ServerProcess> nameServer_;
     static inline std::string aFolder_;
     std::string prog_;
     plist::PeerClient* client_ = nullptr;
@@ -244,7 +249,7 @@ TEST_F(TwoUsers, MirrorsAFolderAndDownloadsAndStreamsItsFiles) {
 }
 
 TEST_F(TwoUsers, DownloadsThroughTheSocksProxy) {
-    const std::string socks = ReadAll(stdfs::path(Env("ZUL_BINARY_DIR")) / "testservers-socks" / "login.txt");
+    const std::string socks = ReadAll(BinaryDir() / "testservers-socks" / "login.txt");
     ASSERT_FALSE(socks.empty()) << "the SOCKS5 fixture is not running";
     zul::net::SetSocksSettingsSource([] {
         zul::net::SocksSettings s;
@@ -260,7 +265,7 @@ TEST_F(TwoUsers, DownloadsThroughTheSocksProxy) {
 }
 
 TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
-    const stdfs::path ns = root_ / "NameServer";
+    const stdfs::path ns = *root_ / "NameServer";
     WriteFile(ns / "Options.ini",
               "[Personal]\r\nNick=Registry\r\n[Server]\r\nListen Address=" + std::string(kNameServer) +
                   "\r\nListen Port=2332\r\nAddress Server=Yes\r\n");
@@ -268,14 +273,14 @@ TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
     WriteFile(ns / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Empty\r\n");
     WriteFile(ns / "Lists" / "Empty" / "dirinfo.di", "[List]\r\n");
     WriteFile(ns / "Lists" / "Empty" / "_Empty", "[List]\r\n");
-    nameServer_ = new ServerProcess(ns, kNameServer);
-    ASSERT_TRUE(nameServer_->StartAndWait()) << nameServer_->Boxes();
+    nameServer_ = std::make_unique<ServerProcess>(ns, kNameServer);
+    ASSERT_TRUE(nameServer_->StartAndWait());
 
     // User A registers the way its player does, with A's program folder and
     // options: the record from [Personal], commands 15 and 18, and the new
     // entry in A's Net.inf and ID file. The name server keeps the address the
     // registration came from, which is where A's server listens.
-    const stdfs::path a = root_ / "UserA";
+    const stdfs::path a = *root_ / "UserA";
     WriteFile(a / "sfratu32.dll", std::string(1279, '\x33'));
     const plist::ProfileFile aOptions = plist::ProfileFile::Parse(ReadAll(a / "Options.ini"));
     plist::SetProgramFolder(a.string());

@@ -3,6 +3,8 @@
 // no entry.
 #include "playlist/profile_file.h"
 #include "playlist/tests/test_library.h"
+#include "testkit/env_win.h"
+#include "testkit/process_win.h"
 
 #include <windows.h>
 
@@ -10,29 +12,13 @@
 
 namespace {
 
-std::string HelperPath() {
-    char buf[MAX_PATH];
-    const DWORD n = ::GetModuleFileNameA(nullptr, buf, MAX_PATH);
-    std::string p(buf, n);
-    return p.substr(0, p.rfind('\\') + 1) + "playlist_writer_helper.exe";
-}
+using zul::testkit::Process;
 
-struct Child {
-    PROCESS_INFORMATION pi{};
+// The writer helper, started in this process's folder.
+struct Child : Process {
     bool Start(const std::string& args) {
-        std::string cmd = "\"" + HelperPath() + "\" " + args;
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        return ::CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                                &pi) != 0;
-    }
-    ~Child() {
-        if (pi.hProcess) {
-            ::TerminateProcess(pi.hProcess, 9);
-            ::WaitForSingleObject(pi.hProcess, 10000);
-            ::CloseHandle(pi.hProcess);
-            ::CloseHandle(pi.hThread);
-        }
+        return Process::Start(zul::testkit::BinDir() / "playlist_writer_helper.exe", args,
+                              zul::testkit::BinDir());
     }
 };
 
@@ -56,13 +42,13 @@ TEST_F(Processes, KilledWriterLeavesTheOldOrTheNewListFile) {
         {
             Child c;
             ASSERT_TRUE(c.Start("lists \"" + prog + "\" \"" + file + "\" " + evName));
-            HANDLE both[2] = {ev, c.pi.hProcess};
+            HANDLE both[2] = {ev, c.Handle()};
             ASSERT_EQ(::WaitForMultipleObjects(2, both, FALSE, 60000), WAIT_OBJECT_0) << "writer never wrote";
             // Let the writer run through a varying number of rewrites before the kill.
             for (int spin = 0; spin < round; ++spin)
-                (void)::WaitForSingleObject(c.pi.hProcess, 40);
-            ASSERT_TRUE(::TerminateProcess(c.pi.hProcess, 9));
-            ASSERT_EQ(::WaitForSingleObject(c.pi.hProcess, 10000), WAIT_OBJECT_0);
+                (void)::WaitForSingleObject(c.Handle(), 40);
+            ASSERT_TRUE(::TerminateProcess(c.Handle(), 9));
+            ASSERT_EQ(::WaitForSingleObject(c.Handle(), 10000), WAIT_OBJECT_0);
         }
         ::CloseHandle(ev);
         std::vector<std::string> got;
@@ -77,11 +63,11 @@ TEST_F(Processes, TwoWritersOfNetInfLoseNoLink) {
         Child one, two;
         ASSERT_TRUE(one.Start("links \"" + prog + "\" one 150"));
         ASSERT_TRUE(two.Start("links \"" + prog + "\" two 150"));
-        HANDLE both[2] = {one.pi.hProcess, two.pi.hProcess};
+        HANDLE both[2] = {one.Handle(), two.Handle()};
         ASSERT_EQ(::WaitForMultipleObjects(2, both, TRUE, 120000), WAIT_OBJECT_0);
         DWORD rc1 = 1, rc2 = 1;
-        ::GetExitCodeProcess(one.pi.hProcess, &rc1);
-        ::GetExitCodeProcess(two.pi.hProcess, &rc2);
+        ::GetExitCodeProcess(one.Handle(), &rc1);
+        ::GetExitCodeProcess(two.Handle(), &rc2);
         EXPECT_EQ(rc1, 0u);
         EXPECT_EQ(rc2, 0u);
     }

@@ -1,8 +1,9 @@
 // Real ZULServer processes: sharing a list places the Startup shortcut and
 // starts the server when its presence mutex is absent; a user registers with a
 // ZULServer in name-server mode on 127.0.0.30 and the user's own ZULServer
-// renews that registration and holds its central-server session.
-#include "server/tests/zulserver_kit_win.h"
+// renews that registration and holds its central-server session. The servers
+// meet under the test's name prefix and listen on ports of the suite's base.
+#include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
 
 #include "playlist/library_env.h"
 #include "playlist/net_inf.h"
@@ -12,72 +13,55 @@
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
 #include "protocol/wire.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/ports.h"
 
 #include <objbase.h>
 #include <shlobj.h>
 #include <shobjidl.h>
-#include <tlhelp32.h>
-#include <ws2tcpip.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <map>
-#include <thread>
 
 namespace fs = std::filesystem;
 
 namespace {
 
-using zul::testing::BinDir;
-using zul::testing::Listening;
-using zul::testing::ReadAll;
-using zul::testing::WaitUntil;
-using zul::testing::WriteFile;
-using zul::testing::ZulServerProcess;
+using namespace zul::testkit;
 
-// The ZULServer.exe processes running in this prefix.
-std::vector<DWORD> ServerProcesses() {
-    std::vector<DWORD> pids;
-    UniqueKernelHandle snap(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-    PROCESSENTRY32 e{};
-    e.dwSize = sizeof e;
-    if (snap.get() == INVALID_HANDLE_VALUE || !::Process32First(snap.get(), &e)) return pids;
-    do {
-        if (_stricmp(e.szExeFile, "ZULServer.exe") == 0) pids.push_back(e.th32ProcessID);
-    } while (::Process32Next(snap.get(), &e));
-    return pids;
+// The scripted central server, a port where nothing listens, the name server's
+// port and the two users' servers' ports.
+std::string Central() {
+    return "127.0.0.31:" +
+           std::to_string(ScriptPort(BinaryDir() / "testservers" / "central" / "ports", "central", 40));
 }
-
-void EndProcess(DWORD pid) {
-    UniqueKernelHandle p(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
-    if (!p) return;
-    ::TerminateProcess(p.get(), 9);
-    ::WaitForSingleObject(p.get(), 15000);
-}
+const std::string kNobody = "127.0.0.31:" + std::to_string(TestPort(41));
+const int kNameServerPort = TestPort(43);
+const int kOwnServerPort = TestPort(44);
+const int kSharingPort = TestPort(45);
 
 class SharingProcess : public ::testing::Test {
   protected:
     void SetUp() override {
-        zul::testing::StartWinsock();
-        root = zul::testing::FreshTempFolder("zul-sharing-",
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        StartWinsock();
+        // The server the sharing code starts inherits this process's environment.
         ::SetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", (root / "boxes.txt").string().c_str());
         saved = plist::Hooks();
         // Share passwords protected as ZULPlayer and ZULServer protect them.
         zul::net::Protection() = zul::net::PlatformProtection();
     }
     void TearDown() override {
-        for (DWORD pid : ServerProcesses())
-            EndProcess(pid);
+        // Every server started from this test's folders ends with them.
+        EndProcessesRunningFrom(root.Path());
+        ::SetEnvironmentVariableA("ZUL_SERVER_MSGBOX_LOG", nullptr);
         plist::Hooks() = saved;
         netopt::SetReader(nullptr);
         regids::SetConnector(nullptr);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
+    // The ZULServer.exe processes running from this test's folders.
+    std::vector<DWORD> ServerProcesses() const { return ProcessesRunningFrom(root.Path()); }
     // A program folder with ZULServer.exe, Options.ini and a shared list.
     fs::path Program(const std::string& name, const std::string& options, bool shares = true) {
         const fs::path dir = root / name;
@@ -88,7 +72,7 @@ class SharingProcess : public ::testing::Test {
         WriteFile(dir / "Lists" / "Net.inf", shares ? "[Shared Lists]\r\n1=Music\r\n" : "");
         return dir;
     }
-    fs::path root;
+    ProgramFolder root{"sharing"};
     plist::LibraryHooks saved;
 };
 
@@ -126,10 +110,11 @@ TEST_F(SharingProcess, SharingPlacesTheShortcutAndStartsTheServerOnce) {
     ASSERT_TRUE(ServerProcesses().empty());
     ASSERT_FALSE(sharing::IsServerRunning());
 
-    const fs::path dir = Program("user",
-                                 "[Server]\r\nListen Address=127.0.0.33\r\nListen Port=18654\r\n"
-                                 "[Main Server]\r\nCentral Server=127.0.0.31:18652\r\n",
-                                 false);
+    const fs::path dir =
+        Program("user",
+                "[Server]\r\nListen Address=127.0.0.33\r\nListen Port=" + std::to_string(kSharingPort) +
+                    "\r\n[Main Server]\r\nCentral Server=" + kNobody + "\r\n",
+                false);
     plist::SetProgramFolder(dir.string());
     sharing::InstallSharingHooks(plist::Hooks());
     TPList ctx;
@@ -144,8 +129,10 @@ TEST_F(SharingProcess, SharingPlacesTheShortcutAndStartsTheServerOnce) {
     EXPECT_EQ(description, ".");
 
     // The server came up from the program folder and holds its presence mutex.
-    ASSERT_TRUE(WaitUntil([] { return sharing::IsServerRunning(); }, 60000)) << ReadAll(root / "boxes.txt");
-    ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.33", 18654); }, 30000));
+    ASSERT_TRUE(WaitUntil([] { return sharing::IsServerRunning(); }, Bound{60000}, "the presence mutex"))
+        << ReadAll(root / "boxes.txt");
+    ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.33", kSharingPort); }, kStepBound,
+                          "the started server listening"));
     ASSERT_EQ(ServerProcesses().size(), 1u);
 
     // Sharing while it runs starts no second server.
@@ -163,7 +150,7 @@ TEST_F(SharingProcess, SharingPlacesTheShortcutAndStartsTheServerOnce) {
 
 // Command 19 on a name server: the nick registered under the ID.
 std::string ResolveNick(std::int32_t id) {
-    zul::testing::RawPeer c("127.0.0.30", 18650, "127.0.0.1");
+    RawPeer c("127.0.0.30", kNameServerPort, "127.0.0.1");
     if (!c.Connected()) return "<no connection>";
     c.Send({peer::kCmdResolve});
     if (c.I32() != 0) return "<not a name server>";
@@ -175,20 +162,22 @@ std::string ResolveNick(std::int32_t id) {
 
 TEST_F(SharingProcess, RegistrationIsFilledAndRenewedByTheUsersServer) {
     const fs::path ns =
-        Program("nameserver", "[Server]\r\nListen Address=127.0.0.30\r\nListen Port=18650\r\n"
-                              "Address Server=Yes\r\n[Main Server]\r\nCentral Server=127.0.0.31:18652\r\n");
-    ZulServerProcess nameServer(ns, "127.0.0.30", 18650);
+        Program("nameserver",
+                "[Server]\r\nListen Address=127.0.0.30\r\nListen Port=" + std::to_string(kNameServerPort) +
+                    "\r\nAddress Server=Yes\r\n[Main Server]\r\nCentral Server=" + kNobody + "\r\n");
+    ServerProgram nameServer(ns, "127.0.0.30", kNameServerPort);
     ASSERT_TRUE(nameServer.Start());
-    ASSERT_TRUE(WaitUntil([] { return Listening("127.0.0.30", 18650); }, 60000));
+    ASSERT_TRUE(nameServer.WaitListening(Bound{60000}));
 
     // The user registers, as ZULPlayer does.
-    const fs::path user = Program("user", "[Server]\r\nListen Address=127.0.0.32\r\nListen Port=18653\r\n"
-                                          "Name Server Port=18650\r\n"
-                                          "[Main Server]\r\nCentral Server=127.0.0.31:18651\r\n");
+    const fs::path user = Program(
+        "user", "[Server]\r\nListen Address=127.0.0.32\r\nListen Port=" + std::to_string(kOwnServerPort) +
+                    "\r\nName Server Port=" + std::to_string(kNameServerPort) +
+                    "\r\n[Main Server]\r\nCentral Server=" + Central() + "\r\n");
     WriteFile(user / "sfratu32.dll", std::string(1279, '\x5a'));
     plist::SetProgramFolder(user.string());
     netopt::SetReader([](const std::string& s, const std::string& k) -> std::string {
-        if (s == "Server" && k == "Name Server Port") return "18650";
+        if (s == "Server" && k == "Name Server Port") return std::to_string(kNameServerPort);
         if (s == "Personal" && k == "Nick") return "Tester";
         return {};
     });
@@ -206,26 +195,27 @@ TEST_F(SharingProcess, RegistrationIsFilledAndRenewedByTheUsersServer) {
 
     // The user's own server renews the control number after its first address
     // reading, and holds a session with the central server.
-    ZulServerProcess own(user, "127.0.0.32", 18653);
+    ServerProgram own(user, "127.0.0.32", kOwnServerPort);
     ASSERT_TRUE(own.Start());
     ASSERT_TRUE(WaitUntil(
         [&] {
             return regids::ReadPairs((user / "sfratu32.dll").string(), 1, pairs) &&
                    pairs[0].control != first.control;
         },
-        120000))
-        << ReadAll(root / "boxes.txt");
+        Bound{120000}, "the renewed control number"))
+        << own.Boxes();
     EXPECT_EQ(pairs[0].id, first.id);
     EXPECT_EQ(ReadAll(user / "sfratu32.dll").substr(0, 1279), std::string(1279, '\x5a'));
     EXPECT_EQ(ResolveNick(first.id), "Tester");
     ASSERT_TRUE(WaitUntil(
         [&] { return ReadAll(user / "Options.ini").find("Last Version on Server=184") != std::string::npos; },
-        60000))
+        Bound{60000}, "the central server's answer in Options.ini"))
         << ReadAll(user / "Options.ini");
     const std::string options = ReadAll(user / "Options.ini");
     EXPECT_NE(options.find("Add Criteria=7"), std::string::npos) << options;
     EXPECT_NE(options.find("NextSessionTime="), std::string::npos) << options;
-    EXPECT_EQ(ReadAll(root / "boxes.txt").find("Security violation"), std::string::npos);
+    EXPECT_EQ(own.Boxes().find("Security violation"), std::string::npos) << own.Boxes();
+    EXPECT_EQ(nameServer.Boxes().find("Security violation"), std::string::npos) << nameServer.Boxes();
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 // Links whose address is a web page or an FTP folder: the library opens,
 // lists, mirrors and copies them through the internet client, against the
 // web client test servers (nginx and an FTP server on loopback).
-#include "net/peer_test_util_win.h" // first: winsock2.h before windows.h
+#include "net/test_servers_win.h" // first: winsock2.h before windows.h
 
 #include "net/files_buffer_win.h"
-#include "net/webclient_test_util.h"
+#include "testkit/threads_win.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/plist.h"
@@ -26,13 +26,8 @@ using Names = std::vector<std::string>;
 class UrlLinks : public ::testing::Test {
   protected:
     void SetUp() override {
-        zul::net::testing::EnsureThreadManager();
-        prog_ =
-            (stdfs::temp_directory_path() /
-             ("zul-urllinks-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name())))
-                .string();
-        std::error_code ec;
-        stdfs::remove_all(prog_, ec);
+        zul::testkit::EnsureThreadRegistry();
+        prog_ = folder_.str();
         stdfs::create_directories(stdfs::path(prog_) / "Lists");
         std::ofstream(stdfs::path(prog_) / "Lists" / "Net.inf", std::ios::binary)
             << "[Network Links]\r\nFtp=" << kFtp << "\r\nWeb=" << kWeb << "\r\n";
@@ -52,11 +47,10 @@ class UrlLinks : public ::testing::Test {
         plist::UninstallPeerClient();
         buffer_.reset();
         plist::Hooks() = saved_;
-        std::error_code ec;
-        stdfs::remove_all(prog_, ec);
     }
     std::string Lists() const { return prog_ + "\\Lists"; }
 
+    zul::testkit::ScratchDir folder_{"urllinks"};
     std::string prog_;
     plist::LibraryHooks saved_;
     std::unique_ptr<TMFilesBuffer> buffer_;

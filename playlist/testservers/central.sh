@@ -1,43 +1,36 @@
 #!/usr/bin/env bash
-# central.sh start|stop <state dir>: the scripted central server on 127.0.0.31:18651.
+# The scripted central server on 127.0.0.31, at port base+40 of the suite's
+# loopback ports (testkit/ports.h; default base 18100):
+#   central.sh start|stop <state dir> [base]
+# The environment's ZUL_NET_PORT_BASE wins over the base argument. The port
+# taken is written to <state dir>/ports ("central="), where the tests read it.
 set -euo pipefail
 HERE=$(cd "$(dirname "$0")" && pwd)
+ZUL_SERVERS_NAME=central.sh
+. "$HERE/../../net/testservers/common.sh"
 cmd=${1:?start|stop}
 D=${2:?state dir}
-PIDFILE=$D/central.pid
-
-stop() {
-  if [ -f "$PIDFILE" ]; then
-    p=$(cat "$PIDFILE" 2>/dev/null || true)
-    if [ -n "$p" ] && kill -0 "$p" 2>/dev/null; then
-      kill "$p" 2>/dev/null || true
-      for _ in $(seq 50); do kill -0 "$p" 2>/dev/null || break; sleep 0.1; done
-      kill -9 "$p" 2>/dev/null || true
-    fi
-    rm -f "$PIDFILE"
-  fi
-}
+BASE=$(port_base "${3:-18100}")
+HOST=127.0.0.31
+PORT=$((BASE + 40))
 
 case $cmd in
 start)
-  stop
+  stop_pid "$D/central.pid"
   mkdir -p "$D"
+  rm -f "$D/ports"
   : > "$D/central.log"
-  for _ in $(seq 40); do
-    python3 "$HERE/central_server.py" 127.0.0.31 18651 "$D" >"$D/central.out" 2>&1 &
-    echo $! > "$PIDFILE"
-    for _ in $(seq 20); do
-      if (exec 3<>/dev/tcp/127.0.0.31/18651) 2>/dev/null; then echo "central.sh: started in $D"; exit 0; fi
-      kill -0 "$(cat "$PIDFILE")" 2>/dev/null || break
-      sleep 0.1
-    done
-    stop
-    sleep 0.5   # the port may still be held by an earlier instance
-  done
-  echo "central.sh: nothing listens on 127.0.0.31:18651" >&2
-  exit 1
+  if ! start_retrying "$D/central.pid" "$D/central.out" $HOST $PORT \
+       python3 "$HERE/central_server.py" $HOST $PORT "$D"; then
+    echo "central.sh: nothing listens on $HOST:$PORT" >&2
+    exit 1
+  fi
+  printf 'central=%s\n' $PORT > "$D/ports"
+  echo "central.sh: started in $D on $HOST:$PORT"
   ;;
 stop)
-  stop
+  stop_pid "$D/central.pid"
+  rm -f "$D/ports"
   ;;
+*) echo "central.sh: start|stop" >&2; exit 2 ;;
 esac

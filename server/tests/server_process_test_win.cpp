@@ -1,78 +1,57 @@
 // Real ZULServer.exe processes on 127.0.0.N, driven by a raw-socket client that
 // speaks the byte-exact protocol. Each test copies the program into a folder of
-// its own with its own Options.ini and Lists.
-#include "server/server_messages.h"
-#include "server/tests/zulserver_kit_win.h"
+// its own with its own Options.ini and Lists; the servers listen on ports of
+// the suite's base (testkit/ports.h) and meet under the test's name prefix,
+// but for one case that checks the real names.
+#include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
+
+#include "core/machine_names.h"
 #include "protocol/user_record.h"
+#include "server/server_messages.h"
+#include "protocol/wire.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/ports.h"
+#include "testkit/windows_win.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <atomic>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <memory>
 #include <thread>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace {
 
-std::string Pattern(std::size_t n) {
+using namespace zul::testkit;
+using Client = RawPeer;
+
+std::string Bytes(std::size_t n) {
     std::string s(n, 0);
     for (std::size_t i = 0; i < n; ++i)
         s[i] = static_cast<char>(i * 13 + i / 256);
     return s;
 }
 
-using Client = zul::testing::RawPeer;
-using ServerProcess = zul::testing::ZulServerProcess;
-using zul::testing::BinDir;
-using zul::testing::ReadAll;
-using zul::testing::WriteFile;
-
-struct FindWindowOf {
-    DWORD pid;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindServerWindow(HWND w, LPARAM lp) {
-    auto* f = reinterpret_cast<FindWindowOf*>(lp);
-    DWORD pid = 0;
-    ::GetWindowThreadProcessId(w, &pid);
-    char cls[64] = {};
-    ::GetClassNameA(w, cls, sizeof cls);
-    if (pid == f->pid && std::string(cls) == "Z.U.L. Server Window Class") {
-        f->found = w;
-        return FALSE;
-    }
-    return TRUE;
+// The port of the test's own server: base+301 .. base+307.
+int Port(int n) {
+    return TestPort(300 + n);
 }
 
-// The server's tray window, waited for up to 5 s.
-HWND ServerWindow(ServerProcess& server) {
-    FindWindowOf f{server.Pid()};
-    for (int i = 0; i < 100 && !f.found; ++i) {
-        ::EnumWindows(FindServerWindow, reinterpret_cast<LPARAM>(&f));
-        if (!f.found) ::Sleep(50);
-    }
-    return f.found;
-}
+constexpr char kWindowClass[] = "Z.U.L. Server Window Class";
+constexpr char kMenuClass[] = "#32768";
 
 class ServerTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        zul::testing::StartWinsock();
-        dir_ = zul::testing::FreshTempFolder("zulserver-",
-                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        StartWinsock();
         fs::create_directories(dir_ / "Lists");
     }
-    void TearDown() override {
-        server_.reset();
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
-    }
-    void Options(const std::string& address, std::uint16_t port, const std::string& extra = "") {
+    void TearDown() override { server_.reset(); }
+    void Options(const std::string& address, int port, const std::string& extra = "") {
         WriteFile(dir_ / "Options.ini",
                   "[Personal]\r\nNick=Tester\r\nName=T. Ester\r\nEMail=t@example.org\r\n"
                   "Comment=hello\r\n[Program]\r\nVersion=1.8\r\n[Directories]\r\n"
@@ -80,16 +59,21 @@ class ServerTest : public ::testing::Test {
                       address + "\r\nListen Port=" + std::to_string(port) + "\r\n" + extra);
     }
     void Shares(const std::string& netinf) { WriteFile(dir_ / "Lists" / "Net.inf", netinf); }
-    ServerProcess& Launch(const std::string& address, std::uint16_t port) {
-        server_ = std::make_unique<ServerProcess>(dir_, address, port);
-        EXPECT_TRUE(server_->Start());
-        EXPECT_TRUE(server_->WaitListening()) << server_->Boxes();
+    ServerProgram& Launch(const std::string& address, int port, const EnvChanges& env = {}) {
+        server_ = std::make_unique<ServerProgram>(dir_.Path(), address, port);
+        EXPECT_TRUE(server_->Start(env));
+        EXPECT_TRUE(server_->WaitListening());
         return *server_;
     }
-    std::string ListsDir() { return zul::testing::ServerSpelling(dir_) + "\\Lists"; }
+    std::string ListsDir() { return ServerSpelling(dir_.Path()) + "\\Lists"; }
+    // The server's tray window.
+    ::testing::AssertionResult WaitWindow(ServerProgram& server, HWND& w) {
+        return WaitUntil([&] { return (w = TopWindowOf(server.Pid(), kWindowClass)) != nullptr; }, kStepBound,
+                         "the server's tray window");
+    }
 
-    fs::path dir_;
-    std::unique_ptr<ServerProcess> server_;
+    ProgramFolder dir_{"zulserver"};
+    std::unique_ptr<ServerProgram> server_;
 };
 
 const std::vector<std::uint8_t> kMarker(peer::kAbortMarker.begin(), peer::kAbortMarker.end());
@@ -97,10 +81,10 @@ const std::vector<std::uint8_t> kMarker(peer::kAbortMarker.begin(), peer::kAbort
 } // namespace
 
 TEST_F(ServerTest, AnswersIdentityAbortAndEndOverTheWire) {
-    Options("127.0.0.2", 18301);
+    Options("127.0.0.2", Port(1));
     Shares("[Shared Lists]\r\n1=Music\r\n");
-    Launch("127.0.0.2", 18301);
-    Client c("127.0.0.2", 18301, "127.0.0.3");
+    Launch("127.0.0.2", Port(1));
+    Client c("127.0.0.2", Port(1), "127.0.0.3");
     ASSERT_TRUE(c.Connected());
     c.Send({0});
     EXPECT_EQ(c.Text(), "Tester");
@@ -111,10 +95,10 @@ TEST_F(ServerTest, AnswersIdentityAbortAndEndOverTheWire) {
     c.Send({24});
     EXPECT_EQ(c.Text(), ListsDir().substr(0, ListsDir().size() - 6));
     EXPECT_EQ(c.Text(), "D:\\DATA");
-    // Ignored numbers, then the marker split in two sends, then a command.
+    // Ignored numbers, then the marker in two sends (whether they arrive apart
+    // is up to the sockets; the session test splits it for certain), then a command.
     c.Send({13, 14, 26, 1000, -1});
     c.Send({kMarker.begin(), kMarker.begin() + 4});
-    ::Sleep(200);
     c.Send({kMarker.begin() + 4, kMarker.end()});
     EXPECT_EQ(c.Recv(8), std::string(kMarker.begin(), kMarker.end()));
     c.Send({22});
@@ -124,9 +108,9 @@ TEST_F(ServerTest, AnswersIdentityAbortAndEndOverTheWire) {
 }
 
 TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
-    Options("127.0.0.2", 18302);
+    Options("127.0.0.2", Port(2));
     Shares("[Shared Lists]\r\n1=Music\r\n2=Locked\r\n[Locked]\r\nPassword=pw\r\n");
-    const std::string file = Pattern(45000);
+    const std::string file = Bytes(45000);
     WriteFile(dir_ / "Lists" / "Music" / "a.mp3", file);
     WriteFile(dir_ / "Lists" / "Locked" / "b.mp3", "secret");
     for (const char* f : {"Music", "Locked"}) {
@@ -134,9 +118,9 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
         WriteFile(dir_ / "Lists" / f / (std::string("_") + f), "[List]\r\n");
     }
     WriteFile(dir_ / "Lists" / "Private" / "c.mp3", "private");
-    Launch("127.0.0.2", 18302);
+    Launch("127.0.0.2", Port(2));
 
-    Client c("127.0.0.2", 18302, "127.0.0.3");
+    Client c("127.0.0.2", Port(2), "127.0.0.3");
     c.Send({7});
     c.SendText(ListsDir() + "\\Music\\a.mp3");
     c.Send({20000});
@@ -174,7 +158,7 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
     EXPECT_EQ(c.Text(), "Tester");
 
     // The share's password, given on one connection, opens its files to this address on another.
-    Client lister("127.0.0.2", 18302, "127.0.0.3");
+    Client lister("127.0.0.2", Port(2), "127.0.0.3");
     lister.Send({4});
     lister.SendText("Locked");
     ASSERT_EQ(lister.I32(), 1);
@@ -184,12 +168,12 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
     EXPECT_EQ(lister.I32(), 1);
     EXPECT_EQ(lister.I32(), 0); // no folders
     EXPECT_EQ(lister.I32(), 0); // no list files
-    Client fetch("127.0.0.2", 18302, "127.0.0.3");
+    Client fetch("127.0.0.2", Port(2), "127.0.0.3");
     fetch.Send({7});
     fetch.SendText(ListsDir() + "\\Locked\\b.mp3");
     fetch.Send({20000});
     EXPECT_EQ(fetch.I32(), 6);
-    Client other("127.0.0.2", 18302, "127.0.0.4");
+    Client other("127.0.0.2", Port(2), "127.0.0.4");
     other.Send({7});
     other.SendText(ListsDir() + "\\Locked\\b.mp3");
     other.Send({20000});
@@ -202,13 +186,13 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
 }
 
 TEST_F(ServerTest, HostileLengthsCloseOnlyTheirConnection) {
-    Options("127.0.0.2", 18303);
+    Options("127.0.0.2", Port(3));
     Shares("[Shared Lists]\r\n1=Music\r\n");
-    Launch("127.0.0.2", 18303);
-    Client keeper("127.0.0.2", 18303, "127.0.0.4");
+    Launch("127.0.0.2", Port(3));
+    Client keeper("127.0.0.2", Port(3), "127.0.0.4");
     for (const std::vector<std::int32_t>& bad :
          std::vector<std::vector<std::int32_t>>{{23, 0x7FFFFFFF}, {23, -5}, {7, 2, 0x66, 0x7FFFFFFF}, {19}}) {
-        Client c("127.0.0.2", 18303, "127.0.0.3");
+        Client c("127.0.0.2", Port(3), "127.0.0.3");
         peer::WireWriter w;
         for (auto x : bad)
             w.Int32(x);
@@ -224,9 +208,9 @@ TEST_F(ServerTest, HostileLengthsCloseOnlyTheirConnection) {
 }
 
 TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
-    Options("127.0.0.5", 18304, "Address Server=yes\r\n");
+    Options("127.0.0.5", Port(4), "Address Server=yes\r\n");
     Shares("[Shared Lists]\r\n1=Music\r\n");
-    Launch("127.0.0.5", 18304);
+    Launch("127.0.0.5", Port(4));
     auto record = [](std::int32_t id, std::int32_t control) {
         peer::UserRecord r;
         r.SetId(id);
@@ -236,7 +220,7 @@ TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
         r.SetNick("peer");
         return std::vector<std::uint8_t>(r.Bytes().begin(), r.Bytes().end());
     };
-    Client c("127.0.0.5", 18304, "127.0.0.6");
+    Client c("127.0.0.5", Port(4), "127.0.0.6");
     c.Send({15});
     ASSERT_EQ(c.I32(), 0);
     c.Send({176});
@@ -255,11 +239,13 @@ TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
     EXPECT_EQ(c.I32(), 2332);
     EXPECT_EQ(c.Text(), "peer");
 
-    // Registrations from another thread while the server is killed.
+    // Registrations from another thread while the server is killed: the kill
+    // comes once a few have gone through, so it lands amid the writes.
     std::atomic<bool> go{true};
+    std::atomic<int> registered{0};
     std::thread hammer([&] {
         while (go) {
-            Client h("127.0.0.5", 18304, "127.0.0.7");
+            Client h("127.0.0.5", Port(4), "127.0.0.7");
             if (!h.Connected()) continue;
             for (int i = 0; i < 20 && go; ++i) {
                 h.Send({15});
@@ -268,10 +254,11 @@ TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
                 h.Send(record(0, 0));
                 if (h.I32() < 1) break;
                 (void)h.I32();
+                ++registered;
             }
         }
     });
-    ::Sleep(700);
+    EXPECT_TRUE(WaitUntil([&] { return registered >= 5; }, kStepBound, "five registrations"));
     server_->Kill();
     go = false;
     hammer.join();
@@ -284,8 +271,8 @@ TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
     const std::int32_t count = peer::LoadInt32(ib);
     EXPECT_GT(count, 1);
     EXPECT_LE(static_cast<std::size_t>(count) * 4 + 4, index.size());
-    Launch("127.0.0.5", 18304);
-    Client after("127.0.0.5", 18304, "127.0.0.6");
+    Launch("127.0.0.5", Port(4));
+    Client after("127.0.0.5", Port(4), "127.0.0.6");
     std::int32_t checked = 0;
     for (std::int32_t slot = 0; slot < count; ++slot) {
         const std::int32_t sid = peer::LoadInt32(ib + 4 + 4 * slot);
@@ -307,66 +294,65 @@ TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
 }
 
 TEST_F(ServerTest, OneInstanceTrayMenuAndQuitFromOutside) {
-    Options("127.0.0.8", 18305);
+    // Without the test seams: the presence mutex under its real name, as
+    // ZULPlayer and uninstall know it.
+    Options("127.0.0.8", Port(5));
     Shares("[Shared Lists]\r\n1=Music\r\n");
-    ServerProcess& first = Launch("127.0.0.8", 18305);
+    ServerProgram& first = Launch("127.0.0.8", Port(5), WithoutTestSeams());
     // The server listens first and marks its presence once it knows it has shares.
-    UniqueKernelHandle mutex;
-    for (int i = 0; i < 100 && !mutex; ++i, ::Sleep(50))
-        mutex.reset(::OpenMutexA(SYNCHRONIZE, FALSE, "ZULServer program running!"));
-    EXPECT_TRUE(mutex.valid());
-    mutex.reset();
+    EXPECT_TRUE(WaitUntil([] { return MutexExists("ZULServer program running!"); }, kStepBound,
+                          "the presence mutex"));
 
     // A second server on the same address cannot listen: its message, and it ends with 0.
-    ServerProcess second(dir_, "127.0.0.8", 18305);
-    ASSERT_TRUE(second.Start());
-    EXPECT_EQ(second.WaitExit(), 0);
+    ServerProgram second(dir_.Path(), "127.0.0.8", Port(5));
+    ASSERT_TRUE(second.Start(WithoutTestSeams()));
+    EXPECT_EQ(second.WaitExit(), std::optional<DWORD>(0));
     EXPECT_NE(first.Boxes().find("ZUL Server|Server already running or TCP/IP protocol not installed."),
               std::string::npos);
 
-    HWND w = ServerWindow(first);
-    ASSERT_NE(w, nullptr);
-    // The left button does nothing; the right one opens the menu.
+    HWND w = nullptr;
+    ASSERT_TRUE(WaitWindow(first, w));
+    auto aboutShown = [&] { return CountOf(first.Boxes(), "ZULServer About"); };
+    // The left button does nothing: the About command posted after it shows
+    // its box (posted messages keep their order) while no menu opened.
     ::PostMessageA(w, WM_ZUL_SERVER_TRAY, 0, WM_LBUTTONDOWN);
-    ::Sleep(300);
-    EXPECT_EQ(::FindWindowA("#32768", nullptr), nullptr);
-    ::PostMessageA(w, WM_ZUL_SERVER_TRAY, 0, WM_RBUTTONDOWN);
-    HWND menu = nullptr;
-    for (int i = 0; i < 100 && !menu; ++i, ::Sleep(50))
-        menu = ::FindWindowA("#32768", nullptr);
-    EXPECT_NE(menu, nullptr);
-    if (menu) ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
-    ::Sleep(300);
-
     ::PostMessageA(w, WM_COMMAND, 1, 0); // About
-    for (int i = 0; i < 100 && first.Boxes().find("ZULServer About") == std::string::npos; ++i)
-        ::Sleep(50);
+    ASSERT_TRUE(WaitUntil([&] { return aboutShown() == 1; }, kStepBound, "the About box"));
+    EXPECT_EQ(TopWindowOf(first.Pid(), kMenuClass), nullptr);
     EXPECT_NE(first.Boxes().find("ZULServer About| Z.U.L. Player Server version 1.8 "), std::string::npos);
 
+    // The right one opens the menu; Escape closes it.
+    ::PostMessageA(w, WM_ZUL_SERVER_TRAY, 0, WM_RBUTTONDOWN);
+    HWND menu = nullptr;
+    EXPECT_TRUE(WaitUntil([&] { return (menu = TopWindowOf(first.Pid(), kMenuClass)) != nullptr; },
+                          kStepBound, "the tray menu"));
+    if (menu) ::PostMessageA(menu, WM_KEYDOWN, VK_ESCAPE, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(menu) || !::IsWindowVisible(menu); }, kStepBound,
+                          "the tray menu closing"));
+
     ::PostMessageA(w, WM_QUIT, 0, 0);
-    EXPECT_EQ(first.WaitExit(), 0);
-    UniqueKernelHandle gone(::OpenMutexA(SYNCHRONIZE, FALSE, "ZULServer program running!"));
-    EXPECT_FALSE(gone.valid());
+    EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0));
+    EXPECT_FALSE(MutexExists("ZULServer program running!"));
 }
 
 TEST_F(ServerTest, RefusesToRunWithoutSharedLists) {
-    Options("127.0.0.8", 18306);
+    Options("127.0.0.8", Port(6));
     Shares("[Network Links]\r\n1=x\r\n");
-    ServerProcess p(dir_, "127.0.0.8", 18306);
+    ServerProgram p(dir_.Path(), "127.0.0.8", Port(6));
     ASSERT_TRUE(p.Start());
-    EXPECT_EQ(p.WaitExit(), 0);
+    EXPECT_EQ(p.WaitExit(), std::optional<DWORD>(0));
     EXPECT_NE(p.Boxes().find("ZULServer|Shared playlists not found. There is no sense to start ZULServer!"),
               std::string::npos);
 }
 
 TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
-    Options("127.0.0.8", 18307);
+    Options("127.0.0.8", Port(7));
     Shares("[Shared Lists]\r\n1=Music\r\n");
     // The help viewer found first is the one in the program folder.
     fs::copy_file(BinDir() / "hh_probe.exe", dir_ / "hh.exe", fs::copy_options::overwrite_existing);
-    ServerProcess& server = Launch("127.0.0.8", 18307);
-    HWND w = ServerWindow(server);
-    ASSERT_NE(w, nullptr);
+    ServerProgram& server = Launch("127.0.0.8", Port(7));
+    HWND w = nullptr;
+    ASSERT_TRUE(WaitWindow(server, w));
 
     char startup[MAX_PATH] = {};
     DWORD size = sizeof startup - 1;
@@ -377,21 +363,16 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
     const fs::path link = fs::path(startup) / "Z.U.L. Server.lnk";
     std::error_code ec;
     fs::remove(link, ec);
-    auto waitFor = [](auto done) {
-        for (int i = 0; i < 200 && !done(); ++i)
-            ::Sleep(50);
-        return done();
-    };
-
     // "Load on Startup" adds the shortcut when it is missing and removes it when present.
     ::PostMessageA(w, WM_COMMAND, 3, 0);
-    ASSERT_TRUE(waitFor([&] { return fs::exists(link); }));
+    ASSERT_TRUE(WaitUntil([&] { return fs::exists(link); }, kStepBound, "the Startup shortcut"));
     ::PostMessageA(w, WM_COMMAND, 3, 0);
-    EXPECT_TRUE(waitFor([&] { return !fs::exists(link); }));
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(link); }, kStepBound, "the Startup shortcut going"));
 
     // "Help" starts the viewer on the server's page, the path quoted as one argument.
     ::PostMessageA(w, WM_COMMAND, 2, 0);
-    ASSERT_TRUE(waitFor([&] { return !ReadAll(dir_ / "hh_args.txt").empty(); }));
+    ASSERT_TRUE(WaitUntil([&] { return !ReadAll(dir_ / "hh_args.txt").empty(); }, kStepBound,
+                          "the help viewer's command line"));
     const std::string args = ReadAll(dir_ / "hh_args.txt");
     const std::string page = "\\Zul.chm::/Zul_server.htm";
     const std::size_t open = args.find('"');
@@ -409,10 +390,10 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
             c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
         return out;
     };
-    EXPECT_EQ(canonical(inner.substr(0, inner.size() - page.size())), canonical(dir_.string()));
+    EXPECT_EQ(canonical(inner.substr(0, inner.size() - page.size())), canonical(dir_.str()));
 
     ::PostMessageA(w, WM_QUIT, 0, 0);
-    EXPECT_EQ(server.WaitExit(), 0);
+    EXPECT_EQ(server.WaitExit(), std::optional<DWORD>(0));
 }
 
 namespace {

@@ -63,11 +63,11 @@ http {
   }
 }
 CONF
-  start_nginx "$D" || true
+  start_nginx "$D" $P_WEB || true
   python3 "$HERE/probe_server.py" $P_PROBE >"$D/logs/probe.out" 2>&1 &
   echo $! > "$D/logs/probe.pid"
   # The transfer tests' FTP server; these tests log in anonymously.
-  start_retrying "$D/logs/ftp.pid" "$D/logs/ftp.out" \
+  start_retrying "$D/logs/ftp.pid" "$D/logs/ftp.out" 127.0.0.1 $P_FTP \
     /usr/bin/python3 "$HERE/../ftp_server.py" $P_FTP "$D/ftp" $P_PASV_FIRST $P_PASV_LAST || true
   for p in $P_WEB $P_PROBE $P_FTP; do wait_port $p; done
   printf 'base=%s\nweb=%s\nprobe=%s\nftp=%s\n' "$BASE" $P_WEB $P_PROBE $P_FTP > "$D/ports"

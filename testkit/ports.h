@@ -1,0 +1,37 @@
+// The loopback ports of the suite's tests, counted from one base so that two
+// suites (two checkouts, two helpers' builds) run on one machine at once. The
+// base is the environment's ZUL_NET_PORT_BASE, else the one the build was
+// configured with (ZUL_NET_TEST_PORT_BASE, handed to every test as
+// ZUL_NET_DEFAULT_PORT_BASE), else 18100. The test server scripts count from
+// the same base and write the ports they took into their state folders.
+//
+// Every offset in use is listed here, so no two tests pick the same port:
+//   base+1 .. base+4     transfer test servers: nginx, faults, FTP, HTTP proxy
+//   base+5 .. base+7     web client test servers: nginx, probe, FTP
+//   base+20 .. base+29   listeners of the peer socket and opener tests
+//   base+30, base+31     SOCKS5 proxies: open, with login
+//   base+40 .. base+49   central server and the sharing tests' servers
+//   base+50 .. base+79   FTP passive ports of the transfer test servers
+//   base+80 .. base+99   FTP passive ports of the web client test servers
+//   base+100 .. base+119 users' servers of the peer client and download tests
+//   base+300 .. base+319 ZULServer process tests
+//   base+422 .. base+424 peer playback: chain test, benchmark, program test
+//   base+499             a port nothing ever listens on
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace zul::testkit {
+
+[[nodiscard]] int PortBase();
+
+// base + offset (see the list above).
+[[nodiscard]] int TestPort(int offset);
+
+// The port a test server script wrote as "name=port" into its ports file;
+// TestPort(fallbackOffset) when the file or the line is missing.
+[[nodiscard]] int ScriptPort(const std::filesystem::path& portsFile, std::string_view name,
+                             int fallbackOffset);
+
+} // namespace zul::testkit

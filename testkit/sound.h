@@ -1,0 +1,21 @@
+// The sound a program under Wine played, as the capture device wrote it: raw
+// 16-bit little-endian stereo samples.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+namespace zul::testkit {
+
+// A raw file of 16-bit little-endian samples; empty when it cannot be read.
+[[nodiscard]] std::vector<std::int16_t> ReadPcm(const std::filesystem::path& file);
+
+// Frames the device filled with silence (a late buffer under load) say nothing
+// about the sound: the stereo PCM without its all-zero frames.
+[[nodiscard]] std::vector<std::int16_t> DropSilentFrames(const std::vector<std::int16_t>& pcm);
+
+// True once a sample that is not silence is in the file.
+[[nodiscard]] bool SoundIn(const std::filesystem::path& file);
+
+} // namespace zul::testkit

@@ -1,0 +1,16 @@
+// The thread registry every program has, for tests that run the program's
+// workers in their own process: registered threads (transfers, peer
+// connections, download workers) refuse to run without one.
+#pragma once
+
+#include "core/thread_registry_win.h"
+
+namespace zul::testkit {
+
+// Installs a registry that lives as long as the process, unless one is there.
+inline void EnsureThreadRegistry() {
+    static TIThreadManager registry(false);
+    if (!ThreadManager) ThreadManager = &registry;
+}
+
+} // namespace zul::testkit

@@ -1,0 +1,64 @@
+#include "testkit/windows_win.h"
+
+#include "core/util/handle_win.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace zul::testkit {
+
+namespace {
+struct WindowSearch {
+    const std::vector<DWORD>* pids;
+    std::string_view className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchWindow(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<WindowSearch*>(lp);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(w, &pid);
+    if (std::find(s->pids->begin(), s->pids->end(), pid) == s->pids->end()) return TRUE;
+    char cls[256] = {};
+    const int n = ::GetClassNameA(w, cls, sizeof cls);
+    if (n <= 0 || std::string_view(cls, static_cast<std::size_t>(n)) != s->className) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+} // namespace
+
+HWND TopWindowOf(const std::vector<DWORD>& pids, std::string_view className) {
+    WindowSearch s{&pids, className};
+    ::EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+HWND TopWindowOf(DWORD pid, std::string_view className) {
+    return TopWindowOf(std::vector<DWORD>{pid}, className);
+}
+
+bool MutexExists(const std::string& name) {
+    return UniqueKernelHandle(::OpenMutexA(SYNCHRONIZE, FALSE, name.c_str())).valid();
+}
+
+::testing::AssertionResult PumpUntil(const std::function<bool()>& condition, Bound bound,
+                                     std::string_view what, Bound slice) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + bound;
+    while (!condition()) {
+        if (Clock::now() >= deadline) {
+            if (condition()) break;
+            return ::testing::AssertionFailure()
+                   << std::string(what) << " did not happen within " << bound.count() << " ms";
+        }
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(slice.count()), QS_ALLINPUT);
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&m);
+            ::DispatchMessageA(&m);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace zul::testkit

@@ -1,0 +1,34 @@
+// Windows, named objects and the message queue of a test: finding a program's
+// window among those of every test that runs at the same time, and handling
+// this thread's messages while waiting.
+#pragma once
+
+#include "testkit/wait.h"
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zul::testkit {
+
+// A top-level window of the class owned by one of the processes; null when
+// there is none. Other tests' programs may show windows of the same class at
+// the same time, so a test looks only at its own processes' windows.
+[[nodiscard]] HWND TopWindowOf(const std::vector<DWORD>& pids, std::string_view className);
+[[nodiscard]] HWND TopWindowOf(DWORD pid, std::string_view className);
+
+// True when a mutex of that name exists (some process holds a handle on it).
+[[nodiscard]] bool MutexExists(const std::string& name);
+
+// Handles this thread's window messages until the condition holds or the
+// bound has passed, waking at least every `slice` (a benchmark that times
+// what it waits for takes a finer one).
+[[nodiscard]] ::testing::AssertionResult PumpUntil(const std::function<bool()>& condition,
+                                                   Bound bound = kStepBound,
+                                                   std::string_view what = "the awaited condition",
+                                                   Bound slice = Bound{10});
+
+} // namespace zul::testkit
