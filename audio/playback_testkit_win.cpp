@@ -17,11 +17,6 @@
 
 namespace zul::audio::testkit {
 
-namespace {
-// Posted to the listener behind the notifications: Drain waits for it.
-constexpr UINT kDrainMarker = WM_APP + 77;
-} // namespace
-
 std::string TestData(const char* name) {
     const char* bin = std::getenv("ZUL_BINARY_DIR");
     return std::string(bin ? bin : ".") + "/audio-testdata/" + name;
@@ -36,7 +31,6 @@ std::string WinePath(const std::string& unixPath) {
     for (char& c : win)
         if (c == '/') c = '\\';
     return win;
-}
 }
 
 PlaybackChain& PlaybackChain::Get() {
@@ -75,10 +69,6 @@ LRESULT CALLBACK PlaybackChain::ListenerProc(HWND h, UINT msg, WPARAM wp, LPARAM
         self->notes_.push_back(n);
         return 0;
     }
-    if (msg == kDrainMarker && self) {
-        ++self->markersSeen_;
-        return 0;
-    }
     return DefWindowProcA(h, msg, wp, lp);
 }
 
@@ -97,12 +87,6 @@ Note PlaybackChain::First(int code) const {
 
 ::testing::AssertionResult PlaybackChain::WaitCode(int code, Bound bound) {
     return PumpUntil([&] { return Count(code) > 0; }, bound, "notification " + std::to_string(code));
-}
-
-::testing::AssertionResult PlaybackChain::Drain() {
-    const int wanted = markersSeen_ + 1;
-    PostMessageA(listener_, kDrainMarker, 0, 0);
-    return PumpUntil([&] { return markersSeen_ >= wanted; }, Bound{15000}, "the listener's queue drained");
 }
 
 // ------------------------------------------------------------ sharing server

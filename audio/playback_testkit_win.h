@@ -75,8 +75,8 @@ class PlaybackChain {
     // Pumps until a notification of the code has come; bounded.
     [[nodiscard]] ::testing::AssertionResult WaitCode(int code, Bound bound = Bound{15000});
     // Pumps until every notification posted to the listener so far has been
-    // recorded (a marker posted behind them has come through).
-    [[nodiscard]] ::testing::AssertionResult Drain();
+    // recorded.
+    [[nodiscard]] ::testing::AssertionResult Drain() { return zul::testkit::DrainMessages(); }
 
   private:
     PlaybackChain();
@@ -88,7 +88,6 @@ class PlaybackChain {
     TAudioPlayerThread* thread_ = nullptr;
     TMFilesBuffer* buffer_ = nullptr;
     std::vector<Note> notes_;
-    int markersSeen_ = 0;
 };
 
 // A second user on loopback: a real ZULServer.exe in a program folder of its

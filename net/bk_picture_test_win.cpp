@@ -242,17 +242,11 @@ TEST_F(BkPicture, OnlyTheLastOfTwoQuickCallsDelivers) {
     std::atomic<bool> firstStarted{false}, firstStopped{false};
     SetPeerFileTransfer([&](const std::string&, TIMapedMemStream& s, TPListTree*, const std::string*) {
         firstStarted = true;
-        auto until = std::chrono::steady_clock::now() + 30s;
-        while (!s.IsStopped() && std::chrono::steady_clock::now() < until)
-            std::this_thread::sleep_for(10ms);
-        firstStopped = s.IsStopped();
+        firstStopped = static_cast<bool>(zul::testkit::WaitUntil([&] { return s.IsStopped(); }, 30s));
         return 1;
     });
     DownloadPlaylistBackground(".\\Network\\Bob\\Pics\\slow.jpg");
-    auto until = std::chrono::steady_clock::now() + 20s;
-    while (!firstStarted && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(10ms);
-    ASSERT_TRUE(firstStarted);
+    ASSERT_TRUE(zul::testkit::WaitUntil([&] { return firstStarted.load(); }, 20s, "the first transfer"));
     DownloadPlaylistBackground(picture);
     Settle();
     EXPECT_TRUE(firstStopped);

@@ -42,14 +42,15 @@ std::string ReadText(const std::string& path) {
 // the answer went out, so a count that should grow is waited for, bounded.
 int Requests(const std::string& line, int atLeast = 0) {
     int n = 0;
-    for (int i = 0; i < 100; ++i) {
-        std::istringstream log(ReadText(StateDir() + "/logs/access.log"));
-        n = 0;
-        for (std::string l; std::getline(log, l);)
-            if (l.rfind(line + " ", 0) == 0) ++n;
-        if (n >= atLeast) break;
-        std::this_thread::sleep_for(50ms);
-    }
+    (void)zul::testkit::WaitUntil(
+        [&] {
+            std::istringstream log(ReadText(StateDir() + "/logs/access.log"));
+            n = 0;
+            for (std::string l; std::getline(log, l);)
+                if (l.rfind(line + " ", 0) == 0) ++n;
+            return n >= atLeast;
+        },
+        5s);
     return n;
 }
 
@@ -203,10 +204,8 @@ TEST(InternetClient, ListingThatCouldOnlyResumeIsFetchedAgain) {
     EXPECT_EQ(c.WaitUntilDone(), 0);
     EXPECT_EQ(ev.items.load(), 6);
     EXPECT_TRUE(c.Current()->Complete);
-    bool fetched = false;
-    for (int i = 0; i < 100 && !(fetched = logins() >= before + 2); ++i)
-        std::this_thread::sleep_for(50ms);
-    EXPECT_TRUE(fetched) << "one login per listing: " << logins() - before;
+    EXPECT_TRUE(zul::testkit::WaitUntil([&] { return logins() >= before + 2; }, 5s, "the second login"))
+        << "one login per listing: " << logins() - before;
 }
 
 namespace {

@@ -297,7 +297,7 @@ TEST_F(PeerFileCommand, AResumedTargetAsksForItsFirstMissingByteAndDoesNotGrowAh
     // filled, so the first request starts after them and nothing before them
     // comes again; the file grows only with the blocks that arrive.
     const std::string target = dir.file("resumed.mp3");
-    testing::WriteFile(target, std::vector<unsigned char>(file.begin(), file.begin() + 30000));
+    zul::testkit::WriteFile(target, std::vector<unsigned char>(file.begin(), file.begin() + 30000));
     {
         FakePeer peer(file);
         peer.stallAfterBlocks = 1;

@@ -6,6 +6,7 @@
 #include "net/buffered_stream.h"
 #include "net/reader_handle.h"
 #include "testkit/files.h"
+#include "testkit/wait.h"
 
 using namespace zul::net;
 using zul::testkit::Pattern;
@@ -98,8 +99,8 @@ TEST(ReaderHandle, NetworkReadsEndSeekAnnouncesStopAndSize) {
         h.Seek(400000, soFromBeginning);
         std::vector<unsigned char> buf(1000);
         auto r = std::async(std::launch::async, [&] { return h.Read(1000, buf.data()); });
-        for (int i = 0; i < 200 && s2->SnapshotMap().requests.GetCount() == 0; ++i)
-            std::this_thread::sleep_for(5ms);
+        EXPECT_TRUE(zul::testkit::WaitUntil([&] { return s2->SnapshotMap().requests.GetCount() != 0; }, 5s,
+                                            "the read announcing its range"));
         auto reqs = s2->SnapshotMap().requests;
         ASSERT_EQ(reqs.GetCount(), 1);
         EXPECT_EQ(reqs[0].offset, 400000);

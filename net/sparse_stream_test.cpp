@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "testkit/files.h"
+#include "testkit/wait.h"
 
 using namespace zul::net;
 using zul::testkit::Pattern;
@@ -33,9 +34,8 @@ TEST(SparseStream, OutOfOrderFillWithWaitingReader) {
         tail = b;
     });
     // Let the reader announce its range before the downloader starts.
-    for (int i = 0; i < 200 && s.SnapshotMap().requests.GetCount() == 0; ++i)
-        std::this_thread::sleep_for(5ms);
-    ASSERT_FALSE(s.SnapshotMap().requests.GetCount() == 0);
+    ASSERT_TRUE(zul::testkit::WaitUntil([&] { return s.SnapshotMap().requests.GetCount() != 0; }, 5s,
+                                        "the reader announcing its range"));
 
     // The downloader: always fetch what the stream hands out.
     int fetches = 0;

@@ -69,6 +69,32 @@ inline int WebClientPort(const std::string& name) {
     return zul::testkit::ScriptPort(WebClientStateDir() / "ports", name, offset);
 }
 
+// Asks the web client's nginx for a path no page has and waits (bounded) for
+// its line in the access log. nginx logs each answer once it went out, so
+// every request answered before this one is in the log by then.
+inline ::testing::AssertionResult WebClientLogCaughtUp() {
+    static int serial = 0;
+    const std::string path =
+        "/zul-log-marker-" + std::to_string(::GetCurrentProcessId()) + "-" + std::to_string(++serial);
+    zul::testkit::StartWinsock();
+    SOCKET s = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<u_short>(WebClientPort("web")));
+    ::inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
+    const std::string request = "GET " + path + " HTTP/1.0\r\n\r\n";
+    const bool sent = ::connect(s, reinterpret_cast<sockaddr*>(&to), sizeof to) == 0 &&
+                      zul::testkit::SendAll(s, request.data(), static_cast<int>(request.size()));
+    char answer[512];
+    while (sent && ::recv(s, answer, sizeof answer, 0) > 0) {
+    }
+    ::closesocket(s);
+    if (!sent) return ::testing::AssertionFailure() << "nginx took no request";
+    return zul::testkit::WaitUntil(
+        [&] { return WebClientAccessLog().find("GET " + path + " ") != std::string::npos; },
+        zul::testkit::Bound{10000}, "nginx logging " + path);
+}
+
 // "http://127.0.0.1:<port>" of a web client server.
 inline std::string WebClientUrl(const std::string& scheme, const std::string& name) {
     return scheme + "://127.0.0.1:" + std::to_string(WebClientPort(name));

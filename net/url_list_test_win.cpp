@@ -79,7 +79,8 @@ TEST(URLList, WebFolderListedByItsLinks) {
     EXPECT_TRUE(list->LoadedFromCache);
     EXPECT_EQ(b.folderUrls, a.folderUrls);
     EXPECT_EQ(b.fileUrls, a.fileUrls);
-    std::this_thread::sleep_for(200ms); // a request would have been logged by now
+    // A request it had made would be in the log before a later one.
+    ASSERT_TRUE(zul::net::testing::WebClientLogCaughtUp());
     EXPECT_EQ(Count(AccessLog(), "GET /site/ 20"), gets);
 }
 

@@ -61,4 +61,24 @@ bool MutexExists(const std::string& name) {
     return ::testing::AssertionSuccess();
 }
 
+::testing::AssertionResult DrainMessages(Bound bound) {
+    static const UINT marker = ::RegisterWindowMessageA("ZulTestkitDrainMarker");
+    if (!::PostThreadMessageA(::GetCurrentThreadId(), marker, 0, 0))
+        return ::testing::AssertionFailure() << "no marker could be posted to this thread";
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + bound;
+    for (;;) {
+        MSG m;
+        while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == marker && !m.hwnd) return ::testing::AssertionSuccess();
+            ::TranslateMessage(&m);
+            ::DispatchMessageA(&m);
+        }
+        if (Clock::now() >= deadline)
+            return ::testing::AssertionFailure()
+                   << "this thread's queue was not drained within " << bound.count() << " ms";
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
 } // namespace zul::testkit

@@ -31,4 +31,9 @@ namespace zul::testkit {
                                                    std::string_view what = "the awaited condition",
                                                    Bound slice = Bound{10});
 
+// Handles this thread's window messages up to a marker posted behind those
+// already queued: what was sent or posted to this thread before the call has
+// been handled when it returns.
+[[nodiscard]] ::testing::AssertionResult DrainMessages(Bound bound = Bound{15000});
+
 } // namespace zul::testkit

@@ -24,7 +24,6 @@
 
 namespace {
 
-
 class App : public ::testing::Test {
   protected:
     void SetUp() override {

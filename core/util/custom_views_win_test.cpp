@@ -65,7 +65,11 @@ Bitmap ShowAndCapture(const ViewCanvas& canvas, int x, int y, const char* shotNa
     HWND cover = CreateWindowExA(WS_EX_TOPMOST, "ZulViewCoverTest", "", WS_POPUP | WS_VISIBLE, x, y,
                                  canvas.Width(), canvas.Height(), nullptr, nullptr, wc.hInstance, nullptr);
     UpdateWindow(cover);
-    Pump(300);
+    // The display shows the cover once a pixel in its middle is the canvas's.
+    const Bitmap want = canvas.Snapshot();
+    const int mx = canvas.Width() / 2, my = canvas.Height() / 2;
+    EXPECT_TRUE(PumpUntil([&] { return Screen(x + mx, y + my, 1, 1).Pixel(0, 0) == want.Pixel(mx, my); },
+                          Bound{10000}, "the cover window on the screen"));
     WindowDc screen(nullptr);
     ViewCanvas shot;
     shot.Resize(canvas.Width(), canvas.Height());
@@ -292,19 +296,19 @@ TEST(CustomViews, ExpandAndCollapseRunThroughTheHooksWithRedrawingSuspended) {
     tree.OnExpanded = [&](TITreeView&, HTREEITEM n) { note("expanded", n); };
     tree.OnCollapsing = [&](TITreeView&, HTREEITEM n, bool&) { note("collapsing", n); };
     tree.OnCollapsed = [&](TITreeView&, HTREEITEM n) { note("collapsed", n); };
-    SetForegroundWindow(host);
-    Pump(100);
+    ASSERT_TRUE(WaitForeground(host));
 
     ClickButton(t, lists);
-    ASSERT_TRUE(PumpUntil([&] { return Expanded(t, lists) && tree.UpdateCount() == 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return Expanded(t, lists) && tree.UpdateCount() == 0; }, Bound{5000}));
     EXPECT_EQ(log,
               (std::vector<std::string>{"expanding Lists 0", "redraw off", "expanded Lists 1", "redraw on"}));
 
     // Refused by the handler: nothing expands and redrawing is never suspended.
     log.clear();
     ClickButton(t, shared);
-    ASSERT_TRUE(PumpUntil([&] { return !log.empty(); }, 5000));
-    Pump(200);
+    ASSERT_TRUE(PumpUntil([&] { return !log.empty(); }, Bound{5000}));
+    // Whatever the click set off has been handled once the queue is drained.
+    ASSERT_TRUE(DrainMessages());
     EXPECT_FALSE(Expanded(t, shared));
     EXPECT_EQ(log, (std::vector<std::string>{"expanding Shared 0"}));
 
@@ -320,7 +324,7 @@ TEST(CustomViews, ExpandAndCollapseRunThroughTheHooksWithRedrawingSuspended) {
     // An expansion the control never finishes still gives the redrawing back.
     log.clear();
     ClickButton(t, empty);
-    ASSERT_TRUE(PumpUntil([&] { return !log.empty() && log.back() == "redraw on"; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !log.empty() && log.back() == "redraw on"; }, Bound{5000}));
     EXPECT_EQ(log.front(), "expanding Empty 0");
     EXPECT_EQ(log[1], "redraw off");
     EXPECT_EQ(tree.UpdateCount(), 0);
@@ -350,8 +354,7 @@ TEST(CustomViews, LabelEditorPopsUpOverTheCoverCommitsOnEnterCancelsOnEscape) {
         edited.push_back(NodeText(t, n) + ">" + text);
         if (text == "Blues ") text = "Blues"; // a handler may change what the node takes
     };
-    SetForegroundWindow(host);
-    Pump(100);
+    ASSERT_TRUE(WaitForeground(host));
 
     auto type = [](HWND ed, const char* text) {
         SendMessageA(ed, EM_SETSEL, 0, -1);
@@ -375,12 +378,12 @@ TEST(CustomViews, LabelEditorPopsUpOverTheCoverCommitsOnEnterCancelsOnEscape) {
     char buf[64] = {};
     GetWindowTextA(ed, buf, sizeof buf);
     EXPECT_STREQ(buf, "Rock");
-    Pump(300);
+    UpdateWindow(ed); // painted before the shot
     SaveShot(Screen(40, 300, 240, 160), "shot_label_editor.bmp");
 
     type(ed, "Blues ");
     PostMessageA(ed, WM_KEYDOWN, VK_RETURN, 0);
-    ASSERT_TRUE(PumpUntil([&] { return tree.EditControl() == nullptr; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tree.EditControl() == nullptr; }, Bound{5000}));
     EXPECT_FALSE(IsWindow(ed));
     EXPECT_EQ(NodeText(t, rock), "Blues");
     EXPECT_EQ(edited, std::vector<std::string>{"Rock>Blues "});
@@ -391,7 +394,7 @@ TEST(CustomViews, LabelEditorPopsUpOverTheCoverCommitsOnEnterCancelsOnEscape) {
     ASSERT_NE(ed, nullptr);
     type(ed, "Noise");
     PostMessageA(ed, WM_KEYDOWN, VK_ESCAPE, 0);
-    ASSERT_TRUE(PumpUntil([&] { return tree.EditControl() == nullptr; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tree.EditControl() == nullptr; }, Bound{5000}));
     EXPECT_EQ(NodeText(t, jazz), "Jazz");
     EXPECT_EQ(edited.size(), 1u);
 
@@ -403,7 +406,7 @@ TEST(CustomViews, LabelEditorPopsUpOverTheCoverCommitsOnEnterCancelsOnEscape) {
     EXPECT_TRUE(GetWindowLongPtrA(ed, GWL_STYLE) & WS_POPUP);
     type(ed, "Talk");
     SetFocus(t);
-    ASSERT_TRUE(PumpUntil([&] { return tree.EditControl() == nullptr; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return tree.EditControl() == nullptr; }, Bound{5000}));
     EXPECT_EQ(NodeText(t, radio), "Talk");
 
     // A handler may refuse the edit.
@@ -586,7 +589,7 @@ TEST(CustomViews, ListChangeHookSeesSelectionsAndRepaintsWholeAfterTheFirstItem)
     MouseAt(p.x, p.y);
     MouseAt(p.x, p.y, MOUSEEVENTF_LEFTDOWN);
     MouseAt(p.x, p.y, MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemState(l, 1, LVIS_SELECTED) != 0; }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemState(l, 1, LVIS_SELECTED) != 0; }, Bound{5000}));
     bool sawRow1 = false;
     for (auto& c : changes)
         sawRow1 |= c.first == 1 && c.second == TItemChange::State;

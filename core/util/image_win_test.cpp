@@ -9,6 +9,7 @@
 namespace fs = std::filesystem;
 using zul::pic::Bitmap;
 using zul::pic::Rgb;
+using zul::testing::Bound;
 using zul::testing::PumpUntil;
 
 namespace {
@@ -49,7 +50,7 @@ TEST(ImageControl, PlaysAnimationToItsEndAndShowsStillPictures) {
     anim.LoadFromFile((dir / "Anim1.bmp").string());
     image.SetNewIPicture(&anim);
     EXPECT_TRUE(image.TimerEnabled());
-    ASSERT_TRUE(PumpUntil([&] { return !image.TimerEnabled(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !image.TimerEnabled(); }, Bound{5000}));
     EXPECT_EQ(image.FramesShown(), 3);
     EXPECT_EQ(image.Shown().Pixels().Pixel(1, 1), (Rgb{150, 150, 150})); // the last frame stays
 

@@ -50,7 +50,7 @@ zul_test(pic_region_win_test
 # synthetic mouse input: nothing else may move the cursor or cover them meanwhile.
 zul_test(regions_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/regions_win_test.cpp
-  LIBS zul_pictures
+  LIBS zul_pictures zul_testkit
   WIN_LIBS gdi32 user32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
@@ -75,7 +75,7 @@ zul_test(view_props_test PORTABLE
 
 zul_test(custom_views_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/custom_views_win_test.cpp
-  LIBS zul_pictures
+  LIBS zul_pictures zul_testkit
   WIN_LIBS gdi32 user32 comctl32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
@@ -85,13 +85,13 @@ endif()
 
 zul_test(image_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_win_test.cpp
-  LIBS zul_pictures
+  LIBS zul_pictures zul_testkit
   WIN_LIBS gdi32 user32
   TIMEOUT 60)
 
 zul_test(trackbar_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/trackbar_win_test.cpp
-  LIBS zul_pictures
+  LIBS zul_pictures zul_testkit
   WIN_LIBS gdi32 user32 comctl32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)

@@ -129,9 +129,6 @@ TEST(RegionsWin, WindowShapedFromAPictureMask) {
     ASSERT_NE(page, nullptr);
     HRGN rgn = iSCalcImageRegion(pic, RECT{0, 0, 160, 120}, nullptr);
     ASSERT_TRUE(SetWindowRgn(page, rgn, TRUE));
-    Pump(400);
-    Bitmap shot = Screen(X, Y, 160, 120);
-    SaveShot(shot, "shot_shaped_window.bmp");
     struct Probe {
         int x, y;
         bool inside;
@@ -139,6 +136,17 @@ TEST(RegionsWin, WindowShapedFromAPictureMask) {
         {60, 60, true},  {60, 15, true},    {140, 60, true},  {5, 5, false},
         {155, 5, false}, {130, 100, false}, {105, 25, false},
     };
+    // The shape reaches the screen in its own time under load: wait for it, bounded.
+    Bitmap shot;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            shot = Screen(X, Y, 160, 120);
+            for (auto& p : probes)
+                if (IsFill(shot.Pixel(p.x, p.y)) != p.inside) return false;
+            return true;
+        },
+        Bound{10000}, "the shaped window on the screen"));
+    SaveShot(shot, "shot_shaped_window.bmp");
     for (auto& p : probes)
         EXPECT_EQ(IsFill(shot.Pixel(p.x, p.y)), p.inside) << p.x << "," << p.y;
     DestroyWindow(page);
@@ -158,7 +166,9 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     // The page takes the region's box: a round rectangle leaves out its last column and row.
     EXPECT_EQ(wrc.right - wrc.left, 199);
     EXPECT_EQ(wrc.bottom - wrc.top, 99);
-    Pump(200);
+    // The press below lands on the page once the display shows it there.
+    ASSERT_TRUE(PumpUntil([&] { return IsFill(Screen(X + 190, Y + 90, 1, 1).Pixel(0, 0)); }, Bound{10000},
+                          "the page on the screen"));
 
     // Out-of-range index: no capture starts.
     EXPECT_EQ(StartPageSizing(&wr, 1), nullptr);
@@ -173,16 +183,16 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     // Press inside the page's sizing area: the page starts the drag.
     send(X + 190, Y + 90, 0);
     send(X + 190, Y + 90, MOUSEEVENTF_LEFTDOWN);
-    ASSERT_TRUE(PumpUntil([] { return g_sizer != nullptr; }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return g_sizer != nullptr; }, Bound{10000}));
     TIRgnWndSizer* sizer = g_sizer;
     EXPECT_EQ(CurrentCapture, sizer);
     move(X + 230, Y + 110);
-    ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 1; }, Bound{10000}));
     move(X + 230, Y + 110); // same size again: no second resize
     move(X + 290, Y + 150);
-    ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 2; }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return PageSizingStats().resizes >= 2; }, Bound{10000}));
     // The outline appears 50 ms after the last change.
-    ASSERT_TRUE(PumpUntil([&] { return PageSizingStats().outlineRefreshes >= 1; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return PageSizingStats().outlineRefreshes >= 1; }, Bound{10000}));
     EXPECT_NE(sizer->OutlineWindow(), nullptr);
     EXPECT_EQ(PageSizingStats().resizes, 2);
     // During the drag the page keeps its size.
@@ -192,7 +202,7 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
     SaveShot(during, "shot_sizing_outline.bmp");
 
     send(X + 290, Y + 150, MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(PumpUntil([] { return CurrentCapture == nullptr; }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return CurrentCapture == nullptr; }, Bound{10000}));
     g_sizedRegion = nullptr;
     // 200 + 100 by 100 + 60, within the maximum.
     GetWindowRect(page, &wrc);
@@ -206,7 +216,7 @@ TEST(RegionsWin, PageResizedByDraggingItsSizingRectangle) {
         after = Screen(X - 10, Y - 10, 320, 220);
         return IsFill(after.Pixel(10 + 197, 10 + 97)) && IsFill(after.Pixel(10 + 50, 10 + 100));
     };
-    PumpUntil(repainted, 8000);
+    (void)PumpUntil(repainted, Bound{8000});
     SaveShot(after, "shot_sized_page.bmp");
     EXPECT_TRUE(IsFill(after.Pixel(10 + 280, 10 + 80)));  // inside the stretched page
     EXPECT_TRUE(IsFill(after.Pixel(10 + 197, 10 + 97)));  // where the old shape's corner was

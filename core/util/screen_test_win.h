@@ -1,9 +1,10 @@
-// Helpers of the window tests: message pumps with a bound, the screen read
-// back into a bitmap, screenshots saved beside the test binaries, and real
-// mouse input.
+// Helpers of the window tests: the screen read back into a bitmap,
+// screenshots saved beside the test binaries, and real mouse input. Bounded
+// message pumps come from the harness (testkit/windows_win.h).
 #pragma once
 
-#include <winsock2.h>
+#include "testkit/windows_win.h" // before windows.h: it brings winsock2.h
+
 #include <windows.h>
 
 #include <cstdlib>
@@ -17,31 +18,15 @@
 
 namespace zul::testing {
 
-inline void PumpOnce() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using zul::testkit::Bound;
+using zul::testkit::DrainMessages;
+using zul::testkit::PumpUntil;
 
-inline void Pump(DWORD ms) {
-    DWORD end = GetTickCount() + ms;
-    while (GetTickCount() < end) {
-        PumpOnce();
-        Sleep(5);
-    }
-}
-
-// Pumps until done() or the bound passes; true when done.
-template <class F> bool PumpUntil(F done, DWORD boundMs) {
-    DWORD end = GetTickCount() + boundMs;
-    while (!done()) {
-        if (GetTickCount() > end) return false;
-        PumpOnce();
-        Sleep(5);
-    }
-    return true;
+// Until the window is the foreground window (the display takes a moment).
+inline ::testing::AssertionResult WaitForeground(HWND w) {
+    SetForegroundWindow(w);
+    return PumpUntil([&] { return GetForegroundWindow() == w; }, Bound{10000},
+                     "the window in the foreground");
 }
 
 // The screen as the display shows it.

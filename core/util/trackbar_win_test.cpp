@@ -82,7 +82,7 @@ RECT Rect(const TITrackBar& bar, UINT msg) {
 bool ShowsAt(HWND wnd, int x, int y, Rgb c) {
     POINT p{x, y};
     ClientToScreen(wnd, &p);
-    return PumpUntil([&] { return Screen(p.x, p.y, 1, 1).Pixel(0, 0) == c; }, 5000);
+    return PumpUntil([&] { return Screen(p.x, p.y, 1, 1).Pixel(0, 0) == c; }, Bound{5000});
 }
 
 } // namespace
@@ -123,10 +123,11 @@ TEST(TrackBar, PaintsFromPicturesAndFollowsARealDrag) {
         MouseAt(grab.x + dx, grab.y);
         ASSERT_TRUE(PumpUntil(
             [&] { return !changes.empty() && changes.back() > 0 && bar.Position() == changes.back(); },
-            5000));
+            Bound{5000}));
     }
     MouseAt(grab.x + 100, grab.y, MOUSEEVENTF_LEFTUP);
-    ASSERT_TRUE(PumpUntil([&] { return !g_scrolls.empty() && g_scrolls.back().code == TB_ENDTRACK; }, 5000));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !g_scrolls.empty() && g_scrolls.back().code == TB_ENDTRACK; }, Bound{5000}));
 
     // 100 pixels of a channel about 200 wide: near half of the range.
     const int pos = bar.Position();
@@ -163,7 +164,7 @@ TEST(TrackBar, PaintsFromPicturesAndFollowsARealDrag) {
     RECT nat = Rect(bar, TBM_GETTHUMBRECT);
     POINT c{(nat.left + nat.right) / 2, (nat.top + nat.bottom) / 2};
     ClientToScreen(wnd, &c);
-    EXPECT_TRUE(PumpUntil([&] { return Screen(c.x, c.y, 1, 1).Pixel(0, 0) != kThumb; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return Screen(c.x, c.y, 1, 1).Pixel(0, 0) != kThumb; }, Bound{5000}));
     EXPECT_FALSE(ShowsAt(wnd, 2, 2, kFace) && Screen(c.x, c.y, 1, 1).Pixel(0, 0) == kFace);
     DestroyWindow(host);
 }
