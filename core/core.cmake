@@ -43,7 +43,7 @@ zul_test(zul_core_threads_test
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/thread_registry_test_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_thread_test_win.cpp
-  LIBS zul_core
+  LIBS zul_core zul_testkit
   WIN_LIBS user32
   # Holds the registry lock for 15 s in one case, under the test's own name prefix.
   TIMEOUT 120)

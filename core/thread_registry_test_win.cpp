@@ -1,6 +1,7 @@
 #include "core/thread_registry_win.h"
 
 #include "core/machine_names.h"
+#include "testkit/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -130,8 +131,9 @@ TEST_F(RegistryTest, StopAllThreadsEndsThemTogetherWithoutForce) {
     ASSERT_EQ(registry->AddShutDownClosure(TShutDownClosure::Of<&ClosureTarget::OnStop>(&target)), 0);
 
     // The loop thread needs its queue before WM_QUIT can reach it.
-    for (int i = 0; i < 500 && !::PostThreadMessageA(loop->ThreadID(), WM_NULL, 0, 0); ++i)
-        ::Sleep(2);
+    ASSERT_TRUE(
+        zul::testkit::WaitUntil([&] { return ::PostThreadMessageA(loop->ThreadID(), WM_NULL, 0, 0) != 0; },
+                                zul::testkit::Bound{5000}, "the loop thread's queue"));
 
     registry->StopAllThreads();
     EXPECT_TRUE(registry->IsStopping());

@@ -17,6 +17,15 @@ std::vector<std::uint8_t> Int32Bytes(std::int32_t v) {
     return {static_cast<std::uint8_t>(u), static_cast<std::uint8_t>(u >> 8),
             static_cast<std::uint8_t>(u >> 16), static_cast<std::uint8_t>(u >> 24)};
 }
+
+std::vector<std::uint8_t> Int32List(std::initializer_list<std::int32_t> values) {
+    std::vector<std::uint8_t> out;
+    for (std::int32_t v : values) {
+        const auto b = Int32Bytes(v);
+        out.insert(out.end(), b.begin(), b.end());
+    }
+    return out;
+}
 } // namespace
 
 RawPeer::RawPeer(const std::string& server, int port, const std::string& self) {
@@ -36,16 +45,19 @@ RawPeer::RawPeer(const std::string& server, int port, const std::string& self) {
 }
 
 void RawPeer::Send(const std::vector<std::uint8_t>& bytes) {
-    ASSERT_TRUE(SendAll(s_.get(), bytes.data(), static_cast<int>(bytes.size()))) << "the server closed";
+    ASSERT_TRUE(TrySend(bytes)) << "the server closed";
 }
 
 void RawPeer::Send(std::initializer_list<std::int32_t> values) {
-    std::vector<std::uint8_t> out;
-    for (std::int32_t v : values) {
-        const auto b = Int32Bytes(v);
-        out.insert(out.end(), b.begin(), b.end());
-    }
-    Send(out);
+    Send(Int32List(values));
+}
+
+bool RawPeer::TrySend(const std::vector<std::uint8_t>& bytes) {
+    return SendAll(s_.get(), bytes.data(), static_cast<int>(bytes.size()));
+}
+
+bool RawPeer::TrySend(std::initializer_list<std::int32_t> values) {
+    return TrySend(Int32List(values));
 }
 
 void RawPeer::SendText(std::string_view text) {

@@ -34,9 +34,13 @@ class RawPeer {
     RawPeer(const std::string& server, int port, const std::string& self);
     [[nodiscard]] bool Connected() const { return connected_; }
 
+    // A failed send is a test failure.
     void Send(const std::vector<std::uint8_t>& bytes);
     // Each value as four little-endian bytes.
     void Send(std::initializer_list<std::int32_t> values);
+    // For a peer that expects the server to go away: false when the send failed.
+    [[nodiscard]] bool TrySend(const std::vector<std::uint8_t>& bytes);
+    [[nodiscard]] bool TrySend(std::initializer_list<std::int32_t> values);
     // A text as the protocol has it: its length with the closing zero, the
     // characters, the zero.
     void SendText(std::string_view text);

@@ -247,12 +247,10 @@ TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
         while (go) {
             Client h("127.0.0.5", Port(4), "127.0.0.7");
             if (!h.Connected()) continue;
+            // The server goes away under it: a failed send ends the connection.
             for (int i = 0; i < 20 && go; ++i) {
-                h.Send({15});
-                if (h.I32() != 0) break;
-                h.Send({176});
-                h.Send(record(0, 0));
-                if (h.I32() < 1) break;
+                if (!h.TrySend({15}) || h.I32() != 0) break;
+                if (!h.TrySend({176}) || !h.TrySend(record(0, 0)) || h.I32() < 1) break;
                 (void)h.I32();
                 ++registered;
             }
