@@ -71,7 +71,9 @@ class PeerSongProgram : public ::testing::Test {
         player_.AnswerModalForms(2);
     }
     void TearDown() override {
-        if (first_) EXPECT_EQ(player_.Close(*first_), std::optional<DWORD>(0));
+        if (first_) {
+            EXPECT_EQ(player_.Close(*first_), std::optional<DWORD>(0));
+        }
     }
 
     // Waits until the song that the event logged as `from` started has ended;

@@ -3,7 +3,7 @@
 // imitation window over a program folder whose own plug-in folder holds the
 // test plug-ins, Options.ini of that folder, and a stand-in back window that
 // records the numbered messages the host reports.
-#include "core/util/process_test_util_win.h" // before windows.h
+#include "audio/playback_testkit_win.h" // before windows.h: it brings winsock2.h
 
 #include <gtest/gtest.h>
 
@@ -19,8 +19,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/playback_testkit_win.h"
 #include "audio/plugins_window_win.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
 #include "audio/winamp_player_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
@@ -31,8 +32,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using zul::audio::testkit::PlaybackChain;
-using zul::testing::PumpUntil;
-using zul::testing::ReadAll;
+using namespace std::chrono_literals;
+using zul::testkit::DrainMessages;
+using zul::testkit::PumpUntil;
+using zul::testkit::ReadAll;
+
+// The program folder of the whole suite of cases: its plug-ins stay loaded
+// until the process ends, and the folder goes with it.
+const fs::path& ProgramFolderOfTheSuite() {
+    static const zul::testkit::ScratchDir folder("plugin-host");
+    return folder.Path();
+}
 
 // ---- the stand-in back window: numbered messages asked for, in order
 std::vector<int> g_numbers;
@@ -79,13 +89,13 @@ std::vector<std::int16_t> Samples(const std::string& bytes) {
 class PluginHost : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = zul::testing::FreshTempFolder("zul-plugin-host-");
+        root_ = ProgramFolderOfTheSuite();
         const fs::path own = root_ / "Data" / "WinAmp" / "Plugins";
         fs::create_directories(own);
         for (const char* dll : {"in_zulwav.dll", "out_zulfile.dll", "dsp_zultest.dll", "vis_zulrec.dll",
                                 "gen_zulreq.dll", "gen_zulfault.dll"})
-            fs::copy_file(zul::testing::BinDir() / dll, own / dll, fs::copy_options::overwrite_existing);
-        zul::testing::WriteFile(root_ / "Options.ini",
+            fs::copy_file(zul::testkit::BinDir() / dll, own / dll, fs::copy_options::overwrite_existing);
+        zul::testkit::WriteFile(root_ / "Options.ini",
                                 "[Winamp Plugins]\r\nUse Winamp Plugins=Yes\r\nDSP=None\r\n"
                                 "Output=ZUL test file writer  OUT_ZULFILE.DLL  Ver: 16\r\n");
         platform_ = new zul::FolderOptionsPlatform(root_.string());
@@ -133,8 +143,8 @@ class PluginHost : public ::testing::Test {
         PlaybackChain& chain = PlaybackChain::Get();
         chain.Notes().clear();
         chain.Thread().PostPlayLocations({file}, true);
-        return chain.WaitCode(kNotifyStarted, 20000) &&
-               PumpUntil([&] { return chain.Count(kNotifyItemEnded) >= 2; }, 60000);
+        return chain.WaitCode(kNotifyStarted, 20000ms) &&
+               PumpUntil([&] { return chain.Count(kNotifyItemEnded) >= 2; }, 60000ms);
     }
 
     static std::string Log() { return ReadAll(root_ / "plugins.log"); }
@@ -237,7 +247,7 @@ TEST_F(PluginHost, AVisualisationModuleGetsRowsOfTheSoundAtItsRate) {
     // while the file plays.
     SetEnvironmentVariableA("ZUL_OUT_PACED", "1");
     window_->Start("ZUL test recorder  VIS_ZULREC.DLL", "Recorder");
-    ASSERT_TRUE(PumpUntil([] { return window_->VisInited.load(); }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return window_->VisInited.load(); }, 10000ms));
     PlaybackChain& chain = PlaybackChain::Get();
     chain.Notes().clear();
     chain.Thread().PostPlayLocations({wav}, true);
@@ -248,10 +258,10 @@ TEST_F(PluginHost, AVisualisationModuleGetsRowsOfTheSoundAtItsRate) {
                log.find("rate=44100 nch=2 s0=0") == std::string::npos &&
                log.find("rate=44100 nch=2") != std::string::npos;
     };
-    EXPECT_TRUE(PumpUntil(rendered, 20000)) << ReadAll(root_ / "vis.log");
-    EXPECT_TRUE(PumpUntil([&] { return chain.Count(kNotifyItemEnded) >= 2; }, 60000));
+    EXPECT_TRUE(PumpUntil(rendered, 20000ms)) << ReadAll(root_ / "vis.log");
+    EXPECT_TRUE(PumpUntil([&] { return chain.Count(kNotifyItemEnded) >= 2; }, 60000ms));
     window_->Stop();
-    ASSERT_TRUE(PumpUntil([] { return !window_->VisInited.load(); }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return !window_->VisInited.load(); }, 10000ms));
     const std::string log = ReadAll(root_ / "vis.log");
     EXPECT_NE(log.find("quit Recorder"), std::string::npos) << log;
     // A rendered line with sound has all four rows non-zero.
@@ -270,7 +280,7 @@ TEST_F(PluginHost, AVisualisationModuleGetsRowsOfTheSoundAtItsRate) {
 TEST_F(PluginHost, AModuleWhoseInitFailsIsQuitAndTheNextStartRunsAtOnce) {
     window_->Start("ZUL test recorder  VIS_ZULREC.DLL", "Failing init");
     ASSERT_TRUE(PumpUntil(
-        [] { return ReadAll(root_ / "vis.log").find("quit Failing init") != std::string::npos; }, 10000));
+        [] { return ReadAll(root_ / "vis.log").find("quit Failing init") != std::string::npos; }, 10000ms));
     EXPECT_FALSE(window_->VisInited);
     EXPECT_EQ(ReadAll(root_ / "vis.log").find("render"), std::string::npos);
     // The thread tells the window, whose thread lets go of the plug-in.
@@ -336,14 +346,15 @@ TEST_F(PluginHost, APluginThatFaultsIsReportedAndTakenOutAndThePlayerGoesOn) {
     ASSERT_NE(std::find(names.begin(), names.end(), "GEN_ZULFAULT.DLL"), names.end());
     window_->Config("General", "Faulting config", "", nullptr);
     EXPECT_NE(Log().find("fault config"), std::string::npos);
-    ASSERT_TRUE(PumpUntil([] { return !g_numbers.empty(); }, 10000));
+    ASSERT_TRUE(PumpUntil([] { return !g_numbers.empty(); }, 10000ms));
     EXPECT_EQ(g_numbers, (std::vector<int>{1001}));
     names.clear();
     window_->GetList("General", &names, nullptr);
     EXPECT_EQ(std::find(names.begin(), names.end(), "GEN_ZULFAULT.DLL"), names.end());
     // Asked again, nothing is called and nothing more is reported.
     window_->Config("General", "Faulting config", "", nullptr);
-    PumpUntil([] { return false; }, 100);
+    // A report would have been posted by now: what is queued has been handled.
+    ASSERT_TRUE(DrainMessages());
     EXPECT_EQ(g_numbers.size(), 1u);
     // The window and the player go on.
     EXPECT_EQ(SendMessageA(window_->GetHandle(), WM_PLUGIN_REQUEST, 0, 0), 8198);

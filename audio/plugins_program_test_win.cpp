@@ -3,7 +3,10 @@
 // plug-ins, and a second process (this test) posts the Winamp button commands
 // 40044 to 40048 to the program's window of class "TPluginsManagerWindow", as
 // the desktop hook library does from other programs' windows.
-#include "core/util/process_test_util_win.h" // before windows.h
+#include "audio/audio_messages.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/zulplayer_win.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +18,10 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_messages.h"
-#include "core/instance_names.h"
-#include "core/machine_names.h"
-
 namespace {
 
 namespace fs = std::filesystem;
-using namespace zul::testing;
+using namespace zul::testkit;
 
 void MakeWave(const fs::path& path, int seconds, int step) {
     const int rate = 44100, channels = 2, frames = rate * seconds;
@@ -41,82 +40,59 @@ void MakeWave(const fs::path& path, int seconds, int step) {
 class PluginsProgram : public ::testing::Test {
   protected:
     void SetUp() override {
-        root_ = FreshTempFolder("zul-plugins-program-");
-        const fs::path bin = BinDir();
-        fs::copy_file(bin / "ZULPlayer.exe", root_ / "ZULPlayer.exe");
-        fs::copy_file(bin / "xaudio.dll", root_ / "xaudio.dll");
-        const fs::path own = root_ / "Data" / "WinAmp" / "Plugins";
+        ASSERT_TRUE(player_.Installed());
+        ASSERT_TRUE(player_.Folder().Install({"xaudio.dll"}));
+        const fs::path own = player_ / "Data" / "WinAmp" / "Plugins";
         fs::create_directories(own);
         for (const char* dll : {"in_zulwav.dll", "out_zulfile.dll", "gen_zulreq.dll"})
-            fs::copy_file(bin / dll, own / dll);
-        WriteFile(root_ / "Options.ini", "[Winamp Plugins]\r\nUse Winamp Plugins=Yes\r\nDSP=None\r\n"
-                                         "Output=ZUL test file writer  OUT_ZULFILE.DLL  Ver: 16\r\n");
-        MakeWave(root_ / "a.wav", 20, 97);
-        MakeWave(root_ / "b.wav", 20, 61);
-        prefix_ = "plugprog" + std::to_string(GetCurrentProcessId()) + "-";
-        SetEnvironmentVariableA("ZUL_TEST_SEAMS", "1");
-        SetEnvironmentVariableA("ZUL_TEST_NAME_PREFIX", prefix_.c_str());
-        SetEnvironmentVariableA("ZUL_MODAL_ANSWER", "2");
-        SetEnvironmentVariableA("ZUL_EVENT_LOG", (root_ / "events.log").string().c_str());
-        SetEnvironmentVariableA("ZUL_PLUGIN_LOG", (root_ / "plugins.log").string().c_str());
-        SetEnvironmentVariableA("ZUL_OUT_FILE", (root_ / "out.raw").string().c_str());
+            fs::copy_file(BinDir() / dll, own / dll);
+        WriteFile(player_ / "Options.ini", "[Winamp Plugins]\r\nUse Winamp Plugins=Yes\r\nDSP=None\r\n"
+                                           "Output=ZUL test file writer  OUT_ZULFILE.DLL  Ver: 16\r\n");
+        MakeWave(player_ / "a.wav", 20, 97);
+        MakeWave(player_ / "b.wav", 20, 61);
+        player_.AnswerModalForms(2);
+        player_.SetEnv("ZUL_PLUGIN_LOG", (player_ / "plugins.log").string());
+        player_.SetEnv("ZUL_OUT_FILE", (player_ / "out.raw").string());
         // Paced like a sound card: each file plays for its length.
-        SetEnvironmentVariableA("ZUL_OUT_PACED", "1");
+        player_.SetEnv("ZUL_OUT_PACED", "1");
     }
     void TearDown() override {
-        if (HWND back = Back()) PostMessageA(back, WM_CLOSE, 0, 0);
-        for (auto& p : processes_)
-            if (WaitForSingleObject(p.get(), 15000) != WAIT_OBJECT_0) {
-                TerminateProcess(p.get(), 99);
-                WaitForSingleObject(p.get(), 5000);
-            }
-        processes_.clear();
-        for (const char* v : {"ZUL_TEST_SEAMS", "ZUL_TEST_NAME_PREFIX", "ZUL_MODAL_ANSWER", "ZUL_EVENT_LOG",
-                              "ZUL_PLUGIN_LOG", "ZUL_OUT_FILE", "ZUL_OUT_PACED"})
-            SetEnvironmentVariableA(v, nullptr);
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        if (first_) {
+            EXPECT_EQ(player_.Close(*first_), std::optional<DWORD>(0));
+        }
     }
 
-    HANDLE Start(const std::string& args) {
-        std::string cmd = "\"" + (root_ / "ZULPlayer.exe").string() + "\" " + args;
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        EXPECT_TRUE(CreateProcessA(nullptr, cmd.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                                   root_.string().c_str(), &si, &pi));
-        CloseHandle(pi.hThread);
-        processes_.emplace_back(pi.hProcess);
-        return pi.hProcess;
-    }
-    HWND Back() const { return FindWindowA((prefix_ + zul::kBackWindowClass).c_str(), nullptr); }
     // The program's imitation window: a hidden child of its back window.
     HWND PluginsWindow() const {
-        HWND back = Back();
+        HWND back = player_.BackWindow();
         return back ? FindWindowExA(back, nullptr, "TPluginsManagerWindow", nullptr) : nullptr;
     }
-    std::string Log() const { return ReadAll(root_ / "plugins.log") + ReadAll(root_ / "events.log"); }
+    std::string Log() const { return ReadAll(player_ / "plugins.log") + player_.Events(); }
+    ::testing::AssertionResult WaitLog(const std::string& text, Bound bound) const {
+        return WaitUntil([&] { return Log().find(text) != std::string::npos; }, bound,
+                         "\"" + text + "\" logged");
+    }
     // Posts a command and waits until the plug-in log holds `then` after what it held before.
-    bool Command(WPARAM id, const std::string& then) {
-        const std::size_t before = ReadAll(root_ / "plugins.log").size();
-        if (!PostMessageA(PluginsWindow(), WM_COMMAND, id, 0)) return false;
+    ::testing::AssertionResult Command(WPARAM id, const std::string& then) {
+        const std::size_t before = ReadAll(player_ / "plugins.log").size();
+        if (!PostMessageA(PluginsWindow(), WM_COMMAND, id, 0))
+            return ::testing::AssertionFailure() << "command " << id << " could not be posted";
         return WaitUntil(
-            [&] { return ReadAll(root_ / "plugins.log").find(then, before) != std::string::npos; }, 20000);
+            [&] { return ReadAll(player_ / "plugins.log").find(then, before) != std::string::npos; },
+            Bound{20000}, "\"" + then + "\" after command " + std::to_string(id));
     }
 
-    fs::path root_;
-    std::string prefix_;
-    std::vector<UniqueKernelHandle> processes_;
+    PlayerProgram player_{"plugins-program"};
+    Process* first_ = nullptr;
 };
 
 TEST_F(PluginsProgram, ASecondProcessDrivesThePlayerThroughTheWinampButtonCommands) {
-    const std::string a = (root_ / "a.wav").string(), b = (root_ / "b.wav").string();
-    Start("\"" + a + "\"");
-    ASSERT_TRUE(WaitUntil([&] { return Log().find("in play " + a) != std::string::npos; }, 30000)) << Log();
+    const std::string a = (player_ / "a.wav").string(), b = (player_ / "b.wav").string();
+    first_ = &player_.Start("\"" + a + "\"");
+    ASSERT_TRUE(WaitLog("in play " + a, Bound{30000})) << Log();
     // The second file joins "Last Opened" behind the first.
-    HANDLE second = Start("\"" + b + "\" /ADD");
-    ASSERT_EQ(WaitForSingleObject(second, 20000), WAIT_OBJECT_0);
-    ASSERT_TRUE(WaitUntil([&] { return Log().find("add " + b) != std::string::npos; }, 20000)) << Log();
+    ASSERT_NE(player_.Start("\"" + b + "\" /ADD").WaitExit(), std::nullopt);
+    ASSERT_TRUE(WaitLog("add " + b, Bound{20000})) << Log();
     ASSERT_NE(PluginsWindow(), nullptr);
 
     EXPECT_TRUE(Command(40046, "in pause")) << Log();     // pause
@@ -126,7 +102,7 @@ TEST_F(PluginsProgram, ASecondProcessDrivesThePlayerThroughTheWinampButtonComman
     EXPECT_TRUE(Command(40047, "in stop")) << Log();      // stop
     EXPECT_TRUE(Command(40045, "in play " + a)) << Log(); // play
     // What played went through the output plug-in.
-    EXPECT_GT(fs::file_size(root_ / "out.raw"), 0u);
+    EXPECT_GT(fs::file_size(player_ / "out.raw"), 0u);
     // The program goes on answering its plug-ins' requests.
     EXPECT_EQ(SendMessageA(PluginsWindow(), WM_PLUGIN_REQUEST, 0, 0), 8198);
 }

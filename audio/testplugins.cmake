@@ -16,10 +16,11 @@ zul_test(audio_plugin_host_test
   TIMEOUT 300)
 
 # The same plug-ins in ZULPlayer.exe, driven by Winamp button commands that
-# this test posts from its own process.
+# this test posts from its own process. The second start hands its file over
+# through the clipboard, which every program on the display shares.
 zul_test(audio_plugins_program_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/plugins_program_test_win.cpp
-  LIBS zul_util zul_core
+  LIBS zul_testkit
   DEPENDS ZULPlayer xaudio in_zulwav out_zulfile gen_zulreq
-  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse
+  RESOURCE_LOCK Clipboard
   TIMEOUT 300)

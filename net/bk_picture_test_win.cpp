@@ -1,3 +1,5 @@
+#include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
+
 #include "net/bk_picture_win.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +13,6 @@
 #include "core/options.h"
 #include "net/files_buffer_win.h"
 #include "net/peer_fetch_win.h"
-#include "net/test_servers_win.h"
 #include "platform/picture/bmp_codec.h"
 #include "testkit/threads_win.h"
 

@@ -1,3 +1,5 @@
+#include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
+
 #include "net/internet_client_win.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +15,6 @@
 #include "core/main_thread_win.h"
 #include "core/message_form_win.h"
 #include "net/files_buffer_win.h"
-#include "net/test_servers_win.h"
 #include "testkit/threads_win.h"
 
 using namespace zul::net;

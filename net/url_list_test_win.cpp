@@ -1,3 +1,5 @@
+#include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
+
 #include "net/url_list_win.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +11,6 @@
 #include <thread>
 
 #include "net/files_buffer_win.h"
-#include "net/test_servers_win.h"
 #include "testkit/threads_win.h"
 
 using namespace zul::net;

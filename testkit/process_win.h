@@ -9,6 +9,8 @@
 // program with WithoutTestSeams().
 #pragma once
 
+#include <winsock2.h> // before windows.h, for the tests that also use sockets
+
 #include "core/util/handle_win.h"
 #include "testkit/files.h"
 #include "testkit/wait.h"

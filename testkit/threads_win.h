@@ -3,6 +3,8 @@
 // connections, download workers) refuse to run without one.
 #pragma once
 
+#include <winsock2.h> // before windows.h, for the tests that also use sockets
+
 #include "core/thread_registry_win.h"
 
 namespace zul::testkit {

@@ -3,9 +3,10 @@
 // this thread's messages while waiting.
 #pragma once
 
-#include "testkit/wait.h"
-
+#include <winsock2.h> // before windows.h, for the tests that also use sockets
 #include <windows.h>
+
+#include "testkit/wait.h"
 
 #include <functional>
 #include <string>
