@@ -104,7 +104,7 @@ SharingServer::SharingServer(std::string address, int port) : program_(server_.P
 }
 
 SharingServer::~SharingServer() {
-    program_.Kill();
+    (void)program_.Quit();
     zul::net::SetSocksSettingsSource(nullptr);
     zul::net::SetPeerPort(2332);
     zul::net::SetLinkAddressSource(nullptr);

@@ -2,6 +2,7 @@
 
 #include "testkit/env_win.h"
 #include "testkit/files.h"
+#include "testkit/windows_win.h"
 
 #include <windows.h>
 
@@ -103,8 +104,11 @@ bool RawPeer::Closed() {
 
 bool Listening(const std::string& address, int port) {
     RawPeer probe(address, port, "127.0.0.9");
-    if (!probe.Connected()) return false;
-    probe.Send({kPeerEndCommand});
+    if (!probe.Connected() || !probe.TrySend({kPeerVersionCommand})) return false;
+    const std::int32_t length = probe.I32(); // the version text's length, at least its zero
+    if (length < 1) return false;
+    (void)probe.Recv(static_cast<std::size_t>(length));
+    (void)probe.TrySend({kPeerEndCommand});
     return true;
 }
 
@@ -149,6 +153,21 @@ std::string ServerSpelling(const std::filesystem::path& folder) {
 
 ServerProgram::ServerProgram(std::filesystem::path dir, std::string address, int port)
     : dir_(std::move(dir)), address_(std::move(address)), port_(port) {}
+
+ServerProgram::~ServerProgram() {
+    if (process_.Started() && process_.Running()) (void)Quit();
+}
+
+std::optional<DWORD> ServerProgram::Quit(Bound bound) {
+    // The tray window comes a moment after the port opens.
+    HWND tray = nullptr;
+    (void)WaitUntil([&] { return Exited() || (tray = TopWindowOf(Pid(), kServerWindowClass)) != nullptr; },
+                    bound, "the server's tray window");
+    if (tray) ::PostMessageA(tray, WM_QUIT, 0, 0);
+    if (const auto code = process_.WaitExit(bound)) return code;
+    process_.Kill();
+    return std::nullopt;
+}
 
 bool ServerProgram::Start(const EnvChanges& env) {
     std::error_code ec;

@@ -26,6 +26,10 @@ namespace zul::testkit {
 inline constexpr int kDefaultPeerPort = 2332;
 // The closing command: a probe ends its connection with it.
 inline constexpr std::int32_t kPeerEndCommand = 12;
+// The version command: the server answers with its version text.
+inline constexpr std::int32_t kPeerVersionCommand = 22;
+// The class of the server's hidden tray window, as uninstall finds it.
+inline constexpr char kServerWindowClass[] = "Z.U.L. Server Window Class";
 
 // A peer: a blocking socket bound to its own loopback address (so a server
 // tells peers apart by address); every receive ends after 10 s without data.
@@ -58,8 +62,11 @@ class RawPeer {
     bool connected_ = false;
 };
 
-// True when something accepts on address:port (the probe ends its connection
-// with the closing command).
+// True when a server on address:port answers: the probe asks for the version
+// and ends its connection with the closing command. A connection alone proves
+// nothing: under Wine, the listening socket of a program ended by force can
+// outlive it (seen with ZULServer.exe killed while its accept waits), and it
+// still takes connections that nobody serves.
 [[nodiscard]] bool Listening(const std::string& address, int port);
 
 // Options.ini and Lists of a user whose server shares the list "Music" (empty
@@ -80,11 +87,15 @@ void WriteMusicUser(const std::filesystem::path& dir, const std::string& address
 [[nodiscard]] std::string ServerSpelling(const std::filesystem::path& folder);
 
 // ZULServer.exe started from a folder of the test's own (the program is copied
-// there unless it is there already); ended by force when the test did not end
-// it. Its message boxes are answered and logged to boxes.txt in that folder.
+// there unless it is there already); ended when the test did not end it, the
+// way uninstall ends it (WM_QUIT to its tray window), and by force only when
+// that fails: a server ended by force may leave its port taken under Wine
+// (see Listening). Its message boxes are answered and logged to boxes.txt in
+// that folder.
 class ServerProgram {
   public:
     ServerProgram(std::filesystem::path dir, std::string address, int port = kDefaultPeerPort);
+    ~ServerProgram();
     ServerProgram(const ServerProgram&) = delete;
     ServerProgram& operator=(const ServerProgram&) = delete;
 
@@ -95,7 +106,11 @@ class ServerProgram {
     [[nodiscard]] bool Exited() const { return !process_.Running(); }
     // The exit code; nullopt while it still runs after the bound.
     [[nodiscard]] std::optional<DWORD> WaitExit(Bound bound = kExitBound) { return process_.WaitExit(bound); }
+    // Ends it by force; its port may stay taken afterwards (see Listening).
     void Kill() { process_.Kill(); }
+    // Ends it as uninstall does and gives the exit code; ends it by force (and
+    // gives nullopt) when it did not end within the bound.
+    std::optional<DWORD> Quit(Bound bound = kExitBound);
     [[nodiscard]] DWORD Pid() const { return process_.Pid(); }
     [[nodiscard]] std::string Boxes() const;
     [[nodiscard]] const std::filesystem::path& Folder() const { return dir_; }

@@ -36,12 +36,11 @@ std::string Bytes(std::size_t n) {
     return s;
 }
 
-// The port of the test's own server: base+301 .. base+307.
+// The port of the test's own server: base+301 .. base+308.
 int Port(int n) {
     return TestPort(300 + n);
 }
 
-constexpr char kWindowClass[] = "Z.U.L. Server Window Class";
 constexpr char kMenuClass[] = "#32768";
 
 class ServerTest : public ::testing::Test {
@@ -68,8 +67,8 @@ class ServerTest : public ::testing::Test {
     std::string ListsDir() { return ServerSpelling(dir_.Path()) + "\\Lists"; }
     // The server's tray window.
     ::testing::AssertionResult WaitWindow(ServerProgram& server, HWND& w) {
-        return WaitUntil([&] { return (w = TopWindowOf(server.Pid(), kWindowClass)) != nullptr; }, kStepBound,
-                         "the server's tray window");
+        return WaitUntil([&] { return (w = TopWindowOf(server.Pid(), kServerWindowClass)) != nullptr; },
+                         kStepBound, "the server's tray window");
     }
 
     ProgramFolder dir_{"zulserver"};
@@ -269,15 +268,18 @@ TEST_F(ServerTest, NameServerRegistersResolvesAndSurvivesAKill) {
     const std::int32_t count = peer::LoadInt32(ib);
     EXPECT_GT(count, 1);
     EXPECT_LE(static_cast<std::size_t>(count) * 4 + 4, index.size());
-    Launch("127.0.0.5", Port(4));
-    Client after("127.0.0.5", Port(4), "127.0.0.6");
+    // On a port of its own: the killed server's may still be taken (see Listening).
+    Options("127.0.0.5", Port(8), "Address Server=yes\r\n");
+    Launch("127.0.0.5", Port(8));
+    Client after("127.0.0.5", Port(8), "127.0.0.6");
     std::int32_t checked = 0;
     for (std::int32_t slot = 0; slot < count; ++slot) {
         const std::int32_t sid = peer::LoadInt32(ib + 4 + 4 * slot);
         if (sid == 0) continue;
         EXPECT_LE(static_cast<std::size_t>(sid) * 176, data.size()) << sid;
         after.Send({19});
-        ASSERT_EQ(after.I32(), 0);
+        ASSERT_EQ(after.I32(), 0) << "slot " << slot << ", ID " << sid << ", after " << checked
+                                  << " resolved";
         after.Send({sid});
         EXPECT_FALSE(after.Text().empty()) << sid;
         EXPECT_EQ(after.I32(), 2332);
