@@ -1,6 +1,7 @@
 // Downloads from another user: user A's ZULServer.exe runs from a program
-// folder of its own on 127.0.0.21 and shares a list of MP3s; this process is
-// user B, whose library copies that list with its files. The files come
+// folder of its own on 127.0.0.21 (port base+101, which this process's peer
+// client is told) and shares a list of MP3s; this process is user B, whose
+// library copies that list with its files. The files come
 // through download sessions: download.inf gets the session and its items, a
 // worker fetches them over the peer connection, the copied elements point at
 // the downloaded files, and the session leaves the file when done.
@@ -10,6 +11,7 @@
 #include "download/tests/download_test_util_win.h"
 #include "net/peer_socket_win.h"
 #include "net/sparse_stream.h"
+#include "testkit/ports.h"
 #include "testkit/sha256_win.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
@@ -36,6 +38,10 @@ using zul::testkit::ServerSpelling;
 using ServerProcess = zul::testkit::ServerProgram;
 
 constexpr const char* kUserA = "127.0.0.21";
+
+int PeerPort() {
+    return zul::testkit::TestPort(101);
+}
 
 // The ranges the peer channels of this process ask for inside file
 // transfers, and a gate that holds a transfer at its first received block
@@ -110,14 +116,14 @@ class FromOtherUser : public ManagerFixture {
         zul::testkit::StartWinsock();
         root_ = std::make_unique<zul::testkit::ProgramFolder>("zuldlpeer");
         const stdfs::path a = *root_ / "UserA";
-        zul::testkit::WriteMusicUser(a, kUserA, zul::testkit::kDefaultPeerPort, "", {"a.mp3", "b.mp3"});
+        zul::testkit::WriteMusicUser(a, kUserA, PeerPort(), "", {"a.mp3", "b.mp3"});
         const stdfs::path la = a / "Lists";
         WriteFile(la / "dirinfo.di", "[List]\r\n1=Music\r\n2=Nothing\r\n");
         // A shared list whose one file is empty.
         WriteFile(a / "Media" / "empty.mp3", "");
         WriteFile(la / "Nothing", "[List]\r\n1=Silence\r\n\r\n[Silence]\r\nPath=#\\Media\\empty.mp3\r\n");
         WriteFile(la / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Nothing\r\n");
-        server_ = std::make_unique<ServerProcess>(a, kUserA);
+        server_ = std::make_unique<ServerProcess>(a, kUserA, PeerPort());
         ASSERT_TRUE(server_->StartAndWait());
         aFolder_ = ServerSpelling(a);
     }
@@ -139,6 +145,7 @@ class FromOtherUser : public ManagerFixture {
         WriteFile(program_ / "Lists" / "Net.inf", "[Network Links]\r\nAlice=" + std::string(kUserA) + "\r\n");
         plist::PeerClientEnv env;
         env.ownNick = [] { return std::string("Bob"); };
+        env.peerPort = PeerPort();
         env.makeChannel = [this](TPListTree* tree) {
             return std::make_unique<RecordingChannel>(plist::MakeSocketChannel(tree), wire_);
         };
@@ -184,6 +191,7 @@ TEST_F(FromOtherUser, CopiesAListWithItsFilesThroughADownloadSession) {
         plist::PeerClientEnv env;
         ConnectDownloadSessions(env);
         env.ownNick = [] { return std::string("Bob"); };
+        env.peerPort = PeerPort();
         auto start = env.startDownloadSession;
         env.startDownloadSession = [&, start](const std::string& s) {
             list = IniSection(listFile_, "List");

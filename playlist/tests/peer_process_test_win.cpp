@@ -2,8 +2,10 @@
 // of its own on 127.0.0.20 and shares a list of MP3s and a password-protected
 // list; this process is user B, with its own program folder and library, and
 // reaches A through the peer client on real sockets (directly, through a
-// SOCKS5 proxy, and by ID at a name server on 127.0.0.3 where A registered).
-// The servers listen on the peer port 2332: a registration names no other.
+// SOCKS5 proxy, and by ID at a name server on 127.0.0.3 where a user
+// registered). A's server and the name server listen on a port of the suite's
+// base, which this process's peer client is told; only the user reached by ID
+// listens on the peer port 2332, since a registration names no other.
 #include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
 
 #include "core/input_box_win.h"
@@ -20,6 +22,7 @@
 #include "protocol/wire.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
+#include "testkit/ports.h"
 #include "testkit/sha256_win.h"
 #include "testkit/threads_win.h"
 
@@ -44,6 +47,12 @@ using ServerProcess = zul::testkit::ServerProgram;
 
 constexpr const char* kUserA = "127.0.0.20";
 constexpr const char* kNameServer = "127.0.0.3";
+constexpr const char* kUserById = "127.0.0.22";
+
+// The port of A's server and of the name server (base+100).
+int PeerPort() {
+    return zul::testkit::TestPort(100);
+}
 
 // Everything a stream holds from 0 to size.
 std::string StreamBytes(zul::net::TIMapedMemStream& s, int size) {
@@ -60,7 +69,7 @@ class TwoUsers : public ::testing::Test {
         zul::testkit::StartWinsock();
         root_ = std::make_unique<zul::testkit::ProgramFolder>("zulpeer");
         const stdfs::path a = *root_ / "UserA";
-        zul::testkit::WriteMusicUser(a, kUserA, zul::testkit::kDefaultPeerPort,
+        zul::testkit::WriteMusicUser(a, kUserA, PeerPort(),
                                      "Name=Alice A.\r\nEMail=alice@example.org\r\nComment=shared music\r\n",
                                      {"a.mp3", "b.mp3", "c.mp3"});
         const stdfs::path la = a / "Lists";
@@ -69,7 +78,7 @@ class TwoUsers : public ::testing::Test {
         WriteFile(la / "Net.inf",
                   "[Shared Lists]\r\n1=Music\r\n2=Private\r\n\r\n[Private]\r\nPassword=open sesame\r\n"
                   "Comment=friends only\r\n");
-        serverA_ = std::make_unique<ServerProcess>(a, kUserA);
+        serverA_ = std::make_unique<ServerProcess>(a, kUserA, PeerPort());
         ASSERT_TRUE(serverA_->StartAndWait());
         aFolder_ = ServerSpelling(a);
     }
@@ -96,6 +105,7 @@ class TwoUsers : public ::testing::Test {
         WriteFile(b / "Lists" / "Net.inf", "[Network Links]\r\nAlice=" + std::string(kUserA) + "\r\n");
         plist::PeerClientEnv env;
         env.ownNick = [] { return std::string("Bob"); };
+        env.peerPort = PeerPort();
         env.askPassword = [this](const plist::PasswordRequest& r) {
             asked_.push_back(r);
             return password_;
@@ -162,7 +172,7 @@ TEST_F(TwoUsers, BrowsesTheSharesAndIsRefusedTheProtectedListUntilThePasswordIsG
         ASSERT_EQ(asked_.size(), 1u);
         EXPECT_EQ(asked_[0].comment, "friends only");
         EXPECT_EQ(asked_[0].host, kUserA);
-        EXPECT_EQ(asked_[0].port, 2332);
+        EXPECT_EQ(asked_[0].port, PeerPort());
         password_ = "guess";
         EXPECT_EQ(client_->LoadFolderListing(user, "Private", refused), 1);
         EXPECT_EQ(numbered_, std::vector<int>{9});
@@ -268,19 +278,29 @@ TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
     const stdfs::path ns = *root_ / "NameServer";
     WriteFile(ns / "Options.ini",
               "[Personal]\r\nNick=Registry\r\n[Server]\r\nListen Address=" + std::string(kNameServer) +
-                  "\r\nListen Port=2332\r\nAddress Server=Yes\r\n");
+                  "\r\nListen Port=" + std::to_string(PeerPort()) + "\r\nAddress Server=Yes\r\n");
     // A server starts only with something to share.
     WriteFile(ns / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Empty\r\n");
     WriteFile(ns / "Lists" / "Empty" / "dirinfo.di", "[List]\r\n");
     WriteFile(ns / "Lists" / "Empty" / "_Empty", "[List]\r\n");
-    nameServer_ = std::make_unique<ServerProcess>(ns, kNameServer);
+    nameServer_ = std::make_unique<ServerProcess>(ns, kNameServer, PeerPort());
     ASSERT_TRUE(nameServer_->StartAndWait());
 
-    // User A registers the way its player does, with A's program folder and
+    // The user reached by ID shares like A, but its server listens on the
+    // peer port: that is the port its registration names.
+    const stdfs::path a = *root_ / "UserById";
+    zul::testkit::WriteMusicUser(a, kUserById, zul::testkit::kDefaultPeerPort, "", {"a.mp3", "b.mp3"});
+    WriteFile(a / "Options.ini", ReadAll(a / "Options.ini") + "Name Server Port=" +
+                                     std::to_string(PeerPort()) + "\r\n"); // [Server] is its last section
+    WriteFile(a / "Lists" / "dirinfo.di", "[List]\r\n1=Music\r\n");
+    WriteFile(a / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Music\r\n");
+    ServerProcess byId(a, kUserById);
+    ASSERT_TRUE(byId.StartAndWait());
+
+    // The user registers the way its player does, with its program folder and
     // options: the record from [Personal], commands 15 and 18, and the new
-    // entry in A's Net.inf and ID file. The name server keeps the address the
-    // registration came from, which is where A's server listens.
-    const stdfs::path a = *root_ / "UserA";
+    // entry in its Net.inf and ID file. The name server keeps the address the
+    // registration came from, which is where the user's server listens.
     WriteFile(a / "sfratu32.dll", std::string(1279, '\x33'));
     const plist::ProfileFile aOptions = plist::ProfileFile::Parse(ReadAll(a / "Options.ini"));
     plist::SetProgramFolder(a.string());
@@ -303,7 +323,7 @@ TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
         EXPECT_EQ(ReadAll(a / "sfratu32.dll").substr(0, 1279), std::string(1279, '\x33'));
     }
 
-    // B knows A only as an ID there.
+    // B knows the user only as an ID there.
     WriteFile(stdfs::path(prog_) / "Lists" / "Net.inf",
               "[Network Links]\r\nAlice=" + std::string(kNameServer) + ":" + std::to_string(id) + "\r\n");
     TPList user;
@@ -311,7 +331,7 @@ TEST_F(TwoUsers, ReachesTheUserByIdWhereTheUserRegistered) {
     EXPECT_EQ(client_->GetPeerNick(user), "Alice");
     client_->Disconnect(user);
     zul::net::TIMapedMemStream stream(prog_, "", true);
-    ASSERT_EQ(Fetch(RemoteFile("a.mp3"), stream), 0);
+    ASSERT_EQ(Fetch(".\\Network\\Alice\\" + ServerSpelling(a) + "\\MEDIA\\a.mp3", stream), 0);
     EXPECT_EQ(Sha256Hex(StreamBytes(stream, static_cast<int>(Original("a.mp3").size()))),
               Sha256Hex(Original("a.mp3")));
 
@@ -327,6 +347,7 @@ TEST_F(TwoUsers, AsksForTheSharePasswordInAMaskedInputBox) {
     plist::UninstallPeerClient();
     plist::PeerClientEnv env;
     env.ownNick = [] { return std::string("Bob"); };
+    env.peerPort = PeerPort();
     plist::InstallPeerClient(env);
     client_ = plist::InstalledPeerClient();
 
@@ -364,7 +385,8 @@ TEST_F(TwoUsers, AsksForTheSharePasswordInAMaskedInputBox) {
     ASSERT_EQ(shown.size(), 2u);
     for (const Shown& s : shown) {
         EXPECT_EQ(s.caption, ".\\Network\\Alice\\Private");
-        EXPECT_NE(s.prompt.find(std::string(kUserA) + ":2332"), std::string::npos) << s.prompt;
+        EXPECT_NE(s.prompt.find(std::string(kUserA) + ":" + std::to_string(PeerPort())), std::string::npos)
+            << s.prompt;
         EXPECT_NE(s.prompt.find("friends only"), std::string::npos) << s.prompt;
         EXPECT_EQ(s.initial, "");
         EXPECT_TRUE(s.masked);
