@@ -28,7 +28,7 @@ endif()
 zul_test(zulserver_process_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/server_process_test_win.cpp
   LIBS zul_protocol zul_testkit
-  WIN_LIBS ws2_32 user32 advapi32 bcrypt
+  WIN_LIBS ws2_32 user32 advapi32
   DEPENDS ZULServer hh_probe
   RESOURCE_LOCK StartupFolder
   TIMEOUT 240)

@@ -12,6 +12,7 @@
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/ports.h"
+#include "testkit/sha256_win.h"
 #include "testkit/windows_win.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ std::string Bytes(std::size_t n) {
     return s;
 }
 
-// The port of the test's own server: base+301 .. base+308.
+// The port of the test's own server: base+301 .. base+309.
 int Port(int n) {
     return TestPort(300 + n);
 }
@@ -396,26 +397,15 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
     EXPECT_EQ(server.WaitExit(), std::optional<DWORD>(0));
 }
 
-namespace {
-
-// A port of this suite's own range (ZUL_NET_PORT_BASE, default 18100), so that
-// suites of several build trees can run at once.
-std::uint16_t SuitePort(int offset) {
-    const std::string base = zul::testing::Env("ZUL_NET_PORT_BASE");
-    return static_cast<std::uint16_t>((base.empty() ? 18100 : std::stoi(base)) + offset);
-}
-
-} // namespace
-
 // A hundred transfers at once from four addresses, 64 of them from one: every
 // copy arrives whole, a 65th connection from that address is closed unserved
 // while the 64 hold theirs, and a connection from another address is still
 // served. Nothing waits on time: each step follows the server's answers.
 TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
-    const std::uint16_t port = SuitePort(295);
+    const int port = Port(9);
     Options("127.0.0.2", port);
     Shares("[Shared Lists]\r\n1=Music\r\n");
-    const std::string file = Pattern(101000); // five whole blocks and a short one
+    const std::string file = Bytes(101000); // five whole blocks and a short one
     WriteFile(dir_ / "Lists" / "Music" / "song.mp3", file);
     WriteFile(dir_ / "Lists" / "Music" / "dirinfo.di", "[List]\r\n");
     WriteFile(dir_ / "Lists" / "Music" / "_Music", "[List]\r\n");
@@ -448,9 +438,9 @@ TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
             copies[i] += peers[i]->Recv(static_cast<std::size_t>(n));
         }
     }
-    const std::string want = zul::testing::Sha256Hex(file);
+    const std::string want = Sha256Hex(file);
     for (std::size_t i = 0; i < copies.size(); ++i)
-        EXPECT_EQ(zul::testing::Sha256Hex(copies[i]), want) << i;
+        EXPECT_EQ(Sha256Hex(copies[i]), want) << i;
 
     // All 100 still hold their connections (each waits at the end of its file).
     Client over("127.0.0.2", port, "127.0.0.20");
