@@ -82,6 +82,12 @@ class PlayerChain : public ::testing::Test {
     }
 
     void Start(const char* name) { chain_->Play(Media(name)); }
+    // Started, and the step that started it over: a pause posted while the
+    // player takes no commands does nothing.
+    ::testing::AssertionResult StartedAndTakingCommands() {
+        if (auto started = WaitCode(kNotifyStarted); !started) return started;
+        return PumpUntil([&] { return !front_->CommandsBlocked(); }, 15000ms, "the player taking commands");
+    }
     ::testing::AssertionResult WaitCode(int code, Bound bound = 15000ms) {
         return chain_->WaitCode(code, bound);
     }
@@ -152,7 +158,7 @@ TEST_F(PlayerChain, LengthsOfCbrSilenceAndTaggedFiles) {
 
 TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
     Start("vbr10.mp3");
-    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    ASSERT_TRUE(StartedAndTakingCommands());
     thread_->PostPause();
     ASSERT_TRUE(WaitCode(kNotifyPaused));
     ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
@@ -178,7 +184,7 @@ TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
 
 TEST_F(PlayerChain, SeeksOnThe500StepScale) {
     Start("vbr10.mp3");
-    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    ASSERT_TRUE(StartedAndTakingCommands());
     thread_->PostPause();
     ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
     struct Case {
@@ -399,7 +405,7 @@ TEST_F(PlayerChain, AnItemThatCannotPlayAsksTheErrorDialogAndFollowsItsAnswer) {
 
 TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
     Start("vbr10.mp3");
-    ASSERT_TRUE(WaitCode(kNotifyStarted));
+    ASSERT_TRUE(StartedAndTakingCommands());
     thread_->PostPause();
     ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
     HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
