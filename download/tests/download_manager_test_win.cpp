@@ -319,7 +319,8 @@ TEST_F(Sessions, GoOnAnItemPutsItFirstInTreeAndFile) {
               (Lines{"C:\\t\\c.bin$" + base + "c$$$=0", "C:\\t\\a.bin$" + base + "a$$$=0",
                      "C:\\t\\b.bin$" + base + "b$$$=0"}));
     EXPECT_EQ(manager_->RunningWorkers(), 1);
-    ASSERT_TRUE(PumpUntil([this, &items] { return manager_->GetNodeRecord(items[2])->running == 1; }, 30000ms))
+    ASSERT_TRUE(
+        PumpUntil([this, &items] { return manager_->GetNodeRecord(items[2])->running == 1; }, 30000ms))
         << "the worker fetches the item that went first";
     silent.Close();
     ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms));
