@@ -284,7 +284,7 @@ TEST_F(PluginHost, AModuleWhoseInitFailsIsQuitAndTheNextStartRunsAtOnce) {
     EXPECT_FALSE(window_->VisInited);
     EXPECT_EQ(ReadAll(root_ / "vis.log").find("render"), std::string::npos);
     // The thread tells the window, whose thread lets go of the plug-in.
-    EXPECT_TRUE(PumpUntil([] { return window_->Manager()->GetCurrentVis() == nullptr; }, 10000));
+    EXPECT_TRUE(PumpUntil([] { return window_->Manager()->GetCurrentVis() == nullptr; }, 10000ms));
     // A description that names no plug-in: numbered message 1002.
     window_->Start("No such plug-in", "x");
     EXPECT_EQ(g_numbers, (std::vector<int>{1002}));

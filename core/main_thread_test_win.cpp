@@ -2,6 +2,7 @@
 
 #include "core/fault_guard_win.h"
 #include "core/posted_win.h"
+#include "testkit/windows_win.h"
 
 #include <gtest/gtest.h>
 
@@ -133,18 +134,6 @@ TEST(FaultGuard, RecoversAndNests) {
     EXPECT_FALSE(zul::RunGuarded([](void*) { throw 0; }, nullptr));
 }
 
-// Pumps this thread's messages until pred holds (bounded).
-template <class Pred> bool PumpFor(Pred pred) {
-    const DWORD start = ::GetTickCount();
-    while (!pred() && ::GetTickCount() - start < 10000) {
-        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-        MSG msg;
-        while (::PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-            ::DispatchMessageA(&msg);
-    }
-    return pred();
-}
-
 TEST(PostedCalls, RunOnTheWindowThreadAndFreeTheirRecords) {
     zul::MainThreadCallWindow window;
     const DWORD mainId = ::GetCurrentThreadId();
@@ -162,7 +151,8 @@ TEST(PostedCalls, RunOnTheWindowThreadAndFreeTheirRecords) {
     });
     worker.join();
     EXPECT_EQ(posted.load(), 3);
-    ASSERT_TRUE(PumpFor([&] { return ranOn.size() == 3; }));
+    ASSERT_TRUE(zul::testkit::PumpUntil([&] { return ranOn.size() == 3; }, zul::testkit::kStepBound,
+                                        "three posted calls"));
     EXPECT_EQ(ranOn, std::vector<DWORD>(3, mainId));
     EXPECT_EQ(alive.use_count(), 1) << "every record was freed after its run";
 }
@@ -231,7 +221,8 @@ TEST(PostedCalls, AQuestionIsAnsweredOrOutlivesTheAsker) {
         answered = zul::AskWindow<int>(window.get(), kWmDouble, 21, std::chrono::seconds(30));
         done = true;
     });
-    ASSERT_TRUE(PumpFor([&] { return done.load(); }));
+    ASSERT_TRUE(
+        zul::testkit::PumpUntil([&] { return done.load(); }, zul::testkit::kStepBound, "the posted call"));
     asker.join();
     EXPECT_EQ(answered, 42);
 
