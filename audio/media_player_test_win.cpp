@@ -2,7 +2,8 @@
 // control interface by the program's playback chain, with the sound captured
 // from Wine's ALSA file device; the MIDI and CD paths, which have no
 // synthesiser and no drive here, for their errors; the kind's rules.
-#include "audio/playback_testkit_win.h" // before windows.h: it brings winsock2.h
+#include "audio/playback_testkit_win.h"
+#include "testkit/env_win.h" // before windows.h: it brings winsock2.h
 
 #include <gtest/gtest.h>
 
@@ -117,7 +118,7 @@ TEST(MediaPlayerRules, MidiAndCdFailWithTheDevicesError) {
         ASSERT_EQ(opened, 0);
         ASSERT_EQ(kind.Play(), 0);
         EXPECT_TRUE(PumpUntil([] { return std::count(g_codes.begin(), g_codes.end(), kNotifyItemEnded) > 0; },
-                              10000));
+                              std::chrono::milliseconds(10000)));
     }
     kind.Close();
 
@@ -132,14 +133,15 @@ TEST(MediaPlayerRules, MidiAndCdFailWithTheDevicesError) {
 
 TEST(MediaPlayerChain, WavPlaysThroughTheMediaControlAndReachesTheDevice) {
     PlaybackChain& chain = PlaybackChain::Get();
-    std::remove(TestData("capture.raw").c_str());
+    std::error_code removeError;
+    std::filesystem::remove(zul::testkit::CaptureFile(), removeError);
     chain.Notes().clear();
     chain.Play(Media("tone440.wav"));
     ASSERT_TRUE(chain.WaitCode(kNotifyStarted)) << chain.Front().ErrorText();
     EXPECT_EQ(chain.Front().GetCurrentPlayerKind(), kKindMediaControl);
     EXPECT_EQ(chain.First(kNotifyStarted).time, (zul::audio::PlayTime{0, 0, 2}));
-    ASSERT_TRUE(chain.WaitCode(kNotifyItemEnded, 20000));
-    PumpUntil([] { return false; }, 600);
+    ASSERT_TRUE(chain.WaitCode(kNotifyItemEnded, std::chrono::milliseconds(20000)));
+    PumpUntil([] { return false; }, std::chrono::milliseconds(600));
     std::string codes;
     for (const auto& n : chain.Notes())
         codes += std::to_string(n.code) + "@" + std::to_string(n.tick % 100000) + " ";
@@ -147,7 +149,7 @@ TEST(MediaPlayerChain, WavPlaysThroughTheMediaControlAndReachesTheDevice) {
     // the item's end itself).
     EXPECT_EQ(chain.Count(kNotifyStopped), 1) << codes;
 
-    const auto captured = DropSilentFrames(ReadPcm(TestData("capture.raw")));
+    const auto captured = DropSilentFrames(ReadPcm(zul::testkit::CaptureFile()));
     ASSERT_GE(captured.size(), 2u * 44100 * 19 / 10) << "less than 1.9 s of sound reached the device";
     // A 440 Hz tone at half scale in both channels: its zero crossings and peak.
     int crossings = 0, peak = 0;

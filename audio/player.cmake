@@ -89,13 +89,8 @@ zul_test(play_cursor_test PORTABLE
 zul_test(audio_redirector_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/redirector_test_win.cpp
   LIBS zul_audio
-  FIXTURES audio_media
-  RESOURCE_LOCK audio_capture)
-if(TARGET audio_redirector_test)
-  set_property(TEST audio_redirector_test APPEND PROPERTY ENVIRONMENT
-    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
-    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
-endif()
+  FIXTURES audio_media)
+zul_sound_capture(audio_redirector_test)
 
 # The media-control player: a WAV through the media control interface with
 # its sound captured; the MIDI and CD paths for their errors.
@@ -103,25 +98,20 @@ zul_test(audio_media_player_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/media_player_test_win.cpp
   LIBS zul_audio_testkit
   FIXTURES audio_media
-  RESOURCE_LOCK audio_capture
   DEPENDS xaudio)
-if(TARGET audio_media_player_test)
-  set_property(TEST audio_media_player_test APPEND PROPERTY ENVIRONMENT
-    "HOME=${CMAKE_BINARY_DIR}/audio-testdata"
-    "WINEDLLOVERRIDES=mscoree,mshtml=;winemenubuilder.exe=d;winepulse.drv=d")
-endif()
+zul_sound_capture(audio_media_player_test)
 
 # The hook driver link against a driver of the test's own (shared blocks and
 # events in this process), and the installer in the test prefix's registry,
 # checked with Wine's reg. The installer switches the prefix's wave mapper for
-# a moment: no sound test runs meanwhile. The shared blocks' names carry a
+# a moment: it runs alone, so no sound test runs meanwhile. The shared blocks' names carry a
 # prefix of the test's own, so the engines of other tests' players running
 # meanwhile never serve its driver.
 zul_test(audio_hook_link_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hook_link_test_win.cpp
-  LIBS zul_audio
-  RESOURCE_LOCK audio_capture)
+  LIBS zul_audio)
 if(TARGET audio_hook_link_test)
+  set_property(TEST audio_hook_link_test PROPERTY RUN_SERIAL TRUE)
   set_property(TEST audio_hook_link_test APPEND PROPERTY ENVIRONMENT
     "ZUL_TEST_SEAMS=1" "ZUL_TEST_NAME_PREFIX=zul-hook-link-test-")
 endif()

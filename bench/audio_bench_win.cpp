@@ -286,7 +286,7 @@ double AnalyzerFrames(double seconds) {
 
 int FxRuns(PlaybackChain& chain, const std::string& file, int rounds) {
     chain.Play(file);
-    if (!PumpUntil([&] { return chain.Mpeg() && chain.Mpeg()->Decoder(); }, 15000)) return 1;
+    if (!PumpUntil([&] { return chain.Mpeg() && chain.Mpeg()->Decoder(); }, 15000ms)) return 1;
     StopAndSettle(chain);
     if (!Decoding(chain)) return 1;
     chain.Mpeg()->Decoder()->SelectOutput("null");
