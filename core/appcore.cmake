@@ -18,6 +18,7 @@ zul_library(zul_appcore
     ${CMAKE_CURRENT_LIST_DIR}/timer_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/undef_progress_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input_box_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shared_windows_win.cpp
   LIBS zul_util
   WIN_LIBS zul_vcl zul_core user32 gdi32 shell32
 )
@@ -31,3 +32,11 @@ zul_test(appcore_win_test
   LIBS zul_appcore
   WIN_LIBS zul_vcl user32 gdi32
   TIMEOUT 90)
+
+# The shared window classes on real windows (messages sent straight to them; no
+# real input, so nothing else on the display matters).
+zul_test(shared_windows_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/shared_windows_test_win.cpp
+  LIBS zul_appcore
+  WIN_LIBS zul_vcl user32 gdi32
+  TIMEOUT 60)

@@ -47,3 +47,13 @@ inline constexpr std::uint32_t WM_ZUL_DRAW_STEP = kWmUser + 1701;
 // A covered tree view to itself when its label editor lost the focus: the edit
 // is committed once the focus change is over.
 inline constexpr std::uint32_t WM_ZUL_EDITOR_FOCUS_LOST = kWmApp + 0x1C3;
+
+// ---- the parts of the skinned cover and scroll bar to their owners (posted)
+// An in-place edit's one report: wParam the new text (malloc'ed, the receiver
+// frees it) or 0 when the edit was abandoned. Its owner is a tree or list
+// view, never a player window: same number as WM_PLAYER_NOTIFY.
+inline constexpr std::uint32_t WM_EDITING_EDIT_RESULT = kWmUser + 100;
+// A thumb's drag: wParam the key state, lParam the point in screen coordinates.
+inline constexpr std::uint32_t WM_THUMB_MOVE = kWmUser + 1550;
+inline constexpr std::uint32_t WM_THUMB_PRESS = kWmUser + 1551;
+inline constexpr std::uint32_t WM_THUMB_RELEASE = kWmUser + 1552;

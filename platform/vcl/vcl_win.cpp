@@ -153,6 +153,24 @@ void TWinControl::SetParentWindow(HWND parent) {
     if (handle_) ::SetParent(handle_, parent);
 }
 
+void TWinControl::SetParent(TWinControl* parent) {
+    if (parent == parent_) return;
+    if (parent_) {
+        auto& c = parent_->children_;
+        c.erase(std::remove(c.begin(), c.end(), this), c.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (!handle_) return;
+    HWND newParent = parent_ ? (parent_->HandleAllocated() ? parent_->GetHandle() : nullptr) : parentWnd_;
+    if (parent_ && !newParent) {
+        // The new parent has no window yet: this one is made again with it.
+        DestroyHandle();
+        return;
+    }
+    ::SetParent(handle_, newParent);
+}
+
 void TWinControl::SetBounds(int left, int top, int width, int height) {
     left_ = left;
     top_ = top;
@@ -238,9 +256,12 @@ LRESULT TWinControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             left_ = wp->x;
             top_ = wp->y;
         }
-        if (!(wp->flags & SWP_NOSIZE)) {
+        if (!(wp->flags & SWP_NOSIZE) && (width_ != wp->cx || height_ != wp->cy)) {
             width_ = wp->cx;
             height_ = wp->cy;
+            LRESULT r = DefaultHandler(msg, wParam, lParam);
+            Resize();
+            return r;
         }
         break;
     }
@@ -376,9 +397,157 @@ void TEdit::SetPassword(bool on) {
     }
 }
 
+// ---------------------------------------------------------------- scrolling, painting
+
+void TScrollingWinControl::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "TScrollingWinControl";
+}
+
+void TScrollingWinControl::ScrollTo(int x, int y) {
+    int dx = x - scrollX_, dy = y - scrollY_;
+    scrollX_ = x;
+    scrollY_ = y;
+    if (dx == 0 && dy == 0) return;
+    for (auto* c : children_)
+        c->SetBounds(c->Left() - dx, c->Top() - dy, c->Width(), c->Height());
+}
+
+void TCustomControl::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "TCustomControl";
+}
+
+LRESULT TCustomControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(handle_, &ps);
+        Paint(dc);
+        EndPaint(handle_, &ps);
+        return 0;
+    }
+    return TWinControl::Dispatch(msg, wParam, lParam);
+}
+
+void TPanel::CreateParams(TCreateParams& p) {
+    TCustomControl::CreateParams(p);
+    p.className = "TPanel";
+}
+
+void TPanel::Paint(HDC dc) {
+    RECT r;
+    GetClientRect(handle_, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    for (TBevelCut cut : {bevelOuter, bevelInner}) {
+        if (cut == TBevelCut::None) continue;
+        DrawEdge(dc, &r, cut == TBevelCut::Raised ? BDR_RAISEDINNER : BDR_SUNKENOUTER, BF_RECT | BF_ADJUST);
+    }
+    if (text_.empty()) return;
+    SetBkMode(dc, TRANSPARENT);
+    HGDIOBJ old = SelectObject(dc, DefaultFont());
+    DrawTextA(dc, text_.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+}
+
+void DrawPixels(HDC dc, const zul::pic::Bitmap& pixels, int x, int y, int w, int h) {
+    if (pixels.Empty()) return;
+    struct {
+        BITMAPINFOHEADER h;
+        RGBQUAD colors[256];
+    } bi{};
+    bi.h.biSize = sizeof(bi.h);
+    bi.h.biWidth = pixels.Width();
+    bi.h.biHeight = -pixels.Height();
+    bi.h.biPlanes = 1;
+    if (pixels.Format() == zul::pic::PixelFormat::Indexed8) {
+        bi.h.biBitCount = 8;
+        for (int i = 0; i < 256; ++i) {
+            const auto& c = pixels.Palette()[static_cast<size_t>(i)];
+            bi.colors[i] = RGBQUAD{c.b, c.g, c.r, 0};
+        }
+    } else {
+        bi.h.biBitCount = 24;
+    }
+    int oldMode = SetStretchBltMode(dc, COLORONCOLOR);
+    StretchDIBits(dc, x, y, w, h, 0, 0, pixels.Width(), pixels.Height(), pixels.Bits(),
+                  reinterpret_cast<BITMAPINFO*>(&bi), DIB_RGB_COLORS, SRCCOPY);
+    SetStretchBltMode(dc, oldMode);
+}
+
+TImage::TImage(TWinControl* parent) : TWinControl(parent) {
+    visible_ = true;
+}
+
+void TImage::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "TImage";
+}
+
+void TImage::SetPicture(const zul::pic::TPicture& picture) {
+    picture_ = picture;
+    Changed();
+}
+
+void TImage::SetStretch(bool v) {
+    stretch_ = v;
+    Changed();
+}
+
+void TImage::SetCenter(bool v) {
+    center_ = v;
+    Changed();
+}
+
+void TImage::SetTransparent(bool v) {
+    transparent_ = v;
+    Changed();
+}
+
+void TImage::SetAutoSize(bool v) {
+    autoSize_ = v;
+    Changed();
+}
+
+void TImage::Changed() {
+    if (autoSize_ && !stretch_ && picture_.HasGraphic())
+        SetBounds(left_, top_, picture_.Width(), picture_.Height());
+    Invalidate();
+}
+
+LRESULT TImage::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_PAINT) return TWinControl::Dispatch(msg, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(handle_, &ps);
+    const zul::pic::Bitmap& b = picture_.Pixels();
+    if (!b.Empty()) {
+        RECT r;
+        GetClientRect(handle_, &r);
+        int w = stretch_ ? r.right : b.Width(), h = stretch_ ? r.bottom : b.Height();
+        int x = (center_ && !stretch_) ? (r.right - w) / 2 : 0;
+        int y = (center_ && !stretch_) ? (r.bottom - h) / 2 : 0;
+        if (!transparent_) {
+            DrawPixels(dc, b, x, y, w, h);
+        } else {
+            // The key colour is left out: the picture goes through a memory
+            // bitmap and is copied with that colour transparent.
+            HDC mem = CreateCompatibleDC(dc);
+            HBITMAP bmp = CreateCompatibleBitmap(dc, w, h);
+            HGDIOBJ old = SelectObject(mem, bmp);
+            DrawPixels(mem, b, 0, 0, w, h);
+            zul::pic::Rgb key = b.Pixel(0, b.Height() - 1);
+            TransparentBlt(dc, x, y, w, h, mem, 0, 0, w, h, RGB(key.r, key.g, key.b));
+            SelectObject(mem, old);
+            DeleteObject(bmp);
+            DeleteDC(mem);
+        }
+    }
+    EndPaint(handle_, &ps);
+    return 0;
+}
+
 // ---------------------------------------------------------------- TForm
 
-TForm::TForm(TForm* owner) : TWinControl(nullptr), owner_(owner) {
+TForm::TForm(TForm* owner) : TScrollingWinControl(nullptr), owner_(owner) {
     if (Application) Application->Register(this);
 }
 
@@ -486,7 +655,7 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     default:
         break;
     }
-    return TWinControl::Dispatch(msg, wParam, lParam);
+    return TScrollingWinControl::Dispatch(msg, wParam, lParam);
 }
 
 namespace {

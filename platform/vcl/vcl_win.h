@@ -15,6 +15,8 @@
 
 #include <windows.h>
 
+#include "platform/picture/picture.h"
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -53,6 +55,14 @@ class TWinControl {
     void SetParentWindow(HWND parent);
     [[nodiscard]] HWND GetParentWindow() const { return parentWnd_; }
     [[nodiscard]] TWinControl* GetParentControl() const { return parent_; }
+    // Moves the control into another parent (null: none); a window made already
+    // follows at once, one not made yet is made under the new parent.
+    void SetParent(TWinControl* parent);
+    [[nodiscard]] const std::vector<TWinControl*>& Controls() const { return children_; }
+
+    // Hands a message to the control's message map directly, as if its window
+    // had received it (no window needed, no exception guard).
+    LRESULT Perform(UINT msg, WPARAM wParam, LPARAM lParam) { return Dispatch(msg, wParam, lParam); }
 
     void SetBounds(int left, int top, int width, int height);
     void SetLeft(int v) { SetBounds(v, top_, width_, height_); }
@@ -87,6 +97,8 @@ class TWinControl {
     virtual void CreateWnd() {}
     // A WM_COMMAND notification that the parent reflected back to this control.
     virtual void Notify(WORD /*code*/) {}
+    // The window's size changed (after the bounds were taken over).
+    virtual void Resize() {}
 
     TWinControl* parent_;
     HWND parentWnd_ = nullptr;
@@ -178,9 +190,81 @@ class TEdit : public TWinControl {
     bool password_ = false;
 };
 
+// A control that scrolls its children: a scroll moves every child window by
+// the difference, and the positions say how far the contents are scrolled.
+// Automatic scrolling is off: only ScrollTo moves anything.
+class TScrollingWinControl : public TWinControl {
+  public:
+    explicit TScrollingWinControl(TWinControl* parent = nullptr) : TWinControl(parent) {}
+    [[nodiscard]] int HorzScrollPosition() const { return scrollX_; }
+    [[nodiscard]] int VertScrollPosition() const { return scrollY_; }
+    void ScrollTo(int x, int y);
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+
+  private:
+    int scrollX_ = 0, scrollY_ = 0;
+};
+
+// A windowed control that paints itself.
+class TCustomControl : public TWinControl {
+  public:
+    explicit TCustomControl(TWinControl* parent = nullptr) : TWinControl(parent) {}
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    virtual void Paint(HDC /*dc*/) {}
+};
+
+enum class TBevelCut { None, Lowered, Raised };
+
+// A panel: the button-face colour, an outer and an inner bevel, its caption centred.
+class TPanel : public TCustomControl {
+  public:
+    explicit TPanel(TWinControl* parent = nullptr) : TCustomControl(parent) {}
+    TBevelCut bevelOuter = TBevelCut::Raised;
+    TBevelCut bevelInner = TBevelCut::None;
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    void Paint(HDC dc) override;
+};
+
+// Draws the pixels at (x, y) in w x h (stretched when the sizes differ);
+// indexed pixels go through their palette.
+void DrawPixels(HDC dc, const zul::pic::Bitmap& pixels, int x, int y, int w, int h);
+
+// A picture in a window of its own. Stretched it fills the window; otherwise
+// it stands at the top-left corner (or centred), and with autoSize the window
+// takes the picture's size. Transparent leaves out the pixels of the colour
+// of the picture's bottom-left pixel (the window's own background shows).
+class TImage : public TWinControl {
+  public:
+    explicit TImage(TWinControl* parent = nullptr);
+    void SetPicture(const zul::pic::TPicture& picture);
+    [[nodiscard]] const zul::pic::TPicture& Picture() const { return picture_; }
+    void SetStretch(bool v);
+    void SetCenter(bool v);
+    void SetTransparent(bool v);
+    void SetAutoSize(bool v);
+    [[nodiscard]] bool Stretch() const { return stretch_; }
+    [[nodiscard]] bool Transparent() const { return transparent_; }
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    void Changed();
+    zul::pic::TPicture picture_;
+    bool stretch_ = false, center_ = false, transparent_ = false, autoSize_ = false;
+};
+
 enum class TBorderStyle { None, Dialog, Sizeable };
 
-class TForm : public TWinControl {
+class TForm : public TScrollingWinControl {
   public:
     // owner: the form's owner window (null: the application's window).
     explicit TForm(TForm* owner = nullptr);
