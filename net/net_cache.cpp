@@ -8,6 +8,7 @@
 #include <set>
 
 #include "core/util/ini_image.h"
+#include "core/util/ipath.h"
 #include "net/file_stream.h"
 #include "net/url_texts.h"
 
@@ -27,22 +28,11 @@ std::string Lower(std::string s) {
     return s;
 }
 
-fs::path ToPath(const std::string& text) {
-#ifdef _WIN32
-    return fs::path(text);
-#else
-    // Native builds: backslashes of program paths are separators too.
-    std::string s = text;
-    std::replace(s.begin(), s.end(), '\\', '/');
-    return fs::path(s);
-#endif
-}
-
 // Full, normalised, lower-case, "/"-separated, without a trailing separator.
 std::string Normalised(const std::string& text) {
     std::error_code ec;
-    fs::path p = fs::weakly_canonical(ToPath(text), ec);
-    if (ec) p = fs::absolute(ToPath(text), ec).lexically_normal();
+    fs::path p = fs::weakly_canonical(FileSystemPath(text), ec);
+    if (ec) p = fs::absolute(FileSystemPath(text), ec).lexically_normal();
     std::string s = Lower(p.generic_string());
     std::replace(s.begin(), s.end(), '\\', '/');
     while (s.size() > 1 && s.back() == '/')
@@ -68,13 +58,13 @@ void ListRemoveAt(IniImage& ini, int i) {
 
 std::int64_t FileSizeOf(const std::string& path) {
     std::error_code ec;
-    const auto n = fs::file_size(ToPath(path), ec);
+    const auto n = fs::file_size(FileSystemPath(path), ec);
     return ec ? 0 : static_cast<std::int64_t>(n);
 }
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
-    return !path.empty() && fs::is_regular_file(ToPath(path), ec);
+    return !path.empty() && fs::is_regular_file(FileSystemPath(path), ec);
 }
 
 bool IsReservedSection(const std::string& location) {
@@ -128,8 +118,8 @@ TNetCache::TNetCache(const std::string& programFolder, const CacheSettings& sett
       limit_(static_cast<std::int64_t>(settings.sizeKb > 0 ? settings.sizeKb : 1000) * 1024),
       music_(settings.music), pictures_(settings.pictures), expireDays_(settings.expireDays) {
     std::error_code ec;
-    fs::create_directories(ToPath(cacheFolder_), ec);
-    fs::create_directories(ToPath(tempFolder_), ec);
+    fs::create_directories(FileSystemPath(cacheFolder_), ec);
+    fs::create_directories(FileSystemPath(tempFolder_), ec);
     IniImage ini;
     if (ini.LoadFromFile(indexFile_)) {
         const std::int32_t v = ini.ReadInteger(kFilled, "Value", 0);
@@ -160,7 +150,7 @@ void TNetCache::WriteFilledSize(IniImage& ini) {
 bool TNetCache::DeleteCachedFile(const std::string& path) {
     if (!IsInsideFolder(path, programFolder_)) return true; // never ours to delete
     std::error_code ec;
-    fs::remove(ToPath(path), ec);
+    fs::remove(FileSystemPath(path), ec);
     return !ec;
 }
 
@@ -241,18 +231,19 @@ int TNetCache::AddToCache(const std::string& location, const std::string& source
     const std::string name = CacheFileName(location);
     if (name.empty()) return failWith(0);
     std::string target = JoinFolder(cacheFolder_, name);
-    for (int i = 0; FileExists(target) || fs::exists(ToPath(target)); ++i)
+    for (int i = 0; FileExists(target) || fs::exists(FileSystemPath(target)); ++i)
         target = JoinFolder(cacheFolder_, std::to_string(i) + name);
 
     std::error_code ec;
-    fs::copy_file(ToPath(sourceFile), ToPath(target), fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(FileSystemPath(sourceFile), FileSystemPath(target), fs::copy_options::overwrite_existing,
+                  ec);
     if (ec) {
-        fs::remove(ToPath(target), ec);
+        fs::remove(FileSystemPath(target), ec);
         return failWith(22);
     }
     if (!ini.WriteString(location, "Path", target)) {
         // A location the index cannot hold as a section name is not cached.
-        fs::remove(ToPath(target), ec);
+        fs::remove(FileSystemPath(target), ec);
         return failWith(0);
     }
     ini.WriteString(kList, std::to_string(ListCount(ini) + 1), location);
@@ -328,7 +319,7 @@ void TNetCache::CheckExpiry(IniImage& ini) {
         bool remove = location.empty() || !FileExists(path);
         if (!remove && expireDays_ > 0) {
             std::error_code ec;
-            const auto written = fs::last_write_time(ToPath(path), ec);
+            const auto written = fs::last_write_time(FileSystemPath(path), ec);
             if (!ec) {
                 const auto age = (today - std::chrono::system_clock::now()) +
                                  std::chrono::duration_cast<std::chrono::system_clock::duration>(
@@ -346,7 +337,7 @@ void TNetCache::CheckExpiry(IniImage& ini) {
     // What no kept entry names goes, apart from the index and the temporary folder.
     std::error_code ec;
     const std::string temp = Normalised(tempFolder_), index = Normalised(indexFile_);
-    for (const auto& e : fs::directory_iterator(ToPath(cacheFolder_), ec)) {
+    for (const auto& e : fs::directory_iterator(FileSystemPath(cacheFolder_), ec)) {
         const std::string full = Normalised(e.path().string());
         const std::string leaf = e.path().filename().string();
         std::error_code ec2;
@@ -371,7 +362,7 @@ void TNetCache::CheckExpiry(IniImage& ini) {
 void TNetCache::CleanTempFolder() {
     if (!IsInsideFolder(tempFolder_, programFolder_)) return;
     std::error_code ec;
-    for (const auto& e : fs::directory_iterator(ToPath(tempFolder_), ec)) {
+    for (const auto& e : fs::directory_iterator(FileSystemPath(tempFolder_), ec)) {
         std::error_code ec2;
         fs::remove_all(e.path(), ec2);
     }
@@ -380,10 +371,10 @@ void TNetCache::CleanTempFolder() {
 std::string TNetCache::GetTempFilePath(const std::string& name) {
     std::string candidate = JoinFolder(tempFolder_, name);
     std::error_code ec;
-    if (!fs::exists(ToPath(candidate), ec)) return candidate;
+    if (!fs::exists(FileSystemPath(candidate), ec)) return candidate;
     for (int i = 0; i < 199; ++i) {
         candidate = JoinFolder(tempFolder_, std::to_string(i) + name);
-        if (!fs::exists(ToPath(candidate), ec)) return candidate;
+        if (!fs::exists(FileSystemPath(candidate), ec)) return candidate;
     }
     return {};
 }

@@ -155,3 +155,14 @@ std::vector<std::string> IPathFolderChain(std::string_view path) {
 void FillMediaMimeTypes(std::vector<std::string>& list) {
     list.assign({"audio/x-pn-realaudio", "audio/mpeg", "video/x-ms-asf", "audio/x-scpls"});
 }
+
+std::filesystem::path FileSystemPath(std::string_view path) {
+#ifdef _WIN32
+    return std::filesystem::path(path);
+#else
+    std::string s(path);
+    for (char& c : s)
+        if (c == '\\') c = '/';
+    return std::filesystem::path(s);
+#endif
+}

@@ -11,6 +11,7 @@
 // options store for the data-files folder); afterwards they are only read.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,6 +83,10 @@ class ipath {
 [[nodiscard]] std::string IGetNameWithoutLastNumbers(std::string_view name);
 // anim07 -> 07; empty when the text does not end with a digit.
 [[nodiscard]] std::string IGetNameLastNumbers(std::string_view name);
+
+// A program path as the file system functions take it: on Windows as it is;
+// in the native build its backslashes are separators too.
+[[nodiscard]] std::filesystem::path FileSystemPath(std::string_view path);
 
 // The folders MakePathFolders creates for a path, in order: for C:\a\b\c.txt
 // they are C:, C:\a and C:\a\b.

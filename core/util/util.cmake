@@ -7,6 +7,7 @@ zul_library(zul_util
     ${CMAKE_CURRENT_LIST_DIR}/string_params.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ipath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wildcard.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/files_marge.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ipath_win.cpp
 )
@@ -56,4 +57,8 @@ zul_test(zul_util_wildcard_test PORTABLE
 # Guarded data and the bounded mutex (header-only), from several threads.
 zul_test(zul_util_guarded_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/guarded_test.cpp
+  LIBS zul_util)
+
+zul_test(zul_util_files_marge_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/files_marge_test.cpp
   LIBS zul_util)
