@@ -2,7 +2,6 @@
 // smallest size, background erasing switched off, the in-place edit's one
 // report, and the thumb and scroll image handing mouse input on in screen
 // coordinates.
-#include "core/util/process_test_util_win.h"
 
 #include "core/app_frame_win.h"
 #include "core/shared_windows_win.h"
