@@ -58,6 +58,25 @@ void SfxPanel::NotAPreset() {
     port_.Save(SfxGroup::Name);
 }
 
+SfxPanel::Outcome SfxPanel::Changed(SfxGroup group) {
+    NotAPreset();
+    port_.Save(group);
+    switch (group) {
+    case SfxGroup::Surround:
+        SendLabel(kSlotSurroundLabel, s_.SurroundEnable, s_.SurroundDelay);
+        break;
+    case SfxGroup::Boost:
+        SendLabel(kSlotBoostLabel, s_.BoostEnable, s_.BoostVolume);
+        break;
+    case SfxGroup::Fidelity:
+        SendLabel(kSlotFidelityLabel, s_.FidelityEnable, s_.FidelityVolume);
+        break;
+    default:
+        break;
+    }
+    return Outcome::Handled;
+}
+
 void SfxPanel::SendSwitch(int slot, bool on) {
     const int index = slots_[static_cast<std::size_t>(slot)];
     if (index >= 0)
@@ -100,81 +119,51 @@ SfxPanel::Outcome SfxPanel::OnSiteMessage(int number, std::intptr_t value) {
     case SM_SFX_ECHO_ENABLE:
         s_.EchoEnable = on;
         port_.SetEchoEnable(on);
-        NotAPreset();
-        port_.Save(SfxGroup::Echo);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Echo);
     case SM_SFX_ECHO_DELAY:
         Level(s_.EchoDelay, value, 0);
         port_.SetEchoDelay(s_.EchoDelay);
-        NotAPreset();
-        port_.Save(SfxGroup::Echo);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Echo);
     case SM_SFX_ECHO_VOLUME:
         Level(s_.EchoVolume, value, 0);
         port_.SetEchoVolume(s_.EchoVolume);
-        NotAPreset();
-        port_.Save(SfxGroup::Echo);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Echo);
     case SM_SFX_SURROUND_ENABLE:
         s_.SurroundEnable = on;
         port_.SetSurroundEnable(on);
-        NotAPreset();
-        port_.Save(SfxGroup::Surround);
-        SendLabel(kSlotSurroundLabel, s_.SurroundEnable, s_.SurroundDelay);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Surround);
     case SM_SFX_SURROUND_DELAY:
         Level(s_.SurroundDelay, value, 0);
         port_.SetSurroundDelay(s_.SurroundDelay);
-        NotAPreset();
-        port_.Save(SfxGroup::Surround);
-        SendLabel(kSlotSurroundLabel, s_.SurroundEnable, s_.SurroundDelay);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Surround);
     case SM_SFX_ECHO_MODE:
         s_.EchoMode = static_cast<std::int32_t>(value);
         port_.SetEchoMode(s_.EchoMode);
-        NotAPreset();
-        port_.Save(SfxGroup::Echo);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Echo);
     case SM_SFX_EQUALIZE_ENABLE:
         s_.EqualizeEnable = on;
         port_.SetEqualizeEnable(on);
-        NotAPreset();
-        port_.Save(SfxGroup::Equalize);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Equalize);
     case SM_SFX_BOOST_ENABLE:
         s_.BoostEnable = on;
         port_.SetBoostEnable(on);
-        NotAPreset();
-        port_.Save(SfxGroup::Boost);
-        SendLabel(kSlotBoostLabel, s_.BoostEnable, s_.BoostVolume);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Boost);
     case SM_SFX_BOOST_VOLUME:
         Level(s_.BoostVolume, value, 0);
         port_.SetBoostVolume(s_.BoostVolume);
-        NotAPreset();
-        port_.Save(SfxGroup::Boost);
-        SendLabel(kSlotBoostLabel, s_.BoostEnable, s_.BoostVolume);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Boost);
     case SM_SFX_FIDELITY_ENABLE:
         s_.FidelityEnable = on;
         port_.SetFidelityEnable(on);
-        NotAPreset();
-        port_.Save(SfxGroup::Fidelity);
-        SendLabel(kSlotFidelityLabel, s_.FidelityEnable, s_.FidelityVolume);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Fidelity);
     case SM_SFX_FIDELITY_VOLUME:
         Level(s_.FidelityVolume, value, 0);
         port_.SetFidelityVolume(s_.FidelityVolume);
-        NotAPreset();
-        port_.Save(SfxGroup::Fidelity);
-        SendLabel(kSlotFidelityLabel, s_.FidelityEnable, s_.FidelityVolume);
-        return Outcome::Handled;
+        return Changed(SfxGroup::Fidelity);
     case SM_SFX_ONOFF:
         s_.OnOff = on;
         port_.SetOnOff(on);
-        NotAPreset();
-        port_.Save(SfxGroup::OnOff);
-        return Outcome::Handled;
+        return Changed(SfxGroup::OnOff);
     default:
         break;
     }
@@ -223,8 +212,7 @@ void SfxPanel::FinishBandsChanging(int band) {
     std::copy(current_.begin(), current_.end(), s_.EqualizeBand.begin());
     current_.clear();
     start_.clear();
-    NotAPreset();
-    port_.Save(SfxGroup::Equalize);
+    Changed(SfxGroup::Equalize);
 }
 
 void SfxPanel::ToggleLinked() {

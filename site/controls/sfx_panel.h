@@ -126,6 +126,9 @@ class SfxPanel {
   private:
     void Level(std::int32_t& member, std::intptr_t value, std::int32_t def);
     void NotAPreset();
+    // A group the user changed: the name becomes "none", the group is saved
+    // and its label (surround, boost, fidelity) shows the new values.
+    Outcome Changed(SfxGroup group);
     void SendSwitch(int slot, bool on);
     void SendLevel(int slot, std::int32_t value);
     void SendLabels();
