@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <functional>
 #include <string>
 
 #include "audio/audio_player_win.h"
@@ -18,6 +17,7 @@
 #include "audio/hook_setup_win.h"
 #include "audio/sfx_win.h"
 #include "core/machine_names.h"
+#include "testkit/wait.h"
 
 using zul::audio::TapLineHeader;
 
@@ -34,14 +34,7 @@ class FakeFront : public TAudioPlayer {
     std::uint32_t flags = 0;
 };
 
-bool WaitFor(const std::function<bool()>& done, DWORD boundMs = 5000) {
-    const DWORD t0 = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - t0 > boundMs) return false;
-        Sleep(5);
-    }
-    return true;
-}
+using zul::testkit::WaitUntil;
 
 // The driver's side of the exchange.
 struct FakeDriver {
@@ -137,7 +130,8 @@ TEST(HookLink, DriverBlocksAreProcessedInPlaceAndAcknowledged) {
         driver.header->bytesPerSecond = 176400;
         driver.header->soundActive = 1;
         driver.header->dataOffered = 1;
-        ASSERT_TRUE(WaitFor([&] { return driver.header->engineAttached == 1; }));
+        ASSERT_TRUE(WaitUntil([&] { return driver.header->engineAttached == 1; }, zul::testkit::Bound{5000},
+                              "the engine attached"));
         EXPECT_TRUE(sfx.IsHookDataAttached());
         EXPECT_TRUE(sfx.IsHookSoundActive());
         std::int32_t rate = 0, bitRate = 0, channels = 0;
@@ -171,7 +165,8 @@ TEST(HookLink, DriverBlocksAreProcessedInPlaceAndAcknowledged) {
 
         // Withdrawn: the engine detaches and the header's format no longer counts.
         driver.header->dataOffered = 0;
-        ASSERT_TRUE(WaitFor([&] { return driver.header->engineAttached == 0; }));
+        ASSERT_TRUE(WaitUntil([&] { return driver.header->engineAttached == 0; }, zul::testkit::Bound{5000},
+                              "the engine detached"));
         EXPECT_FALSE(sfx.GetSampleRate(rate));
 
         // A front player that feeds the effects itself: offered data is not

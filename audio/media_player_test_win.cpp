@@ -141,7 +141,9 @@ TEST(MediaPlayerChain, WavPlaysThroughTheMediaControlAndReachesTheDevice) {
     EXPECT_EQ(chain.Front().GetCurrentPlayerKind(), kKindMediaControl);
     EXPECT_EQ(chain.First(kNotifyStarted).time, (zul::audio::PlayTime{0, 0, 2}));
     ASSERT_TRUE(chain.WaitCode(kNotifyItemEnded, std::chrono::milliseconds(20000)));
-    PumpUntil([] { return false; }, std::chrono::milliseconds(600));
+    // A second stop the kind might send comes from the device after the end:
+    // the window to see one is a fixed 600 ms.
+    (void)PumpUntil([] { return false; }, std::chrono::milliseconds(600));
     std::string codes;
     for (const auto& n : chain.Notes())
         codes += std::to_string(n.code) + "@" + std::to_string(n.tick % 100000) + " ";

@@ -109,7 +109,7 @@ zul_sound_capture(audio_media_player_test)
 # meanwhile never serve its driver.
 zul_test(audio_hook_link_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hook_link_test_win.cpp
-  LIBS zul_audio)
+  LIBS zul_audio zul_testkit)
 if(TARGET audio_hook_link_test)
   set_property(TEST audio_hook_link_test PROPERTY RUN_SERIAL TRUE)
   set_property(TEST audio_hook_link_test APPEND PROPERTY ENVIRONMENT
