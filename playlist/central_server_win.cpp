@@ -38,7 +38,10 @@ class HttpTransport final : public Transport {
         }
         std::lock_guard<std::mutex> lock(mu_);
         cli_ = nullptr;
-        return ok && !aborted_;
+        // A connection closed before any answer, or an answer cut short, is
+        // no answer: an empty or partial text would read as a session or a
+        // data file.
+        return ok && !aborted_ && cli.StatusCode() != 0 && cli.BodyComplete();
     }
 
     void Abort() override {

@@ -11,6 +11,7 @@
 //   base+20 .. base+29   listeners of the peer socket and opener tests
 //   base+30, base+31     SOCKS5 proxies: open, with login
 //   base+40 .. base+49   central server and the sharing tests' servers
+//                        (base+41, 42, 46: the central process test's own)
 //   base+50 .. base+79   FTP passive ports of the transfer test servers
 //   base+80 .. base+99   FTP passive ports of the web client test servers
 //   base+100 .. base+119 users' servers of the peer client and download tests

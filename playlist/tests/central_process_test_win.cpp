@@ -75,6 +75,36 @@ TEST_F(CentralProcess, SessionInformationOverHttp) {
     EXPECT_FALSE(none.GetSessionInfo(s));
 }
 
+// A server that closes the connection without an answer, or cuts its answer
+// short, has answered nothing: neither an empty session nor a partial data
+// file is taken.
+TEST_F(CentralProcess, NoAnswerAndShortAnswersFail) {
+    const std::string old = "[FileCommon]\r\nID=1\r\n";
+    for (const std::string& reply :
+         {std::string(), std::string("HTTP/1.0 200 OK\r\nContent-Length: 200\r\n\r\n[FileCommon]\r\nID=2\r\n")}) {
+        zul::testkit::Listener server("127.0.0.31", zul::testkit::TestPort(46), [&](SOCKET s) {
+            std::string request;
+            char buf[512];
+            while (request.find("\r\n\r\n") == std::string::npos) {
+                const int n = ::recv(s, buf, sizeof buf, 0);
+                if (n <= 0) return;
+                request.append(buf, static_cast<std::size_t>(n));
+            }
+            if (!reply.empty()) (void)zul::testkit::SendAll(s, reply.data(), static_cast<int>(reply.size()));
+            ::shutdown(s, SD_SEND);
+        });
+        ASSERT_TRUE(server.Ok());
+        Options("127.0.0.31:" + std::to_string(zul::testkit::TestPort(46)), "");
+        TInterfaceWithServer none;
+        IWS_SESSION s;
+        EXPECT_FALSE(none.GetSessionInfo(s)) << "reply: " << reply;
+        zul::testkit::WriteFile(dir / "testdata.ini", old);
+        EXPECT_FALSE(UpgradeFileFromServer((dir / "testdata.ini").string())) << "reply: " << reply;
+        EXPECT_EQ(ReadAll(dir / "testdata.ini"), old);
+        EXPECT_EQ(server.Accepted(), 2);
+    }
+}
+
 TEST_F(CentralProcess, DataFilesAreReplacedOnlyByDataFiles) {
     const std::string old = "[FileCommon]\r\nID=1\r\n[Links]\r\n1=stale\r\n";
     for (const char* name : {"testdata.ini", "htmlpage.ini", "notini.ini"})
