@@ -81,7 +81,8 @@ TEST_F(CentralProcess, SessionInformationOverHttp) {
 TEST_F(CentralProcess, NoAnswerAndShortAnswersFail) {
     const std::string old = "[FileCommon]\r\nID=1\r\n";
     for (const std::string& reply :
-         {std::string(), std::string("HTTP/1.0 200 OK\r\nContent-Length: 200\r\n\r\n[FileCommon]\r\nID=2\r\n")}) {
+         {std::string(),
+          std::string("HTTP/1.0 200 OK\r\nContent-Length: 200\r\n\r\n[FileCommon]\r\nID=2\r\n")}) {
         zul::testkit::Listener server("127.0.0.31", zul::testkit::TestPort(46), [&](SOCKET s) {
             std::string request;
             char buf[512];
