@@ -12,6 +12,7 @@ zul_library(zul_testkit
     ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/env_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/input_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/process_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/windows_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/net_win.cpp

@@ -1,12 +1,16 @@
-# The skinned scroll bar's logic (option word, part names, layout, position
-# mapping, glide), thumb path files and the path tracer's logic.
+# The skinned scroll bar: its logic (option word, part names, layout, position
+# mapping, glide), thumb path files and the path tracer's logic; on Win32 the
+# scroll bar's window (TUniScroll).
 zul_library(zul_scroll
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uni_scroll_model.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thumb_path.cpp
     ${CMAKE_CURRENT_LIST_DIR}/path_tracer.cpp
     ${CMAKE_CURRENT_LIST_DIR}/flat_picture.cpp
-  LIBS zul_picture)
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/uni_scroll_win.cpp
+  LIBS zul_picture
+  WIN_LIBS zul_appcore zul_pictures zul_vcl user32 gdi32)
 zul_test(scroll_model_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uni_scroll_model_test.cpp
@@ -18,3 +22,11 @@ zul_fuzz(fuzz_thumb_path
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_thumb_path.cpp
   LIBS zul_scroll
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/fuzz_thumb_path)
+
+# The scroll bar on real windows with real pointer input (xdotool): the pointer
+# and the screen are shared.
+zul_test(uni_scroll_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/uni_scroll_test_win.cpp
+  LIBS zul_scroll zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 180)

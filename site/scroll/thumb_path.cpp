@@ -69,12 +69,15 @@ std::vector<std::uint8_t> ThumbPathBytes(const PathPoints& points) {
     return out;
 }
 
-std::string ThumbPathFileName(const std::string& base, const std::string& programFolder) {
-    std::string name = base + ".pth";
-    if (IsFullPath(name) || programFolder.empty()) return name;
+std::string FromProgramFolder(const std::string& path, const std::string& programFolder) {
+    if (IsFullPath(path) || programFolder.empty()) return path;
     std::string folder = programFolder;
     if (folder.back() != '\\' && folder.back() != '/') folder += '\\';
-    return folder + name;
+    return folder + path;
+}
+
+std::string ThumbPathFileName(const std::string& base, const std::string& programFolder) {
+    return FromProgramFolder(base + ".pth", programFolder);
 }
 
 void NormalizePath(PathPoints& points) {

@@ -34,6 +34,9 @@ enum class PathReadError { None, TooLarge, BadCoordinate, Unreadable };
 // The bytes of a path file holding points.
 [[nodiscard]] std::vector<std::uint8_t> ThumbPathBytes(const PathPoints& points);
 
+// A file named by a path that may be relative: taken from the program folder
+// (never from the current directory) unless it is a full path.
+[[nodiscard]] std::string FromProgramFolder(const std::string& path, const std::string& programFolder);
 // The path file of a scroll bar whose pictures have this base (file mode: a
 // path prefix; collection mode: an item-name prefix): base + ".pth", taken
 // relative to the program folder when it is not a full path.

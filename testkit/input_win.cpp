@@ -1,0 +1,31 @@
+#include "testkit/input_win.h"
+
+#include "testkit/process_win.h"
+
+#include <atomic>
+#include <filesystem>
+#include <system_error>
+
+namespace zul::testkit {
+
+::testing::AssertionResult Xdotool(const std::string& arguments, Bound bound) {
+    // Wine starts a program of the host when given its path on the Z: drive,
+    // but hands back no handle to wait on: xdotool says it is done by making
+    // a marker file once its input has gone to the X server, and ends by itself.
+    static std::atomic<int> serial{0};
+    const std::string marker =
+        "/tmp/zul-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++);
+    const std::filesystem::path seen = "Z:" + marker;
+    std::error_code ec;
+    std::filesystem::remove(seen, ec);
+    Process xdo;
+    if (!xdo.Start("Z:\\usr\\bin\\xdotool", arguments + " exec --sync touch " + marker,
+                   std::filesystem::current_path()))
+        return ::testing::AssertionFailure() << "xdotool " << arguments << ": could not start";
+    auto done =
+        WaitUntil([&] { return std::filesystem::exists(seen, ec); }, bound, "xdotool " + arguments + " done");
+    std::filesystem::remove(seen, ec);
+    return done;
+}
+
+} // namespace zul::testkit

@@ -1,0 +1,19 @@
+// Real pointer input for window tests: xdotool moves and clicks the X
+// server's pointer, and Wine turns what the X server reports into the
+// window messages a user's mouse gives. Each call runs xdotool to its end;
+// the input then waits in the test thread's queue until the test pumps it
+// (testkit/windows_win.h), so a test steps through a drag press by press.
+// xdotool must be installed (scripts/setup.sh installs it).
+#pragma once
+
+#include "testkit/wait.h"
+
+#include <string>
+
+namespace zul::testkit {
+
+// Runs xdotool with the arguments (e.g. "mousemove 120 80 click 1"); fails
+// when it cannot start, does not end within the bound or reports an error.
+[[nodiscard]] ::testing::AssertionResult Xdotool(const std::string& arguments, Bound bound = kStepBound);
+
+} // namespace zul::testkit
