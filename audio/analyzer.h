@@ -1,12 +1,15 @@
 // The spectrum analyzer's data and drawing, without a window: bars (vertical
-// or horizontal) with falling peaks, or two level-meter bars, computed from
-// the effects engine's spectra and drawn into a 24-bit picture that the
-// analyzer control copies to its window. The line graph (oscilloscope) is not
-// drawn here.
+// or horizontal) with falling peaks, two level-meter bars, or the line graph
+// (oscilloscope), computed from the effects engine's spectra or from values
+// pushed by another control, and drawn over the background into a picture of
+// 0xRRGGBB pixels that the analyzer window copies to the screen.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace zul::audio {
@@ -21,6 +24,9 @@ struct AnalyzerSetup {
     bool sluggishness = true;
     bool upsideDown = false;
     bool maxOfChannels = true; // the larger of left and right per point
+    bool linesOn = true;       // vertical bars are painted only while set
+    bool oscilloscope = false; // the line graph; style 0 plain, 1 coloured by row
+    int step = 1;              // line graph: pixels between two columns' points
 };
 
 // A picture of 0xRRGGBB pixels, row by row from the top.
@@ -32,6 +38,15 @@ struct AnalyzerPicture {
                          static_cast<std::size_t>(x));
     }
 };
+
+// A colours file: `levels` lines of level colours and then the peak colour's
+// line, each red, green and blue as decimal numbers 0 to 255 separated by ",".
+struct AnalyzerColors {
+    std::vector<std::uint32_t> levels; // 0xRRGGBB
+    std::uint32_t peak = 0;
+};
+// None when a line is missing or is not three such numbers.
+[[nodiscard]] std::optional<AnalyzerColors> ParseAnalyzerColors(std::string_view text, int levels);
 
 class AnalyzerBars {
   public:
@@ -57,11 +72,29 @@ class AnalyzerBars {
     // picture and keeps the values as the previous ones. The drawn peak
     // heights (-1 where none was drawn) are handed back for inspection.
     std::vector<int> Draw(std::vector<std::int8_t> values, bool playing);
-    // Stops: the previous values and the peaks are cleared.
+    // Playing stopped: the previous values are cleared; the peaks stay and
+    // fall on the following idle frames.
     void Clear();
+    // Nothing is left to animate and the background was shown.
+    void MarkIdle() noexcept { redraw_ = -1; }
+
+    // The line graph of one frame: for each of bar-width passes, each one
+    // pixel further left, a polyline through three points per column (two at
+    // the column's value, one at the next column's), in the peak colour or,
+    // coloured, each pixel in its row's colour. Values beyond the frame are 0.
+    void DrawLines(const std::vector<std::int8_t>& values);
+    // The points of one pass of the line graph (x, y), as DrawLines joins them.
+    [[nodiscard]] std::vector<std::pair<int, int>> LinePoints(const std::vector<std::int8_t>& values,
+                                                              int pass) const;
 
     // Level colour k (k < levels) and the peak colour, as 0xRRGGBB.
     void SetColors(std::uint32_t peak, const std::vector<std::uint32_t>& levelColors);
+    // The coloured line graph's colour of each pixel row (row 0 at the top).
+    void SetRowColors(std::vector<std::uint32_t> rows) { rowColors_ = std::move(rows); }
+    // The picture drawn under everything (the part of the page under the
+    // control); where it is smaller than the drawing, black.
+    void SetBackground(AnalyzerPicture background) { background_ = std::move(background); }
+    [[nodiscard]] const AnalyzerPicture& Background() const noexcept { return background_; }
     [[nodiscard]] const AnalyzerPicture& Picture() const noexcept { return picture_; }
     [[nodiscard]] const std::vector<std::int8_t>& Previous() const noexcept { return previous_; }
     // 1 while peaks still move, 0 when nothing is left to animate.
@@ -70,6 +103,8 @@ class AnalyzerBars {
   private:
     std::uint32_t Level(int k) const;
     void Paint(int x, int y, std::uint32_t c);
+    void PaintBackground();
+    void Line(int x0, int y0, int x1, int y1);
 
     AnalyzerSetup s_;
     int scaleHeight_ = 24;
@@ -81,7 +116,8 @@ class AnalyzerBars {
     std::vector<std::int8_t> previous_, peaks_, peakAges_;
     std::uint32_t peakColor_ = 0xFFFFFF;
     std::array<std::uint32_t, 50> levelColors_{};
-    AnalyzerPicture picture_;
+    std::vector<std::uint32_t> rowColors_;
+    AnalyzerPicture picture_, background_;
     int redraw_ = -1;
 };
 

@@ -127,3 +127,103 @@ TEST(Analyzer, OneKilohertzSinePeaksAtItsBar) {
     EXPECT_GT(bars[11], 8);
     EXPECT_LE(bars[40], 1);
 }
+
+TEST(Analyzer, LineGraphPointsAndPixels) {
+    // The equalizer curve of ten bands on a ten-column graph, 6 pixels a column.
+    AnalyzerSetup s;
+    s.oscilloscope = true;
+    s.lines = 10;
+    s.step = 6;
+    AnalyzerBars b = Bars(s);
+    ASSERT_EQ(b.Picture().width, 61);
+    ASSERT_EQ(b.Picture().height, 18);
+    const std::vector<std::int8_t> curve{8, 0, -8, 3, 0, 0, 0, 0, 0, 4};
+    const auto points = b.LinePoints(curve, 0);
+    ASSERT_EQ(points.size(), 31u);
+    struct Case {
+        std::size_t index;
+        int x, y;
+    };
+    const Case cases[] = {
+        {0, 0, 1},    {1, 2, 1},  {2, 4, 9}, // column 0 at 8, towards column 1 at 0
+        {6, 12, 17},  {8, 16, 6},            // column 2 at -8, towards column 3 at 3
+        {29, 58, 9},                         // after the last column counts 0
+        {30, 110, 9},                        // the last point, lines x step + 50
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(points[c.index].first, c.x) << c.index;
+        EXPECT_EQ(points[c.index].second, c.y) << c.index;
+    }
+    // A second pass lies one pixel further left.
+    EXPECT_EQ(b.LinePoints(curve, 1)[3].first, 5);
+
+    b.SetColors(0x00FF00, {});
+    b.DrawLines(curve);
+    const auto& p = b.Picture();
+    EXPECT_EQ(p.At(0, 1), 0x00FF00u);
+    EXPECT_EQ(p.At(2, 1), 0x00FF00u);   // along the top of column 0
+    EXPECT_EQ(p.At(12, 17), 0x00FF00u); // column 2 at the bottom
+    EXPECT_EQ(p.At(0, 9), 0u);
+    EXPECT_EQ(p.At(30, 0), 0u);
+
+    // Coloured: every pixel of the line takes its row's colour.
+    AnalyzerSetup c = s;
+    c.style = 1;
+    AnalyzerBars coloured = Bars(c);
+    std::vector<std::uint32_t> rows;
+    for (std::uint32_t r = 0; r < 18; ++r)
+        rows.push_back(0x100000u * (r + 1));
+    coloured.SetRowColors(rows);
+    coloured.DrawLines(curve);
+    int lit = 0;
+    for (int y = 0; y < 18; ++y)
+        for (int x = 0; x < 61; ++x) {
+            const std::uint32_t px = coloured.Picture().At(x, y);
+            if (px == 0) continue;
+            ++lit;
+            EXPECT_EQ(px, rows[static_cast<std::size_t>(y)]) << x << "," << y;
+        }
+    EXPECT_GT(lit, 60);
+}
+
+TEST(Analyzer, BackgroundUnderTheBars) {
+    AnalyzerSetup s;
+    s.lines = 10;
+    AnalyzerBars b = Bars(s);
+    zul::audio::AnalyzerPicture bg;
+    bg.width = 5; // smaller than the drawing: black beyond it
+    bg.height = 18;
+    bg.pixels.assign(5 * 18, 0x123456);
+    b.SetBackground(bg);
+    b.SetColors(0xFFFFFF, std::vector<std::uint32_t>(16, 0xAA0000));
+    std::vector<std::int8_t> v(10, 0);
+    v[1] = 16;
+    b.Draw(v, true);
+    const auto& p = b.Picture();
+    EXPECT_EQ(p.At(0, 5), 0x123456u);
+    EXPECT_EQ(p.At(1, 5), 0xAA0000u);
+    EXPECT_EQ(p.At(7, 5), 0u);
+
+    // With the lines switched off the vertical bars are not painted.
+    s.linesOn = false;
+    AnalyzerBars off = Bars(s);
+    off.SetBackground(bg);
+    off.SetColors(0xFFFFFF, std::vector<std::uint32_t>(16, 0xAA0000));
+    off.Draw(v, true);
+    EXPECT_EQ(off.Picture().At(1, 5), 0x123456u);
+}
+
+TEST(Analyzer, ColoursFile) {
+    const auto three = zul::audio::ParseAnalyzerColors("255,0,0\r\n0, 128 ,0\n0,0,255\n10,20,30\n", 3);
+    ASSERT_TRUE(three);
+    EXPECT_EQ(three->levels, (std::vector<std::uint32_t>{0xFF0000, 0x008000, 0x0000FF}));
+    EXPECT_EQ(three->peak, 0x0A141Eu);
+    const char* bad[] = {
+        "255,0,0\n0,128,0\n0,0,255\n",          // the peak line missing
+        "255,0,0\n0,128\n0,0,255\n1,1,1\n",     // two numbers
+        "255,0,0\n0,128,256\n0,0,255\n1,1,1\n", // beyond 255
+        "255,0,0\n0,x,0\n0,0,255\n1,1,1\n",     // not a number
+    };
+    for (const char* text : bad)
+        EXPECT_FALSE(zul::audio::ParseAnalyzerColors(text, 3)) << text;
+}

@@ -31,6 +31,11 @@ enum PlayerNotifyCode : int {
     kNotifyVolume = 11,
 };
 
+// ---- the spectrum analyzer
+// Bar values pushed by another control: lParam the address of a pointer to
+// the values (one signed byte per bar).
+inline constexpr std::uint32_t WM_ANALYZER_VALUES = kWmUser + 1000;
+
 // ---- the player thread's commands
 // A thread message to the player thread: wParam a PlayerCommandCode, lParam
 // the command's own argument record.

@@ -17,7 +17,8 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/plugins_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugins_window_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/winamp_player_win.cpp
-  WIN_LIBS zul_play_cursor zul_sfx zul_redirector_queue zul_hook_setup zul_player_text zul_plugin_rules zul_foreign_guard zul_net_streams zul_appcore zul_vcl zul_core
+    ${CMAKE_CURRENT_LIST_DIR}/analyzer_win.cpp
+  WIN_LIBS zul_analyzer zul_play_cursor zul_sfx zul_redirector_queue zul_hook_setup zul_player_text zul_plugin_rules zul_foreign_guard zul_net_streams zul_appcore zul_vcl zul_core
            winmm user32 advapi32)
 
 # The players' opener in the program: the media-location opener of net/.
@@ -100,6 +101,15 @@ zul_test(audio_media_player_test
   FIXTURES audio_media
   DEPENDS xaudio)
 zul_sound_capture(audio_media_player_test)
+
+# The spectrum analyzer window: pushed values and the line graph on screen,
+# the bars of a 1 kHz tone the playback chain plays, click, menu and options.
+zul_test(audio_analyzer_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/analyzer_window_test_win.cpp
+  LIBS zul_audio_testkit
+  FIXTURES audio_media
+  DEPENDS xaudio)
+zul_sound_capture(audio_analyzer_window_test)
 
 # The hook driver link against a driver of the test's own (shared blocks and
 # events in this process), and the installer in the test prefix's registry,

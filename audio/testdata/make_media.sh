@@ -16,6 +16,9 @@ sox -n -r 44100 -c 2 -b 16 "$tmp/tone.wav" synth 3 sine 440 vol 0.5
 lame --quiet -b 128 "$tmp/tone.wav" tone440.mp3
 sox -n -r 44100 -c 2 -b 16 "$tmp/silence.wav" trim 0 2
 lame --quiet -b 128 "$tmp/silence.wav" silence.mp3
+# A 1 kHz tone for the spectrum analyzer.
+sox -n -r 44100 -c 2 -b 16 "$tmp/tone1k.wav" synth 4 sine 1000 vol 0.5
+lame --quiet -b 128 "$tmp/tone1k.wav" tone1k.mp3
 sox -n -r 44100 -c 2 -b 16 "$tmp/long.wav" synth 10 sine 300:3000 vol 0.5
 lame --quiet -V 2 "$tmp/long.wav" vbr10.mp3
 sox -n -r 44100 -c 2 -b 16 "$tmp/short.wav" synth 2 sine 660 vol 0.5
