@@ -192,7 +192,12 @@ std::string IniImage::GetText() const {
 bool IniImage::LoadFromFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    try {
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    } catch (const std::ios_base::failure&) {
+        return false; // a name that is no file (a folder) opens but cannot be read
+    }
     if (in.bad()) return false;
     SetText(text);
     return true;

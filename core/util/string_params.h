@@ -65,6 +65,8 @@ class ZUL_STRING_PARAMS_API TIStringParams {
 
     // The next parameter, or null at the end of the record.
     [[nodiscard]] char* GetNextParam();
+    // Whether GetNextParam would give a parameter (the cursor does not move).
+    [[nodiscard]] bool HasNextParam() const { return !AtRecordEnd(); }
     // The next parameter as a number (0 when none is left); C conversions.
     [[nodiscard]] std::int32_t GetNextParamInt();
     [[nodiscard]] double GetNextParamDouble();

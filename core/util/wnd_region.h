@@ -40,7 +40,7 @@ template <class Region> class TIWndRegionBase {
         std::int32_t n = p.GetNextParamInt();
         for (std::int32_t k = 0; k < n; ++k) {
             // Missing numbers read as 0; a count the text does not hold stops at its end.
-            if (!HasMore(p)) break;
+            if (!p.HasNextParam()) break;
             std::int32_t v[16];
             for (auto& x : v)
                 x = p.GetNextParamInt();
@@ -98,11 +98,4 @@ template <class Region> class TIWndRegionBase {
     Region design;
     Region current;
     std::array<QuorArrays::TIArray<Rect>, 4> rects; // design, minimum, maximum, current
-
-  private:
-    static bool HasMore(TIStringParams& p) {
-        // Peeks by reading: a record at its end gives null.
-        TIStringParams copy(p);
-        return copy.GetNextParam() != nullptr;
-    }
 };
