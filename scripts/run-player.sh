@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Sets the machine up, builds the x86_64 programs and starts ZULPlayer under wine64.
 # Without a display it starts a private Xvfb (screenshots: DISPLAY=:N import -window root).
-# ZULPlayer runs from build/x86_64/bin, its program folder; the script returns when it ends.
+# The build is installed into ZULPlayer's program folder, outside the build tree
+# (ZUL_PROGRAM_DIR, default ~/.local/share/zulplayer/x86_64): a reinstall renews
+# the programs and keeps the user's Options.ini, lists and other files there.
+# ZULPlayer runs from that folder; the script returns when it ends.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZUL_BUILD:-$ROOT/build}
@@ -9,10 +12,13 @@ BUILD=${ZUL_BUILD:-$ROOT/build}
 export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
 "$ROOT/scripts/deps.sh"
 "$ROOT/scripts/build.sh" x86_64
+PROGRAM=${ZUL_PROGRAM_DIR:-${XDG_DATA_HOME:-$HOME/.local/share}/zulplayer/x86_64}
+cmake --install "$BUILD/x86_64" --prefix "$PROGRAM" >/dev/null
+echo "run-player: ZULPlayer's program folder is $PROGRAM"
 source "$ROOT/scripts/wine-env.sh" "$BUILD/x86_64"
 zul_display_start
 [ -n "${ZUL_XVFB_PID:-}" ] && echo "run-player: no display; ZULPlayer runs on Xvfb $DISPLAY"
 zul_wine_prefix
 trap 'zul_display_stop' EXIT
-cd "$BUILD/x86_64/bin"
+cd "$PROGRAM"
 "$ZUL_WINE" ZULPlayer.exe "$@"

@@ -14,6 +14,16 @@ PlayerProgram::PlayerProgram(std::string_view tag) : folder_(tag) {
             {"ZUL_HANDOVER_LOG", (folder_ / "handover.log").string()}};
 }
 
+PlayerProgram::PlayerProgram(std::string_view tag, const std::filesystem::path& installed) : folder_(tag) {
+    std::error_code ec;
+    std::filesystem::copy(
+        installed, folder_.Path(),
+        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
+    installed_ = !ec && std::filesystem::exists(folder_ / "ZULPlayer.exe");
+    env_ = {{"ZUL_EVENT_LOG", (folder_ / "events.log").string()},
+            {"ZUL_HANDOVER_LOG", (folder_ / "handover.log").string()}};
+}
+
 PlayerProgram::~PlayerProgram() {
     // A program still running is ended before its folder goes.
     processes_.clear();
@@ -21,8 +31,7 @@ PlayerProgram::~PlayerProgram() {
 
 ::testing::AssertionResult PlayerProgram::Installed() const {
     if (installed_) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure()
-           << "ZULPlayer.exe or Options.ini could not be copied to " << folder_.str();
+    return ::testing::AssertionFailure() << "the program's files could not be copied to " << folder_.str();
 }
 
 void PlayerProgram::SetEnv(const std::string& name, std::optional<std::string> value) {

@@ -28,6 +28,9 @@ inline constexpr char kPlayerBackWindowClass[] = "ZUL Player Window Class";
 class PlayerProgram {
   public:
     explicit PlayerProgram(std::string_view tag = "player");
+    // The folder filled with a copy of an installed program folder (all of
+    // it) in place of the build's ZULPlayer.exe and default Options.ini.
+    PlayerProgram(std::string_view tag, const std::filesystem::path& installed);
     ~PlayerProgram();
     PlayerProgram(const PlayerProgram&) = delete;
     PlayerProgram& operator=(const PlayerProgram&) = delete;

@@ -1,0 +1,48 @@
+# The program folder as an installed product has it (cmake --install <build>
+# --prefix <folder>, run by scripts/install-player.sh): the programs and the
+# libraries they load, the Data folder, the default settings files and the
+# empty Lists folder; no test program, test plug-in or test fixture. A settings
+# file the user (or the program) has changed stays as it is on a reinstall,
+# and so do Lists and everything else the program keeps there.
+if(ZUL_FLAVOR STREQUAL "win")
+  install(TARGETS ZULPlayer ZULServer RUNTIME DESTINATION .)
+  foreach(_zul_lib xaudio unzip32)
+    if(TARGET ${_zul_lib})
+      install(TARGETS ${_zul_lib} RUNTIME DESTINATION . LIBRARY DESTINATION .)
+    endif()
+  endforeach()
+  # Data: the numbered messages and error texts are the program's, replaced
+  # with each version.
+  install(FILES ${CMAKE_SOURCE_DIR}/net/data/errors.ini DESTINATION Data)
+  install(DIRECTORY ${CMAKE_SOURCE_DIR}/core/defaults/Data/ DESTINATION Data)
+  install(DIRECTORY DESTINATION Lists)
+  # The settings files only where the folder has none yet.
+  file(GLOB _zul_install_defaults LIST_DIRECTORIES false ${CMAKE_SOURCE_DIR}/core/defaults/*)
+  foreach(_f ${_zul_install_defaults})
+    get_filename_component(_n ${_f} NAME)
+    install(CODE "
+      if(NOT EXISTS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${_n}\")
+        message(STATUS \"Installing: \${CMAKE_INSTALL_PREFIX}/${_n}\")
+        file(COPY \"${_f}\" DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
+      else()
+        message(STATUS \"Kept: \${CMAKE_INSTALL_PREFIX}/${_n}\")
+      endif()")
+  endforeach()
+
+  add_test(NAME program_install_test
+           COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/install_check.sh ${CMAKE_BINARY_DIR}
+                   ${CMAKE_BINARY_DIR}/install-check)
+  set_tests_properties(program_install_test PROPERTIES TIMEOUT 120)
+endif()
+
+# The player started from an installed folder.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_fixture(installed_program
+    START ${CMAKE_COMMAND} --install ${CMAKE_BINARY_DIR} --prefix ${CMAKE_BINARY_DIR}/installed-program
+    STOP ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/installed-program)
+  zul_test(app_installed_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/installed_player_test_win.cpp
+    LIBS zul_testkit
+    FIXTURES installed_program
+    DEPENDS ZULPlayer)
+endif()

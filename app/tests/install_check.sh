@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch program folder and checks it holds what an
+# installed product holds and nothing else; then changes the user's files and
+# installs again, and checks they were kept.
+#   install_check.sh <build dir> <scratch folder>
+set -euo pipefail
+build=$1
+dir=$2
+fail() { echo "install_check: $*" >&2; exit 1; }
+
+rm -rf "$dir"
+cmake --install "$build" --prefix "$dir" >/dev/null
+
+# Every file, by its path below the folder; the unpacking library is there
+# when the build has it.
+expected="Data/ZulMessages.ini Data/errors.ini Options.ini ZULPlayer.exe ZULServer.exe xaudio.dll"
+[ -f "$build/bin/unzip32.dll" ] && expected="$expected unzip32.dll"
+have=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+want=$(echo "$expected" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
+[ "$have" = "$want" ] || fail "installed files: [$have], expected [$want]"
+[ -d "$dir/Lists" ] || fail "no Lists folder"
+cmp -s "$build/bin/ZULPlayer.exe" "$dir/ZULPlayer.exe" || fail "ZULPlayer.exe differs from the build's"
+
+# The user's settings and lists survive a reinstall; the program's own data is renewed.
+printf '[Mine]\r\nKept=Yes\r\n' >>"$dir/Options.ini"
+printf 'my list' >"$dir/Lists/mine.zpl"
+printf 'stale' >"$dir/Data/ZulMessages.ini"
+cmake --install "$build" --prefix "$dir" >/dev/null
+grep -q "Kept=Yes" "$dir/Options.ini" || fail "a reinstall replaced the user's Options.ini"
+[ "$(cat "$dir/Lists/mine.zpl")" = "my list" ] || fail "a reinstall lost the user's list"
+[ "$(cat "$dir/Data/ZulMessages.ini")" != "stale" ] || fail "a reinstall kept stale program data"
+rm -rf "$dir"
+echo "install_check: ok"
