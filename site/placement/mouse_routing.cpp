@@ -38,9 +38,9 @@ bool RouteCursorMessage(int hitTest, int message, const RoutingPage& page,
         case kRouteMouseMove:
             overControl = true;
             if (state.hovered != c) {
-                if (state.hovered >= 0) sink.Send(state.hovered, kSmMovedFromSite);
+                if (state.hovered >= 0) sink.Send(state.hovered, SM_MOUSE_MOVEDFROMSITE);
                 state.hovered = c;
-                sink.Send(c, kSmMovedToSite);
+                sink.Send(c, SM_MOUSE_MOVEDTOSITE);
             }
             if (b) {
                 inAnyBounds = true;
@@ -51,12 +51,12 @@ bool RouteCursorMessage(int hitTest, int message, const RoutingPage& page,
                             ctl.kind == kScrollBarKind;
                         if (!scrollInvolved || page.currentPage == "Interface3" ||
                             page.currentPage == "Interface1")
-                            sink.Send(state.regionHovered, kSmMovedFromRegion);
+                            sink.Send(state.regionHovered, SM_MOUSE_MOVEDFROMREGION);
                     }
                     state.regionHovered = c;
-                    sink.Send(c, kSmMovedToRegion);
+                    sink.Send(c, SM_MOUSE_MOVEDTOREGION);
                 }
-                sink.Send(c, kSmMoveRegion);
+                sink.Send(c, SM_MOUSEMOVEREGION);
             }
             continue;
         case kRouteLButtonDown:
@@ -64,34 +64,34 @@ bool RouteCursorMessage(int hitTest, int message, const RoutingPage& page,
             state.pressed = c;
             if (page.design && ctl.editorControl) return false;
             if (!b && !IsTreeList(ctl)) continue;
-            sink.Send(c, kSmLDownOnRegion);
+            sink.Send(c, SM_MOUSE_LBTN_DOWNONREGION);
             return false;
         case kRouteLButtonUp:
             if (playListSkips && ctl.sysCommandButton) continue;
             if (state.pressed != c) continue;
             state.pressed = -1;
-            sink.Send(c, kSmLClickedOnSite);
+            sink.Send(c, SM_MOUSE_LBTN_CLICKEDONSITE);
             if (page.design && ctl.editorControl) return false;
             if (!b && !IsTreeList(ctl)) continue;
-            sink.Send(c, kSmLClickedOnRegion);
+            sink.Send(c, SM_MOUSE_LBTN_CLICKEDONREGION);
             return false;
         case kRouteLButtonDblClk:
-            sink.Send(c, kSmLDblClickedOnSite);
-            if (b) sink.Send(c, kSmLDblClickedOnRegion);
+            sink.Send(c, SM_MOUSE_LBTN_DBLCLICKEDONSITE);
+            if (b) sink.Send(c, SM_MOUSE_LBTN_DBLCLICKEDONREGION);
             continue;
         case kRouteRButtonUp:
             if (!sink.DeliverRightClick(c)) return false;
             if (ctl.kindName == "_SManCtrl" && page.currentPage != "Interface4") menu = false;
             if (b) {
                 if (ctl.kindName == "_SManCtrl") menu = false;
-                sink.Send(c, kSmRClickedOnRegion);
+                sink.Send(c, SM_MOUSE_RBTN_CLICKEDONREGION);
                 if (page.design && !ctl.editorControl) sink.Select(c);
                 return false;
             }
             continue;
         case kRouteRButtonDblClk:
-            sink.Send(c, kSmRDblClickedOnSite);
-            if (b) sink.Send(c, kSmRDblClickedOnRegion);
+            sink.Send(c, SM_MOUSE_RBTN_DBLCLICKEDONSITE);
+            if (b) sink.Send(c, SM_MOUSE_RBTN_DBLCLICKEDONREGION);
             continue;
         default:
             continue;
@@ -102,11 +102,11 @@ bool RouteCursorMessage(int hitTest, int message, const RoutingPage& page,
     if (message == kRouteLButtonUp) state.pressed = -1;
     if (message == kRouteMouseMove) {
         if (!overControl && state.hovered >= 0) {
-            sink.Send(state.hovered, kSmMovedFromSite);
+            sink.Send(state.hovered, SM_MOUSE_MOVEDFROMSITE);
             state.hovered = -1;
         }
         if (!inAnyBounds && state.regionHovered >= 0) {
-            sink.Send(state.regionHovered, kSmMovedFromRegion);
+            sink.Send(state.regionHovered, SM_MOUSE_MOVEDFROMREGION);
             state.regionHovered = -1;
         }
         if (page.currentPage == "PlayListGray" && page.allowMove && page.className == "PlayList" &&

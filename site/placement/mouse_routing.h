@@ -7,6 +7,8 @@
 // actions out through a RoutingSink, in the order they come.
 #pragma once
 
+#include "site/site_messages.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,22 +23,6 @@ inline constexpr int kRouteLButtonDblClk = 0x0203;
 inline constexpr int kRouteRButtonUp = 0x0205;
 inline constexpr int kRouteRButtonDblClk = 0x0206;
 inline constexpr int kRouteHitError = -2; // HTERROR
-
-// Site message numbers sent by the routing.
-inline constexpr int kSmMovedToSite = 3;
-inline constexpr int kSmMovedFromSite = 4;
-inline constexpr int kSmMovedToRegion = 5;
-inline constexpr int kSmMovedFromRegion = 6;
-inline constexpr int kSmLClickedOnSite = 7;
-inline constexpr int kSmRClickedOnSite = 8;
-inline constexpr int kSmLClickedOnRegion = 9;
-inline constexpr int kSmRClickedOnRegion = 10;
-inline constexpr int kSmLDblClickedOnSite = 11;
-inline constexpr int kSmRDblClickedOnSite = 12;
-inline constexpr int kSmLDblClickedOnRegion = 13;
-inline constexpr int kSmRDblClickedOnRegion = 14;
-inline constexpr int kSmMoveRegion = 15;
-inline constexpr int kSmLDownOnRegion = 53;
 
 // Kind 16 is the skinned scroll bar: leaving its bounds is told only on the
 // pages that ask for it.
