@@ -124,14 +124,5 @@ struct VisRequest {
 // The host of a status text: after "Contacting ", else after "Connecting ",
 // else the whole text.
 [[nodiscard]] std::string HostOfStatus(std::string_view status);
-// The class library's comma text: entries separated by ",", quoted (with
-// doubled quotes) when they hold blanks, commas or quotes.
-[[nodiscard]] std::vector<std::string> ReadCommaText(std::string_view text);
-[[nodiscard]] std::string WriteCommaText(const std::vector<std::string>& entries);
-
-// A name of an entry of a downloaded archive is unpacked only when it is a
-// plain relative path: no drive, no leading separator, no "." or ".." part,
-// no empty part, no characters that the file system does not take.
-[[nodiscard]] bool IsSafeArchiveName(std::string_view name);
 
 } // namespace zul::plugins

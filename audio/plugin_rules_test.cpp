@@ -185,21 +185,4 @@ TEST(PluginRules, StreamingKindsAndTexts) {
     EXPECT_EQ(HostOfStatus("Opening"), "Opening");
 }
 
-TEST(PluginRules, CommaTextRoundTrips) {
-    const std::vector<std::string> names = {"RA", "Real Media", "a,b", "say \"hi\"", "NS"};
-    const std::string text = WriteCommaText(names);
-    EXPECT_EQ(text, "RA,\"Real Media\",\"a,b\",\"say \"\"hi\"\"\",NS");
-    EXPECT_EQ(ReadCommaText(text), names);
-    EXPECT_EQ(ReadCommaText("RA,RA"), (std::vector<std::string>{"RA", "RA"}));
-    EXPECT_TRUE(ReadCommaText("").empty());
-}
-
-TEST(PluginRules, ArchiveEntryNames) {
-    for (const char* ok : {"RAPLUG.DLL", "sub/readme.txt", "a\\b\\c.dat", "folder/"})
-        EXPECT_TRUE(IsSafeArchiveName(ok)) << ok;
-    for (const char* bad : {"", "../RAPLUG.DLL", "a/../../x", "/etc/x", "\\x", "C:\\x.dll", "c:x", "a//b",
-                            "a/./b", "name.", "a:b", "x\x01y", "dir /x"})
-        EXPECT_FALSE(IsSafeArchiveName(bad)) << bad;
-}
-
 } // namespace

@@ -16,6 +16,7 @@ zul_library(zul_core
     ${CMAKE_CURRENT_LIST_DIR}/options_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/thread_registry_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/fault_guard_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/archive_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main_thread_win.cpp
   LIBS zul_util
   WIN_LIBS user32 kernel32)
@@ -47,3 +48,9 @@ zul_test(zul_core_threads_test
   WIN_LIBS user32
   # Holds the registry lock for 15 s in one case, under the test's own name prefix.
   TIMEOUT 120)
+
+# UnzipArchive through the program's archive library beside the test program.
+zul_test(zul_core_archive_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_test_win.cpp
+  LIBS zul_core zul_zip
+  DEPENDS unzip32)

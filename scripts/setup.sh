@@ -70,6 +70,8 @@ PKGS=(
   googletest
   # native builds of the picture codecs (portable code, fuzzed under ASan)
   libjpeg62-turbo-dev libgif-dev
+  # the zip reader's inflating (portable code, fuzzed under ASan)
+  zlib1g-dev
   # running and driving the programs
   wine wine64 xvfb xauth x11-utils xdotool imagemagick
   libasound2-plugins alsa-utils

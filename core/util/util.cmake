@@ -8,6 +8,7 @@ zul_library(zul_util
     ${CMAKE_CURRENT_LIST_DIR}/ipath.cpp
     ${CMAKE_CURRENT_LIST_DIR}/wildcard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/files_marge.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/comma_text.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ipath_win.cpp
 )
@@ -49,6 +50,10 @@ zul_test(zul_util_ipath_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ipath_win_test.cpp
   LIBS zul_util
   WIN_LIBS user32)
+
+zul_test(zul_util_comma_text_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/comma_text_test.cpp
+  LIBS zul_util)
 
 zul_test(zul_util_wildcard_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/wildcard_test.cpp
