@@ -8,6 +8,7 @@
 #include "audio/mpeg_player_win.h"
 #include "audio/player_thread_win.h"
 #include "audio/plugins_window_win.h"
+#include "audio/ra_player_win.h"
 #include "audio/sfx_win.h"
 #include "audio/winamp_player_win.h"
 #include "core/random_index.h"
@@ -55,8 +56,9 @@ TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& op
     std::uint32_t packed = 0;
     GetVolume(mono, packed);
     storedVolume_ = packed;
-    // The built-in kinds of this program; the other kinds join in their order.
+    // The kinds in the order they are asked for a location.
     players_.push_back(std::make_unique<TPlayer_Media>(GetHandle()));
+    players_.push_back(std::make_unique<TRAPlayer>(GetHandle()));
     players_.push_back(std::make_unique<TMPEGPlayer>(GetHandle(), options_));
     players_.push_back(std::make_unique<TWinAmpPluginsManager>(GetHandle()));
     SetPluginsAfter(options_.inputPluginsAfter == 1);

@@ -76,6 +76,8 @@ struct AudioPlayerOptions {
     std::string advExts; // comma text of further MPEG extensions
 };
 
+class TIUndefProgress;
+
 // Where the front player's texts go: the status manager and the application
 // shell's captions. Installed by the application core; absent in tests that
 // do not need it. Called on the main thread.
@@ -84,6 +86,11 @@ class AudioPlayerHost {
     virtual ~AudioPlayerHost() = default;
     virtual void SetStatusCode(int code) = 0; // 0 clears all codes and values
     virtual void SetStatusValue(const std::string& name, const std::string& value) = 0;
+    // Removes code bits from the status codes.
+    virtual void ResetStatusCode(int /*code*/) {}
+    // The busy indicator of the playlist pane, where a player shows what it
+    // waits for; null while the program has none.
+    virtual TIUndefProgress* PaneProgress() { return nullptr; }
     // False while the player application's shell does not exist.
     [[nodiscard]] virtual bool HasShell() const = 0;
     virtual void SetRunningCaption(const std::string& text) = 0;

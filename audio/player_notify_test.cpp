@@ -177,12 +177,25 @@ TEST_F(FrontNotify, FrontWithoutKindOpenDefaults) {
     EXPECT_EQ(front_->Open("C:\\x\\song.ogg"), -1);
     EXPECT_EQ(front_->ErrorText(), "Can not open specified file.");
     EXPECT_TRUE(front_->CanPlay("mp3", nullptr));
-    EXPECT_EQ(front_->GetSupportedFilesFilter(),
-              "All supported types|*.WAV;*.MOD;*.MID;*.CDA;*.MP2;*.MP3;*.M3U;*.PLS|"
-              "Microsoft Waveform Audio Files (*.WAV)|*.WAV|Protracker Modules (*.MOD)|*.MOD|"
-              "MIDI Audio Files (*.MID)|*.MID|CDDA Audio Tracks (*.CDA)|*.CDA|"
-              "MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3|"
-              "WinAmp Playlist files (*.M3U;*.PLS)|*.M3U;*.PLS|All files (*.*)|*.*");
+    // The masks of the kinds in their order (media control, streaming, MPEG;
+    // the Winamp kind has none without plug-ins), joined by ";", then the
+    // filters of the kinds in the same order, then all files.
+    const std::string mediaMask = "*.WAV;*.MOD;*.MID;*.CDA";
+    const std::string mediaFilter = "Microsoft Waveform Audio Files (*.WAV)|*.WAV|Protracker Modules (*.MOD)|*.MOD|"
+                                    "MIDI Audio Files (*.MID)|*.MID|CDDA Audio Tracks (*.CDA)|*.CDA";
+    const std::string streamMask = "*.SMI;*.SMIL;*.RAM;*.RMM;*.RA;*.RM;*.RMI;*.ASX;*.ASF;*.AVI;*.MPEG;*.MPG;*.MPE;"
+                                   "*.MPV;*.1MV;*.MP2;*.MPV2;*.MP2V;*.MPA;*.MOV;*.QT";
+    const std::string streamFilter =
+        "SMIL File Format (*.SMI;*.SMIL)|*.SMI;*.SMIL|RAM Meta File (*.RAM;*.RMM)|*.RAM;*.RMM|"
+        "RealMedia Files (*.RA;*.RM;*.RMI)|*.RA;*.RM;*.RMI|Net Show Files (*.ASX;*.ASF)|*.ASX;*.ASF|"
+        "Video file (*.AVI)|*.AVI|Movie File (*.MPEG;*.MPG;*.MPE;*.MPV;*.1MV;*.MP2;*.MPV2;*.MP2V;*.MPA)|"
+        "*.MPEG;*.MPG;*.MPE;*.MPV;*.1MV;*.MP2;*.MPV2;*.MP2V;*.MPA|Quick Time file (*.MOV;*.QT)|*.MOV;*.QT";
+    const std::string mpegMask = "*.MP2;*.MP3;*.M3U;*.PLS";
+    const std::string mpegFilter =
+        "MPEG Audio Files (*.MP2;*.MP3)|*.MP2;*.MP3|WinAmp Playlist files (*.M3U;*.PLS)|*.M3U;*.PLS";
+    EXPECT_EQ(front_->GetSupportedFilesFilter(), "All supported types|" + mediaMask + ";" + streamMask + ";" +
+                                                     mpegMask + "|" + mediaFilter + "|" + streamFilter + "|" +
+                                                     mpegFilter + "|All files (*.*)|*.*");
     front_->BlockCommands();
     EXPECT_EQ(front_->Play(), 0); // blocked: nothing happens
     front_->UnblockCommands();

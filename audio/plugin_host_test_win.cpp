@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/plugin_test_util_win.h"
 #include "audio/plugins_window_win.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
@@ -44,41 +45,10 @@ const fs::path& ProgramFolderOfTheSuite() {
     return folder.Path();
 }
 
-// ---- the stand-in back window: numbered messages asked for, in order
-std::vector<int> g_numbers;
-LRESULT CALLBACK BackProc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_ZUL_MESSAGE_BOX_NUM) {
-        std::unique_ptr<TNumberedMBRequest> req(reinterpret_cast<TNumberedMBRequest*>(wp));
-        if (req) g_numbers.push_back(req->number);
-        return 1;
-    }
-    if (msg == WM_ZUL_MESSAGE_BOX_TEXT) {
-        delete reinterpret_cast<IDMBParams*>(wp);
-        return 7; // No
-    }
-    return DefWindowProcA(h, msg, wp, lp);
-}
+using zul::audio::plugintest::MakeWave;
+using zul::audio::plugintest::RecordingBackWindow;
 
-// A canonical 16-bit PCM WAV of a stereo tone; its data bytes in *data.
-std::string MakeWave(const fs::path& path, int seconds, std::string* data) {
-    const int rate = 44100, channels = 2, frames = rate * seconds;
-    std::string pcm(static_cast<std::size_t>(frames) * channels * 2, '\0');
-    auto* s = reinterpret_cast<std::int16_t*>(pcm.data());
-    for (int f = 0; f < frames; ++f) {
-        // A sawtooth whose steps keep every value distinct from its neighbours.
-        s[2 * f] = static_cast<std::int16_t>((f * 97) % 20001 - 10000);
-        s[2 * f + 1] = static_cast<std::int16_t>(-((f * 61) % 16001 - 8000));
-    }
-    auto u32 = [](std::uint32_t v) { return std::string(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [](std::uint16_t v) { return std::string(reinterpret_cast<const char*>(&v), 2); };
-    const std::string header = "RIFF" + u32(36 + static_cast<std::uint32_t>(pcm.size())) + "WAVEfmt " +
-                               u32(16) + u16(1) + u16(channels) + u32(rate) + u32(rate * channels * 2) +
-                               u16(channels * 2) + u16(16) + "data" +
-                               u32(static_cast<std::uint32_t>(pcm.size()));
-    std::ofstream(path, std::ios::binary) << header << pcm;
-    if (data) *data = pcm;
-    return path.string();
-}
+std::vector<int>& g_numbers = RecordingBackWindow::Numbers();
 
 std::vector<std::int16_t> Samples(const std::string& bytes) {
     std::vector<std::int16_t> v(bytes.size() / 2);
@@ -105,13 +75,7 @@ class PluginHost : public ::testing::Test {
         SetEnvironmentVariableA("ZUL_PLUGIN_LOG", (root_ / "plugins.log").string().c_str());
         SetEnvironmentVariableA("ZUL_VIS_LOG", (root_ / "vis.log").string().c_str());
 
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &BackProc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "PluginHostTestBack";
-        RegisterClassA(&wc);
-        BackWindowHandle = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                           wc.hInstance, nullptr);
+        static RecordingBackWindow back;
         TimerManager = new TTimerManager(TTimerManager::Platform::NT);
 
         PlaybackChain& chain = PlaybackChain::Get();

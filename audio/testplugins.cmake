@@ -6,6 +6,23 @@ foreach(_p in_zulwav out_zulfile dsp_zultest vis_zulrec gen_zulreq gen_zulfault)
     LIBS user32)
 endforeach()
 
+# Our streaming player plug-in pair: one source built as RAPLUG.DLL and as
+# NSPLUG.DLL, the names the player looks for in its Plugins folder.
+foreach(_k RA NS)
+  zul_shared(stream_zulplug_${_k}
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/testplugins/stream_zulplug.cpp
+    DEF ${CMAKE_CURRENT_LIST_DIR}/testplugins/stream_zulplug.def
+    LIBS user32)
+  if(TARGET stream_zulplug_${_k})
+    target_compile_definitions(stream_zulplug_${_k} PRIVATE ZUL_STREAM_KIND="${_k}")
+    set_target_properties(stream_zulplug_${_k} PROPERTIES OUTPUT_NAME ${_k}PLUG SUFFIX .DLL)
+    if(CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+      # PluginInstall is a __stdcall function exported by its plain name.
+      target_link_options(stream_zulplug_${_k} PRIVATE -Wl,--enable-stdcall-fixup)
+    endif()
+  endif()
+endforeach()
+
 # Our plug-ins through the host in this process: input to output byte-exact,
 # the DSP's gain and frame doubling, the visualisation feed, a general-purpose
 # plug-in's requests, bounds on outside requests, a faulting plug-in.
@@ -23,4 +40,12 @@ zul_test(audio_plugins_program_test
   LIBS zul_testkit
   DEPENDS ZULPlayer xaudio in_zulwav out_zulfile gen_zulreq
   RESOURCE_LOCK Clipboard
+  TIMEOUT 300)
+
+# The streaming plug-in kind with our RA/NS pair: the playback chain, status
+# events, volume, a missing or expired library, a plug-in that faults.
+zul_test(audio_stream_player_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_player_test_win.cpp
+  LIBS zul_audio_testkit
+  DEPENDS stream_zulplug_RA stream_zulplug_NS
   TIMEOUT 300)
