@@ -1,5 +1,7 @@
 #include "platform/vcl/vcl_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -250,6 +252,16 @@ LRESULT TWinControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         }
         break;
+    case WM_DRAWITEM: {
+        const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        auto* child =
+            item ? reinterpret_cast<TWinControl*>(GetWindowLongPtrA(item->hwndItem, GWLP_USERDATA)) : nullptr;
+        if (wParam && child && child->parent_ == this) {
+            child->DrawItem(*item);
+            return TRUE;
+        }
+        break;
+    }
     case WM_WINDOWPOSCHANGED: {
         auto* wp = reinterpret_cast<WINDOWPOS*>(lParam);
         if (!(wp->flags & SWP_NOMOVE)) {
@@ -545,6 +557,154 @@ LRESULT TImage::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     return 0;
 }
 
+TListBox::TListBox(TWinControl* parent) : TWinControl(parent) {
+    visible_ = true;
+}
+
+void TListBox::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "LISTBOX";
+    p.systemClass = true;
+    p.style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+              (multiSelect ? LBS_EXTENDEDSEL : 0);
+    p.exStyle = WS_EX_CLIENTEDGE;
+}
+
+void TListBox::CreateWnd() {
+    for (std::size_t i = 0; i < items_.size(); ++i) {
+        SendMessageA(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(items_[i].c_str()));
+        if (selected_[i]) SetSelected(static_cast<int>(i), true);
+    }
+}
+
+void TListBox::AddItem(const std::string& text) {
+    items_.push_back(text);
+    selected_.push_back(false);
+    if (handle_) SendMessageA(handle_, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TListBox::Clear() {
+    items_.clear();
+    selected_.clear();
+    if (handle_) SendMessageA(handle_, LB_RESETCONTENT, 0, 0);
+}
+
+bool TListBox::Selected(int i) const {
+    if (i < 0 || i >= Count()) return false;
+    if (!handle_) return selected_[static_cast<std::size_t>(i)];
+    if (multiSelect) return SendMessageA(handle_, LB_GETSEL, static_cast<WPARAM>(i), 0) > 0;
+    return SendMessageA(handle_, LB_GETCURSEL, 0, 0) == i;
+}
+
+void TListBox::SetSelected(int i, bool on) {
+    if (i < 0 || i >= Count()) return;
+    selected_[static_cast<std::size_t>(i)] = on;
+    if (!handle_) return;
+    if (multiSelect)
+        SendMessageA(handle_, LB_SETSEL, on ? TRUE : FALSE, static_cast<LPARAM>(i));
+    else
+        SendMessageA(handle_, LB_SETCURSEL, on ? static_cast<WPARAM>(i) : static_cast<WPARAM>(-1), 0);
+}
+
+int TListBox::SelCount() const {
+    int n = 0;
+    for (int i = 0; i < Count(); ++i)
+        n += Selected(i) ? 1 : 0;
+    return n;
+}
+
+void TListBox::Notify(WORD code) {
+    if (code == LBN_SELCHANGE && onClick) onClick();
+}
+
+TCheckListBox::TCheckListBox(TWinControl* parent) : TListBox(parent) {}
+
+void TCheckListBox::CreateParams(TCreateParams& p) {
+    TListBox::CreateParams(p);
+    p.style |= LBS_OWNERDRAWFIXED | LBS_HASSTRINGS;
+}
+
+void TCheckListBox::SetChecked(int i, bool on) {
+    if (i < 0 || i >= Count()) return;
+    checked_[static_cast<std::size_t>(i)] = on;
+    Invalidate();
+}
+
+void TCheckListBox::ToggleChecked(int i) {
+    if (i < 0 || i >= Count()) return;
+    SetChecked(i, !Checked(i));
+    if (onClickCheck) onClickCheck();
+}
+
+LRESULT TCheckListBox::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_LBUTTONDOWN) {
+        const LRESULT hit = SendMessageA(handle_, LB_ITEMFROMPOINT, 0, lParam);
+        const int height = static_cast<int>(SendMessageA(handle_, LB_GETITEMHEIGHT, 0, 0));
+        const LRESULT r = TListBox::Dispatch(msg, wParam, lParam);
+        // A click on the box (the item's first square) turns it over.
+        if (!HIWORD(hit) && static_cast<short>(LOWORD(lParam)) < height) ToggleChecked(LOWORD(hit));
+        return r;
+    }
+    if (msg == WM_KEYDOWN && wParam == VK_SPACE) {
+        const LRESULT caret = SendMessageA(handle_, LB_GETCARETINDEX, 0, 0);
+        if (caret >= 0) ToggleChecked(static_cast<int>(caret));
+        return 0;
+    }
+    return TListBox::Dispatch(msg, wParam, lParam);
+}
+
+void TCheckListBox::DrawItem(const DRAWITEMSTRUCT& item) {
+    if (item.itemID == static_cast<UINT>(-1)) return;
+    const int i = static_cast<int>(item.itemID);
+    RECT r = item.rcItem;
+    const bool selected = (item.itemState & ODS_SELECTED) != 0;
+    FillRect(item.hDC, &r, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+    const int side = r.bottom - r.top;
+    RECT box{r.left + 1, r.top + 1, r.left + side - 1, r.bottom - 1};
+    DrawFrameControl(item.hDC, &box, DFC_BUTTON,
+                     DFCS_BUTTONCHECK | DFCS_FLAT | (i < Count() && Checked(i) ? DFCS_CHECKED : 0));
+    RECT text{r.left + side + 2, r.top, r.right, r.bottom};
+    SetBkMode(item.hDC, TRANSPARENT);
+    SetTextColor(item.hDC, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
+    HGDIOBJ old = SelectObject(item.hDC, DefaultFont());
+    if (i < Count())
+        DrawTextA(item.hDC, Item(i).c_str(), -1, &text, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+    SelectObject(item.hDC, old);
+    if (item.itemState & ODS_FOCUS) DrawFocusRect(item.hDC, &r);
+}
+
+TProgressBar::TProgressBar(TWinControl* parent) : TWinControl(parent) {
+    visible_ = true;
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_PROGRESS_CLASS};
+        return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)registered;
+}
+
+void TProgressBar::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = PROGRESS_CLASSA;
+    p.systemClass = true;
+    p.style = WS_CHILD;
+}
+
+void TProgressBar::CreateWnd() {
+    SendMessageA(handle_, PBM_SETRANGE32, static_cast<WPARAM>(min_), static_cast<LPARAM>(max_));
+    SendMessageA(handle_, PBM_SETPOS, static_cast<WPARAM>(position_), 0);
+}
+
+void TProgressBar::SetRange(int min, int max) {
+    min_ = min;
+    max_ = max;
+    if (handle_) SendMessageA(handle_, PBM_SETRANGE32, static_cast<WPARAM>(min), static_cast<LPARAM>(max));
+}
+
+void TProgressBar::SetPosition(int position) {
+    position_ = position;
+    if (handle_) SendMessageA(handle_, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
 // ---------------------------------------------------------------- TForm
 
 TForm::TForm(TForm* owner) : TScrollingWinControl(nullptr), owner_(owner) {
@@ -691,7 +851,7 @@ int TForm::ShowModal() {
     const char* delayText = std::getenv("ZUL_MODAL_DELAY_MS");
     DWORD delay = delayText ? static_cast<DWORD>(std::min(std::atol(delayText), 60000L)) : 0;
     DWORD shownAt = GetTickCount();
-    bool logged = false, hooked = false;
+    bool logged = false, hooked = false, pressed = false;
 
     auto restore = [&] {
         inModal_ = false;
@@ -731,6 +891,17 @@ int TForm::ShowModal() {
                 continue;
             }
             if (!ModalHook() && answer && *answer && GetTickCount() - shownAt >= delay) {
+                if (std::string(answer) == "press") {
+                    // Pressed once; the form goes on until its work closes it.
+                    if (!pressed) {
+                        pressed = true;
+                        auto* b = dynamic_cast<TButton*>(activeControl_);
+                        if (!b) b = FindButton(false);
+                        if (b) b->Click();
+                    }
+                    MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+                    continue;
+                }
                 if (std::string(answer) == "default") {
                     auto* b = dynamic_cast<TButton*>(activeControl_);
                     if (!b) b = FindButton(false);

@@ -4,7 +4,8 @@
 // parameters and a message map, as forms that own their controls, and with an
 // application object that runs the message loop. This layer supplies exactly
 // that and no more: top-level forms (modal or not), labels, buttons, check
-// boxes, edits, timers, and the application object with its message hook.
+// boxes, edits, list boxes (also with check boxes), progress bars, timers,
+// and the application object with its message hook.
 //
 // Exceptions never cross a window procedure: the procedure catches them and
 // hands them to TApplication::HandleException, which turns every one into the
@@ -99,6 +100,8 @@ class TWinControl {
     virtual void Notify(WORD /*code*/) {}
     // The window's size changed (after the bounds were taken over).
     virtual void Resize() {}
+    // An owner-drawn control's item, reflected back by the parent.
+    virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
 
     TWinControl* parent_;
     HWND parentWnd_ = nullptr;
@@ -262,6 +265,78 @@ class TImage : public TWinControl {
     bool stretch_ = false, center_ = false, transparent_ = false, autoSize_ = false;
 };
 
+// A list of texts; with multiSelect set before the window is made, any
+// number of items can be selected (Shift and Ctrl extend the selection).
+class TListBox : public TWinControl {
+  public:
+    explicit TListBox(TWinControl* parent);
+    bool multiSelect = false;
+    std::function<void()> onClick; // the selection changed by the user
+
+    virtual void AddItem(const std::string& text);
+    virtual void Clear();
+    [[nodiscard]] int Count() const { return static_cast<int>(items_.size()); }
+    [[nodiscard]] const std::string& Item(int i) const { return items_.at(static_cast<std::size_t>(i)); }
+    [[nodiscard]] bool Selected(int i) const;
+    void SetSelected(int i, bool on);
+    [[nodiscard]] int SelCount() const;
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    void CreateWnd() override;
+    void Notify(WORD code) override;
+    std::vector<std::string> items_;
+    std::vector<bool> selected_; // while there is no window
+};
+
+// A list box whose items carry check boxes: a click on an item's box, or the
+// space bar on the focused item, turns it over and calls onClickCheck.
+class TCheckListBox : public TListBox {
+  public:
+    explicit TCheckListBox(TWinControl* parent);
+    std::function<void()> onClickCheck;
+    [[nodiscard]] bool Checked(int i) const {
+        return i >= 0 && static_cast<std::size_t>(i) < checked_.size() &&
+               checked_[static_cast<std::size_t>(i)];
+    }
+    void SetChecked(int i, bool on);
+    // What a click on the item's box does (also for tests).
+    void ToggleChecked(int i);
+    void AddItem(const std::string& text) override {
+        TListBox::AddItem(text);
+        checked_.push_back(false);
+    }
+    void Clear() override {
+        TListBox::Clear();
+        checked_.clear();
+    }
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void DrawItem(const DRAWITEMSTRUCT& item) override;
+
+  private:
+    std::vector<bool> checked_;
+};
+
+class TProgressBar : public TWinControl {
+  public:
+    explicit TProgressBar(TWinControl* parent);
+    void SetRange(int min, int max);
+    void SetPosition(int position);
+    [[nodiscard]] int Min() const { return min_; }
+    [[nodiscard]] int Max() const { return max_; }
+    [[nodiscard]] int Position() const { return position_; }
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    void CreateWnd() override;
+
+  private:
+    int min_ = 0, max_ = 100, position_ = 0;
+};
+
 enum class TBorderStyle { None, Dialog, Sizeable };
 
 class TForm : public TScrollingWinControl {
@@ -396,7 +471,9 @@ extern TApplication* Application;
 // Test seam for modal windows. A hook set here runs once each modal form is on
 // screen (tests tick boxes and press buttons through it). Without a hook, the
 // environment variable ZUL_MODAL_ANSWER makes every modal form close by itself:
-// a number is the modal result, "default" presses the form's active button.
+// a number is the modal result, "default" presses the form's active button;
+// "press" presses it and leaves the form up until it closes itself (a form
+// whose button starts work that ends by closing it).
 // ZUL_MODAL_DELAY_MS keeps the form on screen that long first (for screenshots),
 // and ZUL_MODAL_LOG names a file to which each form's caption and texts are
 // appended, so a test in another process can read what was shown.
