@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "audio/plugin_test_util_win.h"
+#include "core/back_window_test_util_win.h"
 #include "audio/plugins_window_win.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
@@ -46,7 +47,7 @@ const fs::path& ProgramFolderOfTheSuite() {
 }
 
 using zul::audio::plugintest::MakeWave;
-using zul::audio::plugintest::RecordingBackWindow;
+using zul::testing::RecordingBackWindow;
 
 std::vector<int>& g_numbers = RecordingBackWindow::Numbers();
 

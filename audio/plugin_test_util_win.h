@@ -1,18 +1,10 @@
-// What the plug-in tests share: WAV files of known samples, and a stand-in
-// back window that records the numbered messages the program asks for.
+// What the plug-in tests share: WAV files of known samples.
 #pragma once
-
-#include <windows.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
-#include <vector>
-
-#include "core/app_frame_win.h"
-#include "core/message_form_win.h"
 
 namespace zul::audio::plugintest {
 
@@ -36,38 +28,5 @@ inline std::string MakeWave(const std::filesystem::path& path, int seconds, std:
     if (data) *data = pcm;
     return path.string();
 }
-
-// The back window of the process for the test's run: numbered messages are
-// recorded (in order) and answered 1; text boxes are answered No.
-class RecordingBackWindow {
-  public:
-    RecordingBackWindow() {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = &Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "PluginTestBack";
-        RegisterClassA(&wc);
-        BackWindowHandle = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                           wc.hInstance, nullptr);
-    }
-    static std::vector<int>& Numbers() {
-        static std::vector<int> numbers;
-        return numbers;
-    }
-
-  private:
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
-        if (msg == WM_ZUL_MESSAGE_BOX_NUM) {
-            std::unique_ptr<TNumberedMBRequest> req(reinterpret_cast<TNumberedMBRequest*>(wp));
-            if (req) Numbers().push_back(req->number);
-            return 1;
-        }
-        if (msg == WM_ZUL_MESSAGE_BOX_TEXT) {
-            delete reinterpret_cast<IDMBParams*>(wp);
-            return 7; // No
-        }
-        return DefWindowProcA(h, msg, wp, lp);
-    }
-};
 
 } // namespace zul::audio::plugintest

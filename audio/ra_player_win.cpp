@@ -9,6 +9,7 @@
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "core/standins_win.h"
+#include "core/status_text.h"
 #include "core/undef_progress_win.h"
 #include "core/util/ipath.h"
 #include "net/url_texts.h"
@@ -18,6 +19,7 @@
 using zul::audio::MillisecondsToHMS;
 using zul::audio::PlayTime;
 using zul::plugins::StreamKindOf;
+using namespace zul::status;
 
 namespace {
 
@@ -324,7 +326,7 @@ void TRAPlayer::StopHere() {
     stopped_ = true;
     paused_ = false;
     EndProgress();
-    SetStatusCode(0);
+    SetStatusCode(kStatusNone);
     Send(kNotifyStopped);
 }
 
@@ -553,9 +555,9 @@ void ZUL_PLUGIN_CALL TRAPlayer::PluginStatus(void* player, int event, const Stre
         case kStreamPosition: {
             if (self->stoppedMark_ || !record) return;
             self->EndProgress();
-            self->ResetStatusCode(1);
-            self->ResetStatusCode(16);
-            self->SetStatusCode(8);
+            self->ResetStatusCode(kStatusConnecting);
+            self->ResetStatusCode(kStatusBuffering);
+            self->SetStatusCode(kStatusSong);
             self->paused_ = false;
             if (!self->started_) {
                 ResetGleanerBlockURL(url);
@@ -572,7 +574,7 @@ void ZUL_PLUGIN_CALL TRAPlayer::PluginStatus(void* player, int event, const Stre
         case kStreamStopped:
             ResetGleanerBlockURL(url);
             self->EndProgress();
-            self->SetStatusCode(0);
+            self->SetStatusCode(kStatusNone);
             self->Send(event == kStreamEndOfClip ? kNotifyItemEnded : kNotifyStopped);
             return;
         case kStreamPaused:
@@ -587,9 +589,9 @@ void ZUL_PLUGIN_CALL TRAPlayer::PluginStatus(void* player, int event, const Stre
             const int percent = record->percent;
             self->TakeProgress("Buffering");
             self->ShowProgress(zul::plugins::BufferingText(percent));
-            self->ResetStatusCode(1);
-            self->ResetStatusCode(8);
-            self->SetStatusCode(16);
+            self->ResetStatusCode(kStatusConnecting);
+            self->ResetStatusCode(kStatusSong);
+            self->SetStatusCode(kStatusBuffering);
             self->SetStatusValue("perc", std::to_string(percent));
             return;
         }
@@ -597,7 +599,7 @@ void ZUL_PLUGIN_CALL TRAPlayer::PluginStatus(void* player, int event, const Stre
             if (!record) return;
             const std::string text = TextOf(record->statusText);
             self->TakeProgress(text);
-            self->SetStatusCode(1);
+            self->SetStatusCode(kStatusConnecting);
             self->SetStatusValue("host", zul::plugins::HostOfStatus(text));
             return;
         }

@@ -20,6 +20,7 @@
 
 #include "audio/playback_testkit_win.h"
 #include "audio/plugin_test_util_win.h"
+#include "core/back_window_test_util_win.h"
 #include "audio/ra_player_win.h"
 #include "core/options.h"
 #include "core/thread_registry_win.h"
@@ -30,10 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using zul::audio::plugintest::MakeWave;
-using zul::audio::plugintest::RecordingBackWindow;
 using zul::audio::testkit::PlaybackChain;
 using zul::testing::PumpUntil;
 using zul::testing::ReadAll;
+using zul::testing::RecordingBackWindow;
 
 // Status texts and codes as the program's status manager would get them, and
 // the busy indicator of a pane of this test.

@@ -1,0 +1,49 @@
+// Tests' stand-in for the program's back window: it records the numbered
+// messages the code under test asks for (MainMessageBoxNum and its posted
+// form), in order, and answers text boxes No.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <vector>
+
+#include "core/app_frame_win.h"
+#include "core/message_form_win.h"
+
+namespace zul::testing {
+
+// The back window of the process for the test's run: numbered messages are
+// recorded (in order) and answered 1; text boxes are answered No.
+class RecordingBackWindow {
+  public:
+    RecordingBackWindow() {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = &Proc;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "RecordingBackWindow";
+        RegisterClassA(&wc);
+        BackWindowHandle = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                           wc.hInstance, nullptr);
+    }
+    static std::vector<int>& Numbers() {
+        static std::vector<int> numbers;
+        return numbers;
+    }
+
+  private:
+    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+        if (msg == WM_ZUL_MESSAGE_BOX_NUM) {
+            std::unique_ptr<TNumberedMBRequest> req(reinterpret_cast<TNumberedMBRequest*>(wp));
+            if (req) Numbers().push_back(req->number);
+            return 1;
+        }
+        if (msg == WM_ZUL_MESSAGE_BOX_TEXT) {
+            delete reinterpret_cast<IDMBParams*>(wp);
+            return 7; // No
+        }
+        return DefWindowProcA(h, msg, wp, lp);
+    }
+};
+
+} // namespace zul::testing
