@@ -55,6 +55,15 @@ TPluginsManager::~TPluginsManager() {
     VisPlugins.Clear(true);
 }
 
+bool TPluginsManager::CarriesOutDeletions() const {
+    // The deletion list names files of the window's own plug-in folders; a
+    // manager over another folder (the install dialog's) leaves the list and
+    // its files alone, so that a same-named file there is not deleted and the
+    // window's own manager still finds the list at its first load.
+    TPluginsManagerWindow* w = PluginsManagerWindow;
+    return w && w->Manager() == this;
+}
+
 const std::string& TPluginsManager::ScanFolder() const {
     return PluginPath.empty() ? FallbackPath : PluginPath;
 }
@@ -80,7 +89,7 @@ TPluginList* TPluginsManager::ListOf(int typeIndex) {
 
 void TPluginsManager::DeletionCleanUp() {
     TPluginsManagerWindow* w = PluginsManagerWindow;
-    if (!w) return;
+    if (!w || !CarriesOutDeletions()) return;
     if (w->FirstLoad && !w->PluginsToDelete.empty()) {
         w->PluginsToDelete.clear();
         try {
@@ -159,7 +168,8 @@ int TPluginsManager::AddPlugin(const std::string& folder, const std::string& fil
     const std::string name = UpperAscii(fileName);
     const std::string path = FixTrailingBackslash(folder, true) + "\\" + name;
     if (TPluginsManagerWindow* w = PluginsManagerWindow;
-        w && w->FirstLoad && zul::plugins::ListedForDeletion(w->PluginsToDelete, name)) {
+        w && CarriesOutDeletions() && w->FirstLoad &&
+        zul::plugins::ListedForDeletion(w->PluginsToDelete, name)) {
         DeleteFileA(path.c_str());
         w->PluginsToDelete = zul::plugins::CutFromDeletionList(w->PluginsToDelete, name);
         return 0;

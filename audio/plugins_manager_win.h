@@ -74,6 +74,8 @@ class TPluginsManager {
   private:
     // The folder typed loads scan: PluginPath, or FallbackPath when that is empty.
     [[nodiscard]] const std::string& ScanFolder() const;
+    // Only the imitation window's own manager carries out the deletion list.
+    [[nodiscard]] bool CarriesOutDeletions() const;
     void DeletionCleanUp();
     TPluginList* ListOf(int typeIndex);
 

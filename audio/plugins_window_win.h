@@ -74,6 +74,10 @@ class TPluginsManagerWindow : public vcl::TWinControl {
     std::string FindWinampPath();
     static void MovePlugins(const std::string& winampPluginDir, const std::string& ownPluginDir);
     void DeletePlugin(const std::string& type, const std::string& description);
+    // Asks for a folder and runs the plug-in install dialog over it (the
+    // Options dialog's Install): the chosen plug-ins are copied into the
+    // Winamp plug-in folder, or the own one, and load at the next start.
+    void BrowseAndInstall(vcl::TForm* owner, HWND parentWindow);
 
     // ---- forwards to the manager
     void GetList(const std::string& type, std::vector<std::string>* names,

@@ -32,6 +32,13 @@ zul_test(audio_plugin_host_test
   DEPENDS in_zulwav out_zulfile dsp_zultest vis_zulrec gen_zulreq gen_zulfault
   TIMEOUT 300)
 
+# The plug-in install dialog over a folder of our plug-ins, in this process.
+zul_test(audio_plugin_install_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/plugin_install_test_win.cpp
+  LIBS zul_audio_testkit
+  DEPENDS in_zulwav out_zulfile dsp_zultest vis_zulrec gen_zulreq
+  TIMEOUT 120)
+
 # The same plug-ins in ZULPlayer.exe, driven by Winamp button commands that
 # this test posts from its own process. The second start hands its file over
 # through the clipboard, which every program on the display shares.

@@ -91,7 +91,9 @@ DWORD WINAPI Decode(LPVOID) {
 }
 
 void ZUL_PLUGIN_CALL Config(void*) {}
-void ZUL_PLUGIN_CALL About(void*) {}
+void ZUL_PLUGIN_CALL About(void*) {
+    testplugin::Log("ZUL_PLUGIN_LOG", "in about");
+}
 int ZUL_PLUGIN_CALL Init() {
     return 0;
 }
