@@ -4,12 +4,14 @@
 #include "app/back_window_win.h"
 #include "app/player_error_win.h"
 #include "audio/audio_player_win.h"
+#include "audio/ra_player_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "core/random_index.h"
 #include "core/status_manager_win.h"
 #include "core/util/pic_messages.h"
 #include "download/download_manager_win.h"
+#include "download/plugin_download_win.h"
 #include "net/file_stream.h"
 #include "net/peer_fetch_win.h"
 #include "net/status_sink.h"
@@ -44,6 +46,9 @@ class PlayerHost final : public AudioPlayerHost {
     void SetStatusValue(const std::string& name, const std::string& value) override {
         if (name == "song") RecordEvent("player-song " + value);
         if (StatusManager) StatusManager->SetValue(name.c_str(), value.c_str());
+    }
+    void ResetStatusCode(int code) override {
+        if (StatusManager) StatusManager->ResetStatusCode(code);
     }
     [[nodiscard]] bool HasShell() const override { return AppShell != nullptr; }
     void SetRunningCaption(const std::string& text) override {
@@ -95,6 +100,12 @@ NetStatus netStatus;
 
 void InstallLibraryHooks() {
     SetAudioPlayerHost(&playerHost);
+    // A streaming player plug-in that is missing is fetched by the download
+    // manager's plug-in download.
+    SetStreamPluginDownload([](const std::string& kind) {
+        RecordEvent("plugin-download " + kind);
+        RunPluginDownload(kind);
+    });
     plist::LibraryHooks& h = plist::Hooks();
     // The library asks with the plain flags: an OK button, no icon.
     h.numberedMessage = [](int number) { (void)MainMessageBoxNum(0, number, MB_OK, -1); };
@@ -145,6 +156,7 @@ void InstallLibraryHooks() {
 
 void RemoveLibraryHooks() {
     plist::UninstallPeerClient();
+    SetStreamPluginDownload(nullptr);
     SetAudioPlayerHost(nullptr);
     plist::LibraryHooks& h = plist::Hooks();
     h.numberedMessage = nullptr;

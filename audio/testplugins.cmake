@@ -56,3 +56,13 @@ zul_test(audio_stream_player_test
   LIBS zul_audio_testkit
   DEPENDS stream_zulplug_RA stream_zulplug_NS
   TIMEOUT 300)
+
+# ZULPlayer.exe fetches our RA plug-in from the plug-in server on loopback
+# (download/tests/plugin_server), installs it and plays a clip through it.
+zul_test(audio_stream_program_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_program_test_win.cpp
+  LIBS zul_util zul_core
+  DEPENDS ZULPlayer xaudio unzip32 stream_zulplug_RA
+  FIXTURES plugin_server
+  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse
+  TIMEOUT 300)

@@ -1,16 +1,18 @@
 # The download manager: download.inf, sessions and items, the downloader
-# window's tree and the download workers.
+# window's tree, the download workers and the player plug-in download.
 zul_library(zul_download
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/download_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/download_list.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plugin_download.cpp
   WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/plugin_download_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/download_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/downloader_form_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_downloader_win.cpp
   WIN_LIBS zul_appcore zul_vcl zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
-           comctl32 shell32 user32
-  LIBS zul_net_streams)
+           zul_foreign_guard comctl32 shell32 user32
+  LIBS zul_net_streams zul_zip zul_net_urls zul_util)
 
 zul_test(download_lines_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_test.cpp
@@ -19,6 +21,10 @@ zul_test(download_lines_test PORTABLE
 # The download list from several threads (natively also under ThreadSanitizer).
 zul_test(download_list_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_list_test.cpp
+  LIBS zul_download)
+
+zul_test(plugin_download_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plugin_download_test.cpp
   LIBS zul_download)
 
 # The download list's lock events ("IniFileNotInUse", "DownloadParamsInUse")
@@ -67,3 +73,18 @@ zul_fuzz(download_lines_fuzz
   LIBS zul_download
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/tests/seeds/download_lines_fuzz
   DICT ${CMAKE_CURRENT_LIST_DIR}/tests/seeds/download_lines_fuzz.dict)
+
+# The player plug-in download against a web server of its own on loopback
+# (port base + 40), serving archives of our streaming plug-in pair.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_fixture(plugin_server
+    START ${CMAKE_CURRENT_LIST_DIR}/tests/plugin_server/plugin_server.sh start
+      ${CMAKE_BINARY_DIR}/testservers-plugins ${ZUL_NET_TEST_PORT_BASE} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+    STOP ${CMAKE_CURRENT_LIST_DIR}/tests/plugin_server/plugin_server.sh stop ${CMAKE_BINARY_DIR}/testservers-plugins)
+endif()
+zul_test(plugin_download_win_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plugin_download_test_win.cpp
+  LIBS zul_download
+  DEPENDS unzip32 stream_zulplug_RA stream_zulplug_NS in_zulwav
+  FIXTURES plugin_server
+  TIMEOUT 300)

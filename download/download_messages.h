@@ -19,3 +19,11 @@ inline constexpr std::uint32_t WM_DL_WORKER_ENDED = kWmUser + 249;
 // The download list changed: the window brings its tree up to date (one such
 // message is on its way at a time).
 inline constexpr std::uint32_t WM_DL_LIST_CHANGED = kWmApp + 238;
+
+// ---- the player plug-in download's form ("TDownloadPlugin"), to itself
+// The redirect file is loaded (posted by its transfer's thread).
+inline constexpr std::uint32_t WM_PLUGIN_REDIRECT_LOADED = kWmUser + 439;
+// The archive is loaded (posted by its transfer's thread).
+inline constexpr std::uint32_t WM_PLUGIN_ARCHIVE_LOADED = kWmUser + 441;
+// A transfer's status text or progress changed (posted): the form shows it.
+inline constexpr std::uint32_t WM_PLUGIN_TRANSFER_NEWS = kWmApp + 439;

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# The web server the player plug-in downloads are fetched from in the tests:
+# nginx on 127.0.0.1 at port base+40, serving redirect files and zip archives
+# of our own streaming plug-in pair, made here from the build's libraries.
+#   plugin_server.sh start|stop <state-dir> [base] [bin-dir]
+# Each folder below the root is one case; PluginRedirectUrl points at it:
+#   /ok/          RAredirect.txt and NSredirect.txt name the archives of the pair
+#   /escape/      an archive with entries whose names lead out of the folder
+#   /wrongkind/   the RA redirect names the NS archive
+#   /notplugin/   an archive whose RAPLUG.DLL is no streaming plug-in
+#   /refuse/      an archive whose plug-in refuses to install
+#   /missing/     no redirect file (404)
+# The environment's ZUL_NET_PORT_BASE wins over the base argument. The port is
+# written to <state-dir>/ports ("plugins=<port>").
+set -euo pipefail
+HERE=$(cd "$(dirname "$0")" && pwd)
+ZUL_SERVERS_NAME=plugin_server.sh
+. "$HERE/../../../net/testservers/common.sh"
+cmd=${1:?start|stop}
+D=${2:?state dir}
+BASE=$(port_base "${3:-18100}")
+BIN=${4:-}
+P=$((BASE + 40))
+
+case $cmd in
+start)
+  "$0" stop "$D" || true
+  rm -rf "$D/www" "$D/ports"
+  mkdir -p "$D"/www "$D"/logs "$D"/tmp
+  python3 "$HERE/make_archives.py" "$D/www" "$BIN" "http://127.0.0.1:$P"
+  chmod -R a+rX "$D"
+  : > "$D/logs/access.log"
+  cat > "$D/nginx.conf" <<CONF
+user root;
+worker_processes 1;
+pid $D/logs/nginx.pid;
+error_log $D/logs/error.log;
+events { worker_connections 64; }
+http {
+  log_format plain '\$request_method \$uri \$status';
+  access_log $D/logs/access.log plain;
+  client_body_temp_path $D/tmp/body; proxy_temp_path $D/tmp/proxy; fastcgi_temp_path $D/tmp/fcgi;
+  uwsgi_temp_path $D/tmp/uwsgi; scgi_temp_path $D/tmp/scgi;
+  types { application/zip zip; text/plain txt; }
+  server {
+    listen 127.0.0.1:$P;
+    root $D/www;
+  }
+}
+CONF
+  start_nginx "$D"
+  wait_port $P
+  printf 'plugins=%s\n' $P > "$D/ports"
+  echo "plugin_server.sh: started in $D on port $P"
+  ;;
+stop)
+  stop_nginx "$D"
+  rm -f "$D/ports"
+  ;;
+*) echo "plugin_server.sh: start|stop" >&2; exit 2 ;;
+esac
