@@ -181,10 +181,12 @@ TEST_F(FrontNotify, FrontWithoutKindOpenDefaults) {
     // the Winamp kind has none without plug-ins), joined by ";", then the
     // filters of the kinds in the same order, then all files.
     const std::string mediaMask = "*.WAV;*.MOD;*.MID;*.CDA";
-    const std::string mediaFilter = "Microsoft Waveform Audio Files (*.WAV)|*.WAV|Protracker Modules (*.MOD)|*.MOD|"
-                                    "MIDI Audio Files (*.MID)|*.MID|CDDA Audio Tracks (*.CDA)|*.CDA";
-    const std::string streamMask = "*.SMI;*.SMIL;*.RAM;*.RMM;*.RA;*.RM;*.RMI;*.ASX;*.ASF;*.AVI;*.MPEG;*.MPG;*.MPE;"
-                                   "*.MPV;*.1MV;*.MP2;*.MPV2;*.MP2V;*.MPA;*.MOV;*.QT";
+    const std::string mediaFilter =
+        "Microsoft Waveform Audio Files (*.WAV)|*.WAV|Protracker Modules (*.MOD)|*.MOD|"
+        "MIDI Audio Files (*.MID)|*.MID|CDDA Audio Tracks (*.CDA)|*.CDA";
+    const std::string streamMask =
+        "*.SMI;*.SMIL;*.RAM;*.RMM;*.RA;*.RM;*.RMI;*.ASX;*.ASF;*.AVI;*.MPEG;*.MPG;*.MPE;"
+        "*.MPV;*.1MV;*.MP2;*.MPV2;*.MP2V;*.MPA;*.MOV;*.QT";
     const std::string streamFilter =
         "SMIL File Format (*.SMI;*.SMIL)|*.SMI;*.SMIL|RAM Meta File (*.RAM;*.RMM)|*.RAM;*.RMM|"
         "RealMedia Files (*.RA;*.RM;*.RMI)|*.RA;*.RM;*.RMI|Net Show Files (*.ASX;*.ASF)|*.ASX;*.ASF|"

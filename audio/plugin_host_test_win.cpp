@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "audio/plugin_test_util_win.h"
-#include "core/back_window_test_util_win.h"
 #include "audio/plugins_window_win.h"
+#include "testkit/back_window_win.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "audio/winamp_player_win.h"
@@ -47,7 +47,7 @@ const fs::path& ProgramFolderOfTheSuite() {
 }
 
 using zul::audio::plugintest::MakeWave;
-using zul::testing::RecordingBackWindow;
+using zul::testkit::RecordingBackWindow;
 
 std::vector<int>& g_numbers = RecordingBackWindow::Numbers();
 

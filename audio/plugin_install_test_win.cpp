@@ -4,7 +4,7 @@
 // plug-ins that a stand-in folder picker hands over, the dialog driven through
 // the modal-form seam, and a stand-in back window that records the numbered
 // messages.
-#include "core/util/process_test_util_win.h" // before windows.h
+#include "testkit/process_win.h" // before windows.h: it brings winsock2.h
 
 #include <gtest/gtest.h>
 
@@ -18,15 +18,17 @@
 
 #include "audio/plugin_install_win.h"
 #include "audio/plugins_window_win.h"
-#include "core/back_window_test_util_win.h"
 #include "core/options.h"
 #include "core/util/ipath.h"
+#include "testkit/back_window_win.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zul::testing::ReadAll;
-using zul::testing::RecordingBackWindow;
+using zul::testkit::ReadAll;
+using zul::testkit::RecordingBackWindow;
 
 std::vector<int>& g_numbers = RecordingBackWindow::Numbers();
 
@@ -45,17 +47,18 @@ void SelectOnly(vcl::TListBox& list, const std::vector<std::string>& names) {
 class PluginInstall : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = zul::testing::FreshTempFolder("zul-plugin-install-");
+        static const zul::testkit::ScratchDir root("plugin-install");
+        root_ = root.Path();
         chosen_ = root_ / "chosen";
         fs::create_directories(chosen_);
         for (const char* dll :
              {"in_zulwav.dll", "out_zulfile.dll", "dsp_zultest.dll", "vis_zulrec.dll", "gen_zulreq.dll"})
-            fs::copy_file(zul::testing::BinDir() / dll, chosen_ / dll);
-        zul::testing::WriteFile(chosen_ / "notes.txt", "not a plug-in");
+            fs::copy_file(zul::testkit::BinDir() / dll, chosen_ / dll);
+        zul::testkit::WriteFile(chosen_ / "notes.txt", "not a plug-in");
         fs::create_directories(root_ / "empty");
         // A deletion the user asked for in the program's own plug-in folder:
         // the dialog's manager must not carry it out in the chosen folder.
-        zul::testing::WriteFile(root_ / "Options.ini", "[Winamp Plugins]\r\nListToDelete=IN_ZULWAV.DLL\r\n");
+        zul::testkit::WriteFile(root_ / "Options.ini", "[Winamp Plugins]\r\nListToDelete=IN_ZULWAV.DLL\r\n");
         platform_ = new zul::FolderOptionsPlatform(root_.string());
         zul::SetOptionsPlatform(platform_);
         SetProgramFolder(root_.string());
@@ -151,7 +154,7 @@ TEST_F(PluginInstall, ListsTheChosenFolderByTypeAndCopiesTheSelectionIntoTheOwnF
 
     // The chosen folder's general-purpose plug-in ran under the imitation
     // window while the dialog was up, and was quit with the dialog's manager.
-    EXPECT_TRUE(zul::testing::InOrder(Log(), {"gen init parent=1", "in about", "gen quit"})) << Log();
+    EXPECT_TRUE(zul::testkit::InOrder(Log(), {"gen init parent=1", "in about", "gen quit"})) << Log();
     // The deletion list of the program's own folder was left alone.
     EXPECT_TRUE(fs::exists(chosen_ / "in_zulwav.dll"));
     EXPECT_EQ(TIOption("Winamp Plugins", "ListToDelete").GetText(), "IN_ZULWAV.DLL");
@@ -159,7 +162,7 @@ TEST_F(PluginInstall, ListsTheChosenFolderByTypeAndCopiesTheSelectionIntoTheOwnF
 
 TEST_F(PluginInstall, AnInstalledFileIsReplacedAndNothingInstalledTellsNothing) {
     fs::create_directories(Own());
-    zul::testing::WriteFile(Own() / "OUT_ZULFILE.DLL", "an older build");
+    zul::testkit::WriteFile(Own() / "OUT_ZULFILE.DLL", "an older build");
     Run(chosen_, [](TPlugInst& d) {
         SelectOnly(d.ListBox1, {"OUT_ZULFILE.DLL"});
         d.InstallClick();

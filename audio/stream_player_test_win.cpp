@@ -4,7 +4,7 @@
 // status events the plug-in sends turned into notifications, status texts and
 // the busy indicator's text, volume going to the NS plug-in only, a missing
 // library asked of the plug-in download, and a plug-in that faults.
-#include "core/util/process_test_util_win.h" // before windows.h
+#include "testkit/windows_win.h" // before windows.h: it brings winsock2.h
 
 #include <gtest/gtest.h>
 
@@ -20,21 +20,24 @@
 
 #include "audio/playback_testkit_win.h"
 #include "audio/plugin_test_util_win.h"
-#include "core/back_window_test_util_win.h"
 #include "audio/ra_player_win.h"
 #include "core/options.h"
 #include "core/thread_registry_win.h"
 #include "core/undef_progress_win.h"
 #include "core/util/ipath.h"
+#include "testkit/back_window_win.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using zul::audio::plugintest::MakeWave;
 using zul::audio::testkit::PlaybackChain;
-using zul::testing::PumpUntil;
-using zul::testing::ReadAll;
-using zul::testing::RecordingBackWindow;
+using namespace std::chrono_literals;
+using zul::testkit::PumpUntil;
+using zul::testkit::ReadAll;
+using zul::testkit::RecordingBackWindow;
 
 // Status texts and codes as the program's status manager would get them, and
 // the busy indicator of a pane of this test.
@@ -94,7 +97,8 @@ class NotifyRecorder {
 class StreamPlayer : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        root_ = zul::testing::FreshTempFolder("zul-stream-player-");
+        static const zul::testkit::ScratchDir root("stream-player");
+        root_ = root.Path();
         static RecordingBackWindow back;
         // The busy indicator's drawing thread registers with the registry.
         if (!ThreadManager) ThreadManager = new TIThreadManager(false);
@@ -111,8 +115,8 @@ class StreamPlayer : public ::testing::Test {
         folder_ = root_ / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         fs::create_directories(folder_ / "Plugins");
         for (const char* dll : {"RAPLUG.DLL", "NSPLUG.DLL"})
-            fs::copy_file(zul::testing::BinDir() / dll, folder_ / "Plugins" / dll);
-        zul::testing::WriteFile(folder_ / "Options.ini", "[PlayerDownloadablePlugins]\r\nRA_Enabled=Yes\r\n"
+            fs::copy_file(zul::testkit::BinDir() / dll, folder_ / "Plugins" / dll);
+        zul::testkit::WriteFile(folder_ / "Options.ini", "[PlayerDownloadablePlugins]\r\nRA_Enabled=Yes\r\n"
                                                          "NS_Enabled=Yes\r\n");
         platform_ = std::make_unique<zul::FolderOptionsPlatform>(folder_.string());
         zul::SetOptionsPlatform(platform_.get());
@@ -150,10 +154,12 @@ TEST_F(StreamPlayer, AClipPlayedFromThePlayerThreadReachesTheRaPluginsOutputByte
     PlaybackChain& chain = PlaybackChain::Get();
     chain.Notes().clear();
     chain.Thread().PostPlayLocations({clip}, true);
-    ASSERT_TRUE(chain.WaitCode(kNotifyStarted, 20000)) << Log();
+    ASSERT_TRUE(chain.WaitCode(kNotifyStarted, 20s)) << Log();
     // Started with the clip's length; then the item and the list end.
     EXPECT_EQ(chain.First(kNotifyStarted).time, (zul::audio::PlayTime{0, 0, 2}));
-    ASSERT_TRUE(PumpUntil([&] { return chain.Count(kNotifyItemEnded) >= 2; }, 60000)) << Log();
+    ASSERT_TRUE(
+        PumpUntil([&] { return chain.Count(kNotifyItemEnded) >= 2; }, 60s, "the item and the list end"))
+        << Log();
     EXPECT_GT(chain.Count(kNotifyPosition), 0);
 
     const std::string out = ReadAll(folder_ / "stream.raw");
@@ -161,7 +167,7 @@ TEST_F(StreamPlayer, AClipPlayedFromThePlayerThreadReachesTheRaPluginsOutputByte
     EXPECT_TRUE(out == pcm);
     // The plug-in was set up as the kind says: its proxy (none), then the
     // clip as a local file; numbered message 12 came before.
-    EXPECT_TRUE(zul::testing::InOrder(Log(), {"RA interface", "RA proxy 0  0", "RA open " + clip + " 1",
+    EXPECT_TRUE(zul::testkit::InOrder(Log(), {"RA interface", "RA proxy 0  0", "RA open " + clip + " 1",
                                               "RA play " + clip, "RA end of clip"}))
         << Log();
     EXPECT_EQ(g_numbers, (std::vector<int>{12}));
@@ -266,7 +272,7 @@ TEST_F(StreamPlayer, KindsClaimTheirTypesOnlyWhileEnabledAndVolumeGoesToTheNsPlu
     EXPECT_EQ(player.GetFormatTag(), "WM");
     player.SetVolume(1000, 0);
     player.SetVolume(0, 0x11112222);
-    EXPECT_TRUE(zul::testing::InOrder(Log(), {"NS interface", "NS volume 1000 0", "NS volume 0 286335522"}))
+    EXPECT_TRUE(zul::testkit::InOrder(Log(), {"NS interface", "NS volume 1000 0", "NS volume 0 286335522"}))
         << Log();
     std::uint16_t mono = 0;
     std::uint32_t packed = 0;
@@ -290,7 +296,7 @@ TEST_F(StreamPlayer, AMissingLibraryIsAskedOfTheDownloadEachTimeUntilItArrives) 
     bool deliver = false;
     SetStreamPluginDownload([&](const std::string& kind) {
         asked.push_back(kind);
-        if (deliver) fs::copy_file(zul::testing::BinDir() / "RAPLUG.DLL", folder_ / "Plugins" / "RAPLUG.DLL");
+        if (deliver) fs::copy_file(zul::testkit::BinDir() / "RAPLUG.DLL", folder_ / "Plugins" / "RAPLUG.DLL");
     });
     EXPECT_FALSE(player.CanPlay("RM", nullptr));
     EXPECT_FALSE(player.CanPlay("RA", nullptr));
@@ -311,7 +317,7 @@ TEST_F(StreamPlayer, AnExpiredLibraryIsDeletedAndFetchedAfreshOnce) {
     SetStreamPluginDownload([&](const std::string& kind) {
         asked.push_back(kind);
         EXPECT_FALSE(fs::exists(folder_ / "Plugins" / "RAPLUG.DLL"));
-        fs::copy_file(zul::testing::BinDir() / "RAPLUG.DLL", folder_ / "Plugins" / "RAPLUG.DLL");
+        fs::copy_file(zul::testkit::BinDir() / "RAPLUG.DLL", folder_ / "Plugins" / "RAPLUG.DLL");
     });
     NotifyRecorder notes;
     TRAPlayer player(notes.Window());
@@ -358,7 +364,7 @@ TEST_F(StreamPlayer, APluginThatFaultsIsReportedAndDroppedAndThePlayerGoesOn) {
     SetEnvironmentVariableA("ZUL_STREAM_FAULT", nullptr);
     EXPECT_NE(Log().find("RA fault play"), std::string::npos) << Log();
     auto reports = [&] { return std::count(g_numbers.begin(), g_numbers.end(), 1001); };
-    ASSERT_TRUE(PumpUntil([&] { return reports() > 0; }, 10000));
+    ASSERT_TRUE(PumpUntil([&] { return reports() > 0; }, 10s, "the fault report"));
     EXPECT_EQ(reports(), 1);
     EXPECT_EQ(player.FaultedKinds(), (std::vector<std::string>{"RA"}));
     // The kind claims nothing more in this run and nothing of it is called.
@@ -376,7 +382,7 @@ TEST_F(StreamPlayer, APluginThatFaultsIsReportedAndDroppedAndThePlayerGoesOn) {
         [&] {
             return std::find(notes.codes.begin(), notes.codes.end(), kNotifyItemEnded) != notes.codes.end();
         },
-        30000))
+        30s, "the clip's end"))
         << Log();
     EXPECT_TRUE(ReadAll(folder_ / "stream.raw") == pcm);
     EXPECT_EQ(reports(), 1);

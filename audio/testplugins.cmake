@@ -61,8 +61,7 @@ zul_test(audio_stream_player_test
 # (download/tests/plugin_server), installs it and plays a clip through it.
 zul_test(audio_stream_program_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_program_test_win.cpp
-  LIBS zul_util zul_core
+  LIBS zul_testkit
   DEPENDS ZULPlayer xaudio unzip32 stream_zulplug_RA
   FIXTURES plugin_server
-  RESOURCE_LOCK ZULPlayerInstance IOptionOptionFileInUse
   TIMEOUT 300)

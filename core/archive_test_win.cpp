@@ -1,6 +1,6 @@
 // UnzipArchive with the program's archive library (UNZIP32.DLL beside this
 // test program, as it lies beside ZULPlayer.exe).
-#include "core/util/process_test_util_win.h" // before windows.h
+#include "testkit/files.h"
 
 #include <gtest/gtest.h>
 
@@ -13,18 +13,13 @@
 namespace {
 
 namespace fs = std::filesystem;
-using zul::testing::ReadAll;
-using zul::testing::WriteFile;
+using zul::testkit::ReadAll;
+using zul::testkit::WriteFile;
 using zul::zip::testing::ZipWriter;
 
 class Unzip : public ::testing::Test {
   protected:
-    void SetUp() override { root_ = zul::testing::FreshTempFolder("zul-unzip-"); }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path root_;
+    zul::testkit::ScratchDir root_{"unzip"};
 };
 
 TEST_F(Unzip, UnpacksEveryEntryAndReplacesExistingFiles) {

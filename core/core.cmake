@@ -52,5 +52,5 @@ zul_test(zul_core_threads_test
 # UnzipArchive through the program's archive library beside the test program.
 zul_test(zul_core_archive_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/archive_test_win.cpp
-  LIBS zul_core zul_zip
+  LIBS zul_core zul_zip zul_testkit
   DEPENDS unzip32)

@@ -75,7 +75,7 @@ zul_fuzz(download_lines_fuzz
   DICT ${CMAKE_CURRENT_LIST_DIR}/tests/seeds/download_lines_fuzz.dict)
 
 # The player plug-in download against a web server of its own on loopback
-# (port base + 40), serving archives of our streaming plug-in pair.
+# (port base + 120), serving archives of our streaming plug-in pair.
 if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(plugin_server
     START ${CMAKE_CURRENT_LIST_DIR}/tests/plugin_server/plugin_server.sh start
@@ -84,7 +84,7 @@ if(ZUL_FLAVOR STREQUAL "win")
 endif()
 zul_test(plugin_download_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plugin_download_test_win.cpp
-  LIBS zul_download
+  LIBS zul_download zul_testkit
   DEPENDS unzip32 stream_zulplug_RA stream_zulplug_NS in_zulwav
   FIXTURES plugin_server
   TIMEOUT 300)

@@ -4,7 +4,7 @@
 // Plugins folder of a scratch program folder and let it install itself; and
 // the archives that must not be installed (entries leading out of the folder,
 // the other kind, a library that is no streaming plug-in) are refused.
-#include "core/util/process_test_util_win.h" // before windows.h
+#include "testkit/process_win.h" // before windows.h: it brings winsock2.h
 
 #include <gtest/gtest.h>
 
@@ -17,45 +17,44 @@
 #include <string>
 #include <vector>
 
-#include "core/back_window_test_util_win.h"
 #include "core/options.h"
-#include "core/thread_registry_win.h"
 #include "download/plugin_download_win.h"
 #include "playlist/library_env.h"
+#include "testkit/back_window_win.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/ports.h"
+#include "testkit/threads_win.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using zul::testing::ReadAll;
-using zul::testing::WriteFile;
+using zul::testkit::ReadAll;
+using zul::testkit::WriteFile;
 
 // The server's state folder as the test sees it.
 fs::path ServerFolder() {
-    return fs::path(zul::testing::Env("ZUL_BINARY_DIR")) / "testservers-plugins";
+    return zul::testkit::BinaryDir() / "testservers-plugins";
 }
 
 int ServerPort() {
-    std::istringstream ports(ReadAll(ServerFolder() / "ports"));
-    for (std::string line; std::getline(ports, line);)
-        if (line.rfind("plugins=", 0) == 0) return std::stoi(line.substr(8));
-    return 0;
+    return zul::testkit::ScriptPort(ServerFolder() / "ports", "plugins", 120);
 }
 
 class PluginDownload : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        tmp_ = zul::testing::Env("TMP");
-        temp_ = zul::testing::Env("TEMP");
-        static TIThreadManager registry(false);
-        if (!ThreadManager) ThreadManager = &registry;
-        static zul::testing::RecordingBackWindow back;
+        tmp_ = zul::testkit::Env("TMP");
+        temp_ = zul::testkit::Env("TEMP");
+        zul::testkit::EnsureThreadRegistry();
+        static zul::testkit::RecordingBackWindow back;
     }
 
     void SetUp() override {
-        ASSERT_NE(ServerPort(), 0) << "the plug-in server is not running";
+        ASSERT_FALSE(ReadAll(ServerFolder() / "ports").empty()) << "the plug-in server is not running";
         g_numbers.clear();
-        program_ = zul::testing::FreshTempFolder(
-            "zulplugdl-", ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        scratch_ = std::make_unique<zul::testkit::ScratchDir>("plugin-download");
+        program_ = scratch_->Path();
         fs::create_directories(program_ / "tmp");
         plist::SetProgramFolder(program_.string());
         // The download folder lies in the temporary folder: this test's own.
@@ -106,7 +105,8 @@ class PluginDownload : public ::testing::Test {
     }
 
     static inline std::string tmp_, temp_;
-    static inline std::vector<int>& g_numbers = zul::testing::RecordingBackWindow::Numbers();
+    static inline std::vector<int>& g_numbers = zul::testkit::RecordingBackWindow::Numbers();
+    std::unique_ptr<zul::testkit::ScratchDir> scratch_;
     fs::path program_;
     std::string folder_;
     std::unique_ptr<zul::FolderOptionsPlatform> options_;
@@ -121,7 +121,7 @@ TEST_F(PluginDownload, ThePluginIsFetchedUnpackedInstalledAndListed) {
     EXPECT_EQ(Requests("/ok/RAredirect.txt"), before + 1);
     const fs::path installed = program_ / "Plugins" / "RAPLUG.DLL";
     ASSERT_TRUE(fs::exists(installed));
-    EXPECT_TRUE(ReadAll(installed) == ReadAll(zul::testing::BinDir() / "RAPLUG.DLL"));
+    EXPECT_TRUE(ReadAll(installed) == ReadAll(zul::testkit::BinDir() / "RAPLUG.DLL"));
     // The plug-in installed itself from the download folder, which held the
     // whole archive; the folder is gone afterwards.
     EXPECT_EQ(folder_, (program_ / "tmp").string() + "\\RAPlugin");

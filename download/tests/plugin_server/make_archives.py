@@ -37,6 +37,9 @@ archive('notplugin.zip', [('RAPLUG.DLL', read('in_zulwav.dll'))])
 archive('refuse.zip', [('RAPLUG.DLL', ra), ('refuse-install', b'')])
 redirect('ok', 'RA', 'raplug.zip')
 redirect('ok', 'NS', 'nsplug.zip')
+# The program test's own folder: its requests do not mix with those the
+# download test counts in "ok".
+redirect('program', 'RA', 'raplug.zip')
 redirect('escape', 'RA', 'escape.zip')
 redirect('wrongkind', 'RA', 'nsplug.zip')
 redirect('notplugin', 'RA', 'notplugin.zip')

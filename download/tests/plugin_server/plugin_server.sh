@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The web server the player plug-in downloads are fetched from in the tests:
-# nginx on 127.0.0.1 at port base+40, serving redirect files and zip archives
+# nginx on 127.0.0.1 at port base+120, serving redirect files and zip archives
 # of our own streaming plug-in pair, made here from the build's libraries.
 #   plugin_server.sh start|stop <state-dir> [base] [bin-dir]
 # Each folder below the root is one case; PluginRedirectUrl points at it:
 #   /ok/          RAredirect.txt and NSredirect.txt name the archives of the pair
+#   /program/     RAredirect.txt as in /ok/, for the program test
 #   /escape/      an archive with entries whose names lead out of the folder
 #   /wrongkind/   the RA redirect names the NS archive
 #   /notplugin/   an archive whose RAPLUG.DLL is no streaming plug-in
@@ -20,7 +21,7 @@ cmd=${1:?start|stop}
 D=${2:?state dir}
 BASE=$(port_base "${3:-18100}")
 BIN=${4:-}
-P=$((BASE + 40))
+P=$((BASE + 120))
 
 case $cmd in
 start)
@@ -48,7 +49,7 @@ http {
   }
 }
 CONF
-  start_nginx "$D"
+  start_nginx "$D" $P
   wait_port $P
   printf 'plugins=%s\n' $P > "$D/ports"
   echo "plugin_server.sh: started in $D on port $P"

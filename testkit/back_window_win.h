@@ -1,4 +1,4 @@
-// Tests' stand-in for the program's back window: it records the numbered
+// The tests' stand-in for the program's back window: it records the numbered
 // messages the code under test asks for (MainMessageBoxNum and its posted
 // form), in order, and answers text boxes No.
 #pragma once
@@ -11,7 +11,7 @@
 #include "core/app_frame_win.h"
 #include "core/message_form_win.h"
 
-namespace zul::testing {
+namespace zul::testkit {
 
 // The back window of the process for the test's run: numbered messages are
 // recorded (in order) and answered 1; text boxes are answered No.
@@ -46,4 +46,4 @@ class RecordingBackWindow {
     }
 };
 
-} // namespace zul::testing
+} // namespace zul::testkit
