@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "audio/plugin_test_util_win.h"
@@ -240,6 +242,8 @@ TEST_F(PluginHost, AVisualisationModuleGetsRowsOfTheSoundAtItsRate) {
             full = true;
     }
     EXPECT_TRUE(full) << log;
+    // The module asked from the visualisation thread for what plays, and got it.
+    EXPECT_NE(log.find(" file=" + wav), std::string::npos) << log;
 }
 
 TEST_F(PluginHost, AModuleWhoseInitFailsIsQuitAndTheNextStartRunsAtOnce) {
@@ -303,6 +307,39 @@ TEST_F(PluginHost, RequestsFromOutsideAreReadOnlyWithinWhatTheyHandOver) {
     ASSERT_EQ(opened.size(), 2u);
     EXPECT_LT(opened[1].size(), 32768u);
     SetPluginHostServices({});
+}
+
+TEST_F(PluginHost, AddressRequestsAreServedToThisProcessOnly) {
+    const HWND w = window_->GetHandle();
+    ASSERT_TRUE(PumpUntil([] { return window_->Manager()->GetCurrentVis() == nullptr; }, 10000ms));
+    // On the window's own thread, as general-purpose plug-ins ask: the
+    // address of the front player's location text, readable here.
+    for (LPARAM code : {211, 212}) {
+        const LRESULT own = SendMessageA(w, WM_PLUGIN_REQUEST, 0, code);
+        ASSERT_NE(own, 0) << code;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(own)),
+                  PlaybackChain::Get().Front().GetCurrentElem());
+    }
+    // Sent from another thread while no plug-in module runs off the window's
+    // thread, as every other process's request arrives: no address goes out,
+    // and the text at the address given is not read (it names our recorder).
+    const std::string start = (root_ / "Data" / "WinAmp" / "Plugins" / "vis_zulrec.dll").string() + ",0";
+    std::atomic<bool> done{false};
+    LRESULT answers[3] = {-1, -1, -1};
+    std::thread other([&] {
+        answers[0] = SendMessageA(w, WM_PLUGIN_REQUEST, 0, 211);
+        answers[1] = SendMessageA(w, WM_PLUGIN_REQUEST, 0, 212);
+        answers[2] = SendMessageA(w, WM_PLUGIN_REQUEST, reinterpret_cast<WPARAM>(start.c_str()), 202);
+        done = true;
+    });
+    const bool answered = PumpUntil([&] { return done.load(); }, 10000ms, "the other thread's requests");
+    other.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answers[0], 0);
+    EXPECT_EQ(answers[1], 0);
+    EXPECT_EQ(answers[2], 0);
+    EXPECT_EQ(window_->Manager()->GetCurrentVis(), nullptr);
+    EXPECT_EQ(ReadAll(root_ / "vis.log").find("init Recorder"), std::string::npos);
 }
 
 TEST_F(PluginHost, APluginThatFaultsIsReportedAndTakenOutAndThePlayerGoesOn) {

@@ -452,6 +452,9 @@ void TVisPlugin::Stop(const std::string&) {
 
 bool TVisPlugin::CallModule(int (*fn)(winampVisModule*), winampVisModule* m, int* result) {
     int r = 0;
+    // The module runs on the visualisation thread: its requests to the window
+    // come from this process.
+    const TPluginCallOffWindowThread offThread;
     const bool ran = Call([&] { r = fn(m); });
     if (result) *result = r;
     return ran;

@@ -103,8 +103,11 @@ TEST_F(PluginsProgram, ASecondProcessDrivesThePlayerThroughTheWinampButtonComman
     EXPECT_TRUE(Command(40045, "in play " + a)) << Log(); // play
     // What played went through the output plug-in.
     EXPECT_GT(fs::file_size(player_ / "out.raw"), 0u);
-    // The program goes on answering its plug-ins' requests.
+    // The program goes on answering its plug-ins' requests; those that hand
+    // out an address of the program are not answered to another process.
     EXPECT_EQ(SendMessageA(PluginsWindow(), WM_PLUGIN_REQUEST, 0, 0), 8198);
+    for (LPARAM code : {211, 212})
+        EXPECT_EQ(SendMessageA(PluginsWindow(), WM_PLUGIN_REQUEST, 0, code), 0) << code;
 }
 
 } // namespace

@@ -20,6 +20,7 @@ TPluginsManagerWindow* PluginsManagerWindow = nullptr;
 namespace {
 
 PluginHostServices g_services;
+std::atomic<int> g_pluginCallsOffWindowThread{0};
 
 // A text that another program hands over is taken up to this many bytes.
 constexpr std::size_t kMaxRequestText = 32768;
@@ -385,7 +386,11 @@ int TPluginsManagerWindow::RunDSP(short** samples, int count, int bits, int chan
     const std::size_t bytes = static_cast<std::size_t>(frames) * channels * (bits / 8);
     std::memcpy(DSPsamples.get(), *samples, bytes);
     auto* work = reinterpret_cast<short*>(DSPsamples.get());
-    const int out = dsp->ModifySamples(work, frames, bits, channels, rate);
+    int out = 0;
+    {
+        const TPluginCallOffWindowThread offThread;
+        out = dsp->ModifySamples(work, frames, bits, channels, rate);
+    }
     // A module that did not run (or faulted) leaves the block as it came; a
     // module that claims more frames than the buffer holds is not believed.
     const std::size_t room = DSPsamplesSize * 4 / static_cast<std::size_t>(channels * (bits / 8));
@@ -542,15 +547,36 @@ LRESULT TPluginsManagerWindow::GenMsg(WPARAM wParam, LPARAM code) {
         }
     }
     case kRequestStartVis:
+        // An address from another process means nothing here: nothing is read.
+        if (!FromThisProcess()) return 0;
         StartVisByFile(TextAtAddress(reinterpret_cast<const void*>(wParam), kMaxVisRequestText));
         return 0;
     case kRequestCurrentFile:
     case kRequestCurrentFileToo:
+        // The address of this process's text is handed to this process only.
+        if (!FromThisProcess()) return 0;
         currentElem_ = player->GetCurrentElem();
         return reinterpret_cast<LRESULT>(currentElem_.c_str());
     default:
         return 0;
     }
+}
+
+bool TPluginsManagerWindow::FromThisProcess() {
+    // Not sent from another thread: a call on the window's own thread (or a
+    // posted request, whose answer goes nowhere).
+    if (InSendMessageEx(nullptr) == ISMEX_NOSEND) return true;
+    return TPluginCallOffWindowThread::Running() > 0;
+}
+
+TPluginCallOffWindowThread::TPluginCallOffWindowThread() noexcept {
+    ++g_pluginCallsOffWindowThread;
+}
+TPluginCallOffWindowThread::~TPluginCallOffWindowThread() {
+    --g_pluginCallsOffWindowThread;
+}
+int TPluginCallOffWindowThread::Running() noexcept {
+    return g_pluginCallsOffWindowThread.load();
 }
 
 void TPluginsManagerWindow::GenCommands(WPARAM wParam) {

@@ -8,9 +8,15 @@
 // samples, and starts and stops visualisation plug-ins.
 //
 // Requests from other processes carry numbers and, for WM_COPYDATA, a block
-// whose size the system tells: texts are taken from within that block only,
-// and a request that would hand back an address of this process (211, 212)
-// is answered 0 unless it comes from this process.
+// whose size the system tells: texts are taken from within that block only.
+// The requests that deal in addresses of this process (202 reads a text at
+// one, 211 and 212 hand one back) are served only to this process's senders:
+// a sent message names no sender process, so a request sent from another
+// thread counts as this process's only while a thread of this process other
+// than the window's is inside a call into a plug-in (the visualisation
+// module, the DSP module), see TPluginCallOffWindowThread; any other
+// cross-thread request is answered 0. Requests made on the window's own
+// thread (general-purpose plug-ins, configuration dialogs) are served.
 //
 // Threads: the window's messages run on the main thread. RunDSP runs on the
 // thread that delivers decoded samples; the DSP lock keeps it from a module or
@@ -59,6 +65,20 @@ struct PluginHostServices {
 };
 void SetPluginHostServices(PluginHostServices services);
 const PluginHostServices& GetPluginHostServices();
+
+// Marks, for its lifetime, a call into a plug-in module on a thread other than
+// the imitation window's (the visualisation thread, the thread that delivers
+// samples to the DSP module): requests the window gets from another thread
+// meanwhile may be that module's and are served as this process's.
+class TPluginCallOffWindowThread {
+  public:
+    TPluginCallOffWindowThread() noexcept;
+    ~TPluginCallOffWindowThread();
+    TPluginCallOffWindowThread(const TPluginCallOffWindowThread&) = delete;
+    TPluginCallOffWindowThread& operator=(const TPluginCallOffWindowThread&) = delete;
+    // How many such calls run now.
+    [[nodiscard]] static int Running() noexcept;
+};
 
 class TPluginsManagerWindow : public vcl::TWinControl {
   public:
@@ -169,7 +189,8 @@ class TPluginsManagerWindow : public vcl::TWinControl {
     void InitGenPlugins();
     void ReportFaults();
     void StartVisByFile(const std::string& text);
-    bool FromThisProcess() const;
+    // True when the request being handled may come from this process (see above).
+    [[nodiscard]] static bool FromThisProcess();
 
     std::atomic<bool> optionsChanged_{false};
     std::string OwnPluginDir_;

@@ -1,12 +1,15 @@
 // Test visualisation plug-in: module 0 "Recorder" writes, on each Render, one
-// line to ZUL_VIS_LOG: the tick count, the format it was given, and the sums
-// of its two spectrum and two waveform rows (576 bytes each). Init and Quit
-// are logged too. Module 1 "Failing init" answers its Init with 1.
+// line to ZUL_VIS_LOG: the tick count, the format it was given, the sums of
+// its two spectrum and two waveform rows (576 bytes each), and the location
+// its parent window answers to request 211 (from the visualisation thread, as
+// modules that show the title do). Init and Quit are logged too. Module 1
+// "Failing init" answers its Init with 1.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "audio/audio_messages.h"
 #include "audio/plugin_abi.h"
 #include "audio/testplugins/plugin_log_win.h"
 
@@ -34,7 +37,9 @@ int ZUL_PLUGIN_CALL Render(winampVisModule* m) {
     std::snprintf(line, sizeof line, "render %lu rate=%d nch=%d s0=%ld s1=%ld w0=%ld w1=%ld",
                   static_cast<unsigned long>(GetTickCount()), m->sRate, m->nCh, sums[0], sums[1], sums[2],
                   sums[3]);
-    testplugin::Log("ZUL_VIS_LOG", line);
+    const auto* file = reinterpret_cast<const char*>(
+        SendMessageA(static_cast<HWND>(m->hwndParent), WM_PLUGIN_REQUEST, 0, 211));
+    testplugin::Log("ZUL_VIS_LOG", std::string(line) + " file=" + (file ? file : "(none)"));
     return 0;
 }
 void ZUL_PLUGIN_CALL Quit(winampVisModule* m) {
