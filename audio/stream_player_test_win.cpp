@@ -3,7 +3,8 @@
 // played through the program's playback chain from the player thread, the
 // status events the plug-in sends turned into notifications, status texts and
 // the busy indicator's text, volume going to the NS plug-in only, a missing
-// library asked of the plug-in download, and a plug-in that faults.
+// library asked of the plug-in download, a clip played as a stream from the
+// plug-in server on loopback, and a plug-in that faults.
 #include "testkit/windows_win.h" // before windows.h: it brings winsock2.h
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@
 #include "testkit/back_window_win.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
+#include "testkit/ports.h"
 
 namespace {
 
@@ -351,6 +353,33 @@ TEST_F(StreamPlayer, OpenRefusesOtherUsersListsAndSaysWhatFailed) {
     const std::string clip = MakeWave(folder_ / "titled.ra", 1, nullptr);
     ASSERT_EQ(player.Open(clip), 0);
     EXPECT_EQ(player.GetDescriptionFromFile(clip), "ZUL stream titled.ra");
+}
+
+TEST_F(StreamPlayer, AnHttpLocationGoesToThePluginWhichPlaysTheStreamToItsEnd) {
+    // The clip the plug-in server serves (plugin_server.sh), a WAV file.
+    const fs::path server = zul::testkit::BinaryDir() / "testservers-plugins";
+    const std::string served = ReadAll(server / "www" / "program" / "clip.ra");
+    ASSERT_GT(served.size(), 44u) << "the plug-in server is not running";
+    const std::string url =
+        "http://127.0.0.1:" + std::to_string(zul::testkit::ScriptPort(server / "ports", "plugins", 120)) +
+        "/program/clip.ra";
+    NotifyRecorder notes;
+    TRAPlayer player(notes.Window());
+    ASSERT_TRUE(player.CanPlay("RA", nullptr));
+    ASSERT_EQ(player.Open(url), 0) << Log();
+    ASSERT_EQ(player.Play(), 0) << Log();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return std::find(notes.codes.begin(), notes.codes.end(), kNotifyItemEnded) != notes.codes.end();
+        },
+        30s, "the stream's end"))
+        << Log();
+    // What reached the plug-in's output is the served clip's samples, whole.
+    EXPECT_TRUE(ReadAll(folder_ / "stream.raw") == served.substr(44));
+    EXPECT_EQ(player.Url(), url);
+    EXPECT_TRUE(zul::testkit::InOrder(
+        Log(), {"RA open " + url + " 0", "RA fetched " + url, "RA play " + url, "RA end of clip"}))
+        << Log();
 }
 
 TEST_F(StreamPlayer, APluginThatFaultsIsReportedAndDroppedAndThePlayerGoesOn) {

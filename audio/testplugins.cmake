@@ -12,7 +12,7 @@ foreach(_k RA NS)
   zul_shared(stream_zulplug_${_k}
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/testplugins/stream_zulplug.cpp
     DEF ${CMAKE_CURRENT_LIST_DIR}/testplugins/stream_zulplug.def
-    LIBS user32)
+    LIBS user32 wininet)
   if(TARGET stream_zulplug_${_k})
     target_compile_definitions(stream_zulplug_${_k} PRIVATE ZUL_STREAM_KIND="${_k}")
     set_target_properties(stream_zulplug_${_k} PROPERTIES OUTPUT_NAME ${_k}PLUG SUFFIX .DLL)
@@ -55,6 +55,7 @@ zul_test(audio_stream_player_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/stream_player_test_win.cpp
   LIBS zul_audio_testkit
   DEPENDS stream_zulplug_RA stream_zulplug_NS
+  FIXTURES plugin_server
   TIMEOUT 300)
 
 # ZULPlayer.exe fetches our RA plug-in from the plug-in server on loopback

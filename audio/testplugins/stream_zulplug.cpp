@@ -1,6 +1,8 @@
 // Test streaming player plug-in, built twice: as RAPLUG.DLL (kind "RA") and
-// as NSPLUG.DLL (kind "NS"), ZUL_STREAM_KIND telling which. It plays local
-// WAV files: a thread of its own tells the player that it contacts the
+// as NSPLUG.DLL (kind "NS"), ZUL_STREAM_KIND telling which. It plays WAV
+// clips: local files, and http:// locations, which it fetches whole into a
+// file of its own in the temporary folder when they are opened (a stream of
+// the test servers is short). A thread of its own tells the player that it contacts the
 // source, opened it and buffers (0, 50, 100 percent), then writes the PCM to
 // the file ZUL_STREAM_OUT names (appended, as a sound card would take it),
 // reporting the position and the clip's length after each tenth of a second,
@@ -13,6 +15,7 @@
 // PluginInstall logs the folder it is given and the files in it, and answers
 // -1 when the folder holds a file named "refuse-install".
 #include <windows.h>
+#include <wininet.h>
 
 #include <algorithm>
 #include <atomic>
@@ -47,7 +50,8 @@ void FaultIf(const char* operation) {
 struct Plugin : StreamPlugin {
     StreamStatusCallback status = nullptr;
     void* user = nullptr;
-    std::string file;
+    std::string file;     // what plays: the local file, or the fetched copy
+    std::string location; // what was opened
     testplugin::Wave wave;
     int lengthMs = 0;
     HANDLE thread = nullptr;
@@ -65,6 +69,32 @@ struct Plugin : StreamPlugin {
 };
 
 Plugin* g_plugin = nullptr;
+
+// Fetches an http:// location whole into the file; false when it cannot be had.
+bool Fetch(const std::string& url, const std::string& file) {
+    if (url.rfind("http://", 0) != 0) return false;
+    HINTERNET net = InternetOpenA("ZUL test stream", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+    if (!net) return false;
+    bool ok = false;
+    if (HINTERNET in = InternetOpenUrlA(net, url.c_str(), nullptr, 0,
+                                        INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0)) {
+        DWORD code = 0, size = sizeof code;
+        if (HttpQueryInfoA(in, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &code, &size, nullptr) &&
+            code == 200) {
+            if (FILE* out = std::fopen(file.c_str(), "wb")) {
+                char buffer[65536];
+                DWORD got = 0;
+                ok = true;
+                while (InternetReadFile(in, buffer, sizeof buffer, &got) && got > 0)
+                    ok = ok && std::fwrite(buffer, 1, got, out) == got;
+                ok = std::fclose(out) == 0 && ok;
+            }
+        }
+        InternetCloseHandle(in);
+    }
+    InternetCloseHandle(net);
+    return ok;
+}
 
 Plugin* Self(StreamPlugin* p) {
     return static_cast<Plugin*>(p);
@@ -99,7 +129,7 @@ DWORD WINAPI Run(LPVOID arg) {
     r.statusText = contacting.c_str();
     p->Tell(kStreamContacting, r);
     r = {};
-    r.text = p->file.c_str();
+    r.text = p->location.c_str();
     p->Tell(kStreamLocationOpened, r);
     for (int percent : {0, 50, 100}) {
         r = {};
@@ -160,20 +190,28 @@ int ZUL_PLUGIN_CALL Open(StreamPlugin* self, const char* location, std::uint8_t 
     Log(std::string("open ") + location + " " + std::to_string(localFile));
     p->stop = true;
     Join(p);
-    if (!localFile) return -1; // this plug-in plays local files only
-    FILE* f = std::fopen(location, "rb");
+    std::string path = location;
+    if (!localFile) {
+        char temp[MAX_PATH] = {};
+        GetTempPathA(MAX_PATH, temp);
+        path = std::string(temp) + kKind + "stream.wav";
+        if (!Fetch(location, path)) return -1;
+        Log(std::string("fetched ") + location);
+    }
+    FILE* f = std::fopen(path.c_str(), "rb");
     testplugin::Wave w;
     const bool ok = f && testplugin::ReadHeader(f, w);
     if (f) std::fclose(f);
     if (!ok) return -1;
-    p->file = location;
+    p->file = path;
+    p->location = location;
     p->wave = w;
     p->lengthMs = static_cast<int>(static_cast<long long>(w.dataBytes) * 1000 / (w.rate * w.channels * 2));
     p->positionMs = 0;
     p->seekMs = -1;
     std::lock_guard lock(p->titleLock);
-    const auto cut = p->file.find_last_of('\\');
-    p->title = "ZUL stream " + (cut == std::string::npos ? p->file : p->file.substr(cut + 1));
+    const auto cut = p->location.find_last_of("\\/");
+    p->title = "ZUL stream " + (cut == std::string::npos ? p->location : p->location.substr(cut + 1));
     return 0;
 }
 
@@ -200,7 +238,7 @@ int ZUL_PLUGIN_CALL Play(StreamPlugin* self) {
         p->paused = false;
         return 0;
     }
-    Log("play " + p->file);
+    Log("play " + p->location);
     p->stop = true;
     Join(p);
     p->stop = false;

@@ -3,7 +3,9 @@
 redirect files and zip archives of the build's own streaming plug-ins.
    make_archives.py <www-dir> <bin-dir> <base-url>"""
 import os
+import struct
 import sys
+import wave
 import zipfile
 
 www, binDir, base = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -40,6 +42,14 @@ redirect('ok', 'NS', 'nsplug.zip')
 # The program test's own folder: its requests do not mix with those the
 # download test counts in "ok".
 redirect('program', 'RA', 'raplug.zip')
+# A clip the streaming plug-in plays as a stream: one second of 16-bit stereo
+# WAV (a canonical 44-byte header before the samples).
+with wave.open(os.path.join(www, 'program', 'clip.ra'), 'wb') as clip:
+    clip.setnchannels(2)
+    clip.setsampwidth(2)
+    clip.setframerate(44100)
+    clip.writeframes(b''.join(struct.pack('<hh', (f * 97) % 20001 - 10000, -((f * 61) % 16001 - 8000))
+                              for f in range(44100)))
 redirect('escape', 'RA', 'escape.zip')
 redirect('wrongkind', 'RA', 'nsplug.zip')
 redirect('notplugin', 'RA', 'notplugin.zip')

@@ -5,7 +5,8 @@
 #   plugin_server.sh start|stop <state-dir> [base] [bin-dir]
 # Each folder below the root is one case; PluginRedirectUrl points at it:
 #   /ok/          RAredirect.txt and NSredirect.txt name the archives of the pair
-#   /program/     RAredirect.txt as in /ok/, for the program test
+#   /program/     RAredirect.txt as in /ok/, for the program test, and clip.ra,
+#                 a WAV clip the streaming player test plays as a stream
 #   /escape/      an archive with entries whose names lead out of the folder
 #   /wrongkind/   the RA redirect names the NS archive
 #   /notplugin/   an archive whose RAPLUG.DLL is no streaming plug-in
