@@ -4,6 +4,8 @@ zul_library(zul_download
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/download_lines.cpp
     ${CMAKE_CURRENT_LIST_DIR}/download_list.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/download_targets.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/download_texts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugin_download.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/plugin_download_win.cpp
@@ -12,10 +14,16 @@ zul_library(zul_download
     ${CMAKE_CURRENT_LIST_DIR}/file_downloader_win.cpp
   WIN_LIBS zul_appcore zul_vcl zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
            zul_foreign_guard comctl32 shell32 user32
-  LIBS zul_net_streams zul_zip zul_net_urls zul_util)
+  LIBS zul_net_streams zul_zip zul_net_urls zul_util zul_playlist)
 
 zul_test(download_lines_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_test.cpp
+  LIBS zul_download)
+
+# What the window shows of an item, and where a URL's file goes.
+zul_test(download_texts_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_texts_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/download_targets_test.cpp
   LIBS zul_download)
 
 # The download list from several threads (natively also under ThreadSanitizer).

@@ -149,19 +149,44 @@ TEST(HttpTransfer, ResumePastFourGigabytes) {
         << log;
 }
 
-TEST(HttpTransfer, WholeFileInAnswerToRangeRestartsCleanly) {
-    ScratchDir dir("http-200");
-    // Stale bytes on disk that the server will not resume from.
-    WriteFile(dir.file("part.bin"), std::vector<unsigned char>(5000, 0xEE));
-    TIHTTPFTPStream s("", dir.str(), dir.file("part.bin"));
-    ASSERT_EQ(s.GetLoadedSize(), 5000);
-    s.GetFile(kFaults + "/ignore-range", true);
+TEST(HttpTransfer, AnAnswerThatDoesNotProveTheRangeRestartsCleanly) {
+    struct Case {
+        const char* path;
+        // The requests the server logs, in order.
+        std::vector<std::string> log;
+    };
+    const Case cases[] = {
+        // The whole file in a 200: taken from byte 0.
+        {"/ignore-range", {"/ignore-range range=\"bytes=4999-\" sent=400000"}},
+        // A 206 of another range: dropped, then the file is asked for whole.
+        {"/wrong-range", {"/wrong-range range=\"bytes=4999-\"", "/wrong-range range=\"\" sent=400000"}},
+    };
+    for (const Case& c : cases) {
+        ScratchDir dir("http-range");
+        // Stale bytes on disk that the server will not resume from.
+        WriteFile(dir.file("part.bin"), std::vector<unsigned char>(5000, 0xEE));
+        TIHTTPFTPStream s("", dir.str(), dir.file("part.bin"));
+        ASSERT_EQ(s.GetLoadedSize(), 5000);
+        const std::size_t logBefore = zul::testkit::ReadAll(ServerFile("logs/faults.log")).size();
+        s.GetFile(kFaults + c.path, true);
+        WaitDone(s);
+        EXPECT_TRUE(s.IsTransferDone()) << c.path;
+        EXPECT_FALSE(s.CanResume.load()) << c.path;
+        EXPECT_EQ(Contents(s), ExpectedBytes(7, 400000)) << c.path;
+        const std::string log = zul::testkit::ReadAll(ServerFile("logs/faults.log")).substr(logBefore);
+        EXPECT_TRUE(zul::testkit::InOrder(log, c.log)) << log;
+    }
+}
+
+TEST(HttpTransfer, AServerThatNeverAnswersTheAskedRangeFails) {
+    ScratchDir dir("http-stray");
+    TIHTTPFTPStream s("", dir.str(), dir.file("stray.bin"));
+    s.GetFile(kFaults + "/stray-range", false);
     WaitDone(s);
-    EXPECT_TRUE(s.IsTransferDone());
-    EXPECT_FALSE(s.CanResume.load());
-    EXPECT_EQ(Contents(s), ExpectedBytes(7, 400000));
-    std::string log = zul::testkit::ReadAll(ServerFile("logs/faults.log"));
-    EXPECT_NE(log.find("/ignore-range range=\"bytes=4999-\" sent=400000"), std::string::npos) << log;
+    EXPECT_FALSE(s.IsTransferDone());
+    EXPECT_EQ(s.GetTransferResult(), 28);
+    // Nothing of the stray range was kept.
+    EXPECT_EQ(s.GetLoadedSize(), 0);
 }
 
 TEST(HttpTransfer, UnauthorizedThenCredentials) {

@@ -407,7 +407,9 @@ void TIHTTPFTPThread::HttpTransfer() {
         c->Username = user_;
         c->Password = password_;
         c->TimeOutMs = params_.TimeOut > 0 ? params_.TimeOut : 90000;
-        c->ContentRangeBegin = std::to_string(writePos_);
+        // After a range answer that did not prove itself the file is fetched
+        // whole, without asking for a range.
+        c->ContentRangeBegin = rangeUnproven_ && writePos_ == 0 ? std::string() : std::to_string(writePos_);
         c->URL = requestUrl;
         c->OnSessionConnected = [&] {
             SendStatus(kTransferConnected,
@@ -449,23 +451,49 @@ void TIHTTPFTPThread::HttpTransfer() {
                 finished_ = true;
             }
         };
+        // Nothing kept so far counts: the file is taken again from byte 0.
+        auto restartFromZero = [&] {
+            canResume_ = false;
+            stream_->Clear();
+            stream_->Truncate(0);
+            writePos_ = 0;
+            sizeKnown_ = false;
+            capture_.clear();
+            capturing_ = true;
+        };
         c->OnDocBegin = [&] {
             int st = c->StatusCode();
             if (st != 200 && st != 206) return;
             if (!acceptBody_) return;
+            if (st == 206 && !zul::http::RangeAnswerProven(st, c->ResponseHeader("Content-Range"),
+                                                           c->ContentLength(), writePos_)) {
+                // Not the part asked for: its bytes would land at wrong
+                // offsets. Nothing of it is kept; the file starts again from 0
+                // with a plain request, and a server that answers that with a
+                // stray range too fails the transfer.
+                acceptBody_ = false;
+                if (rangeUnproven_) {
+                    canResume_ = false;
+                    if (stream_->GetTransferResult() == 0) {
+                        ReportError(28);
+                        SendStatus(kTransferError, "Error!!!");
+                    }
+                    finished_ = true;
+                } else {
+                    rangeUnproven_ = true;
+                    restartFromZero();
+                    repeat_ = true;
+                }
+                c->Abort();
+                return;
+            }
             if (st == 206) {
                 canResume_ = true;
                 if (!answerSeen_) SendStatus(kTransferCanResume, "This server can resume download");
             } else if (writePos_ != 0 || !answerSeen_) {
                 // A whole file in answer to a range: start again from 0 so no
                 // byte lands at a wrong offset.
-                canResume_ = false;
-                stream_->Clear();
-                stream_->Truncate(0);
-                writePos_ = 0;
-                sizeKnown_ = false;
-                capture_.clear();
-                capturing_ = true;
+                restartFromZero();
             }
             answerSeen_ = true;
             if (c->ContentLength() >= 0 && stream_->GetTransferResult() == 0 && !repeat_ && !sizeKnown_) {

@@ -107,6 +107,8 @@ class TIHTTPFTPThread : public TIRegThread, public std::enable_shared_from_this<
     std::atomic<bool> stopped_{false}, finished_{false}, abort_{false};
     bool success_ = false, repeat_ = false, connectedNoData_ = false, capturing_ = false;
     bool acceptBody_ = true, answerSeen_ = false, sizeKnown_ = false, canResume_ = false;
+    // A range answer did not prove itself: the file is fetched whole from 0.
+    bool rangeUnproven_ = false;
     bool transferRan_ = false;
     bool writeFailed_ = false;    // a write to the stream failed (error 40 reported)
     bool leftByRegistry_ = false; // the registry's stop ended an FTP transfer

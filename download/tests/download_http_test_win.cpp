@@ -60,6 +60,24 @@ TEST_F(FromTheWeb, AnItemArrivesWholeResumedBeforeTheEndOfItsBytesOnDisk) {
     EXPECT_TRUE(numbered_.empty());
 }
 
+TEST_F(FromTheWeb, AServerThatDoesNotProveTheRangeGivesTheFileFromItsStart) {
+    const std::string faults = ServerUrl("http", "faults") + "/";
+    const std::vector<unsigned char> expected = ExpectedBytes(7, 400000);
+    for (const char* path : {"ignore-range", "wrong-range"}) {
+        // Stale bytes of another file on disk: none of them may stay.
+        const std::filesystem::path target = program_ / "Data" / (std::string(path) + ".bin");
+        WriteFile(target, std::string(150000, '\xEE'));
+        const std::string session = manager_->AddSession("127.0.0.1", faults);
+        ASSERT_TRUE(manager_->AddItem(session, target.string(), faults + path, "", "", ""));
+        manager_->StartSession(session);
+        ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms)) << path;
+        const std::string got = ReadAll(target.string());
+        EXPECT_TRUE(got == std::string(expected.begin(), expected.end())) << path << ": size " << got.size();
+        EXPECT_EQ(IniValue(listFile_, "List", session), "\x01") << path << ": the session is done";
+    }
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+}
+
 TEST_F(FromTheWeb, AWebPageInsteadOfTheFileStopsTheSession) {
     std::string page = "<html><head><title>Not the file</title></head><body>";
     page += std::string(2000, 'x') + "</body></html>";

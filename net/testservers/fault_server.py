@@ -3,6 +3,8 @@ logged to <dir>/logs/faults.log as: path range=<Range header> sent=<bytes>.
 
   /nolength      200 without Content-Length, then close
   /ignore-range  always 200 with the whole body, Range or not
+  /wrong-range   206 "bytes 0-..." with the whole body to a Range, 200 without one
+  /stray-range   always 206 "bytes 1000-..." with the body from byte 1000
   /drop          honours Range; the first connection is cut after 40 % of the file
   /endless       200 without length, bytes until the client goes away
   /echo-auth     200, the body is the Authorization header it got
@@ -77,6 +79,18 @@ class H(BaseHTTPRequestHandler):
             self.send_header("Connection", "close")
             self.end_headers()
             sent = self.send_body(BODY)
+            self.close_connection = True
+        elif path in ("/wrong-range", "/stray-range"):
+            start = 1000 if path == "/stray-range" else 0
+            if rng or path == "/stray-range":
+                self.send_response(206)
+                self.send_header("Content-Range", "bytes %d-%d/%d" % (start, len(BODY) - 1, len(BODY)))
+            else:
+                self.send_response(200)
+            self.send_header("Content-Length", str(len(BODY) - start))
+            self.send_header("Connection", "close")
+            self.end_headers()
+            sent = self.send_body(BODY[start:])
             self.close_connection = True
         elif path == "/drop":
             start = self.range_start() or 0

@@ -82,6 +82,8 @@ class THttpCli {
     [[nodiscard]] std::int64_t ContentLength() const { return head_.contentLength; }
     [[nodiscard]] const std::string& ContentType() const { return head_.contentType; }
     [[nodiscard]] const std::vector<std::string>& RcvdHeader() const { return head_.lines; }
+    // A header of the answer ("" when absent).
+    [[nodiscard]] std::string ResponseHeader(std::string_view name) const { return head_.Header(name); }
     [[nodiscard]] std::int64_t RcvdCount() const { return rcvdCount_; }
     [[nodiscard]] const std::string& Location() const { return location_; }
     [[nodiscard]] THttpState State() const { return state_; }

@@ -136,6 +136,50 @@ std::string ResponseHead::Header(std::string_view name) const {
     return {};
 }
 
+namespace {
+
+// A decimal number of up to 18 digits filling the text; none otherwise.
+std::optional<std::int64_t> Decimal(std::string_view t) {
+    if (t.empty() || t.size() > 18) return std::nullopt;
+    std::int64_t v = 0;
+    for (char c : t) {
+        if (c < '0' || c > '9') return std::nullopt;
+        v = v * 10 + (c - '0');
+    }
+    return v;
+}
+
+} // namespace
+
+std::optional<ContentRange> ParseContentRange(std::string_view value) {
+    value = Trim(value);
+    if (value.size() < 6 || Lower(value.substr(0, 5)) != "bytes" || (value[5] != ' ' && value[5] != '='))
+        return std::nullopt;
+    value = Trim(value.substr(6));
+    const size_t dash = value.find('-'), slash = value.find('/');
+    if (dash == std::string_view::npos || slash == std::string_view::npos || dash > slash)
+        return std::nullopt;
+    const auto first = Decimal(Trim(value.substr(0, dash)));
+    const auto last = Decimal(Trim(value.substr(dash + 1, slash - dash - 1)));
+    const std::string_view totalText = Trim(value.substr(slash + 1));
+    if (!first || !last || *last < *first) return std::nullopt;
+    ContentRange r{*first, *last, -1};
+    if (totalText != "*") {
+        const auto total = Decimal(totalText);
+        if (!total || *total <= *last) return std::nullopt;
+        r.total = *total;
+    }
+    return r;
+}
+
+bool RangeAnswerProven(int status, std::string_view contentRange, std::int64_t contentLength,
+                       std::int64_t start) {
+    if (status != 206) return false;
+    const std::optional<ContentRange> r = ParseContentRange(contentRange);
+    if (!r || r->first != start) return false;
+    return contentLength < 0 || r->last - r->first + 1 == contentLength;
+}
+
 size_t HeadParser::Feed(const char* data, size_t n) {
     if (done_ || failed_) return 0;
     size_t used = 0;

@@ -54,6 +54,20 @@ struct ResponseHead {
     [[nodiscard]] std::string Header(std::string_view name) const;
 };
 
+// A "Content-Range: bytes first-last/total" value; total -1 for "*".
+struct ContentRange {
+    std::int64_t first = 0, last = 0, total = -1;
+};
+[[nodiscard]] std::optional<ContentRange> ParseContentRange(std::string_view value);
+
+// True when the answer to "Range: bytes=<start>-" proves that its body goes
+// on at start: status 206 with a Content-Range that begins there (and spans
+// the body's length when the answer gives one). Anything else (a 200 with the
+// whole file, a 206 of another range, a missing or malformed range) does not,
+// and the bytes already kept must not be mixed with its body.
+[[nodiscard]] bool RangeAnswerProven(int status, std::string_view contentRange, std::int64_t contentLength,
+                                     std::int64_t start);
+
 // Feeds bytes until the blank line that ends the head. Feed returns the bytes
 // consumed; Done() tells when the head is complete; Failed() on a malformed
 // head or one larger than the limit.

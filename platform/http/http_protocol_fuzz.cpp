@@ -13,6 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!hp.Done() && !hp.Failed()) used += hp.Feed(p + half, size - half);
     if (hp.Done()) {
         (void)hp.Head().Header("Content-Type");
+        (void)zul::http::RangeAnswerProven(hp.Head().status, hp.Head().Header("Content-Range"),
+                                           hp.Head().contentLength, 0);
         zul::http::ChunkedDecoder d;
         std::string out;
         (void)d.Feed(p + used, size - used, out);

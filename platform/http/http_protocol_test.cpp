@@ -86,3 +86,36 @@ TEST(HttpProtocol, ChunkedBodyAcrossPieces) {
     std::string out;
     EXPECT_FALSE(bad.Feed("zz\r\n", 4, out));
 }
+
+TEST(HttpProtocol, OnlyAnAnswerOfTheAskedRangeContinuesAFile) {
+    struct Case {
+        int status;
+        const char* range;
+        std::int64_t length, start;
+        bool proven;
+    };
+    const Case cases[] = {
+        {206, "bytes 45904-99999/100000", 54096, 45904, true},
+        {206, "bytes 45904-99999/*", -1, 45904, true},
+        {206, "Bytes  0-9/10", 10, 0, true},
+        {200, "", 100000, 45904, false}, // the whole file
+        {200, "bytes 45904-99999/100000", 54096, 45904, false},
+        {206, "bytes 0-99999/100000", 100000, 45904, false}, // another range
+        {206, "bytes 45000-99999/100000", 55000, 45904, false},
+        {206, "bytes 45904-99999/100000", 1000, 45904, false}, // a body of another length
+        {206, "", 54096, 45904, false},                        // no range at all
+        {206, "bytes 45904-/100000", -1, 45904, false},
+        {206, "bytes 9-3/100", -1, 9, false},
+        {206, "bytes 0-99/50", -1, 0, false}, // past the total
+        {206, "items 0-9/10", 10, 0, false},
+        {206, "bytes 0-99999999999999999999/*", -1, 0, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zul::http::RangeAnswerProven(c.status, c.range, c.length, c.start), c.proven)
+            << c.status << " " << c.range << " from " << c.start;
+    const auto r = zul::http::ParseContentRange("bytes 5-9/10");
+    ASSERT_TRUE(r.has_value());
+    EXPECT_EQ(r->first, 5);
+    EXPECT_EQ(r->last, 9);
+    EXPECT_EQ(r->total, 10);
+}
