@@ -45,13 +45,14 @@ zul_test(zul_download_manager_test
   TIMEOUT 120)
 
 # Two users on loopback: user A's ZULServer.exe on 127.0.0.21 shares MP3s; this
-# process is user B, whose library downloads them through sessions.
+# process is user B, whose library downloads them through sessions, beside
+# sessions of the transfer tests' web and FTP servers.
 zul_test(download_peer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_peer_test_win.cpp
   LIBS zul_download zul_peer_client_win zul_net_peer zul_testkit
   WIN_LIBS bcrypt ws2_32
   DEPENDS ZULServer
-  FIXTURES peerclient_media
+  FIXTURES peerclient_media net_servers
   TIMEOUT 300)
 
 # Web downloads against the transfer tests' loopback servers, whose logs and

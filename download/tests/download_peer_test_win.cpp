@@ -4,8 +4,10 @@
 // library copies that list with its files. The files come
 // through download sessions: download.inf gets the session and its items, a
 // worker fetches them over the peer connection, the copied elements point at
-// the downloaded files, and the session leaves the file when done.
-#include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
+// the downloaded files, and the session leaves the file when done. Sessions of
+// the web and FTP servers of the transfer tests run beside them.
+#include "net/test_servers_win.h"  // before windows.h: they bring winsock2.h
+#include "testkit/zulserver_win.h" //
 
 #include "download/file_downloader_win.h"
 #include "download/tests/download_test_util_win.h"
@@ -314,6 +316,47 @@ TEST_F(FromOtherUser, AnEmptyFileCompletesWithoutABlock) {
     EXPECT_TRUE(stdfs::exists(target));
     EXPECT_EQ(stdfs::file_size(target), 0u);
     EXPECT_TRUE(wire_.Ranges().empty()) << "nothing to ask for";
+    EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
+}
+
+TEST_F(FromOtherUser, SessionsFromTheWebFtpAndAnotherUserEndWithTheServersBytes) {
+    using zul::net::testing::ExpectedBytes;
+    using zul::net::testing::ServerUrl;
+    auto bytes = [](std::uint32_t seed, std::size_t n) {
+        const std::vector<unsigned char> b = ExpectedBytes(seed, n);
+        return std::string(b.begin(), b.end());
+    };
+    struct Item {
+        std::string base, source, file, expected;
+    };
+    const std::string web = ServerUrl("http", "nginx") + "/", ftp = ServerUrl("ftp", "ftp") + "/";
+    const std::vector<Item> items = {
+        {web, web + "files/small.bin", "small.bin", bytes(1, 100000)},
+        {web, web + "files/big.bin", "big.bin", bytes(2, 3000000)},
+        {ftp, ftp + "pub/music.bin", "music.bin", bytes(5, 1500000)},
+        {kUserA, RemoteFile("a.mp3"), "a.mp3", Original("a.mp3")},
+        {kUserA, RemoteFile("b.mp3"), "b.mp3", Original("b.mp3")},
+    };
+    // One session per place, its items in order, as the library makes them.
+    std::vector<std::pair<std::string, std::string>> sessions; // base, number
+    for (const Item& item : items) {
+        auto known = std::find_if(sessions.begin(), sessions.end(),
+                                  [&](const auto& s) { return s.first == item.base; });
+        if (known == sessions.end()) {
+            const std::string name = item.base == kUserA ? "Alice" : "127.0.0.1";
+            known = sessions.insert(sessions.end(), {item.base, manager_->AddSession(name, item.base)});
+            ASSERT_FALSE(known->second.empty());
+        }
+        ASSERT_TRUE(manager_->AddItem(known->second, (program_ / "Data" / item.file).string(), item.source,
+                                      "", "", ""));
+    }
+    ASSERT_EQ(sessions.size(), 3u);
+    for (const auto& [base, number] : sessions)
+        manager_->StartSession(number);
+    ASSERT_TRUE(AllDone(120000ms)) << ::testing::PrintToString(IniSection(listFile_, "List"));
+    for (const Item& item : items)
+        EXPECT_EQ(Sha256Hex(ReadAll(program_ / "Data" / item.file)), Sha256Hex(item.expected)) << item.source;
+    EXPECT_TRUE(Nodes().empty());
     EXPECT_TRUE(boxes_.empty()) << ::testing::PrintToString(boxes_);
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Test servers of the transfer tests, all on 127.0.0.1, at ports counted from a
 # base B (default 18100):
-#   B+1  nginx  (byte ranges, /private/ with basic auth, redirects, 404, range log)
+#   B+1  nginx  (byte ranges, /private/ with basic auth, redirects, 404, range log,
+#               /slow/ the files at 400 KB/s)
 #   B+2  faults (no Content-Length, 200 to a Range request, drop mid-body, endless body)
 #   B+3  FTP    (pyftpdlib; user zul/secret, anonymous read-only; passive B+50 .. B+79)
 #   B+4  tinyproxy
@@ -50,6 +51,9 @@ http {
     listen 127.0.0.1:$P_NGINX;
     root $D/www;
     location /private/ { auth_basic "zul"; auth_basic_user_file $D/htpasswd; }
+    # The same files at a steady 400 KB/s: a transfer still runs when a test
+    # ends its program mid-file.
+    location /slow/ { alias $D/www/files/; limit_rate 400k; }
     location = /redirect { return 302 /files/small.bin; }
     location = /redirect-away { return 302 http://127.0.0.1:$P_FAULTS/echo-auth; }
   }
