@@ -7,11 +7,13 @@ zul_library(zul_download
     ${CMAKE_CURRENT_LIST_DIR}/download_targets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/download_texts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugin_download.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tree_list_cells.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/plugin_download_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/download_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/downloader_form_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_downloader_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tree_list_win.cpp
   WIN_LIBS zul_appcore zul_vcl zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
            zul_foreign_guard comctl32 shell32 user32
   LIBS zul_net_streams zul_zip zul_net_urls zul_util zul_playlist)
@@ -20,10 +22,12 @@ zul_test(download_lines_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_test.cpp
   LIBS zul_download)
 
-# What the window shows of an item, and where a URL's file goes.
+# What the window shows of an item, how its row is cut into cells, and where
+# a URL's file goes.
 zul_test(download_texts_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_texts_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/download_targets_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/tree_list_cells_test.cpp
   LIBS zul_download)
 
 # The download list from several threads (natively also under ThreadSanitizer).

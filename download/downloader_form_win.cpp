@@ -1,6 +1,11 @@
 #include "download/downloader_form_win.h"
 
+#include "core/options.h"
+#include "download/download_texts.h"
 #include "download/file_downloader_win.h"
+#include "download/tree_list_cells.h"
+
+#include <algorithm>
 
 TForm9* Form9 = nullptr;
 
@@ -13,11 +18,106 @@ DownloaderAppRegistry& Registry() {
 
 } // namespace
 
+namespace {
+
+// Options.ini [Downloader]: the window's place and its columns' widths.
+const char* const kPlacementKeys[] = {"Left", "Top", "Width", "Height"};
+const char* const kColumnKeys[] = {"DownloadingColSize", "ProgressColSize", "EstTimeColSize",
+                                   "TotalColSize",       "SpeedColSize",    "URLColSize"};
+const char* const kColumnHeaders[] = {"Downloading...", "Progress", "Est.Time", "Total", "Speed", "URL"};
+
+int OptionNumber(const char* key) {
+    return static_cast<int>(TIOption("Downloader", key).GetReal());
+}
+
+} // namespace
+
 TForm9::TForm9() : vcl::TForm(nullptr) {
     windowClassName = "ZULDownloaderForm";
     borderStyle = vcl::TBorderStyle::Sizeable;
     SetCaption("Current Downloads");
     SetBounds(119, 94, 655, 297);
+    list_.SetItemHeight(14);
+    ReadPlacement();
+    timer_.SetInterval(500);
+    timer_.onTimer = [this] { Tick(); };
+}
+
+void TForm9::ReadPlacement() {
+    for (const char* key : kPlacementKeys)
+        placement_.push_back(OptionNumber(key));
+    std::vector<int> stored;
+    for (const char* key : kColumnKeys)
+        stored.push_back(OptionNumber(key));
+    widths_ = zul::download::DownloaderColumnWidths(stored);
+    for (std::size_t i = 0; i < widths_.size(); ++i) {
+        TColumnItem c;
+        c.Width = widths_[i];
+        c.Header = kColumnHeaders[i];
+        c.Alignment = i >= 1 && i <= 4 ? DT_CENTER : DT_LEFT;
+        c.Image = i == 0;
+        list_.Columns.push_back(c);
+    }
+    const int w = placement_[2], h = placement_[3];
+    if (w == 0 || h == 0)
+        SetBounds(placement_[0], placement_[1], 650, 390);
+    else
+        SetBounds(placement_[0], placement_[1], w, h);
+    placement_ = {Left(), Top(), Width(), Height()};
+}
+
+void TForm9::SavePlacement() {
+    auto write = [](const char* key, int value, int inUse) {
+        if (value == inUse) return;
+        try {
+            TIOption("Downloader", key).SetReal(value);
+        } catch (const zul::OptionsWriteError&) {
+            // The place is not kept for the next run.
+        }
+    };
+    if (placement_.size() == 4) {
+        RECT r{};
+        if (HandleAllocated() && ::GetWindowRect(GetHandle(), &r)) {
+            const int now[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+            for (int i = 0; i < 4; ++i)
+                write(kPlacementKeys[i], now[i], placement_[static_cast<std::size_t>(i)]);
+        }
+    }
+    for (std::size_t i = 0; i < widths_.size() && i < list_.Columns.size(); ++i)
+        write(kColumnKeys[i], list_.Columns[i].Width, widths_[i]);
+}
+
+void TForm9::Tick() {
+    // Every third tick the rows of running items are worked out again.
+    if (++ticks_ < 3) return;
+    ticks_ = 0;
+    SyncTree();
+}
+
+namespace {
+
+// How long the item's run has taken: since the tick its running entry started.
+std::int64_t ElapsedOf(const TProcessInfo& item, const std::vector<TCurDownloadTasks>& running) {
+    const auto task = std::find_if(running.begin(), running.end(),
+                                   [&item](const TCurDownloadTasks& t) { return t.node == item.id; });
+    return task == running.end() ? 0 : static_cast<std::int64_t>(::GetTickCount() - task->startTick);
+}
+
+} // namespace
+
+std::string TForm9::ItemText(const TProcessInfo& item, const std::vector<TCurDownloadTasks>& running) {
+    if (!item.running) return item.Caption();
+    return zul::download::RowText(zul::download::MakeItemTexts(item, ElapsedOf(item, running)));
+}
+
+std::string TForm9::SessionText(const zul::download::DownloadList::SessionView& view,
+                                const std::vector<TCurDownloadTasks>& running, bool collapsed) const {
+    if (collapsed)
+        for (const TProcessInfo& item : view.items)
+            if (item.running)
+                return zul::download::CollapsedSessionText(
+                    view.session.sessionName, zul::download::MakeItemTexts(item, ElapsedOf(item, running)));
+    return view.session.sessionName;
 }
 
 TForm9::~TForm9() {
@@ -31,6 +131,8 @@ TForm9::~TForm9() {
                                                 [](std::unique_ptr<TDownloadListQuestion> q) {
                                                     if (q) q->reply->Give(nullptr);
                                                 });
+    timer_.SetEnabled(false);
+    SavePlacement();
     shown_.clear();
     DestroyHandle();
     if (Form9 == this) Form9 = nullptr;
@@ -46,15 +148,13 @@ void TForm9::CreateParams(vcl::TCreateParams& p) {
 }
 
 void TForm9::CreateWnd() {
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES};
-    ::InitCommonControlsEx(&icc);
     RECT r{};
     ::GetClientRect(handle_, &r);
-    tree_ =
-        ::CreateWindowExA(WS_EX_CLIENTEDGE, WC_TREEVIEWA, "",
-                          WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT |
-                              TVS_SHOWSELALWAYS | TVS_NOTOOLTIPS,
-                          0, 0, r.right, r.bottom, handle_, nullptr, ::GetModuleHandleA(nullptr), nullptr);
+    list_.SetVisible(true);
+    tree_ = list_.GetHandle();
+    TreeView_SetIndent(tree_, 19);
+    list_.Place(0, 0, r.right, r.bottom);
+    timer_.SetEnabled(true);
     Form9 = this;
     DownloaderWindowHandle = handle_;
     DownloadsTreeHandle = tree_;
@@ -74,8 +174,8 @@ void TForm9::Listen() {
     });
 }
 
-HTREEITEM TForm9::Insert(HTREEITEM parent, HTREEITEM after, const TProcessInfo& record) {
-    const std::string text = record.Caption();
+HTREEITEM TForm9::Insert(HTREEITEM parent, HTREEITEM after, const TProcessInfo& record,
+                         const std::string& text) {
     TVINSERTSTRUCTA ins{};
     ins.hParent = parent ? parent : TVI_ROOT;
     ins.hInsertAfter = after;
@@ -109,10 +209,10 @@ void TForm9::Delete(HTREEITEM item) {
     TreeView_DeleteItem(tree_, item);
 }
 
-void TForm9::SyncLevel(HTREEITEM parent, const std::vector<const TProcessInfo*>& records) {
+void TForm9::SyncLevel(HTREEITEM parent, const std::vector<Row>& rows) {
     std::map<TDownloadNode, std::size_t> wanted;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        wanted[records[i]->id] = i;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        wanted[rows[i].record->id] = i;
     HTREEITEM cursor = parent ? TreeView_GetChild(tree_, parent) : TreeView_GetRoot(tree_);
     HTREEITEM after = TVI_FIRST;
     auto skipGone = [&] {
@@ -122,7 +222,8 @@ void TForm9::SyncLevel(HTREEITEM parent, const std::vector<const TProcessInfo*>&
             cursor = next;
         }
     };
-    for (const TProcessInfo* r : records) {
+    for (const Row& row : rows) {
+        const TProcessInfo* r = row.record;
         skipGone();
         auto it = shown_.find(r->id);
         if (cursor && it != shown_.end() && it->second.item != cursor &&
@@ -135,7 +236,7 @@ void TForm9::SyncLevel(HTREEITEM parent, const std::vector<const TProcessInfo*>&
         }
         if (cursor && it != shown_.end() && it->second.item == cursor) {
             Shown& shown = it->second;
-            const std::string text = r->Caption();
+            const std::string& text = row.text;
             if (shown.text != text || shown.picture != r->picture) {
                 TVITEMA item{};
                 item.mask = TVIF_HANDLE | TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
@@ -152,7 +253,7 @@ void TForm9::SyncLevel(HTREEITEM parent, const std::vector<const TProcessInfo*>&
         }
         // New here, or moved up from further down.
         if (it != shown_.end()) Delete(it->second.item);
-        if (const HTREEITEM item = Insert(parent, after, *r)) after = item;
+        if (const HTREEITEM item = Insert(parent, after, *r, row.text)) after = item;
     }
     while (cursor) {
         const HTREEITEM next = TreeView_GetNextSibling(tree_, cursor);
@@ -166,16 +267,22 @@ void TForm9::SyncTree() {
     *syncPosted_ = false;
     if (!tree_ || !DownloadManager) return;
     const auto snapshot = DownloadManager->List().Snapshot();
-    std::vector<const TProcessInfo*> sessions;
-    for (const auto& v : snapshot)
-        sessions.push_back(&v.session);
+    const std::vector<TCurDownloadTasks> running = DownloadManager->RunningTasks();
+    std::vector<Row> sessions;
+    for (const auto& v : snapshot) {
+        const auto shown = shown_.find(v.session.id);
+        const bool collapsed =
+            shown == shown_.end() ||
+            !(TreeView_GetItemState(tree_, shown->second.item, TVIS_EXPANDED) & TVIS_EXPANDED);
+        sessions.push_back({&v.session, SessionText(v, running, collapsed)});
+    }
     SyncLevel(nullptr, sessions);
     for (const auto& v : snapshot) {
         const auto shown = shown_.find(v.session.id);
         if (shown == shown_.end()) continue;
-        std::vector<const TProcessInfo*> items;
+        std::vector<Row> items;
         for (const TProcessInfo& i : v.items)
-            items.push_back(&i);
+            items.push_back({&i, ItemText(i, running)});
         SyncLevel(shown->second.item, items);
     }
 }
@@ -258,8 +365,13 @@ LRESULT TForm9::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!stopAll_ && DownloadManager) DownloadManager->RunQueue();
         return 0;
     case WM_SIZE:
-        if (tree_) ::MoveWindow(tree_, 0, 0, LOWORD(lParam), HIWORD(lParam), TRUE);
+        if (tree_) list_.Place(0, 0, LOWORD(lParam), HIWORD(lParam));
         break;
+    case WM_NOTIFY: {
+        LRESULT result = 0;
+        if (lParam && list_.HandleNotify(*reinterpret_cast<const NMHDR*>(lParam), result)) return result;
+        break;
+    }
     case WM_CLOSE:
         // Closing hides the window; it goes at the program's end. Without
         // sessions it also leaves the applications (the last one to leave

@@ -1,13 +1,16 @@
 // The downloader window as far as the download manager and its workers need
-// it: window class "ZULDownloaderForm" holding a tree-view that shows the
-// download list: the sessions at the top level and their items below, each
-// tree item carrying its node id as item data. The tree is a view: it follows
+// it: window class "ZULDownloaderForm" holding a column tree list that shows
+// the download list: the sessions at the top level and their items below, each
+// tree item carrying its node id as item data. A running item's row holds its
+// name, progress, time left, total, speed and location; a collapsed session
+// shows its running item after its name. The tree is a view: it follows
 // the list (on the window's thread at once, from other threads through a
 // posted WM_DL_LIST_CHANGED) and keeps no data of its own. The window answers the
 // workers' questions on its thread and keeps the stop-all flag.
 #pragma once
 
 #include "download/download_manager_win.h"
+#include "download/tree_list_win.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <commctrl.h>
@@ -26,6 +29,7 @@ class TForm9 : public vcl::TForm {
     [[nodiscard]] bool StopAll() const { return stopAll_; }
     void SetStopAll(bool v) { stopAll_ = v; }
     [[nodiscard]] HWND Tree() const { return tree_; }
+    [[nodiscard]] TTreeList& DownloadsTree() { return list_; }
     // The tree item that shows the node (the tree brought up to date first);
     // null when it shows none.
     [[nodiscard]] HTREEITEM TreeItemOf(TDownloadNode node);
@@ -53,13 +57,33 @@ class TForm9 : public vcl::TForm {
         std::string text;
         int picture;
     };
-    HTREEITEM Insert(HTREEITEM parent, HTREEITEM after, const TProcessInfo& record);
+    HTREEITEM Insert(HTREEITEM parent, HTREEITEM after, const TProcessInfo& record, const std::string& text);
     void Delete(HTREEITEM item);
     // Makes parent's children show `records` in order.
-    void SyncLevel(HTREEITEM parent, const std::vector<const TProcessInfo*>& records);
+    // A node shown with its text.
+    struct Row {
+        const TProcessInfo* record;
+        std::string text;
+    };
+    void SyncLevel(HTREEITEM parent, const std::vector<Row>& rows);
+    // The rows of a session and of its items as the list shows them now.
+    [[nodiscard]] std::string SessionText(const zul::download::DownloadList::SessionView& view,
+                                          const std::vector<TCurDownloadTasks>& running,
+                                          bool collapsed) const;
+    [[nodiscard]] static std::string ItemText(const TProcessInfo& item,
+                                              const std::vector<TCurDownloadTasks>& running);
+    void Tick();
+    void ReadPlacement();
+    void SavePlacement();
     void Listen();
 
+    TTreeList list_{this};
     HWND tree_ = nullptr;
+    vcl::TTimer timer_;
+    int ticks_ = 0;
+    // Placement and column widths in use after creation: only what the user
+    // changed is written back.
+    std::vector<int> placement_, widths_;
     std::atomic<bool> stopAll_{false};
     std::map<TDownloadNode, Shown> shown_;
     // Set while a WM_DL_LIST_CHANGED is on its way: workers post one at a time.

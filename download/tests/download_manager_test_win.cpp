@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -324,6 +326,130 @@ TEST_F(Sessions, GoOnAnItemPutsItFirstInTreeAndFile) {
         << "the worker fetches the item that went first";
     silent.Close();
     ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms));
+}
+
+// The tree's client area as pixels (0x00RRGGBB, top row first).
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    [[nodiscard]] std::uint32_t At(int x, int y) const {
+        return pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) +
+                      static_cast<std::size_t>(x)];
+    }
+    // Pixels in the box that are not the background colour.
+    [[nodiscard]] int Inked(const RECT& r, std::uint32_t background) const {
+        int n = 0;
+        for (int y = std::max<LONG>(r.top, 0); y < std::min<LONG>(r.bottom, height); ++y)
+            for (int x = std::max<LONG>(r.left, 0); x < std::min<LONG>(r.right, width); ++x)
+                n += At(x, y) != background;
+        return n;
+    }
+};
+
+Shot TakeShot(HWND window) {
+    Shot shot;
+    RECT client{};
+    ::GetClientRect(window, &client);
+    shot.width = client.right;
+    shot.height = client.bottom;
+    const HDC dc = ::GetDC(window);
+    const HDC mem = ::CreateCompatibleDC(dc);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), shot.width, -shot.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    const HBITMAP bmp = ::CreateDIBSection(dc, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    const HGDIOBJ old = ::SelectObject(mem, bmp);
+    ::BitBlt(mem, 0, 0, shot.width, shot.height, dc, 0, 0, SRCCOPY);
+    ::GdiFlush();
+    const auto* p = static_cast<const std::uint32_t*>(bits);
+    shot.pixels.assign(p, p + static_cast<std::size_t>(shot.width) * static_cast<std::size_t>(shot.height));
+    for (std::uint32_t& px : shot.pixels)
+        px &= 0xFFFFFF;
+    ::SelectObject(mem, old);
+    ::DeleteObject(bmp);
+    ::DeleteDC(mem);
+    ::ReleaseDC(window, dc);
+    return shot;
+}
+
+TEST_F(Sessions, TheWindowShowsARunningItemsColumnsUnderTheHeader) {
+    const std::string base = "http://127.0.0.1:1/";
+    WriteFile(listFile_, "[List]\r\n1=127.0.0.1," + base + "\r\n[Session State]\r\n1=Paused\r\n[1]\r\n" +
+                             "C:\\t\\song.mp3$http://user:pw@127.0.0.1:1/m/song.mp3$$$=0\r\n" +
+                             "C:\\t\\next.mp3$" + base + "next.mp3$$$=0\r\n");
+    TForm9& window = Window();
+    ::ShowWindow(window.GetHandle(), SW_SHOWNORMAL);
+    const TDownloadNode session = Nodes()[0];
+    const auto items = Nodes(session);
+    ASSERT_EQ(items.size(), 2u);
+    const HWND tree = window.Tree();
+    TreeView_Expand(tree, window.TreeItemOf(session), TVE_EXPAND);
+
+    // The first item runs (as a worker marks it), resumed at 600 KB of 1 MB,
+    // with 100 KB of this run.
+    ASSERT_TRUE(manager_->List().SetRunning(items[0], true, ::GetTickCount() - 2000));
+    ASSERT_TRUE(manager_->List().Update(items[0], [](TProcessInfo& r) {
+        r.totalSize = 1048576;
+        r.bytesAtStart = 614400;
+        r.position = 716800;
+    }));
+    TTreeList& list = window.DownloadsTree();
+    const HTREEITEM running = window.TreeItemOf(items[0]);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetNodeColumn(running, 1) == "68%"; }, 10000ms))
+        << list.NodeText(running);
+    EXPECT_EQ(list.GetNodeColumn(running, 0), "song.mp3");
+    EXPECT_EQ(list.GetNodeColumn(running, 3), "1MB");
+    EXPECT_EQ(list.GetNodeColumn(running, 2).substr(0, 4), "00:0") << list.NodeText(running);
+    EXPECT_NE(list.GetNodeColumn(running, 4).find("KB/sec"), std::string::npos) << list.NodeText(running);
+    EXPECT_EQ(list.GetNodeColumn(running, 5), "http://127.0.0.1:1/m/song.mp3")
+        << "no credentials in the window";
+    EXPECT_EQ(list.NodeText(window.TreeItemOf(items[1])), "next.mp3") << "a waiting item shows its name";
+    EXPECT_EQ(list.NodeText(window.TreeItemOf(session)), "127.0.0.1") << "an open session shows its name";
+
+    // The header: six sections of the stored (default) widths.
+    const HWND header = list.Header();
+    ASSERT_NE(header, nullptr);
+    const char* titles[] = {"Downloading...", "Progress", "Est.Time", "Total", "Speed", "URL"};
+    const int widths[] = {300, 50, 50, 50, 50, 300};
+    ASSERT_EQ(Header_GetItemCount(header), 6);
+    for (int i = 0; i < 6; ++i) {
+        char text[64] = "";
+        HDITEMA item{};
+        item.mask = HDI_TEXT | HDI_WIDTH;
+        item.pszText = text;
+        item.cchTextMax = sizeof text;
+        ASSERT_TRUE(::SendMessageA(header, HDM_GETITEMA, i, reinterpret_cast<LPARAM>(&item)));
+        EXPECT_STREQ(text, titles[i]);
+        EXPECT_EQ(item.cxy, widths[i]);
+    }
+    RECT headerBox{}, treeBox{};
+    ::GetWindowRect(header, &headerBox);
+    ::GetWindowRect(tree, &treeBox);
+    EXPECT_LT(headerBox.top, treeBox.top) << "the header stands above the rows";
+
+    // Screen points: the column lines, and the cells drawn under their columns.
+    ::RedrawWindow(tree, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const Shot shot = TakeShot(tree);
+    ASSERT_GT(shot.width, 600);
+    const std::uint32_t background = ::GetSysColor(COLOR_WINDOW) & 0xFFFFFF;
+    const auto rgb = [](std::uint32_t c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); };
+    const int lowY = shot.height - 5; // below every row
+    for (int x : {298, 348, 398, 448, 498})
+        EXPECT_EQ(shot.At(x, lowY), 0xC0C0C0u) << "a column line at x " << x;
+    EXPECT_EQ(shot.At(320, lowY), rgb(background)) << "between the lines";
+    RECT rowBox{}, nextBox{};
+    *reinterpret_cast<HTREEITEM*>(&rowBox) = running;
+    ASSERT_TRUE(::SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&rowBox)));
+    *reinterpret_cast<HTREEITEM*>(&nextBox) = window.TreeItemOf(items[1]);
+    ASSERT_TRUE(::SendMessageA(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&nextBox)));
+    // "68%" in the progress cell of the running row; nothing there in the
+    // waiting item's row (its text is one cell).
+    EXPECT_GT(shot.Inked(RECT{301, rowBox.top, 346, rowBox.bottom}, rgb(background)), 10);
+    EXPECT_EQ(shot.Inked(RECT{301, nextBox.top, 346, nextBox.bottom}, rgb(background)), 0);
+    // The URL cell of the running row has ink too.
+    EXPECT_GT(shot.Inked(RECT{501, rowBox.top, 700, rowBox.bottom}, rgb(background)), 10);
+
+    ASSERT_TRUE(manager_->List().SetRunning(items[0], false, 0));
 }
 
 } // namespace
