@@ -14,8 +14,9 @@ zul_library(zul_download
     ${CMAKE_CURRENT_LIST_DIR}/downloader_form_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_downloader_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree_list_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/questions_win.cpp
   WIN_LIBS zul_appcore zul_vcl zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
-           zul_foreign_guard comctl32 shell32 user32
+           zul_foreign_guard comctl32 comdlg32 ole32 shell32 user32
   LIBS zul_net_streams zul_zip zul_net_urls zul_util zul_playlist)
 
 zul_test(download_lines_test PORTABLE
@@ -80,6 +81,14 @@ if(TARGET download_player_test)
   set_property(TEST download_player_test APPEND PROPERTY ENVIRONMENT
     "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winepulse.drv=d")
 endif()
+
+# "New URL" with its questions answered through the modal seam, against the
+# transfer tests' web server.
+zul_test(download_questions_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_questions_test_win.cpp
+  LIBS zul_download zul_testkit
+  FIXTURES net_servers
+  TIMEOUT 300)
 
 zul_fuzz(download_lines_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_lines_fuzz.cpp

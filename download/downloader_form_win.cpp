@@ -1,9 +1,13 @@
 #include "download/downloader_form_win.h"
 
 #include "core/options.h"
+#include "core/input_box_win.h"
+#include "download/download_targets.h"
 #include "download/download_texts.h"
+#include "download/questions_win.h"
 #include "download/file_downloader_win.h"
 #include "download/tree_list_cells.h"
+#include "net/url_texts.h"
 
 #include <algorithm>
 
@@ -291,6 +295,62 @@ HTREEITEM TForm9::TreeItemOf(TDownloadNode node) {
     SyncTree();
     const auto it = shown_.find(node);
     return it == shown_.end() ? nullptr : it->second.item;
+}
+
+void TForm9::NewURL() {
+    if (!DownloadManager) return;
+    struct Modal {
+        bool& flag;
+        explicit Modal(bool& f) : flag(f) { flag = true; }
+        ~Modal() { flag = false; }
+    } modal{modal_};
+    std::string url;
+    if (!ZulInputQuery("Enter URL", "Enter the URL of a file to download", url)) return;
+    const std::string entered = zul::net::UnescapeSpaces(url);
+    if (zul::net::GetURLHost(entered).empty() || zul::net::GetURLProtocol(entered).empty()) return;
+
+    TDownloadQuestionForm question(this);
+    question.startNow = true;
+    if (question.ShowModal() != TDownloadQuestionForm::kYes) return;
+    const std::optional<zul::download::UrlDownload> plan =
+        zul::download::PlanUrlDownload(url, question.DirEdit.GetText());
+    if (!plan) {
+        // A name that would leave the folder or that the list cannot carry.
+        DownloadManager->messages.postBox("Can not download " + zul::download::ShownLocation(entered),
+                                          "Downloader");
+        return;
+    }
+    std::string target = plan->target;
+    if (::GetFileAttributesA(target.c_str()) != INVALID_FILE_ATTRIBUTES) {
+        TDownOverwrite overwrite(this);
+        overwrite.SetFileName(target);
+        overwrite.SetFolder(question.DirEdit.GetText());
+        (void)overwrite.ShowModal();
+        switch (overwrite.Answer()) {
+        case TDownOverwrite::kOverwrite:
+            ::DeleteFileA(target.c_str());
+            break;
+        case TDownOverwrite::kResume:
+            break;
+        case TDownOverwrite::kRename:
+            target = overwrite.NewName();
+            break;
+        default:
+            return;
+        }
+    }
+    const std::string session = DownloadManager->AddSession(plan->sessionName, plan->base);
+    if (session.empty()) return;
+    if (!DownloadManager->AddItem(session, target, plan->url, "", "", "")) {
+        DownloadManager->messages.postBox("Can not download " + zul::download::ShownLocation(entered),
+                                          "Downloader");
+        return;
+    }
+    DownloadManager->StartSession(session);
+    if (question.CheckBox1.Checked()) {
+        Show();
+        ::SetWindowPos(GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    }
 }
 
 void TForm9::MoveFailedItemToEnd(TDownloadNode item) {

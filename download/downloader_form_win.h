@@ -42,6 +42,12 @@ class TForm9 : public vcl::TForm {
     void Go(TDownloadNode node);
     void Stop(TDownloadNode node);
 
+    // "New URL": asks for a URL and the folder to download into (and, when
+    // the file is there already, whether to overwrite, resume, rename or
+    // skip it), then queues and starts a session of that one file.
+    void NewURL();
+    [[nodiscard]] bool ModalShown() const { return modal_; }
+
     // Moves a failed item to the end of its session with the failure picture.
     void MoveFailedItemToEnd(TDownloadNode item);
 
@@ -81,6 +87,8 @@ class TForm9 : public vcl::TForm {
     HWND tree_ = nullptr;
     vcl::TTimer timer_;
     int ticks_ = 0;
+    // Set while the window shows a question of its own.
+    bool modal_ = false;
     // Placement and column widths in use after creation: only what the user
     // changed is written back.
     std::vector<int> placement_, widths_;
