@@ -26,25 +26,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
-mkdir -p "$D/www" "$D/tmp"
-chmod 755 "$D" "$D/www"
+source "$ROOT/bench/bench_nginx.sh"
+bench_nginx_start
 head -c 200000000 /dev/urandom > "$D/www/big.bin"
 SRC_SHA=$(sha256sum "$D/www/big.bin" | cut -d' ' -f1)
-cat > "$D/nginx.conf" <<CONF
-user root;
-worker_processes 1;
-pid $D/nginx.pid;
-error_log $D/error.log;
-events { worker_connections 64; }
-http {
-  access_log off;
-  client_body_temp_path $D/tmp/b; proxy_temp_path $D/tmp/p; fastcgi_temp_path $D/tmp/f;
-  uwsgi_temp_path $D/tmp/u; scgi_temp_path $D/tmp/s;
-  sendfile on;
-  server { listen 127.0.0.1:$PORT; root $D/www; }
-}
-CONF
-nginx -p "$D/" -c "$D/nginx.conf" -e "$D/error.log"
 URL="http://127.0.0.1:$PORT/big.bin"
 WOUT="Z:$(echo "$D" | tr / '\\')\\ours.bin"
 
