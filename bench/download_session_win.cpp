@@ -54,8 +54,25 @@ int main(int argc, char** argv) {
             (void)manager->AddItem(session, target, argv[i], "", "", "");
         }
         manager->StartSession(session);
-        // The window's thread answers the worker while it runs.
+        // The window's thread answers the worker while it runs. A session
+        // left without a worker (paused by a failure) ends the wait.
+        auto idleSince = std::chrono::steady_clock::now();
+        auto lastReport = idleSince;
         while (manager->RunningWorkers() > 0 || !manager->List().Empty()) {
+            const auto now = std::chrono::steady_clock::now();
+            if (manager->RunningWorkers() > 0) idleSince = now;
+            if (now - idleSince > std::chrono::seconds(30)) break;
+            if (now - lastReport > std::chrono::seconds(5)) {
+                lastReport = now;
+                for (const auto& v : manager->List().Snapshot()) {
+                    const TProcessInfo* item = v.items.empty() ? nullptr : &v.items.front();
+                    std::fprintf(
+                        stderr,
+                        "workers=%d session running=%d run=%d item position=%d total=%d failures=%d\n",
+                        manager->RunningWorkers(), v.session.running, v.session.runFlag,
+                        item ? item->position : -1, item ? item->totalSize : -1, item ? item->failures : -1);
+                }
+            }
             ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
             MSG m;
             while (::PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
