@@ -83,11 +83,12 @@ if(TARGET download_player_test)
 endif()
 
 # "New URL" with its questions answered through the modal seam, against the
-# transfer tests' web server.
+# transfer tests' web server, whose pages it writes.
 zul_test(download_questions_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_questions_test_win.cpp
   LIBS zul_download zul_testkit
   FIXTURES net_servers
+  RESOURCE_LOCK net_servers_state
   TIMEOUT 300)
 
 zul_fuzz(download_lines_fuzz

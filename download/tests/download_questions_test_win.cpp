@@ -8,6 +8,7 @@
 #include "download/questions_win.h"
 #include "download/tests/download_test_util_win.h"
 #include "testkit/sha256_win.h"
+#include "testkit/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,6 @@ class NewUrl : public ManagerFixture {
 };
 
 TEST_F(NewUrl, AnExistingFileIsOverwrittenResumedRenamedOrSkippedAsAnswered) {
-    const std::string url = ServerUrl("http", "nginx") + "/files/small.bin";
     const std::vector<unsigned char> bytes = ExpectedBytes(1, 100000);
     const std::string whole(bytes.begin(), bytes.end());
     struct Case {
@@ -82,8 +82,13 @@ TEST_F(NewUrl, AnExistingFileIsOverwrittenResumedRenamedOrSkippedAsAnswered) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A file of each case's own on the server: other tests fetch from the
+        // same server meanwhile, and a request is logged when it has ended.
+        const std::string file = std::string("q-") + c.name + ".bin";
+        WriteFile(ServerFile("www/files/" + file), whole);
+        const std::string url = ServerUrl("http", "nginx") + "/files/" + file;
         const std::filesystem::path folder = program_ / "Down" / c.name;
-        const std::filesystem::path target = folder / "small.bin";
+        const std::filesystem::path target = folder / file;
         WriteFile(target, c.onDisk);
         const std::size_t logBefore = ReadAll(ServerFile("logs/access.log")).size();
         shown_.clear();
@@ -94,12 +99,21 @@ TEST_F(NewUrl, AnExistingFileIsOverwrittenResumedRenamedOrSkippedAsAnswered) {
         ASSERT_TRUE(PumpUntil([this] { return manager_->RunningWorkers() == 0; }, 60000ms));
         EXPECT_EQ(Sha256Hex(ReadAll(target)), Sha256Hex(c.expected));
         if (*c.renamed) EXPECT_EQ(Sha256Hex(ReadAll(folder / c.renamed)), Sha256Hex(whole));
-        const std::string log = ReadAll(ServerFile("logs/access.log")).substr(logBefore);
-        EXPECT_EQ(log.find("GET /files/small.bin") != std::string::npos, c.fetched) << log;
-        if (c.button == 1) EXPECT_NE(log.find("range=\"bytes=45904-\""), std::string::npos) << log;
-        if (c.button == 0) EXPECT_NE(log.find("range=\"bytes=0-\""), std::string::npos) << log;
+        auto log = [&] { return ReadAll(ServerFile("logs/access.log")).substr(logBefore); };
+        const std::string asked = "GET /files/" + file + " 206 range=\"bytes=" +
+                                  (c.button == 1 ? std::string("45904") : std::string("0")) + "-\"";
+        if (c.fetched)
+            EXPECT_TRUE(zul::testkit::WaitUntil([&] { return log().find(asked) != std::string::npos; },
+                                                zul::testkit::Bound{10000}, "the request in the log"))
+                << log();
+        else
+            EXPECT_EQ(log().find("GET /files/" + file), std::string::npos) << log();
         // A fetched file's session is done and gone; a skipped one never came.
         EXPECT_EQ(IniSection(listFile_, "List").size(), sessionsBefore);
+    }
+    for (const Case& c : cases) {
+        std::error_code ec;
+        std::filesystem::remove(ServerFile(std::string("www/files/q-") + c.name + ".bin"), ec);
     }
     // The folder typed into the question is kept.
     EXPECT_EQ(IniValue((program_ / "Options.ini").string(), "Directories", "Data Files Directory"),
