@@ -24,7 +24,11 @@ class PlayerProcesses : public ::testing::Test {
     bool NameExists(const char* realName) const { return MutexExists(player_.Name(realName)); }
 
     // Closes the first instance the way a user does and expects a clean end.
-    void CloseFirst(Process& first) { EXPECT_EQ(player_.Close(first), std::optional<DWORD>(0)); }
+    void CloseFirst(Process& first) {
+        EXPECT_EQ(player_.Close(first), std::optional<DWORD>(0)) << "events:\n"
+                                                                 << player_.Events() << "modal:\n"
+                                                                 << player_.ModalForms();
+    }
 
     PlayerProgram player_{"handover"};
 };
@@ -50,6 +54,9 @@ TEST_F(PlayerProcesses, SecondInstanceHandsOverItsCommandLine) {
 
 TEST_F(PlayerProcesses, SimultaneousStartsMakeOneFirstInstance) {
     // Several processes at once: exactly one stays up, the others hand over.
+    // None of the songs exists: the first instance's play-error box is
+    // answered "stop", so that it neither holds up the hand-overs nor the end.
+    player_.AnswerModalForms(3);
     std::vector<Process*> started;
     for (int i = 0; i < 4; ++i)
         started.push_back(&player_.Start("/PLAYER song" + std::to_string(i) + ".mp3"));
@@ -59,7 +66,11 @@ TEST_F(PlayerProcesses, SimultaneousStartsMakeOneFirstInstance) {
             n += !p->Running();
         return n;
     };
-    EXPECT_TRUE(WaitUntil([&] { return ended() == 3; }, kStepBound, "three of the four starts ending"));
+    EXPECT_TRUE(WaitUntil([&] { return ended() == 3; }, kStepBound, "three of the four starts ending"))
+        << "events:\n"
+        << player_.Events() << "hand-overs:\n"
+        << player_.HandOvers() << "modal:\n"
+        << player_.ModalForms();
     // Every process has either ended or is the one first instance.
     ASSERT_TRUE(player_.WaitReady());
     int stillRunning = 0;
