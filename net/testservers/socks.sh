@@ -6,8 +6,10 @@
 # The environment's ZUL_NET_PORT_BASE wins over the base argument; the ports
 # taken are written to <state-dir>/ports ("open=", "login=").
 # Dante checks logins against system accounts: start makes a locked-down
-# account "zulsocks" (no home, no shell) with a fresh random password each
-# time and writes "user<newline>password" to <state-dir>/login.txt.
+# account "zulsocks<base>" (no home, no shell) with a fresh random password
+# each time and writes "user<newline>password" to <state-dir>/login.txt. One
+# account per port base: suites of two checkouts running at once would
+# otherwise change or lock each other's password mid-test.
 #   socks.sh start|stop <state-dir> [base]
 set -euo pipefail
 ZUL_SERVERS_NAME=socks.sh
@@ -17,7 +19,7 @@ D=${2:?state dir}
 BASE=$(port_base "${3:-18100}")
 P_OPEN=$((BASE + 30))
 P_LOGIN=$((BASE + 31))
-USER_NAME=zulsocks
+USER_NAME=zulsocks$BASE
 
 write_conf() {  # port method log
   cat <<CONF
