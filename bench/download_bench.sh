@@ -19,10 +19,13 @@ source "$ROOT/scripts/wine-env.sh" "$B"
 # A prefix of its own: stopping the benchmark's wineserver must not end the
 # server of a test suite that runs on the build's prefix at the same time.
 export WINEPREFIX="$B/bench-wineprefix"
+# The session's worker runs under the downloader window: a display is needed.
+zul_display_start
 zul_wine_server_start
 cleanup() {
   [ -f "$D/nginx.pid" ] && kill -QUIT "$(cat "$D/nginx.pid")" 2>/dev/null || true
   zul_wine_server_stop
+  zul_display_stop
   rm -rf "$D"
 }
 trap cleanup EXIT
