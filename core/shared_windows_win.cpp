@@ -1,9 +1,7 @@
 #include "core/shared_windows_win.h"
 
 #include "core/app_frame_win.h"
-
-#include <cstdlib>
-#include <cstring>
+#include "core/util/handed_blocks.h"
 
 namespace {
 
@@ -91,16 +89,11 @@ TEditingEdit::TEditingEdit(vcl::TWinControl* owner, const std::string& text)
 
 void TEditingEdit::Report(bool withText) {
     done_ = true;
-    char* copy = nullptr;
-    if (withText) {
-        std::string t = GetText();
-        copy = static_cast<char*>(std::malloc(t.size() + 1));
-        if (copy) std::memcpy(copy, t.c_str(), t.size() + 1);
-    }
+    char* copy = withText ? zul::HandOutText(GetText()) : nullptr;
     HWND target = owner_ && owner_->HandleAllocated() ? owner_->GetHandle() : nullptr;
     // A report that cannot be delivered must not leave the text behind.
     if (!target || !PostMessageA(target, WM_EDITING_EDIT_RESULT, reinterpret_cast<WPARAM>(copy), 0))
-        std::free(copy);
+        zul::TakeBackBlock(copy);
 }
 
 LRESULT TEditingEdit::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {

@@ -69,8 +69,9 @@ class TIWindow : public vcl::TScrollingWinControl {
 };
 
 // An in-place edit of an item's name. It reports once to its owner's window
-// (WM_EDITING_EDIT_RESULT): Enter gives a copy of the text (malloc'ed; the
-// receiver frees it), Esc and losing the focus give 0.
+// (WM_EDITING_EDIT_RESULT): Enter gives a copy of the text (a block handed
+// out, core/util/handed_blocks.h: the receiver takes it back), Esc and losing
+// the focus give 0.
 class TEditingEdit : public vcl::TEdit {
   public:
     TEditingEdit(vcl::TWinControl* owner, const std::string& text);

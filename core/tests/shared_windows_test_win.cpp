@@ -5,6 +5,7 @@
 
 #include "core/app_frame_win.h"
 #include "core/shared_windows_win.h"
+#include "core/util/handed_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -213,7 +214,7 @@ TEST(SharedWindows, EditingEditReportsExactlyOnce) {
         if (c.text) {
             ASSERT_TRUE(text) << c.name;
             EXPECT_STREQ(text, c.text);
-            std::free(text);
+            EXPECT_TRUE(zul::TakeBackBlock(text)) << "a block handed out, taken back once";
         } else {
             EXPECT_EQ(text, nullptr) << c.name;
         }

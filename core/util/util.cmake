@@ -9,9 +9,14 @@ zul_library(zul_util
     ${CMAKE_CURRENT_LIST_DIR}/wildcard.cpp
     ${CMAKE_CURRENT_LIST_DIR}/files_marge.cpp
     ${CMAKE_CURRENT_LIST_DIR}/comma_text.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/handed_blocks.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ipath_win.cpp
 )
+
+zul_test(zul_util_handed_blocks_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/handed_blocks_test.cpp
+  LIBS zul_util)
 
 zul_test(zul_util_containers_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/qarrays_test.cpp
