@@ -12,7 +12,9 @@
 
 namespace zul::testkit {
 
-// Runs xdotool with the arguments (e.g. "mousemove 120 80 click 1"); fails
+// Runs xdotool with the arguments (e.g. "mousemove 120 80 click 1"; text is
+// typed with "key T e x t": "type" takes every argument after it as text);
+// fails
 // when it cannot start, does not end within the bound or reports an error.
 [[nodiscard]] ::testing::AssertionResult Xdotool(const std::string& arguments, Bound bound = kStepBound);
 
