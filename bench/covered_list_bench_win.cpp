@@ -15,7 +15,6 @@
 #include <string>
 
 #include "bench/bench_clock.h"
-#include "core/util/pic_collection.h"
 #include "site/scroll/covered_list_win.h"
 #include "site/scroll/tests/list_rows_win.h"
 
@@ -29,24 +28,6 @@ void Pump() {
         TranslateMessage(&m);
         DispatchMessageA(&m);
     }
-}
-
-std::string MakeBars() {
-    char dir[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, dir);
-    std::string file = std::string(dir) + "covered_list_bench.pcl";
-    DeleteFileA(file.c_str());
-    TPicCollection c(file.c_str(), true);
-    for (const char* name : {"sb~VTA0.bmp", "sb~VBA0.bmp", "sb~VTT0.bmp", "sb~VBT0.bmp", "sb~VTH0.bmp"}) {
-        zul::pic::TPicture p;
-        zul::pic::Bitmap b(14, name[4] == 'H' ? 24 : 14);
-        for (int y = 0; y < b.Height(); ++y)
-            for (int x = 0; x < b.Width(); ++x)
-                b.SetPixel(x, y, zul::pic::Rgb{0x30, 0x90, 0x30});
-        p.SetBitmap(std::move(b));
-        (void)c.AddPicture(name, &p);
-    }
-    return file;
 }
 
 } // namespace
@@ -71,7 +52,15 @@ int main(int argc, char** argv) {
         for (int x = 0; x < 600; ++x)
             background.SetPixel(x, y, zul::pic::Rgb{0xF0, 0xE8, 0xE0});
     TPTreeListViewProps props;
-    props.ScrollBar = MakeBars();
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    props.ScrollBar = std::string(temp) + "covered_list_bench.pcl";
+    DeleteFileA(props.ScrollBar.c_str());
+    if (!zul::scroll::testing::WriteScrollBarCollection(props.ScrollBar, zul::pic::Rgb{0x30, 0x90, 0x30},
+                                                        zul::pic::Rgb{0x20, 0x20, 0xC0})) {
+        std::printf("covered_list_bench: cannot write %s\n", props.ScrollBar.c_str());
+        return 1;
+    }
     props.ScrollBarName = "sb";
     covered.SetProps(props);
     covered.SetDskPicture(&background, 300, 10);

@@ -1,13 +1,10 @@
 #include "site/scroll/covered_list_win.h"
 
-#include <shellapi.h>
-
 #include <cstdlib>
 
 #include "core/app_frame_win.h"
 #include "core/input_box_win.h"
 #include "core/util/handed_blocks.h"
-#include "core/util/ipath.h"
 #include "site/scroll/cover_exchange.h"
 #include "site/scroll_messages.h"
 
@@ -17,18 +14,11 @@ namespace {
 
 constexpr UINT_PTR kViewSubclassId = 2;
 
-// The window's rectangle in its parent's client coordinates.
-RECT InParent(HWND wnd) {
-    RECT r;
-    GetWindowRect(wnd, &r);
-    MapWindowPoints(nullptr, GetParent(wnd), reinterpret_cast<POINT*>(&r), 2);
-    return r;
-}
-
 } // namespace
 
 TCoveredListView::TCoveredListView(vcl::TWinControl* owner, int x, int y, int width, int height, DWORD style)
-    : TIListView(owner->GetHandle(), x, y, width, height, style), owner_(owner), view_(Handle()) {
+    : TIListView(owner->GetHandle(), x, y, width, height, style), owner_(owner), view_(Handle()),
+      link_(owner, Handle()) {
     // The base's change event runs the view's hook, which calls the handler set with SetOnChange.
     FOldOnChange = std::move(OnChange);
     OnChange = [this](TIListView&, int item, TItemChange change) {
@@ -49,62 +39,29 @@ TCoveredListView::~TCoveredListView() {
     if (view_) RemoveWindowSubclass(view_, ViewProc, kViewSubclassId);
 }
 
-void TCoveredListView::Mark() {
-    if (FCover) FCover->MarkChanged();
-}
-
 // ---------------------------------------------------------------- the cover
 
 void TCoveredListView::SetDskPicture(const zul::pic::Bitmap* picture, int x, int y) {
     TIListView::SetDskPicture(picture, x, y);
-    if (!picture) {
-        RemoveCover();
-        return;
-    }
-    if (!FCover) {
-        FCover = std::make_unique<TUniCover>(owner_, view_);
-        FCover->SetCornerPicture(props_.ScrollBarTransparent, props_.ScrollBarCrossName);
-        if (!props_.ScrollBar.empty())
-            FCover->SetScrollBarPictures(props_.ScrollBarName, ipath(props_.ScrollBar).str());
-        const RECT r = InParent(view_);
-        FCover->SetBounds(r.left, r.top, r.right - r.left, r.bottom - r.top);
-        HWND cover = FCover->GetHandle();
-        // Over the view: every input reaches the cover first.
-        SetWindowPos(cover, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        if (FAcceptFiles) DragAcceptFiles(cover, TRUE);
-        if (FOwnerControl) FCover->SetOwnerControl(FOwnerControl);
-        // The cover learns the scroll bars now; the hidden view paints nothing that would tell it.
-        UpdateScrollers();
-    }
-    FCover->MarkChanged();
-    FCover->Invalidate();
+    link_.PictureChanged(picture != nullptr, FAcceptFiles, [this] { UpdateScrollers(); });
 }
 
 int TCoveredListView::SetProps(const TPTreeListViewProps& props) {
-    props_ = props;
     TIListView::SetProps(props);
-    if (FCover) {
-        FCover->SetCornerPicture(props.ScrollBarTransparent, props.ScrollBarCrossName);
-        if (!props.ScrollBar.empty())
-            FCover->SetScrollBarPictures(props.ScrollBarName, ipath(props.ScrollBar).str());
-    }
+    link_.SetProps(props);
     return 0;
 }
 
 void TCoveredListView::RemoveCover() {
-    if (!FCover) return;
-    std::unique_ptr<TUniCover> cover = std::move(FCover);
-    cover.reset();
-    if (view_) InvalidateRect(view_, nullptr, TRUE);
+    link_.Remove();
 }
 
 void TCoveredListView::RefreshScrollers() {
-    if (FCover) FCover->RefreshScrollers();
+    link_.RefreshScrollers();
 }
 
 void TCoveredListView::SetOwnerControl(TIControl* control) {
-    FOwnerControl = control;
-    if (FCover) FCover->SetOwnerControl(control);
+    link_.SetOwnerControl(control);
 }
 
 bool TCoveredListView::GetEditName(int, std::string&) {
@@ -117,53 +74,8 @@ std::string TCoveredListView::GetDisplayText(int) {
 
 // ---------------------------------------------------------------- scroll bars
 
-void TCoveredListView::WorkOutState() {
-    const LONG_PTR style = GetWindowLongPtrA(view_, GWL_STYLE);
-    const bool h = style & WS_HSCROLL, v = style & WS_VSCROLL;
-    FScrollState.kind = static_cast<std::uint8_t>(h && v ? 3 : h ? 1 : v ? 2 : 0);
-    if (v) FScrollState.vertPos = GetScrollPos(view_, SB_VERT);
-    if (h) FScrollState.horzPos = GetScrollPos(view_, SB_HORZ);
-}
-
 void TCoveredListView::UpdateScrollers() {
-    FUpdatingScrollers = true;
-    WorkOutState();
-    const std::uint8_t kind = FScrollState.kind;
-    auto measure = [&](TCoveredScrollDescr& d, int bar, UINT msg, WPARAM down, WPARAM up) {
-        d.info = SCROLLINFO{};
-        d.info.cbSize = sizeof d.info;
-        d.info.fMask = SIF_ALL;
-        GetScrollInfo(view_, bar, &d.info);
-        const int old = d.info.nPos;
-        // Towards the end with more room; then back, so the view stays where it was.
-        const bool forward = old - d.info.nMin < d.info.nMax - static_cast<int>(d.info.nPage) - old + 1;
-        SendMessageA(view_, msg, forward ? down : up, 0);
-        const int now = GetScrollPos(view_, bar);
-        SendMessageA(view_, msg, forward ? up : down, 0);
-        d.lineStep = forward ? now - old : old - now;
-        return old;
-    };
-    if (kind == 2 || kind == 3)
-        measure(FScrollInfo.vert, SB_VERT, WM_VSCROLL, SB_LINEDOWN, SB_LINEUP);
-    else
-        FScrollInfo.vert.lineStep = 0;
-    if (kind == 1 || kind == 3) {
-        const int old = measure(FScrollInfo.horz, SB_HORZ, WM_HSCROLL, SB_LINERIGHT, SB_LINELEFT);
-        SetScrollPos(view_, SB_HORZ, old, FALSE);
-    } else {
-        FScrollInfo.horz.lineStep = 0;
-    }
-    if (FAlwaysVScroll && (kind == 0 || kind == 1)) {
-        FScrollState.kind = static_cast<std::uint8_t>(kind + 2);
-        FScrollInfo.vert = TCoveredScrollDescr{};
-        FScrollState.vertPos = 0;
-    }
-    if (FCover) {
-        sc::HandOver handed{&FScrollInfo, &FScrollState};
-        SendMessageA(FCover->GetHandle(), WM_COVER_SCROLL_INFO, reinterpret_cast<WPARAM>(&FScrollInfo),
-                     reinterpret_cast<LPARAM>(&FScrollState));
-    }
-    FUpdatingScrollers = false;
+    link_.UpdateScrollers(FAlwaysVScroll, false);
 }
 
 void TCoveredListView::WMHScroll(WPARAM wParam) {
@@ -180,8 +92,8 @@ void TCoveredListView::WMVScroll(WPARAM wParam) {
     int t = HIWORD(wParam);
     // The message carries 16 bits of position; a list of more rows takes the
     // whole position from the cover's scroll bar when the low bits agree.
-    if (FCover && FCover->VertScroll()) {
-        const int full = FCover->VertScroll()->GetPosition();
+    if (Cover() && Cover()->VertScroll()) {
+        const int full = Cover()->VertScroll()->GetPosition();
         if ((full & 0xFFFF) == t) t = full;
     }
     RECT row{};
@@ -193,20 +105,13 @@ void TCoveredListView::WMVScroll(WPARAM wParam) {
 }
 
 void TCoveredListView::OnGetImage(WPARAM wParam, LPARAM lParam) {
-    auto** state = reinterpret_cast<TCoveredScrollState**>(wParam);
-    auto** image = reinterpret_cast<const ViewCanvas**>(lParam);
-    // Written through only for the cover's own send of its own slots.
-    if (!sc::HandedOver(state) || !sc::HandedOver(image)) return;
+    if (!TCoverLink::CanAnswerImage(wParam, lParam)) return;
+    if (!link_.Updating() && link_.ScrollBarsChanged()) UpdateScrollers();
     inMakeBmp_ = true;
     MakeBmp();
     inMakeBmp_ = false;
-    WorkOutState();
-    if (FAlwaysVScroll && (FScrollState.kind == 0 || FScrollState.kind == 1)) {
-        FScrollState.kind = static_cast<std::uint8_t>(FScrollState.kind + 2);
-        FScrollState.vertPos = 0;
-    }
-    *state = &FScrollState;
-    *image = &Drawing();
+    link_.WorkOutState(FAlwaysVScroll);
+    (void)link_.AnswerImage(wParam, lParam, Drawing());
 }
 
 // ---------------------------------------------------------------- renaming
@@ -217,7 +122,7 @@ void TCoveredListView::CoverEdited(int item, std::string& text) {
 }
 
 void TCoveredListView::CoverEditing(int item) {
-    if (!FCover) return;
+    if (!Cover()) return;
     char buf[260] = {};
     ListView_GetItemText(view_, item, 0, buf, sizeof buf);
     std::string text = buf;
@@ -230,8 +135,8 @@ void TCoveredListView::CoverEditing(int item) {
     } else {
         FRenameCancelled = true;
     }
-    FCover->FScrollPosTaken = false;
-    FCover->MarkChanged();
+    Cover()->FScrollPosTaken = false;
+    Cover()->MarkChanged();
     InvalidateRect(view_, nullptr, TRUE);
     DialogActive = false;
 }
@@ -244,11 +149,7 @@ void TCoveredListView::OnEditDone(WPARAM wParam) {
         const int item = FEditItem;
         FEditItem = -1;
         CoverEdited(item, s);
-        if (FCover) {
-            FCover->FScrollPosTaken = false;
-            FCover->MarkChanged();
-            FCover->Invalidate();
-        }
+        link_.Resync();
     }
     zul::TakeBackBlock(text);
 }
@@ -298,47 +199,39 @@ LRESULT CALLBACK TCoveredListView::ViewProc(HWND wnd, UINT msg, WPARAM wp, LPARA
 
 LRESULT TCoveredListView::OnViewMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     auto invalidateCover = [&] {
-        if (FCover) FCover->Invalidate();
+        if (Cover()) Cover()->Invalidate();
     };
     switch (msg) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS: {
         LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);
-        if (FCover) {
-            FCover->FScrollPosTaken = false;
-            Mark();
-            invalidateCover();
-        }
+        link_.Resync();
         return r;
     }
     case WM_SETREDRAW: {
         LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);
-        FRedrawOff = wParam == 0;
+        link_.redrawOff = wParam == 0;
         if (wParam) InvalidateRect(wnd, nullptr, TRUE);
         return r;
     }
     case WM_PAINT:
-        if (!FCover || inMakeBmp_) break;
+        if (!Cover() || inMakeBmp_) break;
         {
             PAINTSTRUCT ps;
             BeginPaint(wnd, &ps);
             EndPaint(wnd, &ps);
         }
-        if (!FRedrawOff && !FUpdatingScrollers) UpdateScrollers();
+        if (!link_.redrawOff && !link_.Updating()) UpdateScrollers();
         return 0;
     case WM_WINDOWPOSCHANGED: {
-        if (FCover && FCover->HandleAllocated()) {
-            const RECT r = InParent(wnd);
-            SetWindowPos(FCover->GetHandle(), nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
-                         SWP_NOZORDER | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOCOPYBITS);
-        }
+        link_.FollowView();
         LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);
         Mark();
         invalidateCover();
         return r;
     }
     case WM_NCPAINT:
-        if (FCover) return 0;
+        if (Cover()) return 0;
         break;
     case WM_KEYDOWN: {
         LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);

@@ -14,7 +14,7 @@
 
 #include "core/util/custom_views_win.h"
 #include "core/util/view_props.h"
-#include "site/scroll/uni_cover_win.h"
+#include "site/scroll/cover_link_win.h"
 
 class TCoveredListView : public TIListView {
   public:
@@ -27,7 +27,7 @@ class TCoveredListView : public TIListView {
     void RemoveCover();
     void RefreshScrollers();
     void SetOwnerControl(TIControl* control);
-    [[nodiscard]] TUniCover* Cover() const { return FCover.get(); }
+    [[nodiscard]] TUniCover* Cover() const { return link_.Cover(); }
 
     // Turn the caption shown for an item into the name to edit, and back.
     virtual bool GetEditName(int item, std::string& text);
@@ -58,8 +58,7 @@ class TCoveredListView : public TIListView {
     LRESULT OnViewMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void CoverEditing(int item);
     void CoverEdited(int item, std::string& text);
-    void Mark();
-    void WorkOutState();
+    void Mark() { link_.Mark(); }
     void WMHScroll(WPARAM wParam);
     void WMVScroll(WPARAM wParam);
     void OnGetImage(WPARAM wParam, LPARAM lParam);
@@ -67,13 +66,7 @@ class TCoveredListView : public TIListView {
 
     vcl::TWinControl* owner_;
     HWND view_;
-    TIControl* FOwnerControl = nullptr;
-    std::unique_ptr<TUniCover> FCover;
-    TPTreeListViewProps props_;
-    bool FRedrawOff = false;
-    bool FUpdatingScrollers = false;
+    TCoverLink link_;
     bool inMakeBmp_ = false;
-    TCoveredScrollState FScrollState;
-    TCoveredScrollInfo FScrollInfo;
     TLVChangeEvent FOldOnChange;
 };

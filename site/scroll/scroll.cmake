@@ -31,18 +31,25 @@ zul_test(uni_scroll_test
   RESOURCE_LOCK display_screen
   TIMEOUT 180)
 
-# The cover of the custom-drawn views and the covered list view.
+# The cover of the custom-drawn views and the covered list and tree views.
 zul_library(zul_covered
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cover_exchange.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uni_cover_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/cover_link_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/covered_list_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/covered_tree_win.cpp
   LIBS zul_scroll zul_util
   WIN_LIBS zul_appcore zul_pictures zul_vcl user32 gdi32 comctl32 shell32)
 # A covered list of 100000 rows scrolled to its end by the skinned scroll bar
 # (real pointer input), and renaming through the cover.
 zul_test(covered_list_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/covered_list_test_win.cpp
+  LIBS zul_covered zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
+zul_test(covered_tree_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/covered_tree_test_win.cpp
   LIBS zul_covered zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 300)

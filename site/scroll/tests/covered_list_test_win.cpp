@@ -9,7 +9,6 @@
 
 #include "core/input_box_win.h"
 #include "core/util/handed_blocks.h"
-#include "core/util/pic_collection.h"
 #include "site/scroll/covered_list_win.h"
 #include "site/scroll/tests/list_rows_win.h"
 #include "site/scroll_messages.h"
@@ -32,31 +31,6 @@ constexpr int kRows = 100000;
 constexpr Rgb kBack{0xF0, 0xE8, 0xE0};
 constexpr Rgb kBar{0x30, 0x90, 0x30};
 constexpr Rgb kKnob{0x20, 0x20, 0xC0};
-
-// A picture collection with the scroll bars' parts under the prefix "sb":
-// plain 14-pixel-thick arrows, tracks and a 14 x 24 thumb.
-std::string MakeScrollBarCollection(const zul::testkit::ScratchDir& dir) {
-    std::string file = dir.file("bars.pcl");
-    TPicCollection c(file.c_str(), true);
-    auto add = [&](const std::string& name, int w, int h, Rgb colour) {
-        zul::pic::TPicture p;
-        Bitmap b(w, h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                b.SetPixel(x, y, colour);
-        p.SetBitmap(std::move(b));
-        EXPECT_TRUE(c.AddPicture(name.c_str(), &p)) << name;
-    };
-    for (const char* kind : {"V", "H"}) {
-        const bool v = kind[0] == 'V';
-        add(std::string("sb~") + kind + "TA0.bmp", 14, 14, kBar);
-        add(std::string("sb~") + kind + "BA0.bmp", 14, 14, kBar);
-        add(std::string("sb~") + kind + "TT0.bmp", v ? 14 : 10, v ? 10 : 14, kBar);
-        add(std::string("sb~") + kind + "BT0.bmp", v ? 14 : 10, v ? 10 : 14, kBar);
-        add(std::string("sb~") + kind + "TH0.bmp", v ? 14 : 24, v ? 24 : 14, kKnob);
-    }
-    return file;
-}
 
 struct Host {
     zul::testkit::ScratchDir dir{"covered-list"};
@@ -81,7 +55,8 @@ struct Host {
             for (int x = 0; x < background.Width(); ++x)
                 background.SetPixel(x, y, kBack);
         TPTreeListViewProps props;
-        props.ScrollBar = MakeScrollBarCollection(dir);
+        props.ScrollBar = dir.file("bars.pcl");
+        EXPECT_TRUE(zul::scroll::testing::WriteScrollBarCollection(props.ScrollBar, kBar, kKnob));
         props.ScrollBarName = "sb";
         list->SetProps(props);
         list->SetDskPicture(&background, 10, 10);
@@ -99,14 +74,8 @@ struct Host {
     [[nodiscard]] ::testing::AssertionResult ShowsDrawing() const {
         return PumpUntil(
             [&] {
-                RECT r;
-                GetWindowRect(Cover().GetHandle(), &r);
-                const Bitmap drawn = list->Drawing().Snapshot();
-                const Bitmap shown = zul::testing::Screen(r.left, r.top, 200, 300);
-                for (int y = 0; y < 300; y += 3)
-                    for (int x = 0; x < 200; x += 5)
-                        if (!(drawn.Pixel(x, y) == shown.Pixel(x, y))) return false;
-                return true;
+                return zul::scroll::testing::CoverShowsDrawing(
+                    Cover().GetHandle(), list->Drawing().Snapshot(), zul::testing::Screen);
             },
             Bound{15000}, "the cover showing the view's drawing");
     }

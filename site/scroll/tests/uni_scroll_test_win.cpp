@@ -6,12 +6,14 @@
 #include "testkit/files.h"
 #include "testkit/input_win.h"
 
+#include "site/scroll/thumb_path.h"
 #include "site/scroll/uni_scroll_win.h"
 #include "site/scroll_messages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -274,6 +276,59 @@ TEST(UniScroll, GlideStepsToTheTargetAndStopsWhenTheBarGoes) {
         ASSERT_TRUE(PumpUntil([&] { return host.bar == nullptr; }, Bound{10000}, "the bar destroyed"));
         ASSERT_TRUE(zul::testkit::DrainMessages());
         EXPECT_LE(host.owner.notes.size(), 2u) << "at most the step that was posted before the bar went";
+    }
+}
+
+TEST(UniScroll, PathedBarsTakeTheirPathFileOrTheTracer) {
+    Skin skin;
+    // Down the track's first 140 pixels, two pixels a point.
+    sc::PathPoints down;
+    for (int y = 0; y <= 140; y += 2)
+        down.Add({0, y});
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> file; // empty: no file
+        bool tracer;
+        bool pathed;
+        int topAtMax; // the thumb's top at the maximum
+    } cases[] = {
+        {"path file", sc::ThumbPathBytes(down), false, true, 16 + 140},
+        {"no file, the tracer", {}, true, true, 16 + 140},
+        {"no file, no tracer: straight", {}, false, false, 16 + 148},
+        {"a file over 1 MiB: straight", std::vector<std::uint8_t>(sc::kMaxThumbPathBytes + 8, 0), false,
+         false, 16 + 148},
+    };
+    for (const auto& c : cases) {
+        std::error_code ec;
+        std::filesystem::remove(skin.base + ".pth", ec);
+        if (!c.file.empty()) {
+            ASSERT_TRUE(zul::pic::WriteWholeFile(skin.base + ".pth", c.file));
+        }
+        int traced = 0;
+        TUniScroll::PathTracer() = [&](TUniScroll&, sc::PathPoints& points) {
+            ++traced;
+            if (c.tracer) points = down;
+        };
+        vcl::TForm form;
+        form.borderStyle = vcl::TBorderStyle::None;
+        form.SetBounds(100, 100, 60, 240);
+        Owner owner(&form);
+        owner.SetBounds(0, 0, 60, 240);
+        TUniScroll bar(&owner, zul::pic::Rect{20, 20, 36, 220}, 1, skin.base, true);
+        form.Show();
+        (void)bar.GetHandle();
+        TUniScroll::PathTracer() = nullptr;
+        EXPECT_EQ(traced, c.file.empty() ? 1 : 0) << c.name;
+        EXPECT_EQ(bar.Model().pathed, c.pathed) << c.name;
+        EXPECT_EQ(bar.GetStyle() & sc::kStylePathed, c.pathed ? sc::kStylePathed : 0) << c.name;
+        EXPECT_EQ(bar.Model().PartRect(sc::kThumb).top, 16) << c.name;
+        bar.SetPosition(365);
+        EXPECT_EQ(bar.Model().PartRect(sc::kThumb).top, c.topAtMax) << c.name;
+        RECT w;
+        GetWindowRect(bar.Thumb().GetHandle(), &w);
+        RECT b;
+        GetWindowRect(bar.GetHandle(), &b);
+        EXPECT_EQ(w.top - b.top, c.topAtMax) << c.name << ": the thumb window follows";
     }
 }
 
