@@ -17,6 +17,17 @@ class FilesBufferOpener final : public MediaOpener {
     }
     bool DownloadWrites(const std::string& location) override { return buffer_.DownloadWrites(location); }
     bool IsNetworkPath(const std::string& location) override { return buffer_.IsNetworkPath(location); }
+    bool IsRemote(const std::string& location) override { return !IsLocalFilePath(location); }
+    void SetForceCache(bool force) override { buffer_.SetForceCache(force); }
+    bool IsCached(const std::string& location) override { return buffer_.IsCached(location); }
+    std::string CachedFilePath(const std::string& location) override {
+        return buffer_.GetCachedFilePath(location);
+    }
+    bool StreamFailed() override { return buffer_.StreamFailedFlag(); }
+    void SetStreamInUse(bool inUse) override { buffer_.SetStreamInUse(inUse); }
+    void ReleaseReaderStream(zul::net::TMFileStream& reader) override {
+        if (const auto stream = reader.NetworkStream()) buffer_.ReleaseStream(stream.get(), false);
+    }
 
   private:
     TMFilesBuffer& buffer_;

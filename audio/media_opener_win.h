@@ -25,6 +25,20 @@ class MediaOpener {
     [[nodiscard]] virtual bool DownloadWrites(const std::string& location) = 0;
     // True for a UNC path or a file on a network drive.
     [[nodiscard]] virtual bool IsNetworkPath(const std::string& location) = 0;
+    // True for a location of the program's network: a file another user
+    // shares (".\Network\...") or a URL.
+    [[nodiscard]] virtual bool IsRemote(const std::string& location) = 0;
+
+    // What the media-control kind needs to play a network file from the cache
+    // once it is there whole: the next fetch is cached even with caching off.
+    virtual void SetForceCache(bool force) = 0;
+    [[nodiscard]] virtual bool IsCached(const std::string& location) = 0;
+    [[nodiscard]] virtual std::string CachedFilePath(const std::string& location) = 0;
+    // The stream-failure flag: the last fetch failed.
+    [[nodiscard]] virtual bool StreamFailed() = 0;
+    virtual void SetStreamInUse(bool inUse) = 0;
+    // Lets go of the stream the reader reads (nothing for a file reader).
+    virtual void ReleaseReaderStream(zul::net::TMFileStream& reader) = 0;
 };
 
 // Any thread. The opener given stays alive while players may still reach it.

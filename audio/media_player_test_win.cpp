@@ -13,12 +13,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "audio/audio_messages.h"
 #include "audio/media_player_win.h"
+#include "testkit/ports.h"
+#include "testkit/windows_win.h"
 
 namespace {
 
@@ -30,11 +33,18 @@ using zul::audio::testkit::ReadPcm;
 using zul::audio::testkit::Media;
 using zul::audio::testkit::TestData;
 
-// A listener window for a kind made alone: the kind's notifications in order.
+// A listener window for a kind made alone: the kind's notifications in order,
+// and the play lengths it started with.
 std::vector<int> g_codes;
+std::vector<zul::audio::PlayTime> g_lengths;
 LRESULT CALLBACK Record(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_PLAYER_NOTIFY) {
         g_codes.push_back(static_cast<int>(wp));
+        if (wp == kNotifyStarted && lp) {
+            zul::audio::PlayTime t{};
+            std::memcpy(t.data(), reinterpret_cast<const void*>(lp), 3);
+            g_lengths.push_back(t);
+        }
         return 0;
     }
     return DefWindowProcA(h, msg, wp, lp);
@@ -162,4 +172,66 @@ TEST(MediaPlayerChain, WavPlaysThroughTheMediaControlAndReachesTheDevice) {
     }
     EXPECT_NEAR(crossings, 880, 10);
     EXPECT_NEAR(peak, 16384, 400);
+}
+
+TEST(MediaPlayerNetwork, AFileAnotherUserSharesPlaysFromTheCacheOnceItIsWhole) {
+    PlaybackChain& chain = PlaybackChain::Get(); // the opener the kind fetches through
+    zul::audio::testkit::SharingServer server("127.0.0.45", zul::testkit::TestPort(425));
+    const std::string where = server.Share(Media("tone440.wav"), "tone.wav");
+    const std::string later = server.Share(Media("tone440.wav"), "later.wav");
+    ASSERT_TRUE(server.Start());
+    HWND w = RecordingWindow();
+    g_codes.clear();
+    g_lengths.clear();
+    {
+        TPlayer_Media kind(w);
+        // Started at once with no length; the device plays the cached copy.
+        ASSERT_EQ(kind.Open(where), 0) << kind.ErrorText();
+        EXPECT_TRUE(kind.NetworkPending());
+        EXPECT_EQ(kind.GetCurPositionUnits(), 0);
+        ASSERT_EQ(kind.Play(), 0);
+        ASSERT_TRUE(PumpUntil([] { return g_lengths.size() >= 2; }, std::chrono::milliseconds(30000),
+                              "the cached copy playing"))
+            << kind.ErrorText();
+        EXPECT_EQ(g_lengths[0], (zul::audio::PlayTime{0, 0, 0}));
+        EXPECT_EQ(g_lengths[1], (zul::audio::PlayTime{0, 0, 2}));
+        EXPECT_FALSE(kind.NetworkPending());
+        ASSERT_TRUE(
+            PumpUntil([] { return std::count(g_codes.begin(), g_codes.end(), kNotifyItemEnded) == 1; },
+                      std::chrono::milliseconds(20000), "the end of the cached copy"));
+        kind.Close();
+
+        // Stopped before the file arrives: it is not played when it does (a
+        // second kind fetches it meanwhile and plays it from the cache).
+        g_lengths.clear();
+        ASSERT_EQ(kind.Open(later), 0);
+        ASSERT_EQ(kind.Play(), 0);
+        kind.Stop();
+        EXPECT_FALSE(kind.NetworkPending());
+        {
+            TPlayer_Media second(w);
+            ASSERT_EQ(second.Open(later), 0);
+            ASSERT_EQ(second.Play(), 0);
+            ASSERT_TRUE(PumpUntil([] { return g_lengths.size() >= 3; }, std::chrono::milliseconds(30000),
+                                  "the second kind playing the file"));
+            EXPECT_TRUE(zul::audio::GetMediaOpener()->IsCached(later));
+            second.Stop();
+            second.Close();
+        }
+        ASSERT_TRUE(zul::testkit::DrainMessages());
+        // The stopped kind's start, then the second kind's two.
+        EXPECT_EQ(g_lengths, (std::vector<zul::audio::PlayTime>{{0, 0, 0}, {0, 0, 0}, {0, 0, 2}}));
+        EXPECT_FALSE(kind.TimerEnabled() && kind.DeviceKind() != TPlayer_Media::kNone);
+        kind.Close();
+
+        // A fetch that fails ends the track, with no box and no device.
+        ASSERT_EQ(kind.Open(server.NetworkPath("Private\\none.wav")), 0);
+        ASSERT_EQ(kind.Play(), 0);
+        ASSERT_TRUE(PumpUntil([&] { return !kind.TimerEnabled(); }, std::chrono::milliseconds(30000),
+                              "the failed fetch ending the track"));
+        EXPECT_FALSE(kind.NetworkPending());
+        EXPECT_EQ(kind.DeviceKind(), TPlayer_Media::kNone);
+    }
+    DestroyWindow(w);
+    (void)chain;
 }

@@ -37,9 +37,10 @@ bool FileExists(const std::string& path) {
     return a != INVALID_FILE_ATTRIBUTES && !(a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Another user's shared file or a URL: fetched into the cache first.
 bool IsNetworkLocation(const std::string& location) {
     const auto opener = zul::audio::GetMediaOpener();
-    return opener && opener->IsNetworkPath(location);
+    return opener && opener->IsRemote(location);
 }
 
 PlayTime WholeSeconds(DWORD ms, bool zeroIsOne) {
@@ -75,6 +76,7 @@ TPlayer_Media::TPlayer_Media(HWND front) : TAudioPlayer(front, true) {
 
 TPlayer_Media::~TPlayer_Media() {
     if (HandleAllocated()) KillTimer(GetHandle(), kTimerId);
+    reader_.reset();
     if (redirector_) redirector_->Stop();
     redirector_.reset();
     CloseDevice();
@@ -244,9 +246,20 @@ int TPlayer_Media::Open(const std::string& location) {
 LRESULT TPlayer_Media::DoOpen(LPARAM param) {
     const std::string location = *reinterpret_cast<const std::string*>(param);
     (void)MainMessageBoxNum(0, 11, 0, -1);
-    if (IsNetworkLocation(location)) {
-        errorText_ = "Network locations are not played by the media control";
-        return -1;
+    DropPending();
+    const auto opener = zul::audio::GetMediaOpener();
+    if (opener && opener->IsRemote(location)) {
+        // The device opens the cached copy once the fetch has it whole.
+        location_ = location;
+        networkPending_ = true;
+        opener->SetForceCache(true);
+        reader_ = std::make_unique<zul::net::TMFileStream>(opener->ReaderOwner());
+        opener->ClearStreamFailure();
+        if (opener->Open(location, reader_.get()) != 0)
+            reader_.reset();
+        else
+            (void)reader_->Seek(0, 0);
+        return 0;
     }
     location_ = location;
     const int kind = DeviceKindOf(location);
@@ -318,6 +331,16 @@ int TPlayer_Media::Play() {
 }
 
 LRESULT TPlayer_Media::DoPlay(LPARAM) {
+    if (networkPending_) {
+        // Reported as started now; the device plays once the file is here.
+        PlayTime none = {0, 0, 0};
+        Send(kNotifyStarted, reinterpret_cast<LPARAM>(none.data()));
+        EnableTimer(true);
+        held_ = false;
+        closed_ = false;
+        hasPlayed_ = false;
+        return 0;
+    }
     const int mode = Mode();
     if (!Ready() || mode == MCI_MODE_OPEN || lastError_ != 0) return -1;
     MCI_PLAY_PARMS p{};
@@ -378,6 +401,7 @@ void TPlayer_Media::Stop() {
 }
 
 LRESULT TPlayer_Media::DoStop(LPARAM) {
+    DropPending();
     if (closed_) {
         held_ = true;
         return 0;
@@ -406,6 +430,7 @@ void TPlayer_Media::Close() {
 }
 
 LRESULT TPlayer_Media::DoClose(LPARAM) {
+    DropPending();
     if (closed_) {
         EnableTimer(false);
         return 0;
@@ -420,6 +445,12 @@ LRESULT TPlayer_Media::DoClose(LPARAM) {
     EnableTimer(false);
     closed_ = true;
     return 0;
+}
+
+void TPlayer_Media::DropPending() {
+    if (!networkPending_) return;
+    reader_.reset();
+    networkPending_ = false;
 }
 
 void TPlayer_Media::DropRedirector() {
@@ -460,7 +491,7 @@ int TPlayer_Media::GetPlayLengthUnits() {
 }
 
 int TPlayer_Media::GetCurPositionUnits() {
-    if (!Ready() || Failed()) return 0;
+    if (networkPending_ || !Ready() || Failed()) return 0;
     const DWORD pos = Status(MCI_STATUS_POSITION);
     return static_cast<int>(deviceKind_ == kCDAudio ? pos - trackStart_ : pos);
 }
@@ -617,6 +648,23 @@ void TPlayer_Media::MediaPlayerNotify() {
 }
 
 void TPlayer_Media::TimerTick() {
+    if (networkPending_) {
+        const auto opener = zul::audio::GetMediaOpener();
+        if (!opener || opener->StreamFailed()) {
+            EnableTimer(false);
+            closed_ = true;
+            DropPending();
+            if (TAudioPlayerThread* thread = AudioPlayerThread.load()) (void)thread->PostTrackEnded();
+            return;
+        }
+        if (!opener->IsCached(location_)) return;
+        opener->SetStreamInUse(false);
+        if (reader_) opener->ReleaseReaderStream(*reader_);
+        const std::string cached = opener->CachedFilePath(location_);
+        DropPending();
+        if (Open(cached) != -1) (void)Play();
+        return;
+    }
     const int mode = Mode();
     const DWORD pos = Status(MCI_STATUS_POSITION);
     if (mode == MCI_MODE_PLAY) {

@@ -7,7 +7,9 @@
 // and the track's end. CD tracks can be routed through the line-in
 // redirector so that their sound reaches the effects and the analyzers.
 //
-// Locations on the network are not played by this kind: Open refuses them.
+// A location on the network is fetched whole into the network file cache
+// first (even with caching off); the timer then opens and plays the cached
+// copy, or ends the track when the fetch failed.
 #pragma once
 
 #include <memory>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "audio/audio_player_win.h"
+#include "net/reader_handle.h"
 
 class TCDRedirector;
 
@@ -71,6 +74,8 @@ class TPlayer_Media : public TAudioPlayer {
     [[nodiscard]] bool TimerEnabled() const noexcept { return timerEnabled_; }
     [[nodiscard]] int DeviceKind() const noexcept { return deviceKind_; }
     [[nodiscard]] TCDRedirector* Redirector() const noexcept { return redirector_.get(); }
+    // A network location still being fetched.
+    [[nodiscard]] bool NetworkPending() const noexcept { return networkPending_; }
 
     static constexpr UINT kTimerId = 1;
     static constexpr UINT kTimerMs = 200;
@@ -106,6 +111,8 @@ class TPlayer_Media : public TAudioPlayer {
     DWORD Command(UINT msg, DWORD flags, void* params);
     [[nodiscard]] std::string ErrorMessage(DWORD error) const;
     void CloseDevice();
+    // Forgets a network location still being fetched.
+    void DropPending();
 
     UINT device_ = 0;
     bool timerEnabled_ = false;
@@ -113,6 +120,8 @@ class TPlayer_Media : public TAudioPlayer {
     bool closed_ = true;
     bool hasPlayed_ = false;
     std::string location_;
+    bool networkPending_ = false;
+    std::unique_ptr<zul::net::TMFileStream> reader_; // fetches the pending location
     int deviceKind_ = kNone;
     int cdTrack_ = 0;
     DWORD from_ = 0, to_ = 0, trackStart_ = 0;

@@ -97,12 +97,15 @@ zul_test(audio_redirector_test
 zul_sound_capture(audio_redirector_test)
 
 # The media-control player: a WAV through the media control interface with
-# its sound captured; the MIDI and CD paths for their errors.
+# its sound captured, and one a real ZULServer.exe on 127.0.0.45 (port base
+# + 425) shares, fetched into the cache first; the MIDI and CD paths for their
+# errors.
 zul_test(audio_media_player_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/media_player_test_win.cpp
   LIBS zul_audio_testkit
   FIXTURES audio_media
-  DEPENDS xaudio)
+  DEPENDS xaudio ZULServer
+  TIMEOUT 300)
 zul_sound_capture(audio_media_player_test)
 
 # The spectrum analyzer window: pushed values and the line graph on screen,

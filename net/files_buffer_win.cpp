@@ -301,6 +301,11 @@ bool TMFilesBuffer::IsCurrentFailed() {
     return l.owns_lock() && current_ && currentFailed_;
 }
 
+bool TMFilesBuffer::StreamFailedFlag() {
+    std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
+    return l.owns_lock() && currentFailed_;
+}
+
 int TMFilesBuffer::StopOnMainThread(TIMapedMemStream* stream) {
     if (!stream) return 0;
     const HWND window = mainWindow_.load();

@@ -73,6 +73,8 @@ class TMFilesBuffer final : public zul::net::TMFileStreamOwner {
     [[nodiscard]] bool IsCurrentStream(const zul::net::TIMapedMemStream* stream) override;
     [[nodiscard]] bool IsCurrentLocation(const std::string& location);
     [[nodiscard]] bool IsCurrentFailed();
+    // The stream-failure flag itself, also after the failed stream was let go.
+    [[nodiscard]] bool StreamFailedFlag();
     int StopOnMainThread(zul::net::TIMapedMemStream* stream) override;
 
     // The download manager's running downloads: true when one writes the

@@ -18,7 +18,8 @@
 //                        (base+100: peer process test, base+101: download peer test)
 //   base+120             the player plug-in download's web server
 //   base+300 .. base+319 ZULServer process tests
-//   base+422 .. base+424 peer playback: chain test, benchmark, program test
+//   base+422 .. base+425 peer playback: chain test, benchmark, program test,
+//                        media-control kind
 //   base+499             a port nothing ever listens on
 #pragma once
 
