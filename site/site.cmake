@@ -1,5 +1,6 @@
 # The site framework's data: the site description store, the Caption and
-# control records, the control kinds table and the site messages.
+# control records, the control kinds table, the site messages, the layout of
+# page backgrounds and the site's packed picture store.
 zul_library(zul_site
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/site_report.cpp
@@ -7,6 +8,8 @@ zul_library(zul_site
     ${CMAKE_CURRENT_LIST_DIR}/site_records.cpp
     ${CMAKE_CURRENT_LIST_DIR}/site_messages.cpp
     ${CMAKE_CURRENT_LIST_DIR}/control_kinds.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/background_layout.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/site_files.cpp
   LIBS zul_pictures zul_util zul_picture)
 
 zul_test(site_portable_test PORTABLE
@@ -14,6 +17,7 @@ zul_test(site_portable_test PORTABLE
     ${CMAKE_CURRENT_LIST_DIR}/tests/site_store_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/site_records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/site_messages_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/background_layout_test.cpp
   LIBS zul_site zul_testkit)
 
 zul_fuzz(fuzz_caption_record
