@@ -61,16 +61,7 @@ void TIImage::PaintShown() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(GetHandle(), &ps);
     const zul::pic::Bitmap& b = shown_.Pixels();
-    if (!b.Empty() && b.Format() == zul::pic::PixelFormat::Bgr24) {
-        BITMAPINFO bi{};
-        bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-        bi.bmiHeader.biWidth = b.Width();
-        bi.bmiHeader.biHeight = -b.Height();
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 24;
-        SetDIBitsToDevice(dc, 0, 0, DWORD(b.Width()), DWORD(b.Height()), 0, 0, 0, UINT(b.Height()), b.Bits(),
-                          &bi, DIB_RGB_COLORS);
-    }
+    vcl::DrawPixels(dc, b, 0, 0, b.Width(), b.Height());
     EndPaint(GetHandle(), &ps);
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 
 namespace vcl {
@@ -72,6 +73,22 @@ HFONT DefaultFont() {
         CreateFontA(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
     return font;
+}
+
+namespace {
+std::map<int, HCURSOR>& Cursors() {
+    static std::map<int, HCURSOR> table;
+    return table;
+}
+} // namespace
+
+void SetScreenCursor(int number, HCURSOR cursor) {
+    Cursors()[number] = cursor;
+}
+
+HCURSOR ScreenCursor(int number) {
+    auto it = Cursors().find(number);
+    return it == Cursors().end() ? nullptr : it->second;
 }
 
 void SetModalHook(std::function<void(TForm&)> hook) {
@@ -174,11 +191,15 @@ void TWinControl::SetParent(TWinControl* parent) {
 }
 
 void TWinControl::SetBounds(int left, int top, int width, int height) {
+    const bool sized = width != width_ || height != height_;
     left_ = left;
     top_ = top;
     width_ = width;
     height_ = height;
-    if (handle_) MoveWindow(handle_, left, top, width, height, TRUE);
+    if (!handle_) return;
+    // The window's notice of the change finds the new size taken over already.
+    MoveWindow(handle_, left, top, width, height, TRUE);
+    if (sized) Resize();
 }
 
 void TWinControl::SetVisible(bool v) {
@@ -295,7 +316,12 @@ LRESULT TWinControl::SafeDispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         }
         return r;
     } catch (...) {
-        if (Application) Application->NoteHandlerException(this);
+        bool handled = false;
+        try {
+            handled = HandleDispatchException();
+        } catch (...) {
+        }
+        if (!handled && Application) Application->NoteHandlerException(this);
         return 0;
     }
 }
@@ -703,6 +729,75 @@ void TProgressBar::SetRange(int min, int max) {
 void TProgressBar::SetPosition(int position) {
     position_ = position;
     if (handle_) SendMessageA(handle_, PBM_SETPOS, static_cast<WPARAM>(position), 0);
+}
+
+// ---------------------------------------------------------------- TSplitter
+
+void TSplitter::CreateParams(TCreateParams& p) {
+    TCustomControl::CreateParams(p);
+    p.className = "TSplitter";
+}
+
+void TSplitter::Paint(HDC dc) {
+    RECT r;
+    GetClientRect(handle_, &r);
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    if (beveled) DrawEdge(dc, &r, BDR_RAISEDINNER, BF_RECT);
+}
+
+void TSplitter::MouseDown(int screenPos) {
+    dragging_ = true;
+    grabbedAt_ = screenPos;
+    startPos_ = vertical ? left_ : top_;
+    startSize_ = resizeControl ? (vertical ? resizeControl->Width() : resizeControl->Height()) : 0;
+    SetCapture(handle_);
+}
+
+void TSplitter::MouseMove(int screenPos) {
+    if (!dragging_) return;
+    int delta = screenPos - grabbedAt_;
+    if (resizeControl) {
+        int size = std::max(startSize_ + delta, minSize);
+        delta = size - startSize_;
+        if (vertical)
+            resizeControl->SetWidth(size);
+        else
+            resizeControl->SetHeight(size);
+    }
+    if (vertical)
+        SetLeft(startPos_ + delta);
+    else
+        SetTop(startPos_ + delta);
+}
+
+void TSplitter::MouseUp() {
+    if (!dragging_) return;
+    dragging_ = false;
+    ReleaseCapture();
+}
+
+LRESULT TSplitter::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_LBUTTONDOWN:
+    case WM_MOUSEMOVE: {
+        POINT pt{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ClientToScreen(handle_, &pt);
+        int pos = vertical ? pt.x : pt.y;
+        if (msg == WM_LBUTTONDOWN)
+            MouseDown(pos);
+        else
+            MouseMove(pos);
+        return 0;
+    }
+    case WM_LBUTTONUP:
+        MouseUp();
+        return 0;
+    case WM_SETCURSOR:
+        SetCursor(LoadCursor(nullptr, vertical ? IDC_SIZEWE : IDC_SIZENS));
+        return TRUE;
+    default:
+        return TCustomControl::Dispatch(msg, wParam, lParam);
+    }
 }
 
 // ---------------------------------------------------------------- TForm

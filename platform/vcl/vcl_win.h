@@ -102,6 +102,10 @@ class TWinControl {
     virtual void Resize() {}
     // An owner-drawn control's item, reflected back by the parent.
     virtual void DrawItem(const DRAWITEMSTRUCT& /*item*/) {}
+    // Called inside the catch of an exception that left this control's message
+    // map: true when the control dealt with it (the message then gives 0);
+    // false hands it to the application, which ends the loop with it.
+    virtual bool HandleDispatchException() { return false; }
 
     TWinControl* parent_;
     HWND parentWnd_ = nullptr;
@@ -337,6 +341,32 @@ class TProgressBar : public TWinControl {
     int min_ = 0, max_ = 100, position_ = 0;
 };
 
+// A bar that the user drags to resize the control beside it: a vertical bar
+// (between controls side by side) changes the control's width, a horizontal
+// one its height. The control never gets smaller than minSize.
+class TSplitter : public TCustomControl {
+  public:
+    explicit TSplitter(TWinControl* parent = nullptr) : TCustomControl(parent) { visible_ = true; }
+    TWinControl* resizeControl = nullptr;
+    bool vertical = true;
+    int minSize = 30;
+    bool beveled = false;
+    bool autoSnap = true;
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void Paint(HDC dc) override;
+    // The mouse messages of a drag; derived splitters hook in before or after.
+    virtual void MouseDown(int screenPos);
+    virtual void MouseMove(int screenPos);
+    virtual void MouseUp();
+
+  private:
+    bool dragging_ = false;
+    int grabbedAt_ = 0, startSize_ = 0, startPos_ = 0;
+};
+
 enum class TBorderStyle { None, Dialog, Sizeable };
 
 class TForm : public TScrollingWinControl {
@@ -467,6 +497,11 @@ class TApplication {
 };
 
 extern TApplication* Application;
+
+// The screen's table of cursors by number (the cursors a module installs for
+// its windows); null for a number nothing was installed under.
+void SetScreenCursor(int number, HCURSOR cursor);
+[[nodiscard]] HCURSOR ScreenCursor(int number);
 
 // Test seam for modal windows. A hook set here runs once each modal form is on
 // screen (tests tick boxes and press buttons through it). Without a hook, the
