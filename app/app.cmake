@@ -21,8 +21,8 @@ zul_library(zul_app
     ${CMAKE_CURRENT_LIST_DIR}/player_menu_win.cpp
   WIN_LIBS zul_appcore zul_vcl zul_core zul_download zul_download_standins zul_audio
            zul_audio_files_opener zul_playlist zul_peer_client_win zul_pictures zul_net_transfer zul_net_streams
-           zul_session_thread zul_netclient zul_net_opener zul_net_webclient zul_site_standins
-           zul_site_controls_standins zul_sfx_settings zul_library_standins zul_browser_standins zul_editor_standins
+           zul_session_thread zul_netclient zul_net_opener zul_net_webclient zul_site
+           zul_site_controls zul_sfx_settings zul_library_standins zul_browser_standins zul_editor_standins
            user32 gdi32 shell32 comctl32
 )
 
@@ -48,14 +48,15 @@ zul_test(app_handover_test
   TIMEOUT 240)
 
 # Starts real ZULPlayer.exe processes, under the test's own name prefix; hand-
-# overs go through the clipboard, which every program on the display shares.
+# overs go through the clipboard, which every program on the display shares,
+# and the main page's pixels are read from the screen.
 zul_test(app_player_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/player_process_test.cpp
   LIBS zul_testkit
-  WIN_LIBS user32
+  WIN_LIBS user32 gdi32
   DEPENDS ZULPlayer xaudio
   FIXTURES audio_media
-  RESOURCE_LOCK Clipboard
+  RESOURCE_LOCK Clipboard display_screen
   TIMEOUT 300)
 # The player's sound goes to a capture file of the test's own, through ALSA.
 zul_sound_capture(app_player_test)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that ZULPlayer.exe's export table carries every member of the
-# parameter-text class that loaded libraries call:
+# parameter-text class that loaded libraries call, and the factories of the
+# site-control kinds built so far (C names, as the pages look them up):
 #   exports_check.sh <objdump> <ZULPlayer.exe>
 set -euo pipefail
 objdump=${1:?objdump}; exe=${2:?exe}
@@ -35,6 +36,7 @@ TIStringParams::SetNextParam(double)
 TIStringParams::SetNextParam(int)
 TIStringParams::SetNextParam(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
 TIStringParams::SetParamAtLast(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
+_Create_EmptyWindow
 LIST
 [ $missing -eq 0 ] && echo "all members exported"
 exit $missing

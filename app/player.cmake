@@ -1,5 +1,7 @@
 # ZULPlayer.exe and the files its program folder needs to start: the defaults of
-# the options store and the numbered messages, kept with them in core/defaults.
+# the options store and the numbered messages, kept with them in core/defaults,
+# and the default site (site/defaults: its description, and the pictures its
+# script draws).
 zul_executable(ZULPlayer GUI
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/entry_win.cpp
@@ -25,4 +27,12 @@ if(ZUL_FLAVOR STREQUAL "win")
     endif()
   endforeach()
   file(MAKE_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Lists)
+  if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/SiteDesc.ini)
+    file(COPY ${CMAKE_SOURCE_DIR}/site/defaults/SiteDesc.ini DESTINATION ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  endif()
+  if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures/Default/back.bmp)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py
+                            ${CMAKE_RUNTIME_OUTPUT_DIRECTORY} COMMAND_ERROR_IS_FATAL ANY)
+  endif()
 endif()

@@ -1,7 +1,7 @@
 # The program folder as an installed product has it (cmake --install <build>
 # --prefix <folder>, run by scripts/install-player.sh): the programs and the
-# libraries they load, the Data folder, the default settings files and the
-# empty Lists folder; no test program, test plug-in or test fixture. A settings
+# libraries they load, the Data folder, the default settings files, the
+# default site and the empty Lists folder; no test program, test plug-in or test fixture. A settings
 # file the user (or the program) has changed stays as it is on a reinstall,
 # and so do Lists and everything else the program keeps there.
 if(ZUL_FLAVOR STREQUAL "win")
@@ -16,8 +16,12 @@ if(ZUL_FLAVOR STREQUAL "win")
   install(FILES ${CMAKE_SOURCE_DIR}/net/data/errors.ini DESTINATION Data)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/core/defaults/Data/ DESTINATION Data)
   install(DIRECTORY DESTINATION Lists)
-  # The settings files only where the folder has none yet.
+  # The default site's pictures are the program's; its description is the
+  # user's site once installed, like the settings files.
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures/Default/back.bmp DESTINATION Pictures/Default)
+  # The settings files and the site description only where the folder has none yet.
   file(GLOB _zul_install_defaults LIST_DIRECTORIES false ${CMAKE_SOURCE_DIR}/core/defaults/*)
+  list(APPEND _zul_install_defaults ${CMAKE_SOURCE_DIR}/site/defaults/SiteDesc.ini)
   foreach(_f ${_zul_install_defaults})
     get_filename_component(_n ${_f} NAME)
     install(CODE "

@@ -188,7 +188,10 @@ void TZULManager::OpenPlayer() {
             windowName = "SiteSecondaryWindow";
             TaskbarModeFlag = false;
         }
-        auto* page = new TSiteMainPage(BackForm, windowName, name, new TIPagesIniMemoInterface(), 0);
+        auto* page = new TSiteMainPage(BackForm, windowName, name, new TIPagesIniMemoInterface(), false);
+        OpenSitePages().push_back(page);
+        // The page loads with its window.
+        page->HandleNeeded();
         if (i == 0) {
             mainPage = page;
             if (lastPage != "nonono") page->backPage = lastPage;

@@ -13,7 +13,7 @@ cmake --install "$build" --prefix "$dir" >/dev/null
 
 # Every file, by its path below the folder; the unpacking library is there
 # when the build has it.
-expected="Data/ZulMessages.ini Data/errors.ini Options.ini ZULPlayer.exe ZULServer.exe xaudio.dll"
+expected="Data/ZulMessages.ini Data/errors.ini Options.ini Pictures/Default/back.bmp SiteDesc.ini ZULPlayer.exe ZULServer.exe xaudio.dll"
 [ -f "$build/bin/unzip32.dll" ] && expected="$expected unzip32.dll"
 have=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 want=$(echo "$expected" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
@@ -24,9 +24,11 @@ cmp -s "$build/bin/ZULPlayer.exe" "$dir/ZULPlayer.exe" || fail "ZULPlayer.exe di
 # The user's settings and lists survive a reinstall; the program's own data is renewed.
 printf '[Mine]\r\nKept=Yes\r\n' >>"$dir/Options.ini"
 printf 'my list' >"$dir/Lists/mine.zpl"
+printf '[Mine]\r\n' >>"$dir/SiteDesc.ini"
 printf 'stale' >"$dir/Data/ZulMessages.ini"
 cmake --install "$build" --prefix "$dir" >/dev/null
 grep -q "Kept=Yes" "$dir/Options.ini" || fail "a reinstall replaced the user's Options.ini"
+grep -q "^\[Mine\]" "$dir/SiteDesc.ini" || fail "a reinstall replaced the user's site"
 [ "$(cat "$dir/Lists/mine.zpl")" = "my list" ] || fail "a reinstall lost the user's list"
 [ "$(cat "$dir/Data/ZulMessages.ini")" != "stale" ] || fail "a reinstall kept stale program data"
 rm -rf "$dir"

@@ -71,6 +71,46 @@ TEST_F(Player, RunsItsFirstPageAndEndsWhenTheLastApplicationCloses) {
     UnregisterHotKey(nullptr, 1);
 }
 
+TEST_F(Player, OpensTheMainPageOfItsSiteFromSiteDesc) {
+    // The program's default site: its description and the picture its script drew.
+    WriteFile(player_ / "SiteDesc.ini", ReadAll(SourceDir() / "site" / "defaults" / "SiteDesc.ini"));
+    const auto back = ReadBytes(BinDir() / "Pictures" / "Default" / "back.bmp");
+    ASSERT_FALSE(back.empty()) << "the build drew no default background";
+    WriteFile(player_ / "Pictures" / "Default" / "back.bmp", back);
+    Process& player = player_.StartReady();
+    HWND page = nullptr;
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
+    // Centred on the screen at the Caption record's 320 x 120, shaped as a round rectangle.
+    RECT r;
+    GetWindowRect(page, &r);
+    EXPECT_EQ(r.left, GetSystemMetrics(SM_CXSCREEN) / 2 - 160);
+    EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 60);
+    EXPECT_EQ(r.right - r.left, 320);
+    EXPECT_EQ(r.bottom - r.top, 120);
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_NE(GetWindowRgn(page, rgn), ERROR);
+    EXPECT_FALSE(PtInRegion(rgn, 1, 1)) << "a round corner";
+    EXPECT_TRUE(PtInRegion(rgn, 160, 60));
+    DeleteObject(rgn);
+    // Its background picture: the frame and the gradient.
+    auto pixel = [](int x, int y) {
+        HDC dc = GetDC(nullptr);
+        COLORREF c = GetPixel(dc, x, y);
+        ReleaseDC(nullptr, dc);
+        return c;
+    };
+    auto looksLike = [](COLORREF a, int red, int green, int blue) {
+        return std::abs(GetRValue(a) - red) < 16 && std::abs(GetGValue(a) - green) < 16 &&
+               std::abs(GetBValue(a) - blue) < 16;
+    };
+    EXPECT_TRUE(WaitUntil([&] { return looksLike(pixel(r.left + 160, r.top + 60), 25, 44, 109); }, kStepBound,
+                          "the page's background on the screen"))
+        << std::hex << pixel(r.left + 160, r.top + 60);
+    EXPECT_TRUE(looksLike(pixel(r.left + 1, r.top + 60), 120, 170, 200));
+    PostMessageA(page, WM_CLOSE, 0, 0);
+    EXPECT_EQ(player.WaitExit(), std::optional<DWORD>(0));
+}
+
 TEST_F(Player, HandedOverFilesMakeOnePlayList) {
     Process& player = player_.StartReady();
     // The first file replaces "Last Opened" and plays; "/ADD" appends. (Files

@@ -6,5 +6,4 @@
 // nothing of it is used yet.
 class TIListener {};
 
-// Closes the site page "PlayList" when it is open, else opens it.
-void OpenClosePlayListPage();
+#include "site/controls/control_module_win.h"

@@ -1,0 +1,14 @@
+# The site-controls module: the control kinds' exported factories, the
+# module's data and free functions, and its small window classes. The kinds
+# not built yet keep their stand-ins (standins_win.h).
+zul_library(zul_site_controls
+  WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/control_module_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/small_windows_win.cpp
+  WIN_LIBS zul_site zul_appcore zul_vcl user32 gdi32)
+
+zul_test(site_small_windows_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/small_windows_test_win.cpp
+  LIBS zul_site_controls
+  WIN_LIBS zul_vcl user32 gdi32
+  TIMEOUT 60)
