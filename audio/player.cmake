@@ -114,7 +114,8 @@ zul_test(audio_analyzer_window_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/analyzer_window_test_win.cpp
   LIBS zul_audio_testkit
   FIXTURES audio_media
-  DEPENDS xaudio)
+  DEPENDS xaudio
+  RESOURCE_LOCK display_screen)
 zul_sound_capture(audio_analyzer_window_test)
 
 # The hook driver link against a driver of the test's own (shared blocks and

@@ -31,7 +31,8 @@ zul_test(appcore_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/appcore_win_test.cpp
   LIBS zul_appcore
   WIN_LIBS zul_vcl user32 gdi32
-  TIMEOUT 90)
+  TIMEOUT 90
+  RESOURCE_LOCK display_screen)
 
 # The shared window classes on real windows (messages sent straight to them; no
 # real input, so nothing else on the display matters).

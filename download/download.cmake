@@ -47,7 +47,8 @@ zul_test(zul_download_manager_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_manager_test_win.cpp
   LIBS zul_download zul_testkit
   WIN_LIBS ws2_32
-  TIMEOUT 120)
+  TIMEOUT 120
+  RESOURCE_LOCK display_screen)
 
 # Two users on loopback: user A's ZULServer.exe on 127.0.0.21 shares MP3s; this
 # process is user B, whose library downloads them through sessions, beside

@@ -11,4 +11,5 @@ zul_test(site_small_windows_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/small_windows_test_win.cpp
   LIBS zul_site_controls
   WIN_LIBS zul_vcl user32 gdi32
-  TIMEOUT 60)
+  TIMEOUT 60
+  RESOURCE_LOCK display_screen)

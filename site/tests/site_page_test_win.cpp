@@ -676,7 +676,6 @@ TEST_F(SitePages, APageLoadsWithItsWindowAndAgainWhenTheWindowIsMadeAnew) {
     EXPECT_EQ(page->className, "Interface");
     page->HandleNeeded();
     ASSERT_EQ(page->ControlCount(), 3);
-    TIControl* before = page->Control(0);
     HWND old = page->GetHandle();
     const bool savedFlag = TaskbarModeFlag;
     page->ChangeTaskbarShowStyle(true);
@@ -684,7 +683,8 @@ TEST_F(SitePages, APageLoadsWithItsWindowAndAgainWhenTheWindowIsMadeAnew) {
     EXPECT_TRUE(page->HasOwnTaskbarButton());
     EXPECT_NE(page->GetHandle(), old);
     ASSERT_EQ(page->ControlCount(), 3) << "the controls are made again";
-    EXPECT_NE(page->Control(0), before);
+    // Made again: the first control is a child of the new window (an address
+    // compared with the old control's could be the same memory reused).
     EXPECT_EQ(GetParent(page->Control(0)->GetHandle()), page->GetHandle());
     EXPECT_EQ(page->backPage, "Interface");
 }
