@@ -9,9 +9,10 @@
 // crash artifact. CPU time of the process, not wall time: fuzz runs share the
 // machine with builds and other runs, and waiting for a core is not the
 // parser's cost. Even CPU time swells now and then on a loaded machine (page
-// faults of fresh memory while the kernel reclaims), so a unit over the limit
-// is run once more and fails only when it is slow again: a slow input is slow
-// every time.
+// faults of fresh memory while the kernel reclaims; a 10 ms unit has been
+// seen to take over 100 ms twice in a row during a full CI run), so a unit
+// over the limit is run twice more and fails only when it is slow every time:
+// a slow input is slow every time.
 //
 // ZUL_FUZZ_SLOW_MS sets the limit (default 100; 0 switches the check off).
 #include <cstddef>
@@ -50,12 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int r = ZulFuzzTestOneInput(data, size);
     const double used = CpuMs() - start;
     if (used <= double(limit)) return r;
-    start = CpuMs();
-    (void)ZulFuzzTestOneInput(data, size);
-    const double again = CpuMs() - start;
-    if (again <= double(limit)) return r;
-    std::fprintf(stderr,
-                 "==zul-fuzz== slow unit: %.0f ms, then %.0f ms of CPU time (limit %ld ms), %zu bytes\n",
-                 used, again, limit, size);
+    double again[2] = {0, 0};
+    for (double& t : again) {
+        start = CpuMs();
+        (void)ZulFuzzTestOneInput(data, size);
+        t = CpuMs() - start;
+        if (t <= double(limit)) return r;
+    }
+    std::fprintf(
+        stderr,
+        "==zul-fuzz== slow unit: %.0f ms, then %.0f and %.0f ms of CPU time (limit %ld ms), %zu bytes\n",
+        used, again[0], again[1], limit, size);
     std::abort();
 }
