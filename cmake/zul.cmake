@@ -160,6 +160,11 @@ function(zul_test name)
   endif()
   if(A_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
+    # A test that reads the screen's pixels runs alone: a window of any test
+    # beside it (not only of those holding the lock) could cover what it reads.
+    if("display_screen" IN_LIST A_RESOURCE_LOCK)
+      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+    endif()
   endif()
 endfunction()
 
