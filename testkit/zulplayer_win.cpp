@@ -8,19 +8,21 @@
 
 namespace zul::testkit {
 
-PlayerProgram::PlayerProgram(std::string_view tag) : folder_(tag) {
+PlayerProgram::PlayerProgram(std::string_view tag) : folder_(tag), env_(LogEnv()) {
     installed_ = folder_.Install({"ZULPlayer.exe"}) && folder_.InstallDefaultOptions();
-    env_ = {{"ZUL_EVENT_LOG", (folder_ / "events.log").string()},
-            {"ZUL_HANDOVER_LOG", (folder_ / "handover.log").string()}};
 }
 
-PlayerProgram::PlayerProgram(std::string_view tag, const std::filesystem::path& installed) : folder_(tag) {
+PlayerProgram::PlayerProgram(std::string_view tag, const std::filesystem::path& installed)
+    : folder_(tag), env_(LogEnv()) {
     std::error_code ec;
     std::filesystem::copy(
         installed, folder_.Path(),
         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing, ec);
     installed_ = !ec && std::filesystem::exists(folder_ / "ZULPlayer.exe");
-    env_ = {{"ZUL_EVENT_LOG", (folder_ / "events.log").string()},
+}
+
+EnvChanges PlayerProgram::LogEnv() const {
+    return {{"ZUL_EVENT_LOG", (folder_ / "events.log").string()},
             {"ZUL_HANDOVER_LOG", (folder_ / "handover.log").string()}};
 }
 

@@ -78,6 +78,9 @@ class PlayerProgram {
     [[nodiscard]] ::testing::AssertionResult WaitEvent(std::string_view text, Bound bound = kStepBound) const;
 
   private:
+    // The program's logs, in its folder.
+    [[nodiscard]] EnvChanges LogEnv() const;
+
     ProgramFolder folder_;
     bool installed_ = false;
     bool realNames_ = false;

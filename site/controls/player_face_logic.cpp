@@ -22,12 +22,12 @@ std::string Lower(std::string s) {
 std::string FaceTitle(int statusMask, const std::string& host, const FaceTime& length,
                       const std::string& description, const std::string& listPath, bool showListInTitle) {
     switch (statusMask) {
-    case kStatusConnecting:
+    case status::kStatusConnecting:
         return "   connecting " + host;
-    case kStatusReceiving:
-    case kStatusReceivingToo:
+    case status::kStatusReceived:
+    case status::kStatusReceiving:
         return "   receiving data from " + host;
-    case kStatusBuffering:
+    case status::kStatusBuffering:
         return "  buffering  ";
     default:
         break;

@@ -5,6 +5,8 @@
 // refreshes. The control feeds it the front player's values.
 #pragma once
 
+#include "core/status_text.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,12 +45,6 @@ struct FaceTime {
     int hours = 0, minutes = 0, seconds = 0;
     [[nodiscard]] int InSeconds() const { return hours * 3600 + minutes * 60 + seconds; }
 };
-
-// The status manager's codes the title shows in place of the song.
-inline constexpr int kStatusConnecting = 1;
-inline constexpr int kStatusReceiving = 2;
-inline constexpr int kStatusReceivingToo = 4;
-inline constexpr int kStatusBuffering = 16;
 
 // The title line: the transfer status when the status mask is one of the
 // status codes alone, else the song's title framed by its length ("" when the
