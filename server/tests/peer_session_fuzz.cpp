@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -49,14 +50,15 @@ class MemFile : public peer::FileReader {
     void Close() override {}
 };
 
-regdb::TIRegistrationBuffer* Db() {
-    static std::string dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("zul-fuzz-ns-" + std::to_string(getpid()));
-        std::filesystem::remove_all(d);
-        return d.string();
-    }();
-    static regdb::TIRegistrationBuffer db(dir, [] { return 42; });
-    return &db;
+// A fresh, empty database for every unit: a unit's outcome depends on its
+// bytes alone (a crash input replays as it ran), and registrations do not pile
+// up over a run until every list and lookup is slow.
+std::unique_ptr<regdb::TIRegistrationBuffer> FreshDb() {
+    static const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("zul-fuzz-ns-" + std::to_string(getpid()));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+    return std::make_unique<regdb::TIRegistrationBuffer>(dir.string(), [] { return 42; });
 }
 
 } // namespace
@@ -70,7 +72,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 2; i < size; i += chunk)
         t.Add(std::vector<std::uint8_t>(data + i, data + std::min(size, i + chunk)));
     Services svc;
-    svc.db = name_server ? Db() : nullptr;
+    std::unique_ptr<regdb::TIRegistrationBuffer> db;
+    if (name_server) db = FreshDb();
+    svc.db = db.get();
     Browse browse;
     peer::SessionConfig cfg;
     cfg.max_block_size = 4096;
