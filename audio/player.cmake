@@ -88,6 +88,15 @@ zul_test(play_cursor_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/play_cursor_test.cpp
   LIBS zul_play_cursor)
 
+# The play order of the library tree's nodes and of list files: portable,
+# tested natively on an in-memory tree.
+zul_library(zul_play_order
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/play_order.cpp
+  LIBS zul_playlist)
+zul_test(play_order_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/play_order_test.cpp
+  LIBS zul_play_order)
+
 # The line-in redirector and the mixer lines (no CD line under Wine: the
 # start's failure path), captured like the chain test.
 zul_test(audio_redirector_test

@@ -1,0 +1,481 @@
+#include "library/plist_tree_win.h"
+
+#include <commctrl.h>
+
+#include "core/main_thread_win.h"
+#include "core/options.h"
+#include "playlist/net_inf.h"
+#include "playlist/plist.h"
+#include "playlist/tree_pictures.h"
+
+namespace {
+
+constexpr UINT_PTR kTreeSubclassId = 0x5054; // apart from the covered view's own
+
+// Load modes of the model (playlist/plist.h): names only; probe.
+constexpr std::int8_t kModeNames = 3;
+constexpr std::int8_t kModeNamesAndData = 9;
+constexpr std::int8_t kModeProbe = 1;
+
+std::vector<std::string> SplitPath(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (char c : text) {
+        if (c == '\\')
+            out.emplace_back();
+        else
+            out.back() += c;
+    }
+    return out;
+}
+
+} // namespace
+
+// ---- TDeletedNodes
+
+void TDeletedNodes::AddSubtree(HTREEITEM node, bool skipSelf) {
+    if (!node) return;
+    if (!skipSelf) nodes_.push_back(node);
+    for (HTREEITEM c = tree_.FirstChild(node); c; c = tree_.NextSibling(c))
+        AddSubtree(c, false);
+}
+
+bool TDeletedNodes::IsDeleted(HTREEITEM node, bool onMainThread) const {
+    if (!node) return true;
+    bool listed = false;
+    // The list only grows on the tree's thread; a worker reads it there too.
+    auto test = [&] {
+        for (HTREEITEM n : nodes_)
+            if (n == node) {
+                listed = true;
+                break;
+            }
+        return listed && !tree_.Contains(node);
+    };
+    if (!onMainThread || GetWindowThreadProcessId(tree_.Handle(), nullptr) == GetCurrentThreadId())
+        return test();
+    struct Call {
+        std::function<bool()> f;
+        bool result = true;
+    } call{test};
+    TRunVCL1 run(
+        [](void* d) {
+            auto* c = static_cast<Call*>(d);
+            c->result = c->f();
+            return 0;
+        },
+        &call, tree_.Handle());
+    (void)run.RunInMainThread();
+    return call.result;
+}
+
+// ---- TPListTree
+
+TPListTree::TPListTree(vcl::TWinControl* owner)
+    : TCoveredTreeView(owner, 0, 0, owner->Width(), owner->Height()), deleted_(*this) {
+    if (Handle()) {
+        SetWindowSubclass(Handle(), TreeProc, kTreeSubclassId, reinterpret_cast<DWORD_PTR>(this));
+        LONG_PTR style = GetWindowLongPtrA(Handle(), GWL_STYLE);
+        style |= TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS;
+        SetWindowLongPtrA(Handle(), GWL_STYLE, style);
+    }
+    SetOnExpanding([this](TITreeView&, HTREEITEM node, bool& allow) { Expanding(node, allow); });
+    SetOnCollapsing([this](TITreeView&, HTREEITEM, bool& allow) {
+        if (doubleClickSeen_) {
+            doubleClickSeen_ = false;
+            allow = false;
+        }
+    });
+}
+
+TPListTree::~TPListTree() {
+    if (Handle()) RemoveWindowSubclass(Handle(), TreeProc, kTreeSubclassId);
+    for (auto& list : remoteLists_)
+        list->Disconnect();
+}
+
+LRESULT CALLBACK TPListTree::TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                      DWORD_PTR self) {
+    bool handled = false;
+    const LRESULT r = reinterpret_cast<TPListTree*>(self)->OnTreeMessage(wnd, msg, wParam, lParam, handled);
+    return handled ? r : DefSubclassProc(wnd, msg, wParam, lParam);
+}
+
+LRESULT TPListTree::OnTreeMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled) {
+    // Calls of workers (TRunVCL) and posted calls run here, on the tree's thread.
+    if (zul::HandleRunInMainThread(msg, lParam)) {
+        handled = true;
+        return 0;
+    }
+    switch (msg) {
+    case TVM_INSERTITEMA:
+    case TVM_INSERTITEMW:
+    case TVM_DELETEITEM:
+        flatValid_ = false;
+        break;
+    case WM_LBUTTONDBLCLK: {
+        // The double click plays; the expansion the control would make with it
+        // is refused by the flag.
+        doubleClickSeen_ = true;
+        const LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);
+        TVHITTESTINFO hit{};
+        hit.pt = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        const HTREEITEM node = TreeView_HitTest(wnd, &hit);
+        if (node && (hit.flags & TVHT_ONITEM) && node == TreeView_GetSelection(wnd)) Activate(node);
+        doubleClickSeen_ = false;
+        handled = true;
+        return r;
+    }
+    case WM_KEYDOWN:
+        if (wParam == VK_RETURN && (GetKeyState(VK_MENU) & 0x8000) == 0) {
+            if (const HTREEITEM node = TreeView_GetSelection(wnd)) Activate(node);
+            handled = true;
+            return 0;
+        }
+        break;
+    case WM_GETDLGCODE:
+        if (lParam && reinterpret_cast<const MSG*>(lParam)->wParam == VK_RETURN) {
+            handled = true;
+            return DLGC_WANTALLKEYS;
+        }
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+void TPListTree::Activate(HTREEITEM node) {
+    if (Parent(node) == networkRoot_ && networkRoot_) {
+        // Under "Network" only "Add Link" answers: a link is opened by expanding it.
+        if (Text(node) == kAddLinkText && onAddLink_) onAddLink_();
+        return;
+    }
+    if (onPlay_) onPlay_(node);
+}
+
+void TPListTree::SetRedraw(bool on) {
+    if (on)
+        EndUpdate();
+    else
+        BeginUpdate();
+}
+
+HTREEITEM TPListTree::AddChild(HTREEITEM parent, const std::string& text, int image, std::intptr_t data,
+                               bool expandable) {
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = parent ? parent : TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+    ins.item.pszText = const_cast<char*>(text.c_str());
+    ins.item.lParam = static_cast<LPARAM>(data);
+    ins.item.cChildren = expandable ? 1 : 0;
+    if (image >= 0) {
+        ins.item.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        ins.item.iImage = ins.item.iSelectedImage = image;
+    }
+    flatValid_ = false;
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(Handle(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+}
+
+void TPListTree::InitView() {
+    if (libraryRoot_) return;
+    libraryRoot_ = AddChild(nullptr, kLibraryRootText, kTreePictureFolder, -1, true);
+    networkRoot_ = AddChild(nullptr, kNetworkRootText, kTreePictureFolder, -1, true);
+    LoadNetworkLinks(networkRoot_);
+    (void)FillNodeChildren(libraryRoot_);
+    expandingByProgram_ = true;
+    TreeView_Expand(Handle(), libraryRoot_, TVE_EXPAND);
+    expandingByProgram_ = false;
+    if (listView_) listView_->ShowNode(libraryRoot_, true);
+}
+
+void TPListTree::SetListView(PListViewLink* view) {
+    listView_ = view;
+    if (listView_ && libraryRoot_) listView_->ShowNode(libraryRoot_, true);
+}
+
+int TPListTree::FillNodeChildren(HTREEITEM node) {
+    if (!node || FirstChild(node)) return 1;
+    if (IsNetworkNode(node) != 0) return 0;
+    const bool elementData = TIOption("OptionsSheet", "ShowPlayLengths").GetBool();
+    const std::string path = GetNodePath(node);
+    TPList list(path, 0, kKindUnclassified, elementData ? kModeNamesAndData : kModeNames, this);
+    if (list.GetKind() != kKindFolder && list.GetKind() != kKindList) return 0;
+    const bool wasExpanded = (TreeView_GetItemState(Handle(), node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    SetRedraw(false);
+    const auto& containers = list.GetFolderNames();
+    const auto& elements = list.GetListNames();
+    auto dataOf = [&](std::size_t entry) -> std::intptr_t {
+        if (!elementData || entry >= list.elements.size()) return -1;
+        return list.elements[entry].AdvProp.PlayLength;
+    };
+    // The node pictures are not loaded by this tree (it runs without a
+    // picture collection), so every node shows the pending-icon index and
+    // no container needs the probe that picks the empty-folder picture.
+    for (std::size_t i = 0; i < containers.size(); ++i)
+        (void)AddChild(node, containers[i], kTreePictureIconPending, dataOf(i), true);
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        (void)AddChild(node, elements[i], kTreePictureIconPending, dataOf(containers.size() + i), false);
+    const bool nowExpanded = (TreeView_GetItemState(Handle(), node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    if (nowExpanded != wasExpanded) {
+        expandingByProgram_ = true;
+        TreeView_Expand(Handle(), node, wasExpanded ? TVE_EXPAND : TVE_COLLAPSE);
+        expandingByProgram_ = false;
+    }
+    SetRedraw(true);
+    return 0;
+}
+
+HTREEITEM TPListTree::FindNodeByPath(const std::string& path) {
+    if (path.empty()) return nullptr;
+    const std::string lists = TPList::GetListsDir();
+    if (path == lists) return libraryRoot_;
+    if (!libraryRoot_ || IsNetworkPath(path)) return nullptr;
+    if (path.size() <= lists.size() + 1) return nullptr;
+    const auto fields = SplitPath(path.substr(lists.size() + 1));
+    HTREEITEM node = libraryRoot_;
+    for (const std::string& name : fields) {
+        if (name.empty()) return nullptr;
+        if (!FirstChild(node)) (void)FillNodeChildren(node);
+        HTREEITEM found = nullptr;
+        for (HTREEITEM c = FirstChild(node); c; c = NextSibling(c))
+            if (Text(c) == name) {
+                found = c;
+                break;
+            }
+        if (!found) return nullptr;
+        node = found;
+    }
+    return node;
+}
+
+std::string TPListTree::GetNodePath(HTREEITEM node) const {
+    std::vector<std::string> chain;
+    for (HTREEITEM n = node; n; n = Parent(n))
+        chain.insert(chain.begin(), Text(n));
+    if (chain.empty()) return {};
+    return TPList::TreePathToFilePath(chain, 0);
+}
+
+int TPListTree::IsNetworkNode(HTREEITEM node) const {
+    if (deleted_.IsDeleted(node, false)) return -1;
+    HTREEITEM top = node;
+    while (HTREEITEM p = Parent(top))
+        top = p;
+    return Text(top) == kNetworkRootText ? 1 : 0;
+}
+
+bool TPListTree::IsNetworkNodeSynchronized(HTREEITEM node) {
+    struct Call {
+        TPListTree* tree;
+        HTREEITEM node;
+    } call{this, node};
+    TRunVCL1 run(
+        [](void* d) { return static_cast<Call*>(d)->tree->IsNetworkNode(static_cast<Call*>(d)->node); },
+        &call, Handle());
+    (void)run.RunInMainThread();
+    return run.GetResult() != 0;
+}
+
+void TPListTree::DeleteNode(HTREEITEM node) {
+    if (!node) return;
+    deleted_.AddSubtree(node, false);
+    if (node == libraryRoot_) libraryRoot_ = nullptr;
+    if (node == networkRoot_) networkRoot_ = nullptr;
+    flatValid_ = false;
+    TreeView_DeleteItem(Handle(), node);
+}
+
+void TPListTree::DeleteChildren(HTREEITEM node) {
+    if (!node) return;
+    deleted_.AddSubtree(node, true);
+    flatValid_ = false;
+    while (HTREEITEM c = FirstChild(node))
+        TreeView_DeleteItem(Handle(), c);
+}
+
+void TPListTree::UpdatePlayingNode() {
+    if (Cover()) Cover()->MarkChanged();
+    const HTREEITEM playing = playingSource_ ? playingSource_() : nullptr;
+    if (playing != markedNode_) {
+        RECT r{};
+        if (markedNode_ && !deleted_.IsDeleted(markedNode_, false) &&
+            TreeView_GetItemRect(Handle(), markedNode_, &r, FALSE))
+            InvalidateRect(Handle(), &r, FALSE);
+        markedNode_ = nullptr;
+        if (playing && !deleted_.IsDeleted(playing, false)) {
+            markedNode_ = playing;
+            if (TreeView_GetItemRect(Handle(), playing, &r, FALSE)) InvalidateRect(Handle(), &r, FALSE);
+        }
+        playingNode = markedNode_;
+    }
+    if (listView_) listView_->PlayingNodeChanged(markedNode_);
+}
+
+void TPListTree::Expanding(HTREEITEM node, bool& allow) {
+    if (doubleClickSeen_) {
+        doubleClickSeen_ = false;
+        allow = false;
+        return;
+    }
+    if (expandingByProgram_ || !allow) return;
+    if (FirstChild(node)) return;
+    if (Parent(node) == networkRoot_ && networkRoot_ && Text(node) == kAddLinkText) {
+        allow = false;
+        if (onAddLink_) onAddLink_();
+        return;
+    }
+    if (IsNetworkNode(node) == 1) {
+        // Another user's lists load on the list view's worker, which expands
+        // the node once they are there.
+        allow = false;
+        if (listView_) listView_->ShowNodeThenExpand(node);
+        return;
+    }
+    HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    (void)FillNodeChildren(node);
+    SetCursor(old);
+    allow = FirstChild(node) != nullptr;
+}
+
+void TPListTree::LoadNetworkLinks(HTREEITEM networkRoot) {
+    if (!networkRoot) return;
+    netInfPath_ = TPList::GetListsDir() + "\\Net.inf";
+    SetRedraw(false);
+    const plist::ProfileFile ini = plist::ReadNetInf();
+    for (const std::string& key : ini.SectionKeys("Network Links")) {
+        auto data = std::make_unique<TNetNodeData>();
+        data->address = ini.ReadString("Network Links", key, "");
+        const auto dollar = key.rfind('$');
+        const std::string text = dollar == std::string::npos ? key : key.substr(0, dollar + 1);
+        (void)AddChild(networkRoot, text, kTreePictureFolder, reinterpret_cast<std::intptr_t>(data.get()),
+                       true);
+        netNodeData_.push_back(std::move(data));
+    }
+    SetRedraw(true);
+}
+
+// ---- node access
+
+HTREEITEM TPListTree::Parent(HTREEITEM node) const {
+    return node ? TreeView_GetParent(Handle(), node) : nullptr;
+}
+HTREEITEM TPListTree::FirstChild(HTREEITEM node) const {
+    return node ? TreeView_GetChild(Handle(), node) : nullptr;
+}
+HTREEITEM TPListTree::NextSibling(HTREEITEM node) const {
+    return node ? TreeView_GetNextSibling(Handle(), node) : nullptr;
+}
+
+std::string TPListTree::Text(HTREEITEM node) const {
+    char buf[1024] = {};
+    TVITEMA it{};
+    it.mask = TVIF_TEXT;
+    it.hItem = node;
+    it.pszText = buf;
+    it.cchTextMax = sizeof buf;
+    if (!node || !TreeView_GetItem(Handle(), &it)) return {};
+    return buf;
+}
+
+int TPListTree::Image(HTREEITEM node) const {
+    TVITEMA it{};
+    it.mask = TVIF_IMAGE;
+    it.hItem = node;
+    return node && TreeView_GetItem(Handle(), &it) ? it.iImage : -1;
+}
+
+bool TPListTree::ShowsChildren(HTREEITEM node) const {
+    TVITEMA it{};
+    it.mask = TVIF_CHILDREN;
+    it.hItem = node;
+    return node && TreeView_GetItem(Handle(), &it) && it.cChildren != 0;
+}
+
+std::intptr_t TPListTree::Data(HTREEITEM node) const {
+    TVITEMA it{};
+    it.mask = TVIF_PARAM;
+    it.hItem = node;
+    return node && TreeView_GetItem(Handle(), &it) ? static_cast<std::intptr_t>(it.lParam) : -1;
+}
+
+TNetNodeData* TPListTree::NetData(HTREEITEM node) const {
+    if (IsNetworkNode(node) != 1) return nullptr;
+    const std::intptr_t d = Data(node);
+    for (const auto& p : netNodeData_)
+        if (reinterpret_cast<std::intptr_t>(p.get()) == d) return p.get();
+    return nullptr;
+}
+
+void TPListTree::Flatten(std::vector<HTREEITEM>& out) const {
+    out.clear();
+    std::vector<HTREEITEM> stack;
+    for (HTREEITEM r = TreeView_GetRoot(Handle()); r; r = NextSibling(r)) {
+        stack.push_back(r);
+        while (!stack.empty()) {
+            HTREEITEM n = stack.back();
+            stack.pop_back();
+            out.push_back(n);
+            std::vector<HTREEITEM> children;
+            for (HTREEITEM c = FirstChild(n); c; c = NextSibling(c))
+                children.push_back(c);
+            stack.insert(stack.end(), children.rbegin(), children.rend());
+        }
+    }
+}
+
+bool TPListTree::Contains(HTREEITEM node) const {
+    if (!node) return false;
+    std::vector<HTREEITEM> all;
+    Flatten(all);
+    for (HTREEITEM n : all)
+        if (n == node) return true;
+    return false;
+}
+
+int TPListTree::Level(HTREEITEM node) const {
+    int level = 0;
+    for (HTREEITEM p = Parent(node); p; p = Parent(p))
+        ++level;
+    return level;
+}
+
+int TPListTree::NodeCount() {
+    if (!flatValid_) {
+        Flatten(flat_);
+        flatValid_ = true;
+    }
+    return static_cast<int>(flat_.size());
+}
+
+zul::audio::PlayNode TPListTree::NodeAt(int position) {
+    if (position < 0 || position >= NodeCount()) return 0;
+    return Ref(flat_[static_cast<std::size_t>(position)]);
+}
+
+int TPListTree::PositionOf(zul::audio::PlayNode node) {
+    const int n = NodeCount();
+    for (int i = 0; i < n; ++i)
+        if (Ref(flat_[static_cast<std::size_t>(i)]) == node) return i;
+    return -1;
+}
+
+int TPListTree::ChildCount(zul::audio::PlayNode node) {
+    int n = 0;
+    for (HTREEITEM c = FirstChild(Item(node)); c; c = NextSibling(c))
+        ++n;
+    return n;
+}
+
+zul::audio::PlayNode TPListTree::ChildAt(zul::audio::PlayNode node, int index) {
+    HTREEITEM c = FirstChild(Item(node));
+    for (int i = 0; c && i < index; ++i)
+        c = NextSibling(c);
+    return Ref(c);
+}
+
+zul::audio::PlayNodeProbe TPListTree::Probe(zul::audio::PlayNode node) {
+    const TPList list(GetNodePath(Item(node)), 0, kKindUnclassified, kModeProbe, this);
+    return {list.GetKind() == kKindElement, list.HasChildren() || !list.elements.empty()};
+}

@@ -1,0 +1,169 @@
+// TPListTree: the tree half of the playlist pane. Two roots: "Root List", the
+// user's library as the playlist model keeps it under the Lists folder, and
+// "Network", the links to other users from Net.inf with the lists they share.
+//
+// Nodes are the native tree's items. A library node's item data is its local
+// data value (-1: none); a network node's is the TNetNodeData the tree owns.
+// Containers show an expansion button from the start and load their children
+// on their first expansion or lookup.
+//
+// Threads: only the main thread (the tree window's) creates, changes or
+// deletes nodes. Workers keep node handles across waits and ask
+// TDeletedNodes::IsDeleted with the main-thread test before they use one
+// again; work that touches nodes goes to the main thread through the tree's
+// window (zul::PostCall, or a sent TRunVCL call). Network listings run on a
+// worker into plain node records (plist::RemoteTreeNode), which the main
+// thread turns into nodes.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "audio/play_order.h"
+#include "site/scroll/covered_tree_win.h"
+
+class TPList;
+class TPListTree;
+
+// The data of a network node (the tree owns every one it made).
+struct TNetNodeData {
+    std::string address;          // a link's Net.inf value; a URL list's URL; else empty
+    std::int32_t state = 0;       // 0 link not connected, 1 children to ask for, 2 children present
+    TPList* remoteList = nullptr; // the link's connected list (owned by the tree)
+    std::string iconPath;
+    std::int32_t value = -1;
+};
+
+// Every node pointer the tree has removed. A handle counts as deleted only
+// while it is not one of the tree's current nodes, so a new node that got a
+// freed node's handle is not deleted.
+class TDeletedNodes {
+  public:
+    explicit TDeletedNodes(TPListTree& tree) : tree_(tree) {}
+    void AddSubtree(HTREEITEM node, bool skipSelf);
+    // onMainThread: the membership test runs on the tree's thread (for workers).
+    [[nodiscard]] bool IsDeleted(HTREEITEM node, bool onMainThread) const;
+    [[nodiscard]] std::size_t Count() const { return nodes_.size(); }
+
+  private:
+    TPListTree& tree_;
+    std::vector<HTREEITEM> nodes_;
+};
+
+// What the tree asks of the element list view beside it (the pane's list view
+// implements it; without one these calls do nothing).
+class PListViewLink {
+  public:
+    virtual ~PListViewLink() = default;
+    // Shows the node's contents; forced: also when it shows that node already.
+    virtual void ShowNode(HTREEITEM node, bool forced) = 0;
+    // Shows the node and expands it once its worker has loaded it.
+    virtual void ShowNodeThenExpand(HTREEITEM node) = 0;
+    [[nodiscard]] virtual HTREEITEM ShownNode() const = 0;
+    [[nodiscard]] virtual bool HasPendingAction() const = 0;
+    // The playing mark moved (the list view marks its own row).
+    virtual void PlayingNodeChanged(HTREEITEM node) = 0;
+};
+
+class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
+  public:
+    static constexpr const char* kLibraryRootText = "Root List";
+    static constexpr const char* kNetworkRootText = "Network";
+    static constexpr const char* kAddLinkText = "Add Link";
+
+    // owner: the pane's panel; the tree takes its size.
+    explicit TPListTree(vcl::TWinControl* owner);
+    ~TPListTree() override;
+
+    // Builds the two roots, fills and expands the library root, loads the links.
+    void InitView() override;
+    void SetListView(PListViewLink* view);
+    // Loads the children of a library node: 1 when it had children already, else 0.
+    int FillNodeChildren(HTREEITEM node);
+    // The node of a library path under "Root List" (loading on the way), or null.
+    HTREEITEM FindNodeByPath(const std::string& path);
+    // The node's library path (".\Network\..." for network nodes).
+    [[nodiscard]] std::string GetNodePath(HTREEITEM node) const;
+    // -1 being deleted, 1 under "Network", 0 otherwise.
+    [[nodiscard]] int IsNetworkNode(HTREEITEM node) const;
+    // The same for a worker thread: the test runs on the tree's thread.
+    [[nodiscard]] bool IsNetworkNodeSynchronized(HTREEITEM node);
+    [[nodiscard]] TDeletedNodes& DeletedNodes() { return deleted_; }
+    // Removes a node or only its children, recording them as deleted first.
+    void DeleteNode(HTREEITEM node);
+    void DeleteChildren(HTREEITEM node);
+
+    // The playing mark follows what the player plays; the source answers the
+    // playing node (null: none).
+    void SetPlayingNodeSource(std::function<HTREEITEM()> source) { playingSource_ = std::move(source); }
+    void UpdatePlayingNode();
+    // Plays a node (a double click, Enter); the default does nothing.
+    void SetOnPlayNode(std::function<void(HTREEITEM)> play) { onPlay_ = std::move(play); }
+    // The "Add Link" node was used (double click, expansion).
+    void SetOnAddLink(std::function<void()> addLink) { onAddLink_ = std::move(addLink); }
+
+    // Net.inf [Network Links] as nodes under "Network".
+    void LoadNetworkLinks(HTREEITEM networkRoot);
+
+    [[nodiscard]] HTREEITEM LibraryRoot() const { return libraryRoot_; }
+    [[nodiscard]] HTREEITEM NetworkRoot() const { return networkRoot_; }
+    [[nodiscard]] HTREEITEM Parent(HTREEITEM node) const;
+    [[nodiscard]] HTREEITEM FirstChild(HTREEITEM node) const;
+    [[nodiscard]] HTREEITEM NextSibling(HTREEITEM node) const;
+    [[nodiscard]] std::string Text(HTREEITEM node) const;
+    [[nodiscard]] int Image(HTREEITEM node) const;
+    [[nodiscard]] bool ShowsChildren(HTREEITEM node) const; // the expansion button
+    [[nodiscard]] std::intptr_t Data(HTREEITEM node) const;
+    [[nodiscard]] TNetNodeData* NetData(HTREEITEM node) const;
+    // True while node is one of the tree's items (main thread).
+    [[nodiscard]] bool Contains(HTREEITEM node) const;
+    [[nodiscard]] int Level(HTREEITEM node) const;
+
+    // zul::audio::PlayTree: the tree as the play order walks it (main thread).
+    int NodeCount() override;
+    zul::audio::PlayNode NodeAt(int position) override;
+    int PositionOf(zul::audio::PlayNode node) override;
+    int Level(zul::audio::PlayNode node) override { return Level(Item(node)); }
+    zul::audio::PlayNode Parent(zul::audio::PlayNode node) override { return Ref(Parent(Item(node))); }
+    int ChildCount(zul::audio::PlayNode node) override;
+    zul::audio::PlayNode ChildAt(zul::audio::PlayNode node, int index) override;
+    bool IsContainer(zul::audio::PlayNode node) override { return ShowsChildren(Item(node)); }
+    zul::audio::PlayNodeProbe Probe(zul::audio::PlayNode node) override;
+    bool IsNetwork(zul::audio::PlayNode node) override { return IsNetworkNode(Item(node)) == 1; }
+    bool IsDeleted(zul::audio::PlayNode node) override { return deleted_.IsDeleted(Item(node), false); }
+    void FillChildren(zul::audio::PlayNode node) override { (void)FillNodeChildren(Item(node)); }
+    static HTREEITEM Item(zul::audio::PlayNode n) { return reinterpret_cast<HTREEITEM>(n); }
+    static zul::audio::PlayNode Ref(HTREEITEM n) { return reinterpret_cast<zul::audio::PlayNode>(n); }
+
+  protected:
+    HTREEITEM AddChild(HTREEITEM parent, const std::string& text, int image, std::intptr_t data,
+                       bool expandable);
+
+  private:
+    static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    LRESULT OnTreeMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
+    void Expanding(HTREEITEM node, bool& allow);
+    void Activate(HTREEITEM node);
+    void SetRedraw(bool on);
+    void Flatten(std::vector<HTREEITEM>& out) const;
+
+    TDeletedNodes deleted_;
+    PListViewLink* listView_ = nullptr;
+    HTREEITEM libraryRoot_ = nullptr;
+    HTREEITEM networkRoot_ = nullptr;
+    HTREEITEM markedNode_ = nullptr;
+    bool doubleClickSeen_ = false;
+    bool expandingByProgram_ = false;
+    std::string netInfPath_;
+    std::vector<std::unique_ptr<TNetNodeData>> netNodeData_;
+    std::vector<std::unique_ptr<TPList>> remoteLists_;
+    std::function<HTREEITEM()> playingSource_;
+    std::function<void(HTREEITEM)> onPlay_;
+    std::function<void()> onAddLink_;
+    // The flat node list of the last walk step, valid until the tree changes.
+    std::vector<HTREEITEM> flat_;
+    bool flatValid_ = false;
+};

@@ -1,0 +1,248 @@
+// The library tree on a real window: a library of a few thousand entries
+// expanded with the pointer and the keyboard, nodes found by path, the network
+// links from Net.inf, deleted nodes told apart from new ones, and a list played
+// through its end by a double click.
+
+#include "library/plist_tree_win.h"
+
+#include "core/options.h"
+#include "playlist/library_env.h"
+#include "playlist/plist.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/windows_win.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using zul::testkit::Bound;
+using zul::testkit::PumpUntil;
+using zul::testkit::Xdotool;
+
+constexpr int kLists = 2500;   // list files in Big
+constexpr int kElements = 600; // elements of Big's own list
+
+void WriteFile(const std::filesystem::path& p, const std::string& text) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string ListSection(const std::vector<std::string>& names) {
+    std::string s = "[List]\r\n";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        s += std::to_string(i + 1) + "=" + names[i] + "\r\n";
+    return s;
+}
+
+std::string Numbered(const char* prefix, int i) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%s%04d", prefix, i);
+    return buf;
+}
+
+struct Host {
+    zul::testkit::ScratchDir dir{"library-tree"};
+    std::string prog = dir.str();
+    zul::FolderOptionsPlatform options{prog};
+    vcl::TForm form;
+    std::unique_ptr<TPListTree> tree;
+    std::vector<HTREEITEM> played;
+
+    Host() {
+        const auto lists = dir / "Lists";
+        WriteFile(lists / "dirinfo.di", ListSection({"Big", "Music"}));
+        WriteFile(lists / "_Lists", ListSection({"Loose"}) + "\r\n[Loose]\r\nPath=c:\\loose.mp3\r\n");
+        std::vector<std::string> listNames, elemNames;
+        for (int i = 0; i < kLists; ++i) {
+            listNames.push_back(Numbered("L", i));
+            WriteFile(lists / "Big" / listNames.back(), ListSection({"only"}));
+        }
+        for (int i = 0; i < kElements; ++i)
+            elemNames.push_back(Numbered("E", i));
+        WriteFile(lists / "Big" / "dirinfo.di", ListSection(listNames));
+        WriteFile(lists / "Big" / "_Big", ListSection(elemNames));
+        WriteFile(lists / "Music" / "dirinfo.di", ListSection({"Tracks", "Other"}));
+        WriteFile(lists / "Music" / "_Music", ListSection({}));
+        WriteFile(lists / "Music" / "Tracks", ListSection({"t1", "t2", "t3"}));
+        WriteFile(lists / "Music" / "Other", ListSection({"o1"}));
+        WriteFile(lists / "Net.inf", "[Network Links]\r\nAlice=127.0.0.2\r\nBob$home$x=127.0.0.3\r\n");
+        plist::SetProgramFolder(prog);
+        zul::SetOptionsPlatform(&options);
+
+        form.borderStyle = vcl::TBorderStyle::None;
+        form.SetBounds(100, 100, 320, 480);
+        form.Show();
+        tree = std::make_unique<TPListTree>(&form);
+        tree->SetOnPlayNode([this](HTREEITEM n) { played.push_back(n); });
+        tree->InitView();
+    }
+    ~Host() {
+        tree.reset();
+        zul::SetOptionsPlatform(nullptr);
+        plist::SetProgramFolder({});
+    }
+    [[nodiscard]] HTREEITEM Child(HTREEITEM parent, const std::string& text) const {
+        for (HTREEITEM c = tree->FirstChild(parent); c; c = tree->NextSibling(c))
+            if (tree->Text(c) == text) return c;
+        return nullptr;
+    }
+    [[nodiscard]] std::vector<std::string> Children(HTREEITEM parent) const {
+        std::vector<std::string> out;
+        for (HTREEITEM c = tree->FirstChild(parent); c; c = tree->NextSibling(c))
+            out.push_back(tree->Text(c));
+        return out;
+    }
+    [[nodiscard]] bool Expanded(HTREEITEM node) const {
+        return (TreeView_GetItemState(tree->Handle(), node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    }
+    // Screen point in the middle of the node's text.
+    [[nodiscard]] std::string At(HTREEITEM node) const {
+        TreeView_EnsureVisible(tree->Handle(), node);
+        RECT r{};
+        (void)TreeView_GetItemRect(tree->Handle(), node, &r, TRUE);
+        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        ClientToScreen(tree->Handle(), &p);
+        return std::to_string(p.x) + " " + std::to_string(p.y);
+    }
+    [[nodiscard]] ::testing::AssertionResult Select(HTREEITEM node) const {
+        if (auto r = Xdotool("mousemove " + At(node) + " click 1"); !r) return r;
+        return PumpUntil([&] { return TreeView_GetSelection(tree->Handle()) == node; }, Bound{10000},
+                         "the node selected by the click");
+    }
+};
+
+TEST(LibraryTree, ExpandsAThousandsEntryFolderByKeyAndFindsNodesByPath) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM root = tree.LibraryRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(tree.Text(root), "Root List");
+    EXPECT_TRUE(host.Expanded(root));
+    EXPECT_EQ(host.Children(root), (std::vector<std::string>{"Big", "Music", "Loose"}));
+    // A key with "$" shows up to and including its last "$".
+    EXPECT_EQ(host.Children(tree.NetworkRoot()), (std::vector<std::string>{"Alice", "Bob$home$"}));
+    ASSERT_NE(tree.NetData(host.Child(tree.NetworkRoot(), "Alice")), nullptr);
+    EXPECT_EQ(tree.NetData(host.Child(tree.NetworkRoot(), "Alice"))->address, "127.0.0.2");
+    EXPECT_EQ(tree.NetData(host.Child(tree.NetworkRoot(), "Alice"))->state, 0);
+
+    const HTREEITEM big = host.Child(root, "Big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(tree.ShowsChildren(big));
+    EXPECT_EQ(tree.FirstChild(big), nullptr) << "children load on the first expansion";
+
+    ASSERT_TRUE(host.Select(big));
+    ASSERT_TRUE(Xdotool("key Right"));
+    ASSERT_TRUE(PumpUntil([&] { return host.Expanded(big); }, Bound{60000}, "Big expanded by the key"));
+    const auto children = host.Children(big);
+    ASSERT_EQ(children.size(), static_cast<std::size_t>(kLists + kElements));
+    EXPECT_EQ(children.front(), "L0000");
+    EXPECT_EQ(children[kLists - 1], Numbered("L", kLists - 1));
+    EXPECT_EQ(children.back(), Numbered("E", kElements - 1));
+    EXPECT_TRUE(tree.ShowsChildren(host.Child(big, "L0042")));
+    EXPECT_FALSE(tree.ShowsChildren(host.Child(big, "E0042")));
+    EXPECT_EQ(tree.FillNodeChildren(big), 1) << "a filled node is left alone";
+    EXPECT_EQ(host.Children(big).size(), children.size());
+
+    const std::string lists = TPList::GetListsDir();
+    struct Case {
+        std::string path;
+        std::string text; // empty: no node
+    };
+    const Case cases[] = {
+        {lists, "Root List"},
+        {"", ""},
+        {lists + "\\Big\\L0042", "L0042"},
+        {lists + "\\Music\\Tracks\\t2", "t2"}, // loads Music and Tracks on the way
+        {lists + "\\Big\\", ""},
+        {lists + "\\big\\L0042", ""},
+        {lists + "\\Big\\Nothing", ""},
+        {".\\Network\\Alice", ""},
+    };
+    for (const auto& c : cases) {
+        const HTREEITEM n = tree.FindNodeByPath(c.path);
+        EXPECT_EQ(n ? tree.Text(n) : std::string{}, c.text) << c.path;
+        if (n && c.path != lists) {
+            EXPECT_EQ(tree.GetNodePath(n), c.path);
+        }
+    }
+    EXPECT_EQ(tree.GetNodePath(host.Child(tree.NetworkRoot(), "Alice")), ".\\Network\\Alice");
+}
+
+TEST(LibraryTree, DeletedNodesStayDeletedAndNewOnesAreNot) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM music = tree.FindNodeByPath(TPList::GetListsDir() + "\\Music");
+    ASSERT_NE(music, nullptr);
+    const HTREEITEM tracks = tree.FindNodeByPath(TPList::GetListsDir() + "\\Music\\Tracks");
+    ASSERT_NE(tracks, nullptr);
+    const HTREEITEM t1 = host.Child(tracks, "t1");
+    EXPECT_EQ(tree.IsNetworkNode(tracks), 0);
+    EXPECT_EQ(tree.IsNetworkNode(host.Child(tree.NetworkRoot(), "Alice")), 1);
+
+    tree.DeleteNode(tracks);
+    EXPECT_TRUE(tree.DeletedNodes().IsDeleted(tracks, false));
+    EXPECT_TRUE(tree.DeletedNodes().IsDeleted(t1, false));
+    EXPECT_EQ(tree.IsNetworkNode(tracks), -1);
+    // Nodes made afterwards (the control may hand out a freed handle again)
+    // are live nodes, never reported deleted.
+    for (int i = 0; i < 50; ++i)
+        (void)tree.AddNode(music, "new " + std::to_string(i));
+    for (HTREEITEM c = tree.FirstChild(music); c; c = tree.NextSibling(c))
+        EXPECT_FALSE(tree.DeletedNodes().IsDeleted(c, false)) << tree.Text(c);
+    EXPECT_FALSE(tree.DeletedNodes().IsDeleted(music, false));
+
+    // A worker asks through the tree's thread and gets the tree's own answer
+    // (the deleted handle may have been handed to one of the new nodes).
+    const bool direct = tree.DeletedNodes().IsDeleted(tracks, false);
+    std::atomic<int> answer{-1};
+    std::thread worker([&] { answer = tree.DeletedNodes().IsDeleted(tracks, true) ? 1 : 0; });
+    const bool answered = PumpUntil([&] { return answer >= 0; }, Bound{10000}, "the worker's answer");
+    worker.join();
+    ASSERT_TRUE(answered);
+    EXPECT_EQ(answer == 1, direct);
+}
+
+TEST(LibraryTree, DoubleClickPlaysAListThroughItsEnd) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM tracks = tree.FindNodeByPath(TPList::GetListsDir() + "\\Music\\Tracks");
+    ASSERT_NE(tracks, nullptr);
+    TreeView_Expand(tree.Handle(), tree.Parent(tracks), TVE_EXPAND);
+    ASSERT_TRUE(host.Select(tracks));
+    const bool expandedBefore = host.Expanded(tracks);
+    ASSERT_TRUE(Xdotool("mousemove " + host.At(tracks) + " click --repeat 2 --delay 80 1"));
+    ASSERT_TRUE(PumpUntil([&] { return !host.played.empty(); }, Bound{10000}, "the double click's play"));
+    ASSERT_EQ(host.played.back(), tracks);
+    ASSERT_TRUE(zul::testkit::DrainMessages(Bound{5000}));
+    EXPECT_EQ(host.Expanded(tracks), expandedBefore) << "a double click plays and does not expand";
+
+    // The play order walks the tree the user sees; Other, the next list, is never reached.
+    zul::audio::TreePlayOrder order(tree, [](int) { return 0; });
+    ASSERT_EQ(order.Start(TPListTree::Ref(host.played.back())).result, 0);
+    std::vector<std::string> names;
+    for (zul::audio::PlayNode n = order.Step(+1); n; n = order.Step(+1))
+        names.push_back(tree.Text(TPListTree::Item(n)));
+    EXPECT_EQ(names, (std::vector<std::string>{"t1", "t2", "t3"}));
+
+    // Enter on an element plays from it to its list's end.
+    const HTREEITEM t2 = host.Child(tracks, "t2");
+    ASSERT_TRUE(host.Select(t2));
+    ASSERT_TRUE(Xdotool("key Return"));
+    ASSERT_TRUE(PumpUntil([&] { return host.played.back() == t2; }, Bound{10000}, "Enter's play"));
+    ASSERT_EQ(order.Start(TPListTree::Ref(t2)).result, 0);
+    names.clear();
+    for (zul::audio::PlayNode n = order.Step(+1); n; n = order.Step(+1))
+        names.push_back(tree.Text(TPListTree::Item(n)));
+    EXPECT_EQ(names, (std::vector<std::string>{"t2", "t3"}));
+}
+
+} // namespace
