@@ -1,0 +1,131 @@
+// Expanding a folder of 10000 list files in the library tree (the lists read
+// from the folder's dirinfo.di, one node each, painted) against a plain tree
+// view given 10000 items directly and expanded. Prints the time to the first
+// paint after the expansion and to the complete fill for each, and the ratio
+// (goal: close to 1; the library tree fills before it paints, so its first
+// paint shows the whole folder).
+//   library_tree_bench [lists]
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "bench/bench_clock.h"
+#include "core/options.h"
+#include "library/plist_tree_win.h"
+#include "playlist/library_env.h"
+
+namespace {
+
+void Pump() {
+    MSG m;
+    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+}
+
+int CountChildren(HWND tree, HTREEITEM node) {
+    int n = 0;
+    for (HTREEITEM c = TreeView_GetChild(tree, node); c; c = TreeView_GetNextSibling(tree, c))
+        ++n;
+    return n;
+}
+
+struct Times {
+    double filled = 0, painted = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int lists = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
+    char temp[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, temp);
+    const std::filesystem::path prog = std::filesystem::path(temp) / "library_tree_bench";
+    std::error_code ec;
+    std::filesystem::remove_all(prog, ec);
+    const auto big = prog / "Lists" / "Big";
+    std::filesystem::create_directories(big);
+    std::ofstream(prog / "Lists" / "dirinfo.di", std::ios::binary) << "[List]\r\n1=Big\r\n";
+    std::string dirinfo = "[List]\r\n";
+    for (int i = 0; i < lists; ++i) {
+        const std::string name = "List " + std::to_string(i);
+        dirinfo += std::to_string(i + 1) + "=" + name + "\r\n";
+        std::ofstream(big / name, std::ios::binary)
+            << "[List]\r\n1=song\r\n\r\n[song]\r\nPath=c:\\song.mp3\r\n";
+    }
+    std::ofstream(big / "dirinfo.di", std::ios::binary) << dirinfo;
+    plist::SetProgramFolder(prog.string());
+    zul::FolderOptionsPlatform options(prog.string());
+    zul::SetOptionsPlatform(&options);
+
+    vcl::TForm form;
+    form.borderStyle = vcl::TBorderStyle::None;
+    form.SetBounds(50, 50, 600, 400);
+    form.Show();
+    Pump();
+
+    // Plain: a tree view given the items directly, then expanded and painted.
+    HWND plain =
+        CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES, 300, 0,
+                        280, 380, form.GetHandle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    Times p;
+    double t0 = zul::bench::Now();
+    TVINSERTSTRUCTA ins{};
+    ins.hParent = TVI_ROOT;
+    ins.hInsertAfter = TVI_LAST;
+    ins.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+    ins.item.cChildren = 1;
+    char bigText[] = "Big";
+    ins.item.pszText = bigText;
+    const HTREEITEM plainBig = TreeView_InsertItem(plain, &ins);
+    SendMessageA(plain, WM_SETREDRAW, FALSE, 0);
+    for (int i = 0; i < lists; ++i) {
+        std::string name = "List " + std::to_string(i);
+        ins.hParent = plainBig;
+        ins.item.pszText = name.data();
+        (void)TreeView_InsertItem(plain, &ins);
+    }
+    SendMessageA(plain, WM_SETREDRAW, TRUE, 0);
+    TreeView_Expand(plain, plainBig, TVE_EXPAND);
+    p.filled = zul::bench::Now() - t0;
+    InvalidateRect(plain, nullptr, FALSE);
+    UpdateWindow(plain);
+    Pump();
+    p.painted = zul::bench::Now() - t0;
+
+    // The library tree: the folder filled from the library on its expansion.
+    TPListTree tree(&form);
+    tree.InitView();
+    Pump();
+    const HTREEITEM libBig = tree.FindNodeByPath(TPList::GetListsDir() + "\\Big");
+    if (!libBig || tree.FirstChild(libBig)) {
+        std::printf("library_tree_bench: the folder is missing or already filled\n");
+        return 1;
+    }
+    Times l;
+    t0 = zul::bench::Now();
+    TreeView_Expand(tree.Handle(), libBig, TVE_EXPAND);
+    l.filled = zul::bench::Now() - t0;
+    InvalidateRect(tree.Handle(), nullptr, FALSE);
+    UpdateWindow(tree.Handle());
+    Pump();
+    l.painted = zul::bench::Now() - t0;
+
+    const int plainCount = CountChildren(plain, plainBig), libCount = CountChildren(tree.Handle(), libBig);
+    std::printf("lists %d (plain %d, library %d)\n", lists, plainCount, libCount);
+    std::printf("plain tree view: filled %8.1f ms, painted %8.1f ms\n", p.filled * 1000, p.painted * 1000);
+    std::printf("library tree:    filled %8.1f ms, painted %8.1f ms\n", l.filled * 1000, l.painted * 1000);
+    std::printf("ratio library/plain: first paint %.2f, complete %.2f\n", l.painted / p.painted,
+                l.filled / p.filled);
+    zul::SetOptionsPlatform(nullptr);
+    std::filesystem::remove_all(prog, ec);
+    return plainCount == lists && libCount == lists ? 0 : 1;
+}
