@@ -5,3 +5,16 @@ zul_library(zul_element_rows
 zul_test(element_rows_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_rows_test.cpp
   LIBS zul_element_rows)
+
+# The element list view (TPListView) on the covered list.
+zul_library(zul_plist_view
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_view_win.cpp
+  WIN_LIBS zul_element_rows zul_covered zul_playlist zul_core comctl32 user32)
+# A list of a few thousand elements on a real window: the fill's debounce,
+# rows reordered by dragging and with Alt+arrows (real input), opening rows.
+zul_test(plist_view_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_view_test_win.cpp
+    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  LIBS zul_plist_view zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)

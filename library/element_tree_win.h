@@ -1,0 +1,48 @@
+// What the element list asks of the library tree: the nodes it lists are the
+// tree's items, and every question and change goes through the tree on the
+// main thread. The library tree answers these; a test can answer them too.
+#pragma once
+
+#include <winsock2.h>
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ElementTree {
+  public:
+    using Node = HTREEITEM;
+    virtual ~ElementTree() = default;
+
+    [[nodiscard]] virtual std::vector<Node> Children(Node node) = 0;
+    [[nodiscard]] virtual std::string Text(Node node) = 0;
+    virtual void SetText(Node node, const std::string& text) = 0;
+    // The node's picture in Images(); -1 for none.
+    [[nodiscard]] virtual int Image(Node node) = 0;
+    [[nodiscard]] virtual HIMAGELIST Images() = 0;
+    // 0 for the roots ("Root List", "Network").
+    [[nodiscard]] virtual int Level(Node node) = 0;
+    [[nodiscard]] virtual Node Parent(Node node) = 0;
+    // Below the "Network" root (another user's lists, a link).
+    [[nodiscard]] virtual bool IsNetwork(Node node) = 0;
+    // An element of a list (not a folder or a list).
+    [[nodiscard]] virtual bool IsElement(Node node) = 0;
+    // The play length in ms kept with the node (a local element is measured
+    // once from its list); 0 or -1 when unknown.
+    [[nodiscard]] virtual std::int64_t PlayLength(Node node) = 0;
+    [[nodiscard]] virtual Node PlayingNode() = 0;
+    // The node is being deleted or is gone: no pointer to it may be used.
+    [[nodiscard]] virtual bool IsDeleted(Node node) = 0;
+    // The node's path in the library (".\Lists\..." or ".\Network\...").
+    [[nodiscard]] virtual std::string LibraryPath(Node node) = 0;
+    // Makes the node's children (from the library or, for a network node, the peer).
+    virtual void FillChildren(Node node) = 0;
+    // Moves the child at index from so that it ends at index to.
+    virtual void MoveChild(Node parent, int from, int to) = 0;
+    // Plays the node from its start (an element: that element of its list).
+    virtual void Play(Node node) = 0;
+    // A new request of the list: work under way for an older one gives up.
+    virtual void SetStopFlag(bool stop) = 0;
+};

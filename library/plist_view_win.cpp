@@ -1,0 +1,621 @@
+#include "library/plist_view_win.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+#include "core/options.h"
+#include "playlist/net_inf.h"
+#include "playlist/plist.h"
+
+namespace lib = zul::library;
+
+namespace {
+
+constexpr UINT_PTR kListSubclassId = 3;
+constexpr UINT_PTR kShowTimer = 0x5121;
+constexpr UINT kShowTimerInterval = 50;
+
+std::string ItemText(HWND list, int row, int column) {
+    char buf[1024] = {};
+    ListView_GetItemText(list, row, column, buf, sizeof buf);
+    return buf;
+}
+
+int ItemImage(HWND list, int row) {
+    LVITEMA it{};
+    it.mask = LVIF_IMAGE;
+    it.iItem = row;
+    return ListView_GetItem(list, &it) ? it.iImage : -1;
+}
+
+} // namespace
+
+TPListView::TPListView(vcl::TWinControl* owner, ElementTree& tree)
+    : TCoveredListView(owner, 0, 0, owner->Width(), owner->Height(), LVS_LIST | LVS_EDITLABELS), tree_(tree),
+      list_(Handle()) {
+    if (list_) SetWindowSubclass(list_, ListProc, kListSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    OnEditing = [this](TCoveredListView&, int item, bool& allow) { Editing(item, allow); };
+    OnEdited = [this](TCoveredListView&, int item, std::string& text) { Edited(item, text); };
+    if (HDC dc = GetDC(list_)) {
+        HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0)));
+        SIZE sz{};
+        GetTextExtentPoint32A(dc, "00:00", 5, &sz);
+        lengthTextWidth_ = sz.cx;
+        SelectObject(dc, old);
+        ReleaseDC(list_, dc);
+    }
+}
+
+TPListView::~TPListView() {
+    if (list_) {
+        KillTimer(list_, kShowTimer);
+        RemoveWindowSubclass(list_, ListProc, kListSubclassId);
+    }
+}
+
+bool TPListView::ReportStyle() const {
+    return (GetWindowLongA(list_, GWL_STYLE) & LVS_TYPEMASK) == LVS_REPORT;
+}
+
+lib::RowMap TPListView::Rows() const {
+    return {parentRow_, static_cast<int>(children_.size())};
+}
+
+TPListView::Node TPListView::ChildOfRow(int row) const {
+    const int c = Rows().ChildOfRow(row);
+    return c < 0 ? nullptr : children_[c];
+}
+
+std::string TPListView::Caption(int row) const {
+    return ItemText(list_, row, 0);
+}
+
+// ---------------------------------------------------------------- look
+
+int TPListView::SetProps(const TPTreeListViewProps& props) {
+    TCoveredListView::SetProps(props);
+    ListView_DeleteAllItems(list_);
+    while (ListView_DeleteColumn(list_, 0)) {
+    }
+    children_.clear();
+    parentRow_ = false;
+    LONG style = GetWindowLongA(list_, GWL_STYLE) & ~(LVS_TYPEMASK | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS);
+    auto addColumn = [&](int index, int format) {
+        LVCOLUMNA col{};
+        col.mask = LVCF_FMT | LVCF_TEXT | LVCF_WIDTH;
+        col.fmt = format;
+        col.cx = 100;
+        col.pszText = const_cast<char*>("");
+        ListView_InsertColumn(list_, index, &col);
+    };
+    if (props.ControlStyle != 0) {
+        SetWindowLongA(list_, GWL_STYLE,
+                       (style | LVS_REPORT | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS) & ~WS_HSCROLL);
+        addColumn(0, LVCFMT_LEFT);
+        addColumn(1, LVCFMT_CENTER);
+        ListView_SetColumnWidth(list_, 0, LVSCW_AUTOSIZE);
+        ListView_SetColumnWidth(list_, 1, LVSCW_AUTOSIZE);
+        FAlwaysVScroll = true;
+    } else {
+        SetWindowLongA(list_, GWL_STYLE, style | LVS_LIST);
+        addColumn(0, LVCFMT_LEFT);
+        FAlwaysVScroll = false;
+    }
+    ForgetDrawing();
+    return 0;
+}
+
+// ---------------------------------------------------------------- showing a node
+
+void TPListView::ShowNode(Node node, bool force) {
+    if (!request_.Request(reinterpret_cast<lib::ShowRequest::Node>(node), force)) return;
+    requestedLevel_ = tree_.Level(node);
+    afterFillAction_ = -1;
+    if (!timerOn_) timerOn_ = SetTimer(list_, kShowTimer, kShowTimerInterval, nullptr) != 0;
+    tree_.SetStopFlag(true);
+}
+
+void TPListView::OnTimer() {
+    switch (request_.OnTick()) {
+    case lib::ShowRequest::Tick::Idle:
+        KillTimer(list_, kShowTimer);
+        timerOn_ = false;
+        return;
+    case lib::ShowRequest::Tick::Waiting:
+        return;
+    case lib::ShowRequest::Tick::Ready:
+        break;
+    }
+    const Node node = reinterpret_cast<Node>(request_.Requested());
+    // A node being deleted is looked at again on a later tick.
+    if (tree_.IsDeleted(node)) return;
+    request_.Started();
+    KillTimer(list_, kShowTimer);
+    timerOn_ = false;
+    tree_.SetStopFlag(false);
+    tree_.FillChildren(node);
+    if (tree_.IsDeleted(node)) return;
+    if (Cover()) Cover()->MarkChanged();
+    if (FillItems() == 0) (void)AfterFill();
+}
+
+int TPListView::FillItems() {
+    const Node node = reinterpret_cast<Node>(request_.Requested());
+    SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    if (tree_.IsDeleted(node)) {
+        SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+        return -1;
+    }
+    const bool showLengths = TIOption("OptionsSheet", "ShowPlayLengths").GetBool();
+    shown_ = node;
+    shownLevel_ = requestedLevel_;
+    suspendChange_ = true;
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_DeleteAllItems(list_);
+    suspendChange_ = false;
+    HIMAGELIST images = tree_.Images();
+    imagesOff_ = images == nullptr;
+    ListView_SetImageList(list_, images, LVSIL_SMALL);
+    ListView_SetImageList(list_, images, LVSIL_NORMAL);
+    children_.clear();
+    parentRow_ = false;
+    playingItem = -1;
+    const Node parent = tree_.Parent(node);
+    if (!(tree_.Text(node) == "Add Link" && parent && tree_.Text(parent) == "Network")) {
+        children_ = tree_.Children(node);
+        const bool network = tree_.IsNetwork(node);
+        parentRow_ =
+            lib::HasParentRow(network, shownLevel_, !children_.empty(), !network && tree_.IsElement(node));
+        ListView_SetItemCount(list_, static_cast<int>(children_.size()) + 1);
+        if (parentRow_) (void)InsertRow(0, "..", imagesOff_ ? -1 : 0, {});
+        const Node playing = tree_.PlayingNode();
+        for (const Node child : children_) {
+            const int row = InsertRow(ListView_GetItemCount(list_), tree_.Text(child),
+                                      imagesOff_ ? -1 : tree_.Image(child), {});
+            if (child == playing && playing) playingItem = row;
+        }
+        if (ReportStyle() || showLengths) FillPlayLengths();
+    }
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    ++fills_;
+    if (OnFilled) OnFilled(*this);
+    return 0;
+}
+
+void TPListView::FillPlayLengths() {
+    const bool report = ReportStyle();
+    if (report) {
+        RECT rc{};
+        GetClientRect(list_, &rc);
+        ListView_SetColumnWidth(list_, 0, rc.right - lengthTextWidth_ - 20);
+    }
+    const lib::RowMap rows = Rows();
+    for (int c = 0; c < static_cast<int>(children_.size()); ++c) {
+        const std::int64_t ms = tree_.PlayLength(children_[c]);
+        if (!lib::HasPlayLength(ms) || ms < 0) continue;
+        const std::string text = lib::PlayLengthText(static_cast<std::uint32_t>(ms));
+        if (text.empty()) continue;
+        const int row = rows.RowOfChild(c);
+        if (report) {
+            ListView_SetItemText(list_, row, 1, const_cast<char*>(text.c_str()));
+        } else {
+            const std::string caption = Caption(row) + " [" + text + "]";
+            ListView_SetItemText(list_, row, 0, const_cast<char*>(caption.c_str()));
+        }
+    }
+}
+
+int TPListView::InsertRow(int row, const std::string& caption, int image, const std::string& length) {
+    LVITEMA it{};
+    it.mask = LVIF_TEXT | LVIF_IMAGE;
+    it.iItem = row;
+    it.pszText = const_cast<char*>(caption.c_str());
+    it.iImage = image;
+    const int at = ListView_InsertItem(list_, &it);
+    if (at >= 0 && !length.empty() && ReportStyle())
+        ListView_SetItemText(list_, at, 1, const_cast<char*>(length.c_str()));
+    return at;
+}
+
+int TPListView::AfterFill() {
+    if (!afterFillNode_) {
+        afterFillAction_ = -1;
+        return -1;
+    }
+    switch (afterFillAction_) {
+    case 0: {
+        // The row of the node left, within its parent's rows.
+        const auto it = std::find(children_.begin(), children_.end(), afterFillNode_);
+        if (it != children_.end()) SelectOnly(Rows().RowOfChild(static_cast<int>(it - children_.begin())));
+        break;
+    }
+    case 1:
+        if (ListView_GetItemCount(list_) > 0) SelectOnly(0);
+        break;
+    case 3:
+        if (Cover()) Cover()->MarkChanged();
+        if (afterFillIndex_ >= 0 && afterFillIndex_ < ListView_GetItemCount(list_)) {
+            SelectOnly(afterFillIndex_);
+            ListView_EnsureVisible(list_, afterFillIndex_, FALSE);
+        }
+        break;
+    default:
+        break;
+    }
+    afterFillNode_ = nullptr;
+    afterFillAction_ = -1;
+    return ListView_GetSelectedCount(list_) > 0 ? 0 : -1;
+}
+
+void TPListView::MarkPlayingItem() {
+    if (Cover()) Cover()->MarkChanged();
+    if (playingItem >= 0) ListView_RedrawItems(list_, playingItem, playingItem);
+    playingItem = -1;
+    const Node playing = tree_.PlayingNode();
+    if (!shown_ || !playing || tree_.IsDeleted(shown_) || tree_.IsDeleted(playing)) return;
+    const auto it = std::find(children_.begin(), children_.end(), playing);
+    if (it == children_.end()) return;
+    const int row = Rows().RowOfChild(static_cast<int>(it - children_.begin()));
+    if (row < ListView_GetItemCount(list_)) {
+        playingItem = row;
+        ListView_RedrawItems(list_, row, row);
+    }
+}
+
+void TPListView::SelectAll() {
+    suspendChange_ = true;
+    if (Cover()) Cover()->MarkChanged();
+    const lib::RowMap rows = Rows();
+    for (int r = rows.FirstElementRow(); r < rows.RowCount(); ++r)
+        ListView_SetItemState(list_, r, LVIS_SELECTED, LVIS_SELECTED);
+    suspendChange_ = false;
+}
+
+void TPListView::SelectOnly(int row) {
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetItemState(list_, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_SetSelectionMark(list_, row);
+}
+
+std::vector<int> TPListView::SelectedRows() const {
+    std::vector<int> rows;
+    for (int r = ListView_GetNextItem(list_, -1, LVNI_SELECTED); r >= 0;
+         r = ListView_GetNextItem(list_, r, LVNI_SELECTED))
+        rows.push_back(r);
+    return rows;
+}
+
+// ---------------------------------------------------------------- opening rows
+
+void TPListView::OpenSelectedRow() {
+    dragArmed_ = false;
+    const int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+    if (row < 0 || !shown_ || tree_.IsDeleted(shown_)) return;
+    const Node before = shown_;
+    const lib::RowMap rows = Rows();
+    if (rows.belowRoot && row == 0) {
+        ShowParent();
+        afterFillAction_ = 0;
+    } else {
+        const Node target = ChildOfRow(row);
+        if (!target || tree_.IsDeleted(target)) return;
+        // The add-link dialog of the "Network" root's "Add Link" row is not built yet.
+        if (tree_.Text(target) == "Add Link" && tree_.Text(shown_) == "Network") return;
+        OpenTarget(target);
+        afterFillAction_ = 1;
+    }
+    afterFillNode_ = before;
+}
+
+void TPListView::OpenTarget(Node target) {
+    const bool hasChildren = !tree_.Children(target).empty();
+    if (tree_.IsNetwork(target)) {
+        if (hasChildren)
+            ShowNode(target, false);
+        else
+            tree_.Play(target);
+        return;
+    }
+    if (tree_.IsElement(target))
+        tree_.Play(target);
+    else
+        ShowNode(target, false);
+}
+
+void TPListView::ShowParent() {
+    if (const Node parent = tree_.Parent(shown_)) ShowNode(parent, false);
+}
+
+// ---------------------------------------------------------------- moving rows
+
+void TPListView::MoveSelection(int targetChild) {
+    if (!shown_ || tree_.IsDeleted(shown_)) return;
+    SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    const lib::RowMap rows = Rows();
+    std::vector<int> selected;
+    for (const int r : SelectedRows())
+        if (rows.ChildOfRow(r) >= 0) selected.push_back(r);
+    const int delta = targetChild - dragAnchor_;
+    dragAnchor_ = targetChild;
+    const bool report = ReportStyle();
+    const auto moved = lib::MoveRows(
+        selected, delta, rows, [&](int c) { return tree_.IsElement(children_[c]); },
+        [&](int from, int to) {
+            const int fromRow = rows.RowOfChild(from), toRow = rows.RowOfChild(to);
+            const std::string caption = Caption(fromRow);
+            const std::string length = report ? ItemText(list_, fromRow, 1) : std::string{};
+            const int image = ItemImage(list_, fromRow);
+            tree_.MoveChild(shown_, from, to);
+            const Node node = children_[from];
+            children_.erase(children_.begin() + from);
+            children_.insert(children_.begin() + to, node);
+            ListView_DeleteItem(list_, fromRow);
+            (void)InsertRow(toRow, caption, image, length);
+        });
+    if (!moved.empty()) {
+        ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        for (const int r : moved)
+            ListView_SetItemState(list_, r, LVIS_SELECTED, LVIS_SELECTED);
+        const int focus = delta > 0 ? moved.back() : moved.front();
+        ListView_SetItemState(list_, focus, LVIS_FOCUSED, LVIS_FOCUSED);
+        playingItem = -1;
+        moved_ = true;
+    }
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    if (Cover()) Cover()->MarkChanged();
+}
+
+bool TPListView::SaveOrder() {
+    if (!shown_ || tree_.IsDeleted(shown_)) return false;
+    TPList node(tree_.LibraryPath(shown_), 0, kKindUnclassified, 2);
+    TStringList names;
+    names.reserve(children_.size());
+    for (const Node child : children_)
+        names.push_back(tree_.Text(child));
+    return node.ReorderEntries(names);
+}
+
+void TPListView::MoveByKey(lib::MoveKey key) {
+    if (!shown_ || tree_.IsNetwork(shown_)) return;
+    const lib::RowMap rows = Rows();
+    std::vector<int> selected;
+    for (const int r : SelectedRows())
+        if (rows.ChildOfRow(r) >= 0) selected.push_back(r);
+    if (selected.empty()) return;
+    const int visible = ListView_GetCountPerPage(list_);
+    const int delta = lib::MoveKeyDelta(key, selected.front(), selected.back(), visible, rows);
+    if (delta == 0) return;
+    // Held while the rows move, so that the selection changes are not taken for the user's.
+    dragArmed_ = true;
+    dragAnchor_ = rows.ChildOfRow(selected.front());
+    moved_ = false;
+    MoveSelection(dragAnchor_ + delta);
+    dragArmed_ = false;
+    if (!moved_) return;
+    (void)SaveOrder();
+    const auto now = SelectedRows();
+    if (now.empty()) return;
+    const int show = delta < 0 ? now.front() - 1 : now.back() + 1;
+    if (show >= rows.FirstElementRow() && show < ListView_GetItemCount(list_))
+        ListView_EnsureVisible(list_, show, FALSE);
+    else
+        ListView_EnsureVisible(list_, delta < 0 ? now.front() : now.back(), FALSE);
+}
+
+// ---------------------------------------------------------------- mouse and keys
+
+bool TPListView::MouseDown(int x, int y, bool left, WPARAM keys) {
+    LVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    const int row = ListView_HitTest(list_, &hit);
+    if (row < 0 || !shown_ || tree_.IsNetwork(shown_) || Rows().ChildOfRow(row) < 0) return false;
+    // Ctrl and Shift presses extend the selection the list's own way.
+    if (keys & (MK_CONTROL | MK_SHIFT)) return false;
+    SetFocus(list_);
+    const bool wasSelected = (ListView_GetItemState(list_, row, LVIS_SELECTED) & LVIS_SELECTED) != 0;
+    if (!wasSelected) SelectOnly(row);
+    ListView_SetItemState(list_, row, LVIS_FOCUSED, LVIS_FOCUSED);
+    // A press on a selected row keeps the selection for a drag of all of it;
+    // the release without a move selects that row alone.
+    pressRow_ = wasSelected && left ? row : -1;
+    dragArmed_ = true;
+    dragAnchor_ = Rows().ChildOfRow(row);
+    moved_ = false;
+    SetCapture(list_);
+    return true;
+}
+
+void TPListView::MouseMove(int x, int y) {
+    if (!dragArmed_ || moveBusy_ || !shown_) return;
+    moveBusy_ = true;
+    LVHITTESTINFO hit{};
+    hit.pt = {x, y};
+    const int row = ListView_HitTest(list_, &hit);
+    const int child = row < 0 ? -1 : Rows().ChildOfRow(row);
+    if (child >= 0 && child != dragAnchor_ && !IsNetworkPath(tree_.LibraryPath(shown_))) {
+        MoveSelection(child);
+        pressRow_ = -1;
+    }
+    moveBusy_ = false;
+}
+
+void TPListView::MouseUp() {
+    if (!dragArmed_) return;
+    dragArmed_ = false;
+    if (GetCapture() == list_) ReleaseCapture();
+    if (moved_) {
+        moved_ = false;
+        (void)SaveOrder();
+    } else if (pressRow_ >= 0) {
+        SelectOnly(pressRow_);
+    }
+    pressRow_ = -1;
+}
+
+bool TPListView::KeyDown(WPARAM key) {
+    const bool alt = GetKeyState(VK_MENU) < 0;
+    const bool ctrl = GetKeyState(VK_CONTROL) < 0;
+    if (alt) {
+        switch (key) {
+        case VK_UP:
+            MoveByKey(lib::MoveKey::Up);
+            return true;
+        case VK_DOWN:
+            MoveByKey(lib::MoveKey::Down);
+            return true;
+        case VK_RIGHT:
+            MoveByKey(lib::MoveKey::PageDown);
+            return true;
+        case VK_LEFT:
+            MoveByKey(lib::MoveKey::PageUp);
+            return true;
+        default:
+            return false;
+        }
+    }
+    switch (key) {
+    case VK_RETURN:
+        OpenSelectedRow();
+        return true;
+    case VK_BACK:
+        if (Rows().belowRoot) {
+            SelectOnly(0);
+            OpenSelectedRow();
+        }
+        return true;
+    case 'A':
+        if (!ctrl) return false;
+        SelectAll();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---------------------------------------------------------------- renaming
+
+bool TPListView::GetEditName(int item, std::string& text) {
+    if (ReportStyle()) return true;
+    const auto name = lib::NameOfListCaption(Caption(item));
+    if (!name) return false;
+    text = *name;
+    return true;
+}
+
+std::string TPListView::GetDisplayText(int item) {
+    const std::string caption = Caption(item);
+    if (ReportStyle()) return caption;
+    const Node child = ChildOfRow(item);
+    return child ? lib::CaptionWithLength(caption, tree_.PlayLength(child)) : caption;
+}
+
+void TPListView::Editing(int item, bool& allow) {
+    const Node child = ChildOfRow(item);
+    allow = child && !tree_.IsDeleted(child) && (!tree_.IsNetwork(child) || tree_.Level(child) == 1);
+}
+
+void TPListView::Edited(int item, std::string& text) {
+    if (!shown_ || text.empty()) return;
+    const Node child = ChildOfRow(item);
+    if (!child || tree_.IsDeleted(child)) return;
+    std::string oldName = Caption(item);
+    (void)GetEditName(item, oldName);
+    std::string newName = lib::CleanRowName(text);
+    if (newName.empty() || newName == oldName) return;
+    const bool network = tree_.IsNetwork(child);
+    if (network && tree_.Level(child) != 1) return;
+    if (tree_.Text(child) == "Add Link" && tree_.Text(shown_) == "Network") return;
+    if (network) {
+        if (!RenameNetworkLink(tree_.Text(child), newName)) return;
+    } else {
+        try {
+            TPList node(tree_.LibraryPath(child), 0, kKindUnclassified, 2);
+            if (node.Rename(newName) == 0) return;
+        } catch (...) {
+            // The library refused the name: row and node stay as they were.
+            return;
+        }
+    }
+    tree_.SetText(child, newName);
+    ListView_SetItemText(list_, item, 0, const_cast<char*>(newName.c_str()));
+    const std::string shown = GetDisplayText(item);
+    ListView_SetItemText(list_, item, 0, const_cast<char*>(shown.c_str()));
+    text = shown;
+}
+
+// ---------------------------------------------------------------- messages
+
+LRESULT CALLBACK TPListView::ListProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR ref) {
+    return reinterpret_cast<TPListView*>(ref)->OnListMessage(wnd, msg, wp, lp);
+}
+
+LRESULT TPListView::OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_TIMER:
+        if (wParam == kShowTimer) {
+            OnTimer();
+            return 0;
+        }
+        break;
+    case WM_KILLFOCUS: {
+        const LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);
+        dragArmed_ = false;
+        return r;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        const auto& pos = *reinterpret_cast<const WINDOWPOS*>(lParam);
+        if (!(pos.flags & SWP_NOSIZE) && ReportStyle() &&
+            Header_GetItemCount(ListView_GetHeader(list_)) > 1) {
+            if (const auto widths =
+                    lib::ReportColumnWidths(pos.cx, lengthTextWidth_, GetSystemMetrics(SM_CXVSCROLL),
+                                            GetSystemMetrics(SM_CXBORDER))) {
+                ListView_SetColumnWidth(list_, 0, widths->first);
+                ListView_SetColumnWidth(list_, 1, widths->second);
+            }
+        }
+        break;
+    }
+    case WM_LBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+        if (MouseDown(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam), msg == WM_LBUTTONDOWN, wParam)) return 0;
+        break;
+    case WM_MOUSEMOVE:
+        if (dragArmed_) {
+            MouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        }
+        break;
+    case WM_LBUTTONUP:
+    case WM_MBUTTONUP:
+        if (dragArmed_) {
+            MouseUp();
+            return 0;
+        }
+        break;
+    case WM_CAPTURECHANGED:
+        if (dragArmed_ && reinterpret_cast<HWND>(lParam) != wnd) MouseUp();
+        break;
+    case WM_LBUTTONDBLCLK: {
+        const LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);
+        OpenSelectedRow();
+        return r;
+    }
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        if (KeyDown(wParam)) {
+            if (Cover()) Cover()->MarkChanged();
+            InvalidateRect(wnd, nullptr, TRUE);
+            return 0;
+        }
+        break;
+    case WM_NCDESTROY:
+        RemoveWindowSubclass(wnd, ListProc, kListSubclassId);
+        KillTimer(wnd, kShowTimer);
+        list_ = nullptr;
+        break;
+    default:
+        break;
+    }
+    return DefSubclassProc(wnd, msg, wParam, lParam);
+}

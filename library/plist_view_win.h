@@ -1,0 +1,99 @@
+// TPListView: the element list of the playlist pane. It lists the children of
+// one node of the library tree (sub-folders, lists and elements, or the users
+// and remote lists below "Network"), with their play lengths and the playing
+// mark; opens folders and plays elements on a double click, Enter or
+// Backspace; reorders elements by dragging or with Alt+arrows and saves the
+// order in the library; renames rows through the input box.
+//
+// A request to show a node is debounced: the 50 ms show timer fills the list
+// only once the requested node stayed the same for three counted ticks, so
+// walking through the tree with the keyboard does not fill a list per node.
+// Every touch of tree nodes happens on the main thread (the timer, the
+// handlers); the tree's stop flag tells work under way for an older request
+// to give up.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "library/element_rows.h"
+#include "library/element_tree_win.h"
+#include "site/scroll/covered_list_win.h"
+
+class TPListView : public TCoveredListView {
+  public:
+    using Node = ElementTree::Node;
+
+    TPListView(vcl::TWinControl* owner, ElementTree& tree);
+    ~TPListView() override;
+
+    int SetProps(const TPTreeListViewProps& props);
+    void ShowNode(Node node, bool force);
+    void RefreshCurrent() { ShowNode(shown_, true); }
+    void MarkPlayingItem();
+    void SelectAll();
+    // Writes the children order of the shown node into the library.
+    bool SaveOrder();
+    void OpenSelectedRow();
+
+    // Moves the selected element rows so that the anchor ends at the target child.
+    void MoveSelection(int targetChild);
+
+    bool GetEditName(int item, std::string& text) override;
+    std::string GetDisplayText(int item) override;
+
+    [[nodiscard]] Node ShownNode() const { return shown_; }
+    [[nodiscard]] bool ReportStyle() const;
+    // Filled once per shown node; the tests count them.
+    [[nodiscard]] int FillCount() const { return fills_; }
+    [[nodiscard]] zul::library::RowMap Rows() const;
+    // Called after each fill (on the main thread).
+    std::function<void(TPListView&)> OnFilled;
+
+  private:
+    static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    LRESULT OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+    void OnTimer();
+    int FillItems();
+    void FillPlayLengths();
+    int AfterFill();
+    void OpenTarget(Node target);
+    void ShowParent();
+    bool MouseDown(int x, int y, bool left, WPARAM keys);
+    void MouseMove(int x, int y);
+    void MouseUp();
+    bool KeyDown(WPARAM key);
+    void MoveByKey(zul::library::MoveKey key);
+    void Editing(int item, bool& allow);
+    void Edited(int item, std::string& text);
+    int InsertRow(int row, const std::string& caption, int image, const std::string& length);
+    [[nodiscard]] std::string Caption(int row) const;
+    [[nodiscard]] std::vector<int> SelectedRows() const;
+    void SelectOnly(int row);
+    [[nodiscard]] Node ChildOfRow(int row) const;
+
+    ElementTree& tree_;
+    HWND list_;
+    Node shown_ = nullptr;
+    int shownLevel_ = 0;
+    std::vector<Node> children_; // the shown node's children in tree order
+    bool parentRow_ = false;     // the rows start with ".."
+    bool imagesOff_ = false;
+    bool suspendChange_ = false;
+    bool dragArmed_ = false;
+    int dragAnchor_ = 0;
+    bool moveBusy_ = false;
+    bool moved_ = false;
+    // The press that armed the drag left the selection to its release.
+    int pressRow_ = -1;
+    zul::library::ShowRequest request_;
+    int requestedLevel_ = 0;
+    bool timerOn_ = false;
+    // -1 none, 0 select the row of the node left, 1 the first row, 3 a row index.
+    int afterFillAction_ = -1;
+    Node afterFillNode_ = nullptr;
+    int afterFillIndex_ = 0;
+    int fills_ = 0;
+    int lengthTextWidth_ = 0;
+};

@@ -1,0 +1,300 @@
+// The element list on a real window with real input (xdotool): a list of a
+// few thousand elements from the library is shown after the debounce, rows
+// are reordered by dragging and with Alt+arrows, and the new order is in the
+// tree and in the list file alike.
+
+#include "core/util/screen_test_win.h"
+#include "testkit/input_win.h"
+#include "testkit/windows_win.h"
+
+#include "library/plist_view_win.h"
+#include "playlist/library_fs.h"
+#include "playlist/profile_file.h"
+#include "playlist/tests/test_library.h"
+#include "site/scroll/tests/list_rows_win.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zul::testkit::Bound;
+using zul::testkit::PumpUntil;
+using zul::testkit::Xdotool;
+
+constexpr int kElements = 3000;
+
+// A library tree of its own: nodes in memory over the lists on disk.
+struct FakeNode {
+    std::string text;
+    FakeNode* parent = nullptr;
+    std::vector<std::unique_ptr<FakeNode>> owned;
+    std::vector<FakeNode*> children;
+    bool element = false;
+    std::int64_t length = 0;
+    std::string path;
+    FakeNode* Add(std::string name, bool isElement, std::int64_t ms, std::string p) {
+        owned.push_back(std::make_unique<FakeNode>());
+        FakeNode* n = owned.back().get();
+        n->text = std::move(name);
+        n->parent = this;
+        n->element = isElement;
+        n->length = ms;
+        n->path = std::move(p);
+        children.push_back(n);
+        return n;
+    }
+};
+
+class FakeTree : public ElementTree {
+  public:
+    static FakeNode* F(Node n) { return reinterpret_cast<FakeNode*>(n); }
+    static Node N(FakeNode* n) { return reinterpret_cast<Node>(n); }
+    FakeNode root;
+    FakeNode* playing = nullptr;
+    int fillsAsked = 0;
+    std::vector<FakeNode*> played;
+    bool stop = false;
+
+    std::vector<Node> Children(Node node) override {
+        std::vector<Node> out;
+        for (FakeNode* c : F(node)->children)
+            out.push_back(N(c));
+        return out;
+    }
+    std::string Text(Node node) override { return F(node)->text; }
+    void SetText(Node node, const std::string& text) override { F(node)->text = text; }
+    int Image(Node) override { return -1; }
+    HIMAGELIST Images() override { return nullptr; }
+    int Level(Node node) override {
+        int level = 0;
+        for (FakeNode* p = F(node)->parent; p && p != &root; p = p->parent)
+            ++level;
+        return level;
+    }
+    Node Parent(Node node) override { return F(node)->parent == &root ? nullptr : N(F(node)->parent); }
+    bool IsNetwork(Node) override { return false; }
+    bool IsElement(Node node) override { return F(node)->element; }
+    std::int64_t PlayLength(Node node) override { return F(node)->length; }
+    Node PlayingNode() override { return N(playing); }
+    bool IsDeleted(Node) override { return false; }
+    std::string LibraryPath(Node node) override { return F(node)->path; }
+    void FillChildren(Node) override { ++fillsAsked; }
+    void MoveChild(Node parent, int from, int to) override {
+        auto& c = F(parent)->children;
+        FakeNode* n = c[from];
+        c.erase(c.begin() + from);
+        c.insert(c.begin() + to, n);
+    }
+    void Play(Node node) override { played.push_back(F(node)); }
+    void SetStopFlag(bool s) override { stop = s; }
+};
+
+class ElementListView : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        // "Root List" > "Big" (a list of kElements elements, 3:05 each but the
+        // first, 1:02:03) and "Small" (a folder with a sub-list and two elements).
+        std::string big = "[List]\r\n", sections;
+        for (int i = 0; i < kElements; ++i) {
+            const std::string name = Name(i);
+            big += std::to_string(i + 1) + "=" + name + "\r\n";
+            sections += "\r\n[" + name + "]\r\nPath=c:\\music\\" + name + ".mp3\r\n";
+        }
+        Write(L("Big"), big + sections);
+        Folder(L("Small"), "[List]\r\n1=Sub\r\n",
+               "[List]\r\n1=e1\r\n2=e2\r\n\r\n[e1]\r\nPath=x\r\n\r\n[e2]\r\nPath=y\r\n");
+        Write(L("Small\\Sub"), "[List]\r\n");
+        rootList = tree.root.Add("Root List", false, 0, L(""));
+        bigNode = rootList->Add("Big", false, 0, L("Big"));
+        for (int i = 0; i < kElements; ++i)
+            bigNode->Add(Name(i), true, i == 0 ? 3723000 : 185000, L("Big") + "\\" + Name(i));
+        small = rootList->Add("Small", false, 0, L("Small"));
+        small->Add("Sub", false, 0, L("Small\\Sub"));
+        small->Add("e1", true, 0, L("Small\\e1"));
+        small->Add("e2", true, 0, L("Small\\e2"));
+
+        form.borderStyle = vcl::TBorderStyle::None;
+        form.SetBounds(50, 50, 400, 500);
+        panel.SetBounds(0, 0, 400, 500);
+        form.Show();
+        view = std::make_unique<TPListView>(&panel, tree);
+    }
+    void TearDown() override {
+        view.reset();
+        LibraryTest::TearDown();
+    }
+    static std::string Name(int i) {
+        char buf[16];
+        wsprintfA(buf, "Song %04d", i);
+        return buf;
+    }
+    HWND List() const { return view->Handle(); }
+    std::string Row(int r, int column = 0) const {
+        char buf[256] = {};
+        ListView_GetItemText(List(), r, column, buf, sizeof buf);
+        return buf;
+    }
+    ::testing::AssertionResult Shown(FakeNode* node, int fills) {
+        return PumpUntil([&] { return view->ShownNode() == FakeTree::N(node) && view->FillCount() == fills; },
+                         Bound{20000}, "the list filled for " + node->text);
+    }
+    // The screen point of a row's middle.
+    POINT RowPoint(int r) const {
+        RECT rc{};
+        ListView_GetItemRect(List(), r, &rc, LVIR_LABEL);
+        POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(List(), &p);
+        return p;
+    }
+    static std::string Move(POINT p) {
+        return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
+    }
+    std::vector<std::string> SavedOrder(const std::string& file, std::size_t n) {
+        std::string bytes;
+        bool missing = false;
+        std::vector<std::string> out;
+        if (!plist::fs::ReadFile(file, bytes, missing)) return out;
+        const auto ini = plist::ProfileFile::Parse(bytes);
+        for (const auto& [k, v] : ini.SectionPairs("List")) {
+            if (out.size() == n) break;
+            out.push_back(v);
+        }
+        return out;
+    }
+    std::vector<std::string> TreeOrder(FakeNode* node, std::size_t n) {
+        std::vector<std::string> out;
+        for (FakeNode* c : node->children) {
+            if (out.size() == n) break;
+            out.push_back(c->text);
+        }
+        return out;
+    }
+
+    FakeTree tree;
+    FakeNode* rootList = nullptr;
+    FakeNode* bigNode = nullptr;
+    FakeNode* small = nullptr;
+    vcl::TForm form;
+    zul::scroll::testing::ListPanel panel{&form};
+    std::unique_ptr<TPListView> view;
+};
+
+TEST_F(ElementListView, QuickRequestsFillOnceForTheLastAndRowsFollowTheChildren) {
+    TPTreeListViewProps report;
+    report.ControlStyle = 1;
+    view->SetProps(report);
+    // Five requests in a row, faster than the timer's debounce.
+    for (FakeNode* n : {rootList, small, bigNode, small, bigNode})
+        view->ShowNode(FakeTree::N(n), false);
+    ASSERT_TRUE(Shown(bigNode, 1));
+    EXPECT_EQ(tree.fillsAsked, 1);
+    EXPECT_FALSE(tree.stop) << "the fill cleared the stop flag";
+    ASSERT_EQ(ListView_GetItemCount(List()), kElements + 1);
+    EXPECT_EQ(Row(0), "..");
+    EXPECT_EQ(Row(1), "Song 0000");
+    EXPECT_EQ(Row(1, 1), "01:02:03");
+    EXPECT_EQ(Row(kElements, 1), "03:05");
+
+    // A root shows no "..".
+    view->ShowNode(FakeTree::N(rootList), false);
+    ASSERT_TRUE(Shown(rootList, 2));
+    ASSERT_EQ(ListView_GetItemCount(List()), 2);
+    EXPECT_EQ(Row(0), "Big");
+
+    // In list style the length rides on the caption and renaming starts from the name.
+    view->SetProps(TPTreeListViewProps{});
+    tree.playing = small->children[2];
+    view->ShowNode(FakeTree::N(small), false);
+    ASSERT_TRUE(Shown(small, 3));
+    EXPECT_EQ(Row(0), "..");
+    EXPECT_EQ(Row(1), "Sub");
+    EXPECT_EQ(view->playingItem, 3) << "the playing element's row";
+    small->children[1]->length = 65000;
+    view->RefreshCurrent();
+    ASSERT_TRUE(Shown(small, 4));
+    std::string name = Row(2);
+    EXPECT_EQ(name, "e1") << "without ShowPlayLengths list captions stay bare";
+    EXPECT_EQ(view->GetDisplayText(2), "e1 [01:05]");
+}
+
+TEST_F(ElementListView, DraggingRowsReordersTreeAndListFile) {
+    TPTreeListViewProps report;
+    report.ControlStyle = 1;
+    view->SetProps(report);
+    view->ShowNode(FakeTree::N(bigNode), false);
+    ASSERT_TRUE(Shown(bigNode, 1));
+    ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
+
+    // Row 2 ("Song 0001") dragged down over rows 3 and 4 to row 5.
+    ASSERT_TRUE(Xdotool(Move(RowPoint(2)) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_SELECTED) == 2; }, Bound{10000},
+                          "row 2 selected"));
+    ASSERT_TRUE(Xdotool(Move(RowPoint(2)) + " mousedown 1"));
+    ASSERT_TRUE(Xdotool(Move(RowPoint(3))));
+    ASSERT_TRUE(Xdotool(Move(RowPoint(4))));
+    ASSERT_TRUE(Xdotool(Move(RowPoint(5)) + " mouseup 1"));
+    const std::vector<std::string> expected{"Song 0000", "Song 0002", "Song 0003",
+                                            "Song 0004", "Song 0001", "Song 0005"};
+    ASSERT_TRUE(
+        PumpUntil([&] { return TreeOrder(bigNode, 6) == expected; }, Bound{10000}, "the tree reordered"))
+        << ::testing::PrintToString(TreeOrder(bigNode, 6));
+    ASSERT_TRUE(PumpUntil([&] { return SavedOrder(L("Big"), 6) == expected; }, Bound{10000},
+                          "the order saved on release"))
+        << ::testing::PrintToString(SavedOrder(L("Big"), 6));
+    for (int r = 1; r <= 6; ++r)
+        EXPECT_EQ(Row(r), expected[r - 1]) << "row " << r;
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_SELECTED), 5) << "the moved row stays selected";
+    EXPECT_EQ(Row(5, 1), "03:05") << "the length moved with its row";
+    EXPECT_EQ(Row(1, 1), "01:02:03");
+
+    // Dragging onto ".." moves nothing.
+    ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " click 1"));
+    ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " mousedown 1"));
+    ASSERT_TRUE(Xdotool(Move(RowPoint(0)) + " mouseup 1"));
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    EXPECT_EQ(TreeOrder(bigNode, 6), expected);
+
+    // Alt+Down on the last element row moves nothing; on the one before, to the end.
+    ListView_EnsureVisible(List(), kElements, FALSE);
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    ASSERT_TRUE(Xdotool(Move(RowPoint(kElements)) + " click 1 key alt+Down"));
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    EXPECT_EQ(bigNode->children.back()->text, Name(kElements - 1));
+    ASSERT_TRUE(Xdotool(Move(RowPoint(kElements - 1)) + " click 1 key alt+Down"));
+    ASSERT_TRUE(PumpUntil([&] { return bigNode->children.back()->text == Name(kElements - 2); }, Bound{10000},
+                          "the row before the last moved to the end"));
+    EXPECT_EQ(Row(kElements), Name(kElements - 2));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const auto all = SavedOrder(L("Big"), kElements);
+            return all.size() == kElements && all.back() == Name(kElements - 2);
+        },
+        Bound{10000}, "the order saved"));
+}
+
+TEST_F(ElementListView, OpeningRowsShowsFoldersPlaysElementsAndGoesBack) {
+    view->ShowNode(FakeTree::N(rootList), false);
+    ASSERT_TRUE(Shown(rootList, 1));
+    ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
+    // A double click on "Small" opens it, with the first row selected.
+    ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " click --repeat 2 1"));
+    ASSERT_TRUE(Shown(small, 2));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_SELECTED) == 0; }, Bound{10000},
+                          "the first row selected"));
+    // Enter on an element plays it.
+    ASSERT_TRUE(Xdotool(Move(RowPoint(2)) + " click 1 key Return"));
+    ASSERT_TRUE(PumpUntil([&] { return !tree.played.empty(); }, Bound{10000}, "the element played"));
+    EXPECT_EQ(tree.played.front()->text, "e1");
+    // Backspace goes back to the parent, with the row of the node left selected.
+    ASSERT_TRUE(Xdotool("key BackSpace"));
+    ASSERT_TRUE(Shown(rootList, 3));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_SELECTED) == 1; }, Bound{10000},
+                          "the row of \"Small\" selected"));
+}
+
+} // namespace
