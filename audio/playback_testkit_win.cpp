@@ -10,6 +10,7 @@
 #include "testkit/files.h"
 #include "testkit/threads_win.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -87,6 +88,42 @@ Note PlaybackChain::First(int code) const {
 
 ::testing::AssertionResult PlaybackChain::WaitCode(int code, Bound bound) {
     return PumpUntil([&] { return Count(code) > 0; }, bound, "notification " + std::to_string(code));
+}
+
+std::vector<std::int16_t> PlaybackChain::PlayAndCapture(const std::string& location) {
+    std::error_code ec;
+    std::filesystem::remove(zul::testkit::CaptureFile(), ec);
+    notes_.clear();
+    Play(location);
+    EXPECT_TRUE(WaitCode(kNotifyStarted));
+    EXPECT_TRUE(WaitCode(kNotifyItemEnded, Bound{30000}));
+    // The step past the last item reports the list's end (cannot play, then
+    // the end once more): nothing of this play is left to come.
+    EXPECT_TRUE(PumpUntil([&] { return Count(kNotifyItemEnded) >= 2; }, Bound{15000}, "the list's end"));
+    // The end is announced once the device took the last buffer; the capture
+    // has it once the song's whole length (stereo, 16 bits) is in.
+    const std::uintmax_t bytes = zul::audio::HMSToSeconds(First(kNotifyStarted).time) * 44100u * 4u;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            std::error_code e;
+            const auto size = std::filesystem::file_size(zul::testkit::CaptureFile(), e);
+            return !e && size >= bytes;
+        },
+        Bound{15000}, "the whole song in the capture file"))
+        << std::filesystem::file_size(zul::testkit::CaptureFile(), ec) << " of " << bytes;
+    return ReadPcm(zul::testkit::CaptureFile());
+}
+
+double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t first, std::size_t frames) {
+    const double w = 2 * 3.14159265358979323846 * freq / 44100.0;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = 0; i < frames && 2 * (first + i) < pcm.size(); ++i) {
+        const double s0 = pcm[2 * (first + i)] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(s1 * s1 + s2 * s2 - coeff * s1 * s2) / static_cast<double>(frames);
 }
 
 // ------------------------------------------------------------ sharing server

@@ -74,6 +74,11 @@ class PlaybackChain {
     [[nodiscard]] Note First(int code) const;
     // Pumps until a notification of the code has come; bounded.
     [[nodiscard]] ::testing::AssertionResult WaitCode(int code, Bound bound = Bound{15000});
+    // Plays one location to its end and gives what the capture device got
+    // (the test's capture file, emptied first): the whole song, as long as its
+    // start notification said. The list step past the song is awaited too, so
+    // nothing of this play is still to come.
+    [[nodiscard]] std::vector<std::int16_t> PlayAndCapture(const std::string& location);
     // Pumps until every notification posted to the listener so far has been
     // recorded.
     [[nodiscard]] ::testing::AssertionResult Drain() { return zul::testkit::DrainMessages(); }
@@ -89,6 +94,11 @@ class PlaybackChain {
     TMFilesBuffer* buffer_ = nullptr;
     std::vector<Note> notes_;
 };
+
+// Level of one frequency in the left channel of 44100 Hz stereo (Goertzel),
+// over `frames` frames starting at `first`.
+[[nodiscard]] double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t first,
+                               std::size_t frames);
 
 // A second user on loopback: a real ZULServer.exe in a program folder of its
 // own, listening on address:port and sharing the list "Music"; this process

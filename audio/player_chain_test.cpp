@@ -34,22 +34,9 @@ using zul::audio::testkit::Note;
 using zul::audio::testkit::PlaybackChain;
 using zul::audio::testkit::PumpUntil;
 using zul::audio::testkit::TestData;
+using zul::audio::testkit::ToneLevel;
 using zul::testkit::DropSilentFrames;
 using zul::testkit::ReadPcm;
-
-// Level of one frequency in the left channel (Goertzel), over `frames` frames
-// starting at `first`.
-double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t first, std::size_t frames) {
-    const double w = 2 * 3.14159265358979323846 * freq / 44100.0;
-    const double coeff = 2 * std::cos(w);
-    double s1 = 0, s2 = 0;
-    for (std::size_t i = 0; i < frames && 2 * (first + i) < pcm.size(); ++i) {
-        const double s0 = pcm[2 * (first + i)] + coeff * s1 - s2;
-        s2 = s1;
-        s1 = s0;
-    }
-    return std::sqrt(s1 * s1 + s2 * s2 - coeff * s1 * s2) / static_cast<double>(frames);
-}
 
 double Rms(const std::vector<std::int16_t>& pcm) {
     double sum = 0;
@@ -431,29 +418,7 @@ TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
 // capture file.
 class PlayerCapture : public PlayerChain {
   protected:
-    std::vector<std::int16_t> PlayAndCapture(const char* name) {
-        std::error_code ec;
-        std::filesystem::remove(zul::testkit::CaptureFile(), ec);
-        Notes().clear();
-        Start(name);
-        EXPECT_TRUE(WaitCode(kNotifyStarted));
-        EXPECT_TRUE(WaitCode(kNotifyItemEnded, 30000ms));
-        // The step past the last item reports the list's end (cannot play,
-        // then the end once more): nothing of this play is left to come.
-        EXPECT_TRUE(PumpUntil([&] { return CountCode(kNotifyItemEnded) >= 2; }, 15000ms, "the list's end"));
-        // The end is announced once the device took the last buffer; the
-        // capture has it once the song's whole length (stereo, 16 bits) is in.
-        const std::uintmax_t bytes = zul::audio::HMSToSeconds(FirstOf(kNotifyStarted).time) * 44100u * 4u;
-        EXPECT_TRUE(PumpUntil(
-            [&] {
-                std::error_code e;
-                const auto size = std::filesystem::file_size(zul::testkit::CaptureFile(), e);
-                return !e && size >= bytes;
-            },
-            15000ms, "the whole song in the capture file"))
-            << std::filesystem::file_size(zul::testkit::CaptureFile(), ec) << " of " << bytes;
-        return ReadPcm(zul::testkit::CaptureFile());
-    }
+    std::vector<std::int16_t> PlayAndCapture(const char* name) { return chain_->PlayAndCapture(Media(name)); }
 };
 
 TEST_F(PlayerCapture, ToneComesOutAt440HzAtTheReferenceLevel) {
