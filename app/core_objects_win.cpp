@@ -33,7 +33,6 @@ TIListener* SoundListener = nullptr;
 TMFilesBuffer* FilesBuffer = nullptr;
 TiBannerManager* BannerManager = nullptr;
 TRegIDs* RegIDs = nullptr;
-ISFXParams* SFXParams = nullptr;
 TActiveThread* ActiveThread = nullptr;
 
 namespace zul {

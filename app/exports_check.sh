@@ -37,6 +37,8 @@ TIStringParams::SetNextParam(int)
 TIStringParams::SetNextParam(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
 TIStringParams::SetParamAtLast(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
 _Create_EmptyWindow
+_Create_SOscillo
+_Create_SSFXControl
 LIST
 [ $missing -eq 0 ] && echo "all members exported"
 exit $missing

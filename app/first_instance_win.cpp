@@ -4,7 +4,9 @@
 #include "app/back_window_win.h"
 #include "app/player_error_win.h"
 #include "app/zul_manager_win.h"
+#include "core/util/ipath.h"
 #include "editor/standins_win.h"
+#include "site/controls/presets_form_win.h"
 
 #include <memory>
 
@@ -20,6 +22,7 @@ void CreateFirstInstanceForms(HINSTANCE) {
     app->CreateForm<TBackForm>();
     app->CreateForm<TISiteEditor>();
     app->CreateForm<TPlayerError>();
+    app->CreateForm<TPresetsForm>(nullptr, ipath("#\\siteapp.ini").str());
 }
 
 void OpenDownloaderAtStartUp() {

@@ -73,6 +73,11 @@ enum SiteMessageNumber : std::uint16_t {
     SM_SFX_PRESENTS = 106,
 };
 
+// What a control answers to SM_MOUSE_RBTN_CLICKEDONSITE when it has dealt
+// with the click itself (it showed a menu of its own): the page then ends its
+// own handling of that click.
+inline constexpr long kSiteClickEnded = 1;
+
 struct TSiteMessageEntry {
     char name[48];
     std::int32_t code; // the number in the high word

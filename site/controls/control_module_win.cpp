@@ -1,5 +1,7 @@
 #include "site/controls/control_module_win.h"
 
+#include "site/controls/oscillo_control_win.h"
+#include "site/controls/sfx_control_win.h"
 #include "site/site_page_win.h"
 #include "site/site_report.h"
 #include "site/standins_win.h"
@@ -39,7 +41,7 @@ void ReportCorruptCustomRecord(const TIControl& control) {
 
 namespace zul::site {
 int KeepControlFactories() {
-    volatile TControlFactory factories[] = {&_Create_EmptyWindow};
+    volatile TControlFactory factories[] = {&_Create_EmptyWindow, &_Create_SOscillo, &_Create_SSFXControl};
     return static_cast<int>(sizeof factories / sizeof factories[0]);
 }
 } // namespace zul::site

@@ -2,9 +2,11 @@
 // module's shared data and its free functions.
 //
 // Each kind's factory is exported by ZULPlayer as "_Create" followed by the
-// kind's name; the page finds it there by name. Only the plain control (kind
-// 0, "_EmptyWindow") is built today; the page makes a plain control in place
-// of every other kind until its factory is exported.
+// kind's name; the page finds it there by name. Built today: the plain control
+// (kind 0, "_EmptyWindow"), the analyzer (18, "_SOscillo", oscillo_control_win.h)
+// and the effects panel (20, "_SSFXControl", sfx_control_win.h); the page
+// makes a plain control in place of every other kind until its factory is
+// exported.
 #pragma once
 
 #include "site/site_control_win.h"

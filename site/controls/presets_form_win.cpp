@@ -15,6 +15,16 @@ std::function<std::optional<std::string>(bool)>& FileAnswer() {
     return answer;
 }
 
+// The record being sent to the target window, while a send is under way.
+struct Activation {
+    bool sending = false;
+    WPARAM record = 0;
+};
+Activation& CurrentActivation() {
+    static Activation a;
+    return a;
+}
+
 constexpr char kFilter[] = "SFX Presets (*.prs)\0*.prs\0All Files (*.*)\0*.*\0";
 
 } // namespace
@@ -72,6 +82,13 @@ void TPresetsBevel::CreateParams(vcl::TCreateParams& p) {
 
 // ------------------------------------------------------------------ form
 
+TPresetsForm* PresetsForm = nullptr;
+
+bool TPresetsForm::IsActivating(WPARAM wParam) {
+    const Activation& a = CurrentActivation();
+    return a.sending && a.record == wParam;
+}
+
 void TPresetsForm::SetFileDialogAnswer(std::function<std::optional<std::string>(bool)> answer) {
     FileAnswer() = std::move(answer);
 }
@@ -113,6 +130,11 @@ TPresetsForm::TPresetsForm(vcl::TForm* owner, std::string presetsFile)
     }
     ActivateBtn.isDefault = true;
     SetActiveControl(&PresetsList);
+    if (!PresetsForm) PresetsForm = this;
+}
+
+TPresetsForm::~TPresetsForm() {
+    if (PresetsForm == this) PresetsForm = nullptr;
 }
 
 void TPresetsForm::Refill() {
@@ -137,9 +159,14 @@ void TPresetsForm::ActivateBtnClick() {
     const std::vector<int> selected = PresetsList.Selected();
     if (!selected.empty() && target_) {
         std::optional<std::string> record;
-        if (list_.Activate(selected.front(), record))
-            (void)SendMessageA(target_, WM_SFX_PRESET_ACTIVATED,
-                               record ? reinterpret_cast<WPARAM>(&*record) : WPARAM{0}, 0);
+        if (list_.Activate(selected.front(), record)) {
+            const WPARAM w = record ? reinterpret_cast<WPARAM>(&*record) : WPARAM{0};
+            Activation& a = CurrentActivation();
+            const Activation outer = a;
+            a = {true, w};
+            (void)SendMessageA(target_, WM_SFX_PRESET_ACTIVATED, w, 0);
+            a = outer;
+        }
     }
     PresetsList.SetFocus();
 }

@@ -43,6 +43,7 @@ class TPresetsForm : public vcl::TForm {
   public:
     // presetsFile: siteapp.ini of the program folder.
     TPresetsForm(vcl::TForm* owner, std::string presetsFile);
+    ~TPresetsForm() override;
 
     // Refills the list from siteapp.ini and keeps the record (the current
     // settings) as the one "&Save" stores; target gets the activated presets.
@@ -62,6 +63,11 @@ class TPresetsForm : public vcl::TForm {
 
     [[nodiscard]] const zul::sfx::SfxPresetList& Presets() const noexcept { return list_; }
 
+    // Whether wParam is the record (0 for "<none>") that a dialog of this
+    // process is sending with WM_SFX_PRESET_ACTIVATED right now: only then is
+    // it the address of a record.
+    [[nodiscard]] static bool IsActivating(WPARAM wParam);
+
     // Test seam for the open and save dialogs: answers with the chosen file
     // (none: cancelled) in place of the user.
     static void SetFileDialogAnswer(std::function<std::optional<std::string>(bool save)> answer);
@@ -78,3 +84,6 @@ class TPresetsForm : public vcl::TForm {
     zul::sfx::SfxPresetList list_;
     HWND target_ = nullptr;
 };
+
+// The dialog the program made at start-up, while it exists (the first one made).
+extern TPresetsForm* PresetsForm;

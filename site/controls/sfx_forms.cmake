@@ -19,3 +19,15 @@ zul_library(zul_oscillo_form
 zul_test(oscillo_form_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/oscillo_form_test_win.cpp
   LIBS zul_oscillo_form)
+
+# The effects panel and the analyzer as site controls on a page of the test's
+# own site: sliders dragged with the real pointer, the analyzer's pixels read
+# from the screen, the played sound captured.
+zul_test(sfx_controls_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/sfx_controls_test_win.cpp
+  LIBS zul_site_controls zul_audio_testkit zul_testkit
+  FIXTURES audio_media
+  DEPENDS xaudio
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
+zul_sound_capture(sfx_controls_test)

@@ -12,8 +12,6 @@
 #include "audio/sfx_win.h"
 #include "site/controls/sfx_params_win.h"
 
-ISFXParams* SFXParams = nullptr;
-
 namespace {
 
 std::string TempIni() {

@@ -3,6 +3,8 @@
 #include "audio/sfx_win.h"
 #include "core/util/ipath.h"
 
+ISFXParams* SFXParams = nullptr;
+
 ISFXParams::ISFXParams() : ISFXParams(ipath("#\\SiteApp.ini").str()) {}
 
 ISFXParams::ISFXParams(std::string iniFile) : ini_(std::move(iniFile)) {

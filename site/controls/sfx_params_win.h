@@ -30,10 +30,10 @@ class ISFXParams : public zul::sfx::SfxSettings {
 
     // Every value to the engine (SFXEngine, when it exists), master switch first.
     void ApplyToEngine() const;
-
-  private:
+    // One group's keys, as the Save operations above write them.
     void Save(zul::sfx::SfxGroup group) { (void)zul::sfx::SaveGroup(ini_, *this, group); }
 
+  private:
     TMemIniFile ini_;
 };
 

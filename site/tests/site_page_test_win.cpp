@@ -9,6 +9,7 @@
 #include "core/app_frame_win.h"
 #include "core/site_settings.h"
 #include "platform/picture/bmp_codec.h"
+#include "site/control_kinds.h"
 #include "site/controls/control_module_win.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
@@ -361,7 +362,15 @@ TEST_F(SitePages, EveryKindOfTheTableLoadsAndSavesItsRecordUnchanged) {
     EXPECT_EQ(Boxes("Can`t find [_Create_SManCtrl] function"), 1);
     EXPECT_EQ(Boxes("_Create_EmptyWindow"), 0);
     EXPECT_EQ(Boxes("_Create_MigrationFlows"), 0);
-    EXPECT_EQ(boxes_.size(), 23u);
+    EXPECT_EQ(Boxes("_Create_SOscillo"), 0);
+    EXPECT_EQ(Boxes("_Create_SSFXControl"), 0);
+    // One box for each kind that has no factory yet, and nothing else.
+    std::size_t missing = 0;
+    for (int k = 0; k < zul::site::kControlKindsCount; ++k) {
+        const std::string factory = std::string("_Create") + zul::site::ControlKindName(k);
+        missing += GetProcAddress(GetModuleHandleA(nullptr), factory.c_str()) == nullptr;
+    }
+    EXPECT_EQ(boxes_.size(), missing);
     EXPECT_NE(dynamic_cast<TTestTalker*>(page->Control(5)), nullptr);
     for (int i = 0; i < 25; ++i) {
         EXPECT_EQ(page->Control(i)->kindNumber, i);
