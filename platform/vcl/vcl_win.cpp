@@ -410,6 +410,10 @@ void TCheckBox::SetChecked(bool v) {
     if (handle_) SendMessageA(handle_, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
+void TCheckBox::CreateWnd() {
+    if (checked_) SendMessageA(handle_, BM_SETCHECK, BST_CHECKED, 0);
+}
+
 void TCheckBox::Notify(WORD code) {
     if (code == BN_CLICKED) checked_ = Checked();
 }

@@ -176,6 +176,8 @@ class TCheckBox : public TWinControl {
 
   protected:
     void CreateParams(TCreateParams& p) override;
+    // A state set before the window was made is given to it.
+    void CreateWnd() override;
     void Notify(WORD code) override;
 
   private:

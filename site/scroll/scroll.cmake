@@ -9,8 +9,9 @@ zul_library(zul_scroll
     ${CMAKE_CURRENT_LIST_DIR}/flat_picture.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uni_scroll_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/path_finder_form_win.cpp
   LIBS zul_picture
-  WIN_LIBS zul_appcore zul_pictures zul_vcl user32 gdi32)
+  WIN_LIBS zul_appcore zul_pictures zul_vcl user32 gdi32 comdlg32)
 zul_test(scroll_model_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/uni_scroll_model_test.cpp
@@ -27,6 +28,12 @@ zul_fuzz(fuzz_thumb_path
 # and the screen are shared.
 zul_test(uni_scroll_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/uni_scroll_test_win.cpp
+  LIBS zul_scroll zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 180)
+# The path tracer dialog, driven by real pointer input.
+zul_test(path_finder_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/path_finder_test_win.cpp
   LIBS zul_scroll zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 180)

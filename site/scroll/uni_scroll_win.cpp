@@ -1,5 +1,7 @@
 #include "site/scroll/uni_scroll_win.h"
 
+#include "site/scroll/path_finder_form_win.h"
+
 #include <algorithm>
 
 #include "core/util/ipath.h"
@@ -134,7 +136,7 @@ TUniScroll::~TUniScroll() {
 }
 
 std::function<void(TUniScroll&, sc::PathPoints&)>& TUniScroll::PathTracer() {
-    static std::function<void(TUniScroll&, sc::PathPoints&)> tracer;
+    static std::function<void(TUniScroll&, sc::PathPoints&)> tracer = OpenPathFinder;
     return tracer;
 }
 

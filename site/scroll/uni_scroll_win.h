@@ -81,7 +81,8 @@ class TUniScroll : public vcl::TCustomControl {
     std::function<bool(const zul::pic::Bitmap& part, const TRect& inParent, zul::pic::Bitmap& out)>
         dynamicPicture;
     // Opens the path tracer on the points to fill (a pathed scroll bar without
-    // a path file); without it the scroll bar stays straight.
+    // a path file): the path tracer dialog unless replaced; set to nothing, the
+    // scroll bar stays straight.
     static std::function<void(TUniScroll& owner, zul::scroll::PathPoints& points)>& PathTracer();
 
     // For tests and the cover.
