@@ -15,7 +15,8 @@ zul_library(zul_download
     ${CMAKE_CURRENT_LIST_DIR}/file_downloader_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree_list_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/questions_win.cpp
-  WIN_LIBS zul_appcore zul_vcl zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
+    ${CMAKE_CURRENT_LIST_DIR}/ibutton_win.cpp
+  WIN_LIBS zul_appcore zul_vcl zul_pictures zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
            zul_foreign_guard comctl32 comdlg32 ole32 shell32 user32
   LIBS zul_net_streams zul_zip zul_net_urls zul_util zul_playlist)
 
@@ -112,3 +113,10 @@ zul_test(plugin_download_win_test
   DEPENDS unzip32 stream_zulplug_RA stream_zulplug_NS in_zulwav
   FIXTURES plugin_server
   TIMEOUT 300)
+
+# The skinned bitmap button under real pointer and key input.
+zul_test(ibutton_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/ibutton_test_win.cpp
+  LIBS zul_download zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 180)
