@@ -18,10 +18,11 @@ if(ZUL_FLAVOR STREQUAL "win")
   install(DIRECTORY DESTINATION Lists)
   # The default site's pictures are the program's; its description is the
   # user's site once installed, like the settings files.
-  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures/Default/back.bmp DESTINATION Pictures/Default)
+  install(DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures/Default DESTINATION Pictures)
   # The settings files and the site description only where the folder has none yet.
   file(GLOB _zul_install_defaults LIST_DIRECTORIES false ${CMAKE_SOURCE_DIR}/core/defaults/*)
-  list(APPEND _zul_install_defaults ${CMAKE_SOURCE_DIR}/site/defaults/SiteDesc.ini)
+  list(APPEND _zul_install_defaults ${CMAKE_SOURCE_DIR}/site/defaults/SiteDesc.ini
+                                    ${CMAKE_SOURCE_DIR}/site/defaults/SiteApp.ini)
   foreach(_f ${_zul_install_defaults})
     get_filename_component(_n ${_f} NAME)
     install(CODE "

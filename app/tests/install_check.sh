@@ -13,7 +13,10 @@ cmake --install "$build" --prefix "$dir" >/dev/null
 
 # Every file, by its path below the folder; the unpacking library is there
 # when the build has it.
-expected="Data/ZulMessages.ini Data/errors.ini Options.ini Pictures/Default/back.bmp SiteDesc.ini ZULPlayer.exe ZULServer.exe xaudio.dll"
+# The default site's pictures are whatever its script drew into the build.
+pictures=$(cd "$build/bin" && find Pictures/Default -type f | tr '\n' ' ' | sed 's/ $//')
+[ -n "$pictures" ] || fail "the build drew no default site pictures"
+expected="Data/ZulMessages.ini Data/errors.ini Options.ini SiteDesc.ini SiteApp.ini ZULPlayer.exe ZULServer.exe xaudio.dll $pictures"
 [ -f "$build/bin/unzip32.dll" ] && expected="$expected unzip32.dll"
 have=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 want=$(echo "$expected" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
@@ -25,10 +28,12 @@ cmp -s "$build/bin/ZULPlayer.exe" "$dir/ZULPlayer.exe" || fail "ZULPlayer.exe di
 printf '[Mine]\r\nKept=Yes\r\n' >>"$dir/Options.ini"
 printf 'my list' >"$dir/Lists/mine.zpl"
 printf '[Mine]\r\n' >>"$dir/SiteDesc.ini"
+printf '[Mine]\r\n' >>"$dir/SiteApp.ini"
 printf 'stale' >"$dir/Data/ZulMessages.ini"
 cmake --install "$build" --prefix "$dir" >/dev/null
 grep -q "Kept=Yes" "$dir/Options.ini" || fail "a reinstall replaced the user's Options.ini"
 grep -q "^\[Mine\]" "$dir/SiteDesc.ini" || fail "a reinstall replaced the user's site"
+grep -q "^\[Mine\]" "$dir/SiteApp.ini" || fail "a reinstall replaced the user's site settings"
 [ "$(cat "$dir/Lists/mine.zpl")" = "my list" ] || fail "a reinstall lost the user's list"
 [ "$(cat "$dir/Data/ZulMessages.ini")" != "stale" ] || fail "a reinstall kept stale program data"
 rm -rf "$dir"

@@ -72,27 +72,32 @@ TEST_F(Player, RunsItsFirstPageAndEndsWhenTheLastApplicationCloses) {
 }
 
 TEST_F(Player, OpensTheMainPageOfItsSiteFromSiteDesc) {
-    // The program's default site: its description and the picture its script drew.
+    // The program's default site: its description and the pictures its script drew.
     WriteFile(player_ / "SiteDesc.ini", ReadAll(SourceDir() / "site" / "defaults" / "SiteDesc.ini"));
-    const auto back = ReadBytes(BinDir() / "Pictures" / "Default" / "back.bmp");
-    ASSERT_FALSE(back.empty()) << "the build drew no default background";
-    WriteFile(player_ / "Pictures" / "Default" / "back.bmp", back);
+    std::error_code ec;
+    std::filesystem::create_directories(player_ / "Pictures", ec);
+    std::filesystem::copy(BinDir() / "Pictures" / "Default", player_ / "Pictures" / "Default",
+                          std::filesystem::copy_options::recursive, ec);
+    ASSERT_FALSE(ec) << "the build drew no default site pictures: " << ec.message();
     Process& player = player_.StartReady();
     HWND page = nullptr;
     ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
-    // Centred on the screen at the Caption record's 320 x 120, shaped as a round rectangle.
+    // Centred on the screen at the Caption record's 440 x 150, shaped as a
+    // round body with a tab on top.
     RECT r;
     GetWindowRect(page, &r);
-    EXPECT_EQ(r.left, GetSystemMetrics(SM_CXSCREEN) / 2 - 160);
-    EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 60);
-    EXPECT_EQ(r.right - r.left, 320);
-    EXPECT_EQ(r.bottom - r.top, 120);
+    EXPECT_EQ(r.left, GetSystemMetrics(SM_CXSCREEN) / 2 - 220);
+    EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 75);
+    EXPECT_EQ(r.right - r.left, 440);
+    EXPECT_EQ(r.bottom - r.top, 150);
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
     EXPECT_NE(GetWindowRgn(page, rgn), ERROR);
-    EXPECT_FALSE(PtInRegion(rgn, 1, 1)) << "a round corner";
-    EXPECT_TRUE(PtInRegion(rgn, 160, 60));
+    EXPECT_FALSE(PtInRegion(rgn, 1, 16)) << "a round corner";
+    EXPECT_FALSE(PtInRegion(rgn, 100, 4)) << "beside the tab";
+    EXPECT_TRUE(PtInRegion(rgn, 340, 4)) << "the tab";
+    EXPECT_TRUE(PtInRegion(rgn, 220, 75));
     DeleteObject(rgn);
-    // Its background picture: the frame and the gradient.
+    // Its background picture: the dark display panel and the body's rim.
     auto pixel = [](int x, int y) {
         HDC dc = GetDC(nullptr);
         COLORREF c = GetPixel(dc, x, y);
@@ -103,10 +108,11 @@ TEST_F(Player, OpensTheMainPageOfItsSiteFromSiteDesc) {
         return std::abs(GetRValue(a) - red) < 16 && std::abs(GetGValue(a) - green) < 16 &&
                std::abs(GetBValue(a) - blue) < 16;
     };
-    EXPECT_TRUE(WaitUntil([&] { return looksLike(pixel(r.left + 160, r.top + 60), 25, 44, 109); }, kStepBound,
+    EXPECT_TRUE(WaitUntil([&] { return looksLike(pixel(r.left + 200, r.top + 92), 8, 14, 18); }, kStepBound,
                           "the page's background on the screen"))
-        << std::hex << pixel(r.left + 160, r.top + 60);
-    EXPECT_TRUE(looksLike(pixel(r.left + 1, r.top + 60), 120, 170, 200));
+        << std::hex << pixel(r.left + 200, r.top + 92);
+    EXPECT_TRUE(looksLike(pixel(r.left + 220, r.top + 148), 96, 132, 160))
+        << std::hex << pixel(r.left + 220, r.top + 148);
     PostMessageA(page, WM_CLOSE, 0, 0);
     EXPECT_EQ(player.WaitExit(), std::optional<DWORD>(0));
 }

@@ -1,15 +1,48 @@
 #include "site/controls/control_module_win.h"
 
+#include "site/control_kinds.h"
+#include "site/controls/face_button_win.h"
+#include "site/controls/label_win.h"
 #include "site/controls/oscillo_control_win.h"
+#include "site/controls/player_face_win.h"
 #include "site/controls/sfx_control_win.h"
+#include "site/controls/simple_button_win.h"
 #include "site/site_page_win.h"
 #include "site/site_report.h"
 #include "site/standins_win.h"
 
 TSAPlayer* PlayerFace = nullptr;
 
+namespace {
+
+template <class Kind> TIControl* Make(TISitePage* page, TIStringParams& params) {
+    return new Kind(page, params);
+}
+
+} // namespace
+
 extern "C" TIControl* _Create_EmptyWindow(TISitePage* page, TIStringParams& params) {
     return CreateEmptyWindowControl(page, params);
+}
+
+extern "C" TIControl* _Create_SimpleButton(TISitePage* page, TIStringParams& params) {
+    return Make<TISimpleButtonControl>(page, params);
+}
+
+extern "C" TIControl* _Create_SysMenuSiteApp(TISitePage* page, TIStringParams& params) {
+    return Make<TSSiteAppSysMenu>(page, params);
+}
+
+extern "C" TIControl* _Create_Label(TISitePage* page, TIStringParams& params) {
+    return Make<TSLabel>(page, params);
+}
+
+extern "C" TIControl* _Create_APlayer(TISitePage* page, TIStringParams& params) {
+    return Make<TSAPlayer>(page, params);
+}
+
+extern "C" TIControl* _Create_SFButton(TISitePage* page, TIStringParams& params) {
+    return Make<TSFButton>(page, params);
 }
 
 const zul::pic::TPicture& EmptyPicture() {
@@ -29,8 +62,31 @@ void OpenCloseSFXPage() {
     OpenCloseSitePage("SFX");
 }
 
-bool IsSysCommandButton(const TIControl*) {
+bool IsSysCommandButton(const TIControl* control) {
+    if (const auto* b = dynamic_cast<const TISimpleButtonControl*>(control))
+        return zul::site::IsSysCommandPictureName(b->fOffImgName);
+    if (const auto* b = dynamic_cast<const TSFButton*>(control))
+        return zul::site::IsSysCommandPictureName(b->fOffImage);
     return false;
+}
+
+void PaintControlFace(HWND window, const zul::pic::TPicture& face) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window, &ps);
+    if (face.HasGraphic()) vcl::DrawPixels(dc, face.Pixels(), 0, 0, face.Width(), face.Height());
+    EndPaint(window, &ps);
+}
+
+bool LoadControlPicture(TIPictureLG& picture, const std::string& group, const std::string& path) {
+    picture.SetGroupName(group);
+    const DWORD a = GetFileAttributesA(path.c_str());
+    if (a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_DIRECTORY)) return false;
+    try {
+        picture.LoadFromFile(path);
+        return true;
+    } catch (int) {
+        return false; // a picture that cannot be read stays empty
+    }
 }
 
 void ReportCorruptCustomRecord(const TIControl& control) {
@@ -41,7 +97,9 @@ void ReportCorruptCustomRecord(const TIControl& control) {
 
 namespace zul::site {
 int KeepControlFactories() {
-    volatile TControlFactory factories[] = {&_Create_EmptyWindow, &_Create_SOscillo, &_Create_SSFXControl};
+    volatile TControlFactory factories[] = {
+        &_Create_EmptyWindow,    &_Create_SOscillo, &_Create_SSFXControl, &_Create_SimpleButton,
+        &_Create_SysMenuSiteApp, &_Create_Label,    &_Create_APlayer,     &_Create_SFButton};
     return static_cast<int>(sizeof factories / sizeof factories[0]);
 }
 } // namespace zul::site

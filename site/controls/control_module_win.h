@@ -3,20 +3,30 @@
 //
 // Each kind's factory is exported by ZULPlayer as "_Create" followed by the
 // kind's name; the page finds it there by name. Built today: the plain control
-// (kind 0, "_EmptyWindow"), the analyzer (18, "_SOscillo", oscillo_control_win.h)
-// and the effects panel (20, "_SSFXControl", sfx_control_win.h); the page
-// makes a plain control in place of every other kind until its factory is
-// exported.
+// (kind 0, "_EmptyWindow"), the simple button (1, simple_button_win.h), the
+// system-menu receiver (4) and the label (6, label_win.h), the player face (10,
+// player_face_win.h), the face button (17, face_button_win.h), the analyzer
+// (18, "_SOscillo", oscillo_control_win.h) and the effects panel (20,
+// "_SSFXControl", sfx_control_win.h); the page makes a plain control in place
+// of every other kind until its factory is exported.
 #pragma once
 
 #include "site/site_control_win.h"
 
+#include "core/util/pic_groups.h"
 #include "platform/picture/picture.h"
+
+#include <string>
 
 class TSAPlayer;
 
 extern "C" {
 __declspec(dllexport) TIControl* _Create_EmptyWindow(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_SimpleButton(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_SysMenuSiteApp(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_Label(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_APlayer(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_SFButton(TISitePage* page, TIStringParams& params);
 }
 
 // The one player face of the process, while one exists.
@@ -27,9 +37,14 @@ extern TSAPlayer* PlayerFace;
 // Closes the page "PlayList" (or "SFX") when it is open, else opens it.
 void OpenClosePlayListPage();
 void OpenCloseSFXPage();
-// Whether the control is a button whose off picture is the minimise,
-// interface or window-shade button (no button kind is built yet: false).
+// Whether the control is a simple or face button whose off picture is the
+// minimise, interface or window-shade button.
 [[nodiscard]] bool IsSysCommandButton(const TIControl* control);
+// Loads a control's picture into the picture group when the file exists;
+// false (the picture left empty) when it does not or cannot be read.
+bool LoadControlPicture(TIPictureLG& picture, const std::string& group, const std::string& path);
+// WM_PAINT of a control that shows one picture at its top-left corner.
+void PaintControlFace(HWND window, const zul::pic::TPicture& face);
 // A kind's Custom record ended or failed before a required field.
 void ReportCorruptCustomRecord(const TIControl& control);
 

@@ -1,14 +1,20 @@
 # The site-controls module: the control kinds' exported factories, the
-# module's data and free functions, and its small window classes. The kinds
-# not built yet keep their stand-ins (standins_win.h).
+# module's data and free functions, its small window classes, and the kinds
+# built so far: the effects panel, the analyzer, the simple button, the
+# system-menu receiver, the label, the player face and the face button. The
+# kinds not built yet keep their stand-ins (standins_win.h).
 zul_library(zul_site_controls
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/control_module_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/small_windows_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sfx_control_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/oscillo_control_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simple_button_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/label_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/player_face_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/face_button_win.cpp
   WIN_LIBS zul_site zul_appcore zul_vcl zul_sfx_panel zul_sfx_settings zul_sfx_presets_form zul_oscillo_form
-           zul_audio user32 gdi32)
+           zul_face_controls_logic zul_audio user32 gdi32 comctl32)
 
 zul_test(site_small_windows_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/small_windows_test_win.cpp
@@ -16,3 +22,19 @@ zul_test(site_small_windows_test
   WIN_LIBS zul_vcl user32 gdi32
   TIMEOUT 60
   RESOURCE_LOCK display_screen)
+
+# ZULPlayer with the installed default site, driven by the pointer: its face
+# buttons play, pause and stop a song, whose sound lands in the test's capture
+# file, and the screen shows the buttons' states.
+zul_fixture(site_face_media
+  START ${CMAKE_CURRENT_LIST_DIR}/tests/make_face_media.sh ${CMAKE_BINARY_DIR}/site-face-media
+  STOP ${CMAKE_COMMAND} -E true)
+zul_test(site_default_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/default_site_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32 gdi32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES installed_program site_face_media
+  RESOURCE_LOCK display_screen
+  TIMEOUT 240)
+zul_sound_capture(site_default_test)

@@ -1,38 +1,488 @@
 #!/usr/bin/env python3
-"""Writes the pictures of the default site into a program folder:
-   make_default_pictures.py <program folder>
-The main page's background: a 320 x 120 bitmap, a vertical blue gradient with a
-lighter frame two pixels wide."""
+"""ZULPlayer's default site: its pages, their controls and the pictures they
+show, drawn here from simple shapes (no picture comes from anywhere else).
+
+    make_default_pictures.py <program folder>          writes Pictures/Default/...
+    make_default_pictures.py --site-desc <file>        writes the SiteDesc.ini
+
+The layout below is the one source of both: the pictures of a button are
+drawn over the page background where the button stands, and the SiteDesc.ini
+records place the controls at the same points. Buttons are round or pill
+shaped; what lies outside their shape is pure white, which the program cuts
+out of their windows. Pure white appears nowhere else.
+"""
+import math
 import os
 import struct
 import sys
 
-W, H = 320, 120
+# ---------------------------------------------------------------- drawing
+
+WHITE = (255, 255, 255)
 
 
-def pixel(x, y):
-    if x < 2 or y < 2 or x >= W - 2 or y >= H - 2:
-        return (200, 170, 120)  # B, G, R
-    t = y / (H - 1)
-    return (int(140 - 60 * t), int(60 - 30 * t), int(20 + 10 * t))
+class Canvas:
+    def __init__(self, w, h, colour=(0, 0, 0)):
+        self.w, self.h = w, h
+        self.px = [[colour] * w for _ in range(h)]
+
+    def blend(self, x, y, colour, alpha):
+        if alpha <= 0 or not (0 <= x < self.w and 0 <= y < self.h):
+            return
+        a = min(alpha, 1.0)
+        r, g, b = self.px[y][x]
+        self.px[y][x] = (round(r + (colour[0] - r) * a), round(g + (colour[1] - g) * a),
+                         round(b + (colour[2] - b) * a))
+
+    def fill(self, sdf, colour, box=None):
+        """Paints colour where the signed distance is below 0, smoothed over
+        one pixel at the edge. colour may be a function of (x, y)."""
+        x0, y0, x1, y1 = box or (0, 0, self.w, self.h)
+        for y in range(max(0, int(y0) - 1), min(self.h, int(y1) + 2)):
+            for x in range(max(0, int(x0) - 1), min(self.w, int(x1) + 2)):
+                d = sdf(x + 0.5, y + 0.5)
+                a = 0.5 - d
+                if a > 0:
+                    c = colour(x, y) if callable(colour) else colour
+                    self.blend(x, y, c, a)
+
+    def crop(self, x, y, w, h):
+        c = Canvas(w, h)
+        c.px = [row[x:x + w] for row in self.px[y:y + h]]
+        return c
+
+    def copy(self):
+        c = Canvas(self.w, self.h)
+        c.px = [row[:] for row in self.px]
+        return c
+
+    def save_bmp(self, path):
+        stride = (self.w * 3 + 3) & ~3
+        rows = []
+        for y in range(self.h - 1, -1, -1):  # bottom-up
+            row = bytearray()
+            for r, g, b in self.px[y]:
+                row += bytes((b, g, r))
+            row += b"\0" * (stride - self.w * 3)
+            rows.append(bytes(row))
+        data = b"".join(rows)
+        header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
+        info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(header + info + data)
 
 
-def write_bmp(path):
-    stride = (W * 3 + 3) & ~3
-    rows = []
-    for y in range(H - 1, -1, -1):  # bottom-up
-        row = bytearray()
-        for x in range(W):
-            row += bytes(pixel(x, y))
-        row += b"\0" * (stride - W * 3)
-        rows.append(bytes(row))
-    data = b"".join(rows)
-    header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
-    info = struct.pack("<IiiHHIIiiII", 40, W, H, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(header + info + data)
+def rrect(x0, y0, x1, y1, r):
+    cx, cy = (x0 + x1) / 2, (y0 + y1) / 2
+    hx, hy = (x1 - x0) / 2 - r, (y1 - y0) / 2 - r
+
+    def d(x, y):
+        qx, qy = abs(x - cx) - hx, abs(y - cy) - hy
+        out = math.hypot(max(qx, 0), max(qy, 0))
+        return out + min(max(qx, qy), 0) - r
+    return d
+
+
+def circle(cx, cy, r):
+    return lambda x, y: math.hypot(x - cx, y - cy) - r
+
+
+def polygon(points):
+    """Convex polygon, points clockwise on the screen (y down)."""
+    edges = []
+    n = len(points)
+    for i in range(n):
+        (ax, ay), (bx, by) = points[i], points[(i + 1) % n]
+        ex, ey = bx - ax, by - ay
+        length = math.hypot(ex, ey)
+        edges.append((ax, ay, ey / length, -ex / length))  # outward normal
+
+    def d(x, y):
+        return max((x - ax) * nx + (y - ay) * ny for ax, ay, nx, ny in edges)
+    return d
+
+
+def union(*fs):
+    return lambda x, y: min(f(x, y) for f in fs)
+
+
+def minus(f, g):
+    return lambda x, y: max(f(x, y), -g(x, y))
+
+
+def mix(a, b, t):
+    return tuple(round(a[i] + (b[i] - a[i]) * t) for i in range(3))
+
+
+# ---------------------------------------------------------------- colours
+
+BODY_TOP, BODY_BOTTOM = (38, 58, 78), (16, 26, 36)
+RIM = (96, 132, 160)
+PANEL = (8, 14, 18)
+PANEL_RIM = (40, 70, 84)
+BUTTON_TOP, BUTTON_BOTTOM = (70, 84, 98), (30, 38, 46)
+BUTTON_RIM = (110, 140, 162)
+GLYPH = (214, 226, 234)
+HOVER_RIM = (140, 214, 250)
+HOVER_GLYPH = (244, 248, 250)
+CHECKED = (92, 230, 200)  # the look of what is on: playing, paused, stopped, shuffle, loop
+
+# Label colours as the class library writes them: 0x00BBGGRR.
+
+
+def colorref(rgb):
+    return rgb[0] | rgb[1] << 8 | rgb[2] << 16
+
+
+TEXT = colorref((120, 230, 214))
+DIM_TEXT = colorref((110, 150, 170))
+
+# ---------------------------------------------------------------- glyphs (centred on 0, 0; s = size)
+
+
+def glyph_play(s):
+    return polygon([(-0.35 * s, -0.42 * s), (0.45 * s, 0), (-0.35 * s, 0.42 * s)])
+
+
+def glyph_pause(s):
+    return union(rrect(-0.36 * s, -0.4 * s, -0.08 * s, 0.4 * s, 1), rrect(0.08 * s, -0.4 * s, 0.36 * s, 0.4 * s, 1))
+
+
+def glyph_stop(s):
+    return rrect(-0.36 * s, -0.36 * s, 0.36 * s, 0.36 * s, 2)
+
+
+def glyph_next(s):
+    return union(polygon([(-0.42 * s, -0.38 * s), (0.18 * s, 0), (-0.42 * s, 0.38 * s)]),
+                 rrect(0.22 * s, -0.38 * s, 0.38 * s, 0.38 * s, 1))
+
+
+def glyph_prev(s):
+    return union(polygon([(0.42 * s, 0.38 * s), (-0.18 * s, 0), (0.42 * s, -0.38 * s)]),
+                 rrect(-0.38 * s, -0.38 * s, -0.22 * s, 0.38 * s, 1))
+
+
+def glyph_open(s):
+    return union(polygon([(0, -0.42 * s), (0.4 * s, 0.08 * s), (-0.4 * s, 0.08 * s)]),
+                 rrect(-0.4 * s, 0.2 * s, 0.4 * s, 0.36 * s, 1))
+
+
+def glyph_shuffle(s):
+    # Two strokes that cross, each ending in an arrow head on the right.
+    a = polygon([(-0.5 * s, 0.22 * s), (0.12 * s, -0.38 * s), (0.12 * s, -0.22 * s), (-0.5 * s, 0.38 * s)])
+    b = polygon([(-0.5 * s, -0.38 * s), (0.12 * s, 0.22 * s), (0.12 * s, 0.38 * s), (-0.5 * s, -0.22 * s)])
+    head_a = polygon([(0.05 * s, -0.52 * s), (0.5 * s, -0.3 * s), (0.05 * s, -0.08 * s)])
+    head_b = polygon([(0.05 * s, 0.08 * s), (0.5 * s, 0.3 * s), (0.05 * s, 0.52 * s)])
+    return union(a, b, head_a, head_b)
+
+
+def glyph_loop(s):
+    ring = minus(rrect(-0.5 * s, -0.32 * s, 0.5 * s, 0.32 * s, 0.3 * s),
+                 rrect(-0.36 * s, -0.18 * s, 0.36 * s, 0.18 * s, 0.16 * s))
+    head = polygon([(0.05 * s, -0.52 * s), (0.3 * s, -0.25 * s), (0.05 * s, 0.0)])
+    return union(ring, head)
+
+
+def glyph_minus(s):
+    return rrect(-0.4 * s, -0.1 * s, 0.4 * s, 0.1 * s, 1)
+
+
+def glyph_plus(s):
+    return union(glyph_minus(s), rrect(-0.1 * s, -0.4 * s, 0.1 * s, 0.4 * s, 1))
+
+
+def glyph_minimise(s):
+    return rrect(-0.36 * s, 0.18 * s, 0.36 * s, 0.36 * s, 1)
+
+
+def glyph_close(s):
+    a = polygon([(-0.42 * s, -0.3 * s), (-0.3 * s, -0.42 * s), (0.42 * s, 0.3 * s), (0.3 * s, 0.42 * s)])
+    b = polygon([(-0.3 * s, 0.42 * s), (-0.42 * s, 0.3 * s), (0.3 * s, -0.42 * s), (0.42 * s, -0.3 * s)])
+    return union(a, b)
+
+
+def glyph_list(s):
+    return union(*(rrect(-0.4 * s, y * s - 0.07 * s, 0.4 * s, y * s + 0.07 * s, 1) for y in (-0.3, 0, 0.3)))
+
+
+def glyph_shade(s):
+    return union(rrect(-0.4 * s, -0.36 * s, 0.4 * s, -0.2 * s, 1),
+                 polygon([(-0.3 * s, 0.0), (0.3 * s, 0.0), (0, 0.36 * s)]))
+
+
+def glyph_interface(s):
+    return minus(rrect(-0.42 * s, -0.34 * s, 0.42 * s, 0.34 * s, 2), rrect(-0.28 * s, -0.12 * s, 0.28 * s, 0.22 * s, 1))
+
+
+GLYPHS = {
+    "Play": glyph_play, "Pause": glyph_pause, "Stop": glyph_stop, "Next": glyph_next, "Prev": glyph_prev,
+    "Open": glyph_open, "Shuffle": glyph_shuffle, "Loop": glyph_loop, "VolDown": glyph_minus,
+    "VolUp": glyph_plus, "Minimize": glyph_minimise, "Close": glyph_close, "PlayList": glyph_list,
+    "WinShade": glyph_shade, "Interface": glyph_interface,
+}
+
+# ---------------------------------------------------------------- the pages
+#
+# A button: (name, x, y, w, h, what it does). What it does:
+#   ("player", message table index, parameter, check button, repeat while held)
+#   ("sysmenu", message table index)
+#   ("link", page)
+# Message table indexes (the number for numbers below 16, the number less 2
+# above): 26 minimise, 27 close, 37 play, 38 stop, 39 pause, 40 next,
+# 41 previous, 43 volume, 44 open, 61 shuffle, 62 loop.
+
+PLAYER_MSG = {37: 39, 38: 40, 39: 41, 40: 42, 41: 43, 43: 45, 44: 46, 61: 63, 62: 64}
+SYS_MSG = {26: 28, 27: 29}
+
+HINTS = {
+    "Play": "Play", "Pause": "Pause", "Stop": "Stop", "Next": "Next song", "Prev": "Previous song",
+    "Open": "Play the files opened last", "Shuffle": "Shuffle", "Loop": "Repeat the list",
+    "VolDown": "Volume down", "VolUp": "Volume up", "Minimize": "Minimise", "Close": "Close",
+    "PlayList": "Play list", "WinShade": "Shade", "Interface": "Full player",
+}
+
+
+def interface_page():
+    W, H = 440, 150
+    body = rrect(0, 14, W, H, 28)
+    tab = rrect(276, 0, 404, 44, 16)
+    shape = union(body, tab)
+    buttons = [
+        ("Prev", 18, 104, 36, 36, ("player", 41, "0", False, False)),
+        ("Play", 60, 104, 36, 36, ("player", 37, "0", True, False)),
+        ("Pause", 102, 104, 36, 36, ("player", 39, "0", True, False)),
+        ("Stop", 144, 104, 36, 36, ("player", 38, "0", True, False)),
+        ("Next", 186, 104, 36, 36, ("player", 40, "0", False, False)),
+        ("Open", 234, 104, 36, 36, ("player", 44, "0", False, False)),
+        ("Shuffle", 284, 111, 42, 22, ("player", 61, None, True, False)),
+        ("Loop", 330, 111, 42, 22, ("player", 62, None, True, False)),
+        ("VolDown", 380, 111, 22, 22, ("player", 43, "200005", False, True)),
+        ("VolUp", 406, 111, 22, 22, ("player", 43, "100005", False, True)),
+        ("PlayList", 288, 8, 22, 22, ("link", "PlayList")),
+        ("WinShade", 314, 8, 22, 22, ("link", "WinShade")),
+        ("Minimize", 340, 8, 22, 22, ("sysmenu", 26)),
+        ("Close", 366, 8, 22, 22, ("sysmenu", 27)),
+    ]
+    labels = {  # name: (x, y, w, h, font size, bold, colour, scroll)
+        "title": (26, 50, 300, 18, 9, False, TEXT, True),
+        "volume": (372, 50, 46, 16, 8, False, DIM_TEXT, False),
+        "format": (26, 76, 60, 16, 8, False, DIM_TEXT, False),
+        "minutes": (326, 68, 56, 26, 15, True, TEXT, False),
+        "seconds": (382, 68, 38, 26, 15, True, TEXT, False),
+    }
+    panel = (16, 44, W - 16, 98)
+    return dict(name="Interface", cls="Interface", w=W, h=H, shape=shape, caption="ZUL Player",
+                region="CombinedRegion{RoundRectRgn{3,2,0,14,%d,%d,56,56},RoundRectRgn{3,2,276,0,405,45,32,32}}"
+                       % (W + 1, H + 1),
+                panel=panel, buttons=buttons, labels=labels)
+
+
+def shade_page():
+    W, H = 440, 30
+    shape = rrect(0, 0, W, H, 15)
+    buttons = [
+        ("Prev", 10, 5, 20, 20, ("player", 41, "0", False, False)),
+        ("Play", 32, 5, 20, 20, ("player", 37, "0", True, False)),
+        ("Pause", 54, 5, 20, 20, ("player", 39, "0", True, False)),
+        ("Stop", 76, 5, 20, 20, ("player", 38, "0", True, False)),
+        ("Next", 98, 5, 20, 20, ("player", 40, "0", False, False)),
+        ("Interface", 364, 5, 20, 20, ("link", "Interface")),
+        ("Minimize", 388, 5, 20, 20, ("sysmenu", 26)),
+        ("Close", 412, 5, 20, 20, ("sysmenu", 27)),
+    ]
+    labels = {
+        "title": (126, 7, 160, 16, 8, False, TEXT, True),
+        "minutes": (292, 5, 36, 20, 10, True, TEXT, False),
+        "seconds": (328, 5, 26, 20, 10, True, TEXT, False),
+    }
+    return dict(name="WinShade", cls="WinShade", w=W, h=H, shape=shape, caption="ZUL Player",
+                region="CombinedRegion{RoundRectRgn{3,2,0,0,%d,%d,30,30}}" % (W + 1, H + 1),
+                panel=(122, 4, 358, 26), buttons=buttons, labels=labels)
+
+
+def playlist_page():
+    W, H = 440, 260
+    shape = rrect(0, 0, W, H, 20)
+    buttons = [
+        ("Interface", 338, 8, 22, 22, ("link", "Interface")),
+        ("WinShade", 364, 8, 22, 22, ("link", "WinShade")),
+        ("Minimize", 390, 8, 22, 22, ("sysmenu", 26)),
+        ("Close", 414, 8, 22, 22, ("sysmenu", 27)),
+    ]
+    labels = {
+        "heading": (20, 10, 200, 18, 9, True, TEXT, False),
+    }
+    return dict(name="PlayList", cls="PlayList", w=W, h=H, shape=shape, caption="Play List",
+                region="CombinedRegion{RoundRectRgn{3,2,0,0,%d,%d,40,40}}" % (W + 1, H + 1),
+                panel=(14, 38, W - 14, H - 14), buttons=buttons, labels=labels, face=False,
+                texts={"heading": "Play List"})
+
+
+PAGES = [interface_page, shade_page, playlist_page]
+
+# ---------------------------------------------------------------- pictures
+
+
+def draw_background(page):
+    c = Canvas(page["w"], page["h"], WHITE)
+    shape = page["shape"]
+    h = page["h"]
+    c.fill(shape, lambda x, y: mix(RIM, RIM, 0))
+    inner = lambda x, y: shape(x, y) + 2
+    c.fill(inner, lambda x, y: mix(BODY_TOP, BODY_BOTTOM, y / h))
+    x0, y0, x1, y1 = page["panel"]
+    c.fill(rrect(x0, y0, x1, y1, 8), PANEL_RIM, (x0, y0, x1, y1))
+    c.fill(rrect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 7), PANEL, (x0, y0, x1, y1))
+    # Whatever the shape leaves out is cut away by the page's region; pure
+    # white is reserved for the buttons' cut-outs.
+    for row in c.px:
+        for i, p in enumerate(row):
+            if p == WHITE:
+                row[i] = BODY_BOTTOM
+    return c
+
+
+def draw_button(background, name, x, y, w, h, look, checked):
+    c = background.crop(x, y, w, h)
+    r = min(w, h) / 2
+    outline = rrect(0.5, 0.5, w - 0.5, h - 0.5, r - 0.5)
+    rim = HOVER_RIM if look == "on" else (CHECKED if checked else BUTTON_RIM)
+    top, bottom = (BUTTON_BOTTOM, BUTTON_TOP) if look == "click" else (BUTTON_TOP, BUTTON_BOTTOM)
+    c.fill(outline, rim)
+    c.fill(lambda px, py: outline(px, py) + 1.6, lambda px, py: mix(top, bottom, py / h))
+    if checked:
+        c.fill(lambda px, py: outline(px, py) + 1.6, lambda px, py: mix(mix(top, CHECKED, 0.18), bottom, py / h))
+    colour = CHECKED if checked else (HOVER_GLYPH if look == "on" else GLYPH)
+    shift = 1 if look == "click" else 0
+    g = GLYPHS[name](min(w, h) * 0.5)
+    c.fill(lambda px, py: g(px - w / 2 - shift, py - h / 2 - shift), colour)
+    # Outside the button's outline: pure white (cut out of the window).
+    for py in range(h):
+        for px in range(w):
+            if outline(px + 0.5, py + 0.5) > 0.5:
+                c.px[py][px] = WHITE
+            elif c.px[py][px] == WHITE:
+                c.px[py][px] = (254, 254, 254)
+    return c
+
+
+LOOKS = [("Off", "off", False), ("On", "on", False), ("Click", "click", False),
+         ("OffChecked", "off", True), ("OnChecked", "on", True), ("ClickChecked", "click", True)]
+
+
+def is_check(action):
+    return action[0] == "player" and action[3]
+
+
+def write_pictures(folder):
+    root = os.path.join(folder, "Pictures", "Default")
+    for make in PAGES:
+        page = make()
+        back = draw_background(page)
+        pdir = os.path.join(root, page["name"])
+        back.save_bmp(os.path.join(pdir, "back.bmp"))
+        for name, x, y, w, h, action in page["buttons"]:
+            for suffix, look, checked in LOOKS:
+                if checked and not is_check(action):
+                    continue
+                draw_button(back, name, x, y, w, h, look, checked).save_bmp(
+                    os.path.join(pdir, name + suffix + ".bmp"))
+
+
+# ---------------------------------------------------------------- SiteDesc.ini
+
+def picture(page, name, suffix):
+    return "#\\Pictures\\Default\\%s\\%s%s.bmp" % (page, name, suffix)
+
+
+def bounds_rect(w, h):
+    return "Bounds{Region{Point{0,0},Point{%d,0},Point{%d,%d},Point{0,%d}}}" % (w, w, h, h)
+
+
+def control(kind, number, x, y, w, h, cid, clients, custom, link="None", bounds="Bounds{}"):
+    return "Control{%s,%d,0,0,%d,%d,%d,%d,%d,ClientIDs{%s},Custom{%s},%s,%s}" % (
+        kind, number, x, y, w, h, cid, ",".join(str(c) for c in clients), custom, link, bounds)
+
+
+def msg_list(entries):
+    out = [str(len(entries))]
+    for index, templ in entries:
+        out += [str(index), "0", templ]
+    return ",".join(out)
+
+
+def site_desc():
+    sections = []
+    for make in PAGES:
+        page = make()
+        name = page["name"]
+        lines = []
+        with_face = page.get("face", True)
+        # Control 0 is the player face, 1 the system-menu receiver, then the
+        # labels, then the buttons.
+        face_id, sys_id = 0, 1
+        ids = {}
+        next_id = 2 if with_face else 1
+        if not with_face:
+            sys_id = 0
+        label_records = []
+        for lname, (x, y, w, h, size, bold, colour, scroll) in page["labels"].items():
+            ids[lname] = next_id
+            text = page.get("texts", {}).get(lname, "")
+            custom = "%s,Tahoma,%d,%d,%d,1,None,%d" % (text, size, colour, 1 if bold else 0, 1 if scroll else 0)
+            label_records.append(control("_Label", 6, x, y, w, h, next_id, [], custom))
+            next_id += 1
+        button_records = []
+        for bname, x, y, w, h, action in page["buttons"]:
+            ids[bname] = next_id
+            check = is_check(action)
+            pics = [picture(name, bname, s) for s in ("On", "Off", "Click")]
+            pics += [picture(name, bname, s) if check else "None" for s in ("OnChecked", "OffChecked", "ClickChecked")]
+            clicked, checked, unchecked, clients, link, repeat = [], [], [], [], "None", False
+            if action[0] == "player":
+                _, index, param, _, repeat = action
+                clients = [face_id, PLAYER_MSG[index]]
+                if param is None:  # a mode switch: on when checked, off when unchecked
+                    checked, unchecked = [(index, "1")], [(index, "0")]
+                else:
+                    clicked = [(index, param)]
+            elif action[0] == "sysmenu":
+                clients = [sys_id, SYS_MSG[action[1]]]
+                clicked = [(action[1], "0")]
+            else:
+                link = action[1]
+            custom = ",".join(["1" if repeat else "0", "1", "1", "1" if check else "0"] + pics +
+                              [HINTS[bname], "1", msg_list(clicked), msg_list(checked), msg_list(unchecked),
+                               "0", "0", "0"])
+            button_records.append(control("_SFButton", 17, x, y, w, h, next_id, clients, custom, link,
+                                          bounds_rect(w, h)))
+            next_id += 1
+        if with_face:
+            def cid(key):
+                return ids.get(key, -1)
+            face = ",".join(str(v) for v in [
+                0, -1, cid("title"), cid("minutes"), cid("seconds"), -1, 0, 0, 0, -1, -1,
+                cid("Shuffle"), cid("Loop"), -1, cid("Play"), cid("Pause"), cid("Stop"), cid("volume"), -1, -1,
+                cid("format")])
+            lines.append(control("_APlayer", 10, 0, 0, 1, 1, face_id, [], face))
+        lines.append(control("_SysMenuSiteApp", 4, 0, 0, 1, 1, sys_id, [], ""))
+        lines += label_records + button_records
+        region = page["region"]
+        caption = ("Caption{0,1,1,0,0,%d,%d,0,2,%s,1,1,1,0,1,1,1,#\\Pictures\\Default\\%s\\back.bmp,0,None,"
+                   "WindowRegion{%s,%s,0}}" % (page["w"], page["h"], page["caption"], name, region, region))
+        body = ["[%s]" % name, "Caption=" + caption, "ControlsCount=%d" % len(lines)]
+        body += ["Control%d=%s" % (i, l) for i, l in enumerate(lines)]
+        body.append("ClassName=" + page["cls"])
+        sections.append("\r\n".join(body) + "\r\n")
+    return "\r\n".join(sections)
 
 
 if __name__ == "__main__":
-    write_bmp(os.path.join(sys.argv[1], "Pictures", "Default", "back.bmp"))
+    if len(sys.argv) == 3 and sys.argv[1] == "--site-desc":
+        with open(sys.argv[2], "w", newline="") as f:
+            f.write(site_desc())
+    elif len(sys.argv) == 2:
+        write_pictures(sys.argv[1])
+    else:
+        sys.exit(__doc__)

@@ -1,0 +1,184 @@
+// ZULPlayer with its default site, installed as a user gets it, driven by the
+// pointer (xdotool on the X server): the face buttons play, pause and stop a
+// real MP3 whose sound lands in the test's capture file, the player face's
+// time labels follow the song, the play, pause and stop buttons show the
+// player's state (read from the screen), a button's hint shows as its tool
+// tip, and the close button ends the program.
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/sound.h"
+#include "testkit/zulplayer_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+using namespace zul::testkit;
+
+// Where the main page's controls stand (page coordinates), as the default
+// site places them: a point of a button's glyph and one of its rim.
+struct Spot {
+    int x, y;
+};
+struct Button {
+    Spot glyph, rim;
+};
+constexpr Button kPlay{{78, 122}, {78, 105}}, kPause{{116, 122}, {120, 105}}, kStop{{162, 122}, {162, 105}},
+    kNext{{204, 122}, {204, 105}}, kClose{{377, 19}, {377, 9}};
+constexpr Spot kSeconds{392, 80}, kMinutes{340, 80};
+// A point of the display panel where no control stands: the pointer rests there.
+constexpr Spot kRest{200, 92};
+
+bool Near(COLORREF c, int red, int green, int blue) {
+    return std::abs(GetRValue(c) - red) < 24 && std::abs(GetGValue(c) - green) < 24 &&
+           std::abs(GetBValue(c) - blue) < 24;
+}
+// The glyph of a button that is on (playing, paused, stopped); the rim of the
+// button under the pointer.
+bool LooksChecked(COLORREF c) {
+    return Near(c, 92, 230, 200);
+}
+bool LooksHovered(COLORREF c) {
+    return Near(c, 140, 214, 250);
+}
+
+class DefaultSite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(player_.Installed());
+        std::filesystem::remove(CaptureFile());
+    }
+
+    POINT Screen(Spot s) const {
+        RECT r;
+        GetWindowRect(page_, &r);
+        return {r.left + s.x, r.top + s.y};
+    }
+    static COLORREF PixelAt(POINT p) {
+        HDC dc = GetDC(nullptr);
+        const COLORREF c = GetPixel(dc, p.x, p.y);
+        ReleaseDC(nullptr, dc);
+        return c;
+    }
+    static std::string At(POINT q, int dx = 0) {
+        return std::to_string(q.x + dx) + " " + std::to_string(q.y);
+    }
+    // As a hand does: the pointer moves on the button until it shows that it
+    // has the pointer (the button that held it before lets it go at the first
+    // move; moves that arrive together reach only that one).
+    ::testing::AssertionResult Hover(const Button& b) {
+        const POINT p = Screen(b.glyph);
+        int wiggle = 0;
+        return WaitUntil(
+            [&] {
+                (void)Xdotool("mousemove " + At(p, wiggle));
+                wiggle = 1 - wiggle;
+                return LooksHovered(PixelAt(Screen(b.rim)));
+            },
+            kStepBound, "the button under the pointer");
+    }
+    // Then presses and leaves, so that the button's face is the off look of its state.
+    ::testing::AssertionResult Click(const Button& b) {
+        if (auto hovered = Hover(b); !hovered) return hovered;
+        return Xdotool("click 1 mousemove " + At(Screen(kRest)));
+    }
+    ::testing::AssertionResult WaitChecked(const Button& b, bool checked, const char* what) {
+        return WaitUntil([&] { return LooksChecked(PixelAt(Screen(b.glyph))) == checked; }, kStepBound, what);
+    }
+    // The text of the label window at a point of the page.
+    std::string LabelText(Spot s) const {
+        HWND label = ChildWindowFromPointEx(page_, POINT{s.x, s.y}, CWP_SKIPINVISIBLE);
+        if (!label || label == page_) return "?";
+        char text[256] = "";
+        GetWindowTextA(label, text, sizeof text);
+        return text;
+    }
+    std::string Time() const { return LabelText(kMinutes) + LabelText(kSeconds); }
+    static std::uintmax_t Captured() {
+        std::error_code ec;
+        const auto n = std::filesystem::file_size(CaptureFile(), ec);
+        return ec ? 0 : n;
+    }
+
+    PlayerProgram player_{"defaultsite", BinaryDir() / "installed-program"};
+    HWND page_ = nullptr;
+};
+
+TEST_F(DefaultSite, FaceButtonsPlayPauseAndStopASong) {
+    const std::string song = WinePath((BinaryDir() / "site-face-media" / "long.mp3").string());
+    Process& first = player_.StartReady("\"" + song + "\"");
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    // Shaped: the tab above the body, nothing beside it.
+    HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(GetWindowRgn(page_, rgn), ERROR);
+    EXPECT_TRUE(PtInRegion(rgn, 340, 4)) << "the tab";
+    EXPECT_FALSE(PtInRegion(rgn, 100, 4)) << "beside the tab";
+    EXPECT_FALSE(PtInRegion(rgn, 1, 16)) << "a round corner";
+    DeleteObject(rgn);
+
+    // The song given on the command line plays: sound, the play button lit,
+    // and the time running.
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
+    ASSERT_TRUE(WaitChecked(kPlay, true, "the play button lit"));
+    EXPECT_FALSE(LooksChecked(PixelAt(Screen(kStop.glyph))));
+    std::string time = Time();
+    ASSERT_TRUE(WaitUntil([&] { return Time() != time && !LabelText(kSeconds).empty(); }, kStepBound,
+                          "the time label advancing"))
+        << time;
+
+    // Pause: the pause button lights, the play button goes out, the time stands.
+    ASSERT_TRUE(Click(kPause));
+    ASSERT_TRUE(WaitChecked(kPause, true, "the pause button lit"));
+    EXPECT_TRUE(WaitChecked(kPlay, false, "the play button out"));
+    time = Time();
+    EXPECT_FALSE(WaitUntil([&] { return Time() != time; }, Bound{1500}, "the time moving while paused"))
+        << time << " became " << Time();
+
+    // Pause again resumes: the time runs on from where it stood.
+    ASSERT_TRUE(Click(kPause));
+    ASSERT_TRUE(WaitChecked(kPlay, true, "the play button lit again"));
+    EXPECT_TRUE(WaitChecked(kPause, false, "the pause button out"));
+    ASSERT_TRUE(WaitUntil([&] { return Time() != time; }, kStepBound, "the time running after the pause"));
+
+    // Stop: the stop button lights and the time labels empty; no sound follows.
+    ASSERT_TRUE(Click(kStop));
+    ASSERT_TRUE(WaitChecked(kStop, true, "the stop button lit"));
+    ASSERT_TRUE(WaitUntil([&] { return Time().empty(); }, kStepBound, "the time labels cleared")) << Time();
+    EXPECT_FALSE(LooksChecked(PixelAt(Screen(kPlay.glyph))));
+
+    // Play starts the song again from its beginning: more sound, time from 0.
+    const std::uintmax_t stoppedAt = Captured();
+    ASSERT_TRUE(Click(kPlay));
+    ASSERT_TRUE(WaitChecked(kPlay, true, "the play button lit after play"));
+    ASSERT_TRUE(WaitUntil([&] { return Captured() > stoppedAt + 44100; }, kStepBound, "sound after play"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return LabelText(kMinutes) == " 00 :"; }, kStepBound, "the time from the start"))
+        << Time();
+
+    // A resting pointer shows the button's hint as its tool tip.
+    ASSERT_TRUE(Hover(kNext));
+    const POINT next = Screen(kNext.glyph);
+    HWND tip = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            tip = TopWindowOf(first.Pid(), "tooltips_class32");
+            return tip && IsWindowVisible(tip);
+        },
+        kStepBound, "the next button's tool tip"));
+    // It stands by the pointer.
+    RECT tipRect;
+    GetWindowRect(tip, &tipRect);
+    EXPECT_LT(std::abs(tipRect.left - next.x), 60) << tipRect.left << " for the pointer at " << next.x;
+    EXPECT_LT(std::abs(tipRect.top - next.y), 60) << tipRect.top << " for the pointer at " << next.y;
+
+    // The close button ends the program.
+    ASSERT_TRUE(Click(kClose));
+    EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
+}
+
+} // namespace
