@@ -38,3 +38,12 @@ zul_test(site_default_test
   RESOURCE_LOCK display_screen
   TIMEOUT 240)
 zul_sound_capture(site_default_test)
+
+# The button and label kinds on a page of the test's own; the pointer's clicks
+# and the shaped windows are read from the display.
+zul_test(site_controls_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/controls_test_win.cpp
+  LIBS zul_site_controls zul_testkit
+  WIN_LIBS zul_appcore zul_vcl user32 gdi32
+  RESOURCE_LOCK display_screen
+  TIMEOUT 120)
