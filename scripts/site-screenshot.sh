@@ -34,7 +34,7 @@ zul_wine_prefix
 player=$!
 # The main page is centred: 440 x 150 at 1024 x 768. Wait for it, then let the
 # time run a little.
-timeout 60 xdotool search --sync --onlyvisible --name "Evening Tune" >/dev/null
+timeout 60 xdotool search --sync --name "^ZUL Player$" >/dev/null
 sleep 3
 mkdir -p "$(dirname "$OUT")"
 import -window root -crop 472x182+276+293 +repage "$OUT"
