@@ -11,6 +11,7 @@
 #include "platform/picture/bmp_codec.h"
 #include "site/control_kinds.h"
 #include "site/controls/control_module_win.h"
+#include "site/controls/face_button_win.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
 #include "site/site_report.h"
@@ -357,13 +358,15 @@ TEST_F(SitePages, EveryKindOfTheTableLoadsAndSavesItsRecordUnchanged) {
     TISitePage* page = Open("Interface2");
     ASSERT_EQ(page->ControlCount(), 25);
     // Kinds whose factories ZULPlayer does not export yet become plain controls
-    // (this program makes kind 5 itself).
-    EXPECT_EQ(Boxes("Can`t find [_Create_SimpleButton] function"), 1);
+    // (this program makes kind 5 itself); the others are their kinds.
     EXPECT_EQ(Boxes("Can`t find [_Create_SManCtrl] function"), 1);
     EXPECT_EQ(Boxes("_Create_EmptyWindow"), 0);
     EXPECT_EQ(Boxes("_Create_MigrationFlows"), 0);
     EXPECT_EQ(Boxes("_Create_SOscillo"), 0);
     EXPECT_EQ(Boxes("_Create_SSFXControl"), 0);
+    for (const char* made : {"_SimpleButton", "_SysMenuSiteApp", "_Label", "_APlayer", "_SFButton"})
+        EXPECT_EQ(Boxes(std::string("_Create") + made), 0) << made;
+    EXPECT_NE(dynamic_cast<TSFButton*>(page->Control(17)), nullptr);
     // One box for each kind that has no factory yet, and nothing else.
     std::size_t missing = 0;
     for (int k = 0; k < zul::site::kControlKindsCount; ++k) {
@@ -391,7 +394,7 @@ TEST_F(SitePages, DamagedRecordsShowTheirBoxesAndThePageStillOpens) {
         "Control1=Control{}\r\n"
         "Control2=Control{_Evil,0,0,0,1,1,10,10,2,ClientIDs{},Custom{},None,Bounds{}}\r\n"
         "Control3=Control{ExitProcess,0,0,0,1,1,10,10,3,ClientIDs{},Custom{},None,Bounds{}}\r\n"
-        "Control4=Control{_Label,99,7,-9,1,1,10,10,4,ClientIDs{70000,1,-3,2},Custom{},X,Bounds{}}\r\n"
+        "Control4=Control{_SManCtrl,99,7,-9,1,1,10,10,4,ClientIDs{70000,1,-3,2},Custom{},X,Bounds{}}\r\n"
         "Control5=Control{_EmptyWindow,0,0,0,1,1,10,10,5,ClientIDs{},Custom{},None,"
         "Bounds{Region{" +
             poly +
@@ -411,7 +414,7 @@ TEST_F(SitePages, DamagedRecordsShowTheirBoxesAndThePageStillOpens) {
     EXPECT_EQ(Boxes("Can`t find [_Create_Evil] function"), 1);
     EXPECT_EQ(Boxes("Can`t find [_CreateExitProcess] function"), 1)
         << "no export outside the table is looked up";
-    EXPECT_EQ(Boxes("Can`t find [_Create_Label] function"), 1);
+    EXPECT_EQ(Boxes("Can`t find [_Create_SManCtrl] function"), 1);
     for (const auto& b : boxes_)
         EXPECT_TRUE(b.find("Error! Corrupt .\\sitedesc.ini") == 0 || b.find("Error Creating Control") == 0)
             << b;
