@@ -22,7 +22,7 @@
 #include "core/status_manager_win.h"
 #include "core/timer_manager_win.h"
 #include "core/util/ipath_win.h"
-#include "library/standins_win.h"
+#include "library/plist_pane_win.h"
 #include "net/files_buffer_win.h"
 #include "options/options_messages.h"
 #include "net/peer_fetch_win.h"
@@ -36,8 +36,6 @@
 #include <stdexcept>
 #include <memory>
 #include <thread>
-
-TPTreeListView* SharedPListPane = nullptr;
 
 QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
 bool HotKeyBusy = false;

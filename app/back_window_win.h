@@ -84,8 +84,8 @@ void RunningCaptionChanged(const std::string& caption);
 
 // Views of the back window's objects, one each per process: set and cleared by
 // their owners (BackForm and BackWindowHandle are in core/app_frame_win.h, the
-// other core objects' globals in app/core_objects_win.h).
-extern TPTreeListView* SharedPListPane;
+// other core objects' globals in app/core_objects_win.h, the playlist pane's
+// SharedPListPane in library/plist_pane_win.h).
 
 extern QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
 extern std::string CommandLine;

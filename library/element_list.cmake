@@ -1,19 +1,34 @@
 # The element list of the playlist pane: its portable rules (rows and
 # children, play-length texts, rename names, the fill debounce, row moves).
 zul_library(zul_element_rows
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_rows.cpp)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_rows.cpp ${CMAKE_CURRENT_LIST_DIR}/dropped_names.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pane_layout.cpp
+  LIBS zul_playlist)
 zul_test(element_rows_test PORTABLE
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_rows_test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_rows_test.cpp ${CMAKE_CURRENT_LIST_DIR}/dropped_names_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/pane_layout_test.cpp
   LIBS zul_element_rows)
 
-# The element list view (TPListView) on the covered list.
+# The element list view (TPListView) on the covered list, and the playlist
+# pane (TPTreeListView) that holds it with the library tree.
 zul_library(zul_plist_view
-  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_view_win.cpp
-  WIN_LIBS zul_element_rows zul_covered zul_playlist zul_core comctl32 user32)
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_view_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plist_pane_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tree_elements_win.cpp
+  WIN_LIBS zul_element_rows zul_library_tree zul_covered zul_playlist zul_appcore zul_core comctl32
+    user32 shell32)
 # A list of a few thousand elements on a real window: the fill's debounce,
-# rows reordered by dragging and with Alt+arrows (real input), opening rows.
+# rows reordered by dragging and with Alt+arrows (real input), opening rows,
+# files dropped on it.
 zul_test(plist_view_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_view_test_win.cpp
+    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  LIBS zul_plist_view zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
+# The pane's layout on a real window, its looks and saved sizes, a splitter
+# dragged with real input.
+zul_test(plist_pane_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_pane_test_win.cpp
     ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_plist_view zul_testkit
   RESOURCE_LOCK display_screen

@@ -88,7 +88,7 @@ enum class MoveKey { Up, Down, PageUp, PageDown };
 // Moves the selected rows by delta rows among the children. selectedRows are
 // the selected element rows; isElement tells an element child from a folder or
 // list child; moveChild(from, to) moves one child so that it ends at index to
-// (the children between shift by one). Rows are taken in an order that does
+// (the children between shift by one) and says whether it did. Rows are taken in an order that does
 // not disturb the others, and a row moves only onto a child of its own kind.
 // Nothing moves when the block would leave the element rows. Returns the rows
 // that moved, at their new places (selected afterwards).
@@ -106,8 +106,7 @@ std::vector<int> MoveRows(std::vector<int> selectedRows, int delta, const RowMap
         const int from = row - f, to = row + delta - f;
         if (from < 0 || from >= rows.childCount || to < 0 || to >= rows.childCount) continue;
         if (isElement(from) != isElement(to)) continue;
-        moveChild(from, to);
-        moved.push_back(row + delta);
+        if (moveChild(from, to)) moved.push_back(row + delta);
     }
     std::sort(moved.begin(), moved.end());
     return moved;

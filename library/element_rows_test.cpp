@@ -155,6 +155,7 @@ struct Children {
                 auto name = names[from];
                 names.erase(names.begin() + from);
                 names.insert(names.begin() + to, name);
+                return true;
             });
     }
 };

@@ -39,8 +39,12 @@ class ElementTree {
     [[nodiscard]] virtual std::string LibraryPath(Node node) = 0;
     // Makes the node's children (from the library or, for a network node, the peer).
     virtual void FillChildren(Node node) = 0;
-    // Moves the child at index from so that it ends at index to.
-    virtual void MoveChild(Node parent, int from, int to) = 0;
+    // The node's entries changed in the library (files were added): its
+    // children are made anew from it.
+    virtual void ChildrenChanged(Node node) = 0;
+    // Moves the child at index from so that it ends at index to; the node
+    // it is there (the tree may have made it anew), null when it did not move.
+    virtual Node MoveChild(Node parent, int from, int to) = 0;
     // Plays the node from its start (an element: that element of its list).
     virtual void Play(Node node) = 0;
     // A new request of the list: work under way for an older one gives up.

@@ -1,10 +1,12 @@
 #include "library/plist_view_win.h"
 
+#include <shellapi.h>
 #include <windowsx.h>
 
 #include <algorithm>
 
 #include "core/options.h"
+#include "library/dropped_names.h"
 #include "playlist/net_inf.h"
 #include "playlist/plist.h"
 
@@ -37,6 +39,9 @@ TPListView::TPListView(vcl::TWinControl* owner, ElementTree& tree)
     if (list_) SetWindowSubclass(list_, ListProc, kListSubclassId, reinterpret_cast<DWORD_PTR>(this));
     OnEditing = [this](TCoveredListView&, int item, bool& allow) { Editing(item, allow); };
     OnEdited = [this](TCoveredListView&, int item, std::string& text) { Edited(item, text); };
+    // Files from the shell: on the cover's window while there is one, else on the view's.
+    FAcceptFiles = true;
+    if (list_) DragAcceptFiles(list_, TRUE);
     if (HDC dc = GetDC(list_)) {
         HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0)));
         SIZE sz{};
@@ -114,6 +119,12 @@ void TPListView::ShowNode(Node node, bool force) {
     afterFillAction_ = -1;
     if (!timerOn_) timerOn_ = SetTimer(list_, kShowTimer, kShowTimerInterval, nullptr) != 0;
     tree_.SetStopFlag(true);
+}
+
+void TPListView::ShowNodeThenExpand(Node node) {
+    ShowNode(node, true);
+    afterFillAction_ = 2;
+    afterFillNode_ = node;
 }
 
 void TPListView::OnTimer() {
@@ -224,6 +235,9 @@ int TPListView::AfterFill() {
         return -1;
     }
     switch (afterFillAction_) {
+    case 2:
+        if (OnExpandNode && !tree_.IsDeleted(afterFillNode_)) OnExpandNode(afterFillNode_);
+        break;
     case 0: {
         // The row of the node left, within its parent's rows.
         const auto it = std::find(children_.begin(), children_.end(), afterFillNode_);
@@ -327,6 +341,30 @@ void TPListView::ShowParent() {
     if (const Node parent = tree_.Parent(shown_)) ShowNode(parent, false);
 }
 
+// ---------------------------------------------------------------- dropped files
+
+int TPListView::AddDroppedFiles(const std::vector<std::string>& files) {
+    if (!shown_ || tree_.IsDeleted(shown_) || tree_.IsNetwork(shown_)) return -1;
+    TPList node(tree_.LibraryPath(shown_), 0, kKindUnclassified, 2);
+    if (node.GetKind() != kKindFolder && node.GetKind() != kKindList) return -1;
+    const bool spaceFrom20 = TIOption("OptionsSheet", "SpaceFrom20").GetBool();
+    const bool underscoreToSpace = TIOption("OptionsSheet", "UnderscoreToSpace").GetBool();
+    bool added = false;
+    for (const std::string& file : files) {
+        // A name the library cannot keep never becomes an entry.
+        const auto name = lib::DroppedElementName(file, spaceFrom20, underscoreToSpace);
+        if (!name) continue;
+        TPListElem elem;
+        elem.Path = file;
+        elem.Name = *name;
+        added = node.AddElement(elem, 0) >= 0 || added;
+    }
+    if (added) tree_.ChildrenChanged(shown_);
+    const int count = static_cast<int>(tree_.Children(shown_).size());
+    if (count != 0) RefreshCurrent();
+    return count;
+}
+
 // ---------------------------------------------------------------- moving rows
 
 void TPListView::MoveSelection(int targetChild) {
@@ -346,12 +384,13 @@ void TPListView::MoveSelection(int targetChild) {
             const std::string caption = Caption(fromRow);
             const std::string length = report ? ItemText(list_, fromRow, 1) : std::string{};
             const int image = ItemImage(list_, fromRow);
-            tree_.MoveChild(shown_, from, to);
-            const Node node = children_[from];
+            const Node node = tree_.MoveChild(shown_, from, to);
+            if (!node) return false;
             children_.erase(children_.begin() + from);
             children_.insert(children_.begin() + to, node);
             ListView_DeleteItem(list_, fromRow);
             (void)InsertRow(toRow, caption, image, length);
+            return true;
         });
     if (!moved.empty()) {
         ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
@@ -609,6 +648,18 @@ LRESULT TPListView::OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
             return 0;
         }
         break;
+    case WM_DROPFILES: {
+        const auto drop = reinterpret_cast<HDROP>(wParam);
+        std::vector<std::string> files;
+        const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+        for (UINT i = 0; i < count; ++i) {
+            std::string name(DragQueryFileA(drop, i, nullptr, 0) + 1, '\0');
+            name.resize(DragQueryFileA(drop, i, name.data(), static_cast<UINT>(name.size())));
+            files.push_back(std::move(name));
+        }
+        DragFinish(drop);
+        return AddDroppedFiles(files);
+    }
     case WM_NCDESTROY:
         RemoveWindowSubclass(wnd, ListProc, kListSubclassId);
         KillTimer(wnd, kShowTimer);

@@ -19,9 +19,10 @@
 
 #include "library/element_rows.h"
 #include "library/element_tree_win.h"
+#include "library/plist_tree_win.h"
 #include "site/scroll/covered_list_win.h"
 
-class TPListView : public TCoveredListView {
+class TPListView : public TCoveredListView, public PListViewLink {
   public:
     using Node = ElementTree::Node;
 
@@ -29,13 +30,22 @@ class TPListView : public TCoveredListView {
     ~TPListView() override;
 
     int SetProps(const TPTreeListViewProps& props);
-    void ShowNode(Node node, bool force);
+    // PListViewLink: what the library tree asks of the list beside it.
+    void ShowNode(Node node, bool force) override;
+    void ShowNodeThenExpand(Node node) override;
+    [[nodiscard]] Node ShownNode() const override { return shown_; }
+    [[nodiscard]] bool HasPendingAction() const override { return afterFillAction_ != -1; }
+    void PlayingNodeChanged(Node) override { MarkPlayingItem(); }
+
     void RefreshCurrent() { ShowNode(shown_, true); }
     void MarkPlayingItem();
     void SelectAll();
     // Writes the children order of the shown node into the library.
     bool SaveOrder();
     void OpenSelectedRow();
+    // Files dropped from the shell become elements of the shown list; the
+    // answer is its child count afterwards (-1: nothing to add them to).
+    int AddDroppedFiles(const std::vector<std::string>& files);
 
     // Moves the selected element rows so that the anchor ends at the target child.
     void MoveSelection(int targetChild);
@@ -43,13 +53,14 @@ class TPListView : public TCoveredListView {
     bool GetEditName(int item, std::string& text) override;
     std::string GetDisplayText(int item) override;
 
-    [[nodiscard]] Node ShownNode() const { return shown_; }
     [[nodiscard]] bool ReportStyle() const;
     // Filled once per shown node; the tests count them.
     [[nodiscard]] int FillCount() const { return fills_; }
     [[nodiscard]] zul::library::RowMap Rows() const;
     // Called after each fill (on the main thread).
     std::function<void(TPListView&)> OnFilled;
+    // Expands a node in the tree once the list has loaded it (after-fill action 2).
+    std::function<void(Node)> OnExpandNode;
 
   private:
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
@@ -90,7 +101,8 @@ class TPListView : public TCoveredListView {
     zul::library::ShowRequest request_;
     int requestedLevel_ = 0;
     bool timerOn_ = false;
-    // -1 none, 0 select the row of the node left, 1 the first row, 3 a row index.
+    // -1 none, 0 select the row of the node left, 1 the first row, 2 expand
+    // the node in the tree, 3 a row index.
     int afterFillAction_ = -1;
     Node afterFillNode_ = nullptr;
     int afterFillIndex_ = 0;

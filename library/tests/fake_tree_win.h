@@ -3,6 +3,8 @@
 #pragma once
 
 #include "library/element_tree_win.h"
+#include "playlist/library_fs.h"
+#include "playlist/profile_file.h"
 
 #include <memory>
 #include <string>
@@ -40,6 +42,7 @@ class FakeTree : public ElementTree {
     int fillsAsked = 0;
     std::vector<FakeNode*> played;
     bool stop = false;
+    int refills = 0;
 
     std::vector<Node> Children(Node node) override {
         std::vector<Node> out;
@@ -65,11 +68,39 @@ class FakeTree : public ElementTree {
     bool IsDeleted(Node) override { return false; }
     std::string LibraryPath(Node node) override { return F(node)->path; }
     void FillChildren(Node) override { ++fillsAsked; }
-    void MoveChild(Node parent, int from, int to) override {
+    // Children made anew from the library: a list's entries are elements; a
+    // folder's sub-folders and lists come first (dirinfo.di), then the
+    // elements of its own list file.
+    void ChildrenChanged(Node node) override {
+        FakeNode* n = F(node);
+        auto names = [](const std::string& file) {
+            std::string bytes;
+            bool missing = false;
+            std::vector<std::string> out;
+            if (plist::fs::ReadFile(file, bytes, missing))
+                for (const auto& [key, name] : plist::ProfileFile::Parse(bytes).SectionPairs("List"))
+                    out.push_back(name);
+            return out;
+        };
+        n->children.clear();
+        n->owned.clear();
+        if (plist::fs::DirExists(n->path)) {
+            for (const auto& name : names(n->path + "\\dirinfo.di"))
+                n->Add(name, false, 0, n->path + "\\" + name);
+            for (const auto& name : names(n->path + "\\_" + n->text))
+                n->Add(name, true, 0, n->path + "\\" + name);
+        } else {
+            for (const auto& name : names(n->path))
+                n->Add(name, true, 0, n->path + "\\" + name);
+        }
+        ++refills;
+    }
+    Node MoveChild(Node parent, int from, int to) override {
         auto& c = F(parent)->children;
         FakeNode* n = c[from];
         c.erase(c.begin() + from);
         c.insert(c.begin() + to, n);
+        return N(n);
     }
     void Play(Node node) override { played.push_back(F(node)); }
     void SetStopFlag(bool s) override { stop = s; }

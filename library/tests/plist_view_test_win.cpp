@@ -15,6 +15,9 @@
 #include "site/scroll/tests/list_rows_win.h"
 
 #include <gtest/gtest.h>
+#include <shlobj.h>
+
+#include <cstring>
 
 #include <memory>
 #include <string>
@@ -232,6 +235,35 @@ TEST_F(ElementListView, OpeningRowsShowsFoldersPlaysElementsAndGoesBack) {
     ASSERT_TRUE(Shown(rootList, 3));
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_SELECTED) == 1; }, Bound{10000},
                           "the row of \"Small\" selected"));
+}
+
+TEST_F(ElementListView, DroppedFilesWithNamesTheLibraryKeepsBecomeElements) {
+    view->ShowNode(FakeTree::N(small), false);
+    ASSERT_TRUE(Shown(small, 1));
+    const std::string live = prog + "\\Live [2001].mp3", bad = prog + "\\bad\x01name.mp3",
+                      plain = prog + "\\Plain.wav";
+    // The block the shell hands a window that accepts files: a DROPFILES
+    // header and the names, each ended by a zero, the list by another. It is
+    // made in this process, as the shell makes it in the target's process,
+    // and travels through the view's message queue.
+    std::string names;
+    for (const std::string& f : {live, bad, plain})
+        names.append(f).push_back('\0');
+    names.push_back('\0');
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
+    ASSERT_NE(block, nullptr);
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(block));
+    drop->pFiles = sizeof(DROPFILES);
+    std::memcpy(reinterpret_cast<char*>(drop) + sizeof(DROPFILES), names.data(), names.size());
+    GlobalUnlock(block);
+    ASSERT_TRUE(PostMessageA(List(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0));
+    ASSERT_TRUE(PumpUntil([&] { return tree.refills == 1; }, Bound{10000}, "the drop handled"));
+    // The folder's own list gained the two files whose names the library can keep.
+    EXPECT_EQ(TreeOrder(small, 10), (std::vector<std::string>{"Sub", "e1", "e2", "Live (2001)", "Plain"}));
+    ASSERT_TRUE(Shown(small, 2)) << "the list shows the new elements";
+    EXPECT_EQ(Row(4), "Live (2001)");
+    EXPECT_EQ(Row(5), "Plain");
+    EXPECT_EQ(ListView_GetItemCount(List()), 6) << "the name with a control character was refused";
 }
 
 } // namespace

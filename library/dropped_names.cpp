@@ -1,0 +1,36 @@
+#include "library/dropped_names.h"
+
+#include "playlist/list_format.h"
+
+namespace zul::library {
+
+std::optional<std::string> DroppedElementName(std::string_view path, bool spaceFrom20,
+                                              bool underscoreToSpace) {
+    const auto slash = path.find_last_of("\\/");
+    std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (const auto dot = file.rfind('.'); dot != std::string_view::npos && dot > 0)
+        file = file.substr(0, dot);
+    std::string name;
+    for (std::size_t i = 0; i < file.size(); ++i) {
+        const char c = file[i];
+        if (spaceFrom20 && file.substr(i, 3) == "%20") {
+            name += ' ';
+            i += 2;
+        } else if (c == '[') {
+            name += '(';
+        } else if (c == ']') {
+            name += ')';
+        } else if (c == '_' && underscoreToSpace) {
+            name += ' ';
+        } else {
+            name += c;
+        }
+    }
+    const auto first = name.find_first_not_of(" \t");
+    if (first == std::string::npos) return std::nullopt;
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    if (!IsValidElementName(name)) return std::nullopt;
+    return name;
+}
+
+} // namespace zul::library

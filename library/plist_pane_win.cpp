@@ -1,0 +1,200 @@
+#include "library/plist_pane_win.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/machine_names.h"
+#include "core/options.h"
+#include "core/util/handle_win.h"
+
+namespace lib = zul::library;
+
+namespace {
+
+// Held while the element list is replaced; a worker that fills the list holds
+// it too. Both sides wait at most 5 s and then go on.
+constexpr char kListPointerMutex[] = "Changing PListView ptr";
+constexpr DWORD kListPointerWaitMs = 5000;
+
+int SavedSize(const char* key) {
+    const double v = TIOption("TreeSettings", key).GetReal();
+    return std::isfinite(v) && v > 0 && v < 1e6 ? static_cast<int>(v) : 0;
+}
+
+void Place(vcl::TWinControl& c, const lib::PaneRect& r) {
+    c.SetBounds(r.left, r.top, r.width, r.height);
+    c.SetVisible(r.visible && r.width > 0 && r.height > 0);
+}
+
+} // namespace
+
+TPTreeListView* SharedPListPane = nullptr;
+
+// A one-pixel bar between two areas; the pane takes its place as the new size
+// of the area beside it while the user drags it.
+class TPTreeListView::Splitter : public vcl::TSplitter {
+  public:
+    Splitter(TPTreeListView& pane, bool isVertical) : vcl::TSplitter(&pane), pane_(pane) {
+        vertical = isVertical;
+        minSize = 1;
+    }
+    std::function<void(int position)> onMove;
+
+  protected:
+    void MouseMove(int screenPos) override {
+        vcl::TSplitter::MouseMove(screenPos);
+        if (onMove) onMove(vertical ? Left() : Top());
+    }
+    void MouseUp() override {
+        vcl::TSplitter::MouseUp();
+        pane_.SplitterMoved();
+    }
+
+  private:
+    TPTreeListView& pane_;
+};
+
+TPTreeListView::TPTreeListView(HWND parent) : vcl::TWinControl(nullptr) {
+    SetParentWindow(parent);
+}
+
+TPTreeListView::~TPTreeListView() {
+    // Sizes are saved only once a look gave them: a pane never shown keeps
+    // the user's saved sizes as they are.
+    if (look_) SaveSizes();
+    if (tree_) tree_->SetListView(nullptr);
+    list_.reset();
+    elements_.reset();
+    tree_.reset();
+}
+
+void TPTreeListView::CreateParams(vcl::TCreateParams& p) {
+    vcl::TWinControl::CreateParams(p);
+    p.className = "TPTreeListView";
+    p.style |= WS_CLIPCHILDREN;
+}
+
+LRESULT TPTreeListView::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The children cover the whole pane: it never erases its background.
+    if (msg == WM_ERASEBKGND) return 1;
+    return vcl::TWinControl::Dispatch(msg, wParam, lParam);
+}
+
+void TPTreeListView::CreateWnd() {
+    auto place = [this](const char* caption) {
+        auto w = std::make_unique<TIWindow>(this, caption);
+        w->SetNoErase(false);
+        w->HandleNeeded();
+        return w;
+    };
+    toolBarPlace_ = place("ToolBar");
+    statusBarPlace_ = place("StatusBar");
+    propertyPlace_ = place("Properties");
+    auto panel = [this] {
+        auto p = std::make_unique<vcl::TPanel>(this);
+        p->bevelOuter = vcl::TBevelCut::None;
+        p->SetBounds(0, 0, std::max(1, Width()), std::max(1, Height()));
+        p->HandleNeeded();
+        return p;
+    };
+    treePanel_ = panel();
+    listPanel_ = panel();
+    treeSplitter_ = std::make_unique<Splitter>(*this, true);
+    propertySplitter_ = std::make_unique<Splitter>(*this, false);
+    treeSplitter_->onMove = [this](int x) {
+        sizes_.treeWidth = std::max(0, x);
+        Arrange();
+    };
+    propertySplitter_->onMove = [this](int y) {
+        sizes_.propertyHeight = std::max(0, Height() - y - 1);
+        Arrange();
+    };
+    treeSplitter_->HandleNeeded();
+    propertySplitter_->HandleNeeded();
+    sizes_.treeWidth = Width() / 2;
+    sizes_.propertyHeight = Height() / 8;
+    tree_ = std::make_unique<TPListTree>(treePanel_.get());
+    elements_ = std::make_unique<TreeElements>(*tree_);
+    ReplaceListView();
+    Arrange();
+}
+
+void TPTreeListView::Resize() {
+    if (listPanel_) Arrange();
+}
+
+void TPTreeListView::Arrange() {
+    if (!listPanel_) return;
+    layout_ = lib::LayOutPane(Width(), Height(), sizes_);
+    Place(*toolBarPlace_, layout_.toolBar);
+    Place(*statusBarPlace_, layout_.statusBar);
+    Place(*treePanel_, layout_.tree);
+    if (tree_)
+        SetWindowPos(tree_->Handle(), nullptr, 0, 0, layout_.tree.width, layout_.tree.height, SWP_NOZORDER);
+    Place(*treeSplitter_, layout_.treeSplitter);
+    Place(*listPanel_, layout_.list);
+    Place(*propertySplitter_, layout_.propertySplitter);
+    Place(*propertyPlace_, layout_.properties);
+    if (list_)
+        SetWindowPos(list_->Handle(), nullptr, 0, 0, layout_.list.width, layout_.list.height, SWP_NOZORDER);
+}
+
+void TPTreeListView::SplitterMoved() {
+    SaveSizes();
+    if (OnLayoutChange) OnLayoutChange();
+}
+
+void TPTreeListView::ReplaceListView() {
+    if (!tree_) return;
+    UniqueKernelHandle mutex(CreateMutexA(nullptr, FALSE, zul::MachineName(kListPointerMutex).c_str()));
+    const bool held = mutex && WaitForSingleObject(mutex.get(), kListPointerWaitMs) == WAIT_OBJECT_0;
+    tree_->SetListView(nullptr);
+    if (list_) list_->RemoveCover();
+    list_.reset();
+    list_ = std::make_unique<TPListView>(listPanel_.get(), *elements_);
+    SetWindowPos(list_->Handle(), nullptr, 0, 0, listPanel_->Width(), listPanel_->Height(), SWP_NOZORDER);
+    list_->OnExpandNode = [this](HTREEITEM node) { TreeView_Expand(tree_->Handle(), node, TVE_EXPAND); };
+    // The tree has the new list show its library root.
+    tree_->SetListView(list_.get());
+    if (held) ReleaseMutex(mutex.get());
+}
+
+void TPTreeListView::SetProps(const std::string& lookFile) {
+    HandleNeeded();
+    ReplaceListView();
+    look_ = std::make_unique<TPTreeListViewProps>(lookFile, "");
+    const TPTreeListViewProps listLook(lookFile, "ListView");
+    sizes_.topArea = !lib::FavoritesOnly(listLook.ControlStyle);
+    sizes_.splitters = !lib::FavoritesOnly(listLook.ControlStyle);
+    sizes_.toolBar = look_->ToolBarSize != 0;
+    sizes_.propertyHeight = look_->PropListSize;
+    sizes_.treeWidth = look_->TreeSize;
+    (void)tree_->SetProps(TPTreeListViewProps(lookFile, "TreeView"));
+    if (list_) (void)list_->SetProps(listLook);
+    if (const HTREEITEM root = tree_->LibraryRoot()) {
+        if (!TreeView_GetSelection(tree_->Handle())) TreeView_SelectItem(tree_->Handle(), root);
+    } else {
+        tree_->InitView();
+    }
+    if (lib::AppliesSavedSizes(listLook.ControlStyle)) {
+        LoadSizes();
+        return;
+    }
+    Arrange();
+}
+
+void TPTreeListView::SaveSizes() {
+    try {
+        TIOption("TreeSettings", "Area1Height")
+            .SetReal(layout_.properties.visible ? layout_.properties.height : 0);
+        TIOption("TreeSettings", "PListTreeWidth").SetReal(layout_.tree.visible ? layout_.tree.width : 0);
+    } catch (const zul::OptionsWriteError&) {
+        // Options.ini could not be saved: the sizes stay as they are on screen.
+    }
+}
+
+void TPTreeListView::LoadSizes() {
+    sizes_.propertyHeight = SavedSize("Area1Height");
+    sizes_.treeWidth = SavedSize("PListTreeWidth");
+    Arrange();
+}

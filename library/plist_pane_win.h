@@ -1,0 +1,71 @@
+// TPTreeListView: the one playlist pane of the process. It lays out the tool
+// bar over the status bar, the library tree beside the element list, and the
+// property list under them, with splitters between; applies a look file's
+// sizes and the views' looks; and keeps the user's sizes of the tree and the
+// property area in Options.ini [TreeSettings]. The back window makes it
+// hidden at start; a playlist site control adopts it into its own window.
+//
+// The tool bar, the status bar and the property list are not built yet: the
+// pane keeps an empty window in their places.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/shared_windows_win.h"
+#include "core/util/view_props.h"
+#include "library/pane_layout.h"
+#include "library/plist_tree_win.h"
+#include "library/plist_view_win.h"
+#include "library/tree_elements_win.h"
+#include "platform/vcl/vcl_win.h"
+
+class TPTreeListView : public vcl::TWinControl {
+  public:
+    explicit TPTreeListView(HWND parent);
+    ~TPTreeListView() override;
+
+    // Applies the look file: its [Params] sizes and the looks of its
+    // [TreeView], [ListView] and [PropListView] sections. The element list is
+    // made anew each time.
+    void SetProps(const std::string& lookFile);
+    // Writes the property area's height and the tree's width.
+    void SaveSizes();
+    // Reads them back and lays the pane out with them.
+    void LoadSizes();
+    [[nodiscard]] TPListView* ListView() const { return list_.get(); }
+    [[nodiscard]] TPListTree* Tree() const { return tree_.get(); }
+    // The tree's nodes as the element list uses them (the assembly gives it the player).
+    [[nodiscard]] TreeElements* Elements() const { return elements_.get(); }
+    [[nodiscard]] const zul::library::PaneLayout& Layout() const { return layout_; }
+    [[nodiscard]] const TPTreeListViewProps* Look() const { return look_.get(); }
+    // Fired after the user moved a splitter (the hosting control saves its size).
+    std::function<void()> OnLayoutChange;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    void CreateWnd() override;
+    void Resize() override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    class Splitter;
+    void ReplaceListView();
+    void Arrange();
+    void SplitterMoved();
+
+    std::unique_ptr<TIWindow> toolBarPlace_, statusBarPlace_, propertyPlace_;
+    std::unique_ptr<vcl::TPanel> treePanel_, listPanel_;
+    std::unique_ptr<Splitter> treeSplitter_, propertySplitter_;
+    std::unique_ptr<TPListTree> tree_;
+    std::unique_ptr<TreeElements> elements_;
+    std::unique_ptr<TPListView> list_;
+    std::unique_ptr<TPTreeListViewProps> look_;
+    zul::library::PaneSizes sizes_;
+    zul::library::PaneLayout layout_;
+};
+
+// The one pane of the process, while the back window holds it (set and
+// cleared by its owner).
+extern TPTreeListView* SharedPListPane;

@@ -1,0 +1,186 @@
+// The playlist pane on a real window: a look file's sizes, the user's saved
+// sizes winning in the normal style, the favourites-only style, the element
+// list made anew by each look, and a splitter dragged with real input saving
+// the new size into Options.ini; the library tree and the element list
+// working together on a library on disk.
+
+#include "core/util/screen_test_win.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/windows_win.h"
+
+#include "core/options.h"
+#include "library/plist_pane_win.h"
+#include "playlist/tests/test_library.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using zul::testkit::Bound;
+using zul::testkit::PumpUntil;
+using zul::testkit::Xdotool;
+
+class PlaylistPane : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        options = std::make_unique<zul::FolderOptionsPlatform>(prog);
+        Options("");
+        Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n");
+        Write(L("_Lists"), "[List]\r\n");
+        Folder(L("Rock"), "[List]\r\n1=Best\r\n", "[List]\r\n1=Solo\r\n\r\n[Solo]\r\nPath=c:\\solo.mp3\r\n");
+        Write(L("Rock\\Best"),
+              "[List]\r\n1=One\r\n2=Two\r\n\r\n[One]\r\nPath=c:\\1.mp3\r\n\r\n[Two]\r\nPath=c:\\2.mp3\r\n");
+        form.borderStyle = vcl::TBorderStyle::None;
+        form.SetBounds(40, 40, 600, 500);
+        form.Show();
+        pane = std::make_unique<TPTreeListView>(form.GetHandle());
+        pane->SetBounds(0, 0, 600, 500);
+        pane->Show();
+        pane->HandleNeeded();
+    }
+    void TearDown() override {
+        pane.reset();
+        zul::SetOptionsPlatform(nullptr);
+        LibraryTest::TearDown();
+    }
+    void Options(const std::string& treeSettings) {
+        Write(prog + "\\Options.ini",
+              "[OptionsSheet]\r\nShowPlayLengths=No\r\n[TreeSettings]\r\n" + treeSettings);
+        zul::SetOptionsPlatform(options.get()); // forget the image read before
+    }
+    std::string Look(const std::string& name, const std::string& text) {
+        Write(prog + "\\" + name, text);
+        return prog + "\\" + name;
+    }
+    std::string OptionsText() { return Read(prog + "\\Options.ini"); }
+    HWND TreeWindow() const { return pane->Tree()->Handle(); }
+    static int WindowWidth(HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return r.right - r.left;
+    }
+    std::string Row(int r) const {
+        char buf[256] = {};
+        ListView_GetItemText(pane->ListView()->Handle(), r, 0, buf, sizeof buf);
+        return buf;
+    }
+
+    std::unique_ptr<zul::FolderOptionsPlatform> options;
+    vcl::TForm form;
+    std::unique_ptr<TPTreeListView> pane;
+};
+
+TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
+    using zul::library::PaneRect;
+    // Style 2 neither loads the saved sizes nor switches to favourites: the look's sizes hold.
+    Options("Area1Height=80\r\nPListTreeWidth=150\r\n");
+    pane->SetProps(Look("style2.ini", "[Params]\r\nTreeSize=200\r\nPropListSize=100\r\nToolBarSize=1\r\n"
+                                      "[ListView]\r\nControlStyle=2\r\n"));
+    const auto& l = pane->Layout();
+    EXPECT_EQ(l.toolBar, (PaneRect{0, 0, 600, 60, true}));
+    EXPECT_EQ(l.statusBar, (PaneRect{0, 60, 600, 13, true}));
+    EXPECT_EQ(l.tree, (PaneRect{0, 73, 200, 326, true}));
+    EXPECT_EQ(l.properties, (PaneRect{0, 400, 600, 100, true}));
+    EXPECT_EQ(WindowWidth(TreeWindow()), 200) << "the tree sits in its place";
+    EXPECT_TRUE(IsWindowVisible(TreeWindow()));
+    RECT lr{};
+    GetWindowRect(pane->ListView()->Handle(), &lr);
+    EXPECT_EQ(lr.right - lr.left, 600 - 201) << "the element list takes the rest";
+
+    // Style 0: the saved sizes win over the look's.
+    const TPListView* first = pane->ListView();
+    const HWND firstWindow = first->Handle();
+    pane->SetProps(Look("style0.ini", "[Params]\r\nTreeSize=200\r\nPropListSize=100\r\n"));
+    EXPECT_NE(pane->ListView()->Handle(), firstWindow) << "a new element list for the new look";
+    EXPECT_FALSE(IsWindow(firstWindow)) << "the old one is gone";
+    EXPECT_EQ(pane->Layout().tree.width, 150);
+    EXPECT_EQ(pane->Layout().properties.height, 80);
+    EXPECT_FALSE(pane->Layout().toolBar.visible) << "ToolBarSize missing: no tool bar";
+    EXPECT_EQ(pane->Layout().statusBar.top, 0);
+
+    // Missing saved sizes read as 0: tree and property area hidden with their splitters.
+    Options("");
+    pane->SetProps(Look("bare.ini", "[Params]\r\n"));
+    EXPECT_FALSE(pane->Layout().tree.visible);
+    EXPECT_FALSE(pane->Layout().treeSplitter.visible);
+    EXPECT_FALSE(pane->Layout().properties.visible);
+    EXPECT_FALSE(pane->Layout().propertySplitter.visible);
+    EXPECT_FALSE(IsWindowVisible(TreeWindow()));
+    EXPECT_EQ(pane->Layout().list, (PaneRect{0, 13, 600, 487, true}));
+
+    // Favourites only: no top area, no splitters; the look's sizes stay.
+    pane->SetProps(
+        Look("fav.ini", "[Params]\r\nTreeSize=120\r\nToolBarSize=1\r\n[ListView]\r\nControlStyle=1\r\n"));
+    EXPECT_FALSE(pane->Layout().toolBar.visible);
+    EXPECT_FALSE(pane->Layout().statusBar.visible);
+    EXPECT_FALSE(pane->Layout().treeSplitter.visible);
+    EXPECT_EQ(pane->Layout().tree, (PaneRect{0, 0, 120, 500, true}));
+    EXPECT_TRUE(pane->ListView()->ReportStyle()) << "the list's own look applied";
+}
+
+TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
+    Options("Area1Height=60\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\nToolBarSize=1\r\n"));
+    ASSERT_EQ(pane->Layout().tree.width, 200);
+    int layoutChanges = 0;
+    pane->OnLayoutChange = [&] { ++layoutChanges; };
+    ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
+    // The splitter is one pixel wide at x = 200 of the pane, under the top bars.
+    POINT at{200, 200};
+    ClientToScreen(pane->GetHandle(), &at);
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " mousedown 1"));
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(at.x + 40) + " " + std::to_string(at.y)));
+    ASSERT_TRUE(
+        Xdotool("mousemove " + std::to_string(at.x + 80) + " " + std::to_string(at.y) + " mouseup 1"));
+    ASSERT_TRUE(PumpUntil([&] { return layoutChanges == 1; }, Bound{10000}, "the splitter released"));
+    EXPECT_EQ(pane->Layout().tree.width, 280);
+    EXPECT_EQ(WindowWidth(TreeWindow()), 280);
+    EXPECT_NE(OptionsText().find("PListTreeWidth=280"), std::string::npos) << OptionsText();
+    EXPECT_NE(OptionsText().find("Area1Height=60"), std::string::npos) << OptionsText();
+}
+
+TEST_F(PlaylistPane, TheListShowsTheTreesNodesAndFollowsItsExpansions) {
+    Options("Area1Height=40\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    ASSERT_NE(tree.LibraryRoot(), nullptr) << "the look built the tree's roots";
+    TPListView& list = *pane->ListView();
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == tree.LibraryRoot() && list.FillCount() >= 1; },
+                          Bound{20000}, "the library root shown"));
+    ASSERT_EQ(ListView_GetItemCount(list.Handle()), 1);
+    EXPECT_EQ(Row(0), "Rock") << "a root has no \"..\" row";
+
+    // Opening "Rock" from the list: its list "Best" and its element "Solo".
+    ListView_SetItemState(list.Handle(), 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    list.OpenSelectedRow();
+    HTREEITEM rock = tree.FindNodeByPath(L("Rock"));
+    ASSERT_NE(rock, nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == rock; }, Bound{20000}, "\"Rock\" shown"));
+    ASSERT_EQ(ListView_GetItemCount(list.Handle()), 3);
+    EXPECT_EQ(Row(0), "..");
+    EXPECT_EQ(Row(1), "Best");
+    EXPECT_EQ(Row(2), "Solo");
+
+    // A move in "Best" goes through the tree's items and into the list file.
+    HTREEITEM best = tree.FindNodeByPath(L("Rock\\Best"));
+    ASSERT_NE(best, nullptr);
+    list.ShowNode(best, false);
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == best; }, Bound{20000}, "\"Best\" shown"));
+    ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
+    RECT rc{};
+    ListView_GetItemRect(list.Handle(), 2, &rc, LVIR_LABEL);
+    POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ClientToScreen(list.Handle(), &at);
+    ASSERT_TRUE(
+        Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 key alt+Up"));
+    ASSERT_TRUE(PumpUntil([&] { return tree.Text(tree.FirstChild(best)) == "Two"; }, Bound{10000},
+                          "the tree's items moved"));
+    EXPECT_EQ(Row(1), "Two");
+    EXPECT_NE(Read(L("Rock\\Best")).find("1=Two\r\n2=One"), std::string::npos) << Read(L("Rock\\Best"));
+}
+
+} // namespace
