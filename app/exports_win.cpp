@@ -5,6 +5,7 @@
 // executable only when something in it refers to them; this function is that
 // reference. It is never called.
 #include "core/util/string_params.h"
+#include "library/atree_list_win.h"
 #include "site/controls/control_module_win.h"
 
 namespace zul {
@@ -13,6 +14,7 @@ void KeepExportedClasses() {
     TIStringParams params("Keep");
     params.End();
     (void)zul::site::KeepControlFactories();
+    (void)zul::library::KeepTreeListFactory();
 }
 
 } // namespace zul

@@ -9,12 +9,13 @@ zul_test(element_rows_test PORTABLE
     ${CMAKE_CURRENT_LIST_DIR}/pane_layout_test.cpp
   LIBS zul_element_rows)
 
-# The element list view (TPListView) on the covered list, and the playlist
-# pane (TPTreeListView) that holds it with the library tree.
+# The element list view (TPListView) on the covered list, the playlist pane
+# (TPTreeListView) that holds it, and the site control that puts the pane on
+# a site page (TSATreeList).
 zul_library(zul_plist_view
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_view_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plist_pane_win.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/tree_elements_win.cpp
-  WIN_LIBS zul_element_rows zul_library_tree zul_covered zul_playlist zul_appcore zul_core comctl32
+    ${CMAKE_CURRENT_LIST_DIR}/tree_elements_win.cpp ${CMAKE_CURRENT_LIST_DIR}/atree_list_win.cpp
+  WIN_LIBS zul_element_rows zul_library_tree zul_covered zul_playlist zul_site zul_appcore zul_core comctl32
     user32 shell32)
 # A list of a few thousand elements on a real window: the fill's debounce,
 # rows reordered by dragging and with Alt+arrows (real input), opening rows,
@@ -31,5 +32,12 @@ zul_test(plist_pane_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_pane_test_win.cpp
     ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_plist_view zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
+# The playlist tree control on a real site page hosting the pane.
+zul_test(atree_list_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/atree_list_test_win.cpp
+    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  LIBS zul_plist_view zul_site zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 300)

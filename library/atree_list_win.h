@@ -1,0 +1,44 @@
+// TSATreeList: the site control (kind 11, "_ATreeList") that puts the
+// process's playlist pane on a site page. While it is shown the pane lives in
+// its window and fills it; when it goes away the pane returns, hidden, to the
+// back window for the next playlist control. It turns the site message
+// SM_ATREELIST_COMMAND into the views' commands and grows with its page.
+//
+// Custom record: a placeholder ("brask"), the pane's look file, the message
+// list sent when the user changes the selection.
+#pragma once
+
+#include "site/site_control_win.h"
+#include "site/site_messages.h"
+
+#include <string>
+
+class TSATreeList : public TIControl {
+  public:
+    TSATreeList(TISitePage* page, TIStringParams& params);
+    ~TSATreeList() override;
+
+    void ShowImage() override;
+    void ProcessSiteMessage() override;
+
+    [[nodiscard]] const std::string& LookFile() const { return lookFile_; }
+    [[nodiscard]] const zul::site::TIArraySiteMsgs& Messages() const { return messages_; }
+
+  private:
+    void OnSized(LPARAM previous);
+    void OnCommand(LPARAM command);
+    void ReadParamsFromString();
+
+    zul::site::TIArraySiteMsgs messages_;
+    std::string lookFile_;
+    bool firstShow_ = true;
+};
+
+extern "C" {
+__declspec(dllexport) TIControl* _Create_ATreeList(TISitePage* page, TIStringParams& params);
+}
+
+namespace zul::library {
+// The factory, referred to so that the linker keeps it in the program.
+[[nodiscard]] int KeepTreeListFactory();
+} // namespace zul::library
