@@ -4,7 +4,11 @@
 
 #include "core/main_thread_win.h"
 #include "core/options.h"
+#include "net/peer_socket_win.h"
+#include "net/url_texts.h"
+#include "playlist/library_env.h"
 #include "playlist/net_inf.h"
+#include "playlist/peer_client.h"
 #include "playlist/plist.h"
 #include "playlist/tree_pictures.h"
 
@@ -88,6 +92,8 @@ TPListTree::TPListTree(vcl::TWinControl* owner)
 }
 
 TPListTree::~TPListTree() {
+    SetStopFlag(true);
+    JoinNetWorker();
     if (Handle()) RemoveWindowSubclass(Handle(), TreeProc, kTreeSubclassId);
     for (auto& list : remoteLists_)
         list->Disconnect();
@@ -327,10 +333,13 @@ void TPListTree::Expanding(HTREEITEM node, bool& allow) {
         return;
     }
     if (IsNetworkNode(node) == 1) {
-        // Another user's lists load on the list view's worker, which expands
-        // the node once they are there.
+        // Another user's lists load on a worker (the list view's, else the
+        // tree's own), which expands the node once they are there.
         allow = false;
-        if (listView_) listView_->ShowNodeThenExpand(node);
+        if (listView_)
+            listView_->ShowNodeThenExpand(node);
+        else
+            ExpandNetworkNodeLater(node);
         return;
     }
     HCURSOR old = SetCursor(LoadCursor(nullptr, IDC_WAIT));
@@ -345,13 +354,11 @@ void TPListTree::LoadNetworkLinks(HTREEITEM networkRoot) {
     SetRedraw(false);
     const plist::ProfileFile ini = plist::ReadNetInf();
     for (const std::string& key : ini.SectionKeys("Network Links")) {
-        auto data = std::make_unique<TNetNodeData>();
+        TNetNodeData* data = NewNetData();
         data->address = ini.ReadString("Network Links", key, "");
         const auto dollar = key.rfind('$');
         const std::string text = dollar == std::string::npos ? key : key.substr(0, dollar + 1);
-        (void)AddChild(networkRoot, text, kTreePictureFolder, reinterpret_cast<std::intptr_t>(data.get()),
-                       true);
-        netNodeData_.push_back(std::move(data));
+        (void)AddChild(networkRoot, text, kTreePictureFolder, reinterpret_cast<std::intptr_t>(data), true);
     }
     SetRedraw(true);
 }
@@ -402,10 +409,14 @@ std::intptr_t TPListTree::Data(HTREEITEM node) const {
 
 TNetNodeData* TPListTree::NetData(HTREEITEM node) const {
     if (IsNetworkNode(node) != 1) return nullptr;
-    const std::intptr_t d = Data(node);
-    for (const auto& p : netNodeData_)
-        if (reinterpret_cast<std::intptr_t>(p.get()) == d) return p.get();
-    return nullptr;
+    auto* d = reinterpret_cast<TNetNodeData*>(Data(node));
+    return netDataSet_.count(d) != 0 ? d : nullptr;
+}
+
+TNetNodeData* TPListTree::NewNetData() {
+    netNodeData_.push_back(std::make_unique<TNetNodeData>());
+    netDataSet_.insert(netNodeData_.back().get());
+    return netNodeData_.back().get();
 }
 
 void TPListTree::Flatten(std::vector<HTREEITEM>& out) const {
@@ -478,4 +489,221 @@ zul::audio::PlayNode TPListTree::ChildAt(zul::audio::PlayNode node, int index) {
 zul::audio::PlayNodeProbe TPListTree::Probe(zul::audio::PlayNode node) {
     const TPList list(GetNodePath(Item(node)), 0, kKindUnclassified, kModeProbe, this);
     return {list.GetKind() == kKindElement, list.HasChildren() || !list.elements.empty()};
+}
+
+// ---- network nodes
+
+void TPListTree::RunOnTreeThread(const std::function<void()>& f) {
+    if (GetWindowThreadProcessId(Handle(), nullptr) == GetCurrentThreadId()) {
+        f();
+        return;
+    }
+    TRunVCL1 run(
+        [](void* d) {
+            (*static_cast<const std::function<void()>*>(d))();
+            return 0;
+        },
+        const_cast<std::function<void()>*>(&f), Handle());
+    (void)run.RunInMainThread();
+}
+
+void TPListTree::SetStopFlag(bool stop) {
+    stopFlag_ = stop;
+    const std::lock_guard lock(netListMutex_);
+    if (currentNetList_) currentNetList_->SetStopFlag(stop);
+}
+
+bool TPListTree::InheritNetNodeData(HTREEITEM node) {
+    const HTREEITEM parent = Parent(node);
+    TNetNodeData* own = NetData(node);
+    if (!parent || !own) return false;
+    TNetNodeData* up = NetData(parent);
+    if (!up) {
+        if (parent == networkRoot_) return false;
+        // A folder made from a nested share name carries no data of its own yet.
+        up = NewNetData();
+        TVITEMA it{};
+        it.mask = TVIF_PARAM;
+        it.hItem = parent;
+        it.lParam = reinterpret_cast<LPARAM>(up);
+        (void)TreeView_SetItem(Handle(), &it);
+    }
+    if (!up->remoteList && up->address.empty() && !InheritNetNodeData(parent)) return false;
+    own->remoteList = up->remoteList;
+    own->address = up->address;
+    return own->remoteList != nullptr;
+}
+
+void TPListTree::AddRemoteChildren(HTREEITEM node, const plist::RemoteTreeNode& listing,
+                                   const TNetNodeData& parent) {
+    for (const plist::RemoteTreeNode& c : listing.children) {
+        TNetNodeData* d = NewNetData();
+        // An entry listed with data is asked for its own children when it is
+        // opened; one that came with its children (or has none) is complete.
+        d->state = c.hasData && c.children.empty() ? 1 : 2;
+        d->address = zul::net::IsURL(c.url) ? c.url : parent.address;
+        d->remoteList = parent.remoteList;
+        d->iconPath = c.iconLocation;
+        const bool expandable = c.expandable || !c.children.empty();
+        const int image = c.image >= 0 ? c.image : (expandable ? kTreePictureFolder : kTreePictureElement);
+        const HTREEITEM n = AddChild(node, c.name, image, reinterpret_cast<std::intptr_t>(d), expandable);
+        if (!c.children.empty()) AddRemoteChildren(n, c, *d);
+    }
+}
+
+void TPListTree::ExpandNetworkNode(HTREEITEM node, int level, bool& done) {
+    done = false;
+    struct Snapshot {
+        bool go = false;
+        int state = 0;
+        std::string address, path;
+        TPList* list = nullptr;
+        bool shownElsewhere = false;
+    } s;
+    RunOnTreeThread([&] {
+        if (!node || deleted_.IsDeleted(node, false) || IsNetworkNode(node) != 1) return;
+        if (Parent(node) == networkRoot_ && Text(node) == kAddLinkText) return;
+        if (level == 0) {
+            done = true;
+            return;
+        }
+        TNetNodeData* d = NetData(node);
+        if (!d) return;
+        if (d->state == 1 && !d->remoteList && !InheritNetNodeData(node)) return;
+        s = Snapshot{true, d->state, d->address, GetNodePath(node), d->remoteList, false};
+        if (d->state != 1) return;
+        for (const UrlNode& u : urlNodes_)
+            if (u.url == d->address && u.node != node && !deleted_.IsDeleted(u.node, false)) {
+                TreeView_SelectDropTarget(Handle(), u.node);
+                s.shownElsewhere = true;
+            }
+    });
+    if (!s.go || s.shownElsewhere) return;
+
+    auto* client = dynamic_cast<plist::PeerClient*>(plist::GetPeerLink());
+    auto setCurrent = [&](TPList* list) {
+        const std::lock_guard lock(netListMutex_);
+        currentNetList_ = list;
+        if (list) list->SetStopFlag(stopFlag_);
+    };
+    auto message = [&](int number) { RunOnTreeThread([number] { plist::NumberedMessage(number); }); };
+    plist::RemoteTreeNode listing;
+    std::unique_ptr<TPList> connected;
+    try {
+        if (s.state == 1) {
+            if (!client || !s.list) return;
+            s.list->SetOwnerTree(this);
+            setCurrent(s.list);
+            if (!client->AbortTransfer(*s.list)) {
+                setCurrent(nullptr);
+                return;
+            }
+            if (zul::net::IsURL(s.address)) listing.url = s.address;
+            int r;
+            // A refused password was told to the user; the listing asks again.
+            while ((r = client->LoadFolderListing(*s.list, plist::NetworkPathRemainder(s.path), listing)) ==
+                   1)
+                listing.children.clear();
+            setCurrent(nullptr);
+            if (r == 2) return;
+            if (r != 0) {
+                message(13);
+                return;
+            }
+        } else if (s.state == 0) {
+            connected = std::make_unique<TPList>();
+            connected->SetOwnerTree(this);
+            setCurrent(connected.get());
+            if (!connected->ConnectToUser(s.address, this, plist::NetworkPathUser(s.path))) {
+                setCurrent(nullptr);
+                message(14);
+                return;
+            }
+            const bool loaded = client && client->LoadSharedLists(*connected, listing) == 1;
+            setCurrent(nullptr);
+            if (!loaded) {
+                // The connection stays the link's, as after a good load.
+                RunOnTreeThread([&] {
+                    if (TNetNodeData* d = deleted_.IsDeleted(node, false) ? nullptr : NetData(node)) {
+                        d->remoteList = connected.get();
+                        remoteLists_.push_back(std::move(connected));
+                    }
+                });
+                message(15);
+                return;
+            }
+        }
+    } catch (const zul::net::TTerminateThrow&) {
+        // The user moved on: the operation ends without a word.
+        setCurrent(nullptr);
+        return;
+    }
+
+    RunOnTreeThread([&] {
+        if (deleted_.IsDeleted(node, false)) return;
+        TNetNodeData* d = NetData(node);
+        if (!d) return;
+        if (connected) {
+            d->remoteList = connected.get();
+            remoteLists_.push_back(std::move(connected));
+        }
+        if (s.state != 2) {
+            DeleteChildren(node);
+            AddRemoteChildren(node, listing, *d);
+            if (s.state == 1 && zul::net::IsURL(d->address)) urlNodes_.push_back({node, d->address});
+        }
+        d->state = 2;
+        expandingByProgram_ = true;
+        TreeView_Expand(Handle(), node, TVE_EXPAND);
+        expandingByProgram_ = false;
+        if (Cover()) Cover()->MarkChanged();
+        done = true;
+    });
+}
+
+void TPListTree::ExpandNetworkNodeLater(HTREEITEM node) {
+    SetStopFlag(true);
+    JoinNetWorker();
+    SetStopFlag(false);
+    const int level = Level(node);
+    netWorkerDone_ = false;
+    netWorker_ = std::thread([this, node, level] {
+        bool done = false;
+        try {
+            ExpandNetworkNode(node, level, done);
+        } catch (const std::exception&) {
+            // A failed expansion leaves the node as it was; the user may open it again.
+        }
+        netWorkerDone_ = true;
+        PostMessageA(Handle(), WM_NULL, 0, 0); // wakes a waiting join
+    });
+}
+
+void TPListTree::JoinNetWorker() {
+    if (!netWorker_.joinable()) return;
+    // The worker sends its node work to this thread: serve it while waiting.
+    while (!netWorkerDone_) {
+        MSG m;
+        if (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageA(&m);
+        } else {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        }
+    }
+    netWorker_.join();
+}
+
+void TPListTree::RefreshNetworkLink(HTREEITEM link) {
+    TNetNodeData* d = NetData(link);
+    if (!d || Parent(link) != networkRoot_) return;
+    urlNodes_.clear();
+    if (networkRoot_) TreeView_SelectItem(Handle(), networkRoot_);
+    DeleteChildren(link);
+    d->state = 0;
+    TVITEMA it{};
+    it.mask = TVIF_CHILDREN;
+    it.hItem = link;
+    it.cChildren = 1;
+    (void)TreeView_SetItem(Handle(), &it);
 }

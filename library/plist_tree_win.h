@@ -16,10 +16,14 @@
 // thread turns into nodes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "audio/play_order.h"
@@ -27,6 +31,9 @@
 
 class TPList;
 class TPListTree;
+namespace plist {
+struct RemoteTreeNode;
+}
 
 // The data of a network node (the tree owns every one it made).
 struct TNetNodeData {
@@ -107,6 +114,23 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
 
     // Net.inf [Network Links] as nodes under "Network".
     void LoadNetworkLinks(HTREEITEM networkRoot);
+    // Loads a network node's children: a link connects to its user and gets
+    // the user's shared lists, a remote folder asks for its listing (a
+    // protected share asks for its password). The network work runs on the
+    // calling thread (a worker); the nodes are made on the tree's thread.
+    // done: the node's children are there and carry their data.
+    void ExpandNetworkNode(HTREEITEM node, int level, bool& done);
+    // Expands a network node on the tree's own worker (when no list view
+    // does it): an earlier expansion under way is stopped.
+    void ExpandNetworkNodeLater(HTREEITEM node);
+    // Set: the network operation under way gives up at its next wait.
+    void SetStopFlag(bool stop);
+    // Gives a network node without a remote list its ancestors' address and list.
+    bool InheritNetNodeData(HTREEITEM node);
+    // Forgets a link's connection and children, so its next expansion connects anew.
+    void RefreshNetworkLink(HTREEITEM link);
+    // The links' connected lists (one per expanded link).
+    [[nodiscard]] std::size_t RemoteListCount() const { return remoteLists_.size(); }
 
     [[nodiscard]] HTREEITEM LibraryRoot() const { return libraryRoot_; }
     [[nodiscard]] HTREEITEM NetworkRoot() const { return networkRoot_; }
@@ -143,6 +167,14 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
                        bool expandable);
 
   private:
+    // Runs f on the tree's thread and waits for it (directly on that thread).
+    void RunOnTreeThread(const std::function<void()>& f);
+    // Makes the children of node from the listing (main thread); nested
+    // entries that came whole are made with their children.
+    void AddRemoteChildren(HTREEITEM node, const plist::RemoteTreeNode& listing, const TNetNodeData& parent);
+    TNetNodeData* NewNetData();
+    void JoinNetWorker();
+
     static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT OnTreeMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
     void Expanding(HTREEITEM node, bool& allow);
@@ -159,7 +191,19 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     bool expandingByProgram_ = false;
     std::string netInfPath_;
     std::vector<std::unique_ptr<TNetNodeData>> netNodeData_;
+    std::unordered_set<const TNetNodeData*> netDataSet_;
     std::vector<std::unique_ptr<TPList>> remoteLists_;
+    // The list of the network operation under way, for the stop flag.
+    std::mutex netListMutex_;
+    TPList* currentNetList_ = nullptr;
+    std::atomic<bool> stopFlag_{false};
+    struct UrlNode {
+        HTREEITEM node;
+        std::string url;
+    };
+    std::vector<UrlNode> urlNodes_;
+    std::thread netWorker_;
+    std::atomic<bool> netWorkerDone_{true};
     std::function<HTREEITEM()> playingSource_;
     std::function<void(HTREEITEM)> onPlay_;
     std::function<void()> onAddLink_;

@@ -2,11 +2,22 @@
 # covered tree view that fills lazily, and the play order's view of it.
 zul_library(zul_library_tree
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_tree_win.cpp
-  WIN_LIBS zul_covered zul_play_order zul_playlist zul_appcore zul_vcl user32 comctl32)
+  WIN_LIBS zul_covered zul_play_order zul_peer_client zul_net_peer zul_net_urls zul_playlist zul_appcore zul_vcl
+           user32 comctl32)
 # A library of a few thousand entries expanded and played through with real
 # pointer and key input on the display.
 zul_test(library_tree_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_tree_test_win.cpp
   LIBS zul_library_tree zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
+# The network nodes against another user's ZULServer.exe on 127.0.0.52
+# (port base + 112): links, shared folders, a protected share.
+zul_test(library_tree_network_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_tree_network_test_win.cpp
+  LIBS zul_library_tree zul_peer_client_win zul_testkit
+  WIN_LIBS ws2_32
+  DEPENDS ZULServer
+  FIXTURES peerclient_media
   RESOURCE_LOCK display_screen
   TIMEOUT 300)

@@ -4,6 +4,7 @@
 // through its end by a double click.
 
 #include "library/plist_tree_win.h"
+#include "library/tests/tree_nodes_win.h"
 
 #include "core/options.h"
 #include "playlist/library_env.h"
@@ -24,6 +25,7 @@
 
 namespace {
 
+namespace nodes = zul::library::testing;
 using zul::testkit::Bound;
 using zul::testkit::PumpUntil;
 using zul::testkit::Xdotool;
@@ -91,32 +93,15 @@ struct Host {
         plist::SetProgramFolder({});
     }
     [[nodiscard]] HTREEITEM Child(HTREEITEM parent, const std::string& text) const {
-        for (HTREEITEM c = tree->FirstChild(parent); c; c = tree->NextSibling(c))
-            if (tree->Text(c) == text) return c;
-        return nullptr;
+        return nodes::Child(*tree, parent, text);
     }
     [[nodiscard]] std::vector<std::string> Children(HTREEITEM parent) const {
-        std::vector<std::string> out;
-        for (HTREEITEM c = tree->FirstChild(parent); c; c = tree->NextSibling(c))
-            out.push_back(tree->Text(c));
-        return out;
+        return nodes::Children(*tree, parent);
     }
-    [[nodiscard]] bool Expanded(HTREEITEM node) const {
-        return (TreeView_GetItemState(tree->Handle(), node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
-    }
-    // Screen point in the middle of the node's text.
-    [[nodiscard]] std::string At(HTREEITEM node) const {
-        TreeView_EnsureVisible(tree->Handle(), node);
-        RECT r{};
-        (void)TreeView_GetItemRect(tree->Handle(), node, &r, TRUE);
-        POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-        ClientToScreen(tree->Handle(), &p);
-        return std::to_string(p.x) + " " + std::to_string(p.y);
-    }
+    [[nodiscard]] bool Expanded(HTREEITEM node) const { return nodes::Expanded(*tree, node); }
+    [[nodiscard]] std::string At(HTREEITEM node) const { return nodes::At(*tree, node); }
     [[nodiscard]] ::testing::AssertionResult Select(HTREEITEM node) const {
-        if (auto r = Xdotool("mousemove " + At(node) + " click 1"); !r) return r;
-        return PumpUntil([&] { return TreeView_GetSelection(tree->Handle()) == node; }, Bound{10000},
-                         "the node selected by the click");
+        return nodes::Select(*tree, node);
     }
 };
 

@@ -1,0 +1,207 @@
+// The network part of the library tree against another user's real
+// ZULServer.exe on 127.0.0.52: a link opened with the keyboard connects and
+// shows the user's shared lists, a shared folder lists its lists, a protected
+// share is refused with a wrong password and admitted with the right one (the
+// dialog told where the password goes), a cancelled dialog leaves the node
+// closed without a message, and a refreshed link connects anew.
+#include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
+
+#include "library/plist_tree_win.h"
+#include "library/tests/tree_nodes_win.h"
+
+#include "core/options.h"
+#include "net/peer_socket_win.h"
+#include "playlist/library_env.h"
+#include "playlist/peer_client_win.h"
+#include "playlist/plist.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/ports.h"
+#include "testkit/threads_win.h"
+#include "testkit/windows_win.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+namespace nodes = zul::library::testing;
+using zul::testkit::Bound;
+using zul::testkit::PumpUntil;
+using zul::testkit::WriteFile;
+using zul::testkit::Xdotool;
+
+constexpr const char* kUserA = "127.0.0.52";
+
+int PeerPort() {
+    return zul::testkit::TestPort(112);
+}
+
+class NetworkTree : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        zul::testkit::StartWinsock();
+        root_ = std::make_unique<zul::testkit::ProgramFolder>("zultreenet");
+        const stdfs::path a = *root_ / "UserA";
+        zul::testkit::WriteMusicUser(a, kUserA, PeerPort(), "", {"a.mp3", "b.mp3"});
+        WriteFile(a / "Lists" / "dirinfo.di", "[List]\r\n1=Music\r\n2=Private\r\n");
+        WriteFile(a / "Lists" / "Private", "[List]\r\n1=Secret\r\n\r\n[Secret]\r\nPath=#\\Media\\b.mp3\r\n");
+        WriteFile(a / "Lists" / "Net.inf", "[Shared Lists]\r\n1=Music\r\n2=Private\r\n\r\n[Private]\r\n"
+                                           "Password=open sesame\r\nComment=friends only\r\n");
+        server_ = std::make_unique<zul::testkit::ServerProgram>(a, kUserA, PeerPort());
+        ASSERT_TRUE(server_->StartAndWait());
+    }
+    static void TearDownTestSuite() {
+        server_.reset();
+        root_.reset();
+    }
+
+    void SetUp() override {
+        zul::testkit::EnsureThreadRegistry();
+        zul::net::SetSocksSettingsSource([] { return zul::net::SocksSettings{}; });
+        const stdfs::path b =
+            *root_ /
+            ("UserB-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        prog_ = b.string();
+        WriteFile(b / "Lists" / "dirinfo.di", "[List]\r\n");
+        WriteFile(b / "Lists" / "Net.inf", "[Network Links]\r\nAlice=" + std::string(kUserA) + "\r\n");
+        plist::SetProgramFolder(prog_);
+        options_ = std::make_unique<zul::FolderOptionsPlatform>(prog_);
+        zul::SetOptionsPlatform(options_.get());
+        plist::Hooks().numberedMessage = [this](int n) { numbered_.push_back(n); };
+        plist::PeerClientEnv env;
+        env.ownNick = [] { return std::string("Bob"); };
+        env.peerPort = PeerPort();
+        env.askPassword = [this](const plist::PasswordRequest& r) -> std::optional<std::string> {
+            asked_.push_back(r);
+            if (answers_.empty()) return std::nullopt;
+            auto a = answers_.front();
+            answers_.pop_front();
+            return a;
+        };
+        plist::InstallPeerClient(env);
+
+        form_.borderStyle = vcl::TBorderStyle::None;
+        form_.SetBounds(100, 100, 320, 480);
+        form_.Show();
+        tree_ = std::make_unique<TPListTree>(&form_);
+        tree_->InitView();
+    }
+    void TearDown() override {
+        tree_.reset();
+        plist::UninstallPeerClient();
+        plist::Hooks().numberedMessage = nullptr;
+        zul::SetOptionsPlatform(nullptr);
+    }
+
+    [[nodiscard]] HTREEITEM Child(HTREEITEM parent, const std::string& text) const {
+        return nodes::Child(*tree_, parent, text);
+    }
+    [[nodiscard]] std::vector<std::string> Children(HTREEITEM parent) const {
+        return nodes::Children(*tree_, parent);
+    }
+    // Opens the node as the user does: a click on it, then the Right key.
+    [[nodiscard]] ::testing::AssertionResult OpenByKey(HTREEITEM node) const {
+        if (auto ok = nodes::Select(*tree_, node); !ok) return ok;
+        return Xdotool("key Right");
+    }
+    [[nodiscard]] ::testing::AssertionResult Expanded(HTREEITEM node, const char* what) const {
+        return PumpUntil([&] { return nodes::Expanded(*tree_, node) && tree_->FirstChild(node) != nullptr; },
+                         Bound{30000}, what);
+    }
+
+    static inline std::unique_ptr<zul::testkit::ProgramFolder> root_;
+    static inline std::unique_ptr<zul::testkit::ServerProgram> server_;
+    std::string prog_;
+    std::unique_ptr<zul::FolderOptionsPlatform> options_;
+    vcl::TForm form_;
+    std::unique_ptr<TPListTree> tree_;
+    std::vector<int> numbered_;
+    std::vector<plist::PasswordRequest> asked_;
+    std::deque<std::optional<std::string>> answers_;
+};
+
+TEST_F(NetworkTree, ALinkOpensIntoTheUsersSharesAndAProtectedShareWantsItsPassword) {
+    const HTREEITEM alice = Child(tree_->NetworkRoot(), "Alice");
+    ASSERT_NE(alice, nullptr);
+    ASSERT_TRUE(OpenByKey(alice));
+    ASSERT_TRUE(Expanded(alice, "the link opened into the user's shares"));
+    EXPECT_EQ(Children(alice), (std::vector<std::string>{"Music", "Private"}));
+    EXPECT_EQ(tree_->RemoteListCount(), 1u);
+    ASSERT_NE(tree_->NetData(alice), nullptr);
+    EXPECT_EQ(tree_->NetData(alice)->state, 2);
+
+    const HTREEITEM music = Child(alice, "Music");
+    ASSERT_NE(music, nullptr);
+    ASSERT_NE(tree_->NetData(music), nullptr);
+    EXPECT_EQ(tree_->NetData(music)->state, 1);
+    ASSERT_TRUE(OpenByKey(music));
+    ASSERT_TRUE(Expanded(music, "the shared folder listed"));
+    EXPECT_EQ(Children(music), (std::vector<std::string>{"Best"}));
+    EXPECT_TRUE(asked_.empty()) << "an open share asks for no password";
+
+    // Cancelled: the node stays closed and nothing is said.
+    const HTREEITEM priv = Child(alice, "Private");
+    ASSERT_NE(priv, nullptr);
+    bool done = true;
+    tree_->ExpandNetworkNode(priv, 2, done);
+    EXPECT_FALSE(done);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].host, kUserA);
+    EXPECT_EQ(asked_[0].port, PeerPort());
+    EXPECT_EQ(asked_[0].comment, "friends only");
+    EXPECT_EQ(tree_->FirstChild(priv), nullptr);
+    EXPECT_TRUE(numbered_.empty());
+
+    // A wrong password is refused (the client says so) and asked again; the right one admits.
+    asked_.clear();
+    answers_ = {std::string("guess"), std::string("open sesame")};
+    ASSERT_TRUE(OpenByKey(priv));
+    ASSERT_TRUE(Expanded(priv, "the protected share listed after its password"));
+    EXPECT_EQ(asked_.size(), 2u);
+    EXPECT_EQ(Children(priv), (std::vector<std::string>{"Secret"}));
+    EXPECT_EQ(numbered_, (std::vector<int>{9}));
+}
+
+TEST_F(NetworkTree, ARefreshedLinkConnectsAnewAndAnUnreachableOneSaysSo) {
+    const HTREEITEM alice = Child(tree_->NetworkRoot(), "Alice");
+    ASSERT_NE(alice, nullptr);
+    bool done = false;
+    tree_->ExpandNetworkNode(alice, 1, done);
+    ASSERT_TRUE(done);
+    const HTREEITEM music = Child(alice, "Music");
+    ASSERT_NE(music, nullptr);
+    // A second expansion of a loaded link only attaches again.
+    tree_->ExpandNetworkNode(alice, 1, done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(Child(alice, "Music"), music);
+    EXPECT_EQ(tree_->RemoteListCount(), 1u);
+
+    tree_->RefreshNetworkLink(alice);
+    EXPECT_EQ(tree_->FirstChild(alice), nullptr);
+    EXPECT_TRUE(tree_->DeletedNodes().IsDeleted(music, false));
+    EXPECT_EQ(tree_->NetData(alice)->state, 0);
+    tree_->ExpandNetworkNode(alice, 1, done);
+    EXPECT_TRUE(done);
+    EXPECT_EQ(Children(alice), (std::vector<std::string>{"Music", "Private"}));
+    EXPECT_EQ(tree_->RemoteListCount(), 2u);
+
+    // A link to nobody: message 14, the link stays unconnected.
+    tree_->NetData(alice)->state = 0;
+    tree_->NetData(alice)->address = "127.0.0.53"; // nothing listens there
+    tree_->DeleteChildren(alice);
+    tree_->ExpandNetworkNode(alice, 1, done);
+    EXPECT_FALSE(done);
+    EXPECT_EQ(numbered_, (std::vector<int>{14}));
+    EXPECT_EQ(tree_->NetData(alice)->state, 0);
+}
+
+} // namespace
