@@ -22,6 +22,9 @@ std::function<void(const std::string&)>& OptionsOpener() {
     return opener;
 }
 
+// The address SendValues hands over while its send is under way, else null.
+const std::int8_t* const* sendingValues = nullptr;
+
 std::function<int(const std::vector<std::string>&)>& MenuAnswer() {
     static std::function<int(const std::vector<std::string>&)> answer;
     return answer;
@@ -150,7 +153,7 @@ void TiAnalizer::Setup(int lines, int levels, bool oscilloscope, int style, cons
     ReadOptions();
 
     zul::audio::AnalyzerSetup s;
-    s.lines = std::clamp(lines, 10, 200);
+    s.lines = std::clamp(lines, 10, kMaxBars);
     s.levels = std::clamp(levels, 5, 30);
     s.oscilloscope = oscilloscope;
     s.style = style;
@@ -248,6 +251,16 @@ void TiAnalizer::SetBackground(const zul::pic::Bitmap* bitmap) {
     }
     bars_.SetBackground(ToPicture(background_));
     Invalidate();
+}
+
+void TiAnalizer::SendValues(HWND analyzer, const std::vector<std::int8_t>& values) {
+    std::vector<std::int8_t> frame(values);
+    frame.resize(std::max<std::size_t>(frame.size(), kMaxBars), 0);
+    const std::int8_t* data = frame.data();
+    const std::int8_t* const* outer = sendingValues;
+    sendingValues = &data;
+    (void)SendMessageA(analyzer, WM_ANALYZER_VALUES, 0, reinterpret_cast<LPARAM>(&data));
+    sendingValues = outer;
 }
 
 void TiAnalizer::DrawExternal(const std::int8_t* values) {
@@ -440,7 +453,8 @@ LRESULT TiAnalizer::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (!configuring_) OnPlayerNotify(wParam);
         return 0;
     case WM_ANALYZER_VALUES:
-        if (lParam) DrawExternal(*reinterpret_cast<const std::int8_t* const*>(lParam));
+        if (lParam && reinterpret_cast<const std::int8_t* const*>(lParam) == sendingValues)
+            DrawExternal(*sendingValues);
         return 0;
     case WM_LBUTTONDOWN:
         if (!oscilloscope_ && !configuring_) {

@@ -45,6 +45,13 @@ class TiAnalizer : public vcl::TCustomControl {
     // Draws pushed bar values (one signed byte per bar), unless the analyzer
     // refreshes itself.
     void DrawExternal(const std::int8_t* values);
+    // Pushes bar values to an analyzer window with WM_ANALYZER_VALUES; bars
+    // past the values get 0. The window reads the message's address only
+    // while this send is under way: a message of that number from anywhere
+    // else is ignored.
+    static void SendValues(HWND analyzer, const std::vector<std::int8_t>& values);
+    // The most bars an analyzer draws.
+    static constexpr int kMaxBars = 200;
 
     [[nodiscard]] bool Enabled() const noexcept { return enabled_; }
     [[nodiscard]] bool Playing() const noexcept { return playing_; }

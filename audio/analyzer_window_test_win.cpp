@@ -83,8 +83,7 @@ class AnalyzerWindow : public ::testing::Test {
                          selfRefresh, 1, 0, true, false, "<None>");
     }
     void Push(const std::vector<std::int8_t>& values) {
-        const std::int8_t* p = values.data();
-        SendMessageA(analyzer_->GetHandle(), WM_ANALYZER_VALUES, 0, reinterpret_cast<LPARAM>(&p));
+        TiAnalizer::SendValues(analyzer_->GetHandle(), values);
     }
 
     zul::testkit::ScratchDir dir_{"analyzer"};
@@ -115,6 +114,12 @@ TEST_F(AnalyzerWindow, PushedBarsAndLineGraphReachTheScreen) {
     };
     for (const Case& c : barPixels)
         EXPECT_EQ(ScreenPixel(wnd, c.x, c.y), c.want) << c.x << "," << c.y;
+
+    // Values of that message number from elsewhere are no address of ours.
+    const int frames = analyzer_->Frames();
+    PostMessageA(wnd, WM_ANALYZER_VALUES, 0, 0x1234);
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    EXPECT_EQ(analyzer_->Frames(), frames);
 
     // With self refresh, pushed values are not the analyzer's data.
     Setup(10, false, true);

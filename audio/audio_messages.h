@@ -33,7 +33,8 @@ enum PlayerNotifyCode : int {
 
 // ---- the spectrum analyzer
 // Bar values pushed by another control: lParam the address of a pointer to
-// the values (one signed byte per bar).
+// the values (one signed byte per bar). Read only when sent through
+// TiAnalizer::SendValues in this process.
 inline constexpr std::uint32_t WM_ANALYZER_VALUES = kWmUser + 1000;
 
 // ---- the player thread's commands

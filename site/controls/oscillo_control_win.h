@@ -12,16 +12,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "audio/analyzer_win.h"
 #include "platform/picture/bitmap.h"
 #include "site/controls/oscillo_params.h"
 #include "site/site_control_win.h"
 
-class TiAnalizer;
-
 // The bar values a control sends with SM_OSCILO_REFRESH: one signed byte per
 // bar, as many as the largest analyzer has bars (values past the sender's own
 // bars are 0), so the analyzer never reads past the sender's frame.
-inline constexpr int kOscilloFrameBars = 200;
+inline constexpr int kOscilloFrameBars = TiAnalizer::kMaxBars;
 using TOscilloFrame = std::array<std::int8_t, kOscilloFrameBars>;
 
 class TSOscillo : public TIControl {
