@@ -37,7 +37,15 @@ TIStringParams::SetNextParam(int)
 TIStringParams::SetNextParam(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
 TIStringParams::SetParamAtLast(std::__cxx11::basic_string<char, std::char_traits<char>, std::allocator<char> > const&)
 _Create_EmptyWindow
+_Create_ImagesList
+_Create_Animation
+_Create_SysMenuSiteApp
+_Create_Label
+_Create_CheckBox
+_Create_Slider
+_Create_TrackBar
 _Create_SOscillo
+_Create_SSfxLabelControl
 _Create_SSFXControl
 LIST
 [ $missing -eq 0 ] && echo "all members exported"

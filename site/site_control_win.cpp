@@ -158,7 +158,12 @@ void TIControl::OnSiteMessage(WPARAM wParam, LPARAM lParam) {
     currentSender = LOWORD(wParam);
     currentParam = lParam;
     currentLocal_ = HandleAllocated() && zul::site::SiteParamIsLocal(GetHandle(), wParam, lParam);
-    currentText_ = currentLocal_ ? reinterpret_cast<const char*>(lParam) : nullptr;
+    // The lowest 64 KiB of an address space are never mapped: a parameter
+    // there is a number, whoever sent it as what.
+    constexpr LPARAM kLowestAddress = 0x10000;
+    currentText_ =
+        currentLocal_ && lParam >= kLowestAddress ? reinterpret_cast<const char*>(lParam) : nullptr;
+    currentBufferSize_ = HandleAllocated() ? zul::site::SiteBufferSize(GetHandle(), wParam, lParam) : 0;
     ProcessSiteMessage();
 }
 
@@ -280,14 +285,21 @@ LPARAM TIControl::GetLParam(TISiteSendMessage& entry) {
     return zul::site::SiteMessageNumberParam(entry.scratch);
 }
 
+// A template sends a message that reads memory through its parameter only
+// with the text the template carries, and none that fills memory.
+static bool EntryMaySend(const TISiteSendMessage& entry) {
+    return zul::site::IsSiteMessageIndex(entry.index) &&
+           zul::site::TemplateMaySend(zul::site::SiteMessageNumberOf(entry.index), entry.lParamIsText);
+}
+
 bool TIControl::SendEntry(TISiteSendMessage& entry, bool onlyVisible) {
-    if (!zul::site::IsSiteMessageIndex(entry.index)) return false;
+    if (!EntryMaySend(entry)) return false;
     const LPARAM lParam = GetLParam(entry);
     return SendSiteMessage(zul::site::SiteMessageNumberOf(entry.index), lParam, onlyVisible);
 }
 
 bool TIControl::PostEntry(TISiteSendMessage& entry, bool onlyVisible) {
-    if (!zul::site::IsSiteMessageIndex(entry.index)) return false;
+    if (!EntryMaySend(entry)) return false;
     const LPARAM lParam = GetLParam(entry);
     if (!entry.lParamIsText)
         return PostSiteMessage(zul::site::SiteMessageNumberOf(entry.index), lParam, onlyVisible);

@@ -66,7 +66,8 @@ class TIControl : public TIWindow {
     void SendSiteMessages(zul::site::TIArraySiteMsgs& list, bool onlyVisible);
     void PostSiteMessages(zul::site::TIArraySiteMsgs& list, bool onlyVisible);
     // One entry: its number from the table, its parameter from the filled
-    // template; false for an index outside the table or no clients. A posted
+    // template; false for an index outside the table, a message the template
+    // may not send (zul::site::TemplateMaySend) or no clients. A posted
     // text travels as a copy that lives until each client has handled it.
     bool SendEntry(zul::site::TISiteSendMessage& entry, bool onlyVisible);
     bool PostEntry(zul::site::TISiteSendMessage& entry, bool onlyVisible);
@@ -75,9 +76,13 @@ class TIControl : public TIWindow {
     LPARAM GetLParam(zul::site::TISiteSendMessage& entry);
 
     // The parameter of the site message being handled as a text, when it came
-    // from this process; null otherwise. Only for the messages whose parameter
-    // is a text (the number says which).
+    // from this process and can be an address; null otherwise. Only for the
+    // messages whose parameter is a text (the number says which).
     [[nodiscard]] const char* CurrentTextParam() const { return currentLocal_ ? currentText_ : nullptr; }
+    // The size of the memory that the parameter of the message being handled
+    // points at, when its sender named it (SendSiteBufferTo); 0 otherwise:
+    // a "get" message then writes nothing.
+    [[nodiscard]] std::size_t CurrentBufferSize() const { return currentBufferSize_; }
     // How many control message handlers are running (a page does not replace
     // its controls under a running handler).
     [[nodiscard]] static int HandlersRunning();
@@ -108,6 +113,7 @@ class TIControl : public TIWindow {
     template <class F> bool ToClients(bool onlyVisible, F deliver);
     bool currentLocal_ = false;
     const char* currentText_ = nullptr;
+    std::size_t currentBufferSize_ = 0;
 };
 
 // The plain control's factory (kind 0): what the page makes when a kind's

@@ -14,6 +14,7 @@ struct Delivery {
     HWND target;
     WPARAM wParam;
     LPARAM lParam;
+    std::size_t bufferSize = 0; // a "get" message's memory
 };
 
 struct PostedText {
@@ -36,12 +37,14 @@ Registry& Reg() {
 
 } // namespace
 
-LRESULT SendSiteMessageTo(HWND target, WPARAM wParam, LPARAM lParam) {
+namespace {
+
+LRESULT SendRegistered(HWND target, WPARAM wParam, LPARAM lParam, std::size_t bufferSize) {
     if (!target) return 0;
     Registry& r = Reg();
     {
         std::lock_guard g(r.lock);
-        r.sending.push_back({target, wParam, lParam});
+        r.sending.push_back({target, wParam, lParam, bufferSize});
     }
     struct Done {
         Registry& r;
@@ -56,6 +59,25 @@ LRESULT SendSiteMessageTo(HWND target, WPARAM wParam, LPARAM lParam) {
         }
     } done{r, {target, wParam, lParam}};
     return SendMessageA(target, WM_SITE_MESSAGE, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT SendSiteMessageTo(HWND target, WPARAM wParam, LPARAM lParam) {
+    return SendRegistered(target, wParam, lParam, 0);
+}
+
+LRESULT SendSiteBufferTo(HWND target, WPARAM wParam, void* buffer, std::size_t size) {
+    return SendRegistered(target, wParam, reinterpret_cast<LPARAM>(buffer), buffer ? size : 0);
+}
+
+std::size_t SiteBufferSize(HWND receiver, WPARAM wParam, LPARAM lParam) {
+    Registry& r = Reg();
+    std::lock_guard g(r.lock);
+    // The innermost send of these values is the one being handled.
+    for (auto it = r.sending.rbegin(); it != r.sending.rend(); ++it)
+        if (it->target == receiver && it->wParam == wParam && it->lParam == lParam) return it->bufferSize;
+    return 0;
 }
 
 bool PostSiteMessageTo(HWND target, WPARAM wParam, LPARAM lParam) {

@@ -23,6 +23,10 @@ namespace zul::site {
 
 // Sends a site message; its parameter is trusted while the receiver handles it.
 LRESULT SendSiteMessageTo(HWND target, WPARAM wParam, LPARAM lParam);
+// Sends a site message whose parameter is the address of memory of `size`
+// bytes that the receiver fills (a "get" message); the receiver writes no
+// more than that.
+LRESULT SendSiteBufferTo(HWND target, WPARAM wParam, void* buffer, std::size_t size);
 // Posts a site message with a number for parameter.
 bool PostSiteMessageTo(HWND target, WPARAM wParam, LPARAM lParam);
 // Posts a site message whose parameter points at a copy of the text, kept until
@@ -32,6 +36,9 @@ bool PostSiteTextTo(HWND target, WPARAM wParam, const std::string& text);
 // The receiver's side. Whether the parameter of the message being handled may
 // be read as a pointer: it came from SendSiteMessageTo or PostSiteTextTo.
 [[nodiscard]] bool SiteParamIsLocal(HWND receiver, WPARAM wParam, LPARAM lParam);
+// The size of the memory the parameter points at, when the sender named it
+// (SendSiteBufferTo); 0 otherwise.
+[[nodiscard]] std::size_t SiteBufferSize(HWND receiver, WPARAM wParam, LPARAM lParam);
 // The message has been handled: a posted text copy goes.
 void SiteMessageHandled(HWND receiver, WPARAM wParam, LPARAM lParam);
 // The window is going: the texts posted to it that it never got go too.

@@ -154,6 +154,40 @@ std::uint16_t SiteMessageNumberOf(int index) {
     return static_cast<std::uint16_t>(static_cast<std::uint32_t>(kTable[index].code) >> 16);
 }
 
+SiteParamUse SiteMessageParamUse(std::uint16_t number) {
+    switch (number) {
+    case 21: // SM_SANIM_OPEN
+    case 32: // SM_LABLE_SETTEXT
+    case 49: // SM_SITEPAGE_SETNEWPAGE
+    case 50: // SM_DSKPIC_SETPICTURE
+    case 59: // SM_FBUTTON_SETHINTTEXT
+    case 60: // SM_SFXLABEL_OPENPAGE
+    case 61: // SM_SFXLABEL_CLOSEPAGE
+    case 69: // SM_SFXLABEL_SFXLABELS
+    case 70: // SM_OSCILO_REFRESH: bar values, read no further than the text's end
+    case 92: // SM_BMPLABLE_SETTEXT
+        return SiteParamUse::Text;
+    case 33: // SM_LABLE_GETTEXT
+    case 38: // SM_TRACKBAR_GETSLIDERPOS
+    case 52: // SM_UNISCRL_GETTHUMBPOS
+    case 93: // SM_BMPLABLE_GETTEXT
+        return SiteParamUse::Memory;
+    default:
+        return SiteParamUse::Number;
+    }
+}
+
+bool TemplateMaySend(std::uint16_t number, bool lParamIsText) {
+    switch (SiteMessageParamUse(number)) {
+    case SiteParamUse::Text:
+        return lParamIsText;
+    case SiteParamUse::Memory:
+        return false;
+    default:
+        return true;
+    }
+}
+
 void TPublishedFields::Clear() {
     descriptors_.clear();
     members_.clear();

@@ -111,6 +111,15 @@ inline constexpr int kSiteMessagesCount = 105;
 // The number of table entry index (the high word of its code).
 [[nodiscard]] std::uint16_t SiteMessageNumberOf(int index);
 
+// What a message's parameter is to its receiver: a number, the address of a
+// text it reads, or the address of memory it fills (a "get" message's answer).
+enum class SiteParamUse { Number, Text, Memory };
+[[nodiscard]] SiteParamUse SiteMessageParamUse(std::uint16_t number);
+// Whether a designer's template may send the message: one that reads a text
+// only when the template is marked to carry its text, one that fills memory
+// never (a template has no such memory to give).
+[[nodiscard]] bool TemplateMaySend(std::uint16_t number, bool lParamIsText);
+
 // The description of one published parameter of a control kind: templates
 // quote it by name; type 0 is a 32-bit integer, 1 a text.
 struct IPublishedParam {

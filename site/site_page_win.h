@@ -123,6 +123,9 @@ template <> class TSitePage<TIPagesIniMemoInterface> : public TIIWindow {
     std::int32_t dockedTo = -1;
     bool loading = false;
     bool design = false;
+    // Raised while a control's parameter editing runs or the site goes down:
+    // the page then sends its controls no mouse site messages.
+    bool editing = false;
     TIControl* pressedControl = nullptr;
     TIControl* hoveredControl = nullptr;
     TIControl* regionHoveredControl = nullptr;

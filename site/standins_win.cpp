@@ -75,3 +75,17 @@ LRESULT DropFileOnSitePage(HDROP drop) {
 void PastePageClosing(TSiteMainPage*) {}
 void PastePage(TSiteMainPage*) {}
 void SelectPageInSiteEditor(const std::string&, TIControl*) {}
+
+void CloseSitePage(const std::string& page, TSiteMainPage* calling) {
+    auto& pages = OpenSitePages();
+    TSiteMainPage* target = nullptr;
+    if (page == "None") {
+        if (std::find(pages.begin(), pages.end(), calling) != pages.end()) target = calling;
+    } else if (page == "LastPage") {
+        if (!pages.empty()) target = pages.back();
+    } else {
+        for (auto* p : pages)
+            if (p->PageName() == page || p->className == page) target = p;
+    }
+    if (target) SitePageCloseRequested(target);
+}

@@ -34,3 +34,7 @@ void PastePage(TSiteMainPage* page);
 void SelectPageInSiteEditor(const std::string& page, TIControl* clicked);
 // Set by the tray icon's click until the double-click time has passed.
 extern bool TrayClickPending;
+// Closes an open page: "None" is the calling page, "LastPage" the page opened
+// last; any other text names a page or its class. Closing the main page ends
+// the site. Must not run under a handler of the page it closes.
+void CloseSitePage(const std::string& page, TSiteMainPage* calling);

@@ -61,6 +61,21 @@ void TITrackBar::CreateWnd() {
     DefaultHandler(TBM_SETPOS, TRUE, position_);
     lastSeen_ = position_;
     ready_ = true;
+    ApplySelection();
+}
+
+void TITrackBar::SetSelection(int start, int end) {
+    selection_ = true;
+    selStart_ = std::min(start, end);
+    selEnd_ = std::max(start, end);
+    ApplySelection();
+}
+
+void TITrackBar::ApplySelection() {
+    if (!selection_ || !handle_) return;
+    SetWindowLongPtrA(handle_, GWL_STYLE, GetWindowLongPtrA(handle_, GWL_STYLE) | TBS_ENABLESELRANGE);
+    DefaultHandler(TBM_SETSELSTART, FALSE, selStart_);
+    DefaultHandler(TBM_SETSELEND, TRUE, selEnd_);
 }
 
 void TITrackBar::SetOrientation(TTrackBarOrientation o) {

@@ -34,6 +34,11 @@ class TITrackBar : public vcl::TWinControl {
     [[nodiscard]] int Max() const { return max_; }
     void SetPosition(int position);
     [[nodiscard]] int Position() const;
+    // The selected stretch of the channel (shown by the native painting);
+    // the bar shows none until it is set.
+    void SetSelection(int start, int end);
+    [[nodiscard]] int SelStart() const { return selStart_; }
+    [[nodiscard]] int SelEnd() const { return selEnd_; }
 
     // Raised once for each change of the position, whether the user dragged or
     // clicked the bar, used the keys, or the program set it.
@@ -52,4 +57,7 @@ class TITrackBar : public vcl::TWinControl {
     int min_ = 0, max_ = 10, position_ = 0;
     int lastSeen_ = 0;
     bool ready_ = false; // the window exists and holds range and position
+    bool selection_ = false;
+    int selStart_ = 0, selEnd_ = 0;
+    void ApplySelection();
 };

@@ -20,11 +20,23 @@ class TMediaPlayer {
     // The window the film is shown in, and where in it.
     HWND display = nullptr;
     RECT displayRect{0, 0, 0, 0};
+    // The window told (MM_MCINOTIFY) when a play ends, is stopped or is
+    // interrupted; none: no notes.
+    HWND notify = nullptr;
+    // A play that starts at the film's end starts from its beginning.
+    bool autoRewind = true;
 
     // Opens the file as a film; false (and the reason in Error()) when the
     // system cannot open it.
     bool Open();
     bool Play();
+    bool Stop();
+    // Pauses a playing film; resumes a paused one.
+    bool Pause();
+    // Back to the first frame.
+    bool Rewind();
+    // Shows the film at displayRect in the display window now.
+    bool PutDisplayRect();
     void Close();
     [[nodiscard]] bool IsOpen() const { return device_ != 0; }
     // The device's mode (MCI_MODE_PLAY, MCI_MODE_STOP, ...); 0 when not open.
@@ -33,6 +45,8 @@ class TMediaPlayer {
 
   private:
     bool Check(DWORD result);
+    [[nodiscard]] DWORD Status(DWORD item) const;
+    [[nodiscard]] bool AtEnd() const;
     UINT device_ = 0;
     std::string error_;
 };

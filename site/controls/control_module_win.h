@@ -6,8 +6,9 @@
 // (kind 0, "_EmptyWindow"), the simple button (1, simple_button_win.h), the
 // system-menu receiver (4) and the label (6, label_win.h), the player face (10,
 // player_face_win.h), the face button (17, face_button_win.h), the analyzer
-// (18, "_SOscillo", oscillo_control_win.h) and the effects panel (20,
-// "_SSFXControl", sfx_control_win.h); the page makes a plain control in place
+// (18, "_SOscillo", oscillo_control_win.h), the effects panel (20,
+// "_SSFXControl", sfx_control_win.h) and the small kinds 2, 3, 7, 8, 9 and 19
+// (simple_kinds_win.h); the page makes a plain control in place
 // of every other kind until its factory is exported.
 #pragma once
 
@@ -27,6 +28,12 @@ __declspec(dllexport) TIControl* _Create_SysMenuSiteApp(TISitePage* page, TIStri
 __declspec(dllexport) TIControl* _Create_Label(TISitePage* page, TIStringParams& params);
 __declspec(dllexport) TIControl* _Create_APlayer(TISitePage* page, TIStringParams& params);
 __declspec(dllexport) TIControl* _Create_SFButton(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_ImagesList(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_Animation(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_CheckBox(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_Slider(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_TrackBar(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_SSfxLabelControl(TISitePage* page, TIStringParams& params);
 }
 
 // The one player face of the process, while one exists.

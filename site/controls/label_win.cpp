@@ -11,6 +11,7 @@
 #include "site/site_page_win.h"
 #include "site/standins_win.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -31,7 +32,7 @@ TSLabel::TSLabel(TISitePage* page, TIStringParams& params) : TIControl(page, par
 
 TSLabel::~TSLabel() {
     if (HandleAllocated()) KillTimer(GetHandle(), kScrollTimer);
-    if (fontRegistered_) RemoveFontResourceA(fontFile_.c_str());
+    if (fontRegistered_) RemoveFontResourceExA(fontFile_.c_str(), FR_PRIVATE, nullptr);
 }
 
 void TSLabel::InitPublishedFields() {
@@ -58,7 +59,8 @@ void TSLabel::ReadParamsFromString() {
     if (file) fontFile_ = ipath(file).str();
     if (name && font.name != name) {
         if (fontFile_ != "None" && !fontRegistered_)
-            fontRegistered_ = AddFontResourceA(fontFile_.c_str()) > 0;
+            // The skin's font serves this program alone, never the rest of the system.
+            fontRegistered_ = AddFontResourceExA(fontFile_.c_str(), FR_PRIVATE, nullptr) > 0;
         font.name = name;
     }
     // A record written before running texts existed scrolls.
@@ -174,10 +176,15 @@ void TSLabel::ProcessSiteMessage() {
         // process is no address here.
         if (const char* text = CurrentTextParam()) OnSetText(text);
         break;
-    case zul::site::SM_LABLE_GETTEXT:
-        if (CurrentTextParam())
-            std::memcpy(reinterpret_cast<char*>(currentParam), fText.c_str(), fText.size() + 1);
+    case zul::site::SM_LABLE_GETTEXT: {
+        // Only into memory whose size the sender named (SendSiteBufferTo), cut to it.
+        const std::size_t size = CurrentBufferSize();
+        if (size == 0) break;
+        const std::size_t n = std::min(fText.size(), size - 1);
+        std::memcpy(reinterpret_cast<char*>(currentParam), fText.data(), n);
+        reinterpret_cast<char*>(currentParam)[n] = '\0';
         break;
+    }
     default:
         TIControl::ProcessSiteMessage();
         break;

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "core/util/ipath.h"
+#include "platform/picture/bitmap.h"
+#include "platform/picture/bmp_codec.h"
 #include "site/site_store.h"
 #include "testkit/files.h"
 
@@ -25,6 +27,15 @@ inline std::filesystem::path SourceFile(const std::filesystem::path& below) {
 // background kind, the interface keys, and a record of every control kind.
 inline std::string FixtureSiteDesc() {
     return zul::testkit::ReadAll(SourceFile("site/tests/fixtures/SiteDesc.ini"));
+}
+
+// A file of a test's program folder, by its path below the folder.
+inline void PutFile(const std::filesystem::path& root, const std::string& rel, const std::string& bytes) {
+    zul::testkit::WriteFile(root / rel, bytes);
+}
+inline void PutBmp(const std::filesystem::path& root, const std::string& rel, const zul::pic::Bitmap& b) {
+    auto bytes = zul::pic::WriteBmp(b);
+    PutFile(root, rel, std::string(bytes.begin(), bytes.end()));
 }
 
 // The program folder is a fresh scratch folder for each test; the shared
