@@ -1,7 +1,5 @@
 #include "download/ibutton_win.h"
 
-#include <commctrl.h>
-
 #include "core/util/ipath.h"
 #include "core/util/pic_collection.h"
 #include "core/util/pic_effects_win.h"
@@ -30,20 +28,7 @@ void TIButton::CreateParams(vcl::TCreateParams& p) {
 
 void TIButton::CreateWnd() {
     GiveWindowRegion(true);
-    if (hint.empty()) return;
-    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-    HWND tip =
-        CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, GetHandle(), nullptr, nullptr, nullptr);
-    if (!tip) return;
-    TTTOOLINFOA ti{};
-    ti.cbSize = sizeof(ti);
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = GetHandle();
-    ti.uId = reinterpret_cast<UINT_PTR>(GetHandle());
-    ti.lpszText = hint.data();
-    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    if (!hint.empty()) (void)vcl::AttachToolTip(GetHandle(), GetHandle(), hint);
 }
 
 void TIButton::ReadPictures(const std::string& pictureName) {

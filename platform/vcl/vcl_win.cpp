@@ -491,6 +491,24 @@ void TPanel::Paint(HDC dc) {
     SelectObject(dc, old);
 }
 
+HWND AttachToolTip(HWND owner, HWND tool, const std::string& text) {
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&icc);
+    HWND tip = CreateWindowExA(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!tip) return nullptr;
+    // The first version's size: older common controls refuse the longer record.
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    ti.hwnd = owner;
+    ti.uId = reinterpret_cast<UINT_PTR>(tool);
+    ti.lpszText = const_cast<char*>(text.c_str()); // copied by the tip
+    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    return tip;
+}
+
 void DrawPixels(HDC dc, const zul::pic::Bitmap& pixels, int x, int y, int w, int h) {
     if (pixels.Empty()) return;
     struct {

@@ -245,6 +245,11 @@ class TPanel : public TCustomControl {
 // indexed pixels go through their palette.
 void DrawPixels(HDC dc, const zul::pic::Bitmap& pixels, int x, int y, int w, int h);
 
+// A tool tip with the text for the window tool, shown while the pointer rests
+// on it; the tip window belongs to owner and goes with it. Null when it
+// cannot be made.
+HWND AttachToolTip(HWND owner, HWND tool, const std::string& text);
+
 // A picture in a window of its own. Stretched it fills the window; otherwise
 // it stands at the top-left corner (or centred), and with autoSize the window
 // takes the picture's size. Transparent leaves out the pixels of the colour

@@ -128,19 +128,7 @@ void TSFButton::CreateWnd() {
 
 void TSFButton::MakeToolTip() {
     if (tip_ || fHintText.empty() || fHintText == "None" || !page || !page->HandleAllocated()) return;
-    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&icc);
-    tip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                           CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, page->GetHandle(),
-                           nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!tip_) return;
-    TOOLINFOA ti{};
-    ti.cbSize = TTTOOLINFOA_V1_SIZE;
-    ti.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    ti.hwnd = page->GetHandle();
-    ti.uId = reinterpret_cast<UINT_PTR>(GetHandle());
-    ti.lpszText = const_cast<char*>(fHintText.c_str());
-    SendMessageA(tip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&ti));
+    tip_ = vcl::AttachToolTip(page->GetHandle(), GetHandle(), fHintText);
 }
 
 bool TSFButton::HiddenAsSysCommand() const {

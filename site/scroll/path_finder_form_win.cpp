@@ -52,30 +52,13 @@ void TPathGroupBox::Paint(HDC dc) {
 // ------------------------------------------------------------------ radio button
 
 void TPathRadioButton::CreateParams(vcl::TCreateParams& p) {
-    vcl::TWinControl::CreateParams(p);
-    p.className = "BUTTON";
-    p.systemClass = true;
+    vcl::TCheckBox::CreateParams(p);
     p.style = WS_CHILD | WS_TABSTOP | BS_AUTORADIOBUTTON | (firstOfGroup ? WS_GROUP : 0);
 }
 
-bool TPathRadioButton::Checked() {
-    if (HandleAllocated()) checked_ = SendMessageA(GetHandle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    return checked_;
-}
-
-void TPathRadioButton::SetChecked(bool on) {
-    checked_ = on;
-    if (HandleAllocated()) SendMessageA(GetHandle(), BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
-}
-
-void TPathRadioButton::CreateWnd() {
-    if (checked_) SendMessageA(GetHandle(), BM_SETCHECK, BST_CHECKED, 0);
-}
-
 void TPathRadioButton::Notify(WORD code) {
-    if (code != BN_CLICKED) return;
-    checked_ = true;
-    if (onClick) onClick();
+    vcl::TCheckBox::Notify(code);
+    if (code == BN_CLICKED && onClick) onClick();
 }
 
 // ------------------------------------------------------------------ image

@@ -28,22 +28,17 @@ class TPathGroupBox : public vcl::TCustomControl {
     void Paint(HDC dc) override;
 };
 
-class TPathRadioButton : public vcl::TWinControl {
+// A radio button: a check box of the radio style whose clicks also run onClick.
+class TPathRadioButton : public vcl::TCheckBox {
   public:
-    explicit TPathRadioButton(vcl::TWinControl* parent) : vcl::TWinControl(parent) { visible_ = true; }
+    explicit TPathRadioButton(vcl::TWinControl* parent) : vcl::TCheckBox(parent) { visible_ = true; }
     int tag = 0;
     bool firstOfGroup = false;
     std::function<void()> onClick;
-    [[nodiscard]] bool Checked();
-    void SetChecked(bool on);
 
   protected:
     void CreateParams(vcl::TCreateParams& p) override;
-    void CreateWnd() override;
     void Notify(WORD code) override;
-
-  private:
-    bool checked_ = false;
 };
 
 // The magnified mask; reports double-clicks in its client coordinates.
