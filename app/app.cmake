@@ -60,3 +60,15 @@ zul_test(app_player_test
   TIMEOUT 300)
 # The player's sound goes to a capture file of the test's own, through ALSA.
 zul_sound_capture(app_player_test)
+
+# The player's site pages under real mouse input (xdotool): snapping, docking,
+# pages kept on the screen, pages opened and closed by name in both page
+# modes, the open pages remembered, the player's menu on a right click. The
+# pointer and the screen are shared: nothing else may run meanwhile.
+zul_test(app_site_pages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/site_pages_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32
+  DEPENDS ZULPlayer
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)

@@ -28,6 +28,16 @@ inline constexpr std::uint32_t WM_ZUL_TEST_PLAYER_ERROR = kWmUser + 4002;
 // a worker thread lets go of a reader of the opener's current stream (the event
 // log tells where it was stopped).
 inline constexpr std::uint32_t WM_ZUL_TEST_STOP_ON_MAIN_THREAD = kWmUser + 4003;
+// a site page opened or closed by name, as the site's own commands do: lParam
+// a global atom of the name, wParam one of ZulTestSitePage; the answer is the
+// function's result (1 done, 0 refused).
+inline constexpr std::uint32_t WM_ZUL_TEST_SITE_PAGE = kWmUser + 4004;
+enum ZulTestSitePage : unsigned {
+    kTestOpenPage = 1,
+    kTestClosePage = 2,
+    kTestOpenClosePage = 3,
+    kTestCloseInMain = 4
+};
 
 // ---- the tray shell to itself
 // Apply the show style (taskbar button, tray icon) that was set.

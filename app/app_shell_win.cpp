@@ -5,7 +5,7 @@
 #include "core/ini_file.h"
 #include "core/message_form_win.h"
 #include "core/util/ipath_win.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 #include <algorithm>
 #include <cctype>

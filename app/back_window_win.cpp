@@ -29,7 +29,7 @@
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
 #include "site/controls/standins_win.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -338,6 +338,23 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ZUL_TEST_STOP_ON_MAIN_THREAD:
         if (TestSeamsOn()) EndCurrentReaderForTest();
         return 0;
+    case WM_ZUL_TEST_SITE_PAGE: {
+        if (!TestSeamsOn()) return 0;
+        char name[256] = "";
+        if (!GlobalGetAtomNameA(static_cast<ATOM>(lParam), name, sizeof name)) return 0;
+        switch (wParam) {
+        case kTestOpenPage:
+            return OpenSitePage(name);
+        case kTestClosePage:
+            return CloseSitePage(name, nullptr);
+        case kTestOpenClosePage:
+            return OpenCloseSitePage(name);
+        case kTestCloseInMain:
+            return CloseSitePage(name, OpenSitePages().empty() ? nullptr : OpenSitePages().front());
+        default:
+            return 0;
+        }
+    }
     case WM_ZUL_TEST_THROW:
         if (TestSeamsOn()) throw std::runtime_error("test seam: failure in a window procedure");
         break;

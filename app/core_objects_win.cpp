@@ -27,7 +27,7 @@
 #include "audio/media_player_win.h"
 #include "site/controls/sfx_params_win.h"
 #include "site/controls/standins_win.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 TIListener* SoundListener = nullptr;
 TMFilesBuffer* FilesBuffer = nullptr;

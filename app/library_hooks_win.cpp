@@ -2,6 +2,8 @@
 
 #include "app/app_shell_win.h"
 #include "app/back_window_win.h"
+#include "app/last_opened_win.h"
+#include "app/player_menu_win.h"
 #include "app/player_error_win.h"
 #include "audio/audio_player_win.h"
 #include "audio/ra_player_win.h"
@@ -19,6 +21,7 @@
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/plist.h"
+#include "site/site_hooks.h"
 
 #include <windows.h>
 
@@ -152,9 +155,26 @@ void InstallLibraryHooks() {
     ConnectDownloadSessions(peer);
     // Web and FTP folder links keep their listings with the files buffer.
     plist::InstallPeerClient(std::move(peer), [] { return FilesBuffer; });
+
+    // The site pages: a right click pops the player's menu up with its
+    // options items; dropped files become the "Last Opened" list and play.
+    zul::site::SetPlayerMenu([](int x, int y) {
+        if (!PlayerPopupMenu) return;
+        PlayerPopupMenu->SetOptionsEnabled(true);
+        PlayerPopupMenu->Popup(x, y, BackWindowHandle);
+    });
+    zul::site::SetDroppedFiles([](const std::vector<std::string>& files) {
+        ClearLastOpened();
+        for (const std::string& f : files)
+            AddToLastOpened(f);
+        (void)PlayLastOpenedItem(1);
+        return static_cast<int>(LastOpenedItems().size());
+    });
 }
 
 void RemoveLibraryHooks() {
+    zul::site::SetPlayerMenu(nullptr);
+    zul::site::SetDroppedFiles(nullptr);
     plist::UninstallPeerClient();
     SetStreamPluginDownload(nullptr);
     SetAudioPlayerHost(nullptr);

@@ -5,7 +5,7 @@
 #include "app/last_opened_win.h"
 #include "app/zul_manager_win.h"
 #include "core/message_form_win.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 #include <shellapi.h>
 

@@ -10,7 +10,7 @@
 #include "core/util/ipath_win.h"
 #include "download/downloader_form_win.h"
 #include "download/standins_win.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 #include <cstring>
 #include <vector>

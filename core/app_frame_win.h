@@ -19,6 +19,8 @@ extern vcl::TForm* BackForm;
 // A page window made while this is set gets a taskbar button of its own and no
 // owner window; otherwise it is a tool window.
 extern bool TaskbarModeFlag;
+// Set by a click on the tray icon until the double-click time has passed.
+extern bool TrayClickPending;
 // Set while one of the program's dialogs or input boxes is up: the in-program
 // hot keys are off meanwhile.
 extern bool DialogActive;

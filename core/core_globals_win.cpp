@@ -4,6 +4,7 @@
 HWND BackWindowHandle = nullptr;
 vcl::TForm* BackForm = nullptr;
 bool TaskbarModeFlag = false;
+bool TrayClickPending = false;
 bool DialogActive = false;
 
 namespace zul {

@@ -1,7 +1,8 @@
 # The site framework: the site description store, the Caption and control
 # records, site messages, the control base, page backgrounds and pictures, and
-# the page window. The site-application functions, docking and the editor's
-# page selection are stand-ins (standins_win.cpp) until they land.
+# the page window with its placement, docking, moving frame and mouse routing,
+# and the site-application functions (opening and closing pages, the end of
+# the site).
 zul_library(zul_site
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/site_report.cpp
@@ -12,14 +13,18 @@ zul_library(zul_site
     ${CMAKE_CURRENT_LIST_DIR}/control_kinds.cpp
     ${CMAKE_CURRENT_LIST_DIR}/background_layout.cpp
     ${CMAKE_CURRENT_LIST_DIR}/site_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/site_app.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/site_message_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/site_control_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/site_background_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/site_page_win.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/standins_win.cpp
-  LIBS zul_pictures zul_util zul_picture
-  WIN_LIBS zul_appcore zul_vcl zul_core user32 gdi32 shell32 winmm)
+    ${CMAKE_CURRENT_LIST_DIR}/page_docking_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/site_app_win.cpp
+  LIBS zul_site_placement zul_pictures zul_util zul_picture
+  # The page asks the control kinds which buttons are system-command buttons,
+  # and the kinds are built on the page: the two libraries link each other.
+  WIN_LIBS zul_site_controls zul_audio zul_appcore zul_vcl zul_core user32 gdi32 shell32 winmm)
 
 zul_test(site_portable_test PORTABLE
   SOURCES
@@ -27,6 +32,7 @@ zul_test(site_portable_test PORTABLE
     ${CMAKE_CURRENT_LIST_DIR}/tests/site_records_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/site_messages_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/background_layout_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/site_app_test.cpp
   LIBS zul_site zul_testkit)
 
 zul_fuzz(fuzz_caption_record

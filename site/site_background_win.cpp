@@ -11,7 +11,7 @@
 #include "site/site_files.h"
 #include "site/site_hooks.h"
 #include "site/site_page_win.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 #include <algorithm>
 #include <cctype>

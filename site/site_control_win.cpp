@@ -3,7 +3,7 @@
 #include "site/control_kinds.h"
 #include "site/site_page_win.h"
 #include "site/site_report.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 #include <shellapi.h>
 
@@ -133,6 +133,20 @@ LRESULT TIControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     default:
         return TIWindow::Dispatch(msg, wParam, lParam);
+    }
+}
+
+bool TIControl::DeliverSiteMessage(WPARAM wParam, LPARAM lParam) {
+    ++handlersRunning;
+    struct Done {
+        ~Done() { --handlersRunning; }
+    } done;
+    try {
+        OnSiteMessage(wParam, lParam);
+        return true;
+    } catch (...) {
+        (void)HandleDispatchException();
+        return false;
     }
 }
 

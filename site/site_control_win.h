@@ -83,6 +83,9 @@ class TIControl : public TIWindow {
     // points at, when its sender named it (SendSiteBufferTo); 0 otherwise:
     // a "get" message then writes nothing.
     [[nodiscard]] std::size_t CurrentBufferSize() const { return currentBufferSize_; }
+    // A site message handed straight to the control's handler, not through the
+    // window system; false when the handler failed (the failure is reported).
+    bool DeliverSiteMessage(WPARAM wParam, LPARAM lParam);
     // How many control message handlers are running (a page does not replace
     // its controls under a running handler).
     [[nodiscard]] static int HandlersRunning();

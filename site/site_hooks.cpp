@@ -7,14 +7,46 @@ WinampSkinCheckFn& SkinCheck() {
     static WinampSkinCheckFn fn;
     return fn;
 }
+PlayerMenuFn& Menu() {
+    static PlayerMenuFn fn;
+    return fn;
+}
+DroppedFilesFn& Dropped() {
+    static DroppedFilesFn fn;
+    return fn;
+}
+SiteEditorHooks& Editor() {
+    static SiteEditorHooks hooks;
+    return hooks;
+}
 } // namespace
 
 void SetWinampSkinCheck(WinampSkinCheckFn fn) {
     SkinCheck() = std::move(fn);
 }
-
 const WinampSkinCheckFn& WinampSkinCheck() {
     return SkinCheck();
+}
+
+void SetPlayerMenu(PlayerMenuFn fn) {
+    Menu() = std::move(fn);
+}
+const PlayerMenuFn& PlayerMenu() {
+    return Menu();
+}
+
+void SetDroppedFiles(DroppedFilesFn fn) {
+    Dropped() = std::move(fn);
+}
+const DroppedFilesFn& DroppedFiles() {
+    return Dropped();
+}
+
+void SetSiteEditorHooks(SiteEditorHooks hooks) {
+    Editor() = std::move(hooks);
+}
+const SiteEditorHooks& SiteEditor() {
+    return Editor();
 }
 
 } // namespace zul::site

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zul::site {
 
@@ -14,5 +15,28 @@ using WinampSkinCheckFn =
     std::function<void(const std::string& folder, const std::string& page, const std::string& skin)>;
 void SetWinampSkinCheck(WinampSkinCheckFn fn);
 [[nodiscard]] const WinampSkinCheckFn& WinampSkinCheck();
+
+// The player's popup menu, popped up with its options items enabled at the
+// screen point (a right click on a page that no control kept for itself).
+using PlayerMenuFn = std::function<void(int x, int y)>;
+void SetPlayerMenu(PlayerMenuFn fn);
+[[nodiscard]] const PlayerMenuFn& PlayerMenu();
+
+// Files dropped on a page or a control: they become the "Last Opened" list,
+// which plays from its first file; the answer is how many were taken.
+using DroppedFilesFn = std::function<int(const std::vector<std::string>& files)>;
+void SetDroppedFiles(DroppedFilesFn fn);
+[[nodiscard]] const DroppedFilesFn& DroppedFiles();
+
+// The site editor in design mode: the id of the control its edit frame stands
+// on (-1 for none), selecting a control of the design page by id, and
+// selecting the page a clicked control links to.
+struct SiteEditorHooks {
+    std::function<int()> editedControl;
+    std::function<void(int id)> selectControl;
+    std::function<void(const std::string& page)> selectPage;
+};
+void SetSiteEditorHooks(SiteEditorHooks hooks);
+[[nodiscard]] const SiteEditorHooks& SiteEditor();
 
 } // namespace zul::site

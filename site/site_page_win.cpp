@@ -12,8 +12,14 @@
 #include "core/util/pic_groups.h"
 #include "site/control_kinds.h"
 #include "site/site_background_win.h"
+#include "audio/plugins_window_win.h"
+#include "site/controls/control_module_win.h"
+#include "site/page_docking_win.h"
+#include "site/placement/mouse_routing.h"
+#include "site/placement/page_geometry.h"
+#include "site/site_app_win.h"
+#include "site/site_hooks.h"
 #include "site/site_report.h"
-#include "site/standins_win.h"
 
 #include <shellapi.h>
 
@@ -22,6 +28,7 @@
 #include <cstdlib>
 
 bool IgnoreAppActivation = false;
+bool PageActivationGuard = false;
 QuorArrays::TIArray<TIWndRegion*> PasteParentRegions;
 QuorArrays::TIArray<TIWndRegion*> PasteChildRegions;
 QuorArrays::TIArray<TIWndRegion*> PasteChildTargets;
@@ -102,7 +109,17 @@ TSitePage<TIPagesIniMemoInterface>::~TSitePage() {
     background_.reset();
     storage_.reset();
     auto& pages = OpenSitePages();
-    pages.erase(std::remove(pages.begin(), pages.end(), this), pages.end());
+    if (auto at = std::find(pages.begin(), pages.end(), this); at != pages.end()) {
+        // The pages after this one move down a place: their docking marks follow.
+        const auto gone = static_cast<std::int32_t>(at - pages.begin());
+        pages.erase(at);
+        for (TSiteMainPage* p : pages) {
+            if (p->dockedTo == gone)
+                p->dockedTo = -1;
+            else if (p->dockedTo > gone)
+                --p->dockedTo;
+        }
+    }
     if (IAppRegistry* r = zul::AppRegistry()) r->RemoveAppForm(this);
     DestroyHandle();
 }
@@ -117,6 +134,7 @@ void TSitePage<TIPagesIniMemoInterface>::CreateWnd() {
     SetText("ZUL Player");
     DragAcceptFiles(h, TRUE);
     region_->SetPageWindow(h);
+    GetWindowRect(h, &placed_);
     // Every window made anew builds the page again; the back page stays.
     const std::string back = backPage;
     SetCurrentPage(currentPage, true);
@@ -436,7 +454,235 @@ void TSitePage<TIPagesIniMemoInterface>::GetClassObjects(const std::string& cls,
         if (GetObjectClassName(name) == cls) list.push_back(name);
 }
 
+// ---------------------------------------------------------------- docking
+
+void TSitePage<TIPagesIniMemoInterface>::SolvePasting() {
+    PastePageOpened(this);
+}
+
 // ---------------------------------------------------------------- messages
+
+namespace {
+
+bool IsMainPage(const TSiteMainPage* page) {
+    const auto& pages = OpenSitePages();
+    return !pages.empty() && pages.front() == page;
+}
+
+void Raise(HWND w) {
+    SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+// What the mouse routing does, carried out on the page's controls.
+class PageRouting : public zul::site::RoutingSink {
+  public:
+    PageRouting(TSiteMainPage& page, bool& moveStarted) : page_(page), moveStarted_(moveStarted) {}
+    void Send(int c, int number) override {
+        page_.SendSMessage(page_.Control(c), static_cast<std::uint16_t>(number), 0);
+    }
+    bool DeliverRightClick(int c) override {
+        return page_.Control(c)->DeliverSiteMessage(
+            zul::site::SiteWParam(zul::site::SM_MOUSE_RBTN_CLICKEDONSITE, 0), 0);
+    }
+    void Select(int c) override {
+        if (const auto& select = zul::site::SiteEditor().selectControl) select(page_.Control(c)->id);
+    }
+    void PopUpMenu() override {
+        POINT pt;
+        GetCursorPos(&pt);
+        if (const auto& menu = zul::site::PlayerMenu()) menu(pt.x, pt.y);
+    }
+    void StartMove(bool showFrame) override {
+        moveStarted_ = ICreateMovingWindow(page_.GetHandle(), &page_.Region(), showFrame) != nullptr;
+    }
+    void SetMoveCursor() override { SetCursor(LoadCursor(nullptr, IDC_SIZEALL)); }
+
+  private:
+    TSiteMainPage& page_;
+    bool& moveStarted_;
+};
+
+} // namespace
+
+void TSitePage<TIPagesIniMemoInterface>::OnSize(WPARAM type) {
+    if (!IsMainPage(this) || (type != SIZE_RESTORED && type != SIZE_MINIMIZED)) return;
+    for (TSiteMainPage* p : OpenSitePages()) {
+        if (p == this || !p->HandleAllocated()) continue;
+        ShowWindow(p->GetHandle(), type == SIZE_RESTORED ? SW_SHOWNOACTIVATE : SW_HIDE);
+    }
+}
+
+void TSitePage<TIPagesIniMemoInterface>::OnActivate(WPARAM state) {
+    auto& pages = OpenSitePages();
+    if (PageActivationGuard || pages.empty()) return;
+    PageActivationGuard = true;
+    struct Clear {
+        ~Clear() { PageActivationGuard = false; }
+    } clear;
+    const std::vector<TSiteMainPage*> open = pages; // raising runs handlers of the other pages
+    if (LOWORD(state) == WA_CLICKACTIVE) {
+        for (TSiteMainPage* p : open)
+            if (p->HandleAllocated()) Raise(p->GetHandle());
+        Raise(GetHandle());
+        SetActiveWindow(GetHandle());
+        if (!IsMainPage(this)) zOrderSkipCount = 7;
+    } else if (LOWORD(state) == WA_ACTIVE && IsMainPage(this)) {
+        for (std::size_t i = 1; i < open.size(); ++i)
+            if (open[i]->HandleAllocated()) Raise(open[i]->GetHandle());
+        Raise(GetHandle());
+        SetActiveWindow(GetHandle());
+    }
+}
+
+void TSitePage<TIPagesIniMemoInterface>::OnShowWindow(bool shown) {
+    if (beingDestroyed) return;
+    if (shown && background_->NeedDesktopSnapshot()) background_->RefreshImage(false);
+    if (!IsMainPage(this)) return;
+    for (TSiteMainPage* p : OpenSitePages()) {
+        if (p == this || !p->HandleAllocated()) continue;
+        const bool visible = IsWindowVisible(p->GetHandle()) != FALSE;
+        if (shown && !visible) ShowWindow(p->GetHandle(), SW_SHOWNOACTIVATE);
+        if (!shown && visible) ShowWindow(p->GetHandle(), SW_HIDE);
+    }
+}
+
+void TSitePage<TIPagesIniMemoInterface>::OnActivateApp(bool active) {
+    if (PluginsManagerWindow) PluginsManagerWindow->AlignWithFirstSitePage();
+    // Another application taking over ends a move under way. The press that
+    // starts a move may itself activate the program, and that activation can
+    // arrive after the move began: it leaves the move alone.
+    if (beingDestroyed || IgnoreAppActivation || active) return;
+    CancelPageMove();
+}
+
+LRESULT TSitePage<TIPagesIniMemoInterface>::OnSetCursor(LPARAM lParam) {
+    zul::site::RoutingPage route;
+    route.destroying = beingDestroyed;
+    route.design = design;
+    const auto& pages = OpenSitePages();
+    route.mainIsDesign = !pages.empty() && pages.front()->design;
+    route.allowMove = caption.allowMove;
+    route.multiplePages = SiteAppSettings.multiplePagesMode;
+    route.desktopSnapshot = background_->NeedDesktopSnapshot();
+    route.className = className;
+    route.currentPage = currentPage;
+
+    POINT cursor;
+    GetCursorPos(&cursor);
+    const auto& editor = zul::site::SiteEditor();
+    const int edited = design && editor.editedControl ? editor.editedControl() : -1;
+    std::vector<zul::site::RoutedControl> under;
+    under.reserve(static_cast<std::size_t>(ControlCount()));
+    for (int i = 0; i < ControlCount(); ++i) {
+        TIControl* c = Control(i);
+        zul::site::RoutedControl rc;
+        rc.kind = c->kindNumber;
+        rc.kindName = c->kindName;
+        if (c->HandleAllocated()) {
+            POINT at = cursor;
+            ScreenToClient(c->GetHandle(), &at);
+            rc.underCursor = zul::site::InControlArea(at.x, at.y, c->Width(), c->Height());
+            rc.inBounds = rc.underCursor && c->bounds.Belong({at.x, at.y});
+        }
+        rc.sysCommandButton = rc.underCursor && IsSysCommandButton(c);
+        rc.editorControl = edited >= 0 && c->id == edited;
+        under.push_back(std::move(rc));
+    }
+    zul::site::RoutingState state;
+    auto indexOf = [&](TIControl* c) {
+        for (int i = 0; i < ControlCount(); ++i)
+            if (Control(i) == c) return i;
+        return -1;
+    };
+    state.pressed = indexOf(pressedControl);
+    state.hovered = indexOf(hoveredControl);
+    state.regionHovered = indexOf(regionHoveredControl);
+
+    bool moveStarted = false;
+    PageRouting sink(*this, moveStarted);
+    const bool cursorSet = zul::site::RouteCursorMessage(static_cast<short>(LOWORD(lParam)), HIWORD(lParam),
+                                                         route, under, state, sink);
+    // A control's reaction may have switched the page (its controls are new) or
+    // closed it: what the routing remembers holds only for the same controls.
+    if (beingDestroyed || static_cast<std::size_t>(ControlCount()) != under.size()) return cursorSet ? 1 : 0;
+    auto at = [&](int i) { return i >= 0 && i < ControlCount() ? Control(i) : nullptr; };
+    pressedControl = at(state.pressed);
+    hoveredControl = at(state.hovered);
+    regionHoveredControl = at(state.regionHovered);
+    return cursorSet ? 1 : 0;
+}
+
+void TSitePage<TIPagesIniMemoInterface>::OnWndPosChanging(WINDOWPOS& wp) {
+    const auto& pages = OpenSitePages();
+    if ((wp.flags & SWP_NOZORDER) || pages.empty()) return;
+    if (zOrderForce)
+        zOrderForce = false;
+    else if (!pages.front()->HasOwnTaskbarButton())
+        return;
+    if (zOrderSkipCount > 0) {
+        --zOrderSkipCount;
+        return;
+    }
+    if (HasOwnTaskbarButton()) {
+        for (TSiteMainPage* p : pages)
+            p->zOrderLock = false;
+        return;
+    }
+    if (zOrderLock) wp.flags |= SWP_NOZORDER;
+    zOrderLock = true;
+}
+
+void TSitePage<TIPagesIniMemoInterface>::OnWndPosChanged(const WINDOWPOS& wp) {
+    const RECT old = placed_;
+    const int x = (wp.flags & SWP_NOMOVE) ? old.left : wp.x, y = (wp.flags & SWP_NOMOVE) ? old.top : wp.y;
+    const int cx = (wp.flags & SWP_NOSIZE) ? old.right - old.left : wp.cx;
+    const int cy = (wp.flags & SWP_NOSIZE) ? old.bottom - old.top : wp.cy;
+    if (zul::site::IsParkedPlace(x, y)) return;
+    placed_ = RECT{x, y, x + cx, y + cy};
+    const bool moved = x != old.left || y != old.top;
+    const bool sized = cx != old.right - old.left || cy != old.bottom - old.top;
+    if (!moved && !sized) return;
+    if (beingDestroyed || loading) return;
+
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    if (auto shift = zul::site::ShiftOfPlace(caption.alignX, x, cx, sw)) caption.shiftX = *shift;
+    if (auto shift = zul::site::ShiftOfPlace(caption.alignY, y, cy, sh)) caption.shiftY = *shift;
+    if (!winampPage) {
+        caption.width = cx;
+        caption.height = cy;
+    }
+    if (design) SavePageCaptionChanges();
+    auto low16 = [](long v) { return static_cast<std::uint32_t>(v) & 0xFFFFu; };
+    if (moved) SendSMessageToAll(zul::site::SM_PAGE_MOVED, low16(old.top) << 16 | low16(old.left));
+    if (sized)
+        SendSMessageToAll(zul::site::SM_PAGE_SIZED,
+                          low16(old.bottom - old.top) << 16 | low16(old.right - old.left));
+    if (PluginsManagerWindow) PluginsManagerWindow->AlignWithFirstSitePage();
+
+    const zul::site::PageRect now{x, y, x + cx, y + cy};
+    const zul::site::PageRect kept =
+        zul::site::KeepReachable(now, GetSystemMetrics(SM_CXFULLSCREEN), GetSystemMetrics(SM_CYFULLSCREEN));
+    if (!(kept == now) && HandleAllocated()) {
+        dockedTo = -1;
+        MoveWindow(GetHandle(), kept.left, kept.top, kept.Width(), kept.Height(), TRUE);
+    }
+}
+
+void TSitePage<TIPagesIniMemoInterface>::OnBringToFront() {
+    if (background_->NeedDesktopSnapshot()) {
+        SetForegroundWindow(GetHandle());
+        return;
+    }
+    if (vcl::Application) vcl::Application->BringToFront();
+}
+
+void TSitePage<TIPagesIniMemoInterface>::OnDestroy() {
+    if (recreating || !IsMainPage(this)) return;
+    SaveOpenedSitePages();
+    for (const char* file : {"\\TmpPlayerDsk.bmp", "\\tmpPlayListBk.bmp", "\\TmpDefBackDsk.bmp"})
+        DeleteFileA((ProgramFolder() + file).c_str());
+    IgnoreAppActivation = true;
+}
 
 LRESULT TSitePage<TIPagesIniMemoInterface>::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     switch (msg) {
@@ -456,11 +702,62 @@ LRESULT TSitePage<TIPagesIniMemoInterface>::Dispatch(UINT msg, WPARAM wParam, LP
         backPage = back;
         return 0;
     }
+    case WM_SITE_BRING_TO_FRONT:
+        OnBringToFront();
+        return 0;
+    case WM_SITE_FOCUS_SUCKER: {
+        HWND target = reinterpret_cast<HWND>(wParam);
+        if (target && target != GetHandle() && IsWindow(target)) ::SetFocus(target);
+        return 0;
+    }
     case WM_DROPFILES:
         return DropFileOnSitePage(reinterpret_cast<HDROP>(wParam));
     case WM_CLOSE:
         SitePageCloseRequested(this);
         return 0;
+    case WM_SIZE: {
+        const LRESULT r = TIIWindow::Dispatch(msg, wParam, lParam);
+        OnSize(wParam);
+        return r;
+    }
+    case WM_ACTIVATE: {
+        const LRESULT r = TIIWindow::Dispatch(msg, wParam, lParam);
+        OnActivate(wParam);
+        return r;
+    }
+    case WM_SHOWWINDOW: {
+        const LRESULT r = TIIWindow::Dispatch(msg, wParam, lParam);
+        OnShowWindow(wParam != 0);
+        return r;
+    }
+    case WM_ACTIVATEAPP: {
+        const LRESULT r = TIIWindow::Dispatch(msg, wParam, lParam);
+        OnActivateApp(wParam != 0);
+        return r;
+    }
+    case WM_CAPTURECHANGED:
+        // The mouse taken away from a page being moved: its release will not come here.
+        if (PageMoveRunning() && reinterpret_cast<HWND>(lParam) != GetHandle()) CancelPageMove();
+        return TIIWindow::Dispatch(msg, wParam, lParam);
+    case WM_SETCURSOR: {
+        const LRESULT r = TIIWindow::Dispatch(msg, wParam, lParam);
+        if (beingDestroyed || static_cast<short>(LOWORD(lParam)) == HTERROR) return r;
+        return OnSetCursor(lParam) ? 1 : r;
+    }
+    case WM_WINDOWPOSCHANGING: {
+        const LRESULT r = TIIWindow::Dispatch(msg, wParam, lParam);
+        OnWndPosChanging(*reinterpret_cast<WINDOWPOS*>(lParam));
+        return r;
+    }
+    case WM_WINDOWPOSCHANGED: {
+        const WINDOWPOS wp = *reinterpret_cast<const WINDOWPOS*>(lParam);
+        const LRESULT r = TIIWindow::Dispatch(msg, wParam, lParam);
+        OnWndPosChanged(wp);
+        return r;
+    }
+    case WM_DESTROY:
+        OnDestroy();
+        return TIIWindow::Dispatch(msg, wParam, lParam);
     default:
         return TIIWindow::Dispatch(msg, wParam, lParam);
     }

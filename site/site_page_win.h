@@ -29,6 +29,8 @@ class TIWndRegion;
 
 // Set while a page move must survive changes of the application's activation.
 extern bool IgnoreAppActivation;
+// Set while a page raises the open pages, which activates pages in turn.
+extern bool PageActivationGuard;
 
 template <class Storage> class TSitePage;
 
@@ -96,8 +98,8 @@ template <> class TSitePage<TIPagesIniMemoInterface> : public TIIWindow {
     // Makes the window anew with or without a taskbar button of its own.
     void ChangeTaskbarShowStyle(bool withButton);
     [[nodiscard]] bool HasOwnTaskbarButton() const { return OwnerLess(); }
-    // Docking against the pages already open arrives with the docking code.
-    void SolvePasting() {}
+    // Docks the page against the pages already open.
+    void SolvePasting();
 
     [[nodiscard]] const std::string& PageName() const { return currentPage; }
     [[nodiscard]] TIPagesIniMemoInterface& Storage() { return *storage_; }
@@ -141,10 +143,23 @@ template <> class TSitePage<TIPagesIniMemoInterface> : public TIIWindow {
     void LoadPage(bool show);
     void DeleteControls();
     void TakeOutOfDockingLists();
+    // The window messages of the page as a window of the desktop.
+    void OnSize(WPARAM type);
+    void OnActivate(WPARAM state);
+    void OnShowWindow(bool shown);
+    void OnActivateApp(bool active);
+    LRESULT OnSetCursor(LPARAM lParam);
+    void OnWndPosChanging(WINDOWPOS& wp);
+    void OnWndPosChanged(const WINDOWPOS& wp);
+    void OnBringToFront();
+    void OnDestroy();
     std::unique_ptr<TIPagesIniMemoInterface> storage_;
     std::optional<std::pair<std::string, bool>> pendingSwitch_;
     std::unique_ptr<TISiteBackgroundImage> background_;
     std::unique_ptr<TIWndRegion> region_;
+    // The window's place as the page last saw it (moves and size changes are
+    // told against it).
+    RECT placed_{};
 };
 
 using TISitePage = TSitePage<TIPagesIniMemoInterface>;

@@ -5,7 +5,7 @@
 #include "site/controls/control_module_win.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,7 +9,7 @@
 #include "site/controls/simple_button_win.h"
 #include "site/site_page_win.h"
 #include "site/site_report.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 TSAPlayer* PlayerFace = nullptr;
 

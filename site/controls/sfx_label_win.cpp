@@ -4,7 +4,7 @@
 
 #include "core/main_thread_win.h"
 #include "site/site_page_win.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 
 #include <algorithm>
 

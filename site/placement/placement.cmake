@@ -3,8 +3,7 @@
 zul_library(zul_site_placement
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/page_geometry.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/mouse_routing.cpp
-  LIBS zul_site)
+    ${CMAKE_CURRENT_LIST_DIR}/mouse_routing.cpp)
 zul_test(site_placement_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/page_geometry_test.cpp

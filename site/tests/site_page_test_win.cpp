@@ -14,15 +14,19 @@
 #include "site/controls/face_button_win.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
+#include "site/page_docking_win.h"
+#include "site/site_app_win.h"
+#include "site/site_hooks.h"
 #include "site/site_report.h"
-#include "site/standins_win.h"
 #include "site/tests/avi_fixture.h"
 #include "site/tests/site_test_util.h"
 #include "testkit/files.h"
+#include "testkit/input_win.h"
 
 #include <gtest/gtest.h>
 #include <mmsystem.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -80,6 +84,7 @@ namespace {
 using zul::testkit::Bound;
 using zul::testkit::DrainMessages;
 using zul::testkit::PumpUntil;
+using zul::testkit::Xdotool;
 
 const Rgb kRed{0, 0, 255}, kGreen{0, 200, 0}, kBlue{255, 0, 0}, kYellow{0, 230, 230}, kWhite{255, 255, 255};
 
@@ -486,6 +491,89 @@ TEST_F(SitePages, LinksSwitchPagesAndBackAgain) {
     EXPECT_EQ(page->currentPage, "Interface");
     EXPECT_FALSE(page->SetCurrentPage("", true));
     EXPECT_EQ(page->currentPage, "Interface");
+}
+
+TEST_F(SitePages, MouseOnThePageBecomesSiteMessagesAMoveOrTheMenu) {
+    // A at (20, 20) clickable all over; B at (100, 20) clickable on its left half.
+    Put("SiteDesc.ini",
+        "[M]\r\nCaption=Caption{0,0,0,200,200,200,100,0,2,M,1,1,1,0,1,1,0,None,0,None,WindowRegion{"
+        "CombinedRegion{},CombinedRegion{},0}}\r\nControlsCount=2\r\n"
+        "Control0=Control{_MigrationFlows,5,0,0,20,20,40,40,0,ClientIDs{},Custom{0},None,"
+        "Bounds{Region{Point{0,0},Point{40,0},Point{40,40},Point{0,40}}}}\r\n"
+        "Control1=Control{_MigrationFlows,5,0,0,100,20,40,40,1,ClientIDs{},Custom{0},None,"
+        "Bounds{Region{Point{0,0},Point{20,0},Point{20,40},Point{0,40}}}}\r\n");
+    std::vector<std::pair<int, int>> menus;
+    zul::site::SetPlayerMenu([&](int x, int y) { menus.push_back({x, y}); });
+    struct Unset {
+        ~Unset() { zul::site::SetPlayerMenu(nullptr); }
+    } unset;
+    TISitePage* page = Open("M");
+    auto* a = dynamic_cast<TTestTalker*>(page->Control(0));
+    auto* b = dynamic_cast<TTestTalker*>(page->Control(1));
+    ASSERT_TRUE(a && b);
+    auto numbers = [](const TTestTalker* c) {
+        std::vector<int> n;
+        for (const auto& g : c->received)
+            n.push_back(g.number);
+        return n;
+    };
+    auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+    auto has = [&](const TTestTalker* c, int number) {
+        const auto n = numbers(c);
+        return std::find(n.begin(), n.end(), number) != n.end();
+    };
+
+    // Onto A: it is entered, its bounds too, and it hears the moves inside them.
+    ASSERT_TRUE(Xdotool("mousemove " + at(240, 240)));
+    ASSERT_TRUE(PumpUntil([&] { return has(a, 15); }, Bound{10000}, "A hearing the move"));
+    EXPECT_EQ(numbers(a).at(0), 3);
+    EXPECT_EQ(numbers(a).at(1), 5);
+    // A click inside A's bounds: pressed in the region, then clicked on the
+    // control and in its region. The page does not move.
+    a->received.clear();
+    ASSERT_TRUE(Xdotool("click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return has(a, 9); }, Bound{10000}, "A clicked in its region"));
+    const auto clicked = numbers(a);
+    const auto down = std::find(clicked.begin(), clicked.end(), 53);
+    const auto site = std::find(clicked.begin(), clicked.end(), 7);
+    EXPECT_TRUE(down != clicked.end() && site != clicked.end() && down < site)
+        << ::testing::PrintToString(clicked);
+    RECT r;
+    GetWindowRect(page->GetHandle(), &r);
+    EXPECT_EQ(r.left, 200);
+
+    // Onto B's right half: A is left (control and bounds), B entered without its bounds.
+    a->received.clear();
+    ASSERT_TRUE(Xdotool("mousemove " + at(330, 240)));
+    ASSERT_TRUE(PumpUntil([&] { return has(b, 3); }, Bound{10000}, "B entered"));
+    EXPECT_TRUE(has(a, 4));
+    EXPECT_TRUE(has(a, 6));
+    EXPECT_FALSE(has(b, 5));
+
+    // A right click on a control's bounds keeps the menu away; on the free page it pops up.
+    ASSERT_TRUE(Xdotool("mousemove " + at(240, 240) + " click 3"));
+    ASSERT_TRUE(PumpUntil([&] { return has(a, 10); }, Bound{10000}, "A right-clicked in its region"));
+    EXPECT_TRUE(has(a, 8));
+    EXPECT_TRUE(menus.empty());
+    ASSERT_TRUE(Xdotool("mousemove " + at(380, 280) + " click 3"));
+    ASSERT_TRUE(PumpUntil([&] { return !menus.empty(); }, Bound{10000}, "the player menu"));
+    EXPECT_EQ(menus[0], std::make_pair(380, 280));
+
+    // A press on a free spot drags the page; a right click meanwhile changes nothing.
+    ASSERT_TRUE(Xdotool("mousemove " + at(380, 280) + " mousedown 1"));
+    ASSERT_TRUE(PumpUntil([] { return PageMoveRunning(); }, Bound{10000}, "the move started"));
+    for (int x : {390, 400, 410})
+        ASSERT_TRUE(Xdotool("mousemove " + at(x, 290)));
+    ASSERT_TRUE(Xdotool("click 3"));
+    ASSERT_TRUE(Xdotool("mouseup 1"));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            GetWindowRect(page->GetHandle(), &r);
+            return r.left == 230 && r.top == 210;
+        },
+        Bound{10000}, "the page moved by the drag"))
+        << r.left << "," << r.top;
+    EXPECT_EQ(menus.size(), 1u) << "the right click during the move was discarded";
 }
 
 TEST_F(SitePages, FilmBackgroundPlaysThroughTheMediaControlInterface) {

@@ -14,7 +14,7 @@
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
 #include "site/site_report.h"
-#include "site/standins_win.h"
+#include "site/site_app_win.h"
 #include "site/tests/avi_fixture.h"
 #include "site/tests/site_test_util.h"
 #include "testkit/files.h"
