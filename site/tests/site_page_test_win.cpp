@@ -576,6 +576,28 @@ TEST_F(SitePages, MouseOnThePageBecomesSiteMessagesAMoveOrTheMenu) {
     EXPECT_EQ(menus.size(), 1u) << "the right click during the move was discarded";
 }
 
+TEST_F(SitePages, OnlyFoldersBelowThePicturesFolderMayBeDeleted) {
+    fs::create_directories(root_ / "Pictures" / "Skin1");
+    fs::create_directories(root_ / "Pictures2");
+    const std::string folder = ProgramFolder();
+    struct Case {
+        std::string path;
+        bool allowed;
+    } cases[] = {
+        {folder + "\\Pictures", true},
+        {folder + "\\pictures\\SKIN1", true},
+        {folder + "\\Pictures\\Skin1\\not made yet", true},
+        {folder, false},
+        {folder + "\\", false},
+        {folder + "\\Pictures\\..", false},
+        {folder + "\\Pictures\\Skin1\\..\\..\\Lists", false},
+        {folder + "\\Pictures2", false},
+        {"C:\\windows", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AllowSDeleteDir(c.path), c.allowed) << c.path;
+}
+
 TEST_F(SitePages, FilmBackgroundPlaysThroughTheMediaControlInterface) {
     PutFixture();
     TISitePage* page = Open("PlayList");
