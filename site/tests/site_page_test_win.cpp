@@ -576,6 +576,39 @@ TEST_F(SitePages, MouseOnThePageBecomesSiteMessagesAMoveOrTheMenu) {
     EXPECT_EQ(menus.size(), 1u) << "the right click during the move was discarded";
 }
 
+TEST_F(SitePages, APageThatShowsTheDesktopIsDraggedByAVisibleFrame) {
+    Put("SiteDesc.ini", "[D]\r\nCaption=Caption{0,0,0,300,300,120,80,0,2,D,1,1,1,0,1,1,0,None,1,None,"
+                        "WindowRegion{CombinedRegion{},CombinedRegion{},0}}\r\nDefBackColor=-1\r\n");
+    TISitePage* page = Open("D");
+    ASSERT_TRUE(page->Background().NeedDesktopSnapshot());
+    auto at = [](int x, int y) { return std::to_string(x) + " " + std::to_string(y); };
+    ASSERT_TRUE(Xdotool("mousemove " + at(310, 310) + " mousedown 1"));
+    ASSERT_TRUE(PumpUntil([] { return PageMoveRunning(); }, Bound{10000}, "the move started"));
+    ASSERT_TRUE(Xdotool("mousemove " + at(340, 330)));
+    HWND frame = nullptr;
+    RECT r{};
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            frame = FindWindowA("MOVING_FRAME_WND", nullptr);
+            if (frame) GetWindowRect(frame, &r);
+            return frame && r.left == 330 && r.top == 320;
+        },
+        Bound{10000}, "the frame following the mouse"));
+    EXPECT_TRUE(IsWindowVisible(frame));
+    GetWindowRect(page->GetHandle(), &r);
+    EXPECT_EQ(r.left, 300) << "the page waits for the release";
+    ASSERT_TRUE(Xdotool("mouseup 1"));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            GetWindowRect(page->GetHandle(), &r);
+            return r.left == 330 && r.top == 320;
+        },
+        Bound{10000}, "the page at the frame's place"));
+    EXPECT_FALSE(PageMoveRunning());
+    EXPECT_FALSE(IsWindow(frame));
+    EXPECT_TRUE(IsWindowVisible(page->GetHandle()));
+}
+
 TEST_F(SitePages, OnlyFoldersBelowThePicturesFolderMayBeDeleted) {
     fs::create_directories(root_ / "Pictures" / "Skin1");
     fs::create_directories(root_ / "Pictures2");
