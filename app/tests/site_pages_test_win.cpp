@@ -93,6 +93,10 @@ class SitePages : public ::testing::Test {
         const RECT r = RectOf(page);
         const int fromX = r.left + dx, fromY = r.top + dy, toX = x + dx, toY = y + dy;
         ASSERT_TRUE(Xdotool("mousemove " + At(fromX, fromY) + " mousedown 1"));
+        // The move starts from where the pointer is when the player takes the
+        // press: the pointer stays until it has (its frame window exists).
+        HWND frame = nullptr;
+        ASSERT_TRUE(player_.WaitWindow("MOVING_FRAME_WND", frame));
         for (int step = 1; step <= 4; ++step)
             ASSERT_TRUE(Xdotool("mousemove " +
                                 At(fromX + (toX - fromX) * step / 4, fromY + (toY - fromY) * step / 4)));

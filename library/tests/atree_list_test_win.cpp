@@ -115,10 +115,10 @@ TEST_F(TreeListControl, HostsThePaneRunsCommandsGrowsWithItsPageAndGivesThePaneB
     p.SendSMessage(control, zul::site::SM_ATREELIST_COMMAND, 8);
     EXPECT_EQ(ListView_GetSelectedCount(list.Handle()), 3u);
 
-    // The page grew by 30 wide and shrank by 10: so does the control, and its record says so.
+    // The page grew by 30 wide and shrank by 10 (the page tells its controls
+    // itself): so does the control, and its record says so.
     const int w = p.Width(), h = p.Height();
     p.SetBounds(p.Left(), p.Top(), w + 30, h - 10);
-    p.SendSMessage(control, zul::site::SM_PAGE_SIZED, static_cast<std::uint32_t>((h << 16) | w));
     EXPECT_EQ(control->Width(), 410);
     EXPECT_EQ(control->Height(), 270);
     GetClientRect(pane->GetHandle(), &r);
