@@ -3,8 +3,10 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 namespace zulserver {
 
@@ -17,7 +19,17 @@ timeval ToTimeval(peer::Millis d) {
     return tv;
 }
 
-peer::Transport::Wait SelectOne(SOCKET s, bool write, peer::Millis timeout) {
+// A socket time-out in ms; at least 1, since 0 means none.
+int TimeoutMs(peer::Millis d) {
+    return static_cast<int>(std::clamp<std::int64_t>(d.count(), 1, INT_MAX));
+}
+
+// A wait's bound in ms, short of INFINITE.
+DWORD WaitMs(peer::Millis d) {
+    return static_cast<DWORD>(std::clamp<std::int64_t>(d.count(), 0, INFINITE - 1));
+}
+
+peer::Transport::Wait SelectWritable(SOCKET s, peer::Millis timeout) {
     fd_set set;
     FD_ZERO(&set);
     FD_SET(s, &set);
@@ -25,10 +37,10 @@ peer::Transport::Wait SelectOne(SOCKET s, bool write, peer::Millis timeout) {
     FD_ZERO(&err);
     FD_SET(s, &err);
     timeval tv = ToTimeval(timeout);
-    const int r = ::select(0, write ? nullptr : &set, write ? &set : nullptr, &err, &tv);
+    const int r = ::select(0, nullptr, &set, &err, &tv);
     if (r < 0) return peer::Transport::Wait::kError;
     if (r == 0) return peer::Transport::Wait::kTimeout;
-    // An error condition reads as readable: the next receive reports it.
+    // An error condition counts as ready: the next send reports it.
     return peer::Transport::Wait::kReady;
 }
 
@@ -40,18 +52,35 @@ std::string DottedAddress(const sockaddr_in& a) {
     return text;
 }
 
+// The connection's received bytes not read yet, and the one receive that may
+// be in flight into the space after them.
+struct WinsockTransport::Inbox {
+    WSAOVERLAPPED ov{};
+    UniqueKernelHandle done; // auto-reset; signalled when a receive finishes
+    bool armed = false;      // a receive is in flight
+    std::size_t begin = 0, end = 0;
+    // A request's fields (a text is at most 4096 bytes) usually come in one receive.
+    std::array<std::uint8_t, 8192> bytes{};
+};
+
+WinsockTransport::WinsockTransport(UniqueSocket s, std::string peer_address)
+    : s_(std::move(s)), peer_address_(std::move(peer_address)), inbox_(std::make_unique<Inbox>()) {}
+
+WinsockTransport::~WinsockTransport() {
+    Close();
+}
+
 peer::Transport::Wait WinsockTransport::WaitReadable(peer::Millis timeout) {
-    return SelectOne(s_.get(), false, timeout);
+    return AwaitInput(WaitMs(timeout));
 }
 
 peer::Transport::Wait WinsockTransport::WaitWritable(peer::Millis timeout) {
-    return SelectOne(s_.get(), true, timeout);
+    return SelectWritable(s_.get(), timeout);
 }
 
 long WinsockTransport::Recv(std::uint8_t* buf, std::size_t n) {
-    const int want = static_cast<int>(n > INT_MAX ? INT_MAX : n);
-    const int r = ::recv(s_.get(), reinterpret_cast<char*>(buf), want, 0);
-    return r == SOCKET_ERROR ? -1 : r;
+    if (n == 0) return 0;
+    return AfterWait(AwaitInput(recv_bound_), buf, n);
 }
 
 bool WinsockTransport::SendAll(std::span<const std::uint8_t> data) {
@@ -74,18 +103,10 @@ bool WinsockTransport::SetOnce(int level, int name, int value, int& current) {
     return true;
 }
 
-namespace {
-// A socket time-out in ms; at least 1, since 0 means none.
-int TimeoutMs(peer::Millis d) {
-    return static_cast<int>(std::clamp<std::int64_t>(d.count(), 1, INT_MAX));
-}
-} // namespace
-
 long WinsockTransport::RecvWithin(std::uint8_t* buf, std::size_t n, peer::Millis timeout) {
-    // A blocking receive with SO_RCVTIMEO waits for the first byte itself and
-    // fails with WSAETIMEDOUT when none comes.
-    if (!SetOnce(SOL_SOCKET, SO_RCVTIMEO, TimeoutMs(timeout), recv_timeout_)) return -1;
-    return Recv(buf, n);
+    if (n == 0) return 0;
+    recv_bound_ = WaitMs(timeout);
+    return AfterWait(AwaitInput(recv_bound_), buf, n);
 }
 
 bool WinsockTransport::SendWithin(std::span<const std::uint8_t> data, peer::Millis timeout) {
@@ -95,15 +116,95 @@ bool WinsockTransport::SendWithin(std::span<const std::uint8_t> data, peer::Mill
 }
 
 std::size_t WinsockTransport::Pending() {
-    // Counting the waiting bytes needs the socket's Unix descriptor, which Wine
-    // hands to one thread of the process at a time, each time by a round trip
-    // to the wineserver; with hundreds of transfers asking once per block, they
-    // queue behind each other. A poll needs no descriptor, and it finds nothing
-    // readable almost always: only then is the count asked for.
-    if (SelectOne(s_.get(), false, peer::Millis(0)) != Wait::kReady) return 0;
-    u_long n = 0;
-    if (::ioctlsocket(s_.get(), FIONREAD, &n) != 0) return 0;
-    return n;
+    // A receive stays in flight while the connection waits for nothing else,
+    // so this is a look at memory: the bytes it brought, or none.
+    (void)Harvest();
+    Arm();
+    (void)Harvest(); // a receive that finished at once
+    return Buffered();
+}
+
+std::size_t WinsockTransport::Buffered() const {
+    return inbox_->end - inbox_->begin;
+}
+
+long WinsockTransport::Take(std::uint8_t* buf, std::size_t n) {
+    Inbox& in = *inbox_;
+    const std::size_t k = std::min({n, Buffered(), static_cast<std::size_t>(LONG_MAX)});
+    std::memcpy(buf, in.bytes.data() + in.begin, k);
+    in.begin += k;
+    return static_cast<long>(k);
+}
+
+long WinsockTransport::AfterWait(Wait w, std::uint8_t* buf, std::size_t n) {
+    if (Buffered() > 0) return Take(buf, n);
+    if (w == Wait::kReady && input_ == Input::kClosed) return 0;
+    return -1;
+}
+
+void WinsockTransport::Arm() {
+    Inbox& in = *inbox_;
+    if (in.armed || input_ != Input::kOpen) return;
+    if (in.begin == in.end) {
+        in.begin = in.end = 0;
+    } else if (in.end == in.bytes.size()) {
+        std::memmove(in.bytes.data(), in.bytes.data() + in.begin, in.end - in.begin);
+        in.end -= in.begin;
+        in.begin = 0;
+    }
+    if (in.end == in.bytes.size()) return; // full: the reader makes room first
+    if (!in.done) {
+        in.done.reset(::CreateEventA(nullptr, FALSE, FALSE, nullptr));
+        if (!in.done) {
+            input_ = Input::kFailed;
+            return;
+        }
+    }
+    in.ov = WSAOVERLAPPED{};
+    in.ov.hEvent = in.done.get();
+    WSABUF b{static_cast<ULONG>(in.bytes.size() - in.end), reinterpret_cast<char*>(in.bytes.data() + in.end)};
+    DWORD got = 0, flags = 0;
+    // Finished at once or in flight, the bytes are taken in Harvest alike.
+    if (::WSARecv(s_.get(), &b, 1, &got, &flags, &in.ov, nullptr) == 0 ||
+        ::WSAGetLastError() == WSA_IO_PENDING)
+        in.armed = true;
+    else
+        input_ = Input::kFailed;
+}
+
+bool WinsockTransport::Harvest() {
+    Inbox& in = *inbox_;
+    if (!in.armed || !HasOverlappedIoCompleted(&in.ov)) return false;
+    in.armed = false;
+    DWORD n = 0, flags = 0;
+    if (!::WSAGetOverlappedResult(s_.get(), &in.ov, &n, FALSE, &flags))
+        input_ = Input::kFailed;
+    else if (n == 0)
+        input_ = Input::kClosed;
+    else
+        in.end += n;
+    return true;
+}
+
+peer::Transport::Wait WinsockTransport::AwaitInput(DWORD timeout_ms) {
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        (void)Harvest();
+        if (Buffered() > 0 || input_ != Input::kOpen) return Wait::kReady;
+        Arm();
+        if (input_ != Input::kOpen) return Wait::kReady;
+        if (Harvest()) continue;
+        DWORD left = INFINITE;
+        if (timeout_ms != INFINITE) {
+            const ULONGLONG spent = ::GetTickCount64() - start;
+            if (spent >= timeout_ms) return Wait::kTimeout;
+            left = static_cast<DWORD>(timeout_ms - spent);
+        }
+        // A signal left from a receive that Harvest took earlier wakes this
+        // once too early; the loop then finds the receive still in flight
+        // and waits again.
+        if (::WaitForSingleObject(inbox_->done.get(), left) == WAIT_FAILED) return Wait::kError;
+    }
 }
 
 bool WinsockTransport::SetSendBuffer(int bytes) {
@@ -125,13 +226,32 @@ std::string WinsockTransport::PeerAddress() {
 
 void WinsockTransport::Shutdown() {
     std::lock_guard<std::mutex> lock(close_mu_);
-    if (s_) ::shutdown(s_.get(), SD_BOTH);
+    if (!s_) return;
+    ::shutdown(s_.get(), SD_BOTH);
+    // The receive in flight ends with the shutdown; the cancel makes certain,
+    // whatever the stack does with a shut connection.
+    ::CancelIoEx(reinterpret_cast<HANDLE>(s_.get()), nullptr);
 }
 
 void WinsockTransport::Close() {
+    {
+        std::lock_guard<std::mutex> lock(close_mu_);
+        if (!s_) return;
+        ::shutdown(s_.get(), SD_BOTH);
+    }
+    if (inbox_ && inbox_->armed) {
+        // The system writes into the inbox until the receive ends, so the
+        // receive ends first: the cancel finishes it, in this thread's wait.
+        ::CancelIoEx(reinterpret_cast<HANDLE>(s_.get()), &inbox_->ov);
+        for (int i = 0; i < 50 && !HasOverlappedIoCompleted(&inbox_->ov); ++i)
+            ::WaitForSingleObject(inbox_->done.get(), 100);
+        // A receive that never ended keeps its inbox: never freed under it.
+        if (!HasOverlappedIoCompleted(&inbox_->ov))
+            (void)inbox_.release();
+        else
+            inbox_->armed = false;
+    }
     std::lock_guard<std::mutex> lock(close_mu_);
-    if (!s_) return;
-    ::shutdown(s_.get(), SD_BOTH);
     s_.reset();
 }
 

@@ -18,7 +18,7 @@
 //                        (base+100: peer process test, base+101: download peer test,
 //                        base+112: library tree network test)
 //   base+120             the player plug-in download's web server
-//   base+300 .. base+319 ZULServer process tests
+//   base+300 .. base+319 ZULServer process tests (base+310: its socket transport's test)
 //   base+422 .. base+425 peer playback: chain test, benchmark, program test,
 //                        media-control kind
 //   base+499             a port nothing ever listens on

@@ -140,8 +140,8 @@ TEST_F(ServerTest, ServesAFileInBlocksWithARangeRequestAndRefusesEscapes) {
     }
     EXPECT_TRUE(blocks.count(30000) && blocks[30000] == 100);
     EXPECT_TRUE(blocks.count(30100) && blocks[30100] == 14900);
-    c.Send({-1, -1});
-    c.Send({22});
+    // The end pair and the next command in one send: the command is still read.
+    c.Send({-1, -1, 22});
     EXPECT_EQ(c.Text(), "1.8");
 
     // Each refused like an unknown path, and the connection goes on serving.
