@@ -6,12 +6,53 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace zulserver {
 
 namespace {
+
 constexpr SIZE_T kConnectionStack = 256 * 1024;
+// What a connection's calls may use of the stack above the point where its
+// thread starts serving; the pages below stay out of memory until reached.
+constexpr std::uintptr_t kStackInUse = 64 * 1024;
+
+// Some systems (Wine among them) give every thread a stack of at least 1 MB
+// whatever the reservation asks, and write all of it once when the thread
+// starts, so each connection would keep that much resident for its life.
+// The written pages below what the connection uses are handed back: they
+// stay committed, and a deeper call finds them again as zero pages. Where
+// the stack is committed as it grows, the query finds nothing to hand back.
+void ReleaseUntouchedStack() {
+    volatile char here = 0;
+    SYSTEM_INFO si{};
+    ::GetSystemInfo(&si);
+    const std::uintptr_t page = si.dwPageSize;
+    const std::uintptr_t sp = reinterpret_cast<std::uintptr_t>(&here);
+    if (sp < kStackInUse + page) return;
+    const std::uintptr_t top = (sp - kStackInUse) & ~(page - 1);
+    MEMORY_BASIC_INFORMATION m{};
+    if (::VirtualQuery(reinterpret_cast<void*>(top - 1), &m, sizeof m) != sizeof m) return;
+    // A query describes the pages from the one asked for upwards, so the run
+    // of plain committed pages that ends at top is found walking up from the
+    // stack's lowest page. Guard pages and the like end a run and stay.
+    std::uintptr_t run = 0;
+    for (auto at = reinterpret_cast<std::uintptr_t>(m.AllocationBase); at < top;) {
+        MEMORY_BASIC_INFORMATION r{};
+        if (::VirtualQuery(reinterpret_cast<void*>(at), &r, sizeof r) != sizeof r || r.RegionSize == 0)
+            return;
+        const bool plain = r.State == MEM_COMMIT && r.Protect == PAGE_READWRITE;
+        if (!plain)
+            run = 0;
+        else if (run == 0)
+            run = at;
+        at += r.RegionSize;
+    }
+    if (run != 0 && run < top)
+        (void)::VirtualAlloc(reinterpret_cast<void*>(run), top - run, MEM_RESET, PAGE_READWRITE);
 }
+
+} // namespace
 
 struct NetShareMan::Connection {
     explicit Connection(UniqueSocket s, std::string a) : transport(std::move(s), a), address(std::move(a)) {}
@@ -117,6 +158,7 @@ void NetShareMan::AcceptLoop(SOCKET listening) {
 }
 
 DWORD WINAPI NetShareMan::ConnectionThread(void* arg) {
+    ReleaseUntouchedStack();
     auto* raw = static_cast<Connection*>(arg);
     const std::shared_ptr<Connection> c = std::move(raw->self);
     c->owner->Serve(c);
