@@ -20,7 +20,9 @@
 // file's blocks times the pace), MB/s of right bytes, and, when given the
 // processes, the server's resident memory (idle before the run, peak during it,
 // peak minus idle per peer) and the CPU both processes used during the run, in
-// cores. Exit code 0 when every copy was right.
+// cores and in ms per block sent. The widest gap between two blocks of one
+// transfer (median over the transfers, and the widest of all) shows stalls
+// that the wall time averages away. Exit code 0 when every copy was right.
 #include "protocol/commands.h"
 #include "protocol/file_transfer.h"
 #include "protocol/wire.h"
@@ -146,8 +148,10 @@ struct Peer {
     std::int64_t block_at = 0, block_len = 0, block_got = 0;
     std::string head; // an HTTP response header being collected
     Clock::time_point start, end, last_request;
-    Clock::time_point first; // the server's first answer (the length, or the first reply)
-    std::string why;         // the first fault seen
+    Clock::time_point first;                     // the server's first answer (the length, or the first reply)
+    Clock::time_point last_block;                // when the latest whole block came
+    std::chrono::duration<double> widest_gap{0}; // the longest time between two blocks
+    std::string why;                             // the first fault seen
 };
 
 struct Shared {
@@ -297,6 +301,9 @@ bool Worker::TakeData(Peer& p, const std::uint8_t*& b, std::size_t& n) {
     }
     p.block_got += take, b += take, n -= take;
     if (p.block_got < p.block_len) return false;
+    const auto now = Clock::now();
+    if (p.have > 0) p.widest_gap = std::max(p.widest_gap, std::chrono::duration<double>(now - p.last_block));
+    p.last_block = now;
     p.have += p.block_len;
     return true;
 }
@@ -491,7 +498,7 @@ int main(int argc, char** argv) {
 
     int good = 0;
     std::int64_t bytes = 0;
-    std::vector<double> durations, firsts;
+    std::vector<double> durations, firsts, gaps;
     std::map<std::string, int> faults;
     Clock::time_point last = t0;
     for (const auto& w : workers)
@@ -502,22 +509,26 @@ int main(int argc, char** argv) {
                 last = std::max(last, p.end);
                 durations.push_back(std::chrono::duration<double>(p.end - p.start).count());
                 firsts.push_back(std::chrono::duration<double>(p.first - p.start).count());
+                gaps.push_back(p.widest_gap.count());
             } else {
                 ++faults[p.why.substr(0, p.why.find(" after "))];
             }
         }
     std::sort(durations.begin(), durations.end());
     std::sort(firsts.begin(), firsts.end());
+    std::sort(gaps.begin(), gaps.end());
     const double wall = std::chrono::duration<double>((good == a.peers ? last : t1) - t0).count();
     const auto blocks = (static_cast<std::int64_t>(ref.size()) + a.block - 1) / a.block;
     const double floor = static_cast<double>(blocks) * a.pace_ms / 1000.0;
     std::printf("%s%smode=%s peers=%d right=%d wall_s=%.2f floor_s=%.2f wall_per_floor=%.2f MBps=%.1f "
-                "median_s=%.2f slowest_s=%.2f first_answer_median_s=%.2f first_answer_max_s=%.2f",
+                "median_s=%.2f slowest_s=%.2f first_answer_median_s=%.2f first_answer_max_s=%.2f "
+                "widest_gap_median_s=%.2f widest_gap_max_s=%.2f",
                 a.label.c_str(), a.label.empty() ? "" : " ", a.mode.c_str(), a.peers, good, wall, floor,
                 wall / floor, static_cast<double>(bytes) / wall / 1e6,
                 durations.empty() ? 0.0 : durations[durations.size() / 2],
                 durations.empty() ? 0.0 : durations.back(), firsts.empty() ? 0.0 : firsts[firsts.size() / 2],
-                firsts.empty() ? 0.0 : firsts.back());
+                firsts.empty() ? 0.0 : firsts.back(), gaps.empty() ? 0.0 : gaps[gaps.size() / 2],
+                gaps.empty() ? 0.0 : gaps.back());
     if (a.server_pid > 0)
         std::printf(
             " server_rss_idle_KB=%ld server_rss_peak_KB=%ld rss_per_peer_KB=%.0f server_threads_peak=%d "
@@ -525,6 +536,10 @@ int main(int argc, char** argv) {
             idle_kb, peak_kb, static_cast<double>(peak_kb - idle_kb) / a.peers, peak_threads,
             server_cpu / wall);
     if (a.wineserver_pid > 0) std::printf(" wineserver_cpu_cores=%.2f", wine_cpu / wall);
+    // What a block costs both processes, whatever share of the machine they got.
+    if (a.server_pid > 0 && bytes > 0)
+        std::printf(" cpu_ms_per_block=%.3f",
+                    (server_cpu + wine_cpu) * 1000.0 / static_cast<double>((bytes + a.block - 1) / a.block));
     std::printf(" load=%s..%s\n", load_before.c_str(), LoadAverage().c_str());
     for (const auto& [why, count] : faults)
         std::printf("  %d peers: %s\n", count, why.c_str());

@@ -111,11 +111,12 @@ done
 
 echo
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
-printf '%-9s %6s %6s %8s %7s %9s %12s %11s %11s  %s\n' server peers right wall_s wall/fl MB/s \
-  rss/peer_KB server_cpu wine_cpu load
+printf '%-9s %6s %6s %8s %7s %9s %12s %11s %11s %11s %9s  %s\n' server peers right wall_s wall/fl MB/s \
+  rss/peer_KB server_cpu wine_cpu cpu_ms/blk max_gap_s load
 grep -E '^(zulserver|baseline|nginx) ' "$RESULTS" | while read -r line; do
-  printf '%-9s %6s %6s %8s %7s %9s %12s %11s %11s  %s\n' "${line%% *}" "$(field peers "$line")" \
+  printf '%-9s %6s %6s %8s %7s %9s %12s %11s %11s %11s %9s  %s\n' "${line%% *}" "$(field peers "$line")" \
     "$(field right "$line")" "$(field wall_s "$line")" "$(field wall_per_floor "$line")" \
     "$(field MBps "$line")" "$(field rss_per_peer_KB "$line")" "$(field server_cpu_cores "$line")" \
-    "$(field wineserver_cpu_cores "$line")" "$(field load "$line")"
+    "$(field wineserver_cpu_cores "$line")" "$(field cpu_ms_per_block "$line")" \
+    "$(field widest_gap_max_s "$line")" "$(field load "$line")"
 done
