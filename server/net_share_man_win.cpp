@@ -1,5 +1,6 @@
 #include "server/net_share_man_win.h"
 
+#include "server/file_reader_win.h"
 #include "server/winsock_transport_win.h"
 
 #include <ws2tcpip.h>
@@ -172,7 +173,7 @@ void NetShareMan::Serve(const std::shared_ptr<Connection>& c) {
             std::lock_guard<std::mutex> lock(mu_);
             return static_cast<int>(connections_.size()) * 4 >= cfg_.max_connections * 3;
         });
-        peer::PeerSession session(c->transport, svc, ctx_.Browse(), {}, session_);
+        peer::PeerSession session(c->transport, svc, ctx_.Browse(), MakeFileReader, session_);
         session.Run();
     } catch (...) {
         // A failure of this connection ends it; the server goes on.

@@ -12,17 +12,21 @@ zul_test(library_browse_test PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/li
 zul_library(zul_server
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/winsock_transport_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_reader_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/net_share_man_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/server_program_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/active_thread_win.cpp
   LIBS zul_address_watch zul_netclient zul_library_browse zul_peer_session zul_share_paths zul_playlist zul_core zul_util
   WIN_LIBS ws2_32 ole32 uuid shell32 advapi32 user32)
-# The server's socket transport on loopback connections.
+# The server's socket transport on loopback connections, and its file reader.
 zul_test(winsock_transport_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/winsock_transport_test_win.cpp
   LIBS zul_server zul_testkit
   WIN_LIBS ws2_32)
+zul_test(file_reader_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_reader_test_win.cpp
+  LIBS zul_server zul_testkit)
 zul_executable(ZULServer GUI SOURCES ${CMAKE_CURRENT_LIST_DIR}/zulserver_main_win.cpp LIBS zul_server)
 # Real server processes, under the test's own name prefix (one case checks the
 # real presence mutex; no other test uses the real names). The Startup folder's
