@@ -102,6 +102,18 @@ TDownloadManagerOwner::TDownloadManagerOwner() {
     registry.remove = [](vcl::TForm* window) {
         if (ZULManager) ZULManager->RemoveAppForm(window);
     };
+    // The tray menu's applications: the player and the browser.
+    registry.appsMenu = []() -> HMENU { return ZULManager ? ZULManager->CreateAppsMenu(1) : nullptr; };
+    registry.appsCommand = [](UINT id) {
+        if (id < TZULManager::kAppsMenuFirstId || id >= TZULManager::kAppsMenuFirstId + 4 || !ZULManager)
+            return false;
+        ZULManager->OpenApplication(static_cast<int>(id - TZULManager::kAppsMenuFirstId), "");
+        return true;
+    };
+    registry.openApplication = [](int kind) {
+        if (ZULManager) ZULManager->OpenApplication(kind, "");
+    };
+    registry.showAbout = [] { ShowAboutDialog(); };
     SetDownloaderAppRegistry(std::move(registry));
     DownloadManager = manager_.get();
 }

@@ -16,8 +16,8 @@ zul_library(zul_download
     ${CMAKE_CURRENT_LIST_DIR}/tree_list_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/questions_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ibutton_win.cpp
-  WIN_LIBS zul_appcore zul_vcl zul_pictures zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
-           zul_foreign_guard comctl32 comdlg32 ole32 shell32 user32
+  WIN_LIBS zul_audio zul_scroll zul_appcore zul_vcl zul_pictures zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
+           zul_foreign_guard comctl32 comdlg32 ole32 shell32 user32 advapi32
   LIBS zul_net_streams zul_zip zul_net_urls zul_util zul_playlist)
 
 zul_test(download_lines_test PORTABLE
@@ -120,3 +120,12 @@ zul_test(ibutton_test
   LIBS zul_download zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 180)
+
+# The downloader window's commands, pictures, tray icon and tool bar (the
+# tool bar clicked with real pointer input).
+zul_test(downloader_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/downloader_window_test_win.cpp
+  LIBS zul_download zul_testkit
+  WIN_LIBS ws2_32
+  TIMEOUT 180
+  RESOURCE_LOCK display_screen)

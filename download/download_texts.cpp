@@ -3,6 +3,7 @@
 #include "net/url_texts.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace zul::download {
 
@@ -88,6 +89,38 @@ std::string CollapsedSessionText(const std::string& sessionName, const ItemTexts
 
 std::string ShownLocation(const std::string& location) {
     return zul::net::StripURLCredentials(location);
+}
+
+std::string PlaylistPanelText(const std::string& listFile, const std::string& listsDir) {
+    std::string shown = listFile;
+    if (!listsDir.empty() && listFile.size() > listsDir.size() &&
+        std::equal(listsDir.begin(), listsDir.end(), listFile.begin(),
+                   [](char a, char b) {
+                       return std::tolower(static_cast<unsigned char>(a)) ==
+                              std::tolower(static_cast<unsigned char>(b));
+                   }) &&
+        listFile[listsDir.size()] == '\\')
+        shown = listFile.substr(listsDir.size() + 1);
+    return "Playlist:  " + shown;
+}
+
+std::string ResumesPanelText(int failures) {
+    return "Resumed:  " + std::to_string(failures);
+}
+
+int SeekBarPosition(int positionSeconds, int lengthSeconds) {
+    if (lengthSeconds <= 0) return 0;
+    return static_cast<int>(static_cast<double>(positionSeconds) / lengthSeconds * 100.0);
+}
+
+int SeekTarget(int barPosition, int lengthUnits) {
+    return static_cast<int>(barPosition * 0.01 * lengthUnits);
+}
+
+int NextAnimationFrame(int frame, int& direction) {
+    if (frame >= 9) direction = -1;
+    if (frame <= 1) direction = 1;
+    return frame + direction;
 }
 
 } // namespace zul::download

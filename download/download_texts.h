@@ -38,6 +38,24 @@ struct ItemTexts {
 // A collapsed session shows its running item after its name.
 [[nodiscard]] std::string CollapsedSessionText(const std::string& sessionName, const ItemTexts& t);
 
+// The status bar's panels for a selected node: the library list the item
+// belongs to, without the library folder and the backslash after it ("Playlist:
+// " and the rest of the path; a list outside the library folder whole), and
+// how often it was resumed.
+[[nodiscard]] std::string PlaylistPanelText(const std::string& listFile, const std::string& listsDir);
+[[nodiscard]] std::string ResumesPanelText(int failures);
+
+// The seek bar (0 to 100) for a position of a play length in whole seconds;
+// 0 while the length is not known.
+[[nodiscard]] int SeekBarPosition(int positionSeconds, int lengthSeconds);
+// The player's position (in its own units) for a seek bar position.
+[[nodiscard]] int SeekTarget(int barPosition, int lengthUnits);
+
+// The transfer animation's next frame (1 to 9): the frames run up and down
+// between the ends, the direction turning at 9 and at 1. The direction is
+// the window's, shared by every running item.
+[[nodiscard]] int NextAnimationFrame(int frame, int& direction);
+
 // A location as the window, status texts and logs may show it: a URL's
 // "user:password@" is dropped; other texts come back unchanged.
 [[nodiscard]] std::string ShownLocation(const std::string& location);

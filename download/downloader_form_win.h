@@ -1,7 +1,8 @@
-// The downloader window as far as the download manager and its workers need
-// it: window class "ZULDownloaderForm" holding a column tree list that shows
-// the download list: the sessions at the top level and their items below, each
-// tree item carrying its node id as item data. A running item's row holds its
+// The downloader window: window class "ZULDownloaderForm" with a tool bar of
+// commands (and a seek bar for what the player plays), a column tree list that
+// shows the download list (the sessions at the top level and their items
+// below, each tree item carrying its node id as item data), a status bar, the
+// tree's pop-up menu, and an icon in the system tray with a menu of its own. A running item's row holds its
 // name, progress, time left, total, speed and location; a collapsed session
 // shows its running item after its name. The tree is a view: it follows
 // the list (on the window's thread at once, from other threads through a
@@ -16,13 +17,41 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
 
+class TUniScroll;
+
 class TForm9 : public vcl::TForm {
   public:
+    // The commands of the tool bar and of the tree's menu (WM_COMMAND ids),
+    // and of the tray's menu.
+    enum Command : std::uint16_t {
+        kCmdGo = 101,
+        kCmdStop,
+        kCmdGoAll,
+        kCmdStopAll,
+        kCmdBrowser,
+        kCmdNewURL,
+        kCmdNewSession,
+        kCmdDelete,
+        kCmdOptions,
+        kCmdPlay,
+        kCmdStopPlaying,
+        kCmdCopyURL,
+        kCmdOpen = 201,
+        kCmdBrowserIntegration,
+        kCmdAbout,
+        kCmdExit,
+    };
+    // What the tray icon sends its window.
+    static constexpr UINT kTrayMessage = WM_USER + 675;
+    // The registry key whose presence switches the browser integration on.
+    static constexpr char kBrowserIntegrationKey[] = "SOFTWARE\\Corvath Software\\WebGleaner\\Enabled";
+
     TForm9();
     ~TForm9() override;
 
@@ -51,6 +80,18 @@ class TForm9 : public vcl::TForm {
     // Moves a failed item to the end of its session with the failure picture.
     void MoveFailedItemToEnd(TDownloadNode item);
 
+    // The commands on the tree's selection.
+    void RunCommand(UINT id);
+    [[nodiscard]] TDownloadNode Selected();
+    void Select(TDownloadNode node);
+    // The status bar's panel i.
+    [[nodiscard]] std::string StatusText(int panel) const;
+    [[nodiscard]] bool HasTrayIcon() const { return tray_; }
+    [[nodiscard]] HWND ToolBar() const { return toolBar_; }
+    [[nodiscard]] TUniScroll* SeekBar() const { return seekBar_.get(); }
+    // The picture the tree shows for the node now (animation frames included).
+    [[nodiscard]] int ShownPicture(TDownloadNode node) const;
+
   protected:
     void CreateParams(vcl::TCreateParams& p) override;
     void CreateWnd() override;
@@ -63,13 +104,15 @@ class TForm9 : public vcl::TForm {
         std::string text;
         int picture;
     };
-    HTREEITEM Insert(HTREEITEM parent, HTREEITEM after, const TProcessInfo& record, const std::string& text);
+    HTREEITEM Insert(HTREEITEM parent, HTREEITEM after, const TProcessInfo& record, const std::string& text,
+                     int picture);
     void Delete(HTREEITEM item);
     // Makes parent's children show `records` in order.
     // A node shown with its text.
     struct Row {
         const TProcessInfo* record;
         std::string text;
+        int picture;
     };
     void SyncLevel(HTREEITEM parent, const std::vector<Row>& rows);
     // The rows of a session and of its items as the list shows them now.
@@ -79,12 +122,50 @@ class TForm9 : public vcl::TForm {
     [[nodiscard]] static std::string ItemText(const TProcessInfo& item,
                                               const std::vector<TCurDownloadTasks>& running);
     void Tick();
+    void Animate();
     void ReadPlacement();
     void SavePlacement();
     void Listen();
+    void MakeBars();
+    void MakeSeekBar();
+    void LayOut(int width, int height);
+    void MakeMenus();
+    void AddTrayIcon();
+    void RemoveTrayIcon();
+    void ShowTrayMenu();
+    void Exit();
+    void TreeChange();
+    void SetStatus(int panel, const std::string& text);
+    void OnPlayerNotify(WPARAM code);
+    void OnSeek();
+    void OnActivate(WPARAM wParam);
+    // The node a command works on: the selection or, for a session, its first
+    // item; none for an empty session.
+    [[nodiscard]] TDownloadNode SelectedItem();
+    void DeleteSelected();
+    void OpenInNewSession();
+    void CopyURL();
+    void PlaySelected();
+    void OpenOptions();
+    void ToggleBrowserIntegration();
+    // The picture a record shows, animation frames included.
+    [[nodiscard]] int PictureOf(const TProcessInfo& record, bool collapsedSession) const;
 
     TTreeList list_{this};
     HWND tree_ = nullptr;
+    HWND toolBar_ = nullptr, statusBar_ = nullptr;
+    HIMAGELIST treeImages_ = nullptr, toolImages_ = nullptr;
+    HMENU treeMenu_ = nullptr, trayMenu_ = nullptr, appsMenu_ = nullptr;
+    HICON smallIcon_ = nullptr, trayIcon_ = nullptr;
+    vcl::TPanel panel5_{this};
+    std::unique_ptr<TUniScroll> seekBar_;
+    bool tray_ = false;
+    // Set by the tray menu's Exit until the window is shown again.
+    bool exiting_ = false;
+    // The transfer animation: the frame of each running item and the
+    // direction all of them move in.
+    std::map<TDownloadNode, int> frames_;
+    int direction_ = 1;
     vcl::TTimer timer_;
     int ticks_ = 0;
     // Set while the window shows a question of its own.
@@ -98,11 +179,21 @@ class TForm9 : public vcl::TForm {
     std::shared_ptr<std::atomic<bool>> syncPosted_ = std::make_shared<std::atomic<bool>>(false);
 };
 
-// How the window joins (kind 1) and leaves the program's applications
-// registry; set by the program at start-up, empty in a process without one.
+// What the window reaches of the program above it: how it joins (kind 1) and
+// leaves the applications registry, the applications menu of its tray menu
+// (with the runner of its items), opening another application, the About
+// box, the Options dialog at a category, and telling the browser side that
+// the integration was switched. Set by the program at start-up; a hook left
+// empty does nothing.
 struct DownloaderAppRegistry {
     std::function<void(vcl::TForm* window)> add;
     std::function<void(vcl::TForm* window)> remove;
+    std::function<HMENU()> appsMenu;
+    std::function<bool(UINT id)> appsCommand;
+    std::function<void(int kind)> openApplication;
+    std::function<void()> showAbout;
+    std::function<void(const std::string& category)> openOptions;
+    std::function<void(bool on)> browserIntegrationChanged;
 };
 void SetDownloaderAppRegistry(DownloaderAppRegistry registry);
 

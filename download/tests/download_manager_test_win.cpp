@@ -50,43 +50,6 @@ TEST(DownloadManager, HasSessionsReadsTheListSection) {
 
 using Sessions = ManagerFixture;
 
-// A loopback listener that never accepts: connections wait in its queue and
-// get no answer until it closes.
-class SilentServer {
-  public:
-    SilentServer() {
-        WSADATA data;
-        started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
-        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
-        int length = sizeof a;
-        if (socket_ == INVALID_SOCKET || ::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
-            ::listen(socket_, 16) != 0 ||
-            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
-            ADD_FAILURE() << "no listener: " << ::WSAGetLastError();
-        port_ = ::ntohs(a.sin_port);
-    }
-    ~SilentServer() {
-        Close();
-        if (started_) ::WSACleanup();
-    }
-    SilentServer(const SilentServer&) = delete;
-    SilentServer& operator=(const SilentServer&) = delete;
-    [[nodiscard]] int Port() const { return port_; }
-    // Waiting connections are reset; new ones are refused.
-    void Close() {
-        if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
-        socket_ = INVALID_SOCKET;
-    }
-
-  private:
-    bool started_ = false;
-    SOCKET socket_ = INVALID_SOCKET;
-    int port_ = 0;
-};
-
 TEST_F(Sessions, TheWindowLoadsStoredSessionsAndDropsEmptyOnes) {
     WriteFile(
         listFile_,
@@ -254,6 +217,9 @@ TEST_F(Sessions, AnItemThatFailsThirtyTimesParksItsSession) {
     it.hItem = Form9->TreeItemOf(items[1]);
     ASSERT_TRUE(TreeView_GetItem(Form9->Tree(), &it));
     EXPECT_EQ(it.iImage, zul::download::kPictureFailed);
+    it.hItem = Form9->TreeItemOf(s);
+    ASSERT_TRUE(TreeView_GetItem(Form9->Tree(), &it));
+    EXPECT_EQ(it.iImage, zul::download::kPictureFailed) << "and its session";
     const Lines lines = IniSection(listFile_, session);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(zul::download::SplitItemLine(lines[1]).target, record->target);

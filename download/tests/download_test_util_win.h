@@ -3,6 +3,8 @@
 // message pumping while workers talk to the downloader window.
 #pragma once
 
+#include <winsock2.h> // before windows.h: the silent server's sockets
+
 #include "testkit/files.h"
 #include "testkit/threads_win.h"
 #include "testkit/windows_win.h"
@@ -119,6 +121,44 @@ class ManagerFixture : public ::testing::Test {
     std::vector<int> numbered_;
     std::vector<std::string> opened_;
     int answer_ = 7;
+};
+
+// A loopback listener that never accepts: connections wait in its queue and
+// get no answer until it closes.
+class SilentServer {
+  public:
+    SilentServer() {
+        WSADATA data;
+        started_ = ::WSAStartup(MAKEWORD(2, 2), &data) == 0;
+        socket_ = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = ::htonl(INADDR_LOOPBACK);
+        int length = sizeof a;
+        if (socket_ == INVALID_SOCKET || ::bind(socket_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+            ::listen(socket_, 16) != 0 ||
+            ::getsockname(socket_, reinterpret_cast<sockaddr*>(&a), &length) != 0)
+            ADD_FAILURE() << "no listener: " << ::WSAGetLastError();
+        port_ = ::ntohs(a.sin_port);
+    }
+    ~SilentServer() {
+        Close();
+        if (started_) ::WSACleanup();
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    [[nodiscard]] int Port() const { return port_; }
+    [[nodiscard]] std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    // Waiting connections are reset; new ones are refused.
+    void Close() {
+        if (socket_ != INVALID_SOCKET) ::closesocket(socket_);
+        socket_ = INVALID_SOCKET;
+    }
+
+  private:
+    bool started_ = false;
+    SOCKET socket_ = INVALID_SOCKET;
+    int port_ = 0;
 };
 
 } // namespace zul::download::testing

@@ -88,4 +88,38 @@ TEST(DownloadTexts, AnItemsColumns) {
     EXPECT_EQ(CollapsedSessionText("example.org", t), "example.org --> " + RowText(t));
 }
 
+TEST(DownloadTexts, StatusPanelsSeekBarAndAnimation) {
+    const std::string lists = "C:\\Zul\\Lists";
+    struct Panel {
+        const char* listFile;
+        const char* text;
+    };
+    for (const Panel& c : {Panel{"C:\\Zul\\Lists\\Rock\\Best", "Playlist:  Rock\\Best"},
+                           Panel{"c:\\zul\\lists\\Best", "Playlist:  Best"},
+                           // Only the folder itself and the backslash after it are cut.
+                           Panel{"C:\\Zul\\ListsOld\\Best", "Playlist:  C:\\Zul\\ListsOld\\Best"},
+                           Panel{"D:\\Other\\Best", "Playlist:  D:\\Other\\Best"}, Panel{"", "Playlist:  "}})
+        EXPECT_EQ(PlaylistPanelText(c.listFile, lists), c.text) << c.listFile;
+    EXPECT_EQ(ResumesPanelText(3), "Resumed:  3");
+
+    struct Seek {
+        int position, length, bar;
+    };
+    for (const Seek& c :
+         {Seek{75, 200, 37}, Seek{0, 200, 0}, Seek{200, 200, 100}, Seek{10, 0, 0}, Seek{1, 3, 33}})
+        EXPECT_EQ(SeekBarPosition(c.position, c.length), c.bar) << c.position << "/" << c.length;
+    EXPECT_EQ(SeekTarget(37, 200000), 74000);
+    EXPECT_EQ(SeekTarget(100, 1234), 1234);
+    EXPECT_EQ(SeekTarget(0, 1234), 0);
+
+    // Up from 1 to 9 and down again, whatever frame a new item starts at.
+    int direction = 1;
+    std::string frames;
+    for (int frame = 0, i = 0; i < 20; ++i) {
+        frame = NextAnimationFrame(frame, direction);
+        frames += std::to_string(frame);
+    }
+    EXPECT_EQ(frames, "12345678987654321234");
+}
+
 } // namespace
