@@ -129,3 +129,14 @@ zul_test(downloader_window_test
   WIN_LIBS ws2_32
   TIMEOUT 180
   RESOURCE_LOCK display_screen)
+
+# Play on an item still arriving from the web server's paced path, with the
+# sound captured, and the seek bar moving the player.
+zul_test(downloader_play_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/downloader_play_test_win.cpp
+  LIBS zul_download zul_audio_testkit zul_testkit
+  DEPENDS xaudio
+  FIXTURES audio_media net_servers
+  RESOURCE_LOCK net_servers_state display_screen
+  TIMEOUT 300)
+zul_sound_capture(downloader_play_test)
