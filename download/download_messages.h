@@ -16,6 +16,9 @@
 inline constexpr std::uint32_t WM_DL_ADD_TO_LIST = kWmUser + 237;
 // A worker ended: the queue runs again.
 inline constexpr std::uint32_t WM_DL_WORKER_ENDED = kWmUser + 249;
+// The tray icon's news (lParam the mouse message): the downloader window
+// shows itself on a left press and its tray menu on a right one.
+inline constexpr std::uint32_t WM_DL_TRAY_NOTIFY = kWmUser + 675;
 // The download list changed: the window brings its tree up to date (one such
 // message is on its way at a time).
 inline constexpr std::uint32_t WM_DL_LIST_CHANGED = kWmApp + 238;

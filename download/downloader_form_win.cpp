@@ -631,7 +631,7 @@ LRESULT TForm9::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             SetStatus(0, position.c_str());
         }
         return 0;
-    case kTrayMessage:
+    case WM_DL_TRAY_NOTIFY:
         if (lParam == WM_LBUTTONDOWN) {
             Show();
             ::SetForegroundWindow(handle_);
@@ -1011,7 +1011,7 @@ void TForm9::AddTrayIcon() {
     data.hWnd = handle_;
     data.uID = 1;
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    data.uCallbackMessage = kTrayMessage;
+    data.uCallbackMessage = WM_DL_TRAY_NOTIFY;
     data.hIcon = trayIcon_;
     ::lstrcpynA(data.szTip, "ZUL Downloader", 64);
     tray_ = ::Shell_NotifyIconA(NIM_ADD, &data) != FALSE;

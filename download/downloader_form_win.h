@@ -47,8 +47,6 @@ class TForm9 : public vcl::TForm {
         kCmdAbout,
         kCmdExit,
     };
-    // What the tray icon sends its window.
-    static constexpr UINT kTrayMessage = WM_USER + 675;
     // The registry key whose presence switches the browser integration on.
     static constexpr char kBrowserIntegrationKey[] = "SOFTWARE\\Corvath Software\\WebGleaner\\Enabled";
 

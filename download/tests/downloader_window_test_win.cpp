@@ -230,14 +230,14 @@ TEST_F(DownloaderWindow, TrayIconMenuCloseAndExit) {
     EXPECT_TRUE(window.HasTrayIcon());
 
     // The icon's left click shows the window; minimising hides it again.
-    ::SendMessageA(handle, TForm9::kTrayMessage, 1, WM_LBUTTONDOWN);
+    ::SendMessageA(handle, WM_DL_TRAY_NOTIFY, 1, WM_LBUTTONDOWN);
     EXPECT_TRUE(::IsWindowVisible(handle));
     ::SendMessageA(handle, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     EXPECT_FALSE(::IsWindowVisible(handle));
     EXPECT_FALSE(::IsIconic(handle));
     // Closing with sessions keeps the window (hidden), its icon and its
     // place among the applications.
-    ::SendMessageA(handle, TForm9::kTrayMessage, 1, WM_LBUTTONDOWN);
+    ::SendMessageA(handle, WM_DL_TRAY_NOTIFY, 1, WM_LBUTTONDOWN);
     ::SendMessageA(handle, WM_CLOSE, 0, 0);
     EXPECT_FALSE(::IsWindowVisible(handle));
     EXPECT_TRUE(window.HasTrayIcon());
@@ -263,7 +263,7 @@ TEST_F(DownloaderWindow, TrayIconMenuCloseAndExit) {
     EXPECT_EQ(IniSection(listFile_, "1").size(), 1u);
     EXPECT_EQ(events_, (Lines{"add", "integration on", "integration off", "about", "remove"}));
     // Shown again, the window has them back.
-    ::SendMessageA(handle, TForm9::kTrayMessage, 1, WM_LBUTTONDOWN);
+    ::SendMessageA(handle, WM_DL_TRAY_NOTIFY, 1, WM_LBUTTONDOWN);
     ASSERT_TRUE(PumpUntil([this] { return Nodes().size() == 1; }, 10000ms, "the stored session back"));
     EXPECT_TRUE(window.HasTrayIcon());
 
