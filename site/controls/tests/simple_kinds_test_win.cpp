@@ -392,6 +392,14 @@ TEST_F(SimpleKinds, SystemMenuRestoresMinimisesAndEndsTheSite) {
 }
 
 TEST_F(SimpleKinds, PageLabelOpensAndClosesPages) {
+    // Pages of their own open beside the main page only in multiple-pages
+    // mode; otherwise the main page switches to them.
+    const bool savedMode = SiteAppSettings.multiplePagesMode;
+    SiteAppSettings.multiplePagesMode = true;
+    struct RestoreMode {
+        bool mode;
+        ~RestoreMode() { SiteAppSettings.multiplePagesMode = mode; }
+    } restore{savedMode};
     Open("Main");
     TISitePage* page = Open("Kinds");
     auto* pageLabel = Kind<TSSfxLabelCtrl>(page, 6);
