@@ -94,24 +94,28 @@ void TForm9::ReadPlacement() {
 }
 
 void TForm9::SavePlacement() {
-    auto write = [](const char* key, int value, int inUse) {
-        if (value == inUse) return;
-        try {
-            TIOption("Downloader", key).SetReal(value);
-        } catch (const zul::OptionsWriteError&) {
-            // The place is not kept for the next run.
+    // Nothing is written while nothing changed. Once one value of a group
+    // (the place, the widths) changed, the whole group is written: a value
+    // missing from the file reads as 0, which would give the other columns a
+    // width of 1 (and the window its default size) at the next start.
+    auto writeGroup = [](const char* const* keys, const std::vector<int>& now,
+                         const std::vector<int>& inUse) {
+        if (now == inUse) return;
+        for (std::size_t i = 0; i < now.size(); ++i) {
+            try {
+                TIOption("Downloader", keys[i]).SetReal(now[i]);
+            } catch (const zul::OptionsWriteError&) {
+                // Not kept for the next run.
+            }
         }
     };
-    if (placement_.size() == 4) {
-        RECT r{};
-        if (HandleAllocated() && ::GetWindowRect(GetHandle(), &r)) {
-            const int now[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
-            for (int i = 0; i < 4; ++i)
-                write(kPlacementKeys[i], now[i], placement_[static_cast<std::size_t>(i)]);
-        }
-    }
+    RECT r{};
+    if (placement_.size() == 4 && HandleAllocated() && ::GetWindowRect(GetHandle(), &r))
+        writeGroup(kPlacementKeys, {r.left, r.top, r.right - r.left, r.bottom - r.top}, placement_);
+    std::vector<int> widths;
     for (std::size_t i = 0; i < widths_.size() && i < list_.Columns.size(); ++i)
-        write(kColumnKeys[i], list_.Columns[i].Width, widths_[i]);
+        widths.push_back(list_.Columns[i].Width);
+    if (widths.size() == widths_.size()) writeGroup(kColumnKeys, widths, widths_);
 }
 
 void TForm9::Tick() {

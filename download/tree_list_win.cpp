@@ -48,12 +48,77 @@ void TTreeList::CreateWnd() {
 
 void TTreeList::MakeHeader() {
     if (header_ || !handle_) return;
-    header_ = ::CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE | WS_BORDER | HDS_HORZ | HDS_BUTTONS,
-                                left_, top_ - 16, width_ - 1, headerHeight_, ::GetParent(handle_), nullptr,
+    header_ = ::CreateWindowExA(0, WC_HEADERA, "", WS_CHILD | WS_VISIBLE | HDS_HORZ | HDS_BUTTONS, left_,
+                                top_ - 16, width_ - 1, headerHeight_, ::GetParent(handle_), nullptr,
                                 ::GetModuleHandleA(nullptr), nullptr);
     if (!header_) return;
-    ::SendMessageA(header_, WM_SETFONT, reinterpret_cast<WPARAM>(vcl::DefaultFont()), 0);
+    ApplyHeaderSettings();
     UpdateColumns();
+}
+
+void TTreeList::ApplyHeaderSettings() {
+    if (!header_) return;
+    const THeaderSettings& h = headerSettings_;
+    ::SendMessageA(header_, WM_SETFONT, reinterpret_cast<WPARAM>(h.font_ ? h.font_ : vcl::DefaultFont()), 0);
+    // Flat: no border; otherwise a single one.
+    LONG_PTR style = ::GetWindowLongPtrA(header_, GWL_STYLE);
+    style = h.flat_ ? (style & ~static_cast<LONG_PTR>(WS_BORDER)) : (style | WS_BORDER);
+    ::SetWindowLongPtrA(header_, GWL_STYLE, style);
+    ::SetWindowPos(header_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    ::InvalidateRect(header_, nullptr, TRUE);
+}
+
+void THeaderSettings::SetColor(COLORREF c) {
+    color_ = c;
+    list_.ApplyHeaderSettings();
+}
+
+void THeaderSettings::SetFlat(bool on) {
+    flat_ = on;
+    list_.ApplyHeaderSettings();
+}
+
+void THeaderSettings::SetFont(HFONT font) {
+    font_ = font;
+    list_.ApplyHeaderSettings();
+}
+
+int THeaderSettings::Height() const {
+    return list_.HeaderHeight();
+}
+
+void THeaderSettings::SetHeight(int h) {
+    list_.SetHeaderHeight(h);
+}
+
+void TTreeList::PaintSection(HDC dc, int section, RECT box) {
+    const HBRUSH fill = ::CreateSolidBrush(headerSettings_.Color());
+    ::FillRect(dc, &box, fill);
+    ::DeleteObject(fill);
+    if (section >= 0) {
+        RECT text = box;
+        ::InflateRect(&text, -2, -2);
+        const bool column = section < static_cast<int>(Columns.size());
+        const TColumnItem* c = column ? &Columns[static_cast<std::size_t>(section)] : nullptr;
+        if (images_ && c && c->HeaderImage >= 0) {
+            int w = 0, h = 0;
+            ImageList_GetIconSize(images_, &w, &h);
+            ImageList_Draw(images_, c->HeaderImage, dc, text.left, text.top, ILD_TRANSPARENT);
+            text.left += w + 2;
+        }
+        char title[256] = "";
+        HDITEMA item{};
+        item.mask = HDI_TEXT;
+        item.pszText = title;
+        item.cchTextMax = sizeof title;
+        ::SendMessageA(header_, HDM_GETITEMA, static_cast<WPARAM>(section), reinterpret_cast<LPARAM>(&item));
+        ::SetBkMode(dc, TRANSPARENT);
+        ::SetTextColor(dc, ::GetSysColor(COLOR_BTNTEXT));
+        ::DrawTextA(dc, title, -1, &text,
+                    (c ? c->HeaderAlign : DT_LEFT) | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX |
+                        DT_END_ELLIPSIS);
+    }
+    ::DrawEdge(dc, &box, BDR_RAISEDINNER, BF_RECT);
 }
 
 void TTreeList::UpdateColumns() {
@@ -99,6 +164,7 @@ void TTreeList::SetHeaderHeight(int h) {
 void TTreeList::SetImages(HIMAGELIST images) {
     images_ = images;
     if (handle_) TreeView_SetImageList(handle_, images_, TVSIL_NORMAL);
+    if (header_) ::InvalidateRect(header_, nullptr, TRUE);
 }
 
 int TTreeList::GetColWidth(int i) const {
@@ -189,15 +255,57 @@ void TTreeList::SectionSize(int section, int width) {
     }
     Columns[static_cast<std::size_t>(section)].Width = width;
     Invalidate();
+    if (OnSectionSized) OnSectionSized(section, width);
 }
 
 bool TTreeList::HandleNotify(const NMHDR& n, LRESULT& result) {
     if (header_ && n.hwndFrom == header_) {
         switch (n.code) {
-        case HDN_ENDTRACKA:
-        case HDN_ENDTRACKW: {
+        case NM_CUSTOMDRAW: {
+            // The sections are painted in the header's colour; the last one
+            // reaches the header's right edge.
+            const auto& cd = reinterpret_cast<const NMCUSTOMDRAW&>(n);
+            if (cd.dwDrawStage == CDDS_PREPAINT) {
+                result = CDRF_NOTIFYITEMDRAW | CDRF_NOTIFYPOSTPAINT;
+            } else if (cd.dwDrawStage == CDDS_ITEMPREPAINT) {
+                const int section = static_cast<int>(cd.dwItemSpec);
+                RECT box = cd.rc;
+                RECT client{};
+                ::GetClientRect(header_, &client);
+                if (section == Header_GetItemCount(header_) - 1 || box.right >= client.right - 1)
+                    box.right = client.right;
+                PaintSection(cd.hdc, section, box);
+                result = CDRF_SKIPDEFAULT;
+            } else if (cd.dwDrawStage == CDDS_POSTPAINT) {
+                RECT client{}, last{};
+                ::GetClientRect(header_, &client);
+                const int count = Header_GetItemCount(header_);
+                if (count == 0)
+                    PaintSection(cd.hdc, -1, client);
+                else if (Header_GetItemRect(header_, count - 1, &last) && last.right < client.right)
+                    PaintSection(cd.hdc, count - 1, RECT{last.left, client.top, client.right, client.bottom});
+                result = 0;
+            } else {
+                result = 0;
+            }
+            return true;
+        }
+        case HDN_BEGINTRACKA:
+        case HDN_BEGINTRACKW:
+        case HDN_DIVIDERDBLCLICKA:
+        case HDN_DIVIDERDBLCLICKW:
+            // Non-zero keeps the border where it is.
+            result = headerSettings_.AllowResize() ? FALSE : TRUE;
+            return true;
+        case HDN_ITEMCHANGEDA:
+        case HDN_ITEMCHANGEDW: {
+            // After the header took the new width (a dragged border ends
+            // here): a first section made too narrow is set back then.
             const auto& h = reinterpret_cast<const NMHEADERA&>(n);
-            if (h.pitem && (h.pitem->mask & HDI_WIDTH)) SectionSize(h.iItem, h.pitem->cxy);
+            if (h.pitem && (h.pitem->mask & HDI_WIDTH) && h.iItem >= 0 &&
+                h.iItem < static_cast<int>(Columns.size()) &&
+                Columns[static_cast<std::size_t>(h.iItem)].Width != h.pitem->cxy)
+                SectionSize(h.iItem, h.pitem->cxy);
             result = 0;
             return true;
         }

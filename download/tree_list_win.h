@@ -25,6 +25,36 @@ class TColumnItem {
     int HeaderImage = -1;
 };
 
+class TTreeList;
+
+// The look of the list's header: whether the user may drag section borders,
+// its fill colour, flat (no border) or a single border, its font and its
+// height. Values set before the header's window exists carry over to it.
+class THeaderSettings {
+  public:
+    explicit THeaderSettings(TTreeList& list) : list_(list) {}
+    [[nodiscard]] bool AllowResize() const { return allowResize_; }
+    void SetAllowResize(bool on) { allowResize_ = on; }
+    [[nodiscard]] COLORREF Color() const { return color_; }
+    void SetColor(COLORREF c);
+    [[nodiscard]] bool Flat() const { return flat_; }
+    void SetFlat(bool on);
+    // None: the dialog font.
+    [[nodiscard]] HFONT Font() const { return font_; }
+    void SetFont(HFONT font);
+    [[nodiscard]] int Height() const;
+    // Lays the list and its header out anew.
+    void SetHeight(int h);
+
+  private:
+    friend class TTreeList;
+    TTreeList& list_;
+    bool allowResize_ = true;
+    COLORREF color_ = ::GetSysColor(COLOR_BTNFACE);
+    bool flat_ = false;
+    HFONT font_ = nullptr;
+};
+
 class TTreeList : public vcl::TWinControl {
   public:
     static constexpr int kDefaultHeaderHeight = 18;
@@ -69,6 +99,12 @@ class TTreeList : public vcl::TWinControl {
     bool HandleNotify(const NMHDR& n, LRESULT& result);
 
     std::function<void(int section)> OnHeaderClick, OnHeaderRightClick;
+    // The user dragged a section border: the column's new width is stored.
+    std::function<void(int section, int width)> OnSectionSized;
+
+    [[nodiscard]] THeaderSettings& HeaderSettings() { return headerSettings_; }
+    // Applies the header settings to the header's window, when it exists.
+    void ApplyHeaderSettings();
 
   protected:
     void CreateParams(vcl::TCreateParams& p) override;
@@ -77,6 +113,8 @@ class TTreeList : public vcl::TWinControl {
 
   private:
     void MakeHeader();
+    // Paints one header section, or (section -1) the part past the last one.
+    void PaintSection(HDC dc, int section, RECT box);
     void PaintRow(const NMTVCUSTOMDRAW& cd);
     void PaintColumnLines();
     void SectionSize(int section, int width);
@@ -89,6 +127,7 @@ class TTreeList : public vcl::TWinControl {
     bool columnLines_ = true;
     int itemHeight_ = 16;
     int headerHeight_ = kDefaultHeaderHeight;
+    THeaderSettings headerSettings_{*this};
     int lastHorz_ = -1;
     bool fillsParent_ = true;
     // Where the caller placed list and header (left, top, width, height).

@@ -329,4 +329,82 @@ TEST_F(DownloaderWindow, TheToolBarUnderThePointer) {
     EXPECT_EQ(Nodes(session), std::vector<TDownloadNode>{items[0]});
 }
 
+TEST_F(DownloaderWindow, DraggedColumnWidthsAreKeptAndReadBack) {
+    TForm9& window = Window();
+    ::ShowWindow(window.GetHandle(), SW_SHOWNORMAL);
+    ::SetForegroundWindow(window.GetHandle());
+    TTreeList& list = window.DownloadsTree();
+    const HWND header = list.Header();
+    ASSERT_NE(header, nullptr);
+    const auto sectionWidth = [header](int i) {
+        RECT r{};
+        Header_GetItemRect(header, i, &r);
+        return static_cast<int>(r.right - r.left);
+    };
+    // Drags the border at header x `from` to `to`.
+    const auto drag = [header](int from, int to) {
+        RECT box{};
+        ::GetClientRect(header, &box);
+        POINT a{from, box.bottom / 2}, b{to, box.bottom / 2};
+        ::ClientToScreen(header, &a);
+        ::ClientToScreen(header, &b);
+        const std::string y = " " + std::to_string(a.y);
+        return zul::testkit::Xdotool("mousemove " + std::to_string(a.x) + y + " mousedown 1 mousemove " +
+                                     std::to_string((a.x + b.x) / 2) + y + " mousemove " +
+                                     std::to_string(b.x) + y + " mouseup 1");
+    };
+
+    // The "Progress" border from 350 to 400.
+    ASSERT_TRUE(drag(349, 399));
+    ASSERT_TRUE(PumpUntil([&] { return list.Columns[1].Width == 100; }, 10000ms, "the new width"))
+        << list.Columns[1].Width;
+    EXPECT_EQ(sectionWidth(1), 100);
+    // The first column narrower than the indent and the picture: it keeps
+    // them (19 + 16).
+    ASSERT_TRUE(drag(299, 20));
+    ASSERT_TRUE(PumpUntil([&] { return list.Columns[0].Width == 35; }, 10000ms, "the least width"))
+        << list.Columns[0].Width;
+    EXPECT_EQ(sectionWidth(0), 35);
+    // Without resizing allowed a drag changes nothing.
+    list.HeaderSettings().SetAllowResize(false);
+    const int est = 35 + 100 + 50;
+    ASSERT_TRUE(drag(est - 1, est + 40));
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    EXPECT_EQ(list.Columns[2].Width, 50);
+    EXPECT_EQ(sectionWidth(2), 50);
+
+    // The header's colour fills its sections; flat means no border.
+    list.HeaderSettings().SetColor(RGB(0, 128, 0));
+    ::RedrawWindow(header, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+    const HDC dc = ::GetDC(header);
+    const COLORREF inside = ::GetPixel(dc, est + 50 + 45, 3);
+    ::ReleaseDC(header, dc);
+    EXPECT_EQ(inside, RGB(0, 128, 0)) << std::hex << inside;
+    EXPECT_TRUE(::GetWindowLongPtrA(header, GWL_STYLE) & WS_BORDER);
+    list.HeaderSettings().SetFlat(true);
+    EXPECT_FALSE(::GetWindowLongPtrA(header, GWL_STYLE) & WS_BORDER);
+
+    // Once a width changed, all six are written when the window goes (a
+    // width missing from the file would read as 0 and make its column 1
+    // pixel wide); the window's place did not change and is not written. The
+    // next window reads the widths back.
+    delete Form9;
+    const std::string options = (program_ / "Options.ini").string();
+    const char* keys[] = {"DownloadingColSize", "ProgressColSize", "EstTimeColSize",
+                          "TotalColSize",       "SpeedColSize",    "URLColSize"};
+    const char* written[] = {"35", "100", "50", "50", "50", "300"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(IniValue(options, "Downloader", keys[i]), written[i]) << keys[i];
+    EXPECT_EQ(IniValue(options, "Downloader", "Width"), "\x01");
+    TForm9& again = Window();
+    const HWND header2 = again.DownloadsTree().Header();
+    ASSERT_NE(header2, nullptr);
+    const int expected[] = {35, 100, 50, 50, 50, 300};
+    for (int i = 0; i < 6; ++i) {
+        RECT r{};
+        Header_GetItemRect(header2, i, &r);
+        EXPECT_EQ(r.right - r.left, expected[i]) << "section " << i;
+    }
+}
+
 } // namespace
