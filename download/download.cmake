@@ -7,6 +7,7 @@ zul_library(zul_download
     ${CMAKE_CURRENT_LIST_DIR}/download_targets.cpp
     ${CMAKE_CURRENT_LIST_DIR}/download_texts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugin_download.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/preview_link.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree_list_cells.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/plugin_download_win.cpp
@@ -30,6 +31,7 @@ zul_test(download_texts_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/download_texts_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/download_targets_test.cpp
           ${CMAKE_CURRENT_LIST_DIR}/tests/tree_list_cells_test.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/tests/preview_link_test.cpp
   LIBS zul_download)
 
 # The download list from several threads (natively also under ThreadSanitizer).
