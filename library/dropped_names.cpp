@@ -1,5 +1,6 @@
 #include "library/dropped_names.h"
 
+#include "library/element_making.h"
 #include "playlist/list_format.h"
 
 namespace zul::library {
@@ -10,22 +11,7 @@ std::optional<std::string> DroppedElementName(std::string_view path, bool spaceF
     std::string_view file = slash == std::string_view::npos ? path : path.substr(slash + 1);
     if (const auto dot = file.rfind('.'); dot != std::string_view::npos && dot > 0)
         file = file.substr(0, dot);
-    std::string name;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        const char c = file[i];
-        if (spaceFrom20 && file.substr(i, 3) == "%20") {
-            name += ' ';
-            i += 2;
-        } else if (c == '[') {
-            name += '(';
-        } else if (c == ']') {
-            name += ')';
-        } else if (c == '_' && underscoreToSpace) {
-            name += ' ';
-        } else {
-            name += c;
-        }
-    }
+    std::string name = MapDisplayName(file, underscoreToSpace, spaceFrom20);
     const auto first = name.find_first_not_of(" \t");
     if (first == std::string::npos) return std::nullopt;
     name = name.substr(first, name.find_last_not_of(" \t") - first + 1);

@@ -3,7 +3,7 @@
 zul_library(zul_element_rows
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_rows.cpp ${CMAKE_CURRENT_LIST_DIR}/dropped_names.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pane_layout.cpp
-  LIBS zul_playlist)
+  LIBS zul_library_adding zul_playlist)
 zul_test(element_rows_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_rows_test.cpp ${CMAKE_CURRENT_LIST_DIR}/dropped_names_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/pane_layout_test.cpp

@@ -84,8 +84,6 @@ std::string ParentPath(std::string_view path) {
 
 } // namespace plist
 
-namespace {
-
 bool IsDeviceName(std::string_view name) {
     // The device names count with any extension: "nul.txt" opens the device too.
     const std::string_view stem = name.substr(0, name.find('.'));
@@ -97,8 +95,6 @@ bool IsDeviceName(std::string_view name) {
         return true;
     return false;
 }
-
-} // namespace
 
 bool IsValidEntryName(std::string_view name, std::string_view folderName) {
     if (name.empty() || name == "." || name == "..") return false;

@@ -60,6 +60,9 @@ struct ElementBlock;
 // dot or blank, a leading blank, device names (CON, NUL, COM1, ... also with an
 // extension), "dirinfo.di", and the folder's own list file name "_" + folderName.
 [[nodiscard]] bool IsValidEntryName(std::string_view name, std::string_view folderName = {});
+// A name that opens a device instead of a file: CON, PRN, AUX, NUL, CONIN$,
+// CONOUT$, COM0-9 and LPT0-9, in any letter case and with any extension.
+[[nodiscard]] bool IsDeviceName(std::string_view name);
 // Element names become section names and the last component of a node path:
 // refused are empty names, control characters, "\", "[" and "]", and leading or
 // trailing blanks (which the profile reader would strip).

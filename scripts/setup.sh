@@ -78,6 +78,8 @@ PKGS=(
   # real servers and media for the tests
   nginx-light python3-pyftpdlib microsocks dante-server tinyproxy
   sox lame mpg123 curl openssl procps psmisc
+  # ID3 version 1 tags read and written by a second tool in the tag tests
+  id3v2
   # the decoding benchmark's native reference loop
   libmpg123-dev
 )

@@ -1,0 +1,14 @@
+# Locations, files and playlists that become list elements: display names,
+# names unique in their list, one element per location per adding call, and
+# M3U and PLS playlists read into lists.
+zul_library(zul_library_adding
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_making.cpp ${CMAKE_CURRENT_LIST_DIR}/playlist_import.cpp
+  LIBS zul_playlist zul_net_urls)
+zul_test(library_adding_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  LIBS zul_library_adding)
+zul_fuzz(library_playlist_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_fuzz.cpp
+  LIBS zul_library_adding
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/library_playlist_fuzz
+  DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/library_playlist_fuzz.dict)

@@ -1,0 +1,33 @@
+// Playlist bytes from anywhere: neither reader may fault, and every location
+// either reader keeps is a URL or an absolute path below 260 characters that
+// resolves to itself.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "library/playlist_import.h"
+
+using namespace zul::library;
+
+namespace {
+
+void Check(const PlaylistEntry& e) {
+    if (e.location.empty() || e.location.size() >= 260) std::abort();
+    if (e.location.find("://") != std::string::npos) return;
+    if (EntryLocation(e.location, "C:\\other") != e.location) std::abort();
+    for (const char c : e.location)
+        if (static_cast<unsigned char>(c) < 0x20) std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    for (const PlaylistEntry& e : ParseM3U(bytes, "D:\\lists\\sub"))
+        Check(e);
+    for (const PlaylistEntry& e : ParsePLS(bytes, "\\\\server\\share\\lists"))
+        Check(e);
+    return 0;
+}

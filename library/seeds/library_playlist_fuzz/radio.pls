@@ -1,0 +1,4 @@
+[PlayList]
+numberofentries=1
+file1=http://h/
+length1=-1
