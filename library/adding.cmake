@@ -12,3 +12,10 @@ zul_fuzz(library_playlist_fuzz
   LIBS zul_library_adding
   SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/library_playlist_fuzz
   DICT ${CMAKE_CURRENT_LIST_DIR}/seeds/library_playlist_fuzz.dict)
+
+# The ID3 version 1 tag of music files (the tag editor's reading and writing).
+zul_library(zul_id3v1
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/id3v1_tag.cpp)
+zul_test(id3v1_tag_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/id3v1_tag_test.cpp
+  LIBS zul_id3v1)
