@@ -19,3 +19,11 @@ zul_library(zul_id3v1
 zul_test(id3v1_tag_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/id3v1_tag_test.cpp
   LIBS zul_id3v1)
+
+# The sort commands of list nodes.
+zul_library(zul_node_sort
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/node_sort.cpp
+  LIBS zul_playlist)
+zul_test(node_sort_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/node_sort_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  LIBS zul_node_sort)
