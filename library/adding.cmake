@@ -27,3 +27,11 @@ zul_library(zul_node_sort
 zul_test(node_sort_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/node_sort_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_node_sort)
+
+# The password list of protected places (PasswordList.ini).
+zul_library(zul_password_list
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/password_list.cpp
+  LIBS zul_playlist zul_net_settings)
+zul_test(password_list_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/password_list_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  LIBS zul_password_list)
