@@ -7,6 +7,7 @@
 #include "app/player_error_win.h"
 #include "audio/audio_player_win.h"
 #include "audio/ra_player_win.h"
+#include "core/main_thread_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "core/random_index.h"
@@ -14,10 +15,13 @@
 #include "core/util/pic_messages.h"
 #include "download/download_manager_win.h"
 #include "download/plugin_download_win.h"
+#include "library/password_form_win.h"
+#include "library/password_list.h"
 #include "net/file_stream.h"
 #include "net/peer_fetch_win.h"
 #include "net/status_sink.h"
 #include "net/transfer_win.h"
+#include "net/url_list_win.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/plist.h"
@@ -25,6 +29,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <thread>
 
 namespace {
@@ -98,6 +103,8 @@ class NetStatus final : public zul::net::StatusSink {
     void NumberedMessage(int number) override { plist::NumberedMessage(number); }
 };
 NetStatus netStatus;
+// The thread that installed the hooks (the main thread) runs the login dialog of web and FTP folders.
+std::unique_ptr<zul::MainThreadCallWindow> loginDialogThread;
 
 } // namespace
 
@@ -134,6 +141,17 @@ void InstallLibraryHooks() {
     // address in the library's link table.
     zul::net::SetStatusSink(&netStatus);
     zul::net::SetLinkAddressSource(&GetNetworkLinkAddress);
+    // Logins of web and FTP folders come from the password list or the login dialog.
+    loginDialogThread = std::make_unique<zul::MainThreadCallWindow>();
+    SetPasswordDialogThreadWindow(loginDialogThread->Handle());
+    zul::net::SetListPasswordHooks(
+        [](const std::string& list, const std::string& key, std::string& user, std::string& password,
+           bool& remember, bool ask, bool mainThread) {
+            return ReadListPassword(list, key, user, password, remember, ask, mainThread) == 1;
+        },
+        [](const std::string& key, const std::string& user, const std::string& password) {
+            (void)zul::library::WriteListPassword(key, user, password);
+        });
 
     // Other users' lists and files: the peer client with the transfer status
     // shown by the status manager; it asks for a protected share's password
@@ -187,6 +205,10 @@ void RemoveLibraryHooks() {
     zul::net::TIAPIFileStream::SetCopyFailedHook(nullptr);
     zul::net::SetLinkAddressSource(nullptr);
     zul::net::SetStatusSink(nullptr);
+    zul::net::SetListPasswordHooks(nullptr, nullptr);
+    SetPasswordDialogThreadWindow(nullptr);
+    FreePasswordForm();
+    loginDialogThread.reset();
 }
 
 void RaiseLibraryMessagesForTest() {

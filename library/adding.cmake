@@ -35,3 +35,13 @@ zul_library(zul_password_list
 zul_test(password_list_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/password_list_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_password_list)
+
+# The tag editor and the password dialog.
+zul_library(zul_library_dialogs
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/id3_tag_form_win.cpp ${CMAKE_CURRENT_LIST_DIR}/password_form_win.cpp
+  WIN_LIBS zul_id3v1 zul_password_list zul_playlist zul_appcore zul_core zul_vcl user32)
+zul_test(library_dialogs_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/library_dialogs_test_win.cpp
+    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  LIBS zul_library_dialogs zul_testkit
+  TIMEOUT 120)

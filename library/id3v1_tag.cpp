@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
+
 #ifdef _WIN32
 #include <io.h>
 #else
@@ -85,8 +87,10 @@ bool EndsWithTag(std::FILE* f, std::int64_t size) {
            ParseId3v1(std::string_view(head, 3)).has_value();
 }
 
+// There, whether or not it can be opened now (a locked file is not a missing one).
 bool Exists(const std::string& path) {
-    return File(std::fopen(path.c_str(), "rb")) != nullptr;
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == S_IFREG;
 }
 
 } // namespace
