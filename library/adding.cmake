@@ -3,9 +3,11 @@
 # M3U and PLS playlists read into lists.
 zul_library(zul_library_adding
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_making.cpp ${CMAKE_CURRENT_LIST_DIR}/playlist_import.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_adding.cpp
   LIBS zul_playlist zul_net_urls)
 zul_test(library_adding_test PORTABLE
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_test.cpp ${CMAKE_CURRENT_LIST_DIR}/file_adding_test.cpp
+    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_library_adding)
 zul_fuzz(library_playlist_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_fuzz.cpp
@@ -45,3 +47,16 @@ zul_test(library_dialogs_test
     ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_library_dialogs zul_testkit
   TIMEOUT 120)
+
+# Adding and sorting on the library tree.
+zul_library(zul_tree_adding
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_adding_win.cpp
+  WIN_LIBS zul_library_adding zul_node_sort zul_library_tree zul_playlist zul_core user32 comctl32)
+zul_test(tree_adding_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tree_adding_test_win.cpp
+  LIBS zul_tree_adding zul_testkit
+  TIMEOUT 120)
+zul_fuzz(library_id3v1_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/id3v1_fuzz.cpp
+  LIBS zul_id3v1
+  SEEDS ${CMAKE_CURRENT_LIST_DIR}/seeds/library_id3v1_fuzz)

@@ -7,16 +7,12 @@
 #include <cctype>
 
 namespace zul::library {
-namespace {
-
-std::string Upper(std::string_view s) {
-    std::string r(s);
+std::string UpperCase(std::string_view text) {
+    std::string r(text);
     for (char& c : r)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return r;
 }
-
-} // namespace
 
 std::string MapDisplayName(std::string_view name, bool underscoreToSpace, bool spaceFrom20) {
     std::string out;
@@ -67,11 +63,11 @@ std::string NameFromLocation(const std::string& key) {
 }
 
 bool SeenSet::Insert(const std::string& key) {
-    return keys_.insert(Upper(key)).second;
+    return keys_.insert(UpperCase(key)).second;
 }
 
 bool SeenSet::Contains(const std::string& key) const {
-    return keys_.count(Upper(key)) != 0;
+    return keys_.count(UpperCase(key)) != 0;
 }
 
 std::optional<TPListElem> ListBatch::Add(const std::string& location, const std::string& title,
@@ -97,19 +93,19 @@ std::optional<TPListElem> ListBatch::Add(const std::string& location, const std:
     // another element, so the element is refused then.
     if (!namesRead_) {
         for (const std::string& n : list_.listNames)
-            names_.insert(Upper(n));
+            names_.insert(UpperCase(n));
         namesRead_ = true;
     }
     std::string candidate = *kept;
     bool free = false;
     for (int n = 0; n <= kUniqueNameTries && !free; ++n) {
-        free = names_.count(Upper(candidate)) == 0;
+        free = names_.count(UpperCase(candidate)) == 0;
         if (!free && n < kUniqueNameTries) candidate = std::to_string(n) + candidate;
     }
     if (!free || !IsValidElementName(candidate)) return std::nullopt;
     elem.Name = candidate;
     elem.ListPath = list_.GetPath();
-    names_.insert(Upper(candidate));
+    names_.insert(UpperCase(candidate));
     list_.listNames.push_back(candidate);
     batch_.push_back(elem);
     return elem;

@@ -26,6 +26,9 @@ struct TitleOptions {
     bool spaceFrom20 = false;
 };
 
+// The text in capitals (how names and locations are compared without letter case).
+[[nodiscard]] std::string UpperCase(std::string_view text);
+
 // One pass from left to right: "[" to "(", "]" to ")", "_" to a blank when
 // asked, "%20" to one blank when asked (scanning goes on after the blank).
 [[nodiscard]] std::string MapDisplayName(std::string_view name, bool underscoreToSpace, bool spaceFrom20);
