@@ -133,6 +133,7 @@ TIUndefProgress::~TIUndefProgress() {
     slots_.Clear(true);
     for (Dib& d : textBmp_)
         d.Free();
+    if (fontAdded_) RemoveFontResourceExA(fontFile_.c_str(), FR_PRIVATE, nullptr);
     background_.Free();
     offScreen_.Free();
     if (font_) DeleteObject(font_);
@@ -236,9 +237,12 @@ void TIUndefProgress::SetFont(const std::string& name, const std::string& fontFi
     zul::EventLock lock(lock_.handle.get());
     if (!lock.Held()) return;
     if (!name.empty()) fontName_ = name;
-    if (!fontFile.empty()) {
+    if (!fontFile.empty() && fontFile != fontFile_) {
+        // The skin's font serves this process alone, never the rest of the
+        // system, and goes with the indicator.
+        if (fontAdded_) RemoveFontResourceExA(fontFile_.c_str(), FR_PRIVATE, nullptr);
         fontFile_ = fontFile;
-        AddFontResourceA(fontFile_.c_str());
+        fontAdded_ = AddFontResourceExA(fontFile_.c_str(), FR_PRIVATE, nullptr) > 0;
     }
     if (colour != 0) textColour_ = colour;
     if (height != 0) textHeight_ = height;

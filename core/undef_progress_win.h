@@ -105,6 +105,7 @@ class TIUndefProgress : public vcl::TWinControl {
     int textHeight_ = 15;
     COLORREF textColour_ = 0, hoverColour_ = 0;
     std::string fontName_ = "Copperplate Gothic Light", fontFile_;
+    bool fontAdded_ = false; // fontFile_ is added to this process's fonts
     HFONT font_ = nullptr;
     bool mouseInside_ = false;
     QuorArrays::TIPArray<std::string> slots_;

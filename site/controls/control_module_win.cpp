@@ -98,10 +98,12 @@ void ReportCorruptCustomRecord(const TIControl& control) {
 namespace zul::site {
 int KeepControlFactories() {
     volatile TControlFactory factories[] = {
-        &_Create_EmptyWindow,    &_Create_SOscillo,        &_Create_SSFXControl, &_Create_SimpleButton,
-        &_Create_SysMenuSiteApp, &_Create_Label,           &_Create_APlayer,     &_Create_SFButton,
-        &_Create_ImagesList,     &_Create_Animation,       &_Create_CheckBox,    &_Create_Slider,
-        &_Create_TrackBar,       &_Create_SSfxLabelControl};
+        &_Create_EmptyWindow,  &_Create_SOscillo,         &_Create_SSFXControl,
+        &_Create_SimpleButton, &_Create_SysMenuSiteApp,   &_Create_Label,
+        &_Create_APlayer,      &_Create_SFButton,         &_Create_ImagesList,
+        &_Create_Animation,    &_Create_CheckBox,         &_Create_Slider,
+        &_Create_TrackBar,     &_Create_SSfxLabelControl, &_Create_SBorderCtrl,
+        &_Create_SCaptionCtrl, &_Create_SBmpLabel};
     return static_cast<int>(sizeof factories / sizeof factories[0]);
 }
 } // namespace zul::site

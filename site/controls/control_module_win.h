@@ -7,8 +7,9 @@
 // system-menu receiver (4) and the label (6, label_win.h), the player face (10,
 // player_face_win.h), the face button (17, face_button_win.h), the analyzer
 // (18, "_SOscillo", oscillo_control_win.h), the effects panel (20,
-// "_SSFXControl", sfx_control_win.h) and the small kinds 2, 3, 7, 8, 9 and 19
-// (simple_kinds_win.h); the page makes a plain control in place
+// "_SSFXControl", sfx_control_win.h), the small kinds 2, 3, 7, 8, 9 and 19
+// (simple_kinds_win.h) and the border, caption and bitmap label (21, 22, 23,
+// edge_kinds_win.h); the page makes a plain control in place
 // of every other kind until its factory is exported.
 #pragma once
 
@@ -34,6 +35,9 @@ __declspec(dllexport) TIControl* _Create_CheckBox(TISitePage* page, TIStringPara
 __declspec(dllexport) TIControl* _Create_Slider(TISitePage* page, TIStringParams& params);
 __declspec(dllexport) TIControl* _Create_TrackBar(TISitePage* page, TIStringParams& params);
 __declspec(dllexport) TIControl* _Create_SSfxLabelControl(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_SBorderCtrl(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_SCaptionCtrl(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_SBmpLabel(TISitePage* page, TIStringParams& params);
 }
 
 // The one player face of the process, while one exists.

@@ -1,5 +1,7 @@
 #include "site/controls/simple_kinds.h"
 
+#include "site/controls/record_fields.h"
+
 #include "core/util/ipath.h"
 #include "core/util/string_params.h"
 
@@ -10,51 +12,6 @@
 namespace zul::site::kinds {
 
 namespace {
-
-// Reads fields in order and notes the first one the record lacks; once a
-// field is missing nothing more is read.
-class Fields {
-  public:
-    explicit Fields(TIStringParams& p) : p_(p) {}
-    bool Text(std::string& out) {
-        if (!Next()) return false;
-        const char* t = p_.GetNextParam();
-        out = t ? t : "";
-        return true;
-    }
-    bool Int(std::int32_t& out) {
-        if (!Next()) return false;
-        out = p_.GetNextParamInt();
-        return true;
-    }
-    bool Flag(bool& out) {
-        std::int32_t v = 0;
-        if (!Int(v)) return false;
-        out = v != 0;
-        return true;
-    }
-    bool Messages(TIArraySiteMsgs& list) {
-        if (!Next()) return false;
-        ReadSiteMessages(p_, list);
-        return true;
-    }
-    [[nodiscard]] RecordRead Result() const { return missing_ ? RecordRead::Damaged : RecordRead::Whole; }
-
-  private:
-    bool Next() {
-        if (missing_) return false;
-        if (!p_.HasNextParam()) missing_ = true;
-        return !missing_;
-    }
-    TIStringParams& p_;
-    bool missing_ = false;
-};
-
-// Rewinds; false for a record without fields.
-bool Start(TIStringParams& p) {
-    p.Reset();
-    return p.HasNextParam();
-}
 
 // A whole decimal number, or nothing.
 bool WholeNumber(const char* text, std::int32_t& out) {
@@ -122,16 +79,16 @@ std::pair<std::int32_t, std::int32_t> TrackSelection(std::int32_t position, std:
 }
 
 RecordRead ReadImagesList(TIStringParams& custom, ImagesListRecord& r, TIArraySiteMsgs& changed) {
-    if (!Start(custom)) return RecordRead::Empty;
-    Fields f(custom);
+    if (!StartRecord(custom)) return RecordRead::Empty;
+    RecordFields f(custom);
     (void)(f.Text(r.file) && f.Int(r.showFirst) && f.Flag(r.transparent) && f.Messages(changed));
     return f.Result();
 }
 
 RecordRead ReadAnimation(TIStringParams& custom, AnimationRecord& r,
                          std::array<TIArraySiteMsgs*, kAnimationLists> lists) {
-    if (!Start(custom)) return RecordRead::Empty;
-    Fields f(custom);
+    if (!StartRecord(custom)) return RecordRead::Empty;
+    RecordFields f(custom);
     if (f.Text(r.file) && f.Flag(r.autoRewind) && f.Flag(r.autoOpenPlay))
         for (TIArraySiteMsgs* list : lists)
             if (!f.Messages(*list)) break;
@@ -139,8 +96,8 @@ RecordRead ReadAnimation(TIStringParams& custom, AnimationRecord& r,
 }
 
 RecordRead ReadLabel(TIStringParams& custom, LabelRecord& r) {
-    if (!Start(custom)) return RecordRead::Empty;
-    Fields f(custom);
+    if (!StartRecord(custom)) return RecordRead::Empty;
+    RecordFields f(custom);
     const bool whole = f.Text(r.text) && f.Text(r.fontName) && f.Int(r.fontSize) && f.Int(r.color) &&
                        f.Int(r.style) && f.Flag(r.transparent) && f.Text(r.fontFile);
     if (!whole) return f.Result();
@@ -153,15 +110,15 @@ RecordRead ReadLabel(TIStringParams& custom, LabelRecord& r) {
 }
 
 RecordRead ReadCheckBox(TIStringParams& custom, CheckBoxRecord& r, TIArraySiteMsgs& stateMessages) {
-    if (!Start(custom)) return RecordRead::Empty;
-    Fields f(custom);
+    if (!StartRecord(custom)) return RecordRead::Empty;
+    RecordFields f(custom);
     (void)(f.Text(r.checkedFile) && f.Text(r.uncheckedFile) && f.Int(r.state) && f.Messages(stateMessages));
     return f.Result();
 }
 
 RecordRead ReadTrackBar(TIStringParams& custom, TrackBarRecord& r, TIArraySiteMsgs& valueMessages) {
-    if (!Start(custom)) return RecordRead::Empty;
-    Fields f(custom);
+    if (!StartRecord(custom)) return RecordRead::Empty;
+    RecordFields f(custom);
     (void)(f.Int(r.value) && f.Int(r.max) && f.Flag(r.vertical) && f.Flag(r.autoSelect) &&
            f.Flag(r.fromEnd) && f.Text(r.faceFile) && f.Text(r.channelFile) && f.Text(r.thumbFile) &&
            f.Messages(valueMessages));
@@ -169,8 +126,8 @@ RecordRead ReadTrackBar(TIStringParams& custom, TrackBarRecord& r, TIArraySiteMs
 }
 
 RecordRead ReadSlider(TIStringParams& custom, SliderRecord& r, std::array<TIArraySiteMsgs*, 3> lists) {
-    if (!Start(custom)) return RecordRead::Empty;
-    Fields f(custom);
+    if (!StartRecord(custom)) return RecordRead::Empty;
+    RecordFields f(custom);
     if (f.Text(r.faceFile) && f.Text(r.blockFile) && f.Int(r.small))
         for (TIArraySiteMsgs* list : lists)
             if (!f.Messages(*list)) break;

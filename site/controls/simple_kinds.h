@@ -9,6 +9,7 @@
 // reports the record.
 #pragma once
 
+#include "site/controls/record_fields.h"
 #include "site/site_messages.h"
 
 #include <array>
@@ -19,8 +20,6 @@
 class TIStringParams;
 
 namespace zul::site::kinds {
-
-enum class RecordRead { Empty, Whole, Damaged };
 
 // A file path cut as the kinds publish it.
 struct FileParts {
