@@ -57,6 +57,11 @@ class Canvas:
         return c
 
     def save_bmp(self, path):
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(self.bmp_bytes())
+
+    def bmp_bytes(self):
         stride = (self.w * 3 + 3) & ~3
         rows = []
         for y in range(self.h - 1, -1, -1):  # bottom-up
@@ -68,9 +73,7 @@ class Canvas:
         data = b"".join(rows)
         header = struct.pack("<2sIHHI", b"BM", 54 + len(data), 0, 0, 54)
         info = struct.pack("<IiiHHIIiiII", 40, self.w, self.h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
-        os.makedirs(os.path.dirname(path), exist_ok=True)
-        with open(path, "wb") as f:
-            f.write(header + info + data)
+        return header + info + data
 
 
 def rrect(x0, y0, x1, y1, r):
@@ -222,6 +225,116 @@ GLYPHS = {
     "WinShade": glyph_shade, "Interface": glyph_interface,
 }
 
+# A 5 x 7 pixel alphabet of the site's own, one string of five bits per row.
+FONT5X7 = {
+    " ": ["00000"] * 7,
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "B": ["11110", "10001", "10001", "11110", "10001", "10001", "11110"],
+    "C": ["01110", "10001", "10000", "10000", "10000", "10001", "01110"],
+    "D": ["11100", "10010", "10001", "10001", "10001", "10010", "11100"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+    "H": ["10001", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "J": ["00111", "00010", "00010", "00010", "00010", "10010", "01100"],
+    "K": ["10001", "10010", "10100", "11000", "10100", "10010", "10001"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "M": ["10001", "11011", "10101", "10101", "10001", "10001", "10001"],
+    "N": ["10001", "10001", "11001", "10101", "10011", "10001", "10001"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "Q": ["01110", "10001", "10001", "10001", "10101", "10010", "01101"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "S": ["01111", "10000", "10000", "01110", "00001", "00001", "11110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "V": ["10001", "10001", "10001", "10001", "10001", "01010", "00100"],
+    "W": ["10001", "10001", "10001", "10101", "10101", "10101", "01010"],
+    "X": ["10001", "10001", "01010", "00100", "01010", "10001", "10001"],
+    "Y": ["10001", "10001", "01010", "00100", "00100", "00100", "00100"],
+    "Z": ["11111", "00001", "00010", "00100", "01000", "10000", "11111"],
+    "0": ["01110", "10001", "10011", "10101", "11001", "10001", "01110"],
+    "1": ["00100", "01100", "00100", "00100", "00100", "00100", "01110"],
+    "2": ["01110", "10001", "00001", "00010", "00100", "01000", "11111"],
+    "3": ["11111", "00010", "00100", "00010", "00001", "10001", "01110"],
+    "4": ["00010", "00110", "01010", "10010", "11111", "00010", "00010"],
+    "5": ["11111", "10000", "11110", "00001", "00001", "10001", "01110"],
+    "6": ["00110", "01000", "10000", "11110", "10001", "10001", "01110"],
+    "7": ["11111", "00001", "00010", "00100", "01000", "01000", "01000"],
+    "8": ["01110", "10001", "10001", "01110", "10001", "10001", "01110"],
+    "9": ["01110", "10001", "10001", "01111", "00001", "00010", "01100"],
+    ".": ["00000", "00000", "00000", "00000", "00000", "01100", "01100"],
+    ",": ["00000", "00000", "00000", "00000", "01100", "00100", "01000"],
+    ":": ["00000", "01100", "01100", "00000", "01100", "01100", "00000"],
+    "-": ["00000", "00000", "00000", "11111", "00000", "00000", "00000"],
+    "_": ["00000", "00000", "00000", "00000", "00000", "00000", "11111"],
+    "(": ["00010", "00100", "01000", "01000", "01000", "00100", "00010"],
+    ")": ["01000", "00100", "00010", "00010", "00010", "00100", "01000"],
+    "[": ["01110", "01000", "01000", "01000", "01000", "01000", "01110"],
+    "]": ["01110", "00010", "00010", "00010", "00010", "00010", "01110"],
+    "*": ["00000", "00100", "10101", "01110", "10101", "00100", "00000"],
+    "'": ["01100", "00100", "01000", "00000", "00000", "00000", "00000"],
+    "!": ["00100", "00100", "00100", "00100", "00100", "00000", "00100"],
+    "?": ["01110", "10001", "00001", "00010", "00100", "00000", "00100"],
+    "&": ["01100", "10010", "10100", "01000", "10101", "10010", "01101"],
+    "/": ["00000", "00001", "00010", "00100", "01000", "10000", "00000"],
+    "+": ["00000", "00100", "00100", "11111", "00100", "00100", "00000"],
+    "%": ["11000", "11001", "00010", "00100", "01000", "10011", "00011"],
+    "#": ["01010", "01010", "11111", "01010", "11111", "01010", "01010"],
+}
+
+
+TITLE_RGB = (120, 230, 214)
+FONT_SCALE = 2
+FONT_CELL = (6 * FONT_SCALE, 9 * FONT_SCALE)  # a glyph and its spacing
+
+
+def draw_glyph(rows, ink=TITLE_RGB, paper=PANEL):
+    w, h = FONT_CELL
+    c = Canvas(w, h, paper)
+    for ry, row in enumerate(rows):
+        for rx, bit in enumerate(row):
+            if bit == "1":
+                for dy in range(FONT_SCALE):
+                    for dx in range(FONT_SCALE):
+                        c.px[FONT_SCALE + ry * FONT_SCALE + dy][rx * FONT_SCALE + dx] = ink
+    return c
+
+
+def font_glyphs():
+    """The bitmap font's glyphs by character: lower case letters look as
+    upper case ones."""
+    glyphs = {ch: draw_glyph(rows) for ch, rows in FONT5X7.items()}
+    for ch in "abcdefghijklmnopqrstuvwxyz":
+        glyphs[ch] = glyphs[ch.upper()]
+    return glyphs
+
+
+def write_collection(path, items):
+    """A picture collection: the count, then each picture's 58-byte
+    descriptor (data offset, size with the descriptor, name) and BMP data."""
+    out = bytearray(struct.pack("<i", len(items)))
+    for name, canvas in items:
+        bmp = canvas.bmp_bytes()
+        offset = len(out) + 58
+        out += struct.pack("<ii50s", offset, 58 + len(bmp), name.encode("ascii"))
+        out += bmp
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(bytes(out))
+
+
+def text_picture(text, glyphs):
+    w, h = FONT_CELL
+    c = Canvas(w * len(text), h)
+    for i, ch in enumerate(text):
+        g = glyphs[ch]
+        for y in range(h):
+            c.px[y][i * w:(i + 1) * w] = g.px[y]
+    return c
+
+
 # ---------------------------------------------------------------- the pages
 #
 # A button: (name, x, y, w, h, what it does). What it does:
@@ -244,7 +357,7 @@ HINTS = {
 
 
 def interface_page():
-    W, H = 440, 150
+    W, H = 440, 178
     body = rrect(0, 14, W, H, 28)
     tab = rrect(276, 0, 404, 44, 16)
     shape = union(body, tab)
@@ -265,17 +378,28 @@ def interface_page():
         ("Close", 366, 8, 22, 22, ("sysmenu", 27)),
     ]
     labels = {  # name: (x, y, w, h, font size, bold, colour, scroll)
-        "title": (26, 50, 300, 18, 9, False, TEXT, True),
         "volume": (372, 50, 46, 16, 8, False, DIM_TEXT, False),
         "format": (26, 76, 60, 16, 8, False, DIM_TEXT, False),
         "minutes": (326, 68, 56, 26, 15, True, TEXT, False),
         "seconds": (382, 68, 38, 26, 15, True, TEXT, False),
+        "volname": (30, 151, 44, 14, 8, False, DIM_TEXT, False),
+        "balname": (240, 151, 48, 14, 8, False, DIM_TEXT, False),
+    }
+    # The song's title in the site's bitmap font, running when it is long:
+    # name: (x, y, w, h, pixels per step).
+    bmp_labels = {"title": (26, 51, 296, FONT_CELL[1], 2)}
+    # Track bars that tell the player face: (x, y, w, h, value, message
+    # table index, its number).
+    tracks = {
+        "VolumeBar": (78, 146, 146, 24, 100, 43, 45),
+        "BalanceBar": (290, 146, 130, 24, 50, 65, 67),
     }
     panel = (16, 44, W - 16, 98)
     return dict(name="Interface", cls="Interface", w=W, h=H, shape=shape, caption="ZUL Player",
                 region="CombinedRegion{RoundRectRgn{3,2,0,14,%d,%d,56,56},RoundRectRgn{3,2,276,0,405,45,32,32}}"
                        % (W + 1, H + 1),
-                panel=panel, buttons=buttons, labels=labels)
+                panel=panel, buttons=buttons, labels=labels, bmp_labels=bmp_labels, tracks=tracks,
+                texts={"volname": "Volume", "balname": "Balance"})
 
 
 def shade_page():
@@ -310,13 +434,10 @@ def playlist_page():
         ("Minimize", 390, 8, 22, 22, ("sysmenu", 26)),
         ("Close", 414, 8, 22, 22, ("sysmenu", 27)),
     ]
-    labels = {
-        "heading": (20, 10, 200, 18, 9, True, TEXT, False),
-    }
     return dict(name="PlayList", cls="PlayList", w=W, h=H, shape=shape, caption="Play List",
                 region="CombinedRegion{RoundRectRgn{3,2,0,0,%d,%d,40,40}}" % (W + 1, H + 1),
-                panel=(14, 38, W - 14, H - 14), buttons=buttons, labels=labels, face=False,
-                texts={"heading": "Play List"})
+                panel=(14, 42, W - 14, H - 14), buttons=buttons, labels={}, face=False,
+                caption_bar=dict(height=36, title="PLAY LIST"))
 
 
 PAGES = [interface_page, shade_page, playlist_page]
@@ -331,6 +452,9 @@ def draw_background(page):
     c.fill(shape, lambda x, y: mix(RIM, RIM, 0))
     inner = lambda x, y: shape(x, y) + 2
     c.fill(inner, lambda x, y: mix(BODY_TOP, BODY_BOTTOM, y / h))
+    bar = page.get("caption_bar")
+    if bar:
+        draw_caption_bar(c, shape, bar["height"])
     x0, y0, x1, y1 = page["panel"]
     c.fill(rrect(x0, y0, x1, y1, 8), PANEL_RIM, (x0, y0, x1, y1))
     c.fill(rrect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, 7), PANEL, (x0, y0, x1, y1))
@@ -341,6 +465,48 @@ def draw_background(page):
             if p == WHITE:
                 row[i] = BODY_BOTTOM
     return c
+
+
+CAPTION_BAR = (26, 44, 58)
+GROOVE = (4, 8, 10)
+KNOB_TOP, KNOB_BOTTOM = (150, 186, 206), (70, 96, 112)
+
+
+def draw_caption_bar(c, shape, height):
+    """The caption bar over the page's top: its own colour inside the shape's
+    rim, a rim line under it."""
+    for y in range(height):
+        for x in range(c.w):
+            if shape(x + 0.5, y + 0.5) < -2:
+                c.px[y][x] = CAPTION_BAR if y < height - 2 else PANEL_RIM
+
+
+def caption_bar_pictures(back, height, title, glyphs):
+    """The bar's left corner, middle tile and right corner cut from the page's
+    background, and its caption picture: the title on the bar's colour."""
+    left = back.crop(0, 0, 24, height)
+    middle = back.crop(100, 0, 8, height)
+    right = back.crop(back.w - 24, 0, 24, height)
+    w, h = FONT_CELL
+    caption = Canvas(w * len(title), h)
+    for i, ch in enumerate(title):
+        g = draw_glyph(FONT5X7[ch.upper()], TITLE_RGB, CAPTION_BAR)
+        for y in range(h):
+            caption.px[y][i * w:(i + 1) * w] = g.px[y]
+    return left, middle, right, caption
+
+
+def draw_track_pictures(back, x, y, w, h):
+    """A track bar's face (the page under it), its groove and its knob."""
+    face = back.crop(x, y, w, h)
+    groove = Canvas(24, 6, GROOVE)
+    for gx in range(24):
+        groove.px[0][gx] = PANEL_RIM
+        groove.px[5][gx] = RIM
+    knob = Canvas(12, 22, mix(BODY_TOP, BODY_BOTTOM, 0.88))
+    knob.fill(rrect(0, 0, 12, 22, 4), BUTTON_RIM)
+    knob.fill(rrect(1, 1, 11, 21, 3), lambda px, py: mix(KNOB_TOP, KNOB_BOTTOM, py / 22))
+    return face, groove, knob
 
 
 def draw_button(background, name, x, y, w, h, look, checked):
@@ -377,11 +543,22 @@ def is_check(action):
 
 def write_pictures(folder):
     root = os.path.join(folder, "Pictures", "Default")
+    glyphs = font_glyphs()
+    write_collection(os.path.join(root, "font.pcl"),
+                     [("%02X" % ord(ch), g) for ch, g in sorted(glyphs.items())])
     for make in PAGES:
         page = make()
         back = draw_background(page)
         pdir = os.path.join(root, page["name"])
         back.save_bmp(os.path.join(pdir, "back.bmp"))
+        bar = page.get("caption_bar")
+        if bar:
+            for part, pic in zip(("CaptionLeft", "CaptionMiddle", "CaptionRight", "CaptionTitle"),
+                                 caption_bar_pictures(back, bar["height"], bar["title"], glyphs)):
+                pic.save_bmp(os.path.join(pdir, part + ".bmp"))
+        for tname, (x, y, w, h, *_rest) in page.get("tracks", {}).items():
+            for part, pic in zip(("Face", "Groove", "Knob"), draw_track_pictures(back, x, y, w, h)):
+                pic.save_bmp(os.path.join(pdir, tname + part + ".bmp"))
         for name, x, y, w, h, action in page["buttons"]:
             for suffix, look, checked in LOOKS:
                 if checked and not is_check(action):
@@ -432,6 +609,25 @@ def site_desc():
             text = page.get("texts", {}).get(lname, "")
             custom = "%s,Tahoma,%d,%d,%d,1,None,%d" % (text, size, colour, 1 if bold else 0, 1 if scroll else 0)
             label_records.append(control("_Label", 6, x, y, w, h, next_id, [], custom))
+            next_id += 1
+        for bname, (x, y, w, h, shift) in page.get("bmp_labels", {}).items():
+            ids[bname] = next_id
+            label_records.append(control("_SBmpLabel", 23, x, y, w, h, next_id, [],
+                                         ",#\\Pictures\\Default\\font.pcl,%d,0" % shift))
+            next_id += 1
+        for tname, (x, y, w, h, value, index, number) in page.get("tracks", {}).items():
+            ids[tname] = next_id
+            pics = [picture(name, tname, part) for part in ("Face", "Groove", "Knob")]
+            custom = ",".join(["%d,100,0,0,0" % value] + pics + [msg_list([(index, "#SliderPos#")])])
+            label_records.append(control("_TrackBar", 9, x, y, w, h, next_id, [face_id, number], custom))
+            next_id += 1
+        bar = page.get("caption_bar")
+        if bar:
+            # A double click on the bar minimises the site.
+            pics = [picture(name, "Caption", part) for part in ("Title", "Middle", "Left", "Right")]
+            custom = ",".join(pics + [msg_list([(26, "0")])])
+            label_records.append(control("_SCaptionCtrl", 22, 0, 0, page["w"], bar["height"], next_id,
+                                         [sys_id, SYS_MSG[26]], custom))
             next_id += 1
         button_records = []
         for bname, x, y, w, h, action in page["buttons"]:
