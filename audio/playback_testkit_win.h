@@ -95,10 +95,7 @@ class PlaybackChain {
     std::vector<Note> notes_;
 };
 
-// Level of one frequency in the left channel of 44100 Hz stereo (Goertzel),
-// over `frames` frames starting at `first`.
-[[nodiscard]] double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t first,
-                               std::size_t frames);
+using zul::testkit::ToneLevel;
 
 // A second user on loopback: a real ZULServer.exe in a program folder of its
 // own, listening on address:port and sharing the list "Music"; this process

@@ -1,5 +1,7 @@
 #include "testkit/sound.h"
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstring>
 #include <fstream>
@@ -29,6 +31,18 @@ std::vector<std::int16_t> DropSilentFrames(const std::vector<std::int16_t>& pcm)
 bool SoundIn(const std::filesystem::path& file) {
     const auto pcm = ReadPcm(file);
     return std::any_of(pcm.begin(), pcm.end(), [](std::int16_t s) { return s != 0; });
+}
+
+double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t first, std::size_t frames) {
+    const double w = 2 * 3.14159265358979323846 * freq / 44100.0;
+    const double coeff = 2 * std::cos(w);
+    double s1 = 0, s2 = 0;
+    for (std::size_t i = 0; i < frames && 2 * (first + i) < pcm.size(); ++i) {
+        const double s0 = pcm[2 * (first + i)] + coeff * s1 - s2;
+        s2 = s1;
+        s1 = s0;
+    }
+    return std::sqrt(s1 * s1 + s2 * s2 - coeff * s1 * s2) / static_cast<double>(frames);
 }
 
 } // namespace zul::testkit

@@ -15,6 +15,11 @@ namespace zul::testkit {
 // about the sound: the stereo PCM without its all-zero frames.
 [[nodiscard]] std::vector<std::int16_t> DropSilentFrames(const std::vector<std::int16_t>& pcm);
 
+// Level of one frequency in the left channel of 44100 Hz stereo (Goertzel),
+// over `frames` frames starting at `first`.
+[[nodiscard]] double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t first,
+                               std::size_t frames);
+
 // True once a sample that is not silence is in the file.
 [[nodiscard]] bool SoundIn(const std::filesystem::path& file);
 

@@ -17,13 +17,13 @@ TEST(InstalledPlayer, StartsAndEndsFromTheInstalledFolder) {
     ASSERT_TRUE(player.Installed());
     Process& first = player.StartReady();
     EXPECT_NE(player.BackWindow(), nullptr);
-    // Its main page comes from the installed default site: 440 x 150.
+    // Its main page comes from the installed default site: 440 x 178.
     HWND page = nullptr;
     ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
     RECT r;
     GetWindowRect(page, &r);
     EXPECT_EQ(r.right - r.left, 440);
-    EXPECT_EQ(r.bottom - r.top, 150);
+    EXPECT_EQ(r.bottom - r.top, 178);
     EXPECT_EQ(player.Close(first), std::optional<DWORD>(0));
     EXPECT_TRUE(std::filesystem::is_directory(player / "Lists"));
     EXPECT_NE(ReadAll(player / "Options.ini").find("[Program]"), std::string::npos);

@@ -82,14 +82,14 @@ TEST_F(Player, OpensTheMainPageOfItsSiteFromSiteDesc) {
     Process& player = player_.StartReady();
     HWND page = nullptr;
     ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
-    // Centred on the screen at the Caption record's 440 x 150, shaped as a
+    // Centred on the screen at the Caption record's 440 x 178, shaped as a
     // round body with a tab on top.
     RECT r;
     GetWindowRect(page, &r);
     EXPECT_EQ(r.left, GetSystemMetrics(SM_CXSCREEN) / 2 - 220);
-    EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 75);
+    EXPECT_EQ(r.top, GetSystemMetrics(SM_CYSCREEN) / 2 - 89);
     EXPECT_EQ(r.right - r.left, 440);
-    EXPECT_EQ(r.bottom - r.top, 150);
+    EXPECT_EQ(r.bottom - r.top, 178);
     HRGN rgn = CreateRectRgn(0, 0, 0, 0);
     EXPECT_NE(GetWindowRgn(page, rgn), ERROR);
     EXPECT_FALSE(PtInRegion(rgn, 1, 16)) << "a round corner";
@@ -111,8 +111,8 @@ TEST_F(Player, OpensTheMainPageOfItsSiteFromSiteDesc) {
     EXPECT_TRUE(WaitUntil([&] { return looksLike(pixel(r.left + 200, r.top + 92), 8, 14, 18); }, kStepBound,
                           "the page's background on the screen"))
         << std::hex << pixel(r.left + 200, r.top + 92);
-    EXPECT_TRUE(looksLike(pixel(r.left + 220, r.top + 148), 96, 132, 160))
-        << std::hex << pixel(r.left + 220, r.top + 148);
+    EXPECT_TRUE(looksLike(pixel(r.left + 220, r.top + 176), 96, 132, 160))
+        << std::hex << pixel(r.left + 220, r.top + 176);
     PostMessageA(page, WM_CLOSE, 0, 0);
     EXPECT_EQ(player.WaitExit(), std::optional<DWORD>(0));
 }

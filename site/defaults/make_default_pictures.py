@@ -218,11 +218,23 @@ def glyph_interface(s):
     return minus(rrect(-0.42 * s, -0.34 * s, 0.42 * s, 0.34 * s, 2), rrect(-0.28 * s, -0.12 * s, 0.28 * s, 0.22 * s, 1))
 
 
+def glyph_effects(s):
+    return union(rrect(-0.5 * s, -0.1 * s, -0.26 * s, 0.4 * s, 1), rrect(-0.12 * s, -0.4 * s, 0.12 * s, 0.4 * s, 1),
+                 rrect(0.26 * s, -0.25 * s, 0.5 * s, 0.4 * s, 1))
+
+
+def glyph_power(s):
+    ring = minus(circle(0, 0.05 * s, 0.42 * s), circle(0, 0.05 * s, 0.28 * s))
+    gap = rrect(-0.14 * s, -0.6 * s, 0.14 * s, 0.0, 1)
+    return union(minus(ring, gap), rrect(-0.07 * s, -0.5 * s, 0.07 * s, 0.05 * s, 1))
+
+
 GLYPHS = {
     "Play": glyph_play, "Pause": glyph_pause, "Stop": glyph_stop, "Next": glyph_next, "Prev": glyph_prev,
     "Open": glyph_open, "Shuffle": glyph_shuffle, "Loop": glyph_loop, "VolDown": glyph_minus,
     "VolUp": glyph_plus, "Minimize": glyph_minimise, "Close": glyph_close, "PlayList": glyph_list,
-    "WinShade": glyph_shade, "Interface": glyph_interface,
+    "WinShade": glyph_shade, "Interface": glyph_interface, "Effects": glyph_effects, "EqOn": glyph_effects,
+    "SfxOn": glyph_power,
 }
 
 # A 5 x 7 pixel alphabet of the site's own, one string of five bits per row.
@@ -341,6 +353,7 @@ def text_picture(text, glyphs):
 #   ("player", message table index, parameter, check button, repeat while held)
 #   ("sysmenu", message table index)
 #   ("link", page)
+#   ("sfx", message table index): a switch of the effects panel
 # Message table indexes (the number for numbers below 16, the number less 2
 # above): 26 minimise, 27 close, 37 play, 38 stop, 39 pause, 40 next,
 # 41 previous, 43 volume, 44 open, 61 shuffle, 62 loop.
@@ -352,7 +365,8 @@ HINTS = {
     "Play": "Play", "Pause": "Pause", "Stop": "Stop", "Next": "Next song", "Prev": "Previous song",
     "Open": "Play the files opened last", "Shuffle": "Shuffle", "Loop": "Repeat the list",
     "VolDown": "Volume down", "VolUp": "Volume up", "Minimize": "Minimise", "Close": "Close",
-    "PlayList": "Play list", "WinShade": "Shade", "Interface": "Full player",
+    "PlayList": "Play list", "WinShade": "Shade", "Interface": "Full player", "Effects": "Sound effects",
+    "EqOn": "Equalizer on or off", "SfxOn": "Sound effects on or off",
 }
 
 
@@ -370,8 +384,7 @@ def interface_page():
         ("Open", 234, 104, 36, 36, ("player", 44, "0", False, False)),
         ("Shuffle", 284, 111, 42, 22, ("player", 61, None, True, False)),
         ("Loop", 330, 111, 42, 22, ("player", 62, None, True, False)),
-        ("VolDown", 380, 111, 22, 22, ("player", 43, "200005", False, True)),
-        ("VolUp", 406, 111, 22, 22, ("player", 43, "100005", False, True)),
+        ("Effects", 380, 111, 48, 22, ("link", "SFX")),
         ("PlayList", 288, 8, 22, 22, ("link", "PlayList")),
         ("WinShade", 314, 8, 22, 22, ("link", "WinShade")),
         ("Minimize", 340, 8, 22, 22, ("sysmenu", 26)),
@@ -440,7 +453,24 @@ def playlist_page():
                 caption_bar=dict(height=36, title="PLAY LIST"))
 
 
-PAGES = [interface_page, shade_page, playlist_page]
+def sfx_page():
+    W, H = 440, 196
+    shape = rrect(0, 0, W, H, 20)
+    buttons = [
+        ("Interface", 410, 4, 22, 22, ("link", "Interface")),
+        ("SfxOn", 18, 44, 42, 22, ("sfx", 103)),
+        ("EqOn", 18, 74, 42, 22, ("sfx", 75)),
+    ]
+    # Ten band bars, the first at the left: (x, y, w, h).
+    bands = [(74 + 22 * i, 40, 20, 140) for i in range(10)]
+    return dict(name="SFX", cls="SFX", w=W, h=H, shape=shape, caption="Sound Effects",
+                region="CombinedRegion{RoundRectRgn{3,2,0,0,%d,%d,40,40}}" % (W + 1, H + 1),
+                panel=(298, 38, W - 14, H - 14), buttons=buttons, labels={}, face=False,
+                caption_bar=dict(height=30, title="EFFECTS"), bands=bands,
+                analyzer=(306, 46, 120, 70), curve=(306, 134, 101, 40))
+
+
+PAGES = [interface_page, shade_page, playlist_page, sfx_page]
 
 # ---------------------------------------------------------------- pictures
 
@@ -509,6 +539,28 @@ def draw_track_pictures(back, x, y, w, h):
     return face, groove, knob
 
 
+def draw_band_pictures(back, x, y, w, h):
+    """An upright band bar: the page under it, a groove and a knob."""
+    face = back.crop(x, y, w, h)
+    groove = Canvas(6, 24, GROOVE)
+    for gy in range(24):
+        groove.px[gy][0] = PANEL_RIM
+        groove.px[gy][5] = RIM
+    knob = Canvas(20, 10, PANEL)
+    knob.fill(rrect(0, 0, 20, 10, 4), BUTTON_RIM)
+    knob.fill(rrect(1, 1, 19, 9, 3), lambda px, py: mix(KNOB_TOP, KNOB_BOTTOM, py / 10))
+    return face, groove, knob
+
+
+def analyzer_record(levels, lines, self_refresh, kind, colour, peak, step, refresh):
+    """levels, lines, self refresh, kind, the same colour for every level,
+    the peak colour, step and refresh period."""
+    r = ["%d,%d,%d,%d,0,0,1,0" % (levels, lines, 1 if self_refresh else 0, kind)]
+    r += [colour] * levels
+    r += [peak, "<None>", "0", str(step), str(refresh), "0", "1", "0", "0", "<None>"]
+    return ",".join(r)
+
+
 def draw_button(background, name, x, y, w, h, look, checked):
     c = background.crop(x, y, w, h)
     r = min(w, h) / 2
@@ -538,7 +590,7 @@ LOOKS = [("Off", "off", False), ("On", "on", False), ("Click", "click", False),
 
 
 def is_check(action):
-    return action[0] == "player" and action[3]
+    return (action[0] == "player" and action[3]) or action[0] == "sfx"
 
 
 def write_pictures(folder):
@@ -556,6 +608,9 @@ def write_pictures(folder):
             for part, pic in zip(("CaptionLeft", "CaptionMiddle", "CaptionRight", "CaptionTitle"),
                                  caption_bar_pictures(back, bar["height"], bar["title"], glyphs)):
                 pic.save_bmp(os.path.join(pdir, part + ".bmp"))
+        for i, (x, y, w, h) in enumerate(page.get("bands", [])):
+            for part, pic in zip(("Face", "Groove", "Knob"), draw_band_pictures(back, x, y, w, h)):
+                pic.save_bmp(os.path.join(pdir, "Band%d%s.bmp" % (i + 1, part)))
         for tname, (x, y, w, h, *_rest) in page.get("tracks", {}).items():
             for part, pic in zip(("Face", "Groove", "Knob"), draw_track_pictures(back, x, y, w, h)):
                 pic.save_bmp(os.path.join(pdir, tname + part + ".bmp"))
@@ -583,9 +638,11 @@ def control(kind, number, x, y, w, h, cid, clients, custom, link="None", bounds=
 
 
 def msg_list(entries):
+    """(table index, template) or (table index, template, "1" for a text)."""
     out = [str(len(entries))]
-    for index, templ in entries:
-        out += [str(index), "0", templ]
+    for entry in entries:
+        index, templ = entry[0], entry[1]
+        out += [str(index), entry[2] if len(entry) > 2 else "0", templ]
     return ",".join(out)
 
 
@@ -621,6 +678,27 @@ def site_desc():
             custom = ",".join(["%d,100,0,0,0" % value] + pics + [msg_list([(index, "#SliderPos#")])])
             label_records.append(control("_TrackBar", 9, x, y, w, h, next_id, [face_id, number], custom))
             next_id += 1
+        if "bands" in page:
+            # The effects panel (invisible), its band bars and the analyzers.
+            panel_id = ids["panel"] = next_id
+            next_id += 1
+            band_ids = []
+            for i, (x, y, w, h) in enumerate(page["bands"]):
+                band_ids.append(next_id)
+                pics = [picture(name, "Band%d" % (i + 1), part) for part in ("Face", "Groove", "Knob")]
+                # A step of the band's change, then its end, on every move.
+                custom = ",".join(["50,100,1,0,1"] + pics + [msg_list([(93 + i, "#SliderPos#"), (76 + i, "0")])])
+                label_records.append(control("_TrackBar", 9, x, y, w, h, next_id, [panel_id, 95 + i], custom))
+                next_id += 1
+            ax, ay, aw, ah = page["analyzer"]
+            label_records.append(control("_SOscillo", 18, ax, ay, aw, ah, next_id, [],
+                                         analyzer_record(16, 24, True, 0, "120.230.214", "244.248.250", 0, 50)))
+            next_id += 1
+            cx, cy, cw, ch = page["curve"]
+            curve_id = next_id
+            label_records.append(control("_SOscillo", 18, cx, cy, cw, ch, next_id, [],
+                                         analyzer_record(20, 10, False, 1, "0.0.0", "140.214.250", 10, 75)))
+            next_id += 1
         bar = page.get("caption_bar")
         if bar:
             # A double click on the bar minimises the site.
@@ -646,6 +724,9 @@ def site_desc():
             elif action[0] == "sysmenu":
                 clients = [sys_id, SYS_MSG[action[1]]]
                 clicked = [(action[1], "0")]
+            elif action[0] == "sfx":
+                clients = [ids["panel"], action[1] + 2]
+                checked, unchecked = [(action[1], "1")], [(action[1], "0")]
             else:
                 link = action[1]
             custom = ",".join(["1" if repeat else "0", "1", "1", "1" if check else "0"] + pics +
@@ -654,6 +735,16 @@ def site_desc():
             button_records.append(control("_SFButton", 17, x, y, w, h, next_id, clients, custom, link,
                                           bounds_rect(w, h)))
             next_id += 1
+        if "bands" in page:
+            slots = [-1] * 27
+            slots[6] = ids["EqOn"]
+            slots[22] = ids["SfxOn"]
+            for i in range(10):
+                slots[7 + i] = band_ids[i]
+            slots[26] = curve_id
+            panel_record = control("_SSFXControl", 20, 0, 0, 1, 1, panel_id, [],
+                                   ",".join(["1"] + [str(v) for v in slots]))
+            label_records.insert(next(i for i, r in enumerate(label_records) if "_TrackBar" in r), panel_record)
         if with_face:
             def cid(key):
                 return ids.get(key, -1)

@@ -3,7 +3,9 @@
 // real MP3 whose sound lands in the test's capture file, the player face's
 // time labels follow the song, the play, pause and stop buttons show the
 // player's state (read from the screen), a button's hint shows as its tool
-// tip, and the close button ends the program.
+// tip, and the close button ends the program. The effects button opens the
+// effects page, whose first equalizer band, dragged up, raises the low tone
+// that plays.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -31,6 +34,12 @@ struct Button {
 constexpr Button kPlay{{78, 122}, {78, 105}}, kPause{{116, 122}, {120, 105}}, kStop{{162, 122}, {162, 105}},
     kNext{{204, 122}, {204, 105}}, kClose{{377, 19}, {377, 9}};
 constexpr Spot kSeconds{392, 80}, kMinutes{340, 80};
+// The effects button of the main page; on the effects page the master and
+// equalizer switches, the button back to the player and the first band's
+// bar (its knob in the middle).
+constexpr Button kEffects{{404, 122}, {404, 112}}, kSfxOn{{39, 59}, {39, 45}}, kEqOn{{39, 85}, {39, 75}},
+    kBack{{421, 21}, {421, 5}};
+constexpr Spot kBand1Knob{84, 110}, kBand1Top{84, 40};
 // A point of the display panel where no control stands: the pointer rests there.
 constexpr Spot kRest{200, 92};
 
@@ -177,6 +186,66 @@ TEST_F(DefaultSite, FaceButtonsPlayPauseAndStopASong) {
     EXPECT_LT(std::abs(tipRect.top - next.y), 60) << tipRect.top << " for the pointer at " << next.y;
 
     // The close button ends the program.
+    ASSERT_TRUE(Click(kClose));
+    EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
+}
+
+TEST_F(DefaultSite, EffectsPageBandDragRaisesTheLowTone) {
+    const std::string song = WinePath((BinaryDir() / "site-face-media" / "low.mp3").string());
+    Process& first = player_.StartReady("\"" + song + "\"");
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
+
+    // The effects button shows the effects page in the player's window.
+    ASSERT_TRUE(Click(kEffects));
+    auto title = [&] {
+        char text[64] = "";
+        GetWindowTextA(page_, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(WaitUntil([&] { return title() == "Sound Effects"; }, kStepBound, "the effects page"))
+        << title();
+    // The effects and the equalizer on: their buttons light.
+    ASSERT_TRUE(Click(kSfxOn));
+    ASSERT_TRUE(WaitChecked(kSfxOn, true, "the effects switch lit"));
+    ASSERT_TRUE(Click(kEqOn));
+    ASSERT_TRUE(WaitChecked(kEqOn, true, "the equalizer switch lit"));
+    const std::filesystem::path siteApp = player_ / "SiteApp.ini";
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(siteApp).find("EqualizeEnable=1") != std::string::npos; },
+                          kStepBound, "the equalizer on in SiteApp.ini"));
+
+    // What plays before the drag: the low tone at its own level.
+    const auto before = DropSilentFrames(ReadPcm(CaptureFile()));
+    ASSERT_GT(before.size(), 2u * 44100u);
+    const double flat = ToneLevel(before, 100, before.size() / 2 - 22050, 22050);
+
+    // The first band's knob dragged to the top of its bar.
+    ASSERT_TRUE(Xdotool("mousemove " + At(Screen(kBand1Knob)) + " mousedown 1"));
+    for (int y : {90, 70, 50, kBand1Top.y})
+        ASSERT_TRUE(Xdotool("mousemove " + At(Screen(Spot{kBand1Knob.x, y}))));
+    ASSERT_TRUE(Xdotool("mouseup 1"));
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(siteApp).find("EqualizeBand1=100") != std::string::npos; },
+                          kStepBound, "the band saved at its top"))
+        << ReadAll(siteApp);
+
+    // The sound that follows has the low tone raised.
+    const std::size_t from =
+        DropSilentFrames(ReadPcm(CaptureFile())).size() / 2 + 44100; // past what was on its way
+    std::vector<std::int16_t> after;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            after = DropSilentFrames(ReadPcm(CaptureFile()));
+            return after.size() / 2 > from + 22050;
+        },
+        kStepBound, "sound after the drag"));
+    const double raised = ToneLevel(after, 100, from, 22050);
+    // (About +3 dB at 100 Hz, which lies low in the first band; unchanged sound stays within 0.5 dB.)
+    EXPECT_GT(20 * std::log10(raised / flat), 2.0) << flat << " became " << raised;
+
+    // Back to the player, which the close button ends.
+    ASSERT_TRUE(Click(kBack));
+    ASSERT_TRUE(WaitUntil([&] { return title() == "ZUL Player"; }, kStepBound, "the player's page"))
+        << title();
     ASSERT_TRUE(Click(kClose));
     EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
 }
