@@ -11,6 +11,8 @@
 #include "site/site_report.h"
 #include "site/site_app_win.h"
 
+#include <vector>
+
 TSAPlayer* PlayerFace = nullptr;
 
 namespace {
@@ -89,6 +91,16 @@ bool LoadControlPicture(TIPictureLG& picture, const std::string& group, const st
     }
 }
 
+HRGN FirstPolygonRegion(const TIBounds& bounds) {
+    if (bounds.GetCount() == 0 || !bounds[0]) return nullptr;
+    const auto& poly = *bounds[0];
+    std::vector<POINT> pts;
+    for (std::int32_t i = 0; i < poly.GetCount(); ++i)
+        pts.push_back({poly[i].x, poly[i].y});
+    if (pts.empty()) return nullptr;
+    return CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), WINDING);
+}
+
 void ReportCorruptCustomRecord(const TIControl& control) {
     zul::site::Report("Error in section: " + (control.page ? control.page->currentPage : std::string()) +
                           " key: Control" + std::to_string(control.id) + " Custom{ .. ?? .. }",
@@ -103,7 +115,7 @@ int KeepControlFactories() {
         &_Create_APlayer,      &_Create_SFButton,         &_Create_ImagesList,
         &_Create_Animation,    &_Create_CheckBox,         &_Create_Slider,
         &_Create_TrackBar,     &_Create_SSfxLabelControl, &_Create_SBorderCtrl,
-        &_Create_SCaptionCtrl, &_Create_SBmpLabel};
+        &_Create_SCaptionCtrl, &_Create_SBmpLabel,        &_Create_SUniScroll};
     return static_cast<int>(sizeof factories / sizeof factories[0]);
 }
 } // namespace zul::site

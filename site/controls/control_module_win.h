@@ -8,9 +8,9 @@
 // player_face_win.h), the face button (17, face_button_win.h), the analyzer
 // (18, "_SOscillo", oscillo_control_win.h), the effects panel (20,
 // "_SSFXControl", sfx_control_win.h), the small kinds 2, 3, 7, 8, 9 and 19
-// (simple_kinds_win.h) and the border, caption and bitmap label (21, 22, 23,
-// edge_kinds_win.h); the page makes a plain control in place
-// of every other kind until its factory is exported.
+// (simple_kinds_win.h), the scroll control (16, scroll_control_win.h) and the border, caption and bitmap
+// label (21, 22, 23, edge_kinds_win.h); the page makes a plain control in place of every other kind until its
+// factory is exported.
 #pragma once
 
 #include "site/site_control_win.h"
@@ -38,6 +38,7 @@ __declspec(dllexport) TIControl* _Create_SSfxLabelControl(TISitePage* page, TISt
 __declspec(dllexport) TIControl* _Create_SBorderCtrl(TISitePage* page, TIStringParams& params);
 __declspec(dllexport) TIControl* _Create_SCaptionCtrl(TISitePage* page, TIStringParams& params);
 __declspec(dllexport) TIControl* _Create_SBmpLabel(TISitePage* page, TIStringParams& params);
+__declspec(dllexport) TIControl* _Create_SUniScroll(TISitePage* page, TIStringParams& params);
 }
 
 // The one player face of the process, while one exists.
@@ -56,6 +57,9 @@ void OpenCloseSFXPage();
 bool LoadControlPicture(TIPictureLG& picture, const std::string& group, const std::string& path);
 // WM_PAINT of a control that shows one picture at its top-left corner.
 void PaintControlFace(HWND window, const zul::pic::TPicture& face);
+// The first polygon of a control's bounds as a region (winding fill), in the
+// control's coordinates; null when the bounds hold no polygon.
+[[nodiscard]] HRGN FirstPolygonRegion(const TIBounds& bounds);
 // A kind's Custom record ended or failed before a required field.
 void ReportCorruptCustomRecord(const TIControl& control);
 

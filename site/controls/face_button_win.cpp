@@ -111,15 +111,7 @@ void TSFButton::ReadParamsFromString() {
 void TSFButton::CreateWnd() {
     TIControl::CreateWnd();
     if (page && page->currentPage == "Interface3" && id >= 1 && id <= 7) {
-        HRGN rgn = nullptr;
-        if (bounds.GetCount() > 0 && bounds[0]) {
-            const auto& poly = *bounds[0];
-            std::vector<POINT> pts;
-            for (std::int32_t i = 0; i < poly.GetCount(); ++i)
-                pts.push_back({poly[i].x, poly[i].y});
-            if (!pts.empty()) rgn = CreatePolygonRgn(pts.data(), static_cast<int>(pts.size()), WINDING);
-        }
-        SetWindowRgn(GetHandle(), rgn, FALSE);
+        SetWindowRgn(GetHandle(), FirstPolygonRegion(bounds), FALSE);
     }
     regionMade_ = false;
     MakeToolTip();

@@ -11,6 +11,7 @@
 #include "platform/picture/bmp_codec.h"
 #include "site/controls/label_win.h"
 #include "site/controls/simple_kinds_win.h"
+#include "site/controls/tests/kinds_page_win.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
 #include "site/site_report.h"
@@ -42,38 +43,10 @@ namespace {
 const Rgb kGrey{128, 128, 128}, kRed{0, 0, 255}, kGreen{0, 200, 0}, kBlue{255, 0, 0}, kYellow{0, 230, 230},
     kMagenta{255, 0, 255}, kCyan{230, 230, 0}, kWhite{255, 255, 255}, kBlack{0, 0, 0}, kOrange{0, 128, 255};
 
-bool Near(Rgb a, Rgb b, int tolerance = 24) {
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-           std::abs(a.b - b.b) <= tolerance;
-}
-
-Bitmap Solid(int w, int h, Rgb c) {
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, c);
-    return b;
-}
-
-// The colour on the screen at a point of a window's client area.
-Rgb ScreenAt(HWND w, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(w, &p);
-    return zul::testing::Screen(p.x, p.y, 1, 1).Pixel(0, 0);
-}
-
-// Waits until the screen shows the colour at a point of the window.
-::testing::AssertionResult ShowsAt(HWND w, int x, int y, Rgb want, const char* what) {
-    Rgb last{};
-    auto r = PumpUntil(
-        [&] {
-            last = ScreenAt(w, x, y);
-            return Near(last, want);
-        },
-        Bound{5000}, what);
-    if (!r) r << " (the screen shows " << int(last.r) << "," << int(last.g) << "," << int(last.b) << ")";
-    return r;
-}
+using zul::site::testing::Near;
+using zul::site::testing::ScreenAt;
+using zul::site::testing::ShowsAt;
+using zul::site::testing::Solid;
 
 // Sends a site message whose parameter is a text, as a control of the page does.
 void SendText(TIControl* to, std::uint16_t number, const char* text) {
@@ -131,18 +104,10 @@ std::string SiteDesc() {
     return s;
 }
 
-class SimpleKinds : public ::testing::Test {
+class SimpleKinds : public zul::site::testing::KindsPage {
   protected:
     void SetUp() override {
-        (void)zul::site::KeepControlFactories();
-        dir_ = std::make_unique<zul::testkit::ScratchDir>("simple-kinds");
-        root_ = dir_->Path();
-        savedFolder_ = ProgramFolder();
-        SetProgramFolder(dir_->str());
-        ResetSiteDescIniFile();
-        zul::site::SetReportHandler(
-            [this](const std::string& t, const std::string& c) { reports_.push_back(c + "|" + t); });
-        Put("SiteDesc.ini", SiteDesc());
+        StartSite("simple-kinds", SiteDesc());
         PutBmp("Pictures\\Kinds\\back.bmp", Solid(320, 200, kGrey));
         PutBmp("Pictures\\Kinds\\vol1.bmp", Solid(40, 30, kRed));
         PutBmp("Pictures\\Kinds\\vol2.bmp", Solid(40, 30, kGreen));
@@ -154,42 +119,6 @@ class SimpleKinds : public ::testing::Test {
         PutBmp("Pictures\\Kinds\\thumb.bmp", Solid(40, 40, kOrange));
         Put("Pictures\\Kinds\\film.avi", zul::site::testing::MakeAvi(20, 20, 3, kGreen));
     }
-    void TearDown() override {
-        auto& open = OpenSitePages();
-        while (!open.empty())
-            delete open.back();
-        (void)DrainMessages();
-        zul::site::SetReportHandler(nullptr);
-        FreeDesktopSnapshot();
-        ResetSiteDescIniFile();
-        SetProgramFolder(savedFolder_);
-        dir_.reset();
-    }
-    void Put(const std::string& rel, const std::string& bytes) {
-        zul::site::testing::PutFile(root_, rel, bytes);
-    }
-    void PutBmp(const std::string& rel, const Bitmap& b) { zul::site::testing::PutBmp(root_, rel, b); }
-    // Opens a page as the site does: it joins the open pages.
-    TISitePage* Open(const std::string& name) {
-        auto* p = new TISitePage(nullptr, "SiteTestWindow", name, new TIPagesIniMemoInterface(), false);
-        OpenSitePages().push_back(p);
-        p->HandleNeeded();
-        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(p->GetHandle()) != FALSE; }, Bound{5000},
-                              "the page shown"));
-        EXPECT_TRUE(zul::testing::WaitForeground(p->GetHandle()));
-        EXPECT_TRUE(DrainMessages());
-        return p;
-    }
-    template <class T> T* Kind(TISitePage* p, int i) {
-        auto* c = dynamic_cast<T*>(p->Control(i));
-        EXPECT_NE(c, nullptr) << "control " << i;
-        return c;
-    }
-
-    std::unique_ptr<zul::testkit::ScratchDir> dir_;
-    fs::path root_;
-    std::string savedFolder_;
-    std::vector<std::string> reports_;
 };
 
 TEST_F(SimpleKinds, ImagesListStepsThroughItsSeriesAndTellsItsClients) {
