@@ -74,18 +74,6 @@ int main(int argc, char** argv) {
     ListView_GetItemRect(plain.Handle(), 0, &row, LVIR_BOUNDS);
     const int rowHeight = row.bottom - row.top;
 
-    // Plain: each step scrolls to the next place and paints.
-    double t0 = zul::bench::Now();
-    for (int i = 1; i <= steps; ++i) {
-        const int target = static_cast<int>(static_cast<long long>(last) * i / steps);
-        ListView_Scroll(plain.Handle(), 0, (target - ListView_GetTopIndex(plain.Handle())) * rowHeight);
-        UpdateWindow(plain.Handle());
-        Pump();
-    }
-    const double plainSeconds = zul::bench::Now() - t0;
-    const bool plainAtEnd = ListView_GetTopIndex(plain.Handle()) == last;
-
-    // Covered: the thumb dragged in as many steps, from its middle down the track.
     TUniScroll* bar = covered.Cover() ? covered.Cover()->VertScroll() : nullptr;
     if (!bar) {
         std::printf("covered_list_bench: the cover has no vertical scroll bar\n");
@@ -98,18 +86,35 @@ int main(int argc, char** argv) {
     const int x = (thumb.left + thumb.right) / 2, y0 = (thumb.top + thumb.bottom) / 2;
     const int span = track.bottom - (thumb.bottom - thumb.top) / 2 - y0 + 2;
     auto at = [&](int y) { return static_cast<LPARAM>(MAKELPARAM(x, y)); };
-    t0 = zul::bench::Now();
+
+    // The two take their steps in turn, so that a machine busy with other work
+    // slows both alike. Plain: each step scrolls to the next place and paints.
+    // Covered: the thumb dragged as far, from its middle down the track.
+    double plainSeconds = 0, coveredSeconds = 0;
+    double t0 = zul::bench::Now();
     SendMessageA(barWnd, WM_THUMB_PRESS, MK_LBUTTON, at(y0));
+    coveredSeconds += zul::bench::Now() - t0;
     for (int i = 1; i <= steps; ++i) {
+        t0 = zul::bench::Now();
+        const int target = static_cast<int>(static_cast<long long>(last) * i / steps);
+        ListView_Scroll(plain.Handle(), 0, (target - ListView_GetTopIndex(plain.Handle())) * rowHeight);
+        UpdateWindow(plain.Handle());
+        Pump();
+        plainSeconds += zul::bench::Now() - t0;
+
+        t0 = zul::bench::Now();
         SendMessageA(barWnd, WM_THUMB_MOVE, MK_LBUTTON,
                      at(y0 + static_cast<int>(static_cast<long long>(span) * i / steps)));
         Pump();
         UpdateWindow(covered.Cover()->GetHandle());
         Pump();
+        coveredSeconds += zul::bench::Now() - t0;
     }
+    t0 = zul::bench::Now();
     SendMessageA(barWnd, WM_THUMB_RELEASE, 0, at(y0 + span));
     Pump();
-    const double coveredSeconds = zul::bench::Now() - t0;
+    coveredSeconds += zul::bench::Now() - t0;
+    const bool plainAtEnd = ListView_GetTopIndex(plain.Handle()) == last;
     const bool coveredAtEnd = ListView_GetTopIndex(covered.Handle()) == last;
 
     std::printf("rows %d, steps %d\n", kRows, steps);

@@ -810,14 +810,38 @@ TIListView::Look TIListView::CurrentLook() const {
 std::vector<TIListView::Row> TIListView::VisibleRows(const Look& look) const {
     std::vector<Row> rows;
     const int count = ListView_GetItemCount(wnd_);
+    // The rows of a report all have one height: the rectangles of the top row,
+    // moved down, are those of the rows below it. Every message to the view
+    // passes its subclasses, which is what makes a drawing slow, so the rows'
+    // rectangles are asked once, not three times a row.
+    Row first;
+    int rowHeight = 0;
+    if (look.style == LVS_REPORT && look.topIndex >= 0 && look.topIndex < count) {
+        ListView_GetItemRect(wnd_, look.topIndex, &first.icon, LVIR_ICON);
+        ListView_GetItemRect(wnd_, look.topIndex, &first.label, LVIR_LABEL);
+        ListView_GetItemRect(wnd_, look.topIndex, &first.bounds, LVIR_BOUNDS);
+        rowHeight = first.bounds.bottom - first.bounds.top;
+    }
     for (int i = look.topIndex; i >= 0 && i < count; ++i) {
         Row row;
         row.item = i;
-        ListView_GetItemRect(wnd_, i, &row.icon, LVIR_ICON);
+        if (rowHeight > 0) {
+            const int dy = (i - look.topIndex) * rowHeight;
+            row.icon = first.icon;
+            row.label = first.label;
+            row.bounds = first.bounds;
+            OffsetRect(&row.icon, 0, dy);
+            OffsetRect(&row.label, 0, dy);
+            OffsetRect(&row.bounds, 0, dy);
+        } else {
+            ListView_GetItemRect(wnd_, i, &row.icon, LVIR_ICON);
+        }
         if (row.icon.top < 0 || row.icon.left < 0) continue;
         if (row.icon.top > look.height || row.icon.left > look.width) break;
-        ListView_GetItemRect(wnd_, i, &row.label, LVIR_LABEL);
-        ListView_GetItemRect(wnd_, i, &row.bounds, LVIR_BOUNDS);
+        if (rowHeight <= 0) {
+            ListView_GetItemRect(wnd_, i, &row.label, LVIR_LABEL);
+            ListView_GetItemRect(wnd_, i, &row.bounds, LVIR_BOUNDS);
+        }
         char buf[260] = {};
         LVITEMA it{};
         it.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_STATE;

@@ -51,6 +51,11 @@ void TUniCover::AttachView(HWND view) {
     FViewWnd = view;
 }
 
+bool TUniCover::BarsShowView() const {
+    // As MakeScroller hands the owner on: only then do the bars compose.
+    return FScrollBarTransparent && FOwnerControl;
+}
+
 void TUniCover::SetOwnerControl(TIControl* control) {
     FOwnerControl = control;
     if (!FScrollBarTransparent) return;
@@ -212,8 +217,9 @@ void TUniCover::WMPaint() {
         take(FVertScroll.get(), state->vertPos);
         take(FHorzScroll.get(), state->horzPos);
     }
-    // The scroll bars' pictures lie over the view's drawing: they change with it.
-    if (fetched) RefreshScrollers();
+    // Scroll bars that show the view's drawing through their pictures change
+    // with it; any others keep the pictures they have.
+    if (fetched && BarsShowView()) RefreshScrollers();
     FScrollPosTaken = true;
     FPainting = false;
     EndPaint(handle_, &ps);

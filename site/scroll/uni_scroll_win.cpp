@@ -422,15 +422,27 @@ void TUniScroll::UpdateWindowRegion(bool fast) {
     UniqueRegion shape(CreateRectRgn(0, 0, 0, 0));
     for (int part : {sc::kFirstTrack, sc::kLastTrack, sc::kFirstArrow, sc::kLastArrow, sc::kThumb})
         CombineRgn(shape.get(), shape.get(), partRgn_[static_cast<std::size_t>(part)].get(), RGN_OR);
+    // A thumb move that leaves the window's shape as it was uncovers nothing
+    // and needs no new shape: each of those is a trip to the window system,
+    // and a drag makes one move per pointer step.
+    const bool sameShape = fast && appliedShape_ && EqualRgn(appliedShape_.get(), shape.get());
     HWND thumbWnd = thumb_.HandleAllocated() ? thumb_.GetHandle() : nullptr;
     if (thumbWnd && !fast) SendMessageA(thumbWnd, WM_SETREDRAW, FALSE, 0);
-    UniqueRegion given(CreateRectRgn(0, 0, 0, 0));
-    CombineRgn(given.get(), shape.get(), nullptr, RGN_COPY);
-    // The position change the new shape causes is ours; the flag is cleared
-    // right after, so a change that never comes cannot swallow a real resize.
-    FSkipNextResize = true;
-    if (SetWindowRgn(handle_, given.get(), FALSE)) (void)given.release();
-    FSkipNextResize = false;
+    if (!sameShape) {
+        UniqueRegion given(CreateRectRgn(0, 0, 0, 0));
+        CombineRgn(given.get(), shape.get(), nullptr, RGN_COPY);
+        // The position change the new shape causes is ours; the flag is cleared
+        // right after, so a change that never comes cannot swallow a real resize.
+        FSkipNextResize = true;
+        if (SetWindowRgn(handle_, given.get(), FALSE)) {
+            (void)given.release();
+            appliedShape_.reset(CreateRectRgn(0, 0, 0, 0));
+            CombineRgn(appliedShape_.get(), shape.get(), nullptr, RGN_COPY);
+        } else {
+            appliedShape_.reset();
+        }
+        FSkipNextResize = false;
+    }
     const zul::pic::Rect& th = model_.PartRect(sc::kThumb);
     if (thumbWnd) {
         SetWindowPos(thumbWnd, nullptr, th.left, th.top, th.Width(), th.Height(),
@@ -440,8 +452,19 @@ void TUniScroll::UpdateWindowRegion(bool fast) {
         UniqueRegion own(CreateRectRgn(0, 0, 0, 0));
         CombineRgn(own.get(), partRgn_[sc::kThumb].get(), nullptr, RGN_COPY);
         OffsetRgn(own.get(), -th.left, -th.top);
-        if (SetWindowRgn(thumbWnd, own.get(), TRUE)) (void)own.release();
+        // The thumb keeps its own shape while its frame stays the same.
+        if (!fast || !thumbShape_ || !EqualRgn(thumbShape_.get(), own.get())) {
+            UniqueRegion kept(CreateRectRgn(0, 0, 0, 0));
+            CombineRgn(kept.get(), own.get(), nullptr, RGN_COPY);
+            if (SetWindowRgn(thumbWnd, own.get(), TRUE)) {
+                (void)own.release();
+                thumbShape_ = std::move(kept);
+            } else {
+                thumbShape_.reset();
+            }
+        }
     }
+    if (sameShape) return;
     // What the new shape uncovered is the parent's to paint again.
     UniqueRegion uncovered(CreateRectRgn(0, 0, Width(), Height()));
     CombineRgn(uncovered.get(), uncovered.get(), shape.get(), RGN_DIFF);

@@ -152,6 +152,9 @@ class TUniScroll : public vcl::TCustomControl {
 
     std::array<UniqueRegion, zul::scroll::kPartCount> partRgn_;
     UniqueRegion tracksRgn_;
+    // Copies of the shapes last given to the window and to the thumb's window.
+    UniqueRegion appliedShape_;
+    UniqueRegion thumbShape_;
     std::array<std::unique_ptr<TScrollImage>, 4> images_; // first arrow, last arrow, first track, last track
     TThumb thumb_;
 };
