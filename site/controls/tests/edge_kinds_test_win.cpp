@@ -18,6 +18,7 @@
 #include "site/site_page_win.h"
 #include "site/site_report.h"
 #include "site/site_app_win.h"
+#include "site/controls/tests/kinds_page_win.h"
 #include "site/tests/site_test_util.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -44,32 +45,10 @@ namespace {
 const Rgb kGrey{128, 128, 128}, kRed{0, 0, 255}, kGreen{0, 200, 0}, kBlue{255, 0, 0}, kWhite{255, 255, 255},
     kMagenta{255, 0, 255}, kCyan{230, 230, 0}, kYellow{0, 230, 230};
 
-bool Near(Rgb a, Rgb b) {
-    return std::abs(a.r - b.r) <= 24 && std::abs(a.g - b.g) <= 24 && std::abs(a.b - b.b) <= 24;
-}
-
-Bitmap Solid(int w, int h, Rgb c) {
-    Bitmap b(w, h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            b.SetPixel(x, y, c);
-    return b;
-}
-
-// Waits until the screen shows the colour at a point of the page.
-::testing::AssertionResult ShowsAt(HWND page, int x, int y, Rgb want, const std::string& what) {
-    Rgb last{};
-    auto r = PumpUntil(
-        [&] {
-            POINT p{x, y};
-            ClientToScreen(page, &p);
-            last = zul::testing::Screen(p.x, p.y, 1, 1).Pixel(0, 0);
-            return Near(last, want);
-        },
-        Bound{5000}, what.c_str());
-    if (!r) r << " (the screen shows " << int(last.r) << "," << int(last.g) << "," << int(last.b) << ")";
-    return r;
-}
+using zul::site::testing::Near;
+using zul::site::testing::ScreenPoint;
+using zul::site::testing::ShowsAt;
+using zul::site::testing::Solid;
 
 enum : int { kLeftBorder, kRightBorder, kCaptionBar, kLabel, kRunning, kStill, kControls };
 
@@ -96,30 +75,24 @@ std::string SiteDesc() {
     return s;
 }
 
-class EdgeKinds : public ::testing::Test {
+class EdgeKinds : public zul::site::testing::KindsPage {
   protected:
     void SetUp() override {
-        (void)zul::site::KeepControlFactories();
-        savedFolder_ = ProgramFolder();
-        SetProgramFolder(dir_.str());
-        ResetSiteDescIniFile();
-        zul::site::SetReportHandler(
-            [this](const std::string& t, const std::string& c) { reports_.push_back(c + "|" + t); });
-        zul::site::testing::PutFile(dir_.Path(), "SiteDesc.ini", SiteDesc());
-        PutBmp("back.bmp", Solid(320, 200, kGrey));
+        StartSite("edge-kinds", SiteDesc());
+        PutPicture("back.bmp", Solid(320, 200, kGrey));
         // The border's middle: green with a white first row, so each tile shows where it starts.
         Bitmap mid = Solid(6, 7, kGreen);
         for (int x = 0; x < 6; ++x)
             mid.SetPixel(x, 0, kWhite);
-        PutBmp("mid.bmp", mid);
-        PutBmp("top.bmp", Solid(6, 10, kRed));
-        PutBmp("bot.bmp", Solid(6, 10, kBlue));
-        PutBmp("bar.bmp", Solid(10, 18, kCyan));
-        PutBmp("lc.bmp", Solid(8, 18, kMagenta));
-        PutBmp("rc.bmp", Solid(8, 18, kYellow));
-        PutBmp("cap.bmp", Solid(101, 10, kWhite));
+        PutPicture("mid.bmp", mid);
+        PutPicture("top.bmp", Solid(6, 10, kRed));
+        PutPicture("bot.bmp", Solid(6, 10, kBlue));
+        PutPicture("bar.bmp", Solid(10, 18, kCyan));
+        PutPicture("lc.bmp", Solid(8, 18, kMagenta));
+        PutPicture("rc.bmp", Solid(8, 18, kYellow));
+        PutPicture("cap.bmp", Solid(101, 10, kWhite));
         // The bitmap font: "A" red, "B" blue, 6 x 8.
-        TPicCollection font((dir_.Path() / "Pictures" / "E" / "font.pcl").string().c_str(), true);
+        TPicCollection font((root_ / "Pictures" / "E" / "font.pcl").string().c_str(), true);
         for (auto [name, colour] : {std::pair{"41", kRed}, std::pair{"42", kBlue}}) {
             zul::pic::TPicture p;
             p.SetBitmap(Solid(6, 8, colour));
@@ -128,44 +101,15 @@ class EdgeKinds : public ::testing::Test {
     }
     void TearDown() override {
         zul::site::SetPlayerMenu(nullptr);
-        auto& open = OpenSitePages();
-        while (!open.empty())
-            delete open.back();
-        (void)DrainMessages();
-        zul::site::SetReportHandler(nullptr);
-        FreeDesktopSnapshot();
-        ResetSiteDescIniFile();
-        SetProgramFolder(savedFolder_);
+        KindsPage::TearDown();
     }
-    void PutBmp(const std::string& name, const Bitmap& b) {
-        zul::site::testing::PutBmp(dir_.Path(), "Pictures\\E\\" + name, b);
-    }
+    void PutPicture(const std::string& name, const Bitmap& b) { PutBmp("Pictures\\E\\" + name, b); }
     TISitePage* Open() {
-        auto* p = new TISitePage(nullptr, "SiteTestWindow", "Edges", new TIPagesIniMemoInterface(), false);
-        OpenSitePages().push_back(p);
-        p->HandleNeeded();
-        EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(p->GetHandle()) != FALSE; }, Bound{5000},
-                              "the page shown"));
-        EXPECT_TRUE(zul::testing::WaitForeground(p->GetHandle()));
-        EXPECT_TRUE(DrainMessages());
+        TISitePage* p = KindsPage::Open("Edges");
         EXPECT_EQ(p->ControlCount(), kControls);
         EXPECT_TRUE(reports_.empty()) << reports_.front();
         return p;
     }
-    template <class T> T* Kind(TISitePage* p, int i) {
-        auto* c = dynamic_cast<T*>(p->Control(i));
-        EXPECT_NE(c, nullptr) << "control " << i;
-        return c;
-    }
-    static std::string Screen(HWND page, int x, int y) {
-        POINT p{x, y};
-        ClientToScreen(page, &p);
-        return std::to_string(p.x) + " " + std::to_string(p.y);
-    }
-
-    zul::testkit::ScratchDir dir_{"edge-kinds"};
-    std::string savedFolder_;
-    std::vector<std::string> reports_;
 };
 
 TEST_F(EdgeKinds, BordersAndTheCaptionBarFitThePageAndFollowItsSize) {
@@ -228,7 +172,7 @@ TEST_F(EdgeKinds, TheCaptionBarDragsThePageOpensTheMenuAndTellsItsDoubleClick) {
     RECT r;
     GetWindowRect(h, &r);
     const POINT from{r.left, r.top};
-    ASSERT_TRUE(Xdotool("mousemove " + Screen(h, 60, 8) + " mousedown 1"));
+    ASSERT_TRUE(Xdotool("mousemove " + ScreenPoint(h, 60, 8) + " mousedown 1"));
     ASSERT_TRUE(PumpUntil([] { return PageMoveRunning(); }, Bound{10000}, "the move started"));
     for (int dx : {20, 40, 60})
         ASSERT_TRUE(
@@ -243,14 +187,14 @@ TEST_F(EdgeKinds, TheCaptionBarDragsThePageOpensTheMenuAndTellsItsDoubleClick) {
         << r.left << "," << r.top;
 
     // A right click on the bar opens the player's menu there.
-    ASSERT_TRUE(Xdotool("mousemove " + Screen(h, 60, 8) + " click 3"));
+    ASSERT_TRUE(Xdotool("mousemove " + ScreenPoint(h, 60, 8) + " click 3"));
     ASSERT_TRUE(PumpUntil([&] { return !menus.empty(); }, Bound{10000}, "the player menu"));
     POINT at{60, 8};
     ClientToScreen(h, &at);
     EXPECT_EQ(menus[0], std::make_pair(int(at.x), int(at.y)));
 
     // A plain click tells nobody; a double click tells the label once.
-    ASSERT_TRUE(Xdotool("mousemove " + Screen(h, 60, 8) + " click 1"));
+    ASSERT_TRUE(Xdotool("mousemove " + ScreenPoint(h, 60, 8) + " click 1"));
     ASSERT_TRUE(PumpUntil([] { return !PageMoveRunning(); }, Bound{10000}, "the click's move over"));
     ASSERT_TRUE(DrainMessages());
     EXPECT_EQ(label->Text(), "start");

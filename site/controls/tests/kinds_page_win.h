@@ -49,6 +49,13 @@ inline zul::pic::Rgb ScreenAt(HWND w, int x, int y) {
     return zul::testing::Screen(p.x, p.y, 1, 1).Pixel(0, 0);
 }
 
+// A point of a window's client area in screen coordinates, as xdotool takes it.
+inline std::string ScreenPoint(HWND w, int x, int y) {
+    POINT p{x, y};
+    ClientToScreen(w, &p);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
 // Waits until the screen shows the colour at a point of the window.
 inline ::testing::AssertionResult ShowsAt(HWND w, int x, int y, zul::pic::Rgb want, const char* what) {
     zul::pic::Rgb last{};

@@ -31,15 +31,9 @@ namespace {
 const Rgb kGrey{128, 128, 128}, kRed{0, 0, 255}, kGreen{0, 200, 0}, kBlue{255, 0, 0}, kYellow{0, 230, 230},
     kMagenta{255, 0, 255}, kCyan{230, 230, 0}, kOrange{0, 128, 255};
 
+using zul::site::testing::ScreenPoint;
 using zul::site::testing::ShowsAt;
 using zul::site::testing::Solid;
-
-// A point of a window's client area in screen coordinates, as xdotool takes it.
-std::string ScreenPoint(HWND w, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(w, &p);
-    return std::to_string(p.x) + " " + std::to_string(p.y);
-}
 
 // Sixteen option flags; Thumb On Track and Dyn Thumb Click on.
 const char* kFlags = "0,0,1,0,0,0,1,0,0,0,0,0,0,0,0,0";
