@@ -306,6 +306,8 @@ void TISiteBackgroundImage::RefreshImage(bool reload) {
 
 // ---------------------------------------------------------------- module functions
 
+bool DesktopSnapshotFlag = false;
+
 void FreeDesktopSnapshot() {
     for (TISiteBackgroundImage* b : Backgrounds())
         if (b->BorrowsSnapshot()) b->DeleteDesktopPicture();

@@ -90,6 +90,9 @@ class TISiteBackgroundImage {
 
 // Every open page forgets the shared snapshot, and it goes.
 void FreeDesktopSnapshot();
+// Set while a page hides itself so that a new snapshot does not show it: the
+// pages then leave their clean-up on the application's deactivation alone.
+extern bool DesktopSnapshotFlag;
 // Before a dragged page takes its new place (screen rectangles): the parts of
 // the new place it did not cover show the desktop still; they are copied into
 // the main page's snapshot.

@@ -72,7 +72,10 @@ enum SiteMessageNumber : std::uint16_t {
     SM_APLAYER_SETPLAYPOS = 44,
     SM_APLAYER_SETVOLUME = 45,
     SM_APLAYER_OPENFILE = 46,
-    SM_SITEPAGE_SETNEWPAGE = 49,
+    SM_SITEPAGE_CREATEPAGE = 47,
+    SM_SITEPAGE_DESTROYPAGE = 48,
+    SM_SITEPAGE_SETNEWPAGE = 49, // parameter: the new page's name
+    SM_DSKPIC_SETPICTURE = 50,   // parameter: the picture's path, or 0
     SM_UNISCRL_SETTHUMBPOS = 51,
     SM_UNISCRL_GETTHUMBPOS = 52,
     SM_MOUSE_LBTN_DOWNONREGION = 53,

@@ -469,6 +469,17 @@ bool IsMainPage(const TSiteMainPage* page) {
     return !pages.empty() && pages.front() == page;
 }
 
+// Whether the window lies in a page window made a child of `page` (a page
+// control's hosted page), rather than in `page` itself.
+bool InHostedPage(HWND under, HWND page) {
+    for (HWND w = under; w && w != page; w = GetParent(w)) {
+        if (!(GetWindowLongPtrA(w, GWL_STYLE) & WS_CHILD)) return false;
+        char cls[16] = "";
+        if (GetClassNameA(w, cls, sizeof cls) && std::string(cls) == "TSitePage") return true;
+    }
+    return false;
+}
+
 void Raise(HWND w) {
     SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
@@ -551,7 +562,7 @@ void TSitePage<TIPagesIniMemoInterface>::OnActivateApp(bool active) {
     // Another application taking over ends a move under way. The press that
     // starts a move may itself activate the program, and that activation can
     // arrive after the move began: it leaves the move alone.
-    if (beingDestroyed || IgnoreAppActivation || active) return;
+    if (beingDestroyed || IgnoreAppActivation || DesktopSnapshotFlag || active) return;
     CancelPageMove();
 }
 
@@ -742,6 +753,8 @@ LRESULT TSitePage<TIPagesIniMemoInterface>::Dispatch(UINT msg, WPARAM wParam, LP
     case WM_SETCURSOR: {
         const LRESULT r = TIIWindow::Dispatch(msg, wParam, lParam);
         if (beingDestroyed || static_cast<short>(LOWORD(lParam)) == HTERROR) return r;
+        // A page hosted inside this one routes its own mouse.
+        if (InHostedPage(reinterpret_cast<HWND>(wParam), GetHandle())) return r;
         return OnSetCursor(lParam) ? 1 : r;
     }
     case WM_WINDOWPOSCHANGING: {

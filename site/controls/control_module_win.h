@@ -8,9 +8,10 @@
 // player_face_win.h), the face button (17, face_button_win.h), the analyzer
 // (18, "_SOscillo", oscillo_control_win.h), the effects panel (20,
 // "_SSFXControl", sfx_control_win.h), the small kinds 2, 3, 7, 8, 9 and 19
-// (simple_kinds_win.h), the scroll control (16, scroll_control_win.h) and the border, caption and bitmap
-// label (21, 22, 23, edge_kinds_win.h); the page makes a plain control in place of every other kind until its
-// factory is exported.
+// (simple_kinds_win.h), the page-acting kinds 12 to 15 (page_kinds_win.h),
+// the scroll control (16, scroll_control_win.h) and the border, caption and
+// bitmap label (21, 22, 23, edge_kinds_win.h); the page makes a plain control
+// in place of every other kind until its factory is exported.
 #pragma once
 
 #include "site/site_control_win.h"

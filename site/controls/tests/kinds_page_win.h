@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -69,6 +70,11 @@ inline ::testing::AssertionResult ShowsAt(HWND w, int x, int y, zul::pic::Rgb wa
     return r;
 }
 
+// Sends a site message whose parameter is a text, as a control of the page does.
+inline void SendText(TIControl* to, std::uint16_t number, const char* text) {
+    SendSiteMessageTo(to->GetHandle(), SiteWParam(number, 0), reinterpret_cast<LPARAM>(text));
+}
+
 class KindsPage : public ::testing::Test {
   protected:
     // A fresh program folder holding the site description.
@@ -95,6 +101,7 @@ class KindsPage : public ::testing::Test {
         dir_.reset();
     }
     void Put(const std::string& rel, const std::string& bytes) { PutFile(root_, rel, bytes); }
+    [[nodiscard]] std::string OnDisk() const { return zul::testkit::ReadAll(root_ / "SiteDesc.ini"); }
     void PutBmp(const std::string& rel, const zul::pic::Bitmap& b) {
         zul::site::testing::PutBmp(root_, rel, b);
     }

@@ -45,14 +45,9 @@ const Rgb kGrey{128, 128, 128}, kRed{0, 0, 255}, kGreen{0, 200, 0}, kBlue{255, 0
 
 using zul::site::testing::Near;
 using zul::site::testing::ScreenAt;
+using zul::site::testing::SendText;
 using zul::site::testing::ShowsAt;
 using zul::site::testing::Solid;
-
-// Sends a site message whose parameter is a text, as a control of the page does.
-void SendText(TIControl* to, std::uint16_t number, const char* text) {
-    zul::site::SendSiteMessageTo(to->GetHandle(), zul::site::SiteWParam(number, 0),
-                                 reinterpret_cast<LPARAM>(text));
-}
 
 const char* kCaption = "0,0,0,20,20,320,200,0,2,Kinds,1,1,1,0,1,1,1,#\\Pictures\\Kinds\\back.bmp,0,None,"
                        "WindowRegion{CombinedRegion{},CombinedRegion{},0}";
