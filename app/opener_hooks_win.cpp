@@ -25,6 +25,11 @@ void InstallOpenerHooks() {
     t.SendToPlayerListeners = [](UINT msg, WPARAM wParam, LPARAM lParam) {
         if (AudioPlayer) AudioPlayer->SendToListeners(msg, wParam, lParam);
     };
+    // The front player keeps the picture for the player face, which draws it
+    // as the desktop behind a page that shows the desktop.
+    t.SetPlayerLocation = [](const std::string& location) {
+        if (AudioPlayer) AudioPlayer->SetBackgroundPicture(location);
+    };
     zul::net::SetBkPictureTargets(std::move(t));
     // A file still arriving plays through its download's own stream.
     FilesBuffer->SetRunningDownloadFinder(

@@ -66,6 +66,16 @@ TAudioPlayer::TAudioPlayer(HWND owner, bool isKind, const AudioPlayerOptions& op
         p->SetDefaultVolume(storedVolume_);
 }
 
+void TAudioPlayer::SetBackgroundPicture(const std::string& path) {
+    std::lock_guard<std::mutex> g(backgroundMutex_);
+    backgroundPicture_ = path;
+}
+
+std::string TAudioPlayer::BackgroundPicture() const {
+    std::lock_guard<std::mutex> g(backgroundMutex_);
+    return backgroundPicture_;
+}
+
 TAudioPlayer::~TAudioPlayer() {
     if (!tornDown_) {
         tornDown_ = true;

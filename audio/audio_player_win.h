@@ -219,6 +219,10 @@ class TAudioPlayer : public vcl::TWinControl {
     void SetLoop(bool on);
     [[nodiscard]] bool Shuffle() const { return cursor_.Shuffle(); }
     [[nodiscard]] bool Loop() const { return cursor_.Loop(); }
+    // The background picture of what plays (a local file, "" for none), as
+    // its download delivered it (any thread).
+    void SetBackgroundPicture(const std::string& path);
+    [[nodiscard]] std::string BackgroundPicture() const;
     // The play list and where it stands (any thread).
     [[nodiscard]] const zul::audio::PlayListCursor& PlayList() const noexcept { return cursor_; }
     // The millisecond clock that spaces the forwarded position ticks (at
@@ -246,6 +250,8 @@ class TAudioPlayer : public vcl::TWinControl {
     std::uint32_t lastPositionTick_ = 0;
     std::function<std::uint32_t()> clock_ = [] { return static_cast<std::uint32_t>(::GetTickCount()); };
     AudioPlayerOptions options_;
+    mutable std::mutex backgroundMutex_;
+    std::string backgroundPicture_;
     mutable std::mutex lengthMutex_;
     zul::audio::PlayTime playLength_ = {0, 0, 0};
     std::atomic<bool> paused_{false};

@@ -5,19 +5,21 @@
 // buttons for shuffle, repeat, mute, play, pause and stop - keeps them up to
 // date from the front player's notifications and the status manager's
 // changes, and turns the SM_APLAYER_* site messages into player commands.
-// What it shows and computes lives in player_face_logic.h.
+// What it does lives in player_face_core.h; this class is its window, reads
+// the front player for it and reaches the bound controls with site messages.
 //
 // One player face exists at a time (PlayerFace). It listens to the front
 // player and to the status manager while its window exists.
 #pragma once
 
-#include "site/controls/player_face_logic.h"
+#include "site/controls/player_face_core.h"
 #include "site/site_control_win.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
-class TSAPlayer : public TIControl {
+class TSAPlayer : public TIControl, private zul::site::FaceControls {
   public:
     TSAPlayer(TISitePage* page, TIStringParams& params);
     ~TSAPlayer() override;
@@ -34,54 +36,38 @@ class TSAPlayer : public TIControl {
     // Toggles the time shown (played or left) and keeps the choice in the record.
     void OnClickOnRgn();
 
-    [[nodiscard]] bool ShowsTimeRemaining() const { return showRemaining_; }
-
-    std::int32_t fPlayPosition = 0;
-    std::int32_t fPlayerStateImageNum = 0;
+    [[nodiscard]] bool ShowsTimeRemaining() const { return core_.ShowRemaining(); }
+    [[nodiscard]] std::int32_t PlayPosition() const { return core_.playPosition; }
+    [[nodiscard]] std::int32_t PlayerStateImageNum() const { return core_.stateImage; }
 
   protected:
     void CreateWnd() override;
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    enum Id {
-        kFileNameLabel,
-        kTitleLabel,
-        kMinutesLabel,
-        kSecondsLabel,
-        kVolumeScroll,
-        kBitRateLabel,
-        kSampleRateLabel,
-        kShuffleButton,
-        kRepeatButton,
-        kMuteButton,
-        kPlayButton,
-        kPauseButton,
-        kStopButton,
-        kVolumeLabel,
-        kBalanceScroll,
-        kMonoStereo,
-        kFormatLabel,
-        kIdCount
-    };
-    void SetLabel(Id label, const std::string& text);
-    void SetButton(Id button, bool checked, bool post);
-    void SetState(int imageNum, bool onlyVisible);
-    void SetPosition(int percent, bool onlyVisible);
-    void ClearTimeLabels();
-    void OnPlay();
-    void OnSetVolume(std::uint32_t l);
-    void OnSetBalance(std::uint32_t l);
-    void OnOpenDlg(std::uint32_t which);
+    // The bound controls, as the core reaches them.
+    void SetText(int control, const std::string& text) override;
+    void SetThumb(int control, int position) override;
+    void SetButton(int control, bool checked, bool post) override;
+    bool Visible(int control) override;
+    void SendStateMessages(bool onlyVisible) override;
+    void SendPositionMessages(bool onlyVisible) override;
+    bool PageShowsDesktop() override;
+    bool FileExists(const std::string& file) override;
+    bool DrawDesktopPicture(const std::string& file) override;
+    void DeleteDesktopPicture() override;
+    void SendDesktopMessages(bool post) override;
+    // The core reads the front player of the moment (none: it does nothing).
+    zul::site::PlayerFaceCore& Core();
     void Unsubscribe();
 
-    bool showRemaining_ = true;
-    std::int32_t ids_[kIdCount];
+    std::unique_ptr<zul::site::FacePlayer> front_;
+    zul::site::PlayerFaceCore core_;
     zul::site::TIArraySiteMsgs positionMsgs_, stateMsgs_, desktopMsgs_;
-    zul::site::FaceTime length_;
-    int lengthSeconds_ = 0;
-    bool rateRetry_ = false;
-    int volume_ = 0;
     HWND listening_ = nullptr;
     bool refreshPending_ = false;
 };
+
+// The file the player face draws a playing element's background picture
+// into, for the desktop picture of its page.
+inline constexpr const char* kTmpPlayerDsk = "#\\TmpPlayerDsk.bmp";

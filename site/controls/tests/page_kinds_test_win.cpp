@@ -8,6 +8,9 @@
 #include "core/util/page_sizing_win.h"
 #include "site/controls/label_win.h"
 #include "site/controls/page_kinds_win.h"
+#include "site/controls/player_face_win.h"
+#include "audio/audio_messages.h"
+#include "audio/audio_player_win.h"
 #include "testkit/input_win.h"
 
 #include <gtest/gtest.h>
@@ -116,6 +119,14 @@ std::string SiteDesc() {
     s += Section("Desk", Caption("Desk", 400, 300, 200, 100, "#\\Pictures\\P\\half.bmp", 1, false),
                  {"_DesktopPicture,15,0,0,0,0,10,10,0,ClientIDs{},Custom{},None,Bounds{}"},
                  "DefBackColor=-1\r\n");
+    // A player face whose desktop-picture message tells the desktop picture
+    // the file it drew (message 50 is entry 48 of the table).
+    s += Section(
+        "Player", Caption("Player", 400, 300, 200, 100, "#\\Pictures\\P\\half.bmp", 1, false),
+        {"_APlayer,10,0,0,0,0,1,1,0,ClientIDs{1,50},Custom{1,-1,-1,-1,-1,-1,0,0,1,48,1,#\\TmpPlayerDsk.bmp,"
+         "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1},None,Bounds{}",
+         "_DesktopPicture,15,0,0,0,0,10,10,1,ClientIDs{},Custom{},None,Bounds{}"},
+        "DefBackColor=-1\r\n");
     s += Section("Flat", Caption("Flat", 400, 450, 200, 100, "#\\Pictures\\P\\half.bmp", 0, false),
                  {"_DesktopPicture,15,0,0,0,0,10,10,0,ClientIDs{},Custom{},None,Bounds{}"});
     return s;
@@ -390,6 +401,41 @@ TEST_F(PageKinds, TheDesktopPictureIgnoresFlatPagesAndASiteOfSeveralPages) {
     SendText(desk, zul::site::SM_DSKPIC_SETPICTURE, "#\\Pictures\\P\\green.bmp");
     EXPECT_EQ(page->Background().desktopPictureFile.str(), "None");
     EXPECT_FALSE(Near(ScreenAt(page->GetHandle(), 50, 50), kGreen));
+}
+
+TEST_F(PageKinds, ThePlayersBackgroundPictureBecomesThePagesDesktop) {
+    // The front player has a picture for what plays; the player face draws it
+    // at the page's size into TmpPlayerDsk.bmp and tells the desktop picture.
+    PutBmp("Pictures\\P\\song.bmp", Solid(50, 25, kGreen));
+    auto front = std::make_unique<TAudioPlayer>(nullptr, false);
+    AudioPlayer = front.get();
+    TISitePage* page = Open("Player");
+    auto* face = Kind<TSAPlayer>(page, 0);
+    auto* desk = Kind<TIDesktopPicture>(page, 1);
+    ASSERT_TRUE(face && desk);
+    HWND w = page->GetHandle();
+    const fs::path drawn = root_ / "TmpPlayerDsk.bmp";
+
+    front->SetBackgroundPicture((root_ / "Pictures\\P\\song.bmp").string());
+    SendMessageA(face->GetHandle(), WM_PLAYER_NOTIFY, kNotifyBackground, 0);
+    ASSERT_TRUE(PumpUntil([&] { return page->Background().desktopPictureFile.str() != "None"; }, Bound{5000},
+                          "the desktop picture told"));
+    EXPECT_TRUE(fs::exists(drawn));
+    EXPECT_EQ(page->Background().desktopPictureFile.str(), ipath(kTmpPlayerDsk).str());
+    EXPECT_TRUE(ShowsAt(w, 50, 50, kGreen, "the song's picture through the white half"));
+    EXPECT_TRUE(ShowsAt(w, 150, 50, kRed, "the background's own half"));
+
+    // No picture: the file goes and the page shows the desktop again.
+    front->SetBackgroundPicture("");
+    SendMessageA(face->GetHandle(), WM_PLAYER_NOTIFY, kNotifyBackground, 0);
+    ASSERT_TRUE(DrainMessages());
+    EXPECT_FALSE(fs::exists(drawn));
+    EXPECT_EQ(page->Background().desktopPictureFile.str(), "None");
+    EXPECT_TRUE(page->Background().NeedDesktopSnapshot());
+
+    delete page; // the face leaves the front player's listeners first
+    front.reset();
+    EXPECT_EQ(AudioPlayer, nullptr);
 }
 
 } // namespace
