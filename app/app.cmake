@@ -71,4 +71,4 @@ zul_test(app_site_pages_test
   WIN_LIBS user32
   DEPENDS ZULPlayer
   RESOURCE_LOCK display_screen
-  TIMEOUT 300)
+  TIMEOUT 420)

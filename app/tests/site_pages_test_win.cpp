@@ -4,8 +4,9 @@
 // the screen's edges and to each other, a docked page follows the main page,
 // pages put off the screen come back, pages open and close by name in both
 // page modes, the open pages come back at the next start, the other pages
-// follow the main page when it is minimised, hidden and restored, and a right
-// click pops the player's menu up.
+// follow the main page when it is minimised, hidden and restored, a right
+// click pops the player's menu up, and a page holding a move saver comes back
+// where it was moved to.
 #include "app/app_messages.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
@@ -28,12 +29,15 @@ std::string CaptionRecord(int x, int y, int w, int h, const char* text, bool pas
 }
 
 // Main page 200 x 100 at (100, 100), a paste parent; PlayList 150 x 80 at
-// (500, 300); SFX 120 x 60 at (100, 500).
-std::string SiteDesc() {
+// (500, 300); SFX 120 x 60 at (100, 500). When asked, the main page holds a
+// move saver.
+std::string SiteDesc(bool moveSaver = false) {
     return "[Interface]\r\nCaption=" + CaptionRecord(100, 100, 200, 100, "Main", true) +
-           "\r\nControlsCount=0\r\n"
-           "[PlayList]\r\nClassName=PlayList\r\nCaption=" +
-           CaptionRecord(500, 300, 150, 80, "List", false) +
+           (moveSaver ? "\r\nControlsCount=1\r\nControl0=Control{_MoveSaver,14,0,0,0,0,10,10,0,ClientIDs{},"
+                        "Custom{},"
+                        "None,Bounds{}}\r\n"
+                      : "\r\nControlsCount=0\r\n") +
+           "[PlayList]\r\nClassName=PlayList\r\nCaption=" + CaptionRecord(500, 300, 150, 80, "List", false) +
            "\r\nControlsCount=0\r\n"
            "[SFX]\r\nClassName=SFX\r\nCaption=" +
            CaptionRecord(100, 500, 120, 60, "Effects", false) + "\r\nControlsCount=0\r\n";
@@ -121,6 +125,17 @@ class SitePages : public ::testing::Test {
         return w;
     }
 
+    // Starts the program with the main and list pages open at their places.
+    Process& StartWithBothPages(HWND& main, HWND& list) {
+        Process& started = player_.StartReady();
+        main = WaitPage("SiteMainWindow");
+        list = WaitPage("SiteSecondaryWindow");
+        if (!main || !list) return started;
+        EXPECT_TRUE(WaitCorner(main, 100, 100, "the main page at its place"));
+        EXPECT_TRUE(WaitCorner(list, 500, 300, "the list page at its place"));
+        return started;
+    }
+
     void Close(Process& first) { EXPECT_EQ(player_.Close(first), std::optional<DWORD>(0)); }
 
     PlayerProgram player_{"site-pages"};
@@ -129,12 +144,9 @@ class SitePages : public ::testing::Test {
 TEST_F(SitePages, DraggedPagesSnapDockFollowAndStayReachable) {
     SiteApp(
         "MultiplePagesMode=1\r\nDockingPagesMode=1\r\nSnapSize=10\r\nHomePageName=Interface,PlayList\r\n");
-    Process& first = player_.StartReady();
-    HWND main = WaitPage("SiteMainWindow");
-    HWND list = WaitPage("SiteSecondaryWindow");
+    HWND main = nullptr, list = nullptr;
+    Process& first = StartWithBothPages(main, list);
     ASSERT_TRUE(main && list);
-    ASSERT_TRUE(WaitCorner(main, 100, 100, "the main page at its place"));
-    ASSERT_TRUE(WaitCorner(list, 500, 300, "the list page at its place"));
 
     // Dropped 6 pixels right of the main page's right edge and 4 below its top:
     // pushed left until the two just touch, its top lined up with the main page's.
@@ -264,6 +276,42 @@ TEST_F(SitePages, TheOtherPagesFollowTheMainPageMinimisedHiddenAndRestored) {
     ShowWindow(main, SW_SHOWNA);
     EXPECT_TRUE(WaitUntil([&] { return visibleSecondaries() == 2; }, kStepBound, "the pages shown with it"));
     Close(first);
+}
+
+TEST_F(SitePages, APageHoldingAMoveSaverComesBackWhereItWasMoved) {
+    WriteFile(player_ / "SiteDesc.ini", SiteDesc(true));
+    SiteApp("MultiplePagesMode=1\r\nDockingPagesMode=0\r\nHomePageName=Interface,PlayList\r\n");
+    {
+        HWND main = nullptr, list = nullptr;
+        Process& first = StartWithBothPages(main, list);
+        ASSERT_TRUE(main && list);
+        // Both dragged by the user; only the main page holds a move saver.
+        Drag(main, 50, 50, 240, 180);
+        ASSERT_TRUE(WaitCorner(main, 240, 180, "the main page moved"));
+        Drag(list, 10, 10, 620, 420);
+        ASSERT_TRUE(WaitCorner(list, 620, 420, "the list page moved"));
+        // The record is written as the page moves, not when the program ends.
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                return ReadAll(player_ / "SiteDesc.ini").find("Caption=Caption{0,0,0,240,180,200,100,") !=
+                       std::string::npos;
+            },
+            kStepBound, "the main page's new place in its record"))
+            << ReadAll(player_ / "SiteDesc.ini");
+        Close(first);
+    }
+    const std::string saved = ReadAll(player_ / "SiteDesc.ini");
+    EXPECT_NE(saved.find("Caption=Caption{0,0,0,500,300,150,80,"), std::string::npos)
+        << "a page without a move saver keeps its record: " << saved;
+
+    Process& again = player_.StartReady();
+    HWND main = WaitPage("SiteMainWindow");
+    HWND list = WaitPage("SiteSecondaryWindow");
+    ASSERT_TRUE(main && list);
+    EXPECT_TRUE(WaitCorner(main, 240, 180, "the main page back where it was moved"));
+    EXPECT_TRUE(WaitCorner(list, 500, 300, "the list page at its recorded place"));
+    EXPECT_EQ(RectOf(main).right - RectOf(main).left, 200) << "its size stays";
+    Close(again);
 }
 
 } // namespace
