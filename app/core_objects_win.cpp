@@ -4,6 +4,7 @@
 #include "app/back_window_win.h"
 #include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
+#include "app/help_win.h"
 #include "app/opener_hooks_win.h"
 #include "app/zul_manager_win.h"
 #include "audio/audio_player_win.h"
@@ -20,6 +21,7 @@
 #include "download/downloader_form_win.h"
 #include "net/file_stream.h"
 #include "net/files_buffer_win.h"
+#include "options/preferences_win.h"
 #include "playlist/library_env.h"
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
@@ -114,6 +116,7 @@ TDownloadManagerOwner::TDownloadManagerOwner() {
         if (ZULManager) ZULManager->OpenApplication(kind, "");
     };
     registry.showAbout = [] { ShowAboutDialog(); };
+    registry.openOptions = [](const std::string& category) { OpenOptionsDialog(category); };
     SetDownloaderAppRegistry(std::move(registry));
     DownloadManager = manager_.get();
 }
@@ -171,12 +174,22 @@ TCoreObjects::TCoreObjects(HWND backWindow)
       pluginsManagerWindow_(PluginsManagerWindow, MakePluginsManagerWindow(backWindow)),
       sfxParams_(SFXParams, std::make_unique<ISFXParams>()) {
     SetCDOptionsReader(&ReadCDOptions);
+    PreferencesHooks preferences;
+    preferences.registerHotKeys = [] { RegisterHotKeys(false); };
+    preferences.runHelp = [](const std::string& topic) { (void)RunHelp(topic); };
+    preferences.clearCache = [] {
+        if (FilesBuffer) FilesBuffer->ClearCache();
+    };
+    preferences.terminate = [] { TerminateSiteApp(); };
+    SetPreferencesHooks(std::move(preferences));
 }
 
 // The members go in reverse: the player thread before the player it drives,
 // the effects engine after both (the player's sample path runs it), the
 // thread registry after everything that registers threads with it.
-TCoreObjects::~TCoreObjects() = default;
+TCoreObjects::~TCoreObjects() {
+    SetPreferencesHooks({});
+}
 
 void StopRegisteredThreads() {
     if (!ThreadManager) return;

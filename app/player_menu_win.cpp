@@ -5,6 +5,7 @@
 #include "app/last_opened_win.h"
 #include "app/zul_manager_win.h"
 #include "core/message_form_win.h"
+#include "options/preferences_win.h"
 #include "site/site_app_win.h"
 
 #include <shellapi.h>
@@ -122,8 +123,8 @@ void TPlayerPopupMenu::Prepare() {
 void TPlayerPopupMenu::BuildItems() {
     Clear();
     menu_ = CreatePopupMenu();
-    // The Options dialog and the library's network panel are not part of this program yet.
-    Append(menu_, kOptions, "&Options", false);
+    // The library's network panel is not part of this program yet.
+    Append(menu_, kOptions, "&Options", optionsEnabled_);
     Append(menu_, kNetwork, "&Network", false);
     AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
 
@@ -215,6 +216,10 @@ void TPlayerPopupMenu::RunCommand(UINT id) {
         break;
     case kAbout:
         ShowAboutDialog();
+        break;
+    case kOptions:
+        // The dialog gives the focus back to the window that had it.
+        OpenOptionsDialog("");
         break;
     case kPaste:
         (void)PasteFromClipboard();

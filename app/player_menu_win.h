@@ -3,9 +3,8 @@
 // click. It rebuilds its items each time it opens: the options items, the
 // library explorer, playback, the site pages, the other applications, paste,
 // about and exit. Items whose window does not exist in this program yet
-// (Options dialog, the library's network panel, Explore through the library
-// tree) are shown disabled rather than doing nothing when clicked. Main
-// thread only.
+// (the library's network panel, Explore through the library tree) are shown
+// disabled rather than doing nothing when clicked. Main thread only.
 #pragma once
 
 #include <windows.h>
@@ -20,7 +19,7 @@ class TPlayerPopupMenu {
     TPlayerPopupMenu(const TPlayerPopupMenu&) = delete;
     TPlayerPopupMenu& operator=(const TPlayerPopupMenu&) = delete;
 
-    // Enables or disables "&Options" and "&Network": the tray passes false,
+    // Enables or disables "&Options" (and would "&Network"): the tray passes false,
     // the context-menu key and the pages' right click pass true.
     void SetOptionsEnabled(bool on) { optionsEnabled_ = on; }
     // Takes the clipboard state and rebuilds the items.

@@ -1,6 +1,7 @@
 // The tests' stand-in for the program's back window: it records the numbered
 // messages the code under test asks for (MainMessageBoxNum and its posted
-// form), in order, and answers text boxes No.
+// form), in order, answers them with the answer the test sets, and answers
+// text boxes No.
 #pragma once
 
 #include <windows.h>
@@ -14,7 +15,8 @@
 namespace zul::testkit {
 
 // The back window of the process for the test's run: numbered messages are
-// recorded (in order) and answered 1; text boxes are answered No.
+// recorded (in order) and answered with Answer() (1 unless the test sets
+// another, e.g. IDYES); text boxes are answered No.
 class RecordingBackWindow {
   public:
     RecordingBackWindow() {
@@ -30,13 +32,17 @@ class RecordingBackWindow {
         static std::vector<int> numbers;
         return numbers;
     }
+    static int& Answer() {
+        static int answer = 1;
+        return answer;
+    }
 
   private:
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
         if (msg == WM_ZUL_MESSAGE_BOX_NUM) {
             std::unique_ptr<TNumberedMBRequest> req(reinterpret_cast<TNumberedMBRequest*>(wp));
             if (req) Numbers().push_back(req->number);
-            return 1;
+            return Answer();
         }
         if (msg == WM_ZUL_MESSAGE_BOX_TEXT) {
             delete reinterpret_cast<IDMBParams*>(wp);

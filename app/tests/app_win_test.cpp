@@ -10,6 +10,8 @@
 #include "app/player_menu_win.h"
 #include "app/zul_manager_win.h"
 #include "audio/audio_player_win.h"
+#include "core/app_frame_win.h"
+#include "options/preferences_win.h"
 #include "platform/vcl/vcl_win.h"
 #include "playlist/session.h"
 
@@ -240,6 +242,49 @@ TEST_F(App, PlayerMenuSwitchesTheFrontPlayersOrderAndLooping) {
     menu.Prepare();
     EXPECT_NE(menu.Describe().find(",-,Shu&ffle,L&oop(on)]"), std::string::npos) << menu.Describe();
     front.RemoveListenerWindow(listener.GetHandle());
+}
+
+TEST_F(App, PlayerMenusOptionsItemOpensTheOptionsDialogAndGivesTheFocusBack) {
+    auto manager = std::make_unique<TZULManager>();
+    TPlayerPopupMenu menu;
+    menu.SetOptionsEnabled(false);
+    menu.Prepare();
+    EXPECT_EQ(menu.Describe().rfind("&Options(off),", 0), 0u) << "from the tray: " << menu.Describe();
+    menu.SetOptionsEnabled(true);
+    menu.Prepare();
+    EXPECT_EQ(menu.Describe().rfind("&Options,&Network(off),", 0), 0u) << menu.Describe();
+
+    vcl::TForm owner;
+    owner.SetBounds(10, 10, 200, 100);
+    vcl::TEdit edit(&owner);
+    edit.SetBounds(4, 4, 100, 21);
+    owner.Show();
+    SetForegroundWindow(owner.GetHandle());
+    edit.SetFocus();
+    ASSERT_EQ(GetFocus(), edit.GetHandle());
+
+    std::string seen;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto* dialog = dynamic_cast<TIPreferences*>(&form);
+        ASSERT_NE(dialog, nullptr);
+        seen = Text(form.GetHandle()) + (IPreferences == dialog ? " current" : "") +
+               (manager->Dialogs().GetCount() == 1 && manager->Dialogs()[0] == form.GetHandle() ? " listed"
+                                                                                                : "") +
+               (DialogActive ? " active" : "") +
+               (GetFocus() == dialog->TreeOfItems.GetHandle() ? " tree focused" : "") + " [" +
+               dialog->CategoryPath + "]";
+        dialog->CancelButtonClick();
+    });
+    menu.RunCommand(MenuItemId(menu.Handle(), "&Options"));
+    // No path: the dialog selects nothing (the tree may select its first
+    // category when it takes the focus).
+    EXPECT_TRUE(seen == "Options current listed active tree focused []" ||
+                seen == "Options current listed active tree focused [Interface]")
+        << seen;
+    EXPECT_EQ(IPreferences, nullptr);
+    EXPECT_EQ(manager->Dialogs().GetCount(), 0);
+    EXPECT_FALSE(DialogActive);
+    EXPECT_EQ(GetFocus(), edit.GetHandle());
 }
 
 // ------------------------------------------------------------ the core objects' owner

@@ -1,0 +1,744 @@
+#include "options/preferences_win.h"
+
+#include "core/app_frame_win.h"
+#include "core/message_form_win.h"
+#include "core/options.h"
+#include "options/options_messages.h"
+
+#include <commctrl.h>
+#include <shlobj.h>
+
+#include <algorithm>
+
+using zul::options::Categories;
+using zul::options::CategoryInfo;
+using zul::options::kCategoryCount;
+
+TIPreferences* IPreferences = nullptr;
+TIPrefRes* IPrefRes = nullptr;
+
+namespace {
+
+PreferencesHooks& Hooks() {
+    static PreferencesHooks hooks;
+    return hooks;
+}
+
+// The buttons of the restart questions: Yes and No with the program's animated icon.
+constexpr int kRestartQuestionFlags = 84;
+constexpr int kPanelCount = 20;
+
+// The category pictures (20 x 20): a square in the category's colour with a
+// darker frame, made as a bitmap of the screen's format.
+HBITMAP CopyBitmap(int image) {
+    static const COLORREF colours[] = {
+        RGB(64, 128, 192), RGB(96, 160, 224), RGB(0, 128, 96),   RGB(32, 160, 128), RGB(64, 176, 160),
+        RGB(96, 96, 192),  RGB(192, 128, 0),  RGB(160, 64, 160), RGB(192, 96, 192), RGB(128, 128, 128),
+        RGB(0, 160, 64),   RGB(128, 96, 64),  RGB(224, 96, 64),  RGB(224, 160, 64), RGB(64, 192, 224),
+        RGB(96, 192, 64),  RGB(160, 160, 64), RGB(48, 96, 160),  RGB(112, 112, 176)};
+    const COLORREF c = colours[static_cast<std::size_t>(image) % (sizeof colours / sizeof colours[0])];
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 20);
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, 20, 20}, inner{2, 2, 18, 18};
+    HBRUSH frame = CreateSolidBrush(RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2));
+    HBRUSH fill = CreateSolidBrush(c);
+    FillRect(dc, &all, frame);
+    FillRect(dc, &inner, fill);
+    DeleteObject(frame);
+    DeleteObject(fill);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+int RecordOfNode(int nodeId) {
+    if (!IPrefRes || nodeId < 0) return -1;
+    auto& records = IPrefRes->Records();
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i]->nodeId == nodeId) return static_cast<int>(i);
+    return -1;
+}
+
+// Puts a page panel into the page area, filling it inside its bevels.
+void AlignToPageArea(vcl::TPanel& panel, vcl::TWinControl& pageArea) {
+    if (panel.GetParentControl() != &pageArea) panel.SetParent(&pageArea);
+    panel.HandleNeeded();
+    panel.SetBounds(2, 2, std::max(0, pageArea.Width() - 4), std::max(0, pageArea.Height() - 4));
+    EnableWindow(panel.GetHandle(), TRUE);
+}
+
+vcl::TLabel* PageLabel(std::vector<std::unique_ptr<vcl::TWinControl>>& owned, vcl::TWinControl* panel,
+                       const char* caption, int x, int y) {
+    auto label = std::make_unique<TMnemonicLabel>(panel);
+    label->SetBounds(x, y, 0, 0);
+    label->SetCaption(caption);
+    vcl::TLabel* raw = label.get();
+    owned.push_back(std::move(label));
+    return raw;
+}
+
+} // namespace
+
+void SetPreferencesHooks(PreferencesHooks hooks) {
+    Hooks() = std::move(hooks);
+}
+
+TOptionsDialogInterface::~TOptionsDialogInterface() {
+    if (ownsBitmap && bitmap) DeleteObject(bitmap);
+}
+
+// ------------------------------------------------------------ controls
+
+void TMnemonicLabel::CreateParams(vcl::TCreateParams& p) {
+    vcl::TLabel::CreateParams(p);
+    p.style &= ~static_cast<DWORD>(SS_NOPREFIX);
+}
+
+void TChangeEdit::Notify(WORD code) {
+    if (code == EN_CHANGE && onChange) onChange();
+}
+
+void TClickCheckBox::Notify(WORD code) {
+    vcl::TCheckBox::Notify(code);
+    if (code == BN_CLICKED && onClick) onClick();
+}
+
+void TGroupBox::CreateParams(vcl::TCreateParams& p) {
+    vcl::TWinControl::CreateParams(p);
+    p.className = "BUTTON";
+    p.systemClass = true;
+    p.style = WS_CHILD | BS_GROUPBOX;
+}
+
+void TDownloadPagePanel::CreateWnd() {
+    vcl::TPanel::CreateWnd();
+    if (!upDownBuddy || !upDownBuddy->HandleAllocated()) return;
+    UpDown1 = CreateWindowExA(0, UPDOWN_CLASSA, "",
+                              WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
+                                  UDS_NOTHOUSANDS,
+                              0, 0, 0, 0, handle_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!UpDown1) return;
+    SendMessageA(UpDown1, UDM_SETBUDDY, reinterpret_cast<WPARAM>(upDownBuddy->GetHandle()), 0);
+    SendMessageA(UpDown1, UDM_SETRANGE32, 1, 32767);
+}
+
+TCategoryTreeView::TCategoryTreeView(vcl::TWinControl* parent) : vcl::TWinControl(parent) {
+    visible_ = true;
+    INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES | ICC_UPDOWN_CLASS};
+    InitCommonControlsEx(&icc);
+}
+
+void TCategoryTreeView::CreateParams(vcl::TCreateParams& p) {
+    vcl::TWinControl::CreateParams(p);
+    p.className = WC_TREEVIEWA;
+    p.systemClass = true;
+    p.exStyle |= WS_EX_CLIENTEDGE;
+    p.style |= WS_TABSTOP | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS |
+               TVS_TRACKSELECT | TVS_DISABLEDRAGDROP;
+}
+
+void TCategoryHeader::Paint(HDC dc) {
+    RECT r;
+    GetClientRect(handle_, &r);
+    // The header's background runs from the caption colour to the button face.
+    const COLORREF from = GetSysColor(COLOR_ACTIVECAPTION), to = GetSysColor(COLOR_BTNFACE);
+    const int w = std::max<int>(1, r.right);
+    for (int x = 0; x < r.right; x += 4) {
+        auto mix = [&](int a, int b) { return a + (b - a) * x / w; };
+        HBRUSH b =
+            CreateSolidBrush(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
+                                 mix(GetBValue(from), GetBValue(to))));
+        RECT band{x, 0, std::min<LONG>(x + 4, r.right), r.bottom};
+        FillRect(dc, &band, b);
+        DeleteObject(b);
+    }
+    if (!picture) return;
+    HDC mem = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(mem, picture);
+    BitBlt(dc, 2, 2, 20, 20, mem, 0, 0, SRCCOPY);
+    SelectObject(mem, old);
+    DeleteDC(mem);
+}
+
+// ------------------------------------------------------------ the page form
+
+TIPrefRes::TIPrefRes(vcl::TForm* owner)
+    : vcl::TForm(owner), DownloadTimeoutEdit(nullptr), DownloadLimitEdit(nullptr),
+      RetryCountEditDownload(nullptr), DownloadDirEdit(nullptr), CacheSettingsEdit(nullptr),
+      EditCacheExpireDays(nullptr), CacheSettingsPictureCheckBox(nullptr),
+      CacheSettingsMusicCheckBox(nullptr), CacheSettingsHTMLCheckBox(nullptr),
+      DownloadDirBrowseButton(nullptr), ClearCacheButton(nullptr) {
+    windowClassName = "TIPrefRes";
+    SetCaption("IPrefRes");
+    for (int i = 1; i <= kPanelCount; ++i) {
+        // Shown once its window is made, with its controls, in the page area.
+        std::unique_ptr<vcl::TPanel> panel;
+        if (i == 12)
+            panel = std::make_unique<TDownloadPagePanel>(this);
+        else
+            panel = std::make_unique<Shown<vcl::TPanel>>(this);
+        panel->bevelOuter = vcl::TBevelCut::None;
+        panel->SetBounds(0, 0, 400, 300);
+        panels_.push_back(std::move(panel));
+    }
+    MakeDownloadPage();
+
+    const auto& table = Categories();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const CategoryInfo& c = table[i];
+        auto pair = std::make_unique<TKindPanel>();
+        pair->kind = c.kind;
+        pair->panel = Panel(c.panel);
+        auto record = std::make_unique<TOptionsDialogInterface>();
+        record->pageCallback = &OptionsPageCallback;
+        record->path = c.path;
+        record->pair = pair.get();
+        record->ownsBitmap = c.bitmapOwner == static_cast<int>(i);
+        record->bitmap = record->ownsBitmap ? CopyBitmap(c.image)
+                                            : records_.at(static_cast<std::size_t>(c.bitmapOwner))->bitmap;
+        pairs_.push_back(std::move(pair));
+        records_.push_back(std::move(record));
+    }
+    Hide();
+}
+
+TIPrefRes::~TIPrefRes() {
+    Destroying = true;
+    if (IPrefRes == this) IPrefRes = nullptr;
+}
+
+void TIPrefRes::Mark(int& tag) {
+    if (!Marking()) return;
+    NotifyChanged(records_.empty() ? nullptr : records_.front().get());
+    tag = 1;
+}
+
+void TIPrefRes::MakeDownloadPage() {
+    auto* page = static_cast<TDownloadPagePanel*>(Panel(12));
+    auto& owned = pageControls_;
+    auto place = [&](vcl::TWinControl& c, int x, int y, int w, int h) {
+        c.SetParent(page);
+        c.SetBounds(x, y, w, h);
+    };
+    auto group = std::make_unique<TGroupBox>(page);
+    group->SetText(" &Download directory ");
+    group->SetBounds(8, 4, 340, 52);
+    owned.push_back(std::move(group));
+    place(DownloadDirEdit, 18, 24, 282, 21);
+    place(DownloadDirBrowseButton, 306, 23, 32, 23);
+    DownloadDirBrowseButton.SetText("...");
+
+    PageLabel(owned, page, "Connection T&imeout", 8, 70);
+    place(DownloadTimeoutEdit, 150, 66, 60, 21);
+    PageLabel(owned, page, "sec", 216, 70);
+    PageLabel(owned, page, "Download Limits. Up to", 8, 98);
+    place(DownloadLimitEdit, 150, 94, 60, 21);
+    PageLabel(owned, page, "At the same time", 216, 98);
+    PageLabel(owned, page, "&Retry count", 8, 126);
+    place(RetryCountEditDownload, 150, 122, 60, 21);
+    page->upDownBuddy = &RetryCountEditDownload;
+
+    auto cache = std::make_unique<TGroupBox>(page);
+    cache->SetText(" Cache ");
+    cache->SetBounds(8, 152, 340, 140);
+    owned.push_back(std::move(cache));
+    PageLabel(owned, page, "&Size", 18, 174);
+    place(CacheSettingsEdit, 104, 170, 70, 21);
+    PageLabel(owned, page, "(K)", 180, 174);
+    PageLabel(owned, page, "E&xpires after", 18, 202);
+    place(EditCacheExpireDays, 104, 198, 70, 21);
+    PageLabel(owned, page, "days", 180, 202);
+    place(CacheSettingsPictureCheckBox, 18, 226, 260, 18);
+    CacheSettingsPictureCheckBox.SetText("Cache pic&tures and information files");
+    place(CacheSettingsMusicCheckBox, 18, 246, 260, 18);
+    CacheSettingsMusicCheckBox.SetText("Cache &music files");
+    place(CacheSettingsHTMLCheckBox, 18, 266, 260, 18);
+    CacheSettingsHTMLCheckBox.SetText("Cache &HTML documents");
+    place(ClearCacheButton, 250, 168, 88, 25);
+    ClearCacheButton.SetText("Clea&r cache");
+
+    auto guard = [this](auto f) {
+        return [this, f] {
+            if (!Destroying) f();
+        };
+    };
+    DownloadTimeoutEdit.onChange = guard([this] { Mark(DownloadTimeoutEditTag); });
+    DownloadLimitEdit.onChange = guard([this] { Mark(DownloadLimitEditTag); });
+    RetryCountEditDownload.onChange = guard([this] { Mark(RetryCountEditDownloadTag); });
+    for (TChangeEdit* e : {&DownloadDirEdit, &CacheSettingsEdit, &EditCacheExpireDays})
+        e->onChange = guard([this] { Mark(ProxyGroupTag); });
+    for (TClickCheckBox* c : {static_cast<TClickCheckBox*>(&CacheSettingsPictureCheckBox),
+                              static_cast<TClickCheckBox*>(&CacheSettingsMusicCheckBox),
+                              static_cast<TClickCheckBox*>(&CacheSettingsHTMLCheckBox)})
+        c->onClick = guard([this] { Mark(ProxyGroupTag); });
+    DownloadDirBrowseButton.onClick = guard([this] { DownloadDirBrowseButtonClick(); });
+    // Acts at once; Cancel does not undo it.
+    ClearCacheButton.onClick = guard([] {
+        if (Hooks().clearCache) Hooks().clearCache();
+    });
+}
+
+void TIPrefRes::DownloadDirBrowseButtonClick() {
+    BROWSEINFOA bi{};
+    bi.hwndOwner = GetHandle();
+    bi.lpszTitle = "Select Download Directory";
+    bi.ulFlags = BIF_RETURNONLYFSDIRS;
+    PIDLIST_ABSOLUTE items = SHBrowseForFolderA(&bi);
+    if (!items) return;
+    char path[MAX_PATH] = "";
+    const bool ok = SHGetPathFromIDListA(items, path) != FALSE;
+    CoTaskMemFree(items);
+    if (!ok) return;
+    DownloadDirEdit.SetText(path);
+    Mark(ProxyGroupTag);
+}
+
+bool TIPrefRes::LoadDownloadPage() {
+    if (Destroying || DownloadPageLoaded) return true;
+    using namespace zul::options;
+    DownloadTimeoutEdit.SetText(ShownDownloadTimeout(TIOption("Downloader", "Connection Timeout").GetText()));
+    DownloadLimitEdit.SetText(
+        std::to_string(ShownDownloadLimit(TIOption("Downloader", "Download Limit").GetText())));
+    RetryCountEditDownload.SetText(
+        std::to_string(ShownRetryCount(TIOption("Downloader", "RetryCount").GetText())));
+    DownloadDirEdit.SetText(TIOption("Directories", "Data Files Directory").GetText());
+    CacheSettingsEdit.SetText(TIOption("Cache", "Size").GetText());
+    EditCacheExpireDays.SetText(TIOption("Cache", "Expires after(days)").GetText());
+    CacheSettingsPictureCheckBox.SetChecked(TIOption("Cache", "Pics and Info").GetBool());
+    CacheSettingsMusicCheckBox.SetChecked(TIOption("Cache", "Music files").GetBool());
+    CacheSettingsHTMLCheckBox.SetChecked(TIOption("Cache", "HTML Documents").GetBool());
+    DownloadPageLoaded = true;
+    return true;
+}
+
+// The network pages' applier. Of the five pages only the Download page is
+// built; the other pages' values are left as stored.
+bool TIPrefRes::ApplyNetworkPages() {
+    if (Destroying) return true;
+    // A value that could not be saved keeps its mark, so the next Apply tries again.
+    auto write = [](int& tag, auto step) {
+        if (!tag) return;
+        try {
+            step();
+            tag = 0;
+        } catch (const zul::OptionsWriteError&) {
+        }
+    };
+    write(ProxyGroupTag, [this] {
+        // Unloaded pages are read first, so no stored value is written over by
+        // a control that never showed it.
+        LoadDownloadPage();
+        TIOption("Directories", "Data Files Directory").SetText(DownloadDirEdit.GetText());
+        TIOption("Cache", "Size").SetText(CacheSettingsEdit.GetText());
+        TIOption("Cache", "Pics and Info").SetBool(CacheSettingsPictureCheckBox.Checked());
+        TIOption("Cache", "Music files").SetBool(CacheSettingsMusicCheckBox.Checked());
+        TIOption("Cache", "HTML Documents").SetBool(CacheSettingsHTMLCheckBox.Checked());
+        TIOption("Cache", "Expires after(days)").SetText(EditCacheExpireDays.GetText());
+    });
+    write(DownloadTimeoutEditTag,
+          [this] { TIOption("Downloader", "Connection Timeout").SetText(DownloadTimeoutEdit.GetText()); });
+    write(DownloadLimitEditTag,
+          [this] { TIOption("Downloader", "Download Limit").SetText(DownloadLimitEdit.GetText()); });
+    write(RetryCountEditDownloadTag, [this] {
+        TIOption("Downloader", "RetryCount")
+            .SetReal(zul::options::ShownRetryCount(RetryCountEditDownload.GetText()));
+    });
+    return true;
+}
+
+void TIPrefRes::PlacePanels(vcl::TWinControl* pageArea) {
+    if (!pageArea) return;
+    for (auto& panel : panels_) {
+        if (panel->GetParentControl() == pageArea) continue;
+        panel->SetParent(pageArea);
+        panel->HandleNeeded();
+        panel->SetBounds(-10000, 2, panel->Width(), panel->Height());
+        EnableWindow(panel->GetHandle(), FALSE);
+    }
+}
+
+// ------------------------------------------------------------ callbacks
+
+bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl* pageArea) {
+    TIPrefRes* res = IPrefRes;
+    if (!res || res->Destroying) return false;
+    auto& records = res->Records();
+    switch (kind) {
+    case 0: {
+        if (nodeId == otherNodeId) return true;
+        const int now = RecordOfNode(nodeId), before = RecordOfNode(otherNodeId);
+        vcl::TPanel* nowPanel = now >= 0 ? records[static_cast<std::size_t>(now)]->pair->panel : nullptr;
+        vcl::TPanel* beforePanel =
+            before >= 0 ? records[static_cast<std::size_t>(before)]->pair->panel : nullptr;
+        res->Switching = true;
+        res->Swapping = true;
+        if (beforePanel && beforePanel != nowPanel && beforePanel->HandleAllocated()) {
+            EnableWindow(beforePanel->GetHandle(), FALSE);
+            beforePanel->SetLeft(-10000);
+        }
+        if (nowPanel && pageArea && (!beforePanel || beforePanel != nowPanel))
+            AlignToPageArea(*nowPanel, *pageArea);
+        res->Swapping = false;
+        if (now >= 0) {
+            switch (records[static_cast<std::size_t>(now)]->pair->kind) {
+            case 18:
+                res->LoadDownloadPage();
+                break;
+            default:
+                // The other kinds' pages are not part of this program yet.
+                break;
+            }
+        }
+        res->Switching = false;
+        return true;
+    }
+    case 2: {
+        const int index = RecordOfNode(nodeId);
+        if (index < 0) return false;
+        res->Applying = true;
+        res->PlacePanels(pageArea);
+        if (records[static_cast<std::size_t>(index)]->pair->kind == 5) res->ApplyNetworkPages();
+        res->Applying = false;
+        return true;
+    }
+    case 3: {
+        const int index = RecordOfNode(nodeId);
+        if (index < 0) return false;
+        const int pageKind = records[static_cast<std::size_t>(index)]->pair->kind;
+        for (const CategoryInfo& c : Categories())
+            if (c.kind == pageKind && Hooks().runHelp) Hooks().runHelp(c.help);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void GotoCategory(const char* path) {
+    if (IPreferences && path) IPreferences->SelectCategory(path);
+}
+
+void NotifyChanged(TOptionsDialogInterface*) {
+    if (IPreferences) IPreferences->EnableApply();
+}
+
+void EnableControl(vcl::TWinControl& control, bool enabled) {
+    if (control.HandleAllocated()) EnableWindow(control.GetHandle(), enabled ? TRUE : FALSE);
+    control.Invalidate();
+}
+
+void ApplyProcessPriority() {
+    DWORD priority = NORMAL_PRIORITY_CLASS;
+    switch (static_cast<int>(TIOption("Program", "Priority").GetReal())) {
+    case 1:
+        priority = HIGH_PRIORITY_CLASS;
+        break;
+    case 2:
+        priority = REALTIME_PRIORITY_CLASS;
+        break;
+    default:
+        // 0 and any value the dialog never stores: the normal class.
+        break;
+    }
+    SetPriorityClass(GetCurrentProcess(), priority);
+}
+
+void OpenOptionsDialog(const std::string& categoryPath) {
+    if (IPreferences) {
+        if (!categoryPath.empty()) IPreferences->SelectCategory(categoryPath);
+        return;
+    }
+    HWND focus = GetFocus();
+    {
+        auto dialog = std::make_unique<TIPreferences>(nullptr);
+        dialog->CategoryPath = categoryPath;
+        dialog->ShowModal();
+    }
+    if (focus && IsWindow(focus)) SetFocus(focus);
+}
+
+// ------------------------------------------------------------ the dialog
+
+TIPreferences::TIPreferences(vcl::TForm* owner)
+    : vcl::TForm(owner), Label1(this), TreeOfItems(this), Panel7(this), Label2(&Panel7), Label3(&Panel7),
+      MainPanel(this), AboutButton(this), OkButton(this), CancelButton(this), ApplyButton(this),
+      HelpButton(this) {
+    windowClassName = "TIPreferences";
+    SetCaption("Options");
+    borderStyle = vcl::TBorderStyle::Sizeable;
+    centerOnScreen = true;
+    SetBounds(0, 0, 555, 422);
+    IPreferences = this;
+    if (Hooks().registerHotKeys) Hooks().registerHotKeys();
+
+    Label1.SetCaption("&Category:");
+    Panel7.Show();
+    Panel7.bevelOuter = vcl::TBevelCut::None;
+    Label3.SetCaption("Some comments for current category");
+    Label3.Hide();
+    MainPanel.Show();
+    MainPanel.bevelOuter = vcl::TBevelCut::Lowered;
+    MainPanel.bevelInner = vcl::TBevelCut::Raised;
+    AboutButton.SetText("A&bout");
+    OkButton.SetText("&Ok");
+    OkButton.isDefault = true;
+    CancelButton.SetText("Cancel");
+    CancelButton.isCancel = true;
+    ApplyButton.SetText("A&pply");
+    HelpButton.SetText("&Help");
+    AboutButton.onClick = [this] { AboutButtonClick(); };
+    OkButton.onClick = [this] { OkButtonClick(); };
+    CancelButton.onClick = [this] { CancelButtonClick(); };
+    ApplyButton.onClick = [this] { ApplyButtonClick(); };
+    HelpButton.onClick = [this] { HelpButtonClick(); };
+    SetActiveControl(&TreeOfItems);
+    LayOut();
+
+    prefRes_ = std::make_unique<TIPrefRes>(this);
+    IPrefRes = prefRes_.get();
+    categories_ = &prefRes_->Records();
+    for (auto& record : *categories_) {
+        record->gotoCategory = &GotoCategory;
+        record->notifyChanged = &NotifyChanged;
+        const int node = tree_.Add(record->path);
+        record->nodeId = tree_.Nodes()[static_cast<std::size_t>(node)].data;
+    }
+    // Showing the controls above may have made the window already.
+    if (HandleAllocated()) BuildTree();
+}
+
+TIPreferences::~TIPreferences() {
+    Closing();
+    prefRes_.reset();
+    if (IPreferences == this) IPreferences = nullptr;
+    if (Hooks().registerHotKeys) Hooks().registerHotKeys();
+    if (titleFont_) DeleteObject(titleFont_);
+}
+
+void TIPreferences::CreateWnd() {
+    vcl::TForm::CreateWnd();
+    titleFont_ = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
+    if (titleFont_ && Label2.HandleAllocated())
+        SendMessageA(Label2.GetHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_), TRUE);
+    EnableWindow(ApplyButton.GetHandle(), FALSE);
+    BuildTree();
+    LayOut();
+}
+
+void TIPreferences::BuildTree() {
+    if (!categories_) return;
+    HWND tree = TreeOfItems.GetHandle();
+    if (!tree) return;
+    TreeView_DeleteAllItems(tree);
+    treeItems_.assign(tree_.Nodes().size(), nullptr);
+    for (std::size_t i = 0; i < tree_.Nodes().size(); ++i) {
+        const zul::options::CategoryNode& n = tree_.Nodes()[i];
+        TVINSERTSTRUCTA ins{};
+        ins.hParent = n.parent >= 0 ? treeItems_[static_cast<std::size_t>(n.parent)] : TVI_ROOT;
+        ins.hInsertAfter = TVI_LAST;
+        ins.item.mask = TVIF_TEXT | TVIF_PARAM;
+        ins.item.pszText = const_cast<char*>(n.text.c_str());
+        ins.item.lParam = n.data;
+        treeItems_[i] = reinterpret_cast<HTREEITEM>(
+            SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+    }
+    for (auto& record : *categories_) {
+        const int node = tree_.NodeOfData(record->nodeId);
+        record->node = node >= 0 ? treeItems_[static_cast<std::size_t>(node)] : nullptr;
+    }
+}
+
+void TIPreferences::LayOut() {
+    RECT r{0, 0, Width(), Height()};
+    if (HandleAllocated()) GetClientRect(handle_, &r);
+    const int w = r.right, h = r.bottom;
+    Label1.SetBounds(8, 8, 120, 13);
+    TreeOfItems.SetBounds(8, 24, 160, std::max(0, h - 24 - 44));
+    const int pageLeft = 176, pageWidth = std::max(0, w - pageLeft - 8);
+    Panel7.SetBounds(pageLeft, 8, pageWidth, 24);
+    Panel7Resize();
+    MainPanel.SetBounds(pageLeft, 36, pageWidth, std::max(0, h - 36 - 44));
+    const int by = h - 33;
+    AboutButton.SetBounds(8, by, 75, 25);
+    HelpButton.SetBounds(w - 8 - 75, by, 75, 25);
+    ApplyButton.SetBounds(w - 8 - 2 * 75 - 6, by, 75, 25);
+    CancelButton.SetBounds(w - 8 - 3 * 75 - 12, by, 75, 25);
+    OkButton.SetBounds(w - 8 - 4 * 75 - 18, by, 75, 25);
+    // The page shown fills the page area.
+    if (currentIndex_ >= 0 && categories_) {
+        vcl::TPanel* panel = (*categories_)[static_cast<std::size_t>(currentIndex_)]->pair->panel;
+        if (panel->GetParentControl() == &MainPanel && panel->Left() != -10000)
+            panel->SetBounds(2, 2, std::max(0, MainPanel.Width() - 4), std::max(0, MainPanel.Height() - 4));
+    }
+}
+
+void TIPreferences::Panel7Resize() {
+    Label2.SetBounds(28, 5, std::max(0, Panel7.Width() - 36), 14);
+    Label3.SetBounds(std::max(0, Panel7.Width() - 8 - 200), 5, 200, 14);
+}
+
+void TIPreferences::Resize() {
+    LayOut();
+}
+
+LRESULT TIPreferences::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    switch (msg) {
+    case WM_NOTIFY: {
+        const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+        if (!hdr || !TreeOfItems.HandleAllocated() || hdr->hwndFrom != TreeOfItems.GetHandle()) break;
+        if (hdr->code == TVN_SELCHANGEDA || hdr->code == TVN_SELCHANGEDW) {
+            TreeOfItemsChange(reinterpret_cast<const NMTREEVIEWA*>(lParam)->itemNew.hItem);
+            return 0;
+        }
+        if (hdr->code == NM_RCLICK) {
+            // A right click selects the item under the pointer.
+            TVHITTESTINFO hit{};
+            GetCursorPos(&hit.pt);
+            ScreenToClient(hdr->hwndFrom, &hit.pt);
+            if (HTREEITEM item = TreeView_HitTest(hdr->hwndFrom, &hit))
+                TreeView_SelectItem(hdr->hwndFrom, item);
+            return 0;
+        }
+        break;
+    }
+    case WM_GETMINMAXINFO: {
+        auto* mm = reinterpret_cast<MINMAXINFO*>(lParam);
+        mm->ptMinTrackSize.x = 555;
+        mm->ptMinTrackSize.y = 422;
+        return 0;
+    }
+    case WM_ZUL_PREFERENCES_HELP:
+        HelpButtonClick();
+        return 0;
+    default:
+        break;
+    }
+    return vcl::TForm::Dispatch(msg, wParam, lParam);
+}
+
+void TIPreferences::DoShow() {
+    if (IAppRegistry* r = zul::AppRegistry()) r->AddDialogWindow(GetHandle());
+    DialogActive = true;
+    closed_ = false;
+    if (!CategoryPath.empty())
+        SelectCategory(CategoryPath);
+    else
+        TreeOfItems.SetFocus();
+}
+
+void TIPreferences::DoClose() {
+    Closing();
+}
+
+void TIPreferences::Closing() {
+    if (closed_) return;
+    closed_ = true;
+    if (IAppRegistry* r = zul::AppRegistry(); r && HandleAllocated()) r->RemoveDialogWindow(GetHandle());
+    DialogActive = false;
+}
+
+void TIPreferences::SelectCategory(const std::string& path) {
+    if (!categories_) return;
+    std::vector<std::string> paths;
+    for (auto& record : *categories_)
+        paths.push_back(record->path);
+    const int index = zul::options::FindCategory(paths, path);
+    if (index < 0) return;
+    HTREEITEM item = (*categories_)[static_cast<std::size_t>(index)]->node;
+    HWND tree = TreeOfItems.GetHandle();
+    if (!tree || !item) return;
+    TreeView_SelectItem(tree, item);
+    TreeOfItems.SetFocus();
+}
+
+void TIPreferences::TreeOfItemsChange(HTREEITEM item) {
+    HCURSOR cursor = SetCursor(LoadCursor(nullptr, IDC_WAIT));
+    currentIndex_ = -1;
+    TVITEMA tv{};
+    tv.mask = TVIF_PARAM;
+    tv.hItem = item;
+    if (item && SendMessageA(TreeOfItems.GetHandle(), TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv))) {
+        const int previous = currentNodeId_;
+        currentNodeId_ = static_cast<int>(tv.lParam);
+        currentIndex_ = RecordOfNode(currentNodeId_);
+        if (currentIndex_ >= 0) {
+            TOptionsDialogInterface& record = *(*categories_)[static_cast<std::size_t>(currentIndex_)];
+            record.pageCallback(0, currentNodeId_, previous, &MainPanel);
+            Panel7.picture = record.bitmap;
+            Panel7.Invalidate();
+            Label2.SetText(tree_.HeaderPath(tree_.NodeOfData(currentNodeId_)));
+            Label2.Invalidate();
+            CategoryPath = Label2.GetText();
+        }
+    }
+    SetCursor(cursor);
+}
+
+void TIPreferences::SetDefaultButton(vcl::TButton& on, vcl::TButton& off) {
+    on.isDefault = true;
+    off.isDefault = false;
+    if (on.HandleAllocated()) SendMessageA(on.GetHandle(), BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+    if (off.HandleAllocated()) SendMessageA(off.GetHandle(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    if (HandleAllocated())
+        SendMessageA(handle_, DM_SETDEFID, static_cast<WPARAM>(GetDlgCtrlID(on.GetHandle())), 0);
+}
+
+void TIPreferences::EnableApply() {
+    if (ApplyButton.HandleAllocated()) EnableWindow(ApplyButton.GetHandle(), TRUE);
+    SetDefaultButton(ApplyButton, OkButton);
+}
+
+void TIPreferences::ApplyButtonClick() {
+    if (!categories_) return;
+    int level = 0;
+    for (auto& record : *categories_) {
+        record->pageCallback(2, record->nodeId, -1, &MainPanel);
+        level = std::max(level, record->restartLevel);
+    }
+    if (ApplyButton.HandleAllocated()) EnableWindow(ApplyButton.GetHandle(), FALSE);
+    SetDefaultButton(OkButton, ApplyButton);
+    // A box that was not shown (-1) counts as No.
+    if (const int number = zul::options::RestartMessage(level); number != 0) {
+        if (MainMessageBoxNum(0, number, kRestartQuestionFlags, 0) == IDYES) {
+            switch (level) {
+            case 1:
+                Closing();
+                SetModalResult(1);
+                return;
+            case 2:
+                if (Hooks().terminate) Hooks().terminate();
+                break;
+            default:
+                ExitWindowsEx(EWX_REBOOT, 0);
+                break;
+            }
+        }
+    }
+    if (HandleAllocated()) {
+        ShowWindow(handle_, SW_SHOW);
+        SetForegroundWindow(handle_);
+    }
+}
+
+void TIPreferences::OkButtonClick() {
+    ApplyButtonClick();
+    Closing();
+    if (ModalResult() == 0) SetModalResult(1);
+}
+
+void TIPreferences::CancelButtonClick() {
+    Closing();
+    SetModalResult(2);
+}
+
+void TIPreferences::HelpButtonClick() {
+    if (currentNodeId_ < 0 || currentIndex_ < 0) return;
+    (*categories_)[static_cast<std::size_t>(currentIndex_)]->pageCallback(3, currentNodeId_, -1, &MainPanel);
+}
+
+void TIPreferences::AboutButtonClick() {
+    SelectCategory("About ZUL Player");
+}

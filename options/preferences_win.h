@@ -1,0 +1,268 @@
+// The Options dialog (TIPreferences) and its hidden page form (TIPrefRes).
+//
+// The dialog shows the tree of categories on the left and, on the right, the
+// panel of the selected category, which it borrows from the page form. Every
+// category record carries the one page callback (OptionsPageCallback): it
+// swaps the panels, runs a page's loader once per opening (or on every
+// showing), runs the appliers on Apply and opens the help. Pages mark their
+// changes (a mark per control or per group) and tell the dialog, which
+// enables Apply; appliers write only what is marked. A record's restart level
+// makes Apply ask to close the dialog, end the program or restart Windows.
+//
+// The page form lives exactly as long as the dialog, so each opening reads the
+// stores again. Main thread only; the state flags only keep handlers that the
+// dialog's own actions trigger from marking changes.
+#pragma once
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include "options/option_categories.h"
+#include "platform/vcl/vcl_win.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TIPreferences;
+class TIPrefRes;
+struct TOptionsDialogInterface;
+
+// kind 0: page change (node, previous node); 2: apply (the record's node);
+// 3: help (the current record's node).
+using TOptionsPageCallback = bool (*)(int kind, int nodeId, int otherNodeId, vcl::TWinControl* pageArea);
+using TSelectCategoryCallback = void (*)(const char* path);
+using TNotifyChangedCallback = void (*)(TOptionsDialogInterface* record);
+
+struct TKindPanel {
+    int kind = 0;
+    vcl::TPanel* panel = nullptr;
+};
+
+// One category.
+struct TOptionsDialogInterface {
+    TOptionsDialogInterface() = default;
+    TOptionsDialogInterface(const TOptionsDialogInterface&) = delete;
+    TOptionsDialogInterface& operator=(const TOptionsDialogInterface&) = delete;
+    ~TOptionsDialogInterface();
+
+    int version = 1;
+    TOptionsPageCallback pageCallback = nullptr;
+    int reserved = 0;
+    TSelectCategoryCallback gotoCategory = nullptr;
+    TNotifyChangedCallback notifyChanged = nullptr;
+    std::string path;
+    int nodeId = -1;
+    TKindPanel* pair = nullptr;
+    HBITMAP bitmap = nullptr;
+    bool ownsBitmap = false;
+    unsigned char zero = 0;
+    // 0 nothing, 1 close the dialog, 2 restart the program, 3 restart Windows.
+    int restartLevel = 0;
+    HTREEITEM node = nullptr;
+};
+
+// What the dialog reaches of the program above it; set by the program at
+// start-up, a hook left empty does nothing.
+struct PreferencesHooks {
+    // Registers the program's hot keys again from the current settings.
+    std::function<void()> registerHotKeys;
+    // Opens a topic of the help file.
+    std::function<void(const std::string& topic)> runHelp;
+    // Clears the program's file cache.
+    std::function<void()> clearCache;
+    // Ends the program (the restart question of level 2 answered Yes).
+    std::function<void()> terminate;
+};
+void SetPreferencesHooks(PreferencesHooks hooks);
+
+// The open dialog, or null; its page form while the dialog exists.
+extern TIPreferences* IPreferences;
+extern TIPrefRes* IPrefRes;
+
+// Opens the dialog at a category (empty: none), the way every opener does:
+// an open dialog only selects the category; otherwise the dialog is made and
+// shown modally, and the window that had the focus gets it back.
+void OpenOptionsDialog(const std::string& categoryPath);
+
+bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl* pageArea);
+void GotoCategory(const char* path);
+void NotifyChanged(TOptionsDialogInterface* record);
+// Enables or disables a control and gives it the matching colour.
+void EnableControl(vcl::TWinControl& control, bool enabled);
+// Sets the process's priority class from [Program] Priority (0 normal, 1 high, 2 realtime).
+void ApplyProcessPriority();
+
+// A control shown as soon as its parent is.
+template <class T> class Shown : public T {
+  public:
+    explicit Shown(vcl::TWinControl* parent) : T(parent) { this->visible_ = true; }
+};
+
+// A label whose "&" underlines the next letter, the mnemonic of the control after it.
+class TMnemonicLabel : public vcl::TLabel {
+  public:
+    using vcl::TLabel::TLabel;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+};
+
+// An edit that reports its text changes.
+class TChangeEdit : public vcl::TEdit {
+  public:
+    using vcl::TEdit::TEdit;
+    std::function<void()> onChange;
+
+  protected:
+    void Notify(WORD code) override;
+};
+
+// A check box that reports its clicks.
+class TClickCheckBox : public vcl::TCheckBox {
+  public:
+    using vcl::TCheckBox::TCheckBox;
+    std::function<void()> onClick;
+
+  protected:
+    void Notify(WORD code) override;
+};
+
+// A framed group with a caption; the controls of the group are its siblings.
+class TGroupBox : public vcl::TWinControl {
+  public:
+    explicit TGroupBox(vcl::TWinControl* parent) : vcl::TWinControl(parent) { visible_ = true; }
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+};
+
+// The Download page's panel: gives its retry count edit the up-down arrows
+// once both have windows.
+class TDownloadPagePanel : public vcl::TPanel {
+  public:
+    explicit TDownloadPagePanel(vcl::TWinControl* parent) : vcl::TPanel(parent) { visible_ = true; }
+    vcl::TEdit* upDownBuddy = nullptr;
+    HWND UpDown1 = nullptr;
+
+  protected:
+    void CreateWnd() override;
+};
+
+class TIPrefRes : public vcl::TForm {
+  public:
+    explicit TIPrefRes(vcl::TForm* owner);
+    ~TIPrefRes() override;
+
+    [[nodiscard]] std::vector<std::unique_ptr<TOptionsDialogInterface>>& Records() { return records_; }
+    [[nodiscard]] vcl::TPanel* Panel(int number) {
+        return panels_.at(static_cast<std::size_t>(number - 1)).get();
+    }
+
+    // Moves every page panel that is not in the page area into it, off-screen
+    // and disabled, so that every page's controls have their windows.
+    void PlacePanels(vcl::TWinControl* pageArea);
+
+    bool LoadDownloadPage();
+    bool ApplyNetworkPages();
+
+    bool Destroying = false;
+    bool Switching = false;
+    bool Swapping = false;
+    bool Applying = false;
+    bool DownloadPageLoaded = false;
+
+    // Download page (P12).
+    TChangeEdit DownloadTimeoutEdit, DownloadLimitEdit, RetryCountEditDownload, DownloadDirEdit;
+    TChangeEdit CacheSettingsEdit, EditCacheExpireDays;
+    Shown<TClickCheckBox> CacheSettingsPictureCheckBox, CacheSettingsMusicCheckBox, CacheSettingsHTMLCheckBox;
+    Shown<vcl::TButton> DownloadDirBrowseButton, ClearCacheButton;
+    // Change marks: the three [Downloader] values mark themselves; the
+    // directory and the cache settings share the proxy group's mark.
+    int DownloadTimeoutEditTag = 0, DownloadLimitEditTag = 0, RetryCountEditDownloadTag = 0;
+    int ProxyGroupTag = 0;
+
+  private:
+    void MakeDownloadPage();
+    // Marks a change unless a page change or an apply runs.
+    bool Marking() const { return !Destroying && !Switching && !Applying; }
+    void Mark(int& tag);
+    void DownloadDirBrowseButtonClick();
+
+    std::vector<std::unique_ptr<vcl::TPanel>> panels_;
+    std::vector<std::unique_ptr<TKindPanel>> pairs_;
+    std::vector<std::unique_ptr<vcl::TWinControl>> pageControls_;
+    std::vector<std::unique_ptr<TOptionsDialogInterface>> records_;
+};
+
+// The tree of categories.
+class TCategoryTreeView : public vcl::TWinControl {
+  public:
+    explicit TCategoryTreeView(vcl::TWinControl* parent);
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+};
+
+// The header over the page: the category's picture and its bold title.
+class TCategoryHeader : public vcl::TPanel {
+  public:
+    using vcl::TPanel::TPanel;
+    HBITMAP picture = nullptr;
+
+  protected:
+    void Paint(HDC dc) override;
+};
+
+class TIPreferences : public vcl::TForm {
+  public:
+    explicit TIPreferences(vcl::TForm* owner = nullptr);
+    ~TIPreferences() override;
+
+    void SelectCategory(const std::string& path);
+    void EnableApply();
+    // Applies every page, then asks the restart question of the highest level.
+    void ApplyButtonClick();
+    void OkButtonClick();
+    void CancelButtonClick();
+    void HelpButtonClick();
+    void AboutButtonClick();
+
+    [[nodiscard]] int CurrentIndex() const { return currentIndex_; }
+    [[nodiscard]] int CurrentNodeId() const { return currentNodeId_; }
+
+    std::string CategoryPath;
+
+    TMnemonicLabel Label1;
+    TCategoryTreeView TreeOfItems;
+    TCategoryHeader Panel7;
+    vcl::TLabel Label2, Label3;
+    vcl::TPanel MainPanel;
+    Shown<vcl::TButton> AboutButton, OkButton, CancelButton, ApplyButton, HelpButton;
+
+  protected:
+    void CreateWnd() override;
+    void Resize() override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void DoShow() override;
+    void DoClose() override;
+
+  private:
+    void BuildTree();
+    void TreeOfItemsChange(HTREEITEM item);
+    void Panel7Resize();
+    void SetDefaultButton(vcl::TButton& on, vcl::TButton& off);
+    void LayOut();
+    void Closing();
+
+    std::vector<std::unique_ptr<TOptionsDialogInterface>>* categories_ = nullptr;
+    std::unique_ptr<TIPrefRes> prefRes_;
+    zul::options::CategoryTree tree_;
+    std::vector<HTREEITEM> treeItems_; // per tree node
+    int currentNodeId_ = -1;
+    int currentIndex_ = -1;
+    bool closed_ = false;
+    HFONT titleFont_ = nullptr;
+};
