@@ -408,7 +408,10 @@ def interface_page():
         "BalanceBar": (290, 146, 130, 24, 50, 65, 67),
     }
     panel = (16, 44, W - 16, 98)
-    return dict(name="Interface", cls="Interface", w=W, h=H, shape=shape, caption="ZUL Player",
+    # The seek bar between the format and the time: the face sets its thumb to
+    # the play position, and the player seeks where the user lets it go.
+    seek = (92, 80, 226, 12)
+    return dict(name="Interface", cls="Interface", w=W, h=H, shape=shape, caption="ZUL Player", seek=seek,
                 region="CombinedRegion{RoundRectRgn{3,2,0,14,%d,%d,56,56},RoundRectRgn{3,2,276,0,405,45,32,32}}"
                        % (W + 1, H + 1),
                 panel=panel, buttons=buttons, labels=labels, bmp_labels=bmp_labels, tracks=tracks,
@@ -589,6 +592,20 @@ LOOKS = [("Off", "off", False), ("On", "on", False), ("Click", "click", False),
          ("OffChecked", "off", True), ("OnChecked", "on", True), ("ClickChecked", "click", True)]
 
 
+SEEK_PLAYED, SEEK_THUMB = (92, 230, 200), (214, 226, 234)
+
+
+def seek_pictures(w, h):
+    """A horizontal scroll bar's first track (what has played), last track
+    (what is to come) and thumb; the tracks are a groove across the panel."""
+    def track(colour):
+        c = Canvas(w, h, PANEL)
+        for y in range(h // 4, h - h // 4):
+            c.px[y] = [colour] * w
+        return c
+    return track(SEEK_PLAYED), track(GROOVE), Canvas(10, h, SEEK_THUMB)
+
+
 def is_check(action):
     return (action[0] == "player" and action[3]) or action[0] == "sfx"
 
@@ -603,6 +620,9 @@ def write_pictures(folder):
         back = draw_background(page)
         pdir = os.path.join(root, page["name"])
         back.save_bmp(os.path.join(pdir, "back.bmp"))
+        if "seek" in page:
+            for part, pic in zip(("HTT0", "HBT0", "HTH0"), seek_pictures(*page["seek"][2:])):
+                pic.save_bmp(os.path.join(pdir, "Seek" + part + ".bmp"))
         bar = page.get("caption_bar")
         if bar:
             for part, pic in zip(("CaptionLeft", "CaptionMiddle", "CaptionRight", "CaptionTitle"),
@@ -678,6 +698,17 @@ def site_desc():
             custom = ",".join(["%d,100,0,0,0" % value] + pics + [msg_list([(index, "#SliderPos#")])])
             label_records.append(control("_TrackBar", 9, x, y, w, h, next_id, [face_id, number], custom))
             next_id += 1
+        if "seek" in page:
+            # Line and page steps of 1 and a maximum of 100: the thumb's
+            # position is the percentage the face and the player use. Only
+            # the end of a move seeks (message 44 to the face).
+            x, y, w, h = page["seek"]
+            ids["seek"] = next_id
+            flags = ",".join("1" if i == 2 else "0" for i in range(16))
+            custom = "#\\Pictures\\Default\\%s\\Seek,none,0,0,1,1,100,%s,%s,%s" % (
+                name, flags, msg_list([]), msg_list([(42, "#ThumbPos#")]))
+            label_records.append(control("_SUniScroll", 16, x, y, w, h, next_id, [face_id, 44], custom))
+            next_id += 1
         if "bands" in page:
             # The effects panel (invisible), its band bars and the analyzers.
             panel_id = ids["panel"] = next_id
@@ -748,11 +779,14 @@ def site_desc():
         if with_face:
             def cid(key):
                 return ids.get(key, -1)
+            # The face's position messages set the seek bar's thumb (51).
+            position = msg_list([(49, "#PlayPosition#")] if "seek" in ids else [])
             face = ",".join(str(v) for v in [
-                0, -1, cid("title"), cid("minutes"), cid("seconds"), -1, 0, 0, 0, -1, -1,
+                0, -1, cid("title"), cid("minutes"), cid("seconds"), -1, position, 0, 0, -1, -1,
                 cid("Shuffle"), cid("Loop"), -1, cid("Play"), cid("Pause"), cid("Stop"), cid("volume"), -1, -1,
                 cid("format")])
-            lines.append(control("_APlayer", 10, 0, 0, 1, 1, face_id, [], face))
+            lines.append(control("_APlayer", 10, 0, 0, 1, 1, face_id, [ids["seek"], 51] if "seek" in ids else [],
+                                 face))
         lines.append(control("_SysMenuSiteApp", 4, 0, 0, 1, 1, sys_id, [], ""))
         lines += label_records + button_records
         region = page["region"]

@@ -5,7 +5,8 @@
 // player's state (read from the screen), a button's hint shows as its tool
 // tip, and the close button ends the program. The effects button opens the
 // effects page, whose first equalizer band, dragged up, raises the low tone
-// that plays.
+// that plays. The seek bar's thumb
+// follows the song, and the song goes on from where the thumb is let go.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -40,6 +41,10 @@ constexpr Spot kSeconds{392, 80}, kMinutes{340, 80};
 constexpr Button kEffects{{404, 122}, {404, 112}}, kSfxOn{{39, 59}, {39, 45}}, kEqOn{{39, 85}, {39, 75}},
     kBack{{421, 21}, {421, 5}};
 constexpr Spot kBand1Knob{84, 110}, kBand1Top{84, 40};
+// The seek bar of the main page: the start of its middle row, its length,
+// and the width of its thumb (whose colour is its own).
+constexpr Spot kSeekStart{92, 86};
+constexpr int kSeekLength = 226, kThumbWidth = 10;
 // A point of the display panel where no control stands: the pointer rests there.
 constexpr Spot kRest{200, 92};
 
@@ -108,6 +113,18 @@ class DefaultSite : public ::testing::Test {
         return text;
     }
     std::string Time() const { return LabelText(kMinutes) + LabelText(kSeconds); }
+    // Where the seek bar's thumb stands: its left column from the bar's
+    // start; -1 when it shows nowhere on the bar.
+    int ThumbAt() const {
+        const POINT s = Screen(kSeekStart);
+        HDC dc = GetDC(nullptr);
+        int at = -1;
+        for (int i = 0; i < kSeekLength && at < 0; ++i)
+            if (Near(GetPixel(dc, s.x + i, s.y), 214, 226, 234)) at = i;
+        ReleaseDC(nullptr, dc);
+        return at;
+    }
+
     static std::uintmax_t Captured() {
         std::error_code ec;
         const auto n = std::filesystem::file_size(CaptureFile(), ec);
@@ -186,6 +203,53 @@ TEST_F(DefaultSite, FaceButtonsPlayPauseAndStopASong) {
     EXPECT_LT(std::abs(tipRect.top - next.y), 60) << tipRect.top << " for the pointer at " << next.y;
 
     // The close button ends the program.
+    ASSERT_TRUE(Click(kClose));
+    EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
+}
+
+TEST_F(DefaultSite, TheSeekBarFollowsTheSongAndADragSeeks) {
+    const std::string song = WinePath((BinaryDir() / "site-face-media" / "long.mp3").string());
+    Process& first = player_.StartReady("\"" + song + "\"");
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
+
+    // The thumb starts at the bar's start and moves on as the song plays (a
+    // percent of the three minutes takes under two seconds).
+    int start = -1;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            start = ThumbAt();
+            return start >= 0;
+        },
+        kStepBound, "the seek bar's thumb"));
+    EXPECT_LT(start, 10);
+    ASSERT_TRUE(
+        WaitUntil([&] { return ThumbAt() > start + 2; }, kStepBound, "the thumb moving with the song"))
+        << ThumbAt();
+
+    // The thumb dragged to three quarters of the bar: the song goes on from
+    // there (two minutes and a quarter into it).
+    const int at = ThumbAt();
+    const POINT bar = Screen(kSeekStart);
+    const int target = (kSeekLength - kThumbWidth) * 3 / 4;
+    const POINT grab{bar.x + at + kThumbWidth / 2, bar.y};
+    ASSERT_TRUE(Xdotool("mousemove " + At(grab) + " mousedown 1"));
+    for (int step = 1; step <= 4; ++step)
+        ASSERT_TRUE(Xdotool("mousemove " + At(POINT{grab.x + (target - at) * step / 4, grab.y})));
+    ASSERT_TRUE(Xdotool("mouseup 1 mousemove " + At(Screen(kRest))));
+    ASSERT_TRUE(WaitUntil([&] { return LabelText(kMinutes) == " 02 :"; }, kStepBound,
+                          "the time from the thumb's place"))
+        << Time();
+    // It plays on from there: the time runs, sound follows, the thumb stays
+    // where it was let go and moves on.
+    const std::string seeked = Time();
+    const std::uintmax_t seekedAt = Captured();
+    ASSERT_TRUE(WaitUntil([&] { return Time() != seeked; }, kStepBound, "the time running after the seek"))
+        << seeked;
+    ASSERT_TRUE(WaitUntil([&] { return Captured() > seekedAt + 44100; }, kStepBound, "sound after the seek"));
+    EXPECT_GE(ThumbAt(), target - 4);
+    EXPECT_EQ(LabelText(kMinutes), " 02 :");
+
     ASSERT_TRUE(Click(kClose));
     EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
 }
