@@ -123,9 +123,25 @@ void CopyRect(const Bitmap& src, std::int32_t sx, std::int32_t sy, std::int32_t 
     w = std::min({w, src.Width() - sx, dst.Width() - dx});
     h = std::min({h, src.Height() - sy, dst.Height() - dy});
     if (w <= 0 || h <= 0) return;
+    const bool fromIndexed = src.Format() == PixelFormat::Indexed8;
+    const bool toIndexed = dst.Format() == PixelFormat::Indexed8;
+    if (toIndexed && !fromIndexed) return;
+    if (fromIndexed && !toIndexed) {
+        const auto& palette = src.Palette();
+        for (std::int32_t y = 0; y < h; ++y) {
+            const std::uint8_t* from = src.Row(sy + y) + sx;
+            std::uint8_t* to = dst.Row(dy + y) + 3 * std::size_t(dx);
+            for (std::int32_t x = 0; x < w; ++x, to += 3) {
+                const Rgb c = palette[from[x]];
+                to[0] = c.b, to[1] = c.g, to[2] = c.r;
+            }
+        }
+        return;
+    }
+    const std::size_t bytes = toIndexed ? 1 : 3;
     for (std::int32_t y = 0; y < h; ++y)
-        std::memcpy(dst.Row(dy + y) + 3 * std::size_t(dx), src.Row(sy + y) + 3 * std::size_t(sx),
-                    3 * std::size_t(w));
+        std::memcpy(dst.Row(dy + y) + bytes * std::size_t(dx), src.Row(sy + y) + bytes * std::size_t(sx),
+                    bytes * std::size_t(w));
 }
 
 } // namespace zul::pic

@@ -77,8 +77,11 @@ class Bitmap {
     std::array<Rgb, 256> palette_{};
 };
 
-// Copies the w x h block at (sx, sy) of src to (dx, dy) of dst, both 24-bit;
-// parts outside either bitmap are left out.
+// Copies the w x h block at (sx, sy) of src to (dx, dy) of dst; parts outside
+// either bitmap are left out. An indexed source copied into a 24-bit bitmap is
+// mapped through its palette; two indexed bitmaps exchange their indexes (the
+// palettes are the caller's). A 24-bit source copies nothing into an indexed
+// bitmap: that would need a palette of its own.
 void CopyRect(const Bitmap& src, std::int32_t sx, std::int32_t sy, std::int32_t w, std::int32_t h,
               Bitmap& dst, std::int32_t dx, std::int32_t dy);
 

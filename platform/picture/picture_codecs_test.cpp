@@ -29,6 +29,46 @@ void Put32(std::vector<std::uint8_t>& v, std::size_t at, std::uint32_t x) {
 
 } // namespace
 
+TEST(Bitmap, CopyRectAcrossFormatsAndEdges) {
+    // A one-row 8-bit picture, as a site's 8-bit background BMP loads: its
+    // rows are a byte a pixel, so a copy that took them for 24-bit rows read
+    // past the picture and came out as the wrong colours.
+    Bitmap indexed(4, 1, PixelFormat::Indexed8);
+    for (int i = 0; i < 4; ++i) {
+        indexed.Palette()[10 + i] = Rgb{std::uint8_t(i), std::uint8_t(50 + i), std::uint8_t(100 + i)};
+        indexed.Row(0)[i] = std::uint8_t(10 + i);
+    }
+    const Bitmap wide = Gradient(4, 1);
+    const Rgb blank{};
+    struct Case {
+        const Bitmap* src;
+        PixelFormat to;
+        int sx, w, dx;
+        std::vector<Rgb> expect; // the destination row of 3 pixels afterwards
+    };
+    const Case cases[] = {
+        {&indexed, PixelFormat::Bgr24, 1, 3, 0, {{1, 51, 101}, {2, 52, 102}, {3, 53, 103}}},
+        {&indexed, PixelFormat::Bgr24, 2, 9, 1, {blank, {2, 52, 102}, {3, 53, 103}}},
+        {&indexed, PixelFormat::Bgr24, -1, 3, 0, {blank, {0, 50, 100}, {1, 51, 101}}},
+        {&wide, PixelFormat::Bgr24, 1, 3, 0, {wide.Pixel(1, 0), wide.Pixel(2, 0), wide.Pixel(3, 0)}},
+    };
+    for (const Case& c : cases) {
+        Bitmap dst(3, 1, c.to);
+        CopyRect(*c.src, c.sx, 0, c.w, 1, dst, c.dx, 0);
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(dst.Pixel(x, 0), c.expect[x]) << "sx " << c.sx << " w " << c.w << " pixel " << x;
+    }
+    // A 24-bit picture has no indexes to give an 8-bit one.
+    Bitmap refused(3, 1, PixelFormat::Indexed8);
+    CopyRect(wide, 0, 0, 3, 1, refused, 0, 0);
+    EXPECT_EQ(std::vector<std::uint8_t>(refused.Row(0), refused.Row(0) + 3), std::vector<std::uint8_t>(3, 0));
+    // Two 8-bit pictures exchange indexes.
+    Bitmap other(2, 1, PixelFormat::Indexed8);
+    CopyRect(indexed, 2, 0, 2, 1, other, 0, 0);
+    EXPECT_EQ(other.Row(0)[0], 12);
+    EXPECT_EQ(other.Row(0)[1], 13);
+}
+
 TEST(Bmp, WritesAndReadsBackEveryWidthPadding) {
     for (int w : {1, 2, 3, 4, 5, 17}) {
         Bitmap b = Gradient(w, 3);
