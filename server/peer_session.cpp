@@ -359,6 +359,7 @@ bool PeerSession::TransferLoop(FileReader& f, const std::string& path, std::int6
             size = asked.length;
         }
 
+        const auto started = svc_.Now();
         const std::size_t bytes = file::kPairSize + static_cast<std::size_t>(size);
         if (frame.size() < bytes) frame.resize(bytes); // grows to the largest block asked, then stays
         if (!ReadBlock(f, path, offset, frame.data() + file::kPairSize, static_cast<std::size_t>(size))) {
@@ -370,9 +371,18 @@ bool PeerSession::TransferLoop(FileReader& f, const std::string& path, std::int6
         std::copy(header.begin(), header.end(), frame.begin());
         if (!t_.SendWithin(std::span<const std::uint8_t>(frame.data(), bytes), cfg_.field_timeout))
             return true;
-        svc_.Sleep(cfg_.block_pause);
+        PaceFrom(started);
     }
     return false;
+}
+
+// The next block starts one pause after this one started: the time the block
+// took to read and send is part of its pause, not added to it, and blocks
+// never come closer together than the pause.
+void PeerSession::PaceFrom(std::chrono::steady_clock::time_point started) {
+    const auto spent = svc_.Now() - started;
+    if (spent >= cfg_.block_pause) return;
+    svc_.Sleep(std::chrono::ceil<Millis>(cfg_.block_pause - spent));
 }
 
 // Up to three tries, each reading all the bytes at offset; a short read

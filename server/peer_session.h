@@ -110,7 +110,7 @@ struct SessionConfig {
     Millis field_timeout{60000}; // a request field must arrive within this
     Millis idle_wait{60000};     // one wait between requests
     Millis idle_sleep{200};      // pause after an empty wait
-    Millis block_pause{100};     // pacing of the file command
+    Millis block_pause{100};     // the file command's blocks start at least this far apart
     Millis abort_pause{10};
     int max_block_size = kMaxBlockSize;
 };
@@ -134,6 +134,10 @@ class SessionServices {
     // server is near its connection cap).
     [[nodiscard]] virtual bool ShouldReapIdle(Millis idle) = 0;
     virtual void Sleep(Millis d) = 0;
+    // The clock that paces the file command's blocks.
+    [[nodiscard]] virtual std::chrono::steady_clock::time_point Now() {
+        return std::chrono::steady_clock::now();
+    }
     // Command 7: the canonical path of a file that the shares expose to this
     // peer, or nullopt. The path is exactly what the peer sent.
     [[nodiscard]] virtual std::optional<std::string> ServedFile(const std::string& requested,
@@ -180,6 +184,7 @@ class PeerSession {
     void NameServerCommand(std::int32_t cmd);
     void ServeFile();
     bool TransferLoop(FileReader& f, const std::string& path, std::int64_t length, std::int32_t block);
+    void PaceFrom(std::chrono::steady_clock::time_point started);
     [[nodiscard]] bool ReadBlock(FileReader& f, const std::string& path, std::int64_t offset,
                                  std::uint8_t* to, std::size_t size);
 

@@ -69,7 +69,14 @@ class FakeServices : public SessionServices {
     void ControlNumberAlarm(std::int32_t c, const std::string& a) override { alarms.emplace_back(c, a); }
     bool StopRequested() override { return false; }
     bool ShouldReapIdle(Millis) override { return ++idle_waits >= reap_after_waits; }
-    void Sleep(Millis) override {}
+    // A clock that only sleeps (and whatever a test adds) move.
+    std::chrono::steady_clock::time_point clock{};
+    std::vector<Millis> sleeps;
+    void Sleep(Millis d) override {
+        sleeps.push_back(d);
+        clock += d;
+    }
+    std::chrono::steady_clock::time_point Now() override { return clock; }
     std::optional<std::string> ServedFile(const std::string& p, const std::string&) override {
         if (served.count(p)) return p;
         return std::nullopt;
@@ -364,5 +371,45 @@ TEST(FileServing, BlocksRangesAndTheEndPair) {
         r.t.Add(Cat({I32({7}), Txt("f"), I32({20000})}));
         r.Go();
         EXPECT_EQ(r.t.out.size(), 4u + 8 + 10);
+    }
+}
+
+// Each block starts one pause after the previous one started: what its send
+// took is taken off its pause, never added to it, and no two blocks start
+// closer than the pause, also when the send took a fraction of a millisecond.
+TEST(FileServing, BlocksStartOnePauseApartWhateverTheirSendTakes) {
+    using std::chrono::microseconds;
+    struct Case {
+        microseconds send;
+        std::vector<Millis> sleeps;
+        std::vector<microseconds> gaps; // between the blocks' starts
+    } cases[] = {
+        {microseconds(0), {Millis(100), Millis(100), Millis(100)}, {Millis(100), Millis(100)}},
+        {microseconds(30000), {Millis(70), Millis(70), Millis(70)}, {Millis(100), Millis(100)}},
+        {microseconds(29600),
+         {Millis(71), Millis(71), Millis(71)},
+         {Millis(100) + microseconds(600), Millis(100) + microseconds(600)}},
+        {microseconds(100000), {}, {Millis(100), Millis(100)}},
+        {microseconds(250000), {}, {Millis(250), Millis(250)}},
+    };
+    for (const auto& c : cases) {
+        Conn r;
+        r.files.files["f"] = Pattern(60000);
+        r.svc.served.insert("f");
+        std::vector<std::chrono::steady_clock::time_point> starts;
+        r.t.on_send = [&](std::size_t n) {
+            if (n <= 8) return; // the length, not a block
+            starts.push_back(r.svc.clock);
+            r.svc.clock += c.send;
+        };
+        r.t.Add(Cat({I32({7}), Txt("f"), I32({20000})}));
+        r.t.Add(I32({-1, -1}), 4 + 3 * 20008);
+        r.Go();
+        ASSERT_EQ(starts.size(), 3u) << c.send.count();
+        EXPECT_EQ(r.svc.sleeps, c.sleeps) << c.send.count();
+        std::vector<microseconds> gaps;
+        for (std::size_t i = 1; i < starts.size(); ++i)
+            gaps.push_back(std::chrono::duration_cast<microseconds>(starts[i] - starts[i - 1]));
+        EXPECT_EQ(gaps, c.gaps) << c.send.count();
     }
 }

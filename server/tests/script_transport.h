@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,7 @@ class ScriptTransport final : public peer::Transport {
     }
     bool SendAll(std::span<const std::uint8_t> d) override {
         if (fail_sends_) return false;
+        if (on_send) on_send(d.size());
         out.insert(out.end(), d.begin(), d.end());
         return true;
     }
@@ -80,6 +82,7 @@ class ScriptTransport final : public peer::Transport {
     std::vector<int> send_buffers;
     std::string address = "127.0.0.9";
     bool fail_sends_ = false;
+    std::function<void(std::size_t)> on_send; // called before each send with its size
     int waits_ = 0;
 
   private:
