@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 namespace zulserver {
 
@@ -53,6 +55,26 @@ void ReleaseUntouchedStack() {
         (void)::VirtualAlloc(reinterpret_cast<void*>(run), top - run, MEM_RESET, PAGE_READWRITE);
 }
 
+DWORD WINAPI ConnectionThread(void* arg) {
+    ReleaseUntouchedStack();
+    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_LOWEST);
+    const std::unique_ptr<std::function<void()>> body(static_cast<std::function<void()>*>(arg));
+    (*body)();
+    return 0;
+}
+
+// A connection thread: a small stack, and no handle kept (the cache counts
+// the threads, and each ends by itself).
+bool SpawnConnectionThread(std::function<void()> body) {
+    auto owned = std::make_unique<std::function<void()>>(std::move(body));
+    // A small stack: a connection needs little, and hundreds of them run at once.
+    const UniqueKernelHandle thread(::CreateThread(nullptr, kConnectionStack, &ConnectionThread, owned.get(),
+                                                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
+    if (!thread) return false;
+    (void)owned.release(); // the thread's now
+    return true;
+}
+
 } // namespace
 
 struct NetShareMan::Connection {
@@ -61,10 +83,6 @@ struct NetShareMan::Connection {
     std::string address;
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
-    UniqueKernelHandle thread;
-    NetShareMan* owner = nullptr;
-    std::shared_ptr<Connection> self; // the thread's own reference, taken over at its start
-    bool Join() { return !thread || ::WaitForSingleObject(thread.get(), 30000) == WAIT_OBJECT_0; }
 };
 
 namespace {
@@ -97,13 +115,17 @@ class ConnectionServices final : public peer::SessionServices {
 } // namespace
 
 NetShareMan::NetShareMan(ListenConfig cfg, ServerContext& ctx, peer::SessionConfig session)
-    : cfg_(std::move(cfg)), ctx_(ctx), session_(session) {}
+    : cfg_(std::move(cfg)), ctx_(ctx), session_(session),
+      cache_({cfg_.thread_cache, cfg_.thread_idle_life}, SpawnConnectionThread) {}
 
 NetShareMan::~NetShareMan() {
     closing_ = true;
     listener_.reset(); // ends the blocking accept
     if (accept_thread_.joinable()) accept_thread_.join();
     StopProcessors();
+    // The waiting threads end; a thread still serving past the bound is left
+    // to the end of the process.
+    (void)cache_.Stop(std::chrono::milliseconds(30000));
 }
 
 bool NetShareMan::Open() {
@@ -139,35 +161,27 @@ void NetShareMan::AcceptLoop(SOCKET listening) {
         }
         ReapFinished();
         std::string address = DottedAddress(from);
-        std::lock_guard<std::mutex> lock(mu_);
-        const auto same = std::count_if(connections_.begin(), connections_.end(),
-                                        [&](const auto& c) { return !c->done && c->address == address; });
-        if (static_cast<int>(connections_.size()) >= cfg_.max_connections || same >= cfg_.max_per_address)
-            continue; // s closes: over a cap
-        auto c = std::make_shared<Connection>(std::move(s), std::move(address));
-        c->owner = this;
-        c->self = c;
-        // A small stack: a connection needs little, and hundreds of them run at once.
-        c->thread.reset(::CreateThread(nullptr, kConnectionStack, &NetShareMan::ConnectionThread, c.get(),
-                                       STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr));
-        if (!c->thread) {
-            c->self.reset();
-            continue;
+        std::shared_ptr<Connection> c;
+        {
+            std::lock_guard<std::mutex> lock(mu_);
+            const auto same = std::count_if(connections_.begin(), connections_.end(),
+                                            [&](const auto& c) { return !c->done && c->address == address; });
+            if (static_cast<int>(connections_.size()) >= cfg_.max_connections || same >= cfg_.max_per_address)
+                continue; // s closes: over a cap
+            c = std::make_shared<Connection>(std::move(s), std::move(address));
+            connections_.push_back(c);
         }
-        connections_.push_back(c);
+        // A thread that waits in the cache, or a new one (made outside the
+        // lock that ending connections take); none to be had closes the
+        // connection unserved.
+        if (!cache_.Run([this, c] { Serve(c); })) {
+            std::lock_guard<std::mutex> lock(mu_);
+            connections_.remove(c);
+        }
     }
 }
 
-DWORD WINAPI NetShareMan::ConnectionThread(void* arg) {
-    ReleaseUntouchedStack();
-    auto* raw = static_cast<Connection*>(arg);
-    const std::shared_ptr<Connection> c = std::move(raw->self);
-    c->owner->Serve(c);
-    return 0;
-}
-
 void NetShareMan::Serve(const std::shared_ptr<Connection>& c) {
-    ::SetThreadPriority(::GetCurrentThread(), THREAD_PRIORITY_LOWEST);
     try {
         ConnectionServices svc(ctx_, c->stop, [this] {
             std::lock_guard<std::mutex> lock(mu_);
@@ -182,14 +196,15 @@ void NetShareMan::Serve(const std::shared_ptr<Connection>& c) {
     // connection then has no socket call left to make (the accept thread
     // among them, which must not wait).
     c->transport.Close();
+    std::lock_guard<std::mutex> lock(mu_);
     c->done = true;
+    ended_.notify_all();
 }
 
 // Forgets the connections that have ended. It does not wait for their threads:
-// a thread that has set done touches nothing of the server any more and frees
-// its connection itself, and the accept thread, which calls this before each
-// new connection, must not wait behind threads that are still on their way out
-// (under Wine their exit queues for locks the serving threads hold).
+// a thread that has set done touches nothing of the connection any more, and
+// the accept thread, which calls this before each new connection, must not
+// wait behind threads that are still on their way back to the cache.
 void NetShareMan::ReapFinished() {
     std::list<std::shared_ptr<Connection>> finished; // freed once the lock is left
     std::lock_guard<std::mutex> lock(mu_);
@@ -210,8 +225,12 @@ void NetShareMan::StopProcessors() {
         c->stop = true;
         c->transport.Shutdown(); // wakes a connection blocked in a wait
     }
-    for (auto& c : all)
-        (void)c->Join();
+    // A woken connection ends within a block or a wait of its own; past this
+    // bound the caller goes on (the process ends them at its exit).
+    std::unique_lock<std::mutex> lock(mu_);
+    (void)ended_.wait_for(lock, std::chrono::milliseconds(30000), [&] {
+        return std::all_of(all.begin(), all.end(), [](const auto& c) { return c->done.load(); });
+    });
 }
 
 int NetShareMan::ClientCount() {

@@ -1,18 +1,24 @@
 // The peer server's listening socket and its connections: one accept thread,
-// one thread per connection (blocking sockets, lowest priority). Connection
-// counts are capped in total and per peer address; a connection that would
-// pass a cap is closed at once.
+// one thread per connection (blocking sockets, lowest priority). A thread
+// whose connection has ended waits a while for the next connection instead of
+// ending (a bounded cache of them): under Wine a new thread costs far more
+// than serving a short connection. Connection counts are capped in total and
+// per peer address; a connection that would pass a cap is closed at once.
 //
 // Who owns what: the connection list is guarded by mu_; a connection's stop
-// and done flags are atomics, its socket belongs to its thread (others only
-// shut it down); the configuration is fixed once made; the listening socket
-// is the owner's (the accept thread works on a copy of its value).
+// and done flags are atomics, its socket belongs to the thread serving it
+// (others only shut it down); the configuration is fixed once made; the
+// listening socket is the owner's (the accept thread works on a copy of its
+// value); the thread cache keeps its own counts.
 #pragma once
 
 #include "core/util/handle_win.h"
 #include "server/peer_session.h"
+#include "server/thread_cache.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <memory>
@@ -27,6 +33,9 @@ struct ListenConfig {
     std::uint16_t port = peer::kDefaultPort;
     int max_connections = 1000;
     int max_per_address = 64;
+    // Threads kept waiting for connections, and how long each waits.
+    int thread_cache = 64;
+    std::chrono::milliseconds thread_idle_life{120000};
 };
 
 // Program-wide values every connection shares.
@@ -57,11 +66,12 @@ class NetShareMan {
     // Tells every connection to end (their sockets are shut down) and forgets them.
     void StopProcessors();
     [[nodiscard]] int ClientCount();
+    // Threads serving or waiting to serve (for the tests of the cache).
+    [[nodiscard]] ThreadCache::Counts Threads() const { return cache_.Now(); }
 
   private:
     struct Connection;
     void AcceptLoop(SOCKET listening);
-    static DWORD WINAPI ConnectionThread(void* arg);
     void Serve(const std::shared_ptr<Connection>& c);
     void ReapFinished();
 
@@ -72,7 +82,9 @@ class NetShareMan {
     std::thread accept_thread_;
     std::atomic<bool> closing_{false};
     std::mutex mu_;
+    std::condition_variable ended_; // a connection is done
     std::list<std::shared_ptr<Connection>> connections_;
+    ThreadCache cache_;
 };
 
 } // namespace zulserver

@@ -8,6 +8,11 @@ zul_library(zul_library_browse SOURCES ${CMAKE_CURRENT_LIST_DIR}/library_browse.
 zul_test(library_browse_test PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/library_browse_test.cpp
   LIBS zul_library_browse)
 
+# Connection threads kept for reuse (portable).
+zul_library(zul_thread_cache SOURCES ${CMAKE_CURRENT_LIST_DIR}/thread_cache.cpp)
+zul_test(thread_cache_test PORTABLE SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/thread_cache_test.cpp
+  LIBS zul_thread_cache)
+
 # The server core on Winsock and ZULServer.exe.
 zul_library(zul_server
   WIN_SOURCES
@@ -17,7 +22,7 @@ zul_library(zul_server
     ${CMAKE_CURRENT_LIST_DIR}/server_program_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/startup_shortcut_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/active_thread_win.cpp
-  LIBS zul_address_watch zul_netclient zul_library_browse zul_peer_session zul_share_paths zul_playlist zul_core zul_util
+  LIBS zul_thread_cache zul_address_watch zul_netclient zul_library_browse zul_peer_session zul_share_paths zul_playlist zul_core zul_util
   WIN_LIBS ws2_32 ole32 uuid shell32 advapi32 user32)
 # The server's socket transport on loopback connections, and its file reader.
 zul_test(winsock_transport_test
