@@ -16,11 +16,13 @@
 #include "testkit/windows_win.h"
 
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <atomic>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -77,6 +79,18 @@ class ServerTest : public ::testing::Test {
 };
 
 const std::vector<std::uint8_t> kMarker(peer::kAbortMarker.begin(), peer::kAbortMarker.end());
+
+// The ids of a process's threads.
+std::set<DWORD> ThreadIds(DWORD pid) {
+    std::set<DWORD> ids;
+    UniqueKernelHandle snap(::CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0));
+    if (!snap || snap.get() == INVALID_HANDLE_VALUE) return ids;
+    THREADENTRY32 t{};
+    t.dwSize = sizeof t;
+    for (BOOL more = ::Thread32First(snap.get(), &t); more; more = ::Thread32Next(snap.get(), &t))
+        if (t.th32OwnerProcessID == pid) ids.insert(t.th32ThreadID);
+    return ids;
+}
 
 } // namespace
 
@@ -401,6 +415,9 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
 // copy arrives whole, a 65th connection from that address is closed unserved
 // while the 64 hold theirs, and a connection from another address is still
 // served. Nothing waits on time: each step follows the server's answers.
+// Afterwards at most 64 of the hundred threads stay, waiting for connections:
+// the next connections are served by them (no thread id the process did not
+// have), and the server still ends at once when told to.
 TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
     const int port = Port(9);
     Options("127.0.0.2", port);
@@ -409,7 +426,8 @@ TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
     WriteFile(dir_ / "Lists" / "Music" / "song.mp3", file);
     WriteFile(dir_ / "Lists" / "Music" / "dirinfo.di", "[List]\r\n");
     WriteFile(dir_ / "Lists" / "Music" / "_Music", "[List]\r\n");
-    Launch("127.0.0.2", port);
+    ServerProgram& server = Launch("127.0.0.2", port);
+    const std::size_t threads_before = ThreadIds(server.Pid()).size();
     const std::string path = ListsDir() + "\\Music\\song.mp3";
     constexpr std::int32_t kBlock = 20000;
 
@@ -458,4 +476,26 @@ TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
     }
     for (std::size_t i = 0; i < peers.size(); ++i)
         EXPECT_EQ(peers[i]->Text(), "1.8") << i;
+
+    for (auto& p : peers)
+        p->Send({12});
+    peers.clear();
+    other.Send({12});
+    std::set<DWORD> kept;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            kept = ThreadIds(server.Pid());
+            return kept.size() <= threads_before + 64;
+        },
+        kStepBound, "the threads past the cache's 64 to end"));
+    EXPECT_GE(kept.size(), threads_before + 32); // the served connections' threads wait for more
+    for (int i = 0; i < 20; ++i) {
+        Client again("127.0.0.2", port, "127.0.0.25");
+        again.Send({0});
+        ASSERT_EQ(again.Text(), "Tester") << i;
+        again.Send({12});
+    }
+    for (const DWORD id : ThreadIds(server.Pid()))
+        EXPECT_TRUE(kept.count(id)) << "a new thread " << id << " served a connection";
+    EXPECT_EQ(server.Quit(), std::optional<DWORD>(0));
 }
