@@ -2,8 +2,8 @@
 // the clients share neither the wineserver nor the Windows side with the
 // server they measure. One epoll loop per worker thread.
 //
-//   peer_load_linux --mode zul|http --server ADDR --port N --path PATH --file REF
-//                   [--peers 500] [--block 20000] [--pace-ms 100] [--sources 50]
+//   peer_load_linux --mode zul|http|churn --server ADDR --port N --path PATH --file REF
+//                   [--peers 500] [--block 20000] [--pace-ms 100] [--sources 50] [--rounds 20]
 //                   [--source-net 127.0.10] [--server-pid PID] [--wineserver-pid PID]
 //                   [--workers 4] [--deadline-s 300] [--label TEXT]
 //
@@ -12,6 +12,9 @@
 // the closing command. http: each peer asks the HTTP server for PATH in ranges
 // of the block size on one kept-alive connection, the next range one pace after
 // the previous request: the same pattern with the pacing on the client's side.
+// churn: each peer connects --rounds times one after the other, asks for the
+// server's nick and closes with the closing command: many short connections,
+// as players browsing other users' lists make them (REF is not compared).
 // Peers come from --sources loopback addresses (<source-net>.1, .2, ...), in
 // turn. Every byte received is compared with REF at its offset; a copy is
 // right when its blocks came in order, each equal to the file, and covered it.
@@ -57,6 +60,7 @@ using Clock = std::chrono::steady_clock;
 struct Args {
     std::string mode = "zul", server = "127.0.0.2", path, file, source_net = "127.0.10", label;
     int port = 2332, peers = 500, block = 20000, pace_ms = 100, sources = 50, workers = 4, deadline_s = 300;
+    int rounds = 20;
     long server_pid = 0, wineserver_pid = 0;
 };
 
@@ -77,9 +81,9 @@ bool ParseArgs(int argc, char** argv, Args& a) {
     str("source-net", a.source_net), str("label", a.label);
     num("port", a.port), num("peers", a.peers), num("block", a.block), num("pace-ms", a.pace_ms);
     num("sources", a.sources), num("workers", a.workers), num("deadline-s", a.deadline_s);
-    num("server-pid", a.server_pid), num("wineserver-pid", a.wineserver_pid);
-    return kv.empty() && (a.mode == "zul" || a.mode == "http") && !a.path.empty() && !a.file.empty() &&
-           a.peers > 0 && a.block > 0 && a.sources > 0 && a.workers > 0;
+    num("server-pid", a.server_pid), num("wineserver-pid", a.wineserver_pid), num("rounds", a.rounds);
+    return kv.empty() && (a.mode == "zul" || a.mode == "http" || a.mode == "churn") && !a.path.empty() &&
+           !a.file.empty() && a.peers > 0 && a.block > 0 && a.sources > 0 && a.workers > 0 && a.rounds > 0;
 }
 
 std::string ReadFile(const std::string& path) {
@@ -136,7 +140,19 @@ std::string LoadAverage() {
 
 // --------------------------------------------------------------------- peers
 
-enum class State { kConnecting, kLength, kHeader, kData, kHttpHead, kHttpBody, kPaced, kDone, kFailed };
+enum class State {
+    kConnecting,
+    kLength,
+    kHeader,
+    kData,
+    kHttpHead,
+    kHttpBody,
+    kPaced,
+    kNickLength,
+    kNick,
+    kDone,
+    kFailed
+};
 
 struct Peer {
     int fd = -1;
@@ -152,6 +168,8 @@ struct Peer {
     Clock::time_point last_block;                // when the latest whole block came
     std::chrono::duration<double> widest_gap{0}; // the longest time between two blocks
     std::string why;                             // the first fault seen
+    int rounds = 0;                              // churn: connections served so far
+    std::int64_t nick_left = 0;
 };
 
 struct Shared {
@@ -180,6 +198,8 @@ class Worker {
     bool Collect(Peer& p, const std::uint8_t*& b, std::size_t& n, std::size_t want);
     bool TakeData(Peer& p, const std::uint8_t*& b, std::size_t& n);
     void RequestRange(Peer& p);
+    // churn: closes this round's connection and opens the next, or finishes.
+    void Reconnect(Peer& p);
     bool ParseHttpHead(Peer& p);
 
     const Shared& sh_;
@@ -250,6 +270,23 @@ void Worker::Connect(std::size_t i) {
     ::epoll_ctl(epoll_, EPOLL_CTL_ADD, p.fd, &ev);
 }
 
+void Worker::Reconnect(Peer& p) {
+    peer::WireWriter w;
+    peer::WriteCommand(w, peer::kCmdEnd);
+    const auto& d = w.Data();
+    (void)::send(p.fd, d.data(), d.size(), MSG_NOSIGNAL);
+    ::close(p.fd), p.fd = -1, --open_;
+    if (p.rounds >= sh_.args->rounds) {
+        p.state = State::kDone;
+        p.end = Clock::now();
+        return;
+    }
+    const Clock::time_point start = p.start;
+    p.state = State::kConnecting;
+    Connect(static_cast<std::size_t>(&p - peers_.data()));
+    p.start = start; // the peer's time counts from its first connection
+}
+
 void Worker::RequestRange(Peer& p) {
     const Args& a = *sh_.args;
     const std::int64_t from = p.have;
@@ -267,11 +304,21 @@ void Worker::OnWritable(Peer& p) {
     socklen_t len = sizeof err;
     if (::getsockopt(p.fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 || err != 0)
         return Fail(p, std::string("connect: ") + std::strerror(err));
+    sockaddr_in to{};
+    socklen_t to_len = sizeof to;
+    // An event left from the peer's previous connection (churn): this one is still on its way.
+    if (::getpeername(p.fd, reinterpret_cast<sockaddr*>(&to), &to_len) != 0) return;
     epoll_event ev{};
     ev.events = EPOLLIN | EPOLLRDHUP;
     ev.data.u64 = static_cast<std::size_t>(&p - peers_.data());
     ::epoll_ctl(epoll_, EPOLL_CTL_MOD, p.fd, &ev);
-    if (sh_.args->mode == "zul") {
+    if (sh_.args->mode == "churn") {
+        peer::WireWriter w;
+        peer::WriteCommand(w, peer::kCmdOwnerNick);
+        const auto& d = w.Data();
+        if (!SendAll(p, std::string(d.begin(), d.end()))) return;
+        p.state = State::kNickLength;
+    } else if (sh_.args->mode == "zul") {
         peer::WireWriter w;
         peer::file::WriteRequest(w, sh_.args->path, sh_.args->block);
         const auto& d = w.Data();
@@ -390,6 +437,25 @@ std::size_t Worker::Feed(Peer& p, const std::uint8_t* b, std::size_t n) {
         case State::kPaced:
             Fail(p, "bytes before the next request");
             break;
+        case State::kNickLength:
+            if (!Collect(p, b, n, 4)) break;
+            p.nick_left = peer::LoadInt32(p.small);
+            if (p.nick_left < 1 || p.nick_left > 4096) {
+                Fail(p, "nick length " + std::to_string(p.nick_left));
+                break;
+            }
+            p.state = State::kNick;
+            break;
+        case State::kNick: {
+            const auto take =
+                static_cast<std::size_t>(std::min<std::int64_t>(p.nick_left, static_cast<std::int64_t>(n)));
+            p.nick_left -= static_cast<std::int64_t>(take), b += take, n -= take;
+            if (p.nick_left > 0) break;
+            if (p.rounds == 0) p.first = Clock::now();
+            ++p.rounds;
+            Reconnect(p);
+            return all - n; // the rest belonged to the closed connection
+        }
         default:
             Fail(p, "bytes while connecting");
             break;
@@ -404,7 +470,7 @@ void Worker::OnReadable(Peer& p) {
         const ssize_t r = ::recv(p.fd, scratch.data(), scratch.size(), 0);
         if (r > 0) {
             (void)Feed(p, scratch.data(), static_cast<std::size_t>(r));
-            if (p.fd < 0) return;
+            if (p.fd < 0 || p.state == State::kConnecting) return; // closed, or a new connection
             continue;
         }
         if (r < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
@@ -540,6 +606,9 @@ int main(int argc, char** argv) {
     if (a.server_pid > 0 && bytes > 0)
         std::printf(" cpu_ms_per_block=%.3f",
                     (server_cpu + wine_cpu) * 1000.0 / static_cast<double>((bytes + a.block - 1) / a.block));
+    if (a.mode == "churn")
+        std::printf(" rounds=%d connections_per_s=%.0f", a.rounds,
+                    static_cast<double>(good) * a.rounds / std::max(wall, 1e-9));
     std::printf(" load=%s..%s\n", load_before.c_str(), LoadAverage().c_str());
     for (const auto& [why, count] : faults)
         std::printf("  %d peers: %s\n", count, why.c_str());

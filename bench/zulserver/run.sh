@@ -18,6 +18,10 @@
 # On a shared machine the figures follow its load; to compare two builds, name
 # the other ZULServer.exe in ZUL_BENCH_BASELINE: it then runs right after this
 # build's at every count (labelled "baseline"), under the same load.
+#
+# After the counts, each run also times short connections (ZUL_BENCH_CHURN,
+# "peers rounds", default "50 20"; "" skips it): every peer connects that many
+# times one after the other and asks one command each time.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/../.." && pwd)
 B=$(cd "${1:-$ROOT/build/x86_64}" && pwd)
@@ -31,9 +35,15 @@ HPORT=$((PORT_BASE + 291))
 W=$(mktemp -d /tmp/zulserver-bench.XXXXXX)
 NGINX_PID=
 SERVER_PID=
+accepting() { # address port: something takes connections there
+  (exec 3<>"/dev/tcp/$1/$2") 2>/dev/null
+}
 stop_server() {
   if [ -n "$SERVER_PID" ]; then kill "$SERVER_PID" 2>/dev/null || true; wait "$SERVER_PID" 2>/dev/null || true; fi
   SERVER_PID=
+  # The next server must not find the port still taken (it would refuse to run
+  # while the probe below found the old listener).
+  for _ in $(seq 100); do accepting 127.0.0.2 "$ZPORT" || break; sleep 0.1; done
 }
 cleanup() {
   stop_server
@@ -80,8 +90,11 @@ fi
 SRV=$("$ZUL_WINE" winepath -w "$W/srv" 2>/dev/null | tr -d '\r')
 PEER_PATH="$(echo "$SRV" | tr 'a-z' 'A-Z')\\LISTS\\MUSIC\\SONG.MP3"
 
-listening() { # address port: something accepts there (the probe ends with the closing command)
-  (exec 3<>"/dev/tcp/$1/$2" && printf '\x0c\x00\x00\x00' >&3) 2>/dev/null
+listening() { # address port: a server answers there (the version command, then the closing command)
+  local got
+  got=$( (exec 3<>"/dev/tcp/$1/$2" && printf '\x16\x00\x00\x00' >&3 && timeout 2 head -c 4 <&3 | wc -c &&
+    printf '\x0c\x00\x00\x00' >&3) 2>/dev/null) || return 1
+  [ "${got:-0}" -ge 4 ]
 }
 start_server() { # the program to run
   cp "$1" "$W/srv/ZULServer.exe"
@@ -100,6 +113,14 @@ zul_run() { # program label
     --wineserver-pid "$ZUL_WINESERVER_PID" --label "$2" | tee -a "$RESULTS" || true
   stop_server
 }
+churn_run() { # program label
+  start_server "$1"
+  "$W/peer_load" --mode churn --server 127.0.0.2 --port "$ZPORT" --path "$PEER_PATH" \
+    --file "$W/www/song.mp3" --peers "$2" --rounds "$3" --server-pid "$SERVER_PID" \
+    --wineserver-pid "$ZUL_WINESERVER_PID" --label "$4" | tee -a "$RESULTS" || true
+  stop_server
+}
+CHURN=${ZUL_BENCH_CHURN-50 20}
 for n in $COUNTS; do
   for r in $(seq "$RUNS"); do
     zul_run "$B/bin/ZULServer.exe" zulserver
@@ -108,6 +129,13 @@ for n in $COUNTS; do
       --file "$W/www/song.mp3" --peers "$n" --block "$BLOCK" --label "nginx" | tee -a "$RESULTS" || true
   done
 done
+if [ -n "$CHURN" ]; then
+  read -r churn_peers churn_rounds <<<"$CHURN"
+  for r in $(seq "$RUNS"); do
+    churn_run "$B/bin/ZULServer.exe" "$churn_peers" "$churn_rounds" zul-churn
+    if [ -n "$BASELINE" ]; then churn_run "$BASELINE" "$churn_peers" "$churn_rounds" base-churn; fi
+  done
+fi
 
 echo
 field() { sed -n "s/.* $1=\([^ ]*\).*/\1/p" <<<"$2"; }
@@ -120,3 +148,14 @@ grep -E '^(zulserver|baseline|nginx) ' "$RESULTS" | while read -r line; do
     "$(field wineserver_cpu_cores "$line")" "$(field cpu_ms_per_block "$line")" \
     "$(field widest_gap_max_s "$line")" "$(field load "$line")"
 done
+if [ -n "$CHURN" ]; then
+  echo
+  printf '%-10s %6s %7s %8s %9s %11s %11s %9s  %s\n' server peers rounds wall_s conn/s server_cpu wine_cpu \
+    threads load
+  grep -E '^(zul-churn|base-churn) ' "$RESULTS" | while read -r line; do
+    printf '%-10s %6s %7s %8s %9s %11s %11s %9s  %s\n' "${line%% *}" "$(field peers "$line")" \
+      "$(field rounds "$line")" "$(field wall_s "$line")" "$(field connections_per_s "$line")" \
+      "$(field server_cpu_cores "$line")" "$(field wineserver_cpu_cores "$line")" \
+      "$(field server_threads_peak "$line")" "$(field load "$line")"
+  done
+fi
