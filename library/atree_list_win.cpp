@@ -6,8 +6,8 @@
 
 namespace {
 
-// SM_ATREELIST_COMMAND numbers the views built so far carry out; the others
-// are the library tree's commands.
+// SM_ATREELIST_COMMAND number 8 is the element list's; the others are the
+// library tree's commands.
 constexpr LPARAM kSelectAll = 8;
 
 } // namespace
@@ -76,7 +76,17 @@ void TSATreeList::OnSized(LPARAM previous) {
 void TSATreeList::OnCommand(LPARAM command) {
     if (!SharedPListPane) return;
     TPListView* list = SharedPListPane->ListView();
-    if (command == kSelectAll && list) list->SelectAll();
+    if (command == kSelectAll) {
+        if (list) list->SelectAll();
+        return;
+    }
+    // The tree's commands act on its selection.
+    TPListTreeEdit* edit = SharedPListPane->Edit();
+    TPListTree* tree = SharedPListPane->Tree();
+    if (!edit || !tree) return;
+    edit->state.node = TreeView_GetSelection(tree->Handle());
+    edit->state.source = 0;
+    (void)edit->RunCommand(static_cast<int>(command));
 }
 
 extern "C" TIControl* _Create_ATreeList(TISitePage* page, TIStringParams& params) {

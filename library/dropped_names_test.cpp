@@ -35,5 +35,25 @@ TEST(DroppedNames, FileNamesBecomeElementNamesOrAreRefused) {
     }
 }
 
+TEST(DroppedNames, BrowserCommaTextSplitsAsTheClassLibraryWritesIt) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* text;
+        V expected;
+    } cases[] = {
+        {"http://a/x.mp3,http://b/y.mp3", V{"http://a/x.mp3", "http://b/y.mp3"}},
+        {"  one , two ", V{"one", "two"}},
+        {"\"c:\\my music\\a.mp3\",plain", V{"c:\\my music\\a.mp3", "plain"}},
+        {"\"http://h/s Content Type: audio/mpeg\"", V{"http://h/s Content Type: audio/mpeg"}},
+        {"\"say \"\"hi\"\", friend\"", V{"say \"hi\", friend"}},
+        {"a b", V{"a", "b"}}, // a blank ends an unquoted entry
+        {"a,,b", V{"a", "", "b"}},
+        {"", V{}},
+        {"\"open", V{"open"}}, // a quote that never closes ends with the text
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SplitCommaText(c.text), c.expected) << c.text;
+}
+
 } // namespace
 } // namespace zul::library

@@ -54,6 +54,31 @@ class TPTreeListView::Splitter : public vcl::TSplitter {
     TPTreeListView& pane_;
 };
 
+// The element list as the tree's commands see it: whichever list view the
+// pane holds now (the look makes it anew).
+class TPTreeListView::ViewLink : public PListViewLink {
+  public:
+    explicit ViewLink(TPTreeListView& pane) : pane_(pane) {}
+    void ShowNode(HTREEITEM node, bool forced) override {
+        if (pane_.list_) pane_.list_->ShowNode(node, forced);
+    }
+    void ShowNodeThenExpand(HTREEITEM node) override {
+        if (pane_.list_) pane_.list_->ShowNodeThenExpand(node);
+    }
+    [[nodiscard]] HTREEITEM ShownNode() const override {
+        return pane_.list_ ? pane_.list_->ShownNode() : nullptr;
+    }
+    [[nodiscard]] bool HasPendingAction() const override {
+        return pane_.list_ && pane_.list_->HasPendingAction();
+    }
+    void PlayingNodeChanged(HTREEITEM node) override {
+        if (pane_.list_) pane_.list_->PlayingNodeChanged(node);
+    }
+
+  private:
+    TPTreeListView& pane_;
+};
+
 TPTreeListView::TPTreeListView(HWND parent) : vcl::TWinControl(nullptr) {
     SetParentWindow(parent);
 }
@@ -63,6 +88,9 @@ TPTreeListView::~TPTreeListView() {
     // the user's saved sizes as they are.
     if (look_) SaveSizes();
     if (tree_) tree_->SetListView(nullptr);
+    popup_.reset();
+    edit_.reset();
+    adding_.reset();
     list_.reset();
     elements_.reset();
     tree_.reset();
@@ -116,6 +144,16 @@ void TPTreeListView::CreateWnd() {
     tree_ = std::make_unique<TPListTree>(treePanel_.get());
     elements_ = std::make_unique<TreeElements>(*tree_);
     ReplaceListView();
+    viewLink_ = std::make_unique<ViewLink>(*this);
+    adding_ = std::make_unique<TreeAdding>(*tree_, viewLink_.get());
+    edit_ = std::make_unique<TPListTreeEdit>(*tree_, *adding_, viewLink_.get());
+    popup_ = std::make_unique<TPListPopupMenu>(*tree_, *edit_);
+    popup_->sort = [this](int kind) { (void)adding_->Sort(kind); };
+    popup_->describeLayout = [this](lib::MenuContext& c) {
+        c.treeShown = layout_.tree.width != 0;
+        c.listShown = layout_.list.width != 0;
+        c.propertiesShown = sizes_.propertyHeight != 0;
+    };
     Arrange();
 }
 

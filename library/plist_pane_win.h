@@ -16,8 +16,11 @@
 #include "core/shared_windows_win.h"
 #include "core/util/view_props.h"
 #include "library/pane_layout.h"
+#include "library/plist_popup_win.h"
 #include "library/plist_tree_win.h"
 #include "library/plist_view_win.h"
+#include "library/tree_adding_win.h"
+#include "library/tree_edit_win.h"
 #include "library/tree_elements_win.h"
 #include "platform/vcl/vcl_win.h"
 
@@ -38,6 +41,10 @@ class TPTreeListView : public vcl::TWinControl {
     [[nodiscard]] TPListTree* Tree() const { return tree_.get(); }
     // The tree's nodes as the element list uses them (the assembly gives it the player).
     [[nodiscard]] TreeElements* Elements() const { return elements_.get(); }
+    // The tree's adding, its edit commands and the library popup menu.
+    [[nodiscard]] TreeAdding* Adding() const { return adding_.get(); }
+    [[nodiscard]] TPListTreeEdit* Edit() const { return edit_.get(); }
+    [[nodiscard]] TPListPopupMenu* PopupMenu() const { return popup_.get(); }
     [[nodiscard]] const zul::library::PaneLayout& Layout() const { return layout_; }
     [[nodiscard]] const TPTreeListViewProps* Look() const { return look_.get(); }
     // Fired after the user moved a splitter (the hosting control saves its size).
@@ -51,6 +58,7 @@ class TPTreeListView : public vcl::TWinControl {
 
   private:
     class Splitter;
+    class ViewLink;
     void ReplaceListView();
     void Arrange();
     void SplitterMoved();
@@ -61,6 +69,10 @@ class TPTreeListView : public vcl::TWinControl {
     std::unique_ptr<TPListTree> tree_;
     std::unique_ptr<TreeElements> elements_;
     std::unique_ptr<TPListView> list_;
+    std::unique_ptr<ViewLink> viewLink_;
+    std::unique_ptr<TreeAdding> adding_;
+    std::unique_ptr<TPListTreeEdit> edit_;
+    std::unique_ptr<TPListPopupMenu> popup_;
     std::unique_ptr<TPTreeListViewProps> look_;
     zul::library::PaneSizes sizes_;
     zul::library::PaneLayout layout_;

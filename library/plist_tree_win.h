@@ -109,6 +109,10 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void UpdatePlayingNode();
     // Plays a node (a double click, Enter); the default does nothing.
     void SetOnPlayNode(std::function<void(HTREEITEM)> play) { onPlay_ = std::move(play); }
+    [[nodiscard]] bool CanPlay() const { return onPlay_ != nullptr; }
+    void PlayNode(HTREEITEM node) {
+        if (onPlay_ && node) onPlay_(node);
+    }
     // The "Add Link" node was used (double click, expansion).
     void SetOnAddLink(std::function<void()> addLink) { onAddLink_ = std::move(addLink); }
 

@@ -16,10 +16,12 @@
 #include "site/site_page_win.h"
 #include "site/site_store.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -126,6 +128,29 @@ TEST_F(TreeListControl, HostsThePaneRunsCommandsGrowsWithItsPageAndGivesThePaneB
     EXPECT_NE(Read(prog + "\\SiteDesc.ini").find("Control{_ATreeList,11,0,0,10,10,410,270,0,"),
               std::string::npos)
         << Read(prog + "\\SiteDesc.ini");
+
+    // Copy (4) and paste (5) by number act on the tree's selection: the
+    // selected node is copied into the library root.
+    TPListTree& tree = *pane->Tree();
+    const HTREEITEM first = tree.FirstChild(tree.LibraryRoot());
+    ASSERT_NE(first, nullptr);
+    if (OpenClipboard(back.GetHandle())) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    TreeView_SelectItem(tree.Handle(), first);
+    p.SendSMessage(control, zul::site::SM_ATREELIST_COMMAND, 4);
+    EXPECT_EQ(NodeClipboard().source, std::vector<HTREEITEM>{first});
+    auto rootChildren = [&] {
+        int n = 0;
+        for (HTREEITEM c = tree.FirstChild(tree.LibraryRoot()); c; c = tree.NextSibling(c))
+            ++n;
+        return n;
+    };
+    const int before = rootChildren();
+    TreeView_SelectItem(tree.Handle(), tree.LibraryRoot());
+    p.SendSMessage(control, zul::site::SM_ATREELIST_COMMAND, 5);
+    EXPECT_EQ(rootChildren(), before + 1);
 
     // The page goes: the pane returns, hidden, to the back window.
     page.reset();

@@ -1,0 +1,23 @@
+# The library popup menu's items and rules, short-cut texts and the list
+# short cuts of ShortCuts.ini.
+zul_library(zul_popup_rules
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_rules.cpp ${CMAKE_CURRENT_LIST_DIR}/list_shortcuts.cpp
+  LIBS zul_playlist)
+zul_test(popup_rules_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_rules_test.cpp
+  LIBS zul_popup_rules zul_testkit)
+
+# The tree's edit commands, the node clipboard, dragging and the library
+# popup menu with its short cuts.
+zul_library(zul_tree_edit
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_edit_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plist_popup_win.cpp
+  WIN_LIBS zul_popup_rules zul_tree_adding zul_element_rows zul_library_tree zul_playlist zul_appcore zul_core
+    zul_vcl user32 comctl32 shell32)
+# Cut and paste of a folder, a paste into its own sub-folder refused, copy,
+# drag, delete and new folder with real input; the popup menu's items for a
+# right-clicked node and one of its commands run.
+zul_test(library_tree_edit_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tree_edit_test_win.cpp
+  LIBS zul_tree_edit zul_testkit
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)

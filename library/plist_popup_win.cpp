@@ -1,0 +1,214 @@
+#include "library/plist_popup_win.h"
+
+#include "library/node_sort.h"
+#include "playlist/plist.h"
+
+namespace {
+
+using zul::library::LibraryCommand;
+using zul::library::MenuItem;
+
+constexpr std::int8_t kModeProperties = 4;
+
+UINT IdOf(LibraryCommand command) {
+    return 1 + static_cast<UINT>(command);
+}
+
+HMENU BuildMenu(const std::vector<MenuItem>& items) {
+    HMENU menu = CreatePopupMenu();
+    for (const MenuItem& m : items) {
+        if (m.Separator()) {
+            AppendMenuA(menu, MF_SEPARATOR, 0, nullptr);
+            continue;
+        }
+        std::string caption = m.caption;
+        const std::string cut = zul::library::ShortCutToText(m.shortCut);
+        if (!cut.empty()) caption += "\t" + cut;
+        UINT flags = MF_STRING | (m.enabled ? 0 : MF_GRAYED) | (m.checked ? MF_CHECKED : 0);
+        if (!m.items.empty()) {
+            AppendMenuA(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(BuildMenu(m.items)),
+                        caption.c_str());
+        } else {
+            AppendMenuA(menu, flags, IdOf(m.command), caption.c_str());
+        }
+    }
+    return menu;
+}
+
+void Describe(const std::vector<MenuItem>& items, std::string& out) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const MenuItem& m = items[i];
+        if (i) out += ",";
+        if (m.Separator()) {
+            out += "-";
+            continue;
+        }
+        out += m.caption;
+        if (!m.enabled) out += "(off)";
+        if (m.checked) out += "(on)";
+        if (!m.items.empty()) {
+            out += "[";
+            Describe(m.items, out);
+            out += "]";
+        }
+    }
+}
+
+} // namespace
+
+TPListPopupMenu::TPListPopupMenu(TPListTree& tree, TPListTreeEdit& edit)
+    : tree_(tree), edit_(edit), shortCuts_(TPList::GetListsDir() + "\\ShortCuts.ini") {
+    edit_.onKey = [this](int key, unsigned shift) { return HandleKey(key, shift); };
+    edit_.onContextMenu = [this](int x, int y) { Popup(x, y); };
+}
+
+TPListPopupMenu::~TPListPopupMenu() {
+    edit_.onKey = nullptr;
+    edit_.onContextMenu = nullptr;
+    Destroy();
+}
+
+void TPListPopupMenu::Destroy() {
+    if (menu_) DestroyMenu(menu_);
+    menu_ = nullptr;
+}
+
+bool TPListPopupMenu::Available(LibraryCommand command) const {
+    using C = LibraryCommand;
+    switch (command) {
+    case C::Play:
+        return tree_.CanPlay();
+    case C::Copy:
+    case C::Cut:
+    case C::Paste:
+    case C::Delete:
+    case C::Rename:
+    case C::NewFolder:
+    case C::RefreshNetworkLink:
+        return true;
+    case C::SortByName:
+    case C::SortByFileName:
+    case C::SortByPath:
+    case C::SortReverse:
+    case C::SortRandom:
+        return sort != nullptr;
+    case C::Options:
+        return showPreferences != nullptr;
+    case C::Id3TagEditor:
+        return editId3Tag != nullptr;
+    default:
+        return false;
+    }
+}
+
+void TPListPopupMenu::Prepare() {
+    zul::library::MenuContext c;
+    c.pasteAvailable = edit_.state.pasteEnabled;
+    c.clipboardHasData = !edit_.IsClipboardEmpty();
+    c.linked = edit_.state.linked;
+    const HTREEITEM target = edit_.Target();
+    if (!target) edit_.state.node = nullptr;
+    c.hasTarget = target != nullptr;
+    if (target) {
+        c.networkTarget = tree_.IsNetworkNode(target) == 1;
+        c.level = tree_.Level(target);
+        c.targetHasChildren = tree_.ShowsChildren(target) && tree_.FirstChild(target) != nullptr;
+        if (!c.networkTarget && c.level >= 1)
+            c.targetPath = TPList(tree_.GetNodePath(target), 0, kKindUnclassified, kModeProperties).Path;
+    }
+    if (describeLayout) describeLayout(c);
+    c.available = [this](LibraryCommand command) { return Available(command); };
+    items_ = zul::library::PrepareLibraryMenu(c);
+    Destroy();
+    menu_ = BuildMenu(items_);
+}
+
+void TPListPopupMenu::Popup(int x, int y) {
+    Prepare();
+    if (!menu_) return;
+    const UINT id = static_cast<UINT>(TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON,
+                                                     x, y, 0, tree_.Handle(), nullptr));
+    if (id == 0) return;
+    Run(static_cast<LibraryCommand>(id - 1));
+}
+
+bool TPListPopupMenu::ExecuteShortCut(int key, unsigned shift) {
+    // Most keys (arrows, letters) are no item's: they pass without reading the library.
+    static const std::vector<MenuItem> built = zul::library::BuildLibraryMenu();
+    if (!zul::library::FindShortCutItem(built, {key, shift})) return false;
+    Prepare();
+    const MenuItem* item = zul::library::FindShortCutItem(items_, {key, shift});
+    if (!item) return false;
+    if (item->enabled) Run(item->command);
+    return true;
+}
+
+bool TPListPopupMenu::HandleKey(int key, unsigned shift) {
+    if (ExecuteShortCut(key, shift)) return true;
+    const auto lists = shortCuts_.ListsFor({key, shift}, false);
+    if (lists.empty() || !openList) return false;
+    for (const std::string& list : lists)
+        openList(list);
+    return true;
+}
+
+void TPListPopupMenu::Run(LibraryCommand command) {
+    using C = LibraryCommand;
+    namespace lib = zul::library;
+    const HTREEITEM target = edit_.Target();
+    switch (command) {
+    case C::Play:
+        tree_.PlayNode(target);
+        break;
+    case C::Copy:
+        edit_.CopySelection();
+        break;
+    case C::Cut:
+        edit_.CutSelection();
+        break;
+    case C::Paste:
+        edit_.Paste();
+        break;
+    case C::Delete:
+        edit_.DeleteSelected();
+        break;
+    case C::Rename:
+        edit_.RenameSelected();
+        break;
+    case C::NewFolder:
+        edit_.NewFolder();
+        break;
+    case C::RefreshNetworkLink:
+        if (target) tree_.RefreshNetworkLink(target);
+        break;
+    case C::SortByName:
+        if (sort) sort(lib::kSortByName);
+        break;
+    case C::SortByFileName:
+        if (sort) sort(lib::kSortByFileName);
+        break;
+    case C::SortByPath:
+        if (sort) sort(lib::kSortByPath);
+        break;
+    case C::SortReverse:
+        if (sort) sort(lib::kSortReverse);
+        break;
+    case C::SortRandom:
+        if (sort) sort(lib::kSortRandom);
+        break;
+    case C::Options:
+        if (showPreferences) showPreferences();
+        break;
+    case C::Id3TagEditor:
+        if (editId3Tag && target) editId3Tag(target);
+        break;
+    default:
+        break;
+    }
+}
+
+std::string TPListPopupMenu::Describe() const {
+    std::string out;
+    ::Describe(items_, out);
+    return out;
+}

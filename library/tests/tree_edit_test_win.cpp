@@ -1,0 +1,392 @@
+// The library tree's edit commands on a real window with real input: a folder
+// cut with Ctrl+X and pasted with Ctrl+V, a paste into the folder's own
+// sub-folder refused, a copy, a node dragged onto a container, Del and a new
+// folder named through the input box; the popup menu opened with the right
+// button shows its items' states and runs a clicked item. The library's files
+// are checked after each step.
+#include "library/plist_popup_win.h"
+#include "library/tree_edit_win.h"
+
+#include "library/tests/tree_nodes_win.h"
+
+#include "core/input_box_win.h"
+#include "core/message_form_win.h"
+#include "core/options.h"
+#include "playlist/library_env.h"
+#include "playlist/plist.h"
+#include "playlist/profile_file.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/windows_win.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace nodes = zul::library::testing;
+namespace fs = std::filesystem;
+using zul::testkit::Bound;
+using zul::testkit::PumpUntil;
+using zul::testkit::Xdotool;
+
+void WriteFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::string ListSection(const std::vector<std::string>& names) {
+    std::string s = "[List]\r\n";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        s += std::to_string(i + 1) + "=" + names[i] + "\r\n";
+    return s;
+}
+
+// The values of a list section as the library keeps them.
+std::vector<std::string> ListValues(const fs::path& file) {
+    plist::ProfileFile ini;
+    std::vector<std::string> out;
+    if (!ini.Load(file.string())) return out;
+    for (const auto& [k, v] : ini.SectionPairs("List"))
+        out.push_back(v);
+    return out;
+}
+
+class ViewStandIn : public PListViewLink {
+  public:
+    void ShowNode(HTREEITEM node, bool) override { shown = node; }
+    void ShowNodeThenExpand(HTREEITEM) override {}
+    HTREEITEM ShownNode() const override { return shown; }
+    bool HasPendingAction() const override { return false; }
+    void PlayingNodeChanged(HTREEITEM) override {}
+    HTREEITEM shown = nullptr;
+};
+
+struct Host {
+    zul::testkit::ScratchDir dir{"tree-edit"};
+    std::string prog = dir.str();
+    fs::path lists = dir / "Lists";
+    zul::FolderOptionsPlatform options{prog};
+    vcl::TForm form;
+    std::unique_ptr<TPListTree> tree;
+    ViewStandIn view;
+    std::unique_ptr<TreeAdding> adding;
+    std::unique_ptr<TPListTreeEdit> edit;
+    std::unique_ptr<TPListPopupMenu> menu;
+    std::vector<int> messages;
+    std::vector<HTREEITEM> played;
+    // The name the next input box gets; empty: the box is cancelled.
+    std::string answer;
+    int inputBoxes = 0;
+    std::vector<int> keys;
+
+    Host() {
+        // Root List: Music (a folder with Rock and its sub-folder Deep), Jazz
+        // (a list of two elements), Empty (a list without elements).
+        WriteFile(lists / "dirinfo.di", ListSection({"Music", "Jazz", "Empty"}));
+        WriteFile(lists / "_Lists", ListSection({}));
+        WriteFile(lists / "Music" / "dirinfo.di", ListSection({"Rock", "Deep"}));
+        WriteFile(lists / "Music" / "_Music",
+                  ListSection({"Intro"}) + "\r\n[Intro]\r\nPath=c:\\intro.mp3\r\n");
+        WriteFile(lists / "Music" / "Rock", ListSection({"r1"}) + "\r\n[r1]\r\nPath=c:\\r1.mp3\r\n");
+        WriteFile(lists / "Music" / "Deep" / "dirinfo.di", ListSection({"Inner"}));
+        WriteFile(lists / "Music" / "Deep" / "_Deep", ListSection({}));
+        WriteFile(lists / "Music" / "Deep" / "Inner", ListSection({}));
+        WriteFile(lists / "Jazz", ListSection({"j1", "j2"}) +
+                                      "\r\n[j1]\r\nPath=c:\\j1.mp3\r\n\r\n[j2]\r\nPath=c:\\j2.mp3\r\n");
+        WriteFile(lists / "Empty", ListSection({}));
+        WriteFile(lists / "Net.inf", "[Network Links]\r\nAlice=127.0.0.2\r\n");
+        plist::SetProgramFolder(prog);
+        zul::SetOptionsPlatform(&options);
+        plist::Hooks().numberedMessage = [this](int n) { messages.push_back(n); };
+        vcl::SetModalHook([this](vcl::TForm& f) {
+            if (auto* box = dynamic_cast<TZULInputForm*>(&f)) {
+                ++inputBoxes;
+                if (answer.empty()) {
+                    box->CancelBtn.Click();
+                } else {
+                    SetWindowTextA(box->Edit1.GetHandle(), answer.c_str());
+                    box->OkBtn.Click();
+                }
+            } else if (auto* msg = dynamic_cast<TMessageForm*>(&f)) {
+                msg->OkBtn.Click();
+            }
+        });
+
+        form.borderStyle = vcl::TBorderStyle::None;
+        form.SetBounds(100, 100, 320, 480);
+        form.Show();
+        tree = std::make_unique<TPListTree>(&form);
+        tree->SetOnPlayNode([this](HTREEITEM n) { played.push_back(n); });
+        tree->InitView();
+        tree->SetListView(&view);
+        adding = std::make_unique<TreeAdding>(*tree, &view);
+        edit = std::make_unique<TPListTreeEdit>(*tree, *adding, &view);
+        menu = std::make_unique<TPListPopupMenu>(*tree, *edit);
+        // Each key the tree handled, once its command has run.
+        edit->onKey = [this, inner = edit->onKey](int key, unsigned shift) {
+            const bool taken = inner(key, shift);
+            keys.push_back(key);
+            return taken;
+        };
+        // Nothing of other programs on the system clipboard: paste takes nodes.
+        if (OpenClipboard(form.GetHandle())) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        SetForegroundWindow(form.GetHandle());
+        SetFocus(tree->Handle());
+    }
+    ~Host() {
+        vcl::SetModalHook(nullptr);
+        plist::Hooks().numberedMessage = nullptr;
+        menu.reset();
+        edit.reset();
+        adding.reset();
+        tree.reset();
+        zul::SetOptionsPlatform(nullptr);
+        plist::SetProgramFolder({});
+    }
+    HTREEITEM Root() const { return tree->LibraryRoot(); }
+    HTREEITEM Child(HTREEITEM parent, const std::string& text) const {
+        if (!tree->FirstChild(parent)) (void)tree->FillNodeChildren(parent);
+        return nodes::Child(*tree, parent, text);
+    }
+    std::vector<std::string> Children(HTREEITEM parent) const {
+        if (!tree->FirstChild(parent)) (void)tree->FillNodeChildren(parent);
+        return nodes::Children(*tree, parent);
+    }
+    ::testing::AssertionResult Select(HTREEITEM node) const { return nodes::Select(*tree, node); }
+    // Keys pressed in the tree; returns once the tree handled the last one (key code vk).
+    ::testing::AssertionResult Key(const std::string& xdoKeys, int vk) {
+        keys.clear();
+        if (auto r = Xdotool("key " + xdoKeys); !r) return r;
+        return PumpUntil([&] { return std::find(keys.begin(), keys.end(), vk) != keys.end(); }, Bound{15000},
+                         "the key " + xdoKeys + " handled");
+    }
+};
+
+TEST(LibraryTreeEdit, CutAndPasteAFolderByKeysRefusingItsOwnSubFolder) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM music = host.Child(host.Root(), "Music");
+    const HTREEITEM deep = host.Child(music, "Deep");
+    ASSERT_TRUE(music && deep);
+
+    // Ctrl+X on Music, then Ctrl+V into its own sub-folder: refused with
+    // message 16, nothing moves.
+    ASSERT_TRUE(host.Select(music));
+    ASSERT_TRUE(host.Key("ctrl+x", 'X'));
+    EXPECT_EQ(NodeClipboard().source, std::vector<HTREEITEM>{music});
+    EXPECT_TRUE(host.edit->state.pasteEnabled);
+    EXPECT_TRUE(TreeView_GetItemState(tree.Handle(), music, TVIS_CUT) & TVIS_CUT) << "drawn as cut";
+    ASSERT_TRUE(host.Select(deep));
+    ASSERT_TRUE(host.Key("ctrl+v", 'V'));
+    EXPECT_EQ(host.messages, std::vector<int>{16});
+    EXPECT_TRUE(fs::is_directory(host.lists / "Music" / "Deep"));
+    EXPECT_FALSE(fs::exists(host.lists / "Music" / "Deep" / "Music"));
+    EXPECT_TRUE(tree.Contains(music));
+
+    // Into Jazz (a list file): Jazz becomes a folder keeping its elements,
+    // Music moves into it on disk and in the tree.
+    const HTREEITEM jazz = host.Child(host.Root(), "Jazz");
+    ASSERT_TRUE(host.Select(music));
+    ASSERT_TRUE(host.Key("ctrl+x", 'X'));
+    ASSERT_TRUE(host.Select(jazz));
+    ASSERT_TRUE(host.Key("ctrl+v", 'V'));
+    EXPECT_EQ(host.messages.size(), 1u);
+    EXPECT_FALSE(fs::exists(host.lists / "Music"));
+    EXPECT_TRUE(fs::is_directory(host.lists / "Jazz" / "Music" / "Deep"));
+    EXPECT_TRUE(fs::exists(host.lists / "Jazz" / "Music" / "Rock"));
+    EXPECT_EQ(ListValues(host.lists / "Jazz" / "_Jazz"), (std::vector<std::string>{"j1", "j2"}));
+    EXPECT_EQ(ListValues(host.lists / "Jazz" / "dirinfo.di"), std::vector<std::string>{"Music"});
+    EXPECT_EQ(ListValues(host.lists / "dirinfo.di"), (std::vector<std::string>{"Jazz", "Empty"}));
+    EXPECT_FALSE(tree.Contains(music));
+    EXPECT_TRUE(tree.DeletedNodes().IsDeleted(music, false));
+    EXPECT_EQ(host.Children(jazz), (std::vector<std::string>{"Music", "j1", "j2"}))
+        << "the moved folder stands before the elements";
+    EXPECT_FALSE(host.edit->state.pasteEnabled);
+    EXPECT_EQ(host.view.shown, jazz);
+
+    // A second paste finds the moved node gone and does nothing.
+    host.edit->state.node = jazz;
+    host.edit->Paste();
+    EXPECT_EQ(host.Children(jazz).size(), 3u);
+}
+
+TEST(LibraryTreeEdit, CopyDragDeleteAndNewFolder) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM music = host.Child(host.Root(), "Music");
+    const HTREEITEM jazz = host.Child(host.Root(), "Jazz");
+    const HTREEITEM empty = host.Child(host.Root(), "Empty");
+
+    // Copy an element of Jazz onto the Empty list (paste onto an element of
+    // the target pastes into its list).
+    TreeView_Expand(tree.Handle(), jazz, TVE_EXPAND);
+    const HTREEITEM j1 = host.Child(jazz, "j1");
+    ASSERT_TRUE(host.Select(j1));
+    ASSERT_TRUE(host.Key("ctrl+c", 'C'));
+    ASSERT_TRUE(host.Select(empty));
+    ASSERT_TRUE(host.Key("ctrl+v", 'V'));
+    EXPECT_EQ(ListValues(host.lists / "Empty"), std::vector<std::string>{"j1"});
+    EXPECT_EQ(ListValues(host.lists / "Jazz"), (std::vector<std::string>{"j1", "j2"}))
+        << "a copy keeps the source";
+    plist::ProfileFile copied;
+    ASSERT_TRUE(copied.Load((host.lists / "Empty").string()));
+    EXPECT_EQ(copied.ReadString("j1", "Path"), "c:\\j1.mp3");
+    EXPECT_EQ(host.Children(empty), std::vector<std::string>{"j1"});
+
+    // Copying the Network root or a link does nothing.
+    ASSERT_TRUE(host.Select(tree.NetworkRoot()));
+    NodeClipboard().source.clear();
+    ASSERT_TRUE(host.Key("ctrl+c", 'C'));
+    EXPECT_TRUE(NodeClipboard().source.empty());
+
+    // Drag Jazz onto Music with the pointer: it moves into Music.
+    TreeView_Expand(tree.Handle(), jazz, TVE_COLLAPSE);
+    // One xdotool run: the tree's own drag detection takes the first move.
+    const std::string from = nodes::At(tree, jazz);
+    const auto space = from.find(' ');
+    const int x = std::stoi(from.substr(0, space)), y = std::stoi(from.substr(space + 1));
+    ASSERT_TRUE(Xdotool("mousemove " + from + " mousedown 1 sleep 0.3 mousemove " + std::to_string(x + 12) +
+                        " " + std::to_string(y) + " sleep 0.3 mousemove " + nodes::At(tree, music) +
+                        " sleep 0.3 mouseup 1"));
+    ASSERT_TRUE(PumpUntil([&] { return !tree.Contains(jazz); }, Bound{10000}, "Jazz moved"));
+    EXPECT_TRUE(fs::exists(host.lists / "Music" / "Jazz"));
+    EXPECT_FALSE(fs::exists(host.lists / "Jazz"));
+    EXPECT_EQ(ListValues(host.lists / "Music" / "dirinfo.di"),
+              (std::vector<std::string>{"Rock", "Deep", "Jazz"}));
+    EXPECT_EQ(host.Children(music), (std::vector<std::string>{"Rock", "Deep", "Jazz", "Intro"}));
+
+    // Del removes Rock from the disk, the folder's entries and the tree; the
+    // next sibling is selected.
+    const HTREEITEM rock = host.Child(music, "Rock");
+    ASSERT_TRUE(host.Select(rock));
+    ASSERT_TRUE(host.Key("Delete", VK_DELETE));
+    EXPECT_FALSE(fs::exists(host.lists / "Music" / "Rock"));
+    EXPECT_EQ(ListValues(host.lists / "Music" / "dirinfo.di"), (std::vector<std::string>{"Deep", "Jazz"}));
+    EXPECT_FALSE(tree.Contains(rock));
+    EXPECT_EQ(tree.Text(TreeView_GetSelection(tree.Handle())), "Deep");
+
+    // Alt+N on an element makes a new folder in its list, named in the
+    // input box ("[" and ":" mapped); a cancelled name removes it again.
+    const HTREEITEM intro = host.Child(music, "Intro");
+    ASSERT_TRUE(host.Select(intro));
+    host.answer = "Best [of]: 2";
+    ASSERT_TRUE(host.Key("alt+n", 'N'));
+    EXPECT_EQ(host.inputBoxes, 1);
+    EXPECT_TRUE(fs::exists(host.lists / "Music" / "Best (of)  2"));
+    EXPECT_EQ(ListValues(host.lists / "Music" / "dirinfo.di"),
+              (std::vector<std::string>{"Deep", "Jazz", "Best (of)  2"}));
+    EXPECT_EQ(host.Children(music), (std::vector<std::string>{"Deep", "Jazz", "Best (of)  2", "Intro"}));
+    EXPECT_EQ(tree.Text(TreeView_GetSelection(tree.Handle())), "Best (of)  2");
+
+    ASSERT_TRUE(host.Select(music));
+    host.answer.clear();
+    ASSERT_TRUE(host.Key("alt+n", 'N'));
+    EXPECT_EQ(host.inputBoxes, 2);
+    EXPECT_FALSE(fs::exists(host.lists / "Music" / "New Empty Folder"));
+    EXPECT_EQ(ListValues(host.lists / "Music" / "dirinfo.di"),
+              (std::vector<std::string>{"Deep", "Jazz", "Best (of)  2"}));
+    EXPECT_EQ(host.Children(music).size(), 4u);
+
+    // F2 renames in the library and the tree.
+    const HTREEITEM deep = host.Child(music, "Deep");
+    ASSERT_TRUE(host.Select(deep));
+    host.answer = "Deeper";
+    ASSERT_TRUE(host.Key("F2", VK_F2));
+    EXPECT_TRUE(fs::is_directory(host.lists / "Music" / "Deeper"));
+    EXPECT_EQ(tree.Text(deep), "Deeper");
+}
+
+TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM music = host.Child(host.Root(), "Music");
+    const HTREEITEM alice = host.Child(tree.NetworkRoot(), "Alice");
+
+    // While the menu is up, a helper reads its items and clicks "Pla&y".
+    struct Seen {
+        std::atomic<bool> done{false};
+        std::string items;
+        bool clicked = false;
+    } seen;
+    auto clickPlay = [&](HMENU menu) {
+        std::thread([&seen, menu] {
+            const auto until = GetTickCount64() + 10000;
+            HWND popup = nullptr;
+            while (!popup && GetTickCount64() < until) {
+                popup = FindWindowA("#32768", nullptr);
+                if (!popup || !IsWindowVisible(popup)) {
+                    popup = nullptr;
+                    Sleep(20);
+                }
+            }
+            RECT r{};
+            if (popup && GetMenuItemRect(nullptr, menu, 0, &r)) {
+                for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                    char text[128] = {};
+                    GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+                    const UINT st = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+                    if (st & MF_SEPARATOR) {
+                        seen.items += "-|";
+                        continue;
+                    }
+                    seen.items += std::string(text) + ((st & MF_GRAYED) ? "(off)" : "") + "|";
+                }
+                const int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+                seen.clicked = static_cast<bool>(
+                    Xdotool("mousemove " + std::to_string(cx) + " " + std::to_string(cy) + " click 1"));
+            }
+            seen.done = true;
+        }).detach();
+    };
+
+    // The right click's menu, shown as Popup shows it, with the helper
+    // watching the handle it shows.
+    host.edit->onContextMenu = [&](int x, int y) {
+        host.menu->Prepare();
+        const HMENU shown = host.menu->Handle();
+        clickPlay(shown);
+        const UINT id = static_cast<UINT>(
+            TrackPopupMenu(shown, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, tree.Handle(), nullptr));
+        if (id) host.menu->Run(static_cast<zul::library::LibraryCommand>(id - 1));
+    };
+    ASSERT_TRUE(Xdotool("mousemove " + nodes::At(tree, music) + " click 3"));
+    ASSERT_TRUE(PumpUntil([&] { return seen.done.load() && !host.played.empty(); }, Bound{20000},
+                          "the menu's Play item clicked"));
+    EXPECT_TRUE(seen.clicked);
+    EXPECT_EQ(host.played, std::vector<HTREEITEM>{music});
+    EXPECT_EQ(host.edit->state.node, music);
+    EXPECT_EQ(seen.items,
+              "Play\tEnter|Download &Link(off)|-|&Explore\tAlt+E(off)|-|C&opy\tCtrl+C|C&ut\tCtrl+X|"
+              "Pas&te\tCtrl+V(off)|-|&Add\tIns(off)|Add to &Favorites\tAlt+Ins(off)|&Delete\tDel|"
+              "&Rename\tF2|&New Folder\tAlt+N|-|&Sort|Playlist Options|Network|-|&Options\tAlt+O(off)|"
+              "ID3 Tag Editor(off)|&Properties\tAlt+Enter(off)|");
+
+    // A link below Network: only Delete and Rename among the edit items, the
+    // Network items on, Play and Copy off.
+    host.edit->state.node = alice;
+    host.edit->state.source = 0;
+    host.menu->Prepare();
+    EXPECT_EQ(
+        host.menu->Describe(),
+        "Play\tEnter(off),Download &Link(off),-,&Explore(off),-,C&opy(off),C&ut(off),Pas&te(off),-,&Add(off),"
+        "Add to &Favorites(off),&Delete,&Rename,&New Folder(off),-,&Sort(off)[by &Description(off),"
+        "by &Filename(off),by &Path and Filename(off),-,R&everse(off),&Randomize(off)],Playlist Options"
+        "[Tree Window(off)(on),List Window(off)(on),Properties Window(off)(on),-,Linked Tree-List(off)],"
+        "Network[Add Network Link(off),Delete Network Link(off),Refresh Network Link,Register me here(off),"
+        "Network Operations(off)],-,&Options(off),ID3 Tag Editor(off),&Properties(off)");
+}
+
+} // namespace

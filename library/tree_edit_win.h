@@ -1,0 +1,123 @@
+// The library tree's edit commands: new folder, delete, cut, copy, paste,
+// rename, and a node dragged onto a container. Copy and cut fill the node
+// clipboard of the process (handles of tree nodes, looked up again when
+// pasted); paste copies or moves those nodes' entries in the library and
+// makes the nodes anew under the target. When the system clipboard holds
+// shell files or the browser's links, paste adds those instead.
+//
+// The commands act on the command state's node, which the popup menu and the
+// views set before a command runs. Main thread only: every node is made and
+// removed on the tree's thread.
+#pragma once
+
+#include "library/file_adding.h"
+#include "library/plist_tree_win.h"
+#include "library/tree_adding_win.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+// The node clipboard: one per process.
+struct TNodeClipboard {
+    std::vector<HTREEITEM> source;
+    TPListTree* sourceTree = nullptr;
+    int pasteMode = 1; // 1 copy, 0 move
+};
+TNodeClipboard& NodeClipboard();
+
+// What the commands read: the popup menu's state.
+struct TPListCommandState {
+    HTREEITEM node = nullptr; // the node the commands act on
+    int source = 0;           // 0 the tree, 1 the element list (its selected rows)
+    bool pasteEnabled = false;
+    bool linked = false;        // [TreeSettings] TreeListLink
+    bool copyDataFiles = false; // [TreeSettings] CopySourceFiles
+};
+
+// Target kinds of AddDroppedFiles.
+enum : int {
+    kDropLastOpened = 0,
+    kDropCommandNode = 1,
+    kDropCommandNode2 = 2,
+    kDropPoint = 4,
+    kDropShownNode = 5
+};
+
+class TPListTreeEdit {
+  public:
+    TPListTreeEdit(TPListTree& tree, TreeAdding& adding, PListViewLink* view);
+    ~TPListTreeEdit();
+    TPListTreeEdit(const TPListTreeEdit&) = delete;
+    TPListTreeEdit& operator=(const TPListTreeEdit&) = delete;
+
+    TPListCommandState state;
+    // The command node, or null when it is being deleted.
+    [[nodiscard]] HTREEITEM Target() const;
+
+    // The element list's selected rows as nodes (source 1); unset: none.
+    std::function<std::vector<HTREEITEM>()> listSelection;
+    // Follows the paste state (the tool bar's Paste button).
+    std::function<void(bool)> onPasteEnabled;
+    // A key pressed in the tree (key code, shift bits of library/popup_rules.h);
+    // true when it was taken as a command.
+    std::function<bool(int key, unsigned shift)> onKey;
+    // The context menu asked for at a screen point.
+    std::function<void(int x, int y)> onContextMenu;
+    // Playable kinds and title options for names added from the clipboard or a drop.
+    zul::library::AddingContext addingContext;
+
+    void NewFolder();
+    void DeleteSelected();
+    void CutSelection();
+    void CopySelection();
+    void Paste();
+    void RenameSelected();
+    // Runs a command by the tree-list control's number (0 to 11); false when
+    // this program does not carry that command out.
+    bool RunCommand(int code);
+
+    // Copies (mode 1) or moves (mode 0) the clipboard's nodes into target.
+    void CopyNodesInto(HTREEITEM target, int mode);
+    void DeleteItems(const std::vector<HTREEITEM>& items);
+    // Makes "New Empty Folder" in the node's container and asks for its name;
+    // the new node, or null (none made, or the name question was cancelled).
+    HTREEITEM CreateFolderNode(HTREEITEM node);
+    // The new name a node gets (the edited handler).
+    void NodeEdited(HTREEITEM node, std::string text);
+
+    // The system clipboard: true when it holds no shell files and no browser links.
+    [[nodiscard]] bool IsClipboardEmpty() const;
+    [[nodiscard]] int PasteFromClipboard(int targetKind);
+    // Adds shell files (format CF_HDROP; handle a drop or null for the
+    // clipboard's) or the browser's links to the target; the target's child
+    // count, or -1 when there is no target or it is a network node.
+    int AddDroppedFiles(HANDLE handle, int targetKind, UINT format);
+    [[nodiscard]] bool ClipboardHasNetworkNodes();
+    [[nodiscard]] static UINT BrowserClipboardFormat();
+
+    [[nodiscard]] bool IsElement(HTREEITEM node) const;
+    [[nodiscard]] bool Dragging() const { return dragNode_ != nullptr; }
+
+  private:
+    static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    static LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+    bool OnTreeMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    void SetPasteEnabled(bool on);
+    bool FillClipboardFromSelection(bool checkKind);
+    HTREEITEM InsertNode(HTREEITEM parent, HTREEITEM after, const std::string& text, int image,
+                         std::intptr_t data, bool expandable);
+    void SetImage(HTREEITEM node, int image, bool expandable);
+    void ShowNode(HTREEITEM node);
+    HTREEITEM NodeAtPoint(POINT client) const;
+    void EndDrag(bool drop);
+    [[nodiscard]] bool IsAncestorOrSelf(HTREEITEM node, HTREEITEM of) const;
+    [[nodiscard]] int IndexInParent(HTREEITEM node) const;
+
+    TPListTree& tree_;
+    TreeAdding& adding_;
+    PListViewLink* view_;
+    HWND owner_ = nullptr;
+    HTREEITEM dragNode_ = nullptr;
+    HTREEITEM dropTarget_ = nullptr;
+};
