@@ -25,6 +25,7 @@
 #include "library/plist_pane_win.h"
 #include "net/files_buffer_win.h"
 #include "options/options_messages.h"
+#include "options/preferences_win.h"
 #include "net/peer_fetch_win.h"
 #include "playlist/reg_ids.h"
 #include "playlist/server_link_win.h"
@@ -189,6 +190,9 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     playListPane_.emplace(SharedPListPane, std::make_unique<TPTreeListView>(BackWindowHandle));
     SharedPListPane->SetBounds(10, 10, 300, 300);
     SharedPListPane->HandleNeeded();
+    // The library menu's Options item opens the Options dialog.
+    if (TPListPopupMenu* libraryMenu = SharedPListPane->PopupMenu())
+        libraryMenu->showPreferences = [] { OpenOptionsDialog(""); };
     // The player menu is made with the playlist pane and goes with it.
     playerMenu_ = std::make_unique<TPlayerPopupMenu>();
 

@@ -1,5 +1,7 @@
 #include "library/plist_pane_win.h"
 
+#include "library/id3_tag_form_win.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -147,8 +149,10 @@ void TPTreeListView::CreateWnd() {
     viewLink_ = std::make_unique<ViewLink>(*this);
     adding_ = std::make_unique<TreeAdding>(*tree_, viewLink_.get());
     edit_ = std::make_unique<TPListTreeEdit>(*tree_, *adding_, viewLink_.get());
+    edit_->listSelection = [this] { return list_ ? list_->SelectedNodes() : std::vector<HTREEITEM>{}; };
     popup_ = std::make_unique<TPListPopupMenu>(*tree_, *edit_);
     popup_->sort = [this](int kind) { (void)adding_->Sort(kind); };
+    popup_->editId3Tag = [this](HTREEITEM node) { (void)EditID3TagOfElement(tree_->GetNodePath(node)); };
     popup_->describeLayout = [this](lib::MenuContext& c) {
         c.treeShown = layout_.tree.width != 0;
         c.listShown = layout_.list.width != 0;
@@ -194,6 +198,22 @@ void TPTreeListView::ReplaceListView() {
     list_->OnExpandNode = [this](HTREEITEM node) { TreeView_Expand(tree_->Handle(), node, TVE_EXPAND); };
     // The tree has the new list show its library root.
     tree_->SetListView(list_.get());
+    // The list's keys and right click run the library menu on its selected rows.
+    auto listSource = [this] {
+        edit_->state.source = 1;
+        const auto selected = list_->SelectedNodes();
+        edit_->state.node = selected.empty() ? list_->ShownNode() : selected.front();
+    };
+    list_->OnCommandKey = [this, listSource](int key, unsigned shift) {
+        if (!edit_ || !popup_) return false;
+        listSource();
+        return popup_->HandleKey(key, shift);
+    };
+    list_->OnContextMenu = [this, listSource](int x, int y) {
+        if (!edit_ || !popup_) return;
+        listSource();
+        popup_->Popup(x, y);
+    };
     if (held) ReleaseMutex(mutex.get());
 }
 

@@ -1,5 +1,7 @@
 #include "library/plist_view_win.h"
 
+#include "library/popup_rules.h"
+
 #include <shellapi.h>
 #include <windowsx.h>
 
@@ -298,6 +300,13 @@ std::vector<int> TPListView::SelectedRows() const {
          r = ListView_GetNextItem(list_, r, LVNI_SELECTED))
         rows.push_back(r);
     return rows;
+}
+
+std::vector<TPListView::Node> TPListView::SelectedNodes() const {
+    std::vector<Node> nodes;
+    for (const int r : SelectedRows())
+        if (const Node n = ChildOfRow(r)) nodes.push_back(n);
+    return nodes;
 }
 
 // ---------------------------------------------------------------- opening rows
@@ -635,6 +644,25 @@ LRESULT TPListView::OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
     case WM_CAPTURECHANGED:
         if (dragArmed_ && reinterpret_cast<HWND>(lParam) != wnd) MouseUp();
         break;
+    case WM_RBUTTONDOWN:
+        if (OnContextMenu) {
+            // A row outside the selection becomes the selection.
+            SetFocus(wnd);
+            LVHITTESTINFO hit{};
+            hit.pt = POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            const int row = ListView_HitTest(wnd, &hit);
+            if (row >= 0 && !(ListView_GetItemState(wnd, row, LVIS_SELECTED) & LVIS_SELECTED))
+                SelectOnly(row);
+            POINT screen = hit.pt;
+            ClientToScreen(wnd, &screen);
+            OnContextMenu(screen.x, screen.y);
+            return 0;
+        }
+        break;
+    case WM_RBUTTONUP:
+    case WM_CONTEXTMENU:
+        if (OnContextMenu) return 0;
+        break;
     case WM_LBUTTONDBLCLK: {
         const LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);
         OpenSelectedRow();
@@ -642,6 +670,17 @@ LRESULT TPListView::OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
+        if (OnCommandKey) {
+            unsigned shift = 0;
+            if (GetKeyState(VK_SHIFT) < 0) shift |= lib::kShiftKey;
+            if (GetKeyState(VK_CONTROL) < 0) shift |= lib::kCtrlKey;
+            if (GetKeyState(VK_MENU) < 0) shift |= lib::kAltKey;
+            if (OnCommandKey(static_cast<int>(wParam), shift)) {
+                if (Cover()) Cover()->MarkChanged();
+                InvalidateRect(wnd, nullptr, TRUE);
+                return 0;
+            }
+        }
         if (KeyDown(wParam)) {
             if (Cover()) Cover()->MarkChanged();
             InvalidateRect(wnd, nullptr, TRUE);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,14 @@ class TPListView : public TCoveredListView, public PListViewLink {
     // Files dropped from the shell become elements of the shown list; the
     // answer is its child count afterwards (-1: nothing to add them to).
     int AddDroppedFiles(const std::vector<std::string>& files);
+
+    // The nodes of the selected rows (the row leading to the parent left out).
+    [[nodiscard]] std::vector<Node> SelectedNodes() const;
+    // A key offered as a command first (key code, shift bits of
+    // library/popup_rules.h); true when it was taken.
+    std::function<bool(int key, unsigned shift)> OnCommandKey;
+    // The context menu asked for at a screen point (after a right click).
+    std::function<void(int x, int y)> OnContextMenu;
 
     // Moves the selected element rows so that the anchor ends at the target child.
     void MoveSelection(int targetChild);

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -181,6 +182,59 @@ TEST_F(PlaylistPane, TheListShowsTheTreesNodesAndFollowsItsExpansions) {
                           "the tree's items moved"));
     EXPECT_EQ(Row(1), "Two");
     EXPECT_NE(Read(L("Rock\\Best")).find("1=Two\r\n2=One"), std::string::npos) << Read(L("Rock\\Best"));
+}
+
+TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
+    Options("Area1Height=40\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    TPListView& list = *pane->ListView();
+    HTREEITEM best = tree.FindNodeByPath(L("Rock\\Best"));
+    HTREEITEM rock = tree.FindNodeByPath(L("Rock"));
+    ASSERT_TRUE(best && rock);
+    if (OpenClipboard(form.GetHandle())) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
+    auto clickRow = [&](int row, const std::string& keys) {
+        RECT rc{};
+        ListView_GetItemRect(list.Handle(), row, &rc, LVIR_LABEL);
+        POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(list.Handle(), &at);
+        return Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 key " +
+                       keys);
+    };
+
+    // Ctrl+C on the row "Two" of "Best" puts its node into the node clipboard.
+    list.ShowNode(best, false);
+    ASSERT_TRUE(
+        PumpUntil([&] { return list.ShownNode() == best && ListView_GetItemCount(list.Handle()) == 3; },
+                  Bound{20000}, "\"Best\" shown"));
+    const HTREEITEM two = tree.FirstChild(best) ? tree.NextSibling(tree.FirstChild(best)) : nullptr;
+    ASSERT_TRUE(two);
+    ASSERT_TRUE(clickRow(2, "ctrl+c"));
+    ASSERT_TRUE(PumpUntil([&] { return NodeClipboard().source == std::vector<HTREEITEM>{two}; }, Bound{10000},
+                          "the row copied"));
+
+    // Ctrl+V on the element row "Solo" of "Rock" pastes into Rock's own list.
+    list.ShowNode(rock, false);
+    ASSERT_TRUE(
+        PumpUntil([&] { return list.ShownNode() == rock && ListView_GetItemCount(list.Handle()) == 3; },
+                  Bound{20000}, "\"Rock\" shown"));
+    ASSERT_TRUE(clickRow(2, "ctrl+v"));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 4; }, Bound{20000},
+                          "the pasted row shown"));
+    EXPECT_NE(Read(L("Rock\\_Rock")).find("2=Two\r\n"), std::string::npos) << Read(L("Rock\\_Rock"));
+    EXPECT_NE(Read(L("Rock\\Best")).find("Two"), std::string::npos) << "a copy keeps its source";
+
+    // Del on the row "Solo" removes it from the list file and the rows.
+    ASSERT_EQ(Row(2), "Solo");
+    ASSERT_TRUE(clickRow(2, "Delete"));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 3; }, Bound{20000},
+                          "the deleted row gone"));
+    EXPECT_EQ(Read(L("Rock\\_Rock")).find("Solo"), std::string::npos) << Read(L("Rock\\_Rock"));
+    EXPECT_EQ(Row(2), "Two");
 }
 
 } // namespace
