@@ -86,6 +86,8 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
     case C::NewFolder:
     case C::RefreshNetworkLink:
         return true;
+    case C::AddToFavorites:
+        return edit_.FavoritesNode() != nullptr;
     case C::SortByName:
     case C::SortByFileName:
     case C::SortByPath:
@@ -180,6 +182,9 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::RefreshNetworkLink:
         if (target) tree_.RefreshNetworkLink(target);
+        break;
+    case C::AddToFavorites:
+        edit_.AddToFavorites();
         break;
     case C::SortByName:
         if (sort) sort(lib::kSortByName);

@@ -238,6 +238,26 @@ void TPListTreeEdit::Paste() {
     SetPasteEnabled(false);
 }
 
+HTREEITEM TPListTreeEdit::FavoritesNode() const {
+    const HTREEITEM root = tree_.LibraryRoot();
+    if (!root) return nullptr;
+    if (!tree_.FirstChild(root)) (void)tree_.FillNodeChildren(root);
+    for (HTREEITEM c = tree_.FirstChild(root); c; c = tree_.NextSibling(c))
+        if (tree_.Text(c) == "Favorites") return c;
+    return nullptr;
+}
+
+void TPListTreeEdit::AddToFavorites() {
+    WaitCursor wait;
+    const HTREEITEM favorites = FavoritesNode();
+    if (!favorites || !FillClipboardFromSelection(true)) return;
+    if (!tree_.FirstChild(favorites)) (void)tree_.FillNodeChildren(favorites);
+    NodeClipboard().pasteMode = 1;
+    const bool saved = std::exchange(state.copyDataFiles, false);
+    CopyNodesInto(favorites, 1);
+    state.copyDataFiles = saved;
+}
+
 bool TPListTreeEdit::ClipboardHasNetworkNodes() {
     TNodeClipboard& cb = NodeClipboard();
     for (std::size_t i = 0; i < cb.source.size();) {

@@ -73,6 +73,11 @@ class TPListTreeEdit {
     void CopySelection();
     void Paste();
     void RenameSelected();
+    // Copies the selection (or the element list's selected rows) into the
+    // "Favorites" folder under the library root, without data files.
+    void AddToFavorites();
+    // The "Favorites" node under the library root; null when the library has none.
+    [[nodiscard]] HTREEITEM FavoritesNode() const;
     // Runs a command by the tree-list control's number (0 to 11); false when
     // this program does not carry that command out.
     bool RunCommand(int code);

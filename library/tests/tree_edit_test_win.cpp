@@ -15,6 +15,7 @@
 #include "playlist/library_env.h"
 #include "playlist/plist.h"
 #include "playlist/profile_file.h"
+#include "playlist/tree_pictures.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
 #include "testkit/windows_win.h"
@@ -387,6 +388,30 @@ TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
         "[Tree Window(off)(on),List Window(off)(on),Properties Window(off)(on),-,Linked Tree-List(off)],"
         "Network[Add Network Link(off),Delete Network Link(off),Refresh Network Link,Register me here(off),"
         "Network Operations(off)],-,&Options(off),ID3 Tag Editor(off),&Properties(off)");
+}
+
+TEST(LibraryTreeEdit, AltInsertCopiesIntoFavoritesWhenTheLibraryHasThem) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM jazz = host.Child(host.Root(), "Jazz");
+    TreeView_Expand(tree.Handle(), jazz, TVE_EXPAND);
+    ASSERT_TRUE(host.Select(host.Child(jazz, "j2")));
+    host.edit->state.node = TreeView_GetSelection(tree.Handle());
+    host.menu->Prepare();
+    EXPECT_FALSE(
+        zul::library::FindCommandItem(host.menu->Items(), zul::library::LibraryCommand::AddToFavorites)
+            ->enabled)
+        << "no Favorites folder yet";
+
+    WriteFile(host.lists / "dirinfo.di", ListSection({"Music", "Jazz", "Empty", "Favorites"}));
+    WriteFile(host.lists / "Favorites" / "dirinfo.di", ListSection({}));
+    WriteFile(host.lists / "Favorites" / "_Favorites", ListSection({}));
+    const HTREEITEM favorites = tree.AddNode(host.Root(), "Favorites", kTreePictureFolder);
+    ASSERT_NE(favorites, nullptr);
+    ASSERT_TRUE(host.Key("alt+Insert", VK_INSERT));
+    EXPECT_EQ(ListValues(host.lists / "Favorites" / "_Favorites"), std::vector<std::string>{"j2"});
+    EXPECT_EQ(ListValues(host.lists / "Jazz"), (std::vector<std::string>{"j1", "j2"}));
+    EXPECT_EQ(host.Children(favorites), std::vector<std::string>{"j2"});
 }
 
 } // namespace
