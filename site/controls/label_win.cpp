@@ -32,7 +32,22 @@ TSLabel::TSLabel(TISitePage* page, TIStringParams& params) : TIControl(page, par
 
 TSLabel::~TSLabel() {
     if (HandleAllocated()) KillTimer(GetHandle(), kScrollTimer);
-    if (fontRegistered_) RemoveFontResourceExA(fontFile_.c_str(), FR_PRIVATE, nullptr);
+    ReleaseFontFile();
+}
+
+void TSLabel::UseFontFile(const std::string& file) {
+    if (file == registeredFont_) return;
+    // The file registered before goes: each label holds at most one, so the
+    // destructor's removal balances every addition.
+    ReleaseFontFile();
+    // The skin's font serves this program alone, never the rest of the system.
+    if (AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr) > 0) registeredFont_ = file;
+}
+
+void TSLabel::ReleaseFontFile() {
+    if (registeredFont_.empty()) return;
+    RemoveFontResourceExA(registeredFont_.c_str(), FR_PRIVATE, nullptr);
+    registeredFont_.clear();
 }
 
 void TSLabel::InitPublishedFields() {
@@ -58,9 +73,7 @@ void TSLabel::ReadParamsFromString() {
     const char* file = custom.GetNextParam();
     if (file) fontFile_ = ipath(file).str();
     if (name && font.name != name) {
-        if (fontFile_ != "None" && !fontRegistered_)
-            // The skin's font serves this program alone, never the rest of the system.
-            fontRegistered_ = AddFontResourceExA(fontFile_.c_str(), FR_PRIVATE, nullptr) > 0;
+        if (fontFile_ != "None") UseFontFile(fontFile_);
         font.name = name;
     }
     // A record written before running texts existed scrolls.

@@ -1,6 +1,6 @@
 // TSLabel: a text of a site page (kind "_Label") in the font its record names,
-// optionally from a font file that the label registers with the system while
-// it exists, drawn over the page background under it; a text wider than the
+// optionally from a font file that the label registers for the program (one
+// file at a time) while it exists, drawn over the page background under it; a text wider than the
 // control runs right to left when scrolling is on. The label's window text is
 // its text, so other windows read it with WM_GETTEXT.
 //
@@ -43,10 +43,15 @@ class TSLabel : public TIControl {
   private:
     void RestartTimer();
     void Paint();
+    // Registers the font file for this process in place of the one
+    // registered before (nothing when it is that one already).
+    void UseFontFile(const std::string& file);
+    void ReleaseFontFile();
 
     TILabel label_{nullptr};
     std::string fontFile_ = "None";
-    bool fontRegistered_ = false;
+    // The font file this label registered; empty when none.
+    std::string registeredFont_;
     bool transparent_ = true;
     bool scroll_ = true;
     int textLeft_ = 0;

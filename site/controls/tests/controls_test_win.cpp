@@ -3,7 +3,8 @@
 // (its Clicked list reaches a label); a simple button's hover picture, its
 // messages and its picture tool tip; the buttons of the page commands hidden
 // on a play-list page only while pages open in windows of their own; a
-// label's text from a site message and its running text.
+// label's text from a site message and its running text; a label's font file
+// known to the program alone while the label lives, one file at a time.
 #include "core/app_frame_win.h"
 #include "core/site_settings.h"
 #include "core/util/ipath.h"
@@ -21,8 +22,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -93,7 +97,187 @@ const char* kSiteDesc =
     "None,3,0,0,0,0,0,0},Interface,Bounds{}}\r\n"
     "Control1=Control{_SFButton,17,0,0,40,10,20,20,1,ClientIDs{},Custom{0,1,1,0,#\\P\\on.bmp,"
     "#\\P\\WinShadeOff.bmp,None,None,None,None,None,0,0,0,0,0,0,0},Interface,Bounds{}}\r\n"
-    "ClassName=PlayList\r\n";
+    "ClassName=PlayList\r\n"
+    // Two labels in the font of the site's own file.
+    "[Fonts]\r\n"
+    "Caption=Caption{0,0,0,40,40,200,100,0,2,Fonts,1,1,1,0,1,1,0,None,0,None,"
+    "WindowRegion{CombinedRegion{},CombinedRegion{},0}}\r\n"
+    "ControlsCount=2\r\n"
+    "Control0=Control{_Label,6,0,0,10,10,150,30,0,ClientIDs{},Custom{AAA,ZulTestFaceOne,20,0,0,1,#\\F\\one."
+    "ttf,0},None,Bounds{}}\r\n"
+    "Control1=Control{_Label,6,0,0,10,50,150,30,1,ClientIDs{},Custom{AAA,ZulTestFaceOne,20,0,0,1,#\\F\\one."
+    "ttf,0},None,Bounds{}}\r\n";
+
+// A TrueType font of the test's own: one square glyph for "A" under the
+// family name given, enough for the font mapper to list and use it.
+class FontWriter {
+  public:
+    static std::string Font(const std::string& family) {
+        std::vector<std::pair<std::string, std::string>> tables = {
+            {"OS/2", Os2()},  {"cmap", Cmap()}, {"glyf", Glyf()}, {"head", Head()},       {"hhea", Hhea()},
+            {"hmtx", Hmtx()}, {"loca", Loca()}, {"maxp", Maxp()}, {"name", Name(family)}, {"post", Post()}};
+        std::string out;
+        const auto n = static_cast<std::uint16_t>(tables.size());
+        U32(out, 0x00010000);
+        U16(out, n);
+        U16(out, 128); // search range: 16 x the largest power of two <= n (8)
+        U16(out, 3);
+        U16(out, static_cast<std::uint16_t>(n * 16 - 128));
+        std::size_t offset = 12 + 16 * tables.size();
+        std::string data;
+        for (auto& [tag, body] : tables) {
+            out += tag;
+            U32(out, CheckSum(body));
+            U32(out, static_cast<std::uint32_t>(offset + data.size()));
+            U32(out, static_cast<std::uint32_t>(body.size()));
+            data += body;
+            data.append((4 - body.size() % 4) % 4, '\0');
+        }
+        return out + data;
+    }
+
+  private:
+    static void U16(std::string& s, int v) {
+        s += static_cast<char>((v >> 8) & 0xFF);
+        s += static_cast<char>(v & 0xFF);
+    }
+    static void U32(std::string& s, std::uint32_t v) {
+        U16(s, static_cast<int>(v >> 16));
+        U16(s, static_cast<int>(v & 0xFFFF));
+    }
+    static std::uint32_t CheckSum(const std::string& t) {
+        std::uint32_t sum = 0;
+        for (std::size_t i = 0; i < t.size(); i += 4) {
+            std::uint32_t word = 0;
+            for (std::size_t k = 0; k < 4; ++k)
+                word = word << 8 | (i + k < t.size() ? static_cast<unsigned char>(t[i + k]) : 0u);
+            sum += word;
+        }
+        return sum;
+    }
+    static std::string Head() {
+        std::string s;
+        U32(s, 0x00010000);
+        U32(s, 0x00010000);
+        U32(s, 0);          // checksum adjustment
+        U32(s, 0x5F0F3CF5); // magic
+        U16(s, 0x000B);
+        U16(s, 1000);                                  // units per em
+        s.append(16, '\0');                            // created, modified
+        for (int v : {50, 0, 550, 700, 0, 8, 2, 0, 0}) // bounds, style, smallest size, direction, short loca
+            U16(s, v);
+        return s;
+    }
+    static std::string Hhea() {
+        std::string s;
+        U32(s, 0x00010000);
+        for (int v : {800, -200, 0, 600, 0, 0, 550, 1, 0, 0, 0, 0, 0, 0, 0, 2})
+            U16(s, v);
+        return s;
+    }
+    static std::string Maxp() {
+        std::string s;
+        U32(s, 0x00010000);
+        for (int v : {2, 4, 1, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0})
+            U16(s, v);
+        return s;
+    }
+    static std::string Hmtx() {
+        std::string s;
+        for (int v : {600, 0, 600, 50})
+            U16(s, v);
+        return s;
+    }
+    // Glyph 0 empty, glyph 1 a square of four points on the curve.
+    static std::string Glyf() {
+        std::string s;
+        for (int v : {1, 50, 0, 550, 700, 3, 0})
+            U16(s, v);
+        s.append(4, '\x01');
+        for (int v : {50, 0, 500, 0}) // x steps
+            U16(s, v);
+        for (int v : {0, 700, 0, -700}) // y steps
+            U16(s, v);
+        s.append(2, '\0'); // to the even length the glyph index gives
+        return s;
+    }
+    static std::string Loca() {
+        std::string s;
+        for (int v : {0, 0, 18}) // half the offsets: glyph 1 is 34 bytes, padded to 36
+            U16(s, v);
+        return s;
+    }
+    // One Unicode segment: "A" is glyph 1; then the closing segment.
+    static std::string Cmap() {
+        std::string s;
+        for (int v : {0, 1, 3, 1})
+            U16(s, v);
+        U32(s, 12);
+        for (int v : {4, 32, 0, 4, 4, 1, 0, 0x41, 0xFFFF, 0, 0x41, 0xFFFF, 1 - 0x41, 1, 0, 0})
+            U16(s, v);
+        return s;
+    }
+    static std::string Os2() {
+        std::string s;
+        for (int v : {3, 600, 400, 5, 0, 650, 700, 0, 140, 650, 700, 0, 480, 50, 250, 0})
+            U16(s, v);
+        s.append(10, '\0'); // panose
+        U32(s, 1);          // Basic Latin
+        U32(s, 0);
+        U32(s, 0);
+        U32(s, 0);
+        s += "ZULT";
+        for (int v : {0x40, 0x41, 0x41, 800, -200, 0, 800, 200})
+            U16(s, v);
+        U32(s, 1); // Latin 1
+        U32(s, 0);
+        for (int v : {500, 700, 0, 0x20, 0})
+            U16(s, v);
+        return s;
+    }
+    static std::string Name(const std::string& family) {
+        const std::pair<int, std::string> names[] = {{1, family}, {2, "Regular"}, {4, family}, {6, family}};
+        std::string s, strings;
+        U16(s, 0);
+        U16(s, 4);
+        U16(s, 6 + 12 * 4);
+        for (const auto& [id, text] : names) {
+            std::string utf16;
+            for (char c : text)
+                U16(utf16, static_cast<unsigned char>(c));
+            for (int v : {3, 1, 0x409, id, static_cast<int>(utf16.size()), static_cast<int>(strings.size())})
+                U16(s, v);
+            strings += utf16;
+        }
+        return s + strings;
+    }
+    static std::string Post() {
+        std::string s;
+        U32(s, 0x00030000);
+        U32(s, 0);
+        U16(s, -100);
+        U16(s, 50);
+        s.append(20, '\0');
+        return s;
+    }
+};
+
+int CALLBACK NoteFamily(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
+    *reinterpret_cast<bool*>(found) = true;
+    return 0;
+}
+
+// Whether the program's font mapper lists the family.
+bool FontKnown(const std::string& family) {
+    LOGFONTA lf{};
+    lf.lfCharSet = DEFAULT_CHARSET;
+    std::snprintf(lf.lfFaceName, sizeof lf.lfFaceName, "%s", family.c_str());
+    bool found = false;
+    HDC dc = GetDC(nullptr);
+    EnumFontFamiliesExA(dc, &lf, NoteFamily, reinterpret_cast<LPARAM>(&found), 0);
+    ReleaseDC(nullptr, dc);
+    return found;
+}
 
 const Rgb kRed{0, 0, 200}, kGreen{0, 200, 0}, kBlue{200, 0, 0};
 
@@ -283,6 +467,42 @@ TEST_F(SiteControls, LabelTakesItsTextAndRunsAWiderOne) {
         lefts.push_back(label->TextLeft());
     }
     EXPECT_EQ(lefts, (std::vector<int>{-4, -8, -12, 0}));
+}
+
+TEST_F(SiteControls, ALabelsFontFileServesTheProgramWhileTheLabelLives) {
+    zul::testkit::WriteFile(dir_ / "F" / "one.ttf", FontWriter::Font("ZulTestFaceOne"));
+    zul::testkit::WriteFile(dir_ / "F" / "two.ttf", FontWriter::Font("ZulTestFaceTwo"));
+    ASSERT_FALSE(FontKnown("ZulTestFaceOne"));
+    ASSERT_FALSE(FontKnown("ZulTestFaceTwo"));
+
+    // Both labels of the page name the first file: it is known while they live.
+    TISitePage* page = Open("Fonts");
+    auto* first = dynamic_cast<TSLabel*>(page->Control(0));
+    auto* second = dynamic_cast<TSLabel*>(page->Control(1));
+    ASSERT_TRUE(first && second);
+    EXPECT_TRUE(reports_.empty()) << reports_.front();
+    EXPECT_TRUE(FontKnown("ZulTestFaceOne"));
+
+    // The first label's record read again with the other file (as its editor
+    // does), then again with another face and back: it holds that file once;
+    // the second label still holds the first file.
+    for (const char* record : {"Custom{AAA,ZulTestFaceTwo,20,0,0,1,#\\F\\two.ttf,0}",
+                               "Custom{AAA,Tahoma,20,0,0,1,#\\F\\two.ttf,0}",
+                               "Custom{AAA,ZulTestFaceTwo,20,0,0,1,#\\F\\two.ttf,0}"}) {
+        first->custom = TIStringParams(std::string(record));
+        first->ReadParamsFromString();
+    }
+    EXPECT_TRUE(FontKnown("ZulTestFaceTwo"));
+    EXPECT_TRUE(FontKnown("ZulTestFaceOne"));
+
+    // The second label goes: nobody holds the first file any more.
+    page->controls.DeleteAt(1);
+    EXPECT_FALSE(FontKnown("ZulTestFaceOne"));
+    EXPECT_TRUE(FontKnown("ZulTestFaceTwo"));
+
+    // The page goes with its label: the font goes with them.
+    pages_.clear();
+    EXPECT_FALSE(FontKnown("ZulTestFaceTwo"));
 }
 
 } // namespace
