@@ -542,17 +542,23 @@ def draw_track_pictures(back, x, y, w, h):
     return face, groove, knob
 
 
-def draw_band_pictures(back, x, y, w, h):
-    """An upright band bar: the page under it, a groove and a knob."""
-    face = back.crop(x, y, w, h)
-    groove = Canvas(6, 24, GROOVE)
-    for gy in range(24):
-        groove.px[gy][0] = PANEL_RIM
-        groove.px[gy][5] = RIM
-    knob = Canvas(20, 10, PANEL)
-    knob.fill(rrect(0, 0, 20, 10, 4), BUTTON_RIM)
-    knob.fill(rrect(1, 1, 19, 9, 3), lambda px, py: mix(KNOB_TOP, KNOB_BOTTOM, py / 10))
-    return face, groove, knob
+BAND_LIT = (92, 230, 200)
+
+
+def band_pictures(w, h):
+    """An upright band bar's scroll-bar parts: the groove above the knob, the
+    lit groove below it (the band's level) and the knob. Pure white is cut
+    out, so the page shows around the groove and the knob's corners."""
+    def track(colour):
+        c = Canvas(w, h, WHITE)
+        x0 = (w - 6) // 2
+        for y in range(h):
+            c.px[y][x0:x0 + 6] = [PANEL_RIM] + [colour] * 4 + [RIM]
+        return c
+    knob = Canvas(w, 10, WHITE)
+    knob.fill(rrect(0, 0, w, 10, 4), BUTTON_RIM)
+    knob.fill(rrect(1, 1, w - 1, 9, 3), lambda px, py: mix(KNOB_TOP, KNOB_BOTTOM, py / 10))
+    return track(GROOVE), track(BAND_LIT), knob
 
 
 def analyzer_record(levels, lines, self_refresh, kind, colour, peak, step, refresh):
@@ -629,7 +635,7 @@ def write_pictures(folder):
                                  caption_bar_pictures(back, bar["height"], bar["title"], glyphs)):
                 pic.save_bmp(os.path.join(pdir, part + ".bmp"))
         for i, (x, y, w, h) in enumerate(page.get("bands", [])):
-            for part, pic in zip(("Face", "Groove", "Knob"), draw_band_pictures(back, x, y, w, h)):
+            for part, pic in zip(("VTT0", "VBT0", "VTH0"), band_pictures(w, h)):
                 pic.save_bmp(os.path.join(pdir, "Band%d%s.bmp" % (i + 1, part)))
         for tname, (x, y, w, h, *_rest) in page.get("tracks", {}).items():
             for part, pic in zip(("Face", "Groove", "Knob"), draw_track_pictures(back, x, y, w, h)):
@@ -715,11 +721,15 @@ def site_desc():
             next_id += 1
             band_ids = []
             for i, (x, y, w, h) in enumerate(page["bands"]):
+                # Upright scroll bars whose top is the band's 100: the thumb's
+                # position is inverted. Every step of a move tells the panel
+                # the band's value, the move's end finishes the change; the
+                # panel sets the thumbs of the bands it moves along (51).
                 band_ids.append(next_id)
-                pics = [picture(name, "Band%d" % (i + 1), part) for part in ("Face", "Groove", "Knob")]
-                # A step of the band's change, then its end, on every move.
-                custom = ",".join(["50,100,1,0,1"] + pics + [msg_list([(93 + i, "#SliderPos#"), (76 + i, "0")])])
-                label_records.append(control("_TrackBar", 9, x, y, w, h, next_id, [panel_id, 95 + i], custom))
+                flags = ",".join("1" if f in (2, 5) else "0" for f in range(16))
+                custom = "#\\Pictures\\Default\\%s\\Band%d,none,1,0,1,1,100,%s,%s,%s" % (
+                    name, i + 1, flags, msg_list([(93 + i, "#ThumbPos#")]), msg_list([(76 + i, "0")]))
+                label_records.append(control("_SUniScroll", 16, x, y, w, h, next_id, [panel_id, 95 + i], custom))
                 next_id += 1
             ax, ay, aw, ah = page["analyzer"]
             label_records.append(control("_SOscillo", 18, ax, ay, aw, ah, next_id, [],
@@ -775,7 +785,7 @@ def site_desc():
             slots[26] = curve_id
             panel_record = control("_SSFXControl", 20, 0, 0, 1, 1, panel_id, [],
                                    ",".join(["1"] + [str(v) for v in slots]))
-            label_records.insert(next(i for i, r in enumerate(label_records) if "_TrackBar" in r), panel_record)
+            label_records.insert(next(i for i, r in enumerate(label_records) if "Band1," in r), panel_record)
         if with_face:
             def cid(key):
                 return ids.get(key, -1)

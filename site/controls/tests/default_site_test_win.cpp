@@ -5,8 +5,9 @@
 // player's state (read from the screen), a button's hint shows as its tool
 // tip, and the close button ends the program. The effects button opens the
 // effects page, whose first equalizer band, dragged up, raises the low tone
-// that plays. The seek bar's thumb
-// follows the song, and the song goes on from where the thumb is let go.
+// that plays and takes its linked neighbours along, bars included. The seek
+// bar's thumb follows the song, and the song goes on from where the thumb is
+// let go.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -41,6 +42,9 @@ constexpr Spot kSeconds{392, 80}, kMinutes{340, 80};
 constexpr Button kEffects{{404, 122}, {404, 112}}, kSfxOn{{39, 59}, {39, 45}}, kEqOn{{39, 85}, {39, 75}},
     kBack{{421, 21}, {421, 5}};
 constexpr Spot kBand1Knob{84, 110}, kBand1Top{84, 40};
+// The band bars: upright scroll bars 22 apart, whose groove is lit from under
+// the knob (10 high) down; the knob's travel maps the band's 100 to 0.
+constexpr int kBandLeft = 84, kBandPitch = 22, kBandTop = 40, kBandHeight = 140, kKnobHeight = 10;
 // The seek bar of the main page: the start of its middle row, its length,
 // and the width of its thumb (whose colour is its own).
 constexpr Spot kSeekStart{92, 86};
@@ -113,6 +117,19 @@ class DefaultSite : public ::testing::Test {
         return text;
     }
     std::string Time() const { return LabelText(kMinutes) + LabelText(kSeconds); }
+    // The level a band's bar shows, read from where its lit groove begins; -1
+    // when the bar shows no lit groove.
+    int BandLevel(int band) const {
+        const POINT top = Screen(Spot{kBandLeft + kBandPitch * band, kBandTop});
+        HDC dc = GetDC(nullptr);
+        int lit = -1;
+        for (int y = 0; y < kBandHeight && lit < 0; ++y)
+            if (Near(GetPixel(dc, top.x, top.y + y), 92, 230, 200)) lit = y;
+        ReleaseDC(nullptr, dc);
+        if (lit < 0) return -1;
+        const int travel = kBandHeight - kKnobHeight;
+        return 100 - ((lit - kKnobHeight) * 100 + travel / 2) / travel;
+    }
     // Where the seek bar's thumb stands: its left column from the bar's
     // start; -1 when it shows nowhere on the bar.
     int ThumbAt() const {
@@ -255,7 +272,7 @@ TEST_F(DefaultSite, TheSeekBarFollowsTheSongAndADragSeeks) {
 }
 
 TEST_F(DefaultSite, EffectsPageBandDragRaisesTheLowTone) {
-    const std::string song = WinePath((BinaryDir() / "site-face-media" / "low.mp3").string());
+    const std::string song = WinePath((BinaryDir() / "site-face-media" / "low44k.mp3").string());
     Process& first = player_.StartReady("\"" + song + "\"");
     ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
     ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
@@ -278,23 +295,48 @@ TEST_F(DefaultSite, EffectsPageBandDragRaisesTheLowTone) {
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(siteApp).find("EqualizeEnable=1") != std::string::npos; },
                           kStepBound, "the equalizer on in SiteApp.ini"));
 
+    // Every bar shows its band's level: all flat.
+    for (int band = 0; band < 10; ++band)
+        EXPECT_TRUE(WaitUntil([&] { return std::abs(BandLevel(band) - 50) <= 2; }, kStepBound, "a flat band"))
+            << "band " << band + 1 << " shows " << BandLevel(band);
+
     // What plays before the drag: the low tone at its own level.
     const auto before = DropSilentFrames(ReadPcm(CaptureFile()));
     ASSERT_GT(before.size(), 2u * 44100u);
     const double flat = ToneLevel(before, 100, before.size() / 2 - 22050, 22050);
 
-    // The first band's knob dragged to the top of its bar.
-    ASSERT_TRUE(Xdotool("mousemove " + At(Screen(kBand1Knob)) + " mousedown 1"));
-    for (int y : {90, 70, 50, kBand1Top.y})
-        ASSERT_TRUE(Xdotool("mousemove " + At(Screen(Spot{kBand1Knob.x, y}))));
-    ASSERT_TRUE(Xdotool("mouseup 1"));
+    // The first band's knob dragged to the top of its bar; the mouse button
+    // goes up even when a step fails.
+    struct Release {
+        ~Release() { (void)Xdotool("mouseup 1"); }
+    };
+    {
+        Release release;
+        ASSERT_TRUE(Xdotool("mousemove " + At(Screen(kBand1Knob)) + " mousedown 1"));
+        for (int y : {90, 70, 50, kBand1Top.y})
+            ASSERT_TRUE(Xdotool("mousemove " + At(Screen(Spot{kBand1Knob.x, y}))));
+    }
     ASSERT_TRUE(WaitUntil([&] { return ReadAll(siteApp).find("EqualizeBand1=100") != std::string::npos; },
                           kStepBound, "the band saved at its top"))
         << ReadAll(siteApp);
+    // The bands are linked in the default site: the neighbours followed by
+    // 80, 40, 10 and 3 percent of the move, in the file and on their bars.
+    const int linked[10] = {100, 90, 70, 55, 51, 50, 50, 50, 50, 50};
+    const std::string saved = ReadAll(siteApp);
+    for (int band = 0; band < 10; ++band) {
+        const std::string key = "EqualizeBand" + std::to_string(band + 1) + "=";
+        const std::size_t at = saved.find(key);
+        ASSERT_NE(at, std::string::npos) << key << " in " << saved;
+        EXPECT_EQ(std::atoi(saved.c_str() + at + key.size()), linked[band]) << key;
+        EXPECT_TRUE(WaitUntil([&] { return std::abs(BandLevel(band) - linked[band]) <= 2; }, kStepBound,
+                              "a band's bar at its level"))
+            << "band " << band + 1 << " shows " << BandLevel(band) << " for " << linked[band];
+    }
 
-    // The sound that follows has the low tone raised.
-    const std::size_t from =
-        DropSilentFrames(ReadPcm(CaptureFile())).size() / 2 + 44100; // past what was on its way
+    // The sound that follows has the low tone raised. What was on its way
+    // when the band moved is passed over: the level is taken two seconds past
+    // what had been played once the band was saved.
+    const std::size_t from = DropSilentFrames(ReadPcm(CaptureFile())).size() / 2 + 2 * 44100;
     std::vector<std::int16_t> after;
     ASSERT_TRUE(WaitUntil(
         [&] {
@@ -303,8 +345,9 @@ TEST_F(DefaultSite, EffectsPageBandDragRaisesTheLowTone) {
         },
         kStepBound, "sound after the drag"));
     const double raised = ToneLevel(after, 100, from, 22050);
-    // (About +3 dB at 100 Hz, which lies low in the first band; unchanged sound stays within 0.5 dB.)
-    EXPECT_GT(20 * std::log10(raised / flat), 2.0) << flat << " became " << raised;
+    // (The first band at its top doubles what lies low in it, 6 dB at 100 Hz;
+    // unchanged sound stays within 0.5 dB.)
+    EXPECT_GT(20 * std::log10(raised / flat), 4.0) << flat << " became " << raised;
 
     // Back to the player, which the close button ends.
     ASSERT_TRUE(Click(kBack));
