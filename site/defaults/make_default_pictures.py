@@ -450,10 +450,13 @@ def playlist_page():
         ("Minimize", 390, 8, 22, 22, ("sysmenu", 26)),
         ("Close", 414, 8, 22, 22, ("sysmenu", 27)),
     ]
+    # The page grows from a sizer in its bottom-right corner, between its own
+    # size and most of the screen; its buttons keep to its right edge.
     return dict(name="PlayList", cls="PlayList", w=W, h=H, shape=shape, caption="Play List",
                 region="CombinedRegion{RoundRectRgn{3,2,0,0,%d,%d,40,40}}" % (W + 1, H + 1),
                 panel=(14, 42, W - 14, H - 14), buttons=buttons, labels={}, face=False,
-                caption_bar=dict(height=36, title="PLAY LIST"))
+                caption_bar=dict(height=36, title="PLAY LIST"), buttons_right=True,
+                sizer=dict(size=16, least=(W, H), most=(1000, 740)))
 
 
 def sfx_page():
@@ -629,6 +632,8 @@ def write_pictures(folder):
         if "seek" in page:
             for part, pic in zip(("HTT0", "HBT0", "HTH0"), seek_pictures(*page["seek"][2:])):
                 pic.save_bmp(os.path.join(pdir, "Seek" + part + ".bmp"))
+        if "sizer" in page:
+            sizer_picture(page["sizer"]["size"]).save_bmp(os.path.join(pdir, "Sizer.bmp"))
         bar = page.get("caption_bar")
         if bar:
             for part, pic in zip(("CaptionLeft", "CaptionMiddle", "CaptionRight", "CaptionTitle"),
@@ -658,9 +663,31 @@ def bounds_rect(w, h):
     return "Bounds{Region{Point{0,0},Point{%d,0},Point{%d,%d},Point{0,%d}}}" % (w, w, h, h)
 
 
-def control(kind, number, x, y, w, h, cid, clients, custom, link="None", bounds="Bounds{}"):
-    return "Control{%s,%d,0,0,%d,%d,%d,%d,%d,ClientIDs{%s},Custom{%s},%s,%s}" % (
-        kind, number, x, y, w, h, cid, ",".join(str(c) for c in clients), custom, link, bounds)
+def control(kind, number, x, y, w, h, cid, clients, custom, link="None", bounds="Bounds{}", align=(0, 0)):
+    """align: 0 from the left or top, 2 from the right or bottom (x, y count
+    from that edge then)."""
+    return "Control{%s,%d,%d,%d,%d,%d,%d,%d,%d,ClientIDs{%s},Custom{%s},%s,%s}" % (
+        kind, number, align[0], align[1], x, y, w, h, cid, ",".join(str(c) for c in clients), custom, link,
+        bounds)
+
+
+def sizing_rect(w, h, least, most):
+    """One sizing rectangle over the whole page: the left, top, right and
+    bottom edges of its design, least, most and current rectangles."""
+    rights = [w + 1, least[0] + 1, most[0] + 1, w + 1]
+    bottoms = [h + 1, least[1] + 1, most[1] + 1, h + 1]
+    return ",".join(str(v) for v in [1] + [0] * 8 + rights + bottoms)
+
+
+def sizer_picture(size):
+    """The sizer's grip: three diagonal strokes, inside the page's rounded
+    corner; pure white, elsewhere, lets the page show through."""
+    c = Canvas(size, size, WHITE)
+    for y in range(size):
+        for x in range(size):
+            if any(abs(x + y - k) <= 0.5 for k in (size - 6, size - 2, size + 2)):
+                c.px[y][x] = RIM
+    return c
 
 
 def msg_list(entries):
@@ -773,8 +800,12 @@ def site_desc():
             custom = ",".join(["1" if repeat else "0", "1", "1", "1" if check else "0"] + pics +
                               [HINTS[bname], "1", msg_list(clicked), msg_list(checked), msg_list(unchecked),
                                "0", "0", "0"])
-            button_records.append(control("_SFButton", 17, x, y, w, h, next_id, clients, custom, link,
-                                          bounds_rect(w, h)))
+            if page.get("buttons_right"):
+                button_records.append(control("_SFButton", 17, page["w"] - x, y, w, h, next_id, clients, custom,
+                                              link, bounds_rect(w, h), align=(2, 0)))
+            else:
+                button_records.append(control("_SFButton", 17, x, y, w, h, next_id, clients, custom, link,
+                                              bounds_rect(w, h)))
             next_id += 1
         if "bands" in page:
             slots = [-1] * 27
@@ -799,9 +830,16 @@ def site_desc():
                                  face))
         lines.append(control("_SysMenuSiteApp", 4, 0, 0, 1, 1, sys_id, [], ""))
         lines += label_records + button_records
+        sizer = page.get("sizer")
+        if sizer:
+            # The last control: it sizes sizing rectangle 0 of the page's region.
+            n = sizer["size"]
+            lines.append(control("_PageSizer", 13, page["w"] - n, page["h"] - n, n, n, len(lines), [],
+                                 "#\\Pictures\\Default\\%s\\Sizer.bmp,0" % name, bounds=bounds_rect(n, n)))
         region = page["region"]
+        rects = sizing_rect(page["w"], page["h"], sizer["least"], sizer["most"]) if sizer else "0"
         caption = ("Caption{0,1,1,0,0,%d,%d,0,2,%s,1,1,1,0,1,1,1,#\\Pictures\\Default\\%s\\back.bmp,0,None,"
-                   "WindowRegion{%s,%s,0}}" % (page["w"], page["h"], page["caption"], name, region, region))
+                   "WindowRegion{%s,%s,%s}}" % (page["w"], page["h"], page["caption"], name, region, region, rects))
         body = ["[%s]" % name, "Caption=" + caption, "ControlsCount=%d" % len(lines)]
         body += ["Control%d=%s" % (i, l) for i, l in enumerate(lines)]
         body.append("ClassName=" + page["cls"])

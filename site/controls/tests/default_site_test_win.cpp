@@ -7,7 +7,8 @@
 // effects page, whose first equalizer band, dragged up, raises the low tone
 // that plays and takes its linked neighbours along, bars included. The seek
 // bar's thumb follows the song, and the song goes on from where the thumb is
-// let go.
+// let go. The play list page grows from its sizer in its corner, its buttons
+// stay at its right edge, and it keeps its size across a restart.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -49,6 +50,11 @@ constexpr int kBandLeft = 84, kBandPitch = 22, kBandTop = 40, kBandHeight = 140,
 // and the width of its thumb (whose colour is its own).
 constexpr Spot kSeekStart{92, 86};
 constexpr int kSeekLength = 226, kThumbWidth = 10;
+// The play list button of the main page; on the play list page its close
+// button (at the right edge) and its sizer (in the bottom-right corner).
+constexpr Button kPlayList{{299, 19}, {299, 9}}, kListClose{{425, 19}, {425, 9}};
+constexpr Spot kListSizer{431, 251};
+constexpr int kListWidth = 440, kListHeight = 260;
 // A point of the display panel where no control stands: the pointer rests there.
 constexpr Spot kRest{200, 92};
 
@@ -355,6 +361,115 @@ TEST_F(DefaultSite, EffectsPageBandDragRaisesTheLowTone) {
         << title();
     ASSERT_TRUE(Click(kClose));
     EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
+}
+
+TEST_F(DefaultSite, ThePlayListPageGrowsFromItsSizerAndKeepsItsSize) {
+    Process* first = &player_.StartReady();
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    auto title = [&] {
+        char text[64] = "";
+        GetWindowTextA(page_, text, sizeof text);
+        return std::string(text);
+    };
+    auto size = [&] {
+        RECT r{};
+        GetWindowRect(page_, &r);
+        return SIZE{r.right - r.left, r.bottom - r.top};
+    };
+    ASSERT_TRUE(Click(kPlayList));
+    ASSERT_TRUE(WaitUntil([&] { return title() == "Play List"; }, kStepBound, "the play list page"))
+        << title();
+    ASSERT_TRUE(WaitUntil([&] { return size().cx == kListWidth && size().cy == kListHeight; }, kStepBound,
+                          "the page at its size"))
+        << size().cx << "x" << size().cy;
+
+    // The sizer dragged 120 right and 80 down, as a hand does: the pointer
+    // rests on it (two moves) before the button goes down. The button goes up
+    // even when a step fails. A drag whose press the page had not yet taken
+    // as one on the sizer is made again from where the corner stands.
+    const int grow[2] = {120, 80};
+    const int width = kListWidth + grow[0], height = kListHeight + grow[1];
+    auto dragSizer = [&]() -> ::testing::AssertionResult {
+        struct Release {
+            ~Release() { (void)Xdotool("mouseup 1"); }
+        } release;
+        const SIZE now = size();
+        const POINT grab =
+            Screen(Spot{kListSizer.x + now.cx - kListWidth, kListSizer.y + now.cy - kListHeight});
+        for (int dx : {1, 0})
+            if (auto moved = Xdotool("mousemove " + At(grab, dx)); !moved) return moved;
+        if (auto pressed = Xdotool("mousedown 1"); !pressed) return pressed;
+        for (int step = 1; step <= 4; ++step) {
+            const POINT to{grab.x + (width - now.cx) * step / 4, grab.y + (height - now.cy) * step / 4};
+            if (auto moved = Xdotool("mousemove " + At(to)); !moved) return moved;
+        }
+        return ::testing::AssertionSuccess();
+    };
+    bool grown = false;
+    for (int attempt = 0; attempt < 3 && !grown; ++attempt) {
+        ASSERT_TRUE(dragSizer());
+        grown = WaitUntil([&] { return size().cx == width && size().cy == height; }, Bound{5000},
+                          "the page at its new size");
+    }
+    ASSERT_TRUE(grown) << size().cx << "x" << size().cy;
+
+    // The window's shape grew both ways: points near its new right and bottom
+    // edges and its new corner lie in it; the rounded corners stay cut. (The
+    // shape follows the size within the same drag's end.)
+    auto shapeHolds = [&](std::string& box) {
+        HRGN rgn = CreateRectRgn(0, 0, 0, 0);
+        bool holds = GetWindowRgn(page_, rgn) != ERROR;
+        RECT b{};
+        GetRgnBox(rgn, &b);
+        box = std::to_string(b.left) + "," + std::to_string(b.top) + "-" + std::to_string(b.right) + "," +
+              std::to_string(b.bottom);
+        for (Spot in : {Spot{width - 4, height / 2}, Spot{width / 2, height - 4},
+                        Spot{width - 20, height - 20}, Spot{kListWidth + 10, kListHeight + 10}})
+            holds = holds && PtInRegion(rgn, in.x, in.y);
+        holds = holds && !PtInRegion(rgn, 1, 1) && !PtInRegion(rgn, width - 2, height - 2);
+        DeleteObject(rgn);
+        return holds;
+    };
+    std::string box;
+    EXPECT_TRUE(WaitUntil([&] { return shapeHolds(box); }, kStepBound, "the shape at the new size")) << box;
+    // The sizer stands in the new corner.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            HWND corner = ChildWindowFromPointEx(page_, POINT{kListSizer.x + grow[0], kListSizer.y + grow[1]},
+                                                 CWP_SKIPINVISIBLE);
+            return corner && corner != page_;
+        },
+        kStepBound, "the sizer in the new corner"));
+
+    // The buttons kept to the right edge: the close button, where it now
+    // stands, ends the program, which keeps the page's new size.
+    const Button moved{{kListClose.glyph.x + grow[0], kListClose.glyph.y},
+                       {kListClose.rim.x + grow[0], kListClose.rim.y}};
+    ASSERT_TRUE(Click(moved));
+    EXPECT_EQ(first->WaitExit(), std::optional<DWORD>(0)) << player_.Events();
+    const std::string desc = ReadAll(player_ / "SiteDesc.ini");
+    const std::string caption =
+        "," + std::to_string(width) + "," + std::to_string(height) + ",0,2,Play List,";
+    EXPECT_NE(desc.find(caption), std::string::npos) << desc;
+
+    // Started again, the play list page comes at that size with that shape.
+    first = &player_.StartReady();
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    // (It opens at the page it closed at, or at the player's page.)
+    ASSERT_TRUE(WaitUntil([&] { return title() == "ZUL Player" || title() == "Play List"; }, kStepBound,
+                          "a page of the site"))
+        << title();
+    if (title() == "ZUL Player") {
+        ASSERT_TRUE(Click(kPlayList));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return title() == "Play List"; }, kStepBound, "the play list page again"))
+        << title();
+    ASSERT_TRUE(WaitUntil([&] { return size().cx == width && size().cy == height; }, kStepBound,
+                          "the page at the size it kept"))
+        << size().cx << "x" << size().cy;
+    EXPECT_TRUE(WaitUntil([&] { return shapeHolds(box); }, kStepBound, "the shape it kept")) << box;
+    ASSERT_TRUE(Click(moved));
+    EXPECT_EQ(first->WaitExit(), std::optional<DWORD>(0)) << player_.Events();
 }
 
 } // namespace
