@@ -1,6 +1,6 @@
 #include "app/about_form_win.h"
 
-#include "app/help_win.h"
+#include "core/help_win.h"
 #include "app/zul_manager_win.h"
 #include "core/options.h"
 #include "playlist/session.h"

@@ -3,7 +3,7 @@
 #include "app/app_messages.h"
 #include "app/app_shell_win.h"
 #include "app/app_switch.h"
-#include "app/help_win.h"
+#include "core/help_win.h"
 #include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
 #include "app/opener_hooks_win.h"

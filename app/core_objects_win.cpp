@@ -4,7 +4,7 @@
 #include "app/back_window_win.h"
 #include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
-#include "app/help_win.h"
+#include "core/help_win.h"
 #include "app/opener_hooks_win.h"
 #include "app/zul_manager_win.h"
 #include "audio/audio_player_win.h"

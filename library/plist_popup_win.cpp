@@ -84,6 +84,7 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
     case C::Delete:
     case C::Rename:
     case C::NewFolder:
+    case C::AddNetworkLink:
     case C::RefreshNetworkLink:
         return true;
     case C::AddToFavorites:
@@ -179,6 +180,9 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::NewFolder:
         edit_.NewFolder();
+        break;
+    case C::AddNetworkLink:
+        tree_.AddNetworkLink();
         break;
     case C::RefreshNetworkLink:
         if (target) tree_.RefreshNetworkLink(target);

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "core/main_thread_win.h"
+#include "core/message_form_win.h"
 #include "core/options.h"
 #include "net/peer_socket_win.h"
 #include "net/url_texts.h"
@@ -153,7 +154,7 @@ LRESULT TPListTree::OnTreeMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
 void TPListTree::Activate(HTREEITEM node) {
     if (Parent(node) == networkRoot_ && networkRoot_) {
         // Under "Network" only "Add Link" answers: a link is opened by expanding it.
-        if (Text(node) == kAddLinkText && onAddLink_) onAddLink_();
+        if (Text(node) == kAddLinkText) AddLinkRequested();
         return;
     }
     if (onPlay_) onPlay_(node);
@@ -329,7 +330,7 @@ void TPListTree::Expanding(HTREEITEM node, bool& allow) {
     if (FirstChild(node)) return;
     if (Parent(node) == networkRoot_ && networkRoot_ && Text(node) == kAddLinkText) {
         allow = false;
-        if (onAddLink_) onAddLink_();
+        AddLinkRequested();
         return;
     }
     if (IsNetworkNode(node) == 1) {
@@ -361,6 +362,43 @@ void TPListTree::LoadNetworkLinks(HTREEITEM networkRoot) {
         (void)AddChild(networkRoot, text, kTreePictureFolder, reinterpret_cast<std::intptr_t>(data), true);
     }
     SetRedraw(true);
+}
+
+bool TPListTree::WriteNetworkLink(const std::string& name, const std::string& address) {
+    if (!::GetNetworkLinkAddress(name).empty()) {
+        const std::string question =
+            "You have link to User: " + name +
+            " already. \r\n Would you like to replace this link. \r\n If you want to "
+            "replace be sure that you have not any references to previous User!";
+        if (MainMessageBox(0, question, "Warning!", MB_YESNO, 0) != IDYES) return false;
+    }
+    return ::AddNetworkLink(name, address);
+}
+
+HTREEITEM TPListTree::AddNetworkLinkNode(const std::string& name, const std::string& address) {
+    if (!networkRoot_) return nullptr;
+    // A replaced link keeps its node; what it showed of the former user goes.
+    for (HTREEITEM c = FirstChild(networkRoot_); c; c = NextSibling(c))
+        if (Text(c) == name)
+            if (TNetNodeData* data = NetData(c)) {
+                data->address = address;
+                RefreshNetworkLink(c);
+                if (Cover()) Cover()->MarkChanged();
+                return c;
+            }
+    TNetNodeData* data = NewNetData();
+    data->address = address;
+    const HTREEITEM node =
+        AddChild(networkRoot_, name, kTreePictureFolder, reinterpret_cast<std::intptr_t>(data), true);
+    if (Cover()) Cover()->MarkChanged();
+    return node;
+}
+
+void TPListTree::AddLinkRequested() {
+    if (onAddLink_)
+        onAddLink_();
+    else
+        AddNetworkLink();
 }
 
 // ---- node access

@@ -113,11 +113,22 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void PlayNode(HTREEITEM node) {
         if (onPlay_ && node) onPlay_(node);
     }
-    // The "Add Link" node was used (double click, expansion).
+    // The "Add Link" node was used (double click, expansion); without a
+    // handler the add-link dialog opens.
     void SetOnAddLink(std::function<void()> addLink) { onAddLink_ = std::move(addLink); }
 
     // Net.inf [Network Links] as nodes under "Network".
     void LoadNetworkLinks(HTREEITEM networkRoot);
+    // Stores name = address in Net.inf [Network Links]; a name that has an
+    // address already is replaced only when the user agrees. False when
+    // nothing was written (refused, or the file could not be saved).
+    bool WriteNetworkLink(const std::string& name, const std::string& address);
+    // A node for a new link under "Network", expandable, with its address; a
+    // link of that name already there takes the address and is refreshed.
+    HTREEITEM AddNetworkLinkNode(const std::string& name, const std::string& address);
+    // The Add Network Link command: the add-link dialog, run modally; what it
+    // adds appears under "Network".
+    void AddNetworkLink();
     // Loads a network node's children: a link connects to its user and gets
     // the user's shared lists, a remote folder asks for its listing (a
     // protected share asks for its password). The network work runs on the
@@ -173,6 +184,7 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
   private:
     // Runs f on the tree's thread and waits for it (directly on that thread).
     void RunOnTreeThread(const std::function<void()>& f);
+    void AddLinkRequested();
     // Makes the children of node from the listing (main thread); nested
     // entries that came whole are made with their children.
     void AddRemoteChildren(HTREEITEM node, const plist::RemoteTreeNode& listing, const TNetNodeData& parent);

@@ -1,8 +1,15 @@
 # The library tree: the user's folders and lists and the network links as a
 # covered tree view that fills lazily, and the play order's view of it.
+# The add-link dialog's rules: the proposed name, prefixes by link type, when OK may be pressed.
+zul_library(zul_net_link_rules
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/net_link_rules.cpp)
+zul_test(net_link_rules_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/net_link_rules_test.cpp
+  LIBS zul_net_link_rules)
+
 zul_library(zul_library_tree
-  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_tree_win.cpp
-  WIN_LIBS zul_covered zul_play_order zul_peer_client zul_net_peer zul_net_urls zul_playlist zul_appcore zul_vcl
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_tree_win.cpp ${CMAKE_CURRENT_LIST_DIR}/add_link_form_win.cpp
+  WIN_LIBS zul_net_link_rules zul_covered zul_play_order zul_peer_client zul_net_peer zul_net_urls zul_playlist zul_appcore zul_vcl
            user32 comctl32)
 # A library of a few thousand entries expanded and played through with real
 # pointer and key input on the display.

@@ -1,12 +1,14 @@
 // The tests' stand-in for the program's back window: it records the numbered
 // messages the code under test asks for (MainMessageBoxNum and its posted
-// form), in order, answers them with the answer the test sets, and answers
-// text boxes No.
+// form), in order, answers them with the answer the test sets, and records
+// the text boxes (caption, then text) and answers them No unless the test
+// sets another answer.
 #pragma once
 
 #include <windows.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/app_frame_win.h"
@@ -36,6 +38,14 @@ class RecordingBackWindow {
         static int answer = 1;
         return answer;
     }
+    static std::vector<std::string>& Texts() {
+        static std::vector<std::string> texts;
+        return texts;
+    }
+    static int& TextAnswer() {
+        static int answer = IDNO;
+        return answer;
+    }
 
   private:
     static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
@@ -45,8 +55,9 @@ class RecordingBackWindow {
             return Answer();
         }
         if (msg == WM_ZUL_MESSAGE_BOX_TEXT) {
-            delete reinterpret_cast<IDMBParams*>(wp);
-            return 7; // No
+            std::unique_ptr<IDMBParams> req(reinterpret_cast<IDMBParams*>(wp));
+            if (req) Texts().push_back(req->caption + ": " + req->text);
+            return TextAnswer();
         }
         return DefWindowProcA(h, msg, wp, lp);
     }

@@ -5,7 +5,7 @@
 #include "testkit/windows_win.h" // before windows.h: it brings winsock2.h
 
 #include "app/about_form_win.h"
-#include "app/help_win.h"
+#include "core/help_win.h"
 #include "app/player_error_win.h"
 #include "app/player_menu_win.h"
 #include "app/zul_manager_win.h"

@@ -3,9 +3,12 @@
 // shows the user's shared lists, a shared folder lists its lists, a protected
 // share is refused with a wrong password and admitted with the right one (the
 // dialog told where the password goes), a cancelled dialog leaves the node
-// closed without a message, and a refreshed link connects anew.
+// closed without a message, and a refreshed link connects anew. The "Add Link"
+// node opens the add-link dialog, whose new link opens into the user's shares;
+// replacing a link asks first.
 #include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
 
+#include "library/add_link_form_win.h"
 #include "library/plist_tree_win.h"
 #include "library/tests/tree_nodes_win.h"
 
@@ -14,6 +17,7 @@
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/plist.h"
+#include "testkit/back_window_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
 #include "testkit/ports.h"
@@ -202,6 +206,101 @@ TEST_F(NetworkTree, ARefreshedLinkConnectsAnewAndAnUnreachableOneSaysSo) {
     EXPECT_FALSE(done);
     EXPECT_EQ(numbered_, (std::vector<int>{14}));
     EXPECT_EQ(tree_->NetData(alice)->state, 0);
+}
+
+TEST_F(NetworkTree, TheAddLinkNodeAddsALinkThatOpensAndReplacingOneAsksFirst) {
+    WriteFile(stdfs::path(prog_) / "Lists" / "Net.inf",
+              "[Network Links]\r\nAdd Link=\r\nAlice=" + std::string(kUserA) + "\r\n");
+    tree_ = std::make_unique<TPListTree>(&form_);
+    tree_->InitView();
+    zul::testkit::RecordingBackWindow back;
+    auto& texts = zul::testkit::RecordingBackWindow::Texts();
+    texts.clear();
+    struct Restore {
+        ~Restore() {
+            vcl::SetModalHook(nullptr);
+            BackWindowHandle = nullptr;
+            zul::testkit::RecordingBackWindow::TextAnswer() = IDNO;
+        }
+    } restore;
+
+    // The dialog as the user meets it: the first free name, an HTTP address
+    // prefix and OK disabled; the type follows the prefix and back.
+    int shown = 0;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto* f = dynamic_cast<TAddNetLinkForm*>(&form);
+        ASSERT_NE(f, nullptr);
+        ++shown;
+        EXPECT_EQ(f->GetText(), "Add link");
+        EXPECT_EQ(f->eLinkName.GetText(), "List1");
+        EXPECT_EQ(f->eAddress.GetText(), "http://");
+        EXPECT_EQ(f->rgLinkType.ItemIndex(), 0);
+        EXPECT_FALSE(IsWindowEnabled(f->OkButton.GetHandle())) << "a bare prefix is no address";
+        f->eAddress.SetText("FTP://" + std::string(kUserA));
+        EXPECT_EQ(f->rgLinkType.ItemIndex(), 1) << "the prefix chose the FTP type";
+        EXPECT_TRUE(IsWindowEnabled(f->OkButton.GetHandle()));
+        f->rgLinkType.SetItemIndex(0);
+        f->rgLinkTypeClick();
+        EXPECT_EQ(f->eAddress.GetText(), "http://" + std::string(kUserA));
+        f->eLinkName.SetText("a=b");
+        EXPECT_FALSE(IsWindowEnabled(f->OkButton.GetHandle())) << "Net.inf cannot hold that name";
+        f->eLinkName.SetText("Bob");
+        f->rgLinkType.SetItemIndex(2);
+        f->rgLinkTypeClick();
+        EXPECT_EQ(f->eAddress.GetText(), kUserA);
+        f->OkButton.Click();
+    });
+    const HTREEITEM addLink = Child(tree_->NetworkRoot(), "Add Link");
+    ASSERT_NE(addLink, nullptr);
+    ASSERT_TRUE(OpenByKey(addLink));
+    ASSERT_TRUE(PumpUntil([&] { return shown == 1 && Child(tree_->NetworkRoot(), "Bob"); }, Bound{10000},
+                          "the dialog answered and the link's node added"));
+    EXPECT_EQ(GetNetworkLinkAddress("Bob"), kUserA);
+    EXPECT_TRUE(texts.empty()) << "a new name asks nothing";
+
+    // The new link is a link like the others: it opens into the user's shares.
+    const HTREEITEM bob = Child(tree_->NetworkRoot(), "Bob");
+    ASSERT_TRUE(OpenByKey(bob));
+    ASSERT_TRUE(Expanded(bob, "the added link opened into the user's shares"));
+    EXPECT_EQ(Children(bob), (std::vector<std::string>{"Music", "Private"}));
+
+    // A name that has a link already: No keeps the old address and adds no node.
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto* f = dynamic_cast<TAddNetLinkForm*>(&form);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->eLinkName.GetText(), "List1");
+        f->eLinkName.SetText("Alice");
+        f->eAddress.SetText("127.0.0.53");
+        f->OkButton.Click();
+    });
+    tree_->AddNetworkLink();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Warning!: You have link to User: Alice already.", 0), 0u) << texts[0];
+    EXPECT_EQ(GetNetworkLinkAddress("Alice"), kUserA);
+    EXPECT_EQ(Children(tree_->NetworkRoot()), (std::vector<std::string>{"Add Link", "Alice", "Bob"}));
+
+    // Yes replaces it: the same node, with the new address and nothing of the old link's.
+    const HTREEITEM alice = Child(tree_->NetworkRoot(), "Alice");
+    zul::testkit::RecordingBackWindow::TextAnswer() = IDYES;
+    tree_->AddNetworkLink();
+    EXPECT_EQ(texts.size(), 2u);
+    EXPECT_EQ(GetNetworkLinkAddress("Alice"), "127.0.0.53");
+    EXPECT_EQ(Children(tree_->NetworkRoot()), (std::vector<std::string>{"Add Link", "Alice", "Bob"}));
+    ASSERT_EQ(Child(tree_->NetworkRoot(), "Alice"), alice);
+    ASSERT_NE(tree_->NetData(alice), nullptr);
+    EXPECT_EQ(tree_->NetData(alice)->address, "127.0.0.53");
+    EXPECT_EQ(tree_->NetData(alice)->state, 0);
+
+    // Cancel adds nothing.
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto* f = dynamic_cast<TAddNetLinkForm*>(&form);
+        ASSERT_NE(f, nullptr);
+        f->eAddress.SetText("127.0.0.9");
+        f->CancelButton.Click();
+    });
+    tree_->AddNetworkLink();
+    EXPECT_EQ(GetNetworkLinkAddress("List1"), "");
+    EXPECT_EQ(Children(tree_->NetworkRoot()), (std::vector<std::string>{"Add Link", "Alice", "Bob"}));
 }
 
 } // namespace

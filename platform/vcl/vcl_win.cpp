@@ -430,6 +430,79 @@ void TEdit::CreateParams(TCreateParams& p) {
     p.exStyle = WS_EX_CLIENTEDGE;
 }
 
+void TEdit::Notify(WORD code) {
+    if (code == EN_CHANGE && onChange) onChange();
+}
+
+bool TClickButton::Checked() const {
+    if (handle_) return SendMessageA(handle_, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return checked_;
+}
+
+void TClickButton::SetChecked(bool v) {
+    checked_ = v;
+    if (handle_) SendMessageA(handle_, BM_SETCHECK, v ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void TClickButton::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "BUTTON";
+    p.systemClass = true;
+    p.style = WS_CHILD | WS_TABSTOP | style_;
+}
+
+void TClickButton::Notify(WORD code) {
+    if (code != BN_CLICKED) return;
+    checked_ = Checked();
+    if (onClick) onClick();
+}
+
+TRadioGroup::TRadioGroup(TWinControl* parent, std::vector<std::string> items, int columns)
+    : TWinControl(parent), columns_(std::max(columns, 1)) {
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        auto b = std::make_unique<TClickButton>(this, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0));
+        b->SetText(items[i]);
+        b->onClick = [this] {
+            if (onClick) onClick();
+        };
+        b->Show();
+        buttons_.push_back(std::move(b));
+    }
+}
+
+void TRadioGroup::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = "TRadioGroup";
+    p.style = WS_CHILD | WS_CLIPSIBLINGS;
+}
+
+void TRadioGroup::Resize() {
+    const int rows = (static_cast<int>(buttons_.size()) + columns_ - 1) / columns_;
+    const int columnWidth = (Width() - 16) / columns_;
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        const int col = static_cast<int>(i) / std::max(rows, 1);
+        const int row = static_cast<int>(i) % std::max(rows, 1);
+        buttons_[i]->SetBounds(8 + col * columnWidth, 4 + row * 18, columnWidth - 4, 17);
+    }
+}
+
+int TRadioGroup::ItemIndex() const {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        if (buttons_[i]->Checked()) return static_cast<int>(i);
+    return -1;
+}
+
+void TRadioGroup::SetItemIndex(int index) {
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->SetChecked(static_cast<int>(i) == index);
+}
+
+void TRadioGroup::SetEnabled(bool on) {
+    EnableWindow(GetHandle(), on ? TRUE : FALSE);
+    for (auto& b : buttons_)
+        EnableWindow(b->GetHandle(), on ? TRUE : FALSE);
+}
+
 void TEdit::SetPassword(bool on) {
     password_ = on;
     // A window made already changes its mask in place (the style bit follows).
@@ -914,7 +987,8 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
                 auto* b = dynamic_cast<TButton*>(focus);
                 if (!b || b->GetParentForm() != this) b = dynamic_cast<TButton*>(activeControl_);
                 if (!b) b = FindButton(false);
-                if (b) b->Click();
+                // A disabled button does not answer Enter.
+                if (b && (!b->HandleAllocated() || IsWindowEnabled(b->GetHandle()))) b->Click();
             }
             return 0;
         }
@@ -1014,7 +1088,7 @@ int TForm::ShowModal() {
                         pressed = true;
                         auto* b = dynamic_cast<TButton*>(activeControl_);
                         if (!b) b = FindButton(false);
-                        if (b) b->Click();
+                        if (b && (!b->HandleAllocated() || IsWindowEnabled(b->GetHandle()))) b->Click();
                     }
                     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
                     continue;

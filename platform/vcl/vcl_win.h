@@ -191,12 +191,51 @@ class TEdit : public TWinControl {
     // does not let its text be copied out.
     void SetPassword(bool on);
     [[nodiscard]] bool Password() const { return password_; }
+    // Called when the user or the program changed the text.
+    std::function<void()> onChange;
 
   protected:
     void CreateParams(TCreateParams& p) override;
+    void Notify(WORD code) override;
 
   private:
     bool password_ = false;
+};
+
+// A check box or radio button that reports its clicks.
+class TClickButton : public TWinControl {
+  public:
+    TClickButton(TWinControl* parent, DWORD style) : TWinControl(parent), style_(style) {}
+    [[nodiscard]] bool Checked() const;
+    void SetChecked(bool v);
+    std::function<void()> onClick;
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    void Notify(WORD code) override;
+
+  private:
+    DWORD style_;
+    bool checked_ = false;
+};
+
+// A frame with a caption and radio buttons in columns; ItemIndex is the
+// checked one (-1 none).
+class TRadioGroup : public TWinControl {
+  public:
+    TRadioGroup(TWinControl* parent, std::vector<std::string> items, int columns);
+    [[nodiscard]] int ItemIndex() const;
+    void SetItemIndex(int index);
+    void SetEnabled(bool on);
+    std::function<void()> onClick;
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    void Resize() override;
+
+  private:
+    std::vector<std::unique_ptr<TClickButton>> buttons_;
+    int columns_;
 };
 
 // A control that scrolls its children: a scroll moves every child window by

@@ -17,41 +17,8 @@
 
 namespace zul::oscillo {
 
-// A check box or radio button that reports its clicks.
-class TClickButton : public vcl::TWinControl {
-  public:
-    TClickButton(vcl::TWinControl* parent, DWORD style) : vcl::TWinControl(parent), style_(style) {}
-    [[nodiscard]] bool Checked() const;
-    void SetChecked(bool v);
-    std::function<void()> onClick;
-
-  protected:
-    void CreateParams(vcl::TCreateParams& p) override;
-    void Notify(WORD code) override;
-
-  private:
-    DWORD style_;
-    bool checked_ = false;
-};
-
-// A frame with a caption and radio buttons in columns; ItemIndex is the
-// checked one (-1 none).
-class TRadioGroup : public vcl::TWinControl {
-  public:
-    TRadioGroup(vcl::TWinControl* parent, std::vector<std::string> items, int columns);
-    [[nodiscard]] int ItemIndex() const;
-    void SetItemIndex(int index);
-    void SetEnabled(bool on);
-    std::function<void()> onClick;
-
-  protected:
-    void CreateParams(vcl::TCreateParams& p) override;
-    void Resize() override;
-
-  private:
-    std::vector<std::unique_ptr<TClickButton>> buttons_;
-    int columns_;
-};
+using vcl::TClickButton;
+using vcl::TRadioGroup;
 
 // A list of texts; a double click reports the item under the cursor.
 class TTextList : public vcl::TWinControl {

@@ -1,4 +1,4 @@
-#include "app/help_win.h"
+#include "core/help_win.h"
 
 #include "core/util/ipath_win.h"
 
