@@ -386,7 +386,7 @@ TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
         "Add to &Favorites(off),&Delete,&Rename,&New Folder(off),-,&Sort(off)[by &Description(off),"
         "by &Filename(off),by &Path and Filename(off),-,R&everse(off),&Randomize(off)],Playlist Options"
         "[Tree Window(off)(on),List Window(off)(on),Properties Window(off)(on),-,Linked Tree-List(off)],"
-        "Network[Add Network Link(off),Delete Network Link(off),Refresh Network Link,Register me here(off),"
+        "Network[Add Network Link,Delete Network Link(off),Refresh Network Link,Register me here(off),"
         "Network Operations(off)],-,&Options(off),ID3 Tag Editor(off),&Properties(off)");
 }
 
