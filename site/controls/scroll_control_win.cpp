@@ -107,7 +107,11 @@ void TSUniScroll::ProcessSiteMessage() {
     case zul::site::SM_UNISCRL_SETTHUMBPOS:
         if (!scroller_) return;
         (void)scroller_->GetHandle();
-        SetScrollerPosition(static_cast<std::int32_t>(currentParam));
+        // While the user holds the thumb it stays under the pointer: a position
+        // sent meanwhile (the player's clock) would pull it back, and the
+        // release would then seek where the clock had put it.
+        if (scroller_->Model().Pressed() != zul::scroll::kPressThumb)
+            SetScrollerPosition(static_cast<std::int32_t>(currentParam));
         MakeStringPublishedFields();
         break;
     case zul::site::SM_UNISCRL_GETTHUMBPOS: {

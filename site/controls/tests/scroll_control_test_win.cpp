@@ -147,6 +147,9 @@ TEST_F(ScrollControl, PointerMovesTheThumbAndTheClientsFollow) {
     ASSERT_TRUE(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y + 400)));
     ASSERT_TRUE(PumpUntil([&] { return label->fText == "91"; }, Bound{10000}, "the label told each move"));
     EXPECT_EQ(mirror->Scroller()->GetPosition(), 91);
+    // A position sent while the user holds the thumb (a player's clock) leaves it under the pointer.
+    page->SendSMessage(bar, zul::site::SM_UNISCRL_SETTHUMBPOS, 10);
+    EXPECT_EQ(s.GetPosition(), 91);
     ASSERT_TRUE(Xdotool("mouseup 1"));
     ASSERT_TRUE(PumpUntil([&] { return label->fText == "end100"; }, Bound{10000}, "the drag's end told"));
     EXPECT_EQ(bar->fThumbPercentPos, 100);
