@@ -19,6 +19,7 @@
 #include "core/timer_manager_win.h"
 #include "download/download_manager_win.h"
 #include "download/downloader_form_win.h"
+#include "download/preview_form_win.h"
 #include "net/file_stream.h"
 #include "net/files_buffer_win.h"
 #include "options/preferences_win.h"
@@ -118,6 +119,16 @@ TDownloadManagerOwner::TDownloadManagerOwner() {
     registry.showAbout = [] { ShowAboutDialog(); };
     registry.openOptions = [](const std::string& category) { OpenOptionsDialog(category); };
     SetDownloaderAppRegistry(std::move(registry));
+    // The preview window hands its link to the player application.
+    PreviewHooks preview;
+    preview.openPlayer = [] {
+        if (ZULManager && ZULManager->OpenApplication(zul::kAppPlayer, "")) BringPlayerToFront();
+    };
+    preview.clearLastOpened = [] { ClearLastOpened(); };
+    preview.addToLastOpened = [](const std::string& location) { AddToLastOpened(location); };
+    preview.playLastOpenedItem = [](int n) { (void)PlayLastOpenedItem(n); };
+    preview.runHelp = [](const std::string& topic) { (void)RunHelp(topic); };
+    SetPreviewHooks(std::move(preview));
     DownloadManager = manager_.get();
 }
 
@@ -131,6 +142,7 @@ TDownloadManagerOwner::~TDownloadManagerOwner() {
         return;
     }
     delete Form9;
+    SetPreviewHooks({});
     SetDownloaderAppRegistry({});
     if (DownloadManager == manager_.get()) DownloadManager = nullptr;
     manager_.reset();

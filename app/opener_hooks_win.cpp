@@ -36,6 +36,11 @@ void InstallOpenerHooks() {
         [](const std::string& location, std::shared_ptr<zul::net::TIMapedMemStream>& stream) {
             return DownloadManager && DownloadManager->FindStreamByFileName(location, stream);
         });
+    // Left in place at removal: the files buffer outlives the manager's workers.
+    if (DownloadManager)
+        DownloadManager->freeStream = [](std::shared_ptr<zul::net::TIMapedMemStream> stream) {
+            if (FilesBuffer) (void)FilesBuffer->FreeStream(std::move(stream));
+        };
 }
 
 void RemoveOpenerHooks() {

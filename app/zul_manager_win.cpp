@@ -1,3 +1,5 @@
+#include <winsock2.h> // before windows.h (the preview window brings it)
+
 #include "app/zul_manager_win.h"
 
 #include "app/app_shell_win.h"
@@ -9,7 +11,7 @@
 #include "core/machine_names.h"
 #include "core/util/ipath_win.h"
 #include "download/downloader_form_win.h"
-#include "download/standins_win.h"
+#include "download/preview_form_win.h"
 #include "site/site_app_win.h"
 
 #include <cstring>

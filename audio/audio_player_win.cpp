@@ -507,6 +507,21 @@ int TAudioPlayer::BreakStreamRead() {
     return p ? p->BreakStreamRead() : -1;
 }
 
+std::string TAudioPlayer::GetStreamFileName() {
+    TAudioPlayer* p = currentPlayer_;
+    return p ? p->GetStreamFileName() : std::string();
+}
+
+void TAudioPlayer::SetKeepStreamFile(bool keep) {
+    if (TAudioPlayer* p = currentPlayer_) p->SetKeepStreamFile(keep);
+}
+
+void TAudioPlayer::GetStreamState(bool& hasGaps, bool& complete) {
+    hasGaps = false;
+    complete = false;
+    if (TAudioPlayer* p = currentPlayer_) p->GetStreamState(hasGaps, complete);
+}
+
 // --------------------------------------------------------- front operations
 
 int TAudioPlayer::GetCurrentPlayerKind() const {

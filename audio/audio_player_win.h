@@ -169,6 +169,12 @@ class TAudioPlayer : public vcl::TWinControl {
     virtual void BlockCommands();
     virtual void UnblockCommands();
     virtual int BreakStreamRead();
+    // The local file that buffers the network stream of what plays (empty
+    // when the current player reads no such file), whether that file stays on
+    // disk when its stream goes, and its state: has gaps, complete.
+    virtual std::string GetStreamFileName();
+    virtual void SetKeepStreamFile(bool keep);
+    virtual void GetStreamState(bool& hasGaps, bool& complete);
 
     // ---- front player operations
     [[nodiscard]] int GetCurrentPlayerKind() const;

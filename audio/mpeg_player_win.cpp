@@ -77,6 +77,18 @@ void TMPEGPlayer::RecordStreamState(TMFileStream& reader) {
     complete_ = !gaps && stream->GetLoadedSize() == stream->GetFullSize();
 }
 
+std::string TMPEGPlayer::GetStreamFileName() {
+    std::lock_guard<std::mutex> g(readerLock_);
+    return streamFileName_;
+}
+
+void TMPEGPlayer::SetKeepStreamFile(bool keep) {
+    std::lock_guard<std::mutex> g(readerLock_);
+    if (!currentReader_ || currentReader_->GetKind() != TMFileStream::kNetwork) return;
+    if (const auto stream = currentReader_->NetworkStream())
+        if (stream->IsTemporary()) stream->SetKeepFile(keep);
+}
+
 void TMPEGPlayer::GetStreamState(bool& hasGaps, bool& complete) {
     {
         std::lock_guard<std::mutex> g(readerLock_);
@@ -369,6 +381,11 @@ void TMPEGPlayer::MpegInputOpen(void* user, std::uint8_t* result, void** handle)
             std::lock_guard<std::mutex> g(self->readerLock_);
             self->currentReader_ = reader.get();
             self->readerOfDownload_ = ofDownload;
+            const auto stream =
+                reader->GetKind() == TMFileStream::kNetwork ? reader->NetworkStream() : nullptr;
+            // Only a buffer of the player's own: a running download's target is
+            // the download's, never handed on (nor deleted) as a buffer.
+            self->streamFileName_ = stream && stream->IsTemporary() ? stream->GetFileName() : std::string();
         }
         *handle = reader.release();
     } catch (...) {

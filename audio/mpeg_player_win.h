@@ -64,7 +64,13 @@ class TMPEGPlayer : public TAudioPlayer {
     [[nodiscard]] bool CountsPaused() const noexcept { return paused_; }
     // Stream has gaps, stream complete: computed again from the current
     // reader when it reads a network stream; otherwise as its close left them.
-    void GetStreamState(bool& hasGaps, bool& complete);
+    void GetStreamState(bool& hasGaps, bool& complete) override;
+    // The temporary buffer file of the network stream the decoder read last
+    // (empty for a file, a cached copy or a running download's target).
+    std::string GetStreamFileName() override;
+    // Applies to the network stream read now (a later stream's file goes
+    // with its stream again).
+    void SetKeepStreamFile(bool keep) override;
 
     // The six callbacks the decoder's input module and output filter call.
     static void MpegInputOpen(void* user, std::uint8_t* result, void** handle);
@@ -98,6 +104,8 @@ class TMPEGPlayer : public TAudioPlayer {
     // from reaching a reader that is being freed.
     std::mutex readerLock_;
     TMFileStream* currentReader_ = nullptr;
+    // The buffer file of the last network stream read (under readerLock_).
+    std::string streamFileName_;
     // The current reader reads a running download's stream (found at open).
     bool readerOfDownload_ = false;
     // The decoder: made by the player thread's first open and kept for the

@@ -8,7 +8,7 @@
 #include "audio/plugin_rules.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
-#include "core/standins_win.h"
+#include "core/gleaner_win.h"
 #include "core/status_text.h"
 #include "core/undef_progress_win.h"
 #include "core/util/ipath.h"

@@ -20,6 +20,7 @@ zul_library(zul_appcore
     ${CMAKE_CURRENT_LIST_DIR}/input_box_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_windows_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/help_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/gleaner_win.cpp
   LIBS zul_util
   WIN_LIBS zul_vcl zul_core user32 gdi32 shell32
 )
@@ -42,3 +43,16 @@ zul_test(shared_windows_test
   LIBS zul_appcore
   WIN_LIBS zul_vcl user32 gdi32
   TIMEOUT 60)
+
+# The browser add-on binding against a stand-in add-on of our own.
+zul_shared(wglean_fake
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/wglean_fake.cpp
+  DEF ${CMAKE_CURRENT_LIST_DIR}/tests/wglean_fake.def)
+if(TARGET wglean_fake AND CMAKE_SYSTEM_PROCESSOR STREQUAL "i686")
+  # The calls are __stdcall functions exported by their plain names.
+  target_link_options(wglean_fake PRIVATE -Wl,--enable-stdcall-fixup)
+endif()
+zul_test(gleaner_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/gleaner_test_win.cpp
+  LIBS zul_appcore zul_testkit
+  DEPENDS wglean_fake)

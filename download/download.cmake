@@ -17,7 +17,8 @@ zul_library(zul_download
     ${CMAKE_CURRENT_LIST_DIR}/tree_list_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/questions_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ibutton_win.cpp
-  WIN_LIBS zul_audio zul_scroll zul_appcore zul_vcl zul_pictures zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
+    ${CMAKE_CURRENT_LIST_DIR}/preview_form_win.cpp
+  WIN_LIBS zul_audio zul_scroll zul_tree_adding zul_plist_view zul_library_tree zul_appcore zul_vcl zul_pictures zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
            zul_foreign_guard comctl32 comdlg32 ole32 shell32 user32 advapi32
   LIBS zul_net_streams zul_zip zul_net_urls zul_util zul_playlist)
 
@@ -142,3 +143,15 @@ zul_test(downloader_play_test
   RESOURCE_LOCK net_servers_state display_screen
   TIMEOUT 300)
 zul_sound_capture(downloader_play_test)
+
+# The preview window on a caught link from the web server: played with the
+# sound captured, the whole buffer kept as the file, downloads queued, the
+# overwrite question answered through the modal seam.
+zul_test(preview_window_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/preview_window_test_win.cpp
+  LIBS zul_download zul_audio_testkit zul_testkit
+  DEPENDS xaudio
+  FIXTURES audio_media net_servers
+  RESOURCE_LOCK net_servers_state display_screen
+  TIMEOUT 300)
+zul_sound_capture(preview_window_test)

@@ -1,11 +1,15 @@
 #include "download/download_manager_win.h"
 
+#include "core/gleaner_win.h"
 #include "core/machine_names.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "core/util/ipath_win.h"
 #include "download/downloader_form_win.h"
 #include "download/file_downloader_win.h"
+#include "core/main_thread_win.h"
+#include "library/plist_pane_win.h"
+#include "library/tree_adding_win.h"
 #include "net/sparse_stream.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client.h"
@@ -46,8 +50,17 @@ TDownloadManager::TDownloadManager() {
     };
     messages.numbered = [](int number, int flags) { return MainMessageBoxNum(0, number, flags, 0); };
     messages.openPage = [](const std::string& url) {
+        // The browser add-on is not to catch the page the user chose to open.
+        (void)SetGleanerBlockURL(url, 1);
         ::ShellExecuteA(nullptr, "open", url.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     };
+    // Nothing is being fetched yet: what "Current Downloads" still lists is
+    // left from an earlier run.
+    const std::string lists = TPList::GetListsDir();
+    if (!lists.empty()) {
+        TPList current(lists + "\\Current Downloads", 0, kKindUnclassified, 0);
+        if (current.kind == kKindList && !current.elements.empty()) current.DeleteAll();
+    }
 }
 
 TDownloadManager::~TDownloadManager() {
@@ -338,6 +351,7 @@ void TDownloadManager::ReleaseStream(TDownloadNode item, std::shared_ptr<zul::ne
     // A player still reading the file holds its own reference through the
     // files buffer; the download's references go here.
     SetStream(item, nullptr);
+    if (freeStream && stream) freeStream(std::move(stream));
     stream.reset();
 }
 
@@ -358,10 +372,29 @@ void TDownloadManager::SetElementProperty(TDownloadNode item) {
 }
 
 void TDownloadManager::LocateDownloadLists() {
-    // The library tree of the playlist pane is not part of this build: the
-    // special lists stay unknown and nothing is added to them.
-    downloadedNode_ = nullptr;
-    currentNode_ = nullptr;
+    TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
+    if (!tree) {
+        downloadedNode_ = nullptr;
+        currentNode_ = nullptr;
+        return;
+    }
+    // Lists that cannot be made leave what was found before.
+    if (!TPList().EnsureDownloadLists(tree)) return;
+    const HTREEITEM root = tree->LibraryRoot();
+    if (!root) return;
+    if (!tree->FirstChild(root)) (void)tree->FillNodeChildren(root);
+    const auto child = [tree, root](const std::string& name) -> HTREEITEM {
+        for (HTREEITEM c = tree->FirstChild(root); c; c = tree->NextSibling(c))
+            if (tree->Text(c) == name) return c;
+        return nullptr;
+    };
+    const HTREEITEM downloaded = child("Downloaded");
+    if (!downloaded) return;
+    if (!tree->FirstChild(downloaded)) (void)tree->FillNodeChildren(downloaded);
+    downloadedNode_ = downloaded;
+    const HTREEITEM current = child("Current Downloads");
+    if (current && !tree->FirstChild(current)) (void)tree->FillNodeChildren(current);
+    currentNode_ = current;
 }
 
 bool TDownloadManager::DownloadListsMissing() {
@@ -370,12 +403,46 @@ bool TDownloadManager::DownloadListsMissing() {
            ::GetFileAttributesA((root + "\\Current Downloads").c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
+void* TDownloadManager::AddLibraryElement(int list, const std::string& location) {
+    TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
+    if (!tree || location.empty()) return nullptr;
+    // A node the tree no longer holds (the user deleted the list) is looked for again.
+    const auto known = [tree](void* node) { return node && tree->Contains(static_cast<HTREEITEM>(node)); };
+    if (!known(downloadedNode_) || !known(currentNode_) || DownloadListsMissing()) LocateDownloadLists();
+    void* node = list == 1 ? downloadedNode_ : list == 2 ? currentNode_ : nullptr;
+    if (!known(node)) return nullptr;
+    TreeAdding adding(*tree, nullptr);
+    return adding.AddElementToList(static_cast<HTREEITEM>(node), location, "");
+}
+
+void TDownloadManager::RemoveLibraryElement(void* element) {
+    TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
+    const auto node = static_cast<HTREEITEM>(element);
+    if (!tree || !node || !tree->Contains(node)) return;
+    const HTREEITEM parent = tree->Parent(node);
+    if (!parent) return;
+    TPList list(tree->GetNodePath(parent), 0, kKindUnclassified, 0);
+    if (list.kind == kKindList) list.DeleteElementByName(tree->Text(node), kKindElement);
+    tree->DeleteNode(node);
+}
+
+void TDownloadManager::RemoveLibraryElementLater(void* element) {
+    if (!element) return;
+    TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
+    const HWND window = tree ? tree->Handle() : nullptr;
+    if (!window) return;
+    if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId()) {
+        RemoveLibraryElement(element);
+        return;
+    }
+    // The tree's thread removes it; a node deleted meanwhile is not the tree's any more.
+    (void)zul::PostCall(window, [element] {
+        if (DownloadManager) DownloadManager->RemoveLibraryElement(element);
+    });
+}
+
 void* TDownloadManager::AnswerAddToDownloadList(const TDownloadListRequest& request) {
-    // The library's special lists need the playlist pane's tree, which this
-    // build does not have: no element is made.
-    (void)request;
-    LocateDownloadLists();
-    return nullptr;
+    return AddLibraryElement(request.list, request.target);
 }
 
 void* TDownloadManager::AddToDownloadList(TDownloadNode item, int list) {
@@ -426,6 +493,15 @@ void TDownloadManager::SetStream(TDownloadNode node, std::shared_ptr<zul::net::T
 }
 void TDownloadManager::SetLibraryNode(TDownloadNode node, void* element) {
     list_.Update(node, [element](TProcessInfo& r) { r.libraryNode = element; });
+}
+
+void TDownloadManager::DropLibraryNode(TDownloadNode node) {
+    void* element = nullptr;
+    list_.Update(node, [&element](TProcessInfo& r) {
+        element = r.libraryNode;
+        r.libraryNode = nullptr;
+    });
+    RemoveLibraryElementLater(element);
 }
 
 void TDownloadManager::CountFailure(TDownloadNode node, int mode) {

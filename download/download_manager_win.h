@@ -133,9 +133,20 @@ class TDownloadManager {
                                             std::shared_ptr<zul::net::TIMapedMemStream>& out);
     void ReleaseStream(TDownloadNode item, std::shared_ptr<zul::net::TIMapedMemStream> stream);
     void SetElementProperty(TDownloadNode item);
-    // The window's thread: finds the library's special lists.
+    // The window's thread: makes sure the library's special lists
+    // "Downloaded" and "Current Downloads" exist and finds their nodes in the
+    // playlist pane's tree (none while the pane does not exist).
     void LocateDownloadLists();
     [[nodiscard]] bool DownloadListsMissing();
+    // The window's thread: adds the location as an element of list 1
+    // "Downloaded" or 2 "Current Downloads" (the lists located first when
+    // needed); the element's node, or none.
+    [[nodiscard]] void* AddLibraryElement(int list, const std::string& location);
+    // Removes an element node of the library tree from its list file and the
+    // tree (the tree's thread; a node the tree no longer holds is left).
+    void RemoveLibraryElement(void* element);
+    // The same from any thread: posted to the tree's thread.
+    void RemoveLibraryElementLater(void* element);
     // The library element made for the item's target in list 1 "Downloaded"
     // or 2 "Current Downloads"; none while there is no library tree. A worker
     // asks the window's thread and waits at most 30000 ms.
@@ -156,6 +167,9 @@ class TDownloadManager {
     void SetPosition(TDownloadNode node, std::int32_t v);
     void SetStream(TDownloadNode node, std::shared_ptr<zul::net::TIMapedMemStream> s);
     void SetLibraryNode(TDownloadNode node, void* element);
+    // Clears the node's library element and removes it from its list (on
+    // the library tree's thread).
+    void DropLibraryNode(TDownloadNode node);
     // mode 1 adds a failure; mode 0 clears them (a session's items too).
     void CountFailure(TDownloadNode node, int mode);
     TDownloadNode AddSessionNode(const std::string& number, const std::string& name, const std::string& base,
@@ -191,6 +205,11 @@ class TDownloadManager {
         std::function<void(const std::string& url)> openPage;
     };
     UserMessages messages;
+
+    // Where a finished download's stream goes: the files buffer, which keeps
+    // the one the player reads. Set by the program before any worker starts;
+    // without it the stream goes with the download's last reference.
+    std::function<void(std::shared_ptr<zul::net::TIMapedMemStream>)> freeStream;
 
   private:
     // The path of download.inf (also remembered for ListFilePath).

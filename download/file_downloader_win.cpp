@@ -273,7 +273,7 @@ void TFileDownloader::RunHttp() {
             stream_.reset();
         }
         manager_.ReleaseStream(item_, std::move(stream));
-        manager_.SetLibraryNode(item_, nullptr);
+        manager_.DropLibraryNode(item_);
         // Fresh answers: a transfer that ended before the first look has none yet.
         QueryFlags(item_);
         if (sessionFlag_ == 0 || sessionFlag_ == -1) EndOfSession();
@@ -390,7 +390,7 @@ void TFileDownloader::PeerItems(plist::PeerClient& client, TPList& list) {
             throw NetError{};
         }
         manager_.ReleaseStream(item_, std::move(stream));
-        manager_.SetLibraryNode(item_, nullptr);
+        manager_.DropLibraryNode(item_);
         // The server runs ahead of the end pair: blocks it sent before it
         // read the pair may still be on their way and would be taken for the
         // next answer. Each item therefore has a connection of its own; the

@@ -108,7 +108,7 @@ TIAPIFileStream::TIAPIFileStream(const std::string& fileName) : fileName_(fileNa
 
 TIAPIFileStream::~TIAPIFileStream() {
     if (handle_ >= 0) ZUL_CLOSE(handle_);
-    if (temporary_ && !fileName_.empty()) ZUL_UNLINK(fileName_.c_str());
+    if (temporary_ && !keepFile_.load() && !fileName_.empty()) ZUL_UNLINK(fileName_.c_str());
 }
 
 void TIAPIFileStream::RefreshLength() {

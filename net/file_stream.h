@@ -4,6 +4,7 @@
 // 1000000 bytes that one writer fills and one reader drains.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -41,6 +42,10 @@ class TIAPIFileStream {
     [[nodiscard]] const std::string& GetFileName() const { return fileName_; }
     [[nodiscard]] bool IsOpen() const { return handle_ >= 0; }
     [[nodiscard]] bool IsTemporary() const { return temporary_; }
+    // Whether a temporary file stays on disk when the stream goes (a player
+    // hands the file it buffered on to whoever keeps it). Any thread.
+    void SetKeepFile(bool keep) { keepFile_.store(keep); }
+    [[nodiscard]] bool KeepsFile() const { return keepFile_.load(); }
 
     // Copies a whole file in; false (with what was copied so far kept) on failure.
     [[nodiscard]] bool LoadFromFile(const std::string& path);
@@ -93,6 +98,7 @@ class TIAPIFileStream {
     // Unread bytes in the ring: tells a full ring from an empty one.
     std::int32_t ringUnread_ = 0;
     bool temporary_ = false;
+    std::atomic<bool> keepFile_{false};
     std::string fileName_;
     int handle_ = -1;
     std::int64_t fileLength_ = 0;

@@ -28,6 +28,20 @@ TEST(FileStream, TemporaryTakesFirstFreeNumberAndIsDeleted) {
     }
     EXPECT_FALSE(std::filesystem::exists(name));
     EXPECT_TRUE(std::filesystem::exists(dir.file("0tmpStream.tmp")));
+
+    // A temporary file handed on stays, with its bytes; keeping it and then
+    // letting it go again deletes it as before.
+    for (const bool keep : {true, false}) {
+        {
+            TIAPIFileStream s(dir.str(), "");
+            name = s.GetFileName();
+            EXPECT_EQ(s.Write("abc", 3), 3);
+            s.SetKeepFile(true);
+            s.SetKeepFile(keep);
+        }
+        EXPECT_EQ(std::filesystem::exists(name), keep) << keep;
+        if (keep) EXPECT_EQ(std::filesystem::file_size(name), 3u);
+    }
 }
 
 TEST(FileStream, NamedFileOpenAndMissingFile) {

@@ -268,6 +268,16 @@ void TMFilesBuffer::ReleaseStream(const TIMapedMemStream* stream, bool detachRea
     currentReader_ = nullptr;
 }
 
+bool TMFilesBuffer::FreeStream(std::shared_ptr<TIMapedMemStream> stream) {
+    {
+        std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
+        // Without the lock the stream is kept: it may be the current one.
+        if (!l.owns_lock() || (stream && current_ == stream)) return false;
+    }
+    stream.reset();
+    return true;
+}
+
 void TMFilesBuffer::SetStreamInUse(bool inUse) {
     std::unique_lock<zul::TimedMutex> l(streamLock_, kLockWait);
     if (l.owns_lock()) currentInUse_ = inUse;

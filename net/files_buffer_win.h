@@ -68,6 +68,10 @@ class TMFilesBuffer final : public zul::net::TMFileStreamOwner {
     void SetCurrentStream(const std::string& location, std::shared_ptr<zul::net::TIMapedMemStream> stream);
     void ClearCurrentStream() override;
     void ReleaseStream(const zul::net::TIMapedMemStream* stream, bool detachReader);
+    // Lets go of a finished download's stream: the one the player reads now
+    // stays the current stream (kept while the player reads it, cached when
+    // whole); any other goes with its last holder. False when it was kept.
+    bool FreeStream(std::shared_ptr<zul::net::TIMapedMemStream> stream);
     void SetStreamInUse(bool inUse);
     void SetStreamFailed(bool failed, const zul::net::TIMapedMemStream* stream);
     [[nodiscard]] bool IsCurrentStream(const zul::net::TIMapedMemStream* stream) override;
