@@ -1,7 +1,9 @@
 #include "library/atree_list_win.h"
 
 #include "core/app_frame_win.h"
+#include "core/util/image_win.h"
 #include "library/plist_pane_win.h"
+#include "site/site_background_win.h"
 #include "site/site_page_win.h"
 
 namespace {
@@ -34,18 +36,65 @@ TSATreeList::~TSATreeList() {
     if (HandleAllocated()) ShowWindow(GetHandle(), SW_HIDE);
     SharedPListPane->Hide();
     if (BackWindowHandle && IsWindow(BackWindowHandle)) SharedPListPane->SetParentWindow(BackWindowHandle);
+    // The views keep no pointer to this control's background.
+    if (TPListTree* tree = SharedPListPane->Tree()) {
+        tree->SetDskPicture(nullptr, 0, 0);
+        tree->SetOwnerControl(nullptr);
+    }
+    if (TPListView* list = SharedPListPane->ListView()) {
+        list->SetDskPicture(nullptr, 0, 0);
+        list->SetOwnerControl(nullptr);
+    }
     SharedPListPane->OnLayoutChange = nullptr;
 }
 
+bool TSATreeList::Hosting() const {
+    return SharedPListPane && !firstShow_ && SharedPListPane->HandleAllocated() &&
+           GetParent(SharedPListPane->GetHandle()) == const_cast<TSATreeList*>(this)->GetHandle();
+}
+
 void TSATreeList::ShowImage() {
-    if (!firstShow_) return;
-    firstShow_ = false;
-    HandleNeeded();
-    if (!SharedPListPane) return;
-    SharedPListPane->SetParentWindow(GetHandle());
-    SharedPListPane->SetBounds(0, 0, Width(), Height());
-    SharedPListPane->Show();
-    SharedPListPane->OnLayoutChange = [this] { Invalidate(); };
+    if (firstShow_) {
+        firstShow_ = false;
+        HandleNeeded();
+        if (!SharedPListPane) return;
+        SharedPListPane->SetParentWindow(GetHandle());
+        SharedPListPane->SetBounds(0, 0, Width(), Height());
+        SharedPListPane->Show();
+        SharedPListPane->OnLayoutChange = [this] {
+            CopyPageBackground(true);
+            Invalidate();
+        };
+        if (TPListTree* tree = SharedPListPane->Tree()) tree->SetOwnerControl(this);
+        if (TPListView* list = SharedPListPane->ListView()) list->SetOwnerControl(this);
+    }
+    CopyPageBackground(true);
+}
+
+void TSATreeList::CopyPageBackground(bool repaint) {
+    if (!Hosting() || !page) return;
+    const TIImage* image = page->Background().Image();
+    if (!image || !image->Shown().HasGraphic()) return;
+    background_ = image->Shown().Pixels();
+    // A view's place on the page: its place in this control, moved by the
+    // control's own place on the page.
+    auto place = [this](HWND view) {
+        POINT p{0, 0};
+        MapWindowPoints(view, GetHandle(), &p, 1);
+        return POINT{p.x + Left(), p.y + Top()};
+    };
+    if (TPListTree* tree = SharedPListPane->Tree(); tree && tree->Handle()) {
+        const POINT p = place(tree->Handle());
+        tree->SetDskPicture(&background_, p.x, p.y);
+        if (repaint) tree->RefreshScrollers();
+        InvalidateRect(tree->Handle(), nullptr, FALSE);
+    }
+    if (TPListView* list = SharedPListPane->ListView(); list && list->Handle()) {
+        const POINT p = place(list->Handle());
+        list->SetDskPicture(&background_, p.x, p.y);
+        if (repaint) list->RefreshScrollers();
+        InvalidateRect(list->Handle(), nullptr, FALSE);
+    }
 }
 
 void TSATreeList::ProcessSiteMessage() {
@@ -70,6 +119,7 @@ void TSATreeList::OnSized(LPARAM previous) {
     if (SharedPListPane && !firstShow_)
         SetWindowPos(SharedPListPane->GetHandle(), nullptr, 0, 0, width, height,
                      SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    CopyPageBackground(false);
     SaveControl();
 }
 

@@ -8,6 +8,7 @@
 // list sent when the user changes the selection.
 #pragma once
 
+#include "platform/picture/bitmap.h"
 #include "site/site_control_win.h"
 #include "site/site_messages.h"
 
@@ -28,10 +29,16 @@ class TSATreeList : public TIControl {
     void OnSized(LPARAM previous);
     void OnCommand(LPARAM command);
     void ReadParamsFromString();
+    // Gives the pane's views the piece of the page background that lies
+    // under each of them, so that the pane looks drawn on the skin.
+    void CopyPageBackground(bool repaint);
+    [[nodiscard]] bool Hosting() const;
 
     zul::site::TIArraySiteMsgs messages_;
     std::string lookFile_;
     bool firstShow_ = true;
+    // The page background the views draw on (they keep a pointer to it).
+    zul::pic::Bitmap background_;
 };
 
 extern "C" {

@@ -32,8 +32,8 @@ void Place(vcl::TWinControl& c, const lib::PaneRect& r) {
 
 TPTreeListView* SharedPListPane = nullptr;
 
-// A one-pixel bar between two areas; the pane takes its place as the new size
-// of the area beside it while the user drags it.
+// A one-pixel bar between two areas, in the look's splitter colour; the pane
+// takes its place as the new size of the area beside it while the user drags it.
 class TPTreeListView::Splitter : public vcl::TSplitter {
   public:
     Splitter(TPTreeListView& pane, bool isVertical) : vcl::TSplitter(&pane), pane_(pane) {
@@ -43,6 +43,12 @@ class TPTreeListView::Splitter : public vcl::TSplitter {
     std::function<void(int position)> onMove;
 
   protected:
+    void Paint(HDC dc) override {
+        RECT r;
+        GetClientRect(handle_, &r);
+        UniqueBrush brush(CreateSolidBrush(pane_.PartColour()));
+        FillRect(dc, &r, brush.get());
+    }
     void MouseMove(int screenPos) override {
         vcl::TSplitter::MouseMove(screenPos);
         if (onMove) onMove(vertical ? Left() : Top());
@@ -81,6 +87,29 @@ class TPTreeListView::ViewLink : public PListViewLink {
     TPTreeListView& pane_;
 };
 
+// The place of a part not built yet: a plain area in the splitters' colour.
+class TPTreeListView::EmptyPart : public TIWindow {
+  public:
+    EmptyPart(TPTreeListView& pane, const char* caption) : TIWindow(&pane, caption), pane_(pane) {}
+
+  protected:
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override {
+        if (msg != WM_ERASEBKGND) return TIWindow::Dispatch(msg, wParam, lParam);
+        RECT r;
+        GetClientRect(GetHandle(), &r);
+        UniqueBrush brush(CreateSolidBrush(pane_.PartColour()));
+        FillRect(reinterpret_cast<HDC>(wParam), &r, brush.get());
+        return 1;
+    }
+
+  private:
+    TPTreeListView& pane_;
+};
+
+COLORREF TPTreeListView::PartColour() const {
+    return look_ ? COLORREF(look_->SpliterColor) : GetSysColor(COLOR_BTNFACE);
+}
+
 TPTreeListView::TPTreeListView(HWND parent) : vcl::TWinControl(nullptr) {
     SetParentWindow(parent);
 }
@@ -112,8 +141,7 @@ LRESULT TPTreeListView::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 void TPTreeListView::CreateWnd() {
     auto place = [this](const char* caption) {
-        auto w = std::make_unique<TIWindow>(this, caption);
-        w->SetNoErase(false);
+        auto w = std::make_unique<EmptyPart>(*this, caption);
         w->HandleNeeded();
         return w;
     };
@@ -234,6 +262,12 @@ void TPTreeListView::SetProps(const std::string& lookFile) {
     } else {
         tree_->InitView();
     }
+    for (vcl::TWinControl* part : {static_cast<vcl::TWinControl*>(treeSplitter_.get()),
+                                   static_cast<vcl::TWinControl*>(propertySplitter_.get()),
+                                   static_cast<vcl::TWinControl*>(toolBarPlace_.get()),
+                                   static_cast<vcl::TWinControl*>(statusBarPlace_.get()),
+                                   static_cast<vcl::TWinControl*>(propertyPlace_.get())})
+        if (part && part->HandleAllocated()) InvalidateRect(part->GetHandle(), nullptr, TRUE);
     if (lib::AppliesSavedSizes(listLook.ControlStyle)) {
         LoadSizes();
         return;

@@ -59,11 +59,14 @@ class TPTreeListView : public vcl::TWinControl {
   private:
     class Splitter;
     class ViewLink;
+    class EmptyPart;
+    // The splitters' colour from the look (the button face without one).
+    [[nodiscard]] COLORREF PartColour() const;
     void ReplaceListView();
     void Arrange();
     void SplitterMoved();
 
-    std::unique_ptr<TIWindow> toolBarPlace_, statusBarPlace_, propertyPlace_;
+    std::unique_ptr<EmptyPart> toolBarPlace_, statusBarPlace_, propertyPlace_;
     std::unique_ptr<vcl::TPanel> treePanel_, listPanel_;
     std::unique_ptr<Splitter> treeSplitter_, propertySplitter_;
     std::unique_ptr<TPListTree> tree_;

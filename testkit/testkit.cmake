@@ -19,8 +19,9 @@ zul_library(zul_testkit
     ${CMAKE_CURRENT_LIST_DIR}/sha256_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zulserver_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zulplayer_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/remote_tree_win.cpp
   LIBS zul_core gtest
-  WIN_LIBS ws2_32 bcrypt user32)
+  WIN_LIBS ws2_32 bcrypt user32 comctl32)
 
 zul_test(testkit_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/testkit_test.cpp

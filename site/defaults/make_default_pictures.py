@@ -456,7 +456,10 @@ def playlist_page():
                 region="CombinedRegion{RoundRectRgn{3,2,0,0,%d,%d,40,40}}" % (W + 1, H + 1),
                 panel=(14, 42, W - 14, H - 14), buttons=buttons, labels={}, face=False,
                 caption_bar=dict(height=36, title="PLAY LIST"), buttons_right=True,
-                sizer=dict(size=16, least=(W, H), most=(1000, 740)))
+                sizer=dict(size=16, least=(W, H), most=(1000, 740)),
+                # The playlist pane inside the panel's rim: its status bar on
+                # top, the library tree left of the element list.
+                tree_list=(17, 45, W - 34, H - 59))
 
 
 def sfx_page():
@@ -619,6 +622,25 @@ def is_check(action):
     return (action[0] == "player" and action[3]) or action[0] == "sfx"
 
 
+def write_tree_list_look(path, width):
+    """The playlist pane's look file: the tree takes two fifths of the pane,
+    no property area and no tool bar; the views write in the site's text
+    colours over the panel, in a font readable at the screen's own size."""
+    views = {
+        "TextColor": TEXT, "SelTextColor": colorref(HOVER_GLYPH), "PlayingItemTextColor": colorref(CHECKED),
+        "CursorColor": colorref(PANEL_RIM), "TextColorInCursor": colorref(HOVER_GLYPH),
+        "CursorBorderColor": colorref(RIM), "LinesColor": colorref(PANEL_RIM), "ControlStyle": 0,
+        "TextFontName": "Tahoma", "TextFontSize": -12, "TextStyle": 0,
+    }
+    lines = ["[Params]", "TreeSize=%d" % (width * 2 // 5), "ListSize=0", "PropListSize=0", "StatusSize=13",
+             "ToolBarSize=0", "SpliterColor=%d" % colorref(PANEL_RIM), "HasTrackBar=No"]
+    for section in ("TreeView", "ListView"):
+        lines += ["", "[%s]" % section] + ["%s=%s" % kv for kv in views.items()]
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w", newline="") as f:
+        f.write("\r\n".join(lines) + "\r\n")
+
+
 def write_pictures(folder):
     root = os.path.join(folder, "Pictures", "Default")
     glyphs = font_glyphs()
@@ -634,6 +656,8 @@ def write_pictures(folder):
                 pic.save_bmp(os.path.join(pdir, "Seek" + part + ".bmp"))
         if "sizer" in page:
             sizer_picture(page["sizer"]["size"]).save_bmp(os.path.join(pdir, "Sizer.bmp"))
+        if "tree_list" in page:
+            write_tree_list_look(os.path.join(pdir, "TreeList.ini"), page["tree_list"][2])
         bar = page.get("caption_bar")
         if bar:
             for part, pic in zip(("CaptionLeft", "CaptionMiddle", "CaptionRight", "CaptionTitle"),
@@ -766,6 +790,12 @@ def site_desc():
             curve_id = next_id
             label_records.append(control("_SOscillo", 18, cx, cy, cw, ch, next_id, [],
                                          analyzer_record(20, 10, False, 1, "0.0.0", "140.214.250", 10, 75)))
+            next_id += 1
+        if "tree_list" in page:
+            # The playlist pane with its look; it grows with the page.
+            x, y, w, h = page["tree_list"]
+            label_records.append(control("_ATreeList", 11, x, y, w, h, next_id, [],
+                                         "brask,#\\Pictures\\Default\\%s\\TreeList.ini,0" % name))
             next_id += 1
         bar = page.get("caption_bar")
         if bar:

@@ -8,10 +8,13 @@
 // that plays and takes its linked neighbours along, bars included. The seek
 // bar's thumb follows the song, and the song goes on from where the thumb is
 // let go. The play list page grows from its sizer in its corner, its buttons
-// stay at its right edge, and it keeps its size across a restart.
+// stay at its right edge, and it keeps its size across a restart. Its
+// playlist pane shows the user's library: a list made in the program's
+// folder, expanded with the pointer and the keyboard, shows its elements.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
+#include "testkit/remote_tree_win.h"
 #include "testkit/sound.h"
 #include "testkit/zulplayer_win.h"
 
@@ -470,6 +473,65 @@ TEST_F(DefaultSite, ThePlayListPageGrowsFromItsSizerAndKeepsItsSize) {
     EXPECT_TRUE(WaitUntil([&] { return shapeHolds(box); }, kStepBound, "the shape it kept")) << box;
     ASSERT_TRUE(Click(moved));
     EXPECT_EQ(first->WaitExit(), std::optional<DWORD>(0)) << player_.Events();
+}
+
+TEST_F(DefaultSite, PlayListPageShowsTheLibraryTree) {
+    // A list of the user's library, as the program keeps it.
+    const std::filesystem::path lists = player_ / "Lists";
+    WriteFile(lists / "dirinfo.di", "[List]\r\n1=Evening Songs\r\n");
+    WriteFile(lists / "Evening Songs", "[List]\r\n1=First Song\r\n2=Second Song\r\n[First Song]\r\n"
+                                       "Path=c:\\first.mp3\r\n[Second Song]\r\nPath=c:\\second.mp3\r\n");
+    Process& first = player_.StartReady();
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    auto title = [&] {
+        char text[64] = "";
+        GetWindowTextA(page_, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(Click(kPlayList));
+    ASSERT_TRUE(WaitUntil([&] { return title() == "Play List"; }, kStepBound, "the play list page"))
+        << title();
+
+    // The pane fills the page's panel under the caption bar.
+    HWND treeWindow = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            treeWindow = FindChildOfClass(page_, "SysTreeView32");
+            return treeWindow && IsWindowVisible(treeWindow);
+        },
+        kStepBound, "the library tree on the page"));
+    RECT pageRect, treeRect;
+    GetWindowRect(page_, &pageRect);
+    GetWindowRect(treeWindow, &treeRect);
+    EXPECT_GE(treeRect.top - pageRect.top, 36) << "under the caption bar";
+    EXPECT_GE(treeRect.right - treeRect.left, 120) << "wide enough to read";
+    EXPECT_GE(treeRect.bottom - treeRect.top, 150);
+    EXPECT_LE(treeRect.bottom, pageRect.bottom);
+    HWND listWindow = FindChildOfClass(page_, "SysListView32");
+    ASSERT_NE(listWindow, nullptr);
+    EXPECT_TRUE(IsWindowVisible(listWindow)) << "the element list beside the tree";
+
+    RemoteTreeView tree(treeWindow);
+    ASSERT_TRUE(tree.Usable());
+    ASSERT_EQ(tree.Texts(nullptr), (std::vector<std::string>{"Root List", "Network"}));
+    const HTREEITEM root = tree.Children(nullptr).front();
+    HTREEITEM songs = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            songs = tree.Child(root, "Evening Songs");
+            return songs != nullptr;
+        },
+        kStepBound, "the user's list under the library root"));
+    EXPECT_FALSE(tree.Expanded(songs));
+
+    // Clicked and opened with the arrow key, the list shows its elements.
+    ASSERT_TRUE(Xdotool("mousemove " + tree.At(songs) + " click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return tree.Selected() == songs; }, kStepBound, "the list selected"));
+    ASSERT_TRUE(Xdotool("key Right"));
+    ASSERT_TRUE(WaitUntil([&] { return tree.Expanded(songs); }, kStepBound, "the list expanded"));
+    EXPECT_EQ(tree.Texts(songs), (std::vector<std::string>{"First Song", "Second Song"}));
+
+    ASSERT_TRUE(player_.Close(first).has_value());
 }
 
 } // namespace

@@ -1,0 +1,112 @@
+#include "testkit/remote_tree_win.h"
+
+#include <cstring>
+
+namespace zul::testkit {
+
+namespace {
+constexpr SIZE_T kBlockSize = 4096;
+constexpr SIZE_T kTextAt = 512; // the item record first, its text behind it
+constexpr int kTextRoom = 1024;
+} // namespace
+
+RemoteTreeView::RemoteTreeView(HWND tree) : tree_(tree) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(tree, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_) block_ = VirtualAllocEx(process_, nullptr, kBlockSize, MEM_COMMIT, PAGE_READWRITE);
+}
+
+RemoteTreeView::~RemoteTreeView() {
+    if (block_) VirtualFreeEx(process_, block_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+}
+
+std::vector<HTREEITEM> RemoteTreeView::Children(HTREEITEM parent) const {
+    std::vector<HTREEITEM> out;
+    HTREEITEM c = parent ? TreeView_GetChild(tree_, parent) : TreeView_GetRoot(tree_);
+    for (; c; c = TreeView_GetNextSibling(tree_, c))
+        out.push_back(c);
+    return out;
+}
+
+std::string RemoteTreeView::Text(HTREEITEM item) const {
+    if (!block_ || !item) return {};
+    char* remoteText = static_cast<char*>(block_) + kTextAt;
+    TVITEMA it{};
+    it.mask = TVIF_TEXT | TVIF_HANDLE;
+    it.hItem = item;
+    it.pszText = remoteText;
+    it.cchTextMax = kTextRoom;
+    SIZE_T n = 0;
+    if (!WriteProcessMemory(process_, block_, &it, sizeof it, &n)) return {};
+    if (!SendMessageA(tree_, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(block_))) return {};
+    char text[kTextRoom] = "";
+    if (!ReadProcessMemory(process_, remoteText, text, sizeof text, &n)) return {};
+    text[kTextRoom - 1] = '\0';
+    return text;
+}
+
+std::vector<std::string> RemoteTreeView::Texts(HTREEITEM parent) const {
+    std::vector<std::string> out;
+    for (HTREEITEM c : Children(parent))
+        out.push_back(Text(c));
+    return out;
+}
+
+HTREEITEM RemoteTreeView::Child(HTREEITEM parent, const std::string& text) const {
+    for (HTREEITEM c : Children(parent))
+        if (Text(c) == text) return c;
+    return nullptr;
+}
+
+bool RemoteTreeView::Expanded(HTREEITEM item) const {
+    return (TreeView_GetItemState(tree_, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+HTREEITEM RemoteTreeView::Selected() const {
+    return TreeView_GetSelection(tree_);
+}
+
+std::optional<POINT> RemoteTreeView::ScreenPoint(HTREEITEM item) const {
+    if (!block_ || !item) return std::nullopt;
+    // The request carries the item in the rectangle's place.
+    RECT r{};
+    std::memcpy(&r, &item, sizeof item);
+    SIZE_T n = 0;
+    if (!WriteProcessMemory(process_, block_, &r, sizeof r, &n)) return std::nullopt;
+    if (!SendMessageA(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block_))) return std::nullopt;
+    if (!ReadProcessMemory(process_, block_, &r, sizeof r, &n)) return std::nullopt;
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(tree_, &p);
+    return p;
+}
+
+std::string RemoteTreeView::At(HTREEITEM item) const {
+    const std::optional<POINT> p = ScreenPoint(item);
+    if (!p) return "-1 -1";
+    return std::to_string(p->x) + " " + std::to_string(p->y);
+}
+
+namespace {
+struct ClassSearch {
+    const char* cls;
+    HWND found;
+};
+BOOL CALLBACK MatchClass(HWND w, LPARAM l) {
+    auto* s = reinterpret_cast<ClassSearch*>(l);
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::strcmp(cls, s->cls) != 0) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+} // namespace
+
+HWND FindChildOfClass(HWND parent, const char* className) {
+    ClassSearch s{className, nullptr};
+    EnumChildWindows(parent, MatchClass, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+} // namespace zul::testkit
