@@ -23,6 +23,7 @@
 #include "core/timer_manager_win.h"
 #include "core/util/ipath_win.h"
 #include "library/plist_pane_win.h"
+#include "library/tree_play_host_win.h"
 #include "net/files_buffer_win.h"
 #include "options/options_messages.h"
 #include "options/preferences_win.h"
@@ -193,6 +194,7 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     // The library menu's Options item opens the Options dialog.
     if (TPListPopupMenu* libraryMenu = SharedPListPane->PopupMenu())
         libraryMenu->showPreferences = [] { OpenOptionsDialog(""); };
+    ConnectPlayerToTree();
     // The player menu is made with the playlist pane and goes with it.
     playerMenu_ = std::make_unique<TPlayerPopupMenu>();
 
@@ -241,6 +243,8 @@ void TBackForm::BeforeDestruction() {
     freed_ = true;
     RegisterHotKeys(true);
     playerMenu_.reset();
+    // The player plays through no tree from here on.
+    if (AudioPlayer) AudioPlayer->SetPlayTreeHost(nullptr);
     playListPane_.reset();
     // The player's shell, when the player application is still open.
     if (ZULManager) ZULManager->ClosePlayerShell();
@@ -250,6 +254,24 @@ void TBackForm::BeforeDestruction() {
     // queued are freed, never run.
     if (HandleAllocated()) zul::DropPostedCalls(GetHandle());
     frame_.reset();
+}
+
+// A double click or Enter on a node of the library tree or a row of the
+// element list makes that node the player's play list; the tree and the list
+// mark the node that plays.
+void TBackForm::ConnectPlayerToTree() {
+    TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
+    if (!tree || !AudioPlayer) return;
+    treePlayHost_ = std::make_unique<TreePlayHost>(
+        BackWindowHandle, [] { return SharedPListPane ? SharedPListPane->Tree() : nullptr; });
+    AudioPlayer->SetPlayTreeHost(treePlayHost_.get());
+    auto play = [](HTREEITEM node) {
+        if (AudioPlayer) (void)AudioPlayer->PlayTreeNode(TPListTree::Ref(node), -1, true);
+    };
+    tree->SetOnPlayNode(play);
+    if (TreeElements* elements = SharedPListPane->Elements()) elements->onPlay = play;
+    tree->SetPlayingNodeSource(
+        [] { return AudioPlayer ? TPListTree::Item(AudioPlayer->CurrentNode()) : HTREEITEM(nullptr); });
 }
 
 // Hands the file of a command line to the player's "Last Opened" list.

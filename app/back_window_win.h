@@ -33,6 +33,7 @@ class TPluginsManagerWindow;
 class ISFXParams;
 class TPTreeListView;
 class TPlayerPopupMenu;
+class TreePlayHost;
 
 struct TLocalHotKey {
     std::int32_t modifiers; // 1 Alt, 2 Ctrl, 4 Shift
@@ -58,6 +59,7 @@ class TBackForm : public vcl::TForm {
 
   private:
     void HandFileToPlayer(const std::string& commandLine, bool fromHandOver);
+    void ConnectPlayerToTree();
 
     // BackForm and BackWindowHandle, set while the back window's window exists.
     class TFrameViews {
@@ -71,6 +73,9 @@ class TBackForm : public vcl::TForm {
     // Made in this order once the window exists, freed in the reverse order;
     // a constructor that throws half-way frees what it made the same way.
     std::optional<TFrameViews> frame_;
+    // The library tree as the front player plays through it; it stays until
+    // the player thread has gone with the core.
+    std::unique_ptr<TreePlayHost> treePlayHost_;
     std::unique_ptr<zul::TCoreObjects> core_;
     std::optional<zul::TPublished<TPTreeListView>> playListPane_;
     std::unique_ptr<TPlayerPopupMenu> playerMenu_;

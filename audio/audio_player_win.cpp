@@ -13,6 +13,8 @@
 #include "audio/winamp_player_win.h"
 #include "core/random_index.h"
 #include "core/status_text.h"
+#include "net/url_texts.h"
+#include "playlist/plist.h"
 
 using zul::audio::PlayTime;
 
@@ -717,17 +719,26 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
 // ------------------------------------------------------------ play list
 
 void TAudioPlayer::SetPlayList(std::vector<std::string> locations, int start) {
+    treeMode_ = false;
     (void)cursor_.SetList(std::move(locations), start);
 }
 
 void TAudioPlayer::SetShuffle(bool on) {
     cursor_.SetShuffle(on);
+    if (zul::audio::PlayTreeHost* tree = treeHost_; tree && treeMode_)
+        (void)tree->WithTree([&](zul::audio::PlayTree&) {
+            if (treeOrder_) treeOrder_->SetShuffle(on, playing_);
+        });
     if (AudioPlayerHost* host = g_host) host->StorePlayerSetting("PlayOrder", on ? "Yes" : "No");
     Forward(kNotifyShuffle, 0);
 }
 
 void TAudioPlayer::SetLoop(bool on) {
     cursor_.SetLoop(on);
+    if (zul::audio::PlayTreeHost* tree = treeHost_; tree && treeMode_)
+        (void)tree->WithTree([&](zul::audio::PlayTree&) {
+            if (treeOrder_) treeOrder_->SetLoop(on);
+        });
     if (AudioPlayerHost* host = g_host) host->StorePlayerSetting("Loop", on ? "Yes" : "No");
     Forward(kNotifyLoop, 0);
 }
@@ -736,8 +747,32 @@ void TAudioPlayer::AppendToPlayList(const std::vector<std::string>& locations) {
     cursor_.Append(locations);
 }
 
-int TAudioPlayer::PlayStep(int direction) {
+int TAudioPlayer::OpenAndPlay(const std::string& location, int direction) {
     const char* second = direction > 0 ? "&Next" : "&Previous";
+    int answer = 1;
+    while (answer == 1) {
+        if (Open(location) == 0) {
+            // The block ends right before the new item plays.
+            UnblockCommands();
+            const int r = Play(); // a failure has sent notification 6 already
+            if (r != -1) return r;
+        } else {
+            UnblockCommands();
+            Forward(kNotifyCannotPlay, 0);
+        }
+        const TAudioPlayer* kind = currentPlayer_;
+        std::string text = kind ? kind->errorText_ : errorText_;
+        if (text.empty()) text = kNotSupported;
+        AudioPlayerHost* host = GetAudioPlayerHost();
+        answer = host ? host->ShowPlayerError(location, text, second) : 3;
+    }
+    if (answer == 3) return -1;
+    if (answer == 2) return kGoOn;
+    return 0;
+}
+
+int TAudioPlayer::PlayStep(int direction) {
+    if (treeMode_) return TreeStep(direction);
     // Every item failing in turn while the user (or the dialog's own
     // time-out) keeps answering "go on" ends once each has been tried.
     std::size_t failed = 0;
@@ -749,26 +784,8 @@ int TAudioPlayer::PlayStep(int direction) {
             Forward(kNotifyCannotPlay, 0);
             return -1;
         }
-        const std::string& location = element->location;
-        int answer = 1;
-        while (answer == 1) {
-            if (Open(location) == 0) {
-                // The block ends right before the new item plays.
-                UnblockCommands();
-                const int r = Play(); // a failure has sent notification 6 already
-                if (r != -1) return r;
-            } else {
-                UnblockCommands();
-                Forward(kNotifyCannotPlay, 0);
-            }
-            const TAudioPlayer* kind = currentPlayer_;
-            std::string text = kind ? kind->errorText_ : errorText_;
-            if (text.empty()) text = kNotSupported;
-            AudioPlayerHost* host = GetAudioPlayerHost();
-            answer = host ? host->ShowPlayerError(location, text, second) : 3;
-        }
-        if (answer == 3) return -1;
-        if (answer != 2) return 0;
+        const int r = OpenAndPlay(element->location, direction);
+        if (r != kGoOn) return r;
         if (++failed >= cursor_.Size()) return -1;
     }
 }
@@ -786,7 +803,132 @@ int TAudioPlayer::PlaySelection(bool play, int index) {
         UnblockCommands();
         return 0;
     }
+    // In tree mode the list holds the element of the playing node: it plays
+    // again, and the tree's order goes on after it.
+    if (treeMode_) {
+        Close();
+        const std::optional<zul::audio::PlayElement> element = cursor_.Step(+1);
+        if (!element) {
+            UnblockCommands();
+            Forward(kNotifyCannotPlay, 0);
+            return -1;
+        }
+        const int r = OpenAndPlay(element->location, +1);
+        return r == kGoOn ? TreeStep(+1) : r;
+    }
     return PlayNext();
+}
+
+// ------------------------------------------------------------ tree mode
+
+void TAudioPlayer::SetPlayTreeHost(zul::audio::PlayTreeHost* host) {
+    treeMode_ = false;
+    treeOrder_.reset();
+    orderTree_ = nullptr;
+    treeHost_ = host;
+}
+
+zul::audio::PlayNode TAudioPlayer::CurrentNode() const {
+    return treeMode_ && treeOrder_ ? treeOrder_->Current() : 0;
+}
+
+int TAudioPlayer::PlayTreeNode(zul::audio::PlayNode node, int /*index*/, bool post) {
+    zul::audio::PlayTreeHost* host = treeHost_;
+    if (!host || node == 0) return -1;
+    zul::audio::TreePlayOrder::StartResult started;
+    std::string path;
+    const bool ran = host->WithTree([&](zul::audio::PlayTree& tree) {
+        if (!treeOrder_ || orderTree_ != &tree) {
+            treeOrder_ = std::make_unique<zul::audio::TreePlayOrder>(tree, GetRandomIndex);
+            orderTree_ = &tree;
+            treeOrder_->SetLastPlayedPos([this] { return lastPlayedPos_.load(); });
+        }
+        treeOrder_->SetShuffle(cursor_.Shuffle(), false);
+        treeOrder_->SetLoop(cursor_.Loop());
+        started = treeOrder_->Start(node);
+        // Start refuses the network root (and a node that is gone) before
+        // anything else; past that the node is the play list.
+        if (started.result == 0 || started.playRootIndex >= 0) path = host->NodePath(node);
+    });
+    if (!ran || (started.result != 0 && started.playRootIndex < 0)) return -1;
+    // Another user's lists do not shuffle: the switch goes off, stored and told.
+    if (started.shuffleSwitchedOff) SetShuffle(false);
+    treeMode_ = true;
+    lastPlayedPos_ = started.playRootIndex;
+    if (AudioPlayerHost* h = g_host) {
+        h->StorePlayerSetting("LastPlayedList", path);
+        h->StorePlayerSetting("LastPlayedPos", std::to_string(started.playRootIndex));
+    }
+    if (started.result != 0) return -1;
+    if (post)
+        if (TAudioPlayerThread* t = AudioPlayerThread) (void)t->PostNext();
+    return 0;
+}
+
+int TAudioPlayer::TreeStep(int direction) {
+    zul::audio::PlayTreeHost* host = treeHost_;
+    // Each element that fails while the user keeps answering "go on" counts;
+    // a walk through more failures than the tree has nodes ends.
+    int failed = 0;
+    for (;;) {
+        Close();
+        zul::audio::PlayNode node = 0;
+        TPListElem element;
+        int nodeCount = 0;
+        const bool ran = host && host->WithTree([&](zul::audio::PlayTree& tree) {
+            if (!treeOrder_ || orderTree_ != &tree) return;
+            node = treeOrder_->Step(direction);
+            if (node == 0) return;
+            element = host->ElementOf(node);
+            nodeCount = tree.NodeCount();
+            host->PlayingNodeChanged();
+        });
+        if (!ran || node == 0) {
+            UnblockCommands();
+            Forward(kNotifyCannotPlay, 0);
+            return -1;
+        }
+        // The element's record from its list (a URL is played as it is).
+        if (!zul::net::IsURL(element.Path)) LoadElementProperties(element);
+        int r = 0;
+        if (!element.Path.empty()) {
+            // The player's list holds the one element, so that its end, the
+            // captions and the face's "play again" see what plays.
+            (void)cursor_.SetList({element.Path}, 0);
+            (void)cursor_.Step(+1);
+            r = OpenAndPlay(element.Path, direction);
+            if (r == kGoOn) {
+                if (++failed > nodeCount) return -1;
+                continue;
+            }
+            if (r == -1) {
+                UnblockCommands();
+                Forward(kNotifyCannotPlay, 0);
+                return -1;
+            }
+        } else {
+            UnblockCommands();
+        }
+        // The last played element and its place in its list.
+        bool gone = false;
+        int position = -1;
+        (void)host->WithTree([&](zul::audio::PlayTree&) {
+            if (!treeOrder_ || orderTree_ == nullptr) return;
+            const zul::audio::PlayNode current = treeOrder_->Current();
+            gone = current == 0 || orderTree_->IsDeleted(current);
+            if (!gone) position = treeOrder_->IndexAmongSiblings(current);
+        });
+        if (gone) {
+            Forward(kNotifyCannotPlay, 0);
+            return -1;
+        }
+        lastPlayedPos_ = position;
+        if (AudioPlayerHost* h = g_host) {
+            h->StorePlayerSetting("LastPlayedElem", element.ListPath + "\\" + element.Name);
+            h->StorePlayerSetting("LastPlayedPos", std::to_string(position));
+        }
+        return r;
+    }
 }
 
 int TAudioPlayer::OnTrackEnded() {

@@ -33,6 +33,7 @@
 
 #include "audio/audio_messages.h"
 #include "audio/play_cursor.h"
+#include "audio/play_tree_host.h"
 #include "audio/player_text.h"
 #include "platform/vcl/vcl_win.h"
 
@@ -225,6 +226,22 @@ class TAudioPlayer : public vcl::TWinControl {
     void SetLoop(bool on);
     [[nodiscard]] bool Shuffle() const { return cursor_.Shuffle(); }
     [[nodiscard]] bool Loop() const { return cursor_.Loop(); }
+
+    // ---- tree mode: the play list is a node of the library tree
+    // The tree to play through (null: none). The host must stay until the
+    // player thread has ended or the host was taken back here; set and
+    // cleared on the tree's thread.
+    void SetPlayTreeHost(zul::audio::PlayTreeHost* host);
+    // Makes the node the play list (on the tree's thread): its elements play
+    // in tree order (shuffled when shuffle is on), a single element goes on
+    // to the end of its list. Stores LastPlayedList and LastPlayedPos. -1 for
+    // the network root, or a shuffled node with nothing to play; with post
+    // set, the next command is posted. index is not used.
+    int PlayTreeNode(zul::audio::PlayNode node, int index, bool post);
+    // The node that plays (on the tree's thread); 0 in list mode.
+    [[nodiscard]] zul::audio::PlayNode CurrentNode() const;
+    [[nodiscard]] bool TreeMode() const noexcept { return treeMode_; }
+
     // The background picture of what plays (a local file, "" for none), as
     // its download delivered it (any thread).
     void SetBackgroundPicture(const std::string& path);
@@ -242,6 +259,12 @@ class TAudioPlayer : public vcl::TWinControl {
     // Forwarding: to the notify window (none for the front), then the listeners.
     void Forward(WPARAM code, LPARAM param);
     int PlayStep(int direction);
+    // The next (+1) or previous (-1) node of the play list in tree mode.
+    int TreeStep(int direction);
+    // Opens and plays a location, asking the user through the player error
+    // dialog when it fails: 1 retry, 2 go on (answered as kGoOn), 3 stop.
+    static constexpr int kGoOn = -2;
+    int OpenAndPlay(const std::string& location, int direction);
 
     HWND notifyWindow_ = nullptr;
     std::string errorText_;
@@ -269,6 +292,15 @@ class TAudioPlayer : public vcl::TWinControl {
     std::atomic<TAudioPlayer*> currentPlayer_{nullptr};
     bool tornDown_ = false;
     zul::audio::PlayListCursor cursor_;
+    // Tree mode. The order and the tree it walks are used on the tree's
+    // thread only (the player thread reaches them through the host).
+    std::atomic<zul::audio::PlayTreeHost*> treeHost_{nullptr};
+    std::unique_ptr<zul::audio::TreePlayOrder> treeOrder_;
+    zul::audio::PlayTree* orderTree_ = nullptr;
+    std::atomic<bool> treeMode_{false};
+    // LastPlayedPos as last stored: where play goes on when the playing
+    // element was removed from its list.
+    std::atomic<int> lastPlayedPos_{-1};
 };
 
 // The front player of the process; null before it is made and after it goes.

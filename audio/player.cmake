@@ -20,7 +20,7 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/analyzer_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ra_player_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plugin_install_win.cpp
-  WIN_LIBS zul_analyzer zul_play_cursor zul_sfx zul_redirector_queue zul_hook_setup zul_player_text zul_plugin_rules
+  WIN_LIBS zul_analyzer zul_play_cursor zul_play_order zul_sfx zul_redirector_queue zul_hook_setup zul_player_text zul_plugin_rules
            zul_foreign_guard zul_net_streams zul_net_urls zul_net_settings zul_playlist zul_appcore zul_vcl zul_core
            winmm user32 advapi32 shell32 ole32)
 

@@ -213,14 +213,22 @@ function(zul_fixture name)
   set_tests_properties(${name}_stop PROPERTIES FIXTURES_CLEANUP ${name} TIMEOUT 120)
 endfunction()
 
+# KEEP_STREAMS: every stream the program opens keeps a file of its own (the
+# capture file, then capture.raw.0001, ...), so that a program that opens a
+# stream per song leaves all of them, in order.
 function(zul_sound_capture test)
+  cmake_parse_arguments(A "KEEP_STREAMS" "" "" ${ARGN})
   if(NOT TEST ${test})
     return()
   endif()
   set(home ${CMAKE_BINARY_DIR}/sound-capture/${test})
   file(MAKE_DIRECTORY ${home})
+  set(keep "")
+  if(A_KEEP_STREAMS)
+    set(keep " truncate false;")
+  endif()
   file(WRITE ${home}/.asoundrc
-    "pcm.!default { type file; slave.pcm \"null\"; file \"${home}/capture.raw\"; format \"raw\" }\n")
+    "pcm.!default { type file; slave.pcm \"null\"; file \"${home}/capture.raw\"; format \"raw\";${keep} }\n")
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
     "HOME=${home}" "ZUL_SOUND_CAPTURE=${home}/capture.raw" "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winepulse.drv=d")
 endfunction()

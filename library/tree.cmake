@@ -9,6 +9,7 @@ zul_test(net_link_rules_test PORTABLE
 
 zul_library(zul_library_tree
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_tree_win.cpp ${CMAKE_CURRENT_LIST_DIR}/add_link_form_win.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/tree_play_host_win.cpp
   WIN_LIBS zul_net_link_rules zul_covered zul_play_order zul_peer_client zul_net_peer zul_net_urls zul_playlist zul_appcore zul_vcl
            user32 comctl32)
 # A library of a few thousand entries expanded and played through with real
@@ -28,3 +29,18 @@ zul_test(library_tree_network_test
   FIXTURES peerclient_media
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
+# The installed player plays a list of its library through its end from the
+# play list page's tree (three short songs made by sox and lame; the sound is
+# captured from Wine's sound device).
+zul_fixture(library_play_songs
+  START ${CMAKE_CURRENT_LIST_DIR}/tests/make_play_songs.sh ${CMAKE_BINARY_DIR}/library-play-songs
+  STOP ${CMAKE_COMMAND} -E true)
+zul_test(library_play_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/library_play_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32 gdi32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES installed_program library_play_songs
+  RESOURCE_LOCK display_screen
+  TIMEOUT 240)
+zul_sound_capture(library_play_test KEEP_STREAMS)
