@@ -115,19 +115,6 @@ std::optional<std::string> SaveDialog(const std::string& folder, const std::stri
     return std::string(file);
 }
 
-std::optional<std::string> FolderPicker(const std::string&) {
-    BROWSEINFOA bi{};
-    bi.lpszTitle = "Select Directory";
-    bi.ulFlags = BIF_RETURNONLYFSDIRS;
-    PIDLIST_ABSOLUTE items = ::SHBrowseForFolderA(&bi);
-    if (!items) return std::nullopt;
-    char path[MAX_PATH] = "";
-    const bool ok = ::SHGetPathFromIDListA(items, path) != FALSE;
-    ::CoTaskMemFree(items);
-    if (!ok) return std::nullopt;
-    return std::string(path);
-}
-
 int Seconds(const zul::audio::PlayTime& t) {
     return t[0] * 3600 + t[1] * 60 + t[2];
 }
@@ -157,7 +144,7 @@ TPrevDownloadForm::TPrevDownloadForm() {
     centerOnScreen = true;
     SetCaption("ZUL Preview");
     pickSaveName = SaveDialog;
-    pickFolder = FolderPicker;
+    pickFolder = BrowseForFolder;
     BuildSkin();
     HandleNeeded();
     icon_ = static_cast<HICON>(

@@ -34,7 +34,17 @@ std::optional<std::string> SaveDialog(const std::string& folder) {
     return std::string(file);
 }
 
-std::optional<std::string> FolderPicker(const std::string&) {
+void WriteOption(const char* key, const std::string& value) {
+    try {
+        TIOption("Directories", key).SetText(value);
+    } catch (const zul::OptionsWriteError&) {
+        // Not kept for the next time; the question goes on with the value.
+    }
+}
+
+} // namespace
+
+std::optional<std::string> BrowseForFolder(const std::string&) {
     BROWSEINFOA bi{};
     bi.lpszTitle = "Select Directory";
     bi.ulFlags = BIF_RETURNONLYFSDIRS;
@@ -46,16 +56,6 @@ std::optional<std::string> FolderPicker(const std::string&) {
     if (!ok) return std::nullopt;
     return std::string(path);
 }
-
-void WriteOption(const char* key, const std::string& value) {
-    try {
-        TIOption("Directories", key).SetText(value);
-    } catch (const zul::OptionsWriteError&) {
-        // Not kept for the next time; the question goes on with the value.
-    }
-}
-
-} // namespace
 
 // ------------------------------------------------------------ overwrite
 
@@ -196,7 +196,7 @@ TDownloadQuestionForm::TDownloadQuestionForm(vcl::TForm* owner)
     CheckBox1.SetBounds(9, 142, 250, 17);
     CheckBox1.SetText("Show download progress window");
     CheckBox1.Show();
-    pickFolder = FolderPicker;
+    pickFolder = BrowseForFolder;
     numbered = [](int number, int flags) { return MainMessageBoxNum(0, number, flags, 0); };
 }
 

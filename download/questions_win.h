@@ -19,6 +19,10 @@
 #include <string>
 #include <vector>
 
+// The system's folder chooser ("Select Directory"); nothing when cancelled.
+// The download dialogs' folder buttons use it unless a test replaces it.
+[[nodiscard]] std::optional<std::string> BrowseForFolder(const std::string& start);
+
 class TDownOverwrite : public vcl::TForm {
   public:
     enum Answer : int { kOverwrite = 0, kResume = 1, kRename = 2, kCancel = 3 };

@@ -1,5 +1,6 @@
 #include "library/dropped_names.h"
 
+#include "core/util/comma_text.h"
 #include "library/element_making.h"
 #include "playlist/list_format.h"
 
@@ -20,43 +21,8 @@ std::optional<std::string> DroppedElementName(std::string_view path, bool spaceF
 }
 
 std::vector<std::string> SplitCommaText(std::string_view text) {
-    std::vector<std::string> out;
-    std::size_t i = 0;
-    const auto blank = [&](std::size_t k) {
-        return k < text.size() && text[k] >= 1 && static_cast<unsigned char>(text[k]) <= ' ';
-    };
-    while (blank(i))
-        ++i;
-    while (i < text.size() && text[i] != '\0') {
-        std::string entry;
-        if (text[i] == '"') {
-            ++i;
-            while (i < text.size()) {
-                if (text[i] == '"') {
-                    if (i + 1 < text.size() && text[i + 1] == '"') {
-                        entry += '"';
-                        i += 2;
-                        continue;
-                    }
-                    ++i;
-                    break;
-                }
-                entry += text[i++];
-            }
-        } else {
-            while (i < text.size() && static_cast<unsigned char>(text[i]) > ' ' && text[i] != ',')
-                entry += text[i++];
-        }
-        out.push_back(std::move(entry));
-        while (blank(i))
-            ++i;
-        if (i < text.size() && text[i] == ',') {
-            do
-                ++i;
-            while (blank(i));
-        }
-    }
-    return out;
+    // The browser's clipboard text ends at its first NUL.
+    return zul::ReadCommaText(text.substr(0, text.find('\0')));
 }
 
 } // namespace zul::library
