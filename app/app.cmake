@@ -29,10 +29,13 @@ zul_test(app_portable_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/app_switch_test.cpp
   LIBS zul_app)
 
+# Its dialogs take the keyboard focus, which a window of another test shown at
+# the same time on the display would take from them.
 zul_test(app_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/app_win_test.cpp
   LIBS zul_app zul_testkit
   WIN_LIBS zul_appcore zul_vcl user32 gdi32
+  RESOURCE_LOCK display_screen
   TIMEOUT 90)
 
 # Starts real ZULPlayer.exe processes; they meet only each other under the
