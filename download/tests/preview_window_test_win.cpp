@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testkit/files.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,11 +29,6 @@ using namespace zul::download::testing;
 using zul::audio::testkit::Media;
 using zul::audio::testkit::PlaybackChain;
 using zul::audio::testkit::ToneLevel;
-
-std::string ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 std::string WindowClass(HWND window) {
     char b[64] = "";
@@ -48,7 +45,7 @@ class Preview : public ManagerFixture {
         std::filesystem::create_directories(data_);
         TIOption("Directories", "Data Files Directory").SetText(data_.string());
         // Ten copies of a 3 s tone, about half a megabyte.
-        const std::string tone = ReadFile(Media("tone440.mp3"));
+        const std::string tone = zul::testkit::ReadAll(Media("tone440.mp3"));
         ASSERT_GT(tone.size(), 10000u);
         for (int i = 0; i < 10; ++i)
             song_ += tone;
@@ -117,8 +114,8 @@ class Preview : public ManagerFixture {
             << ::testing::PrintToString(QueuedLines()) << " workers " << manager_->RunningWorkers()
             << " boxes " << ::testing::PrintToString(boxes_) << " numbered "
             << ::testing::PrintToString(numbered_) << " sessions " << Nodes().size() << " on disk "
-            << ReadFile(target).size();
-        EXPECT_EQ(zul::testkit::Sha256Hex(ReadFile(target)), zul::testkit::Sha256Hex(song_));
+            << zul::testkit::ReadAll(target).size();
+        EXPECT_EQ(zul::testkit::Sha256Hex(zul::testkit::ReadAll(target)), zul::testkit::Sha256Hex(song_));
     }
 
     std::filesystem::path data_;
@@ -150,7 +147,7 @@ TEST_F(Preview, PlaysTheLinkAndKeepsTheWholeBufferAsTheFile) {
     PlaybackChain::Get().Notes().clear();
     form.DownloadSaveBtnClick();
     ASSERT_TRUE(PumpUntil([] { return PrevDownloadForm == nullptr; }, 5000ms, "the window closed"));
-    EXPECT_EQ(zul::testkit::Sha256Hex(ReadFile(target)), zul::testkit::Sha256Hex(song_));
+    EXPECT_EQ(zul::testkit::Sha256Hex(zul::testkit::ReadAll(target)), zul::testkit::Sha256Hex(song_));
     EXPECT_TRUE(QueuedLines().empty()) << "a whole buffer needs no download";
     // Keeping the file ended the preview; its buffer goes with the stream.
     ASSERT_TRUE(PlaybackChain::Get().WaitCode(kNotifyStopped));
@@ -177,7 +174,7 @@ TEST_F(Preview, QueuesADownloadUnderTheNewNameOfAnExistingTarget) {
     form.DownloadSaveBtnClick();
     ASSERT_EQ(shown.size(), 1u) << "the overwrite question";
     ASSERT_TRUE(PumpUntil([] { return PrevDownloadForm == nullptr; }, 5000ms, "the window closed"));
-    EXPECT_EQ(ReadFile(data_ / "preview-queue.mp3"), "older file");
+    EXPECT_EQ(zul::testkit::ReadAll(data_ / "preview-queue.mp3"), "older file");
     // Nothing was played: the link is queued as a download of its own session.
     const auto lines = QueuedLines();
     ASSERT_EQ(lines.size(), 1u);
