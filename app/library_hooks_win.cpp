@@ -79,6 +79,9 @@ class PlayerHost final : public AudioPlayerHost {
             RecordEvent("player-setting-not-stored " + key);
         }
     }
+    std::string ReadSetting(const std::string& section, const std::string& key) override {
+        return TIOption(section, key).GetText();
+    }
 };
 PlayerHost playerHost;
 

@@ -1,6 +1,7 @@
 #include "audio/audio_player_win.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "audio/mixer_lines_win.h"
@@ -747,7 +748,7 @@ void TAudioPlayer::AppendToPlayList(const std::vector<std::string>& locations) {
     cursor_.Append(locations);
 }
 
-int TAudioPlayer::OpenAndPlay(const std::string& location, int direction) {
+int TAudioPlayer::OpenAndPlay(const std::string& location, int direction, bool* played) {
     const char* second = direction > 0 ? "&Next" : "&Previous";
     int answer = 1;
     while (answer == 1) {
@@ -755,7 +756,10 @@ int TAudioPlayer::OpenAndPlay(const std::string& location, int direction) {
             // The block ends right before the new item plays.
             UnblockCommands();
             const int r = Play(); // a failure has sent notification 6 already
-            if (r != -1) return r;
+            if (r != -1) {
+                if (played) *played = true;
+                return r;
+            }
         } else {
             UnblockCommands();
             Forward(kNotifyCannotPlay, 0);
@@ -875,11 +879,13 @@ int TAudioPlayer::TreeStep(int direction) {
         zul::audio::PlayNode node = 0;
         TPListElem element;
         int nodeCount = 0;
+        bool network = false;
         const bool ran = host && host->WithTree([&](zul::audio::PlayTree& tree) {
             if (!treeOrder_ || orderTree_ != &tree) return;
             node = treeOrder_->Step(direction);
             if (node == 0) return;
             element = host->ElementOf(node);
+            network = tree.IsNetwork(node);
             nodeCount = tree.NodeCount();
             host->PlayingNodeChanged();
         });
@@ -896,7 +902,14 @@ int TAudioPlayer::TreeStep(int direction) {
             // captions and the face's "play again" see what plays.
             (void)cursor_.SetList({element.Path}, 0);
             (void)cursor_.Step(+1);
-            r = OpenAndPlay(element.Path, direction);
+            bool played = false;
+            r = OpenAndPlay(element.Path, direction, &played);
+            // Another user's file is not read for its title.
+            if (played && !IsNetworkPath(element.Path) && !ReadBackTitleAndLength(node, element, network)) {
+                UnblockCommands();
+                Forward(kNotifyCannotPlay, 0);
+                return -1;
+            }
             if (r == kGoOn) {
                 if (++failed > nodeCount) return -1;
                 continue;
@@ -929,6 +942,56 @@ int TAudioPlayer::TreeStep(int direction) {
         }
         return r;
     }
+}
+
+bool TAudioPlayer::ReadBackTitleAndLength(zul::audio::PlayNode node, TPListElem& element, bool network) {
+    AudioPlayerHost* h = g_host;
+    zul::audio::PlayTreeHost* tree = treeHost_;
+    bool changed = false;
+    if (element.AdvProp.PlayLength < 1) {
+        const zul::audio::PlayTime t = GetPlayLength();
+        element.AdvProp.PlayLength = static_cast<std::int32_t>(t[0] * 3600000 + t[1] * 60000 + t[2] * 1000);
+        changed = true;
+    }
+    const std::string oldName = element.Name;
+    std::string newName = oldName;
+    if (h && std::atoi(h->ReadSetting("OptionsSheet", "ReadFileTitles").c_str()) >= 1) {
+        const std::string file = zul::net::IsURL(element.Path) ? zul::net::GetURLFileName(element.Path)
+                                                               : zul::audio::FileNameOf(element.Path);
+        if (const auto renamed =
+                zul::audio::NameFromTitle(oldName, file, GetDescriptionFromFile(element.Path))) {
+            newName = *renamed;
+            changed = true;
+        }
+    }
+    if (!changed || !tree) return true;
+    bool gone = false;
+    (void)tree->WithTree([&](zul::audio::PlayTree& t) {
+        gone = t.IsDeleted(node);
+        if (gone) return;
+        // The list remembered as last played follows its element's new name.
+        if (h && newName != oldName) {
+            const std::string before = element.ListPath + "\\" + oldName;
+            if (h->ReadSetting("PlayerSettings", "LastPlayedList") == before)
+                h->StorePlayerSetting("LastPlayedList", element.ListPath + "\\" + newName);
+        }
+        // The record goes back into its list under the new name (the list
+        // may give it another when that name is taken). Another user's list
+        // is not written from here.
+        if (!IsNetworkPath(element.ListPath)) {
+            try {
+                SaveElementProperties(element, &newName);
+            } catch (...) {
+                newName = element.Name;
+            }
+        }
+        tree->ElementPlayed(node, newName == oldName ? std::string() : newName, element.AdvProp.PlayLength,
+                            network);
+    });
+    if (gone) return false;
+    element.Name = newName;
+    Forward(kNotifyItemChanged, 0);
+    return true;
 }
 
 int TAudioPlayer::OnTrackEnded() {

@@ -110,6 +110,12 @@ class AudioPlayerHost {
     // Stores a setting of Options.ini [PlayerSettings] (PlayOrder, Loop); a
     // host without the options store keeps nothing.
     virtual void StorePlayerSetting(const std::string& /*key*/, const std::string& /*value*/) {}
+    // Reads an Options.ini value when it is used ([OptionsSheet]
+    // ReadFileTitles, [PlayerSettings] LastPlayed...); empty without a store.
+    [[nodiscard]] virtual std::string ReadSetting(const std::string& /*section*/,
+                                                  const std::string& /*key*/) {
+        return {};
+    }
 };
 void SetAudioPlayerHost(AudioPlayerHost* host) noexcept;
 AudioPlayerHost* GetAudioPlayerHost() noexcept;
@@ -264,7 +270,12 @@ class TAudioPlayer : public vcl::TWinControl {
     // Opens and plays a location, asking the user through the player error
     // dialog when it fails: 1 retry, 2 go on (answered as kGoOn), 3 stop.
     static constexpr int kGoOn = -2;
-    int OpenAndPlay(const std::string& location, int direction);
+    // played: set when the item opened and plays.
+    int OpenAndPlay(const std::string& location, int direction, bool* played = nullptr);
+    // After an element of the tree started playing: a length it lacked and the
+    // title its file gives when it still bears the file's name go into its
+    // record, its node and the shown row. False when its node went meanwhile.
+    [[nodiscard]] bool ReadBackTitleAndLength(zul::audio::PlayNode node, TPListElem& element, bool network);
 
     HWND notifyWindow_ = nullptr;
     std::string errorText_;

@@ -8,6 +8,7 @@
 // WithTree calls without asking the tree whether they were deleted meanwhile.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,12 @@ class PlayTreeHost {
     [[nodiscard]] virtual std::string NodePath(PlayNode node) = 0;
     // The node that plays changed: the tree and the element list move their mark.
     virtual void PlayingNodeChanged() = 0;
+    // The element of node was played and the player gave it a new name (empty:
+    // the name stays) or measured its play length (ms, 0 or less: none): the
+    // node and the row that shows it follow. network: the node lies under the
+    // network root.
+    virtual void ElementPlayed(PlayNode /*node*/, const std::string& /*newName*/, std::int32_t /*lengthMs*/,
+                               bool /*network*/) {}
 };
 
 } // namespace zul::audio

@@ -200,4 +200,17 @@ std::string ExtensionsMask(const std::vector<std::string>& extensions) {
     return JoinMask(list);
 }
 
+std::optional<std::string> NameFromTitle(std::string_view name, std::string_view fileName,
+                                         std::string_view title) {
+    if (fileName.empty() || title == name) return std::nullopt;
+    bool bearsFileName = name == fileName;
+    if (!bearsFileName && name.size() > fileName.size() && name.ends_with(fileName)) {
+        const std::string_view number = name.substr(0, name.size() - fileName.size());
+        bearsFileName =
+            std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    }
+    if (!bearsFileName) return std::nullopt;
+    return std::string(title);
+}
+
 } // namespace zul::audio

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,13 @@ using PlayTime = std::array<std::uint8_t, 3>;
 // Display-name mapping: "%20" to blank (optional), brackets to parentheses,
 // "_" to blank (optional).
 [[nodiscard]] std::string MapDisplayTitle(std::string title, bool spaceFrom20, bool underscoreToSpace);
+
+// The name an element played takes from its file's title: the title when the
+// element still bears its file's name (alone, or after a leading number such
+// as "03" in "03song.mp3") and the title says something else; nothing
+// otherwise.
+[[nodiscard]] std::optional<std::string> NameFromTitle(std::string_view name, std::string_view fileName,
+                                                       std::string_view title);
 
 // Splits a comma text into its entries (blanks around entries dropped, empty entries skipped).
 [[nodiscard]] std::vector<std::string> SplitCommaText(std::string_view text);

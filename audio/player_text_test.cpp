@@ -66,6 +66,25 @@ TEST(Texts, TypesTitlesAndMasks) {
     EXPECT_EQ(ExtensionsMask({"MP3", "WAV", "MP3", "mp3"}), "*.MP3;*.WAV;*.mp3");
 }
 
+TEST(Texts, NameFromTitleOnlyReplacesAFileName) {
+    struct Case {
+        const char* name;
+        const char* title;
+        std::optional<std::string> renamed;
+    } cases[] = {
+        {"song.mp3", "Tag Title", "Tag Title"},      // the file's own name
+        {"03song.mp3", "Tag Title", "Tag Title"},    // a track number before it
+        {"My favourite", "Tag Title", std::nullopt}, // a name the user gave
+        {"x3song.mp3", "Tag Title", std::nullopt},   // not a number before it
+        {"song.mp3", "song.mp3", std::nullopt},      // no title: the file name again
+        {"Tag Title", "Tag Title", std::nullopt},
+        {"ong.mp3", "Tag Title", std::nullopt}, // shorter than the file name
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameFromTitle(c.name, "song.mp3", c.title), c.renamed) << c.name;
+    EXPECT_EQ(NameFromTitle("", "", "Tag Title"), std::nullopt);
+}
+
 TEST(Texts, WaveTagAndId3Title) {
     std::vector<std::uint8_t> wav(44, 0);
     wav[20] = 85;

@@ -197,6 +197,34 @@ void TPListTree::InitView() {
     if (listView_) listView_->ShowNode(libraryRoot_, true);
 }
 
+void TPListTree::SetNodeText(HTREEITEM node, const std::string& text) {
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = node;
+    item.pszText = const_cast<char*>(text.c_str());
+    TreeView_SetItem(Handle(), &item);
+    if (Cover()) Cover()->MarkChanged();
+}
+
+void TPListTree::SetNodeData(HTREEITEM node, std::intptr_t data) {
+    TVITEMA item{};
+    item.mask = TVIF_PARAM;
+    item.hItem = node;
+    item.lParam = static_cast<LPARAM>(data);
+    TreeView_SetItem(Handle(), &item);
+}
+
+void TPListTree::ElementPlayed(HTREEITEM node, const std::string& newName, std::int32_t lengthMs,
+                               bool network) {
+    if (!node || deleted_.IsDeleted(node, false)) return;
+    if (!newName.empty()) SetNodeText(node, newName);
+    const bool lengths =
+        TIOption("OptionsSheet", "ShowPlayLengths").GetBool() || (listView_ && listView_->ReportStyle());
+    // A network node's data is its TNetNodeData, never a length.
+    if (lengths && lengthMs > 0 && !network) SetNodeData(node, lengthMs);
+    if (listView_) listView_->NodeChanged(node);
+}
+
 void TPListTree::SetListView(PListViewLink* view) {
     listView_ = view;
     if (listView_ && libraryRoot_) listView_->ShowNode(libraryRoot_, true);

@@ -73,6 +73,10 @@ class PListViewLink {
     [[nodiscard]] virtual bool HasPendingAction() const = 0;
     // The playing mark moved (the list view marks its own row).
     virtual void PlayingNodeChanged(HTREEITEM node) = 0;
+    // The node's text or play length changed: its row, when shown, follows.
+    virtual void NodeChanged(HTREEITEM /*node*/) {}
+    // Rows carry play lengths in a column of their own.
+    [[nodiscard]] virtual bool ReportStyle() const { return false; }
 };
 
 class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
@@ -107,6 +111,13 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     // playing node (null: none).
     void SetPlayingNodeSource(std::function<HTREEITEM()> source) { playingSource_ = std::move(source); }
     void UpdatePlayingNode();
+    // An element was played and the player found its title or play length:
+    // the node takes the new name (when not empty) and, while lengths are
+    // shown, a local node keeps the length (ms) as its data; the element
+    // list's row follows.
+    void ElementPlayed(HTREEITEM node, const std::string& newName, std::int32_t lengthMs, bool network);
+    void SetNodeText(HTREEITEM node, const std::string& text);
+    void SetNodeData(HTREEITEM node, std::intptr_t data);
     // Plays a node (a double click, Enter); the default does nothing.
     void SetOnPlayNode(std::function<void(HTREEITEM)> play) { onPlay_ = std::move(play); }
     [[nodiscard]] bool CanPlay() const { return onPlay_ != nullptr; }

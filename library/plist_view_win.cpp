@@ -219,6 +219,27 @@ void TPListView::FillPlayLengths() {
     }
 }
 
+void TPListView::NodeChanged(Node node) {
+    if (!node || !shown_ || tree_.Parent(node) != shown_) return;
+    const auto at = std::find(children_.begin(), children_.end(), node);
+    if (at == children_.end()) return;
+    const int row = Rows().RowOfChild(static_cast<int>(at - children_.begin()));
+    const bool report = ReportStyle();
+    const bool lengths = report || TIOption("OptionsSheet", "ShowPlayLengths").GetBool();
+    const std::int64_t ms = lengths ? tree_.PlayLength(node) : -1;
+    const std::string length = lib::HasPlayLength(ms) && ms > 0
+                                   ? lib::PlayLengthText(static_cast<std::uint32_t>(ms))
+                                   : std::string();
+    SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
+    std::string caption = tree_.Text(node);
+    if (!report && !length.empty()) caption += " [" + length + "]";
+    ListView_SetItemText(list_, row, 0, caption.data());
+    if (report && !length.empty()) ListView_SetItemText(list_, row, 1, const_cast<char*>(length.c_str()));
+    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    if (Cover()) Cover()->MarkChanged();
+    ListView_RedrawItems(list_, row, row);
+}
+
 int TPListView::InsertRow(int row, const std::string& caption, int image, const std::string& length) {
     LVITEMA it{};
     it.mask = LVIF_TEXT | LVIF_IMAGE;

@@ -37,6 +37,7 @@ class TPListView : public TCoveredListView, public PListViewLink {
     [[nodiscard]] Node ShownNode() const override { return shown_; }
     [[nodiscard]] bool HasPendingAction() const override { return afterFillAction_ != -1; }
     void PlayingNodeChanged(Node) override { MarkPlayingItem(); }
+    void NodeChanged(Node node) override;
 
     void RefreshCurrent() { ShowNode(shown_, true); }
     void MarkPlayingItem();
@@ -62,7 +63,7 @@ class TPListView : public TCoveredListView, public PListViewLink {
     bool GetEditName(int item, std::string& text) override;
     std::string GetDisplayText(int item) override;
 
-    [[nodiscard]] bool ReportStyle() const;
+    [[nodiscard]] bool ReportStyle() const override;
     // Filled once per shown node; the tests count them.
     [[nodiscard]] int FillCount() const { return fills_; }
     [[nodiscard]] zul::library::RowMap Rows() const;

@@ -63,3 +63,8 @@ std::string TreePlayHost::NodePath(zul::audio::PlayNode node) {
 void TreePlayHost::PlayingNodeChanged() {
     if (current_) current_->UpdatePlayingNode();
 }
+
+void TreePlayHost::ElementPlayed(zul::audio::PlayNode node, const std::string& newName, std::int32_t lengthMs,
+                                 bool network) {
+    if (current_) current_->ElementPlayed(TPListTree::Item(node), newName, lengthMs, network);
+}

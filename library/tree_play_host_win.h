@@ -23,6 +23,8 @@ class TreePlayHost final : public zul::audio::PlayTreeHost {
     [[nodiscard]] TPListElem ElementOf(zul::audio::PlayNode node) override;
     [[nodiscard]] std::string NodePath(zul::audio::PlayNode node) override;
     void PlayingNodeChanged() override;
+    void ElementPlayed(zul::audio::PlayNode node, const std::string& newName, std::int32_t lengthMs,
+                       bool network) override;
 
   private:
     HWND callWindow_;

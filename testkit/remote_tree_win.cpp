@@ -88,6 +88,67 @@ std::string RemoteTreeView::At(HTREEITEM item) const {
     return std::to_string(p->x) + " " + std::to_string(p->y);
 }
 
+RemoteListView::RemoteListView(HWND list) : list_(list) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(list, &pid);
+    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
+    if (process_) block_ = VirtualAllocEx(process_, nullptr, kBlockSize, MEM_COMMIT, PAGE_READWRITE);
+}
+
+RemoteListView::~RemoteListView() {
+    if (block_) VirtualFreeEx(process_, block_, 0, MEM_RELEASE);
+    if (process_) CloseHandle(process_);
+}
+
+int RemoteListView::RowCount() const {
+    return static_cast<int>(SendMessageA(list_, LVM_GETITEMCOUNT, 0, 0));
+}
+
+std::string RemoteListView::Text(int row, int column) const {
+    if (!block_ || row < 0) return {};
+    char* remoteText = static_cast<char*>(block_) + kTextAt;
+    LVITEMA it{};
+    it.iSubItem = column;
+    it.pszText = remoteText;
+    it.cchTextMax = kTextRoom;
+    SIZE_T n = 0;
+    if (!WriteProcessMemory(process_, block_, &it, sizeof it, &n)) return {};
+    const LRESULT length =
+        SendMessageA(list_, LVM_GETITEMTEXTA, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block_));
+    if (length <= 0) return {};
+    char text[kTextRoom] = "";
+    if (!ReadProcessMemory(process_, remoteText, text, sizeof text, &n)) return {};
+    text[kTextRoom - 1] = '\0';
+    return text;
+}
+
+std::vector<std::string> RemoteListView::Texts() const {
+    std::vector<std::string> out;
+    for (int r = 0, count = RowCount(); r < count; ++r)
+        out.push_back(Text(r));
+    return out;
+}
+
+int RemoteListView::Find(const std::string& text) const {
+    for (int r = 0, count = RowCount(); r < count; ++r)
+        if (Text(r) == text) return r;
+    return -1;
+}
+
+std::string RemoteListView::At(int row) const {
+    if (!block_ || row < 0) return "-1 -1";
+    RECT r{};
+    r.left = LVIR_LABEL;
+    SIZE_T n = 0;
+    if (!WriteProcessMemory(process_, block_, &r, sizeof r, &n)) return "-1 -1";
+    if (!SendMessageA(list_, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(block_)))
+        return "-1 -1";
+    if (!ReadProcessMemory(process_, block_, &r, sizeof r, &n)) return "-1 -1";
+    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    ClientToScreen(list_, &p);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
 namespace {
 struct ClassSearch {
     const char* cls;

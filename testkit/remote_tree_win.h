@@ -45,6 +45,31 @@ class RemoteTreeView {
     void* block_ = nullptr;
 };
 
+// The native list view of another process, read the same way: its rows' texts
+// by column and where a row stands on the screen.
+class RemoteListView {
+  public:
+    explicit RemoteListView(HWND list);
+    ~RemoteListView();
+    RemoteListView(const RemoteListView&) = delete;
+    RemoteListView& operator=(const RemoteListView&) = delete;
+
+    [[nodiscard]] bool Usable() const { return block_ != nullptr; }
+    [[nodiscard]] int RowCount() const;
+    [[nodiscard]] std::string Text(int row, int column = 0) const;
+    // Column 0 of every row, in order.
+    [[nodiscard]] std::vector<std::string> Texts() const;
+    // The row whose column 0 reads text; -1 when none.
+    [[nodiscard]] int Find(const std::string& text) const;
+    // The middle of the row's label on the screen, as xdotool takes it ("x y").
+    [[nodiscard]] std::string At(int row) const;
+
+  private:
+    HWND list_;
+    HANDLE process_ = nullptr;
+    void* block_ = nullptr;
+};
+
 // The first child window of the class below parent (any depth); null when none.
 [[nodiscard]] HWND FindChildOfClass(HWND parent, const char* className);
 

@@ -2,7 +2,9 @@
 // a list of three songs, double-clicked in the play list page's tree, plays
 // its songs in the list's order through its end and then stops; the tree
 // marks nothing as failed on the way and the player remembers the list and
-// the last element it played. The sound is read from the test's capture file.
+// the last element it played. Elements played get the play lengths and the
+// titles their files give, in the list file, the tree and the element list.
+// The sound is read from the test's capture file.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -94,6 +96,65 @@ std::string At(POINT p) {
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
+// The play list button of the main page, under a pointer that moves until
+// the button shows that it has it, then clicked: the page shows the play
+// list; its tree is put into treeWindow.
+::testing::AssertionResult OpenPlayList(HWND page, HWND& treeWindow) {
+    auto screen = [&](POINT p) {
+        RECT r;
+        GetWindowRect(page, &r);
+        return POINT{r.left + p.x, r.top + p.y};
+    };
+    int wiggle = 0;
+    if (auto r = WaitUntil(
+            [&] {
+                const POINT p = screen(kPlayListGlyph);
+                (void)Xdotool("mousemove " + At(POINT{p.x + wiggle, p.y}));
+                wiggle = 1 - wiggle;
+                return Near(PixelAt(screen(kPlayListRim)), 140, 214, 250);
+            },
+            kStepBound, "the play list button under the pointer");
+        !r)
+        return r;
+    if (!Xdotool("click 1")) return ::testing::AssertionFailure() << "xdotool click";
+    return WaitUntil(
+        [&] {
+            treeWindow = FindChildOfClass(page, "SysTreeView32");
+            return treeWindow && IsWindowVisible(treeWindow);
+        },
+        kStepBound, "the library tree on the play list page");
+}
+
+// An ID3v1 tag with the title at the end of an MP3 file.
+void AppendTitleTag(const std::filesystem::path& file, const std::string& title) {
+    std::string tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, std::min<std::size_t>(title.size(), 30), title.substr(0, 30));
+    tag[127] = static_cast<char>(255); // no genre
+    std::string bytes = ReadAll(file);
+    WriteFile(file, bytes + tag);
+}
+
+std::string IniValue(const std::filesystem::path& file, const char* section, const char* key) {
+    char value[256] = "";
+    GetPrivateProfileStringA(section, key, "", value, sizeof value, WinePath(file.string()).c_str());
+    return value;
+}
+
+// The play length an element's record keeps: the fourth number of its AdvProp.
+long StoredLength(const std::filesystem::path& list, const char* element) {
+    const std::string adv = IniValue(list, element, "AdvProp");
+    const std::size_t cut = adv.rfind(';');
+    return cut == std::string::npos ? 0 : std::atol(adv.c_str() + cut + 1);
+}
+
+// The list's text of a play length in ms: mm:ss.
+std::string LengthText(long ms) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02ld:%02ld", ms / 1000 / 60, ms / 1000 % 60);
+    return text;
+}
+
 TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
     PlayerProgram player("libraryplay", BinaryDir() / "installed-program");
     ASSERT_TRUE(player.Installed());
@@ -115,30 +176,8 @@ TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
     Process& first = player.StartReady();
     HWND page = nullptr;
     ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
-    auto screen = [&](POINT p) {
-        RECT r;
-        GetWindowRect(page, &r);
-        return POINT{r.left + p.x, r.top + p.y};
-    };
-    // The play list button, under a pointer that moves until the button
-    // shows that it has it, then clicked: the page shows the play list.
-    int wiggle = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const POINT p = screen(kPlayListGlyph);
-            (void)Xdotool("mousemove " + At(POINT{p.x + wiggle, p.y}));
-            wiggle = 1 - wiggle;
-            return Near(PixelAt(screen(kPlayListRim)), 140, 214, 250);
-        },
-        kStepBound, "the play list button under the pointer"));
-    ASSERT_TRUE(Xdotool("click 1"));
     HWND treeWindow = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            treeWindow = FindChildOfClass(page, "SysTreeView32");
-            return treeWindow && IsWindowVisible(treeWindow);
-        },
-        kStepBound, "the library tree on the play list page"));
+    ASSERT_TRUE(OpenPlayList(page, treeWindow));
     RemoteTreeView tree(treeWindow);
     ASSERT_TRUE(tree.Usable());
     HTREEITEM threeSongs = nullptr;
@@ -191,6 +230,87 @@ TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
     EXPECT_NE(options.find("LastPlayedElem="), std::string::npos) << options;
     EXPECT_NE(options.find("\\Three Songs\\Three\r\n"), std::string::npos) << options;
     EXPECT_NE(options.find("LastPlayedPos=2\r\n"), std::string::npos) << options;
+
+    ASSERT_TRUE(player.Close(first).has_value());
+}
+
+TEST(LibraryPlay, PlayedElementsKeepTheirLengthsAndTheTitlesOfTheirFiles) {
+    PlayerProgram player("librarytitles", BinaryDir() / "installed-program");
+    ASSERT_TRUE(player.Installed());
+    for (const std::filesystem::path& p : Streams())
+        std::filesystem::remove(p);
+    const std::filesystem::path songs = BinaryDir() / "library-play-songs";
+    // One element still named by its file (a track number before the file
+    // name), whose file's tag has a title; one the user named, whose file has
+    // no title: only the first is renamed, both get their lengths.
+    const std::filesystem::path tagged = player / "tagged.mp3";
+    std::filesystem::copy_file(songs / "two.mp3", tagged, std::filesystem::copy_options::overwrite_existing);
+    AppendTitleTag(tagged, "Tagged Song");
+    const std::filesystem::path listFile = player / "Lists" / "Titles";
+    WriteFile(player / "Lists" / "dirinfo.di", "[List]\r\n1=Titles\r\n");
+    WriteFile(listFile, "[List]\r\n1=01tagged.mp3\r\n2=Kept Name\r\n[01tagged.mp3]\r\nPath=" +
+                            WinePath(tagged.string()) +
+                            "\r\n[Kept Name]\r\nPath=" + WinePath((songs / "one.mp3").string()) + "\r\n");
+    const std::string options = WinePath((player / "Options.ini").string());
+    ASSERT_TRUE(WritePrivateProfileStringA("OptionsSheet", "ReadFileTitles", "1", options.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("OptionsSheet", "ShowPlayLengths", "Yes", options.c_str()));
+
+    Process& first = player.StartReady();
+    HWND page = nullptr;
+    ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
+    HWND treeWindow = nullptr;
+    ASSERT_TRUE(OpenPlayList(page, treeWindow));
+    HWND listWindow = FindChildOfClass(page, "SysListView32");
+    ASSERT_NE(listWindow, nullptr);
+    RemoteTreeView tree(treeWindow);
+    RemoteListView rows(listWindow);
+    ASSERT_TRUE(tree.Usable() && rows.Usable());
+
+    // The element list shows the library's top: the list's row opens it.
+    int titlesRow = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (titlesRow = rows.Find("Titles")) >= 0; }, kStepBound,
+                          "the list's row in the element list"));
+    ASSERT_TRUE(Xdotool("mousemove " + rows.At(titlesRow) + " click --repeat 2 --delay 60 1"));
+    int firstRow = -1;
+    ASSERT_TRUE(WaitUntil([&] { return (firstRow = rows.Find("01tagged.mp3")) >= 0; }, kStepBound,
+                          "the list's elements in the element list"))
+        << ::testing::PrintToString(rows.Texts());
+    // A double click on the first element plays the list from it.
+    ASSERT_TRUE(Xdotool("mousemove " + rows.At(firstRow) + " click --repeat 2 --delay 60 1"));
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the list's sound"))
+        << player.Events();
+
+    // Both played: the list file holds the new name and both lengths.
+    long taggedLength = 0, keptLength = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            taggedLength = StoredLength(listFile, "Tagged Song");
+            keptLength = StoredLength(listFile, "Kept Name");
+            return taggedLength > 0 && keptLength > 0;
+        },
+        Bound{60000}, "both elements' lengths in the list file"))
+        << ReadAll(listFile);
+    const std::string list = ReadAll(listFile);
+    // Two-second songs (the decoder may count a frame more or less).
+    EXPECT_GE(taggedLength, 1000) << list;
+    EXPECT_LE(taggedLength, 3000) << list;
+    EXPECT_GE(keptLength, 1000) << list;
+    EXPECT_LE(keptLength, 3000) << list;
+    EXPECT_EQ(IniValue(listFile, "List", "1"), "Tagged Song") << list;
+    EXPECT_EQ(IniValue(listFile, "List", "2"), "Kept Name") << list;
+    EXPECT_NE(IniValue(listFile, "Tagged Song", "Path").find("tagged.mp3"), std::string::npos) << list;
+    EXPECT_EQ(IniValue(listFile, "01tagged.mp3", "Path"), "") << list;
+
+    // The tree's node and the element list's rows show the same.
+    const HTREEITEM titles = tree.Child(tree.Children(nullptr).front(), "Titles");
+    ASSERT_NE(titles, nullptr);
+    EXPECT_EQ(tree.Texts(titles), (std::vector<std::string>{"Tagged Song", "Kept Name"}));
+    const std::vector<std::string> expected{"..", "Tagged Song [" + LengthText(taggedLength) + "]",
+                                            "Kept Name [" + LengthText(keptLength) + "]"};
+    EXPECT_TRUE(WaitUntil([&] { return rows.Texts() == expected; }, kStepBound, "the rows with the lengths"))
+        << ::testing::PrintToString(rows.Texts());
+    // The last played element is remembered under its list's new names.
+    EXPECT_NE(ReadAll(player / "Options.ini").find("\\Titles\\Kept Name\r\n"), std::string::npos);
 
     ASSERT_TRUE(player.Close(first).has_value());
 }
