@@ -206,6 +206,8 @@ int TAudioPlayer::Play() {
                 if (muted_) p->SetMute();
                 return r + 1;
             }
+        } else if (kind_ == kKindFront && RestoreLastPlayed() != -1) {
+            return 0;
         }
         Forward(kNotifyCannotPlay, 0);
     } catch (...) {
@@ -837,6 +839,10 @@ zul::audio::PlayNode TAudioPlayer::CurrentNode() const {
 }
 
 int TAudioPlayer::PlayTreeNode(zul::audio::PlayNode node, int /*index*/, bool post) {
+    return StartTreeNode(node, post, cursor_.Shuffle());
+}
+
+int TAudioPlayer::StartTreeNode(zul::audio::PlayNode node, bool post, bool shuffle) {
     zul::audio::PlayTreeHost* host = treeHost_;
     if (!host || node == 0) return -1;
     zul::audio::TreePlayOrder::StartResult started;
@@ -847,7 +853,7 @@ int TAudioPlayer::PlayTreeNode(zul::audio::PlayNode node, int /*index*/, bool po
             orderTree_ = &tree;
             treeOrder_->SetLastPlayedPos([this] { return lastPlayedPos_.load(); });
         }
-        treeOrder_->SetShuffle(cursor_.Shuffle(), false);
+        treeOrder_->SetShuffle(shuffle, false);
         treeOrder_->SetLoop(cursor_.Loop());
         started = treeOrder_->Start(node);
         // Start refuses the network root (and a node that is gone) before
@@ -942,6 +948,63 @@ int TAudioPlayer::TreeStep(int direction) {
         }
         return r;
     }
+}
+
+int TAudioPlayer::RestoreLastPlayed() {
+    AudioPlayerHost* h = g_host;
+    zul::audio::PlayTreeHost* host = treeHost_;
+    if (!h || !host) return -1;
+    const std::string listPath = h->ReadSetting("PlayerSettings", "LastPlayedList");
+    const std::string elemPath = h->ReadSetting("PlayerSettings", "LastPlayedElem");
+    const std::string posText = h->ReadSetting("PlayerSettings", "LastPlayedPos");
+    char* end = nullptr;
+    const long pos = std::strtol(posText.c_str(), &end, 10);
+    const bool posValid = !posText.empty() && end && *end == '\0';
+    zul::audio::PlayNode listNode = 0, elemNode = 0;
+    if (!host->WithTree([&](zul::audio::PlayTree&) {
+            listNode = host->NodeOfPath(listPath);
+            elemNode = host->NodeOfPath(elemPath);
+        }) ||
+        listNode == 0 || elemNode == 0)
+        return -1;
+    // The list is walked in tree order, without the loop's new start, to find
+    // the element; a shuffled order is drawn once the element plays again.
+    const bool shuffle = cursor_.Shuffle();
+    if (StartTreeNode(listNode, false, false) != 0) return -1;
+    lastPlayedPos_ = posValid ? static_cast<int>(pos) : -1;
+    bool found = false;
+    (void)host->WithTree([&](zul::audio::PlayTree& tree) {
+        if (!treeOrder_ || orderTree_ != &tree) return;
+        treeOrder_->SetLoop(false);
+        for (int direction : {+1, -1}) {
+            if (direction < 0) (void)treeOrder_->Start(listNode);
+            for (zul::audio::PlayNode n = treeOrder_->Step(direction); n != 0;
+                 n = treeOrder_->Step(direction))
+                if (n == elemNode) {
+                    found = true;
+                    break;
+                }
+            if (found) break;
+        }
+        if (found) {
+            // One node back, so that the next step plays the element; the
+            // list's first element plays from the list's start.
+            treeOrder_->SetCurrent(elemNode);
+            const zul::audio::PlayNode before = treeOrder_->NextNode(-1);
+            if (before != 0)
+                treeOrder_->SetCurrent(before);
+            else
+                (void)treeOrder_->Start(listNode);
+        }
+        treeOrder_->SetLoop(cursor_.Loop());
+    });
+    if (!found) return -1;
+    const int r = PlayNext();
+    if (r != -1 && shuffle)
+        (void)host->WithTree([&](zul::audio::PlayTree& tree) {
+            if (treeOrder_ && orderTree_ == &tree) treeOrder_->SetShuffle(true, true);
+        });
+    return r;
 }
 
 bool TAudioPlayer::ReadBackTitleAndLength(zul::audio::PlayNode node, TPListElem& element, bool network) {

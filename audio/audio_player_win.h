@@ -267,6 +267,11 @@ class TAudioPlayer : public vcl::TWinControl {
     int PlayStep(int direction);
     // The next (+1) or previous (-1) node of the play list in tree mode.
     int TreeStep(int direction);
+    // PlayTreeNode with the shuffle setting given.
+    int StartTreeNode(zul::audio::PlayNode node, bool post, bool shuffle);
+    // Play with nothing open: the last played list becomes the play list and
+    // its last played element plays again. -1 when there is none to play.
+    int RestoreLastPlayed();
     // Opens and plays a location, asking the user through the player error
     // dialog when it fails: 1 retry, 2 go on (answered as kGoOn), 3 stop.
     static constexpr int kGoOn = -2;

@@ -33,6 +33,8 @@ class PlayTreeHost {
     [[nodiscard]] virtual std::string NodePath(PlayNode node) = 0;
     // The node that plays changed: the tree and the element list move their mark.
     virtual void PlayingNodeChanged() = 0;
+    // The node of a library path (loaded on the way), or 0.
+    [[nodiscard]] virtual PlayNode NodeOfPath(const std::string& /*path*/) { return 0; }
     // The element of node was played and the player gave it a new name (empty:
     // the name stays) or measured its play length (ms, 0 or less: none): the
     // node and the row that shows it follow. network: the node lies under the

@@ -68,3 +68,7 @@ void TreePlayHost::ElementPlayed(zul::audio::PlayNode node, const std::string& n
                                  bool network) {
     if (current_) current_->ElementPlayed(TPListTree::Item(node), newName, lengthMs, network);
 }
+
+zul::audio::PlayNode TreePlayHost::NodeOfPath(const std::string& path) {
+    return current_ ? TPListTree::Ref(current_->FindNodeByPath(path)) : 0;
+}

@@ -2,7 +2,8 @@
 // a list of three songs, double-clicked in the play list page's tree, plays
 // its songs in the list's order through its end and then stops; the tree
 // marks nothing as failed on the way and the player remembers the list and
-// the last element it played. Elements played get the play lengths and the
+// the last element it played, and after a restart Play with nothing open
+// plays that element again. Elements played get the play lengths and the
 // titles their files give, in the list file, the tree and the element list.
 // The sound is read from the test's capture file.
 #include "testkit/env_win.h"
@@ -155,11 +156,8 @@ std::string LengthText(long ms) {
     return text;
 }
 
-TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
-    PlayerProgram player("libraryplay", BinaryDir() / "installed-program");
-    ASSERT_TRUE(player.Installed());
-    for (const std::filesystem::path& p : Streams())
-        std::filesystem::remove(p);
+// The list "Three Songs" of the songs One, Two and Three.
+void WriteThreeSongs(const PlayerProgram& player) {
     const std::filesystem::path songs = BinaryDir() / "library-play-songs";
     const std::filesystem::path lists = player / "Lists";
     WriteFile(lists / "dirinfo.di", "[List]\r\n1=Three Songs\r\n");
@@ -172,6 +170,38 @@ TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
             std::string("[") + name + "]\r\nPath=" + WinePath((songs / (file + ".mp3")).string()) + "\r\n";
     }
     WriteFile(lists / "Three Songs", list);
+}
+
+// A double click on the row that reads text, once the element list shows it.
+::testing::AssertionResult DoubleClickRow(const RemoteListView& rows, const std::string& text) {
+    int row = -1;
+    if (auto r = WaitUntil([&] { return (row = rows.Find(text)) >= 0; }, kStepBound, "the row " + text); !r)
+        return r << " rows: " << ::testing::PrintToString(rows.Texts());
+    if (!Xdotool("mousemove " + rows.At(row) + " click --repeat 2 --delay 60 1"))
+        return ::testing::AssertionFailure() << "xdotool";
+    return ::testing::AssertionSuccess();
+}
+
+// Until the capture has stopped growing for a while: the play list's end.
+::testing::AssertionResult SoundEnded() {
+    std::size_t size = Played().size();
+    return WaitUntil(
+        [&] {
+            Sleep(1500);
+            const std::size_t now = Played().size();
+            const bool still = now == size;
+            size = now;
+            return still;
+        },
+        kStepBound, "the sound ending after the last song");
+}
+
+TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
+    PlayerProgram player("libraryplay", BinaryDir() / "installed-program");
+    ASSERT_TRUE(player.Installed());
+    for (const std::filesystem::path& p : Streams())
+        std::filesystem::remove(p);
+    WriteThreeSongs(player);
 
     Process& first = player.StartReady();
     HWND page = nullptr;
@@ -205,16 +235,8 @@ TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
         },
         Bound{60000}, "the three songs"))
         << heard.size() << " songs heard";
-    std::size_t size = Played().size();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            Sleep(1500);
-            const std::size_t now = Played().size();
-            const bool still = now == size;
-            size = now;
-            return still;
-        },
-        kStepBound, "the sound ending after the last song"));
+    ASSERT_TRUE(SoundEnded());
+    const std::size_t size = Played().size();
     const std::vector<std::int16_t> pcm = Played();
     EXPECT_EQ(TonesHeard(pcm), (std::vector<double>(std::begin(kTones), std::end(kTones))));
     // Each song whole (two seconds each; the decoder may pad a frame or two).
@@ -313,6 +335,57 @@ TEST(LibraryPlay, PlayedElementsKeepTheirLengthsAndTheTitlesOfTheirFiles) {
     EXPECT_NE(ReadAll(player / "Options.ini").find("\\Titles\\Kept Name\r\n"), std::string::npos);
 
     ASSERT_TRUE(player.Close(first).has_value());
+}
+
+TEST(LibraryPlay, PlayWithNothingOpenAfterARestartPlaysTheLastPlayedElementAgain) {
+    PlayerProgram player("libraryrestore", BinaryDir() / "installed-program");
+    ASSERT_TRUE(player.Installed());
+    for (const std::filesystem::path& p : Streams())
+        std::filesystem::remove(p);
+    WriteThreeSongs(player);
+    {
+        // The second song started from the element list: it and the third play.
+        Process& first = player.StartReady();
+        HWND page = nullptr;
+        ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
+        HWND treeWindow = nullptr;
+        ASSERT_TRUE(OpenPlayList(page, treeWindow));
+        HWND listWindow = FindChildOfClass(page, "SysListView32");
+        ASSERT_NE(listWindow, nullptr);
+        RemoteListView rows(listWindow);
+        ASSERT_TRUE(rows.Usable());
+        ASSERT_TRUE(DoubleClickRow(rows, "Three Songs"));
+        ASSERT_TRUE(DoubleClickRow(rows, "Two"));
+        ASSERT_TRUE(WaitUntil([] { return TonesHeard(Played()).size() >= 2; }, Bound{60000}, "two songs"))
+            << player.Events();
+        ASSERT_TRUE(SoundEnded());
+        EXPECT_EQ(TonesHeard(Played()), (std::vector<double>{550, 880}));
+        ASSERT_TRUE(player.Close(first).has_value());
+    }
+    const std::string options = ReadAll(player / "Options.ini");
+    ASSERT_NE(options.find("\\Three Songs\\Two\r\n"), std::string::npos) << options;
+    ASSERT_NE(options.find("\\Three Songs\\Three\r\n"), std::string::npos) << options;
+
+    for (const std::filesystem::path& p : Streams())
+        std::filesystem::remove(p);
+    // Started again, the play list page never opened: Play (the command a
+    // remote control sends) finds the list and the element it played last
+    // and plays that element again, then what follows it in the list (nothing).
+    Process& second = player.StartReady();
+    HWND control = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const HWND back = player.BackWindow();
+            control = back ? FindWindowExA(back, nullptr, "TPluginsManagerWindow", nullptr) : nullptr;
+            return control != nullptr;
+        },
+        kStepBound, "the player's command window"));
+    ASSERT_TRUE(PostMessageA(control, WM_COMMAND, 40045, 0));
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the restored element's sound"))
+        << player.Events();
+    ASSERT_TRUE(SoundEnded());
+    EXPECT_EQ(TonesHeard(Played()), (std::vector<double>{880}));
+    ASSERT_TRUE(player.Close(second).has_value());
 }
 
 } // namespace
