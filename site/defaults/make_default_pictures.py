@@ -622,6 +622,78 @@ def is_check(action):
     return (action[0] == "player" and action[3]) or action[0] == "sfx"
 
 
+# The pane's scroll bars: a picture collection of their part pictures (an
+# arrow at each end, the groove and the knob, upright and lying) and the
+# corner between two bars. The lying parts are the upright ones turned over
+# their diagonal. Pure white is cut out of the bars' windows.
+SCROLL_BAR_FILE = "ScrollBar.pcl"
+SCROLL_BAR_NAME = "Bar"
+SCROLL_BAR_CROSS = "Bar~Cross.bmp"
+SCROLL_BAR_THICKNESS = 12
+SCROLL_KNOB_TOP, SCROLL_KNOB_BOTTOM = (150, 186, 206), (96, 132, 160)
+
+
+def scroll_bar_parts():
+    """The upright bar's parts by their letters: TA the up arrow, BA the
+    down arrow, TT and BT the groove above and below the knob (a short piece
+    the bar repeats along its length), TH the knob."""
+    t = SCROLL_BAR_THICKNESS
+
+    def groove(length):
+        c = Canvas(t, length, CAPTION_BAR)
+        for y in range(length):
+            c.px[y][0] = PANEL_RIM
+            c.px[y][t - 1] = PANEL_RIM
+        return c
+
+    def cut_outside(c, outline):
+        for py in range(c.h):
+            for px in range(c.w):
+                if outline(px + 0.5, py + 0.5) > 0.5:
+                    c.px[py][px] = WHITE
+                elif c.px[py][px] == WHITE:
+                    c.px[py][px] = (254, 254, 254)
+        return c
+
+    def arrow(up):
+        c = groove(t)
+        outline = rrect(0.5, 0.5, t - 0.5, t - 0.5, 3)
+        c.fill(outline, BUTTON_RIM)
+        c.fill(lambda px, py: outline(px, py) + 1.2, lambda px, py: mix(BUTTON_TOP, BUTTON_BOTTOM, py / t))
+        tip, base = (3.0, 8.5) if up else (t - 3.0, t - 8.5)
+        c.fill(polygon([(t / 2, tip), (t - 2.5, base), (2.5, base)] if up else
+                       [(t / 2, tip), (2.5, base), (t - 2.5, base)]), GLYPH)
+        return cut_outside(c, outline)
+
+    knob_length = 24
+    knob = groove(knob_length)
+    outline = rrect(0.5, 0.5, t - 0.5, knob_length - 0.5, 4)
+    knob.fill(outline, BUTTON_RIM)
+    knob.fill(lambda px, py: outline(px, py) + 1.2,
+              lambda px, py: mix(SCROLL_KNOB_TOP, SCROLL_KNOB_BOTTOM, py / knob_length))
+    for gy in (knob_length // 2 - 4, knob_length // 2, knob_length // 2 + 4):
+        for gx in range(3, t - 3):
+            knob.px[gy][gx] = BUTTON_BOTTOM
+    cut_outside(knob, outline)
+    return {"TA": arrow(True), "BA": arrow(False), "TT": groove(8), "BT": groove(8), "TH": knob}
+
+
+def turned(c):
+    """The picture turned over its diagonal: rows become columns."""
+    out = Canvas(c.h, c.w)
+    out.px = [[c.px[y][x] for y in range(c.h)] for x in range(c.w)]
+    return out
+
+
+def scroll_bar_items():
+    items = []
+    for letters, pic in scroll_bar_parts().items():
+        items.append(("%s~V%s0.bmp" % (SCROLL_BAR_NAME, letters), pic))
+        items.append(("%s~H%s0.bmp" % (SCROLL_BAR_NAME, letters), turned(pic)))
+    items.append((SCROLL_BAR_CROSS, Canvas(SCROLL_BAR_THICKNESS, SCROLL_BAR_THICKNESS, CAPTION_BAR)))
+    return items
+
+
 def write_tree_list_look(path, width):
     """The playlist pane's look file: the tree takes two fifths of the pane,
     no property area and no tool bar; the views write in the site's text
@@ -631,6 +703,8 @@ def write_tree_list_look(path, width):
         "CursorColor": colorref(PANEL_RIM), "TextColorInCursor": colorref(HOVER_GLYPH),
         "CursorBorderColor": colorref(RIM), "LinesColor": colorref(PANEL_RIM), "ControlStyle": 0,
         "TextFontName": "Tahoma", "TextFontSize": -12, "TextStyle": 0,
+        "ScrollBar": "#\\Pictures\\Default\\%s\\%s" % (os.path.basename(os.path.dirname(path)), SCROLL_BAR_FILE),
+        "ScrollBarName": SCROLL_BAR_NAME, "ScrollBarTransparent": 0, "ScrollBarCrossName": SCROLL_BAR_CROSS,
     }
     lines = ["[Params]", "TreeSize=%d" % (width * 2 // 5), "ListSize=0", "PropListSize=0", "StatusSize=13",
              "ToolBarSize=0", "SpliterColor=%d" % colorref(PANEL_RIM), "HasTrackBar=No"]
@@ -658,6 +732,7 @@ def write_pictures(folder):
             sizer_picture(page["sizer"]["size"]).save_bmp(os.path.join(pdir, "Sizer.bmp"))
         if "tree_list" in page:
             write_tree_list_look(os.path.join(pdir, "TreeList.ini"), page["tree_list"][2])
+            write_collection(os.path.join(pdir, SCROLL_BAR_FILE), scroll_bar_items())
         bar = page.get("caption_bar")
         if bar:
             for part, pic in zip(("CaptionLeft", "CaptionMiddle", "CaptionRight", "CaptionTitle"),

@@ -10,7 +10,9 @@
 // let go. The play list page grows from its sizer in its corner, its buttons
 // stay at its right edge, and it keeps its size across a restart. Its
 // playlist pane shows the user's library: a list made in the program's
-// folder, expanded with the pointer and the keyboard, shows its elements.
+// folder, expanded with the pointer and the keyboard, shows its elements;
+// when they are more than the views show, the element list and the tree
+// scroll by the site's own skinned scroll bars (arrow clicks, knob drags).
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -23,6 +25,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -530,6 +533,206 @@ TEST_F(DefaultSite, PlayListPageShowsTheLibraryTree) {
     ASSERT_TRUE(Xdotool("key Right"));
     ASSERT_TRUE(WaitUntil([&] { return tree.Expanded(songs); }, kStepBound, "the list expanded"));
     EXPECT_EQ(tree.Texts(songs), (std::vector<std::string>{"First Song", "Second Song"}));
+
+    ASSERT_TRUE(player_.Close(first).has_value());
+}
+
+// A skinned scroll bar of a covered view: the TUniScroll window along the
+// view's right edge (vertical) or its bottom edge; null while there is none.
+struct BarSearch {
+    RECT viewRect;
+    bool vertical;
+    HWND found;
+};
+BOOL CALLBACK MatchBar(HWND w, LPARAM p) {
+    auto& search = *reinterpret_cast<BarSearch*>(p);
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    RECT r;
+    GetWindowRect(w, &r);
+    const RECT& v = search.viewRect;
+    const bool along = search.vertical ? r.right == v.right && r.top == v.top && r.bottom - r.top > 40
+                                       : r.bottom == v.bottom && r.left == v.left && r.right - r.left > 40;
+    if (std::string(cls) == "TUniScroll" && IsWindowVisible(w) && along) {
+        search.found = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+HWND SkinnedBarOf(HWND page, HWND view, bool vertical) {
+    BarSearch s{{}, vertical, nullptr};
+    GetWindowRect(view, &s.viewRect);
+    EnumChildWindows(page, MatchBar, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// The default site's scroll bars: 12 pixels thick, an arrow 12 long at each
+// end, a knob 24 long.
+constexpr int kBarThickness = 12, kBarArrow = 12, kBarKnob = 24;
+
+// A skinned bar read from the screen and moved by the pointer, along its length.
+struct SkinnedBar {
+    HWND bar;
+    bool vertical;
+    // The screen point `along` pixels from the bar's start (from its end when negative), on its middle line.
+    [[nodiscard]] POINT At(int along) const {
+        RECT r;
+        GetWindowRect(bar, &r);
+        if (vertical) return {r.left + kBarThickness / 2, along >= 0 ? r.top + along : r.bottom + along};
+        return {along >= 0 ? r.left + along : r.right + along, r.top + kBarThickness / 2};
+    }
+    [[nodiscard]] int Thickness() const {
+        RECT r;
+        GetWindowRect(bar, &r);
+        return vertical ? r.right - r.left : r.bottom - r.top;
+    }
+    // The knob's window: the one child that is not a part picture's image.
+    [[nodiscard]] std::optional<RECT> Knob() const {
+        for (HWND w = FindWindowExA(bar, nullptr, nullptr, nullptr); w;
+             w = FindWindowExA(bar, w, nullptr, nullptr)) {
+            char cls[32] = "";
+            GetClassNameA(w, cls, sizeof cls);
+            RECT k;
+            GetWindowRect(w, &k);
+            if (std::string(cls) != "TImage" && (vertical ? k.bottom - k.top : k.right - k.left) == kBarKnob)
+                return k;
+        }
+        return std::nullopt;
+    }
+};
+
+std::string XY(POINT p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+TEST_F(DefaultSite, PlayListViewsScrollByTheirSkinnedBars) {
+    // A list longer than the views show.
+    constexpr int kElements = 60;
+    std::string list = "[List]\r\n", entries;
+    for (int i = 1; i <= kElements; ++i) {
+        const std::string name = "Song " + std::to_string(i);
+        list += std::to_string(i) + "=" + name + "\r\n";
+        entries += "[" + name + "]\r\nPath=c:\\song" + std::to_string(i) + ".mp3\r\n";
+    }
+    const std::filesystem::path lists = player_ / "Lists";
+    WriteFile(lists / "dirinfo.di", "[List]\r\n1=Long List\r\n");
+    WriteFile(lists / "Long List", list + entries);
+    Process& first = player_.StartReady();
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    ASSERT_TRUE(Click(kPlayList));
+    HWND listWindow = nullptr, treeWindow = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            listWindow = FindChildOfClass(page_, "SysListView32");
+            treeWindow = FindChildOfClass(page_, "SysTreeView32");
+            return listWindow && IsWindowVisible(listWindow) && treeWindow && IsWindowVisible(treeWindow);
+        },
+        kStepBound, "the pane's views on the page"));
+    // Where a bar shows the site's colours: the arrows' glyphs, the knob's
+    // face and the groove.
+    auto looks = [&](POINT p, int red, int green, int blue) {
+        return WaitUntil([&] { return Near(PixelAt(p), red, green, blue); }, kStepBound, "the bar's colour");
+    };
+    auto glyph = [&](POINT p) { return looks(p, 214, 226, 234); };
+    auto knobFace = [&](POINT p) { return looks(p, 140, 176, 198); };
+    auto groove = [&](POINT p) { return looks(p, 26, 44, 58); };
+    // Drags the knob from where it is to past the bar's end.
+    auto dragToEnd = [&](const SkinnedBar& bar) -> ::testing::AssertionResult {
+        std::optional<RECT> k;
+        if (!WaitUntil([&] { return (k = bar.Knob()).has_value(); }, kStepBound, "the knob's window"))
+            return ::testing::AssertionFailure() << "no knob";
+        const POINT grab{(k->left + k->right) / 2, (k->top + k->bottom) / 2};
+        const POINT end = bar.At(-1);
+        const POINT past{bar.vertical ? grab.x : end.x + 20, bar.vertical ? end.y + 20 : grab.y};
+        const POINT half{(grab.x + past.x) / 2, (grab.y + past.y) / 2};
+        if (auto r = Xdotool("mousemove " + XY(grab) + " mousedown 1"); !r) return r;
+        if (auto r = Xdotool("mousemove " + XY(half)); !r) return r;
+        return Xdotool("mousemove " + XY(past) + " mouseup 1");
+    };
+
+    // The element list shows the library root's entries; the list's row,
+    // clicked and opened with Enter, shows its elements in columns, which
+    // scroll sideways by the list's bar along its bottom.
+    auto count = [&] { return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMCOUNT, 0, 0)); };
+    ASSERT_TRUE(WaitUntil([&] { return count() == 1; }, kStepBound, "the library root's entry")) << count();
+    RECT listRect;
+    GetWindowRect(listWindow, &listRect);
+    ASSERT_TRUE(Xdotool("mousemove " + XY(POINT{listRect.left + 20, listRect.top + 8}) + " click 1"));
+    ASSERT_TRUE(Xdotool("key Return"));
+    // The elements and the row that leads back up.
+    const int rows = kElements + 1;
+    ASSERT_TRUE(WaitUntil([&] { return count() == rows; }, kStepBound, "the list's elements shown"))
+        << count();
+    auto topRow = [&] { return static_cast<int>(SendMessageA(listWindow, LVM_GETTOPINDEX, 0, 0)); };
+    const int perPage = static_cast<int>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0));
+    ASSERT_GT(perPage, 0);
+    ASSERT_LT(perPage, rows);
+    EXPECT_EQ(topRow(), 0);
+
+    SkinnedBar listBar{nullptr, false};
+    ASSERT_TRUE(WaitUntil([&] { return (listBar.bar = SkinnedBarOf(page_, listWindow, false)) != nullptr; },
+                          kStepBound, "the element list's bar"));
+    EXPECT_EQ(listBar.Thickness(), kBarThickness);
+    EXPECT_TRUE(glyph(listBar.At(kBarArrow / 2))) << "left arrow";
+    EXPECT_TRUE(knobFace(listBar.At(kBarArrow + 5))) << "knob at the start";
+    EXPECT_TRUE(groove(listBar.At(kBarArrow + kBarKnob + 8))) << "groove";
+    EXPECT_TRUE(glyph(listBar.At(-kBarArrow / 2))) << "right arrow";
+
+    // The right arrow scrolls by a column (the page holds the columns that
+    // show whole: one here).
+    ASSERT_TRUE(Xdotool("mousemove " + XY(listBar.At(-kBarArrow / 2)) + " click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return topRow() > 0; }, kStepBound, "the list a column on")) << topRow();
+    EXPECT_LE(topRow(), perPage) << "a click, one column";
+    // The knob dragged to the end shows the last column whole: the first
+    // column shown is less than two pages from the end.
+    ASSERT_TRUE(dragToEnd(listBar));
+    EXPECT_TRUE(
+        WaitUntil([&] { return topRow() + 2 * perPage > rows; }, kStepBound, "the last elements shown"))
+        << topRow();
+    EXPECT_TRUE(knobFace(listBar.At(-kBarArrow - kBarKnob + 5))) << "knob at the end";
+    EXPECT_TRUE(groove(listBar.At(kBarArrow + 5))) << "groove where the knob was";
+
+    // The tree, with the list opened in it, grows taller than it shows: its
+    // bar stands along its right edge.
+    RemoteTreeView tree(treeWindow);
+    ASSERT_TRUE(tree.Usable());
+    const HTREEITEM root = tree.Children(nullptr).front();
+    HTREEITEM songs = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (songs = tree.Child(root, "Long List")) != nullptr; }, kStepBound,
+                          "the list in the tree"));
+    ASSERT_TRUE(Xdotool("mousemove " + tree.At(songs) + " click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return tree.Selected() == songs; }, kStepBound, "the list selected"));
+    ASSERT_TRUE(Xdotool("key Right"));
+    ASSERT_TRUE(WaitUntil([&] { return tree.Expanded(songs); }, kStepBound, "the list expanded"));
+    // The rows shown: the root, the list, its elements and the network.
+    const int treeRows = kElements + 3;
+    auto firstShown = [&] {
+        const auto top =
+            reinterpret_cast<HTREEITEM>(SendMessageA(treeWindow, TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0));
+        int i = 0;
+        for (HTREEITEM it = root; it && it != top; ++i)
+            it = reinterpret_cast<HTREEITEM>(
+                SendMessageA(treeWindow, TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, reinterpret_cast<LPARAM>(it)));
+        return i;
+    };
+    const int treePage = static_cast<int>(SendMessageA(treeWindow, TVM_GETVISIBLECOUNT, 0, 0));
+    ASSERT_LT(treePage, treeRows);
+    SkinnedBar treeBar{nullptr, true};
+    ASSERT_TRUE(WaitUntil([&] { return (treeBar.bar = SkinnedBarOf(page_, treeWindow, true)) != nullptr; },
+                          kStepBound, "the tree's bar"));
+    EXPECT_EQ(treeBar.Thickness(), kBarThickness);
+    EXPECT_TRUE(glyph(treeBar.At(kBarArrow / 2))) << "up arrow";
+    EXPECT_TRUE(glyph(treeBar.At(-kBarArrow / 2))) << "down arrow";
+    EXPECT_TRUE(groove(treeBar.At(-kBarArrow - 5))) << "groove at the end";
+    const int before = firstShown();
+    ASSERT_TRUE(Xdotool("mousemove " + XY(treeBar.At(-kBarArrow / 2)) + " click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return firstShown() > before; }, kStepBound, "the tree a row down"))
+        << before;
+    ASSERT_TRUE(dragToEnd(treeBar));
+    EXPECT_TRUE(
+        WaitUntil([&] { return firstShown() + treePage >= treeRows; }, kStepBound, "the tree's last rows"))
+        << firstShown();
+    EXPECT_TRUE(knobFace(treeBar.At(-kBarArrow - kBarKnob + 5))) << "knob at the end";
 
     ASSERT_TRUE(player_.Close(first).has_value());
 }
