@@ -226,6 +226,12 @@ std::string TIUndefProgress::Text1() {
     return lock.Held() ? text_[0] : std::string();
 }
 
+std::string TIUndefProgress::Line(int line) {
+    if (line < 0 || line > 2) return {};
+    zul::EventLock lock(lock_.handle.get());
+    return lock.Held() ? text_[line] : std::string();
+}
+
 void TIUndefProgress::SetColors(COLORREF light, COLORREF dark) {
     if (light == 0 && dark == 0) return;
     light_ = ToRgb(light);

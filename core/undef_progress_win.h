@@ -53,6 +53,9 @@ class TIUndefProgress : public vcl::TWinControl {
 
     // What is on show (for status bars that read it back).
     [[nodiscard]] std::string Text1();
+    // The second (1) and third (2) lines as last set; empty when the lock
+    // could not be had.
+    [[nodiscard]] std::string Line(int line);
     [[nodiscard]] bool Idle() const { return idle_; }
     [[nodiscard]] int BusyCount() const { return busy_; }
     [[nodiscard]] const std::string& LockName() const { return lock_.name; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "audio/audio_messages.h"
 #include "core/machine_names.h"
 #include "core/options.h"
 #include "core/util/handle_win.h"
@@ -119,6 +120,13 @@ TPTreeListView::~TPTreeListView() {
     // the user's saved sizes as they are.
     if (look_) SaveSizes();
     if (tree_) tree_->SetListView(nullptr);
+    if (edit_) {
+        edit_->busy = nullptr;
+        edit_->onPasteEnabled = nullptr;
+    }
+    if (adding_) adding_->busy = nullptr;
+    toolBar_.reset();
+    statusBar_.reset();
     popup_.reset();
     edit_.reset();
     adding_.reset();
@@ -145,8 +153,10 @@ void TPTreeListView::CreateWnd() {
         w->HandleNeeded();
         return w;
     };
-    toolBarPlace_ = place("ToolBar");
-    statusBarPlace_ = place("StatusBar");
+    toolBar_ = std::make_unique<TPListToolBar>(this);
+    toolBar_->HandleNeeded();
+    statusBar_ = std::make_unique<TPListStatusBar>(this);
+    statusBar_->HandleNeeded();
     propertyPlace_ = place("Properties");
     auto panel = [this] {
         auto p = std::make_unique<vcl::TPanel>(this);
@@ -186,6 +196,22 @@ void TPTreeListView::CreateWnd() {
         c.listShown = layout_.list.width != 0;
         c.propertiesShown = sizes_.propertyHeight != 0;
     };
+    adding_->busy = statusBar_.get();
+    edit_->busy = statusBar_.get();
+    edit_->onPasteEnabled = [this](bool on) { toolBar_->SetPasteEnabled(on); };
+    toolBar_->runCommand = [this](lib::LibraryCommand c) { RunToolCommand(c); };
+    toolBar_->commandAvailable = [this](lib::LibraryCommand c) { return ToolCommandEnabled(c); };
+    statusBar_->updatePlayingNode = [this] { tree_->UpdatePlayingNode(); };
+    // The tool bar's commands act on the tree's selection.
+    tree_->SetOnChange([this](TCoveredTreeView&, HTREEITEM) {
+        if (toolBar_->Built()) toolBar_->UpdateEnabled();
+    });
+    statusBar_->toggleChanged = [this](int code) {
+        if (code == kNotifyShuffle)
+            toolBar_->UpdateShuffleGlyph();
+        else
+            toolBar_->UpdateLoopGlyph();
+    };
     Arrange();
 }
 
@@ -196,8 +222,8 @@ void TPTreeListView::Resize() {
 void TPTreeListView::Arrange() {
     if (!listPanel_) return;
     layout_ = lib::LayOutPane(Width(), Height(), sizes_);
-    Place(*toolBarPlace_, layout_.toolBar);
-    Place(*statusBarPlace_, layout_.statusBar);
+    Place(*toolBar_, layout_.toolBar);
+    Place(*statusBar_, layout_.statusBar);
     Place(*treePanel_, layout_.tree);
     if (tree_)
         SetWindowPos(tree_->Handle(), nullptr, 0, 0, layout_.tree.width, layout_.tree.height, SWP_NOZORDER);
@@ -207,6 +233,21 @@ void TPTreeListView::Arrange() {
     Place(*propertyPlace_, layout_.properties);
     if (list_)
         SetWindowPos(list_->Handle(), nullptr, 0, 0, layout_.list.width, layout_.list.height, SWP_NOZORDER);
+}
+
+void TPTreeListView::RunToolCommand(lib::LibraryCommand command) {
+    if (!ToolCommandEnabled(command)) return;
+    popup_->Run(command);
+}
+
+bool TPTreeListView::ToolCommandEnabled(lib::LibraryCommand command) {
+    if (!edit_ || !popup_ || !tree_) return false;
+    // The buttons act on the tree's selection, as the tree's menu does.
+    edit_->state.source = 0;
+    edit_->state.node = TreeView_GetSelection(tree_->Handle());
+    popup_->Prepare();
+    const lib::MenuItem* item = lib::FindCommandItem(popup_->Items(), command);
+    return item && item->enabled;
 }
 
 void TPTreeListView::SplitterMoved() {
@@ -255,18 +296,21 @@ void TPTreeListView::SetProps(const std::string& lookFile) {
     sizes_.toolBar = look_->ToolBarSize != 0;
     sizes_.propertyHeight = look_->PropListSize;
     sizes_.treeWidth = look_->TreeSize;
-    (void)tree_->SetProps(TPTreeListViewProps(lookFile, "TreeView"));
+    const TPTreeListViewProps treeLook(lookFile, "TreeView");
+    (void)tree_->SetProps(treeLook);
+    statusBar_->CreateContent(treeLook);
+    toolBar_->UpdateLook(treeLook);
     if (list_) (void)list_->SetProps(listLook);
     if (const HTREEITEM root = tree_->LibraryRoot()) {
         if (!TreeView_GetSelection(tree_->Handle())) TreeView_SelectItem(tree_->Handle(), root);
     } else {
         tree_->InitView();
     }
-    for (vcl::TWinControl* part : {static_cast<vcl::TWinControl*>(treeSplitter_.get()),
-                                   static_cast<vcl::TWinControl*>(propertySplitter_.get()),
-                                   static_cast<vcl::TWinControl*>(toolBarPlace_.get()),
-                                   static_cast<vcl::TWinControl*>(statusBarPlace_.get()),
-                                   static_cast<vcl::TWinControl*>(propertyPlace_.get())})
+    for (vcl::TWinControl* part :
+         {static_cast<vcl::TWinControl*>(treeSplitter_.get()),
+          static_cast<vcl::TWinControl*>(propertySplitter_.get()),
+          static_cast<vcl::TWinControl*>(toolBar_.get()), static_cast<vcl::TWinControl*>(statusBar_.get()),
+          static_cast<vcl::TWinControl*>(propertyPlace_.get())})
         if (part && part->HandleAllocated()) InvalidateRect(part->GetHandle(), nullptr, TRUE);
     if (lib::AppliesSavedSizes(listLook.ControlStyle)) {
         LoadSizes();

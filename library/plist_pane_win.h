@@ -5,8 +5,8 @@
 // property area in Options.ini [TreeSettings]. The back window makes it
 // hidden at start; a playlist site control adopts it into its own window.
 //
-// The tool bar, the status bar and the property list are not built yet: the
-// pane keeps an empty window in their places.
+// The property list is not built yet: the pane keeps an empty window in its
+// place.
 #pragma once
 
 #include <functional>
@@ -15,6 +15,7 @@
 
 #include "core/shared_windows_win.h"
 #include "core/util/view_props.h"
+#include "library/plist_bars_win.h"
 #include "library/pane_layout.h"
 #include "library/plist_popup_win.h"
 #include "library/plist_tree_win.h"
@@ -45,6 +46,8 @@ class TPTreeListView : public vcl::TWinControl {
     [[nodiscard]] TreeAdding* Adding() const { return adding_.get(); }
     [[nodiscard]] TPListTreeEdit* Edit() const { return edit_.get(); }
     [[nodiscard]] TPListPopupMenu* PopupMenu() const { return popup_.get(); }
+    [[nodiscard]] TPListToolBar* ToolBar() const { return toolBar_.get(); }
+    [[nodiscard]] TPListStatusBar* StatusBar() const { return statusBar_.get(); }
     [[nodiscard]] const zul::library::PaneLayout& Layout() const { return layout_; }
     [[nodiscard]] const TPTreeListViewProps* Look() const { return look_.get(); }
     // Fired after the user moved a splitter (the hosting control saves its size).
@@ -65,8 +68,13 @@ class TPTreeListView : public vcl::TWinControl {
     void ReplaceListView();
     void Arrange();
     void SplitterMoved();
+    // The tool bar's commands: the library menu's, on the tree's selection.
+    void RunToolCommand(zul::library::LibraryCommand command);
+    [[nodiscard]] bool ToolCommandEnabled(zul::library::LibraryCommand command);
 
-    std::unique_ptr<EmptyPart> toolBarPlace_, statusBarPlace_, propertyPlace_;
+    std::unique_ptr<TPListToolBar> toolBar_;
+    std::unique_ptr<TPListStatusBar> statusBar_;
+    std::unique_ptr<EmptyPart> propertyPlace_;
     std::unique_ptr<vcl::TPanel> treePanel_, listPanel_;
     std::unique_ptr<Splitter> treeSplitter_, propertySplitter_;
     std::unique_ptr<TPListTree> tree_;

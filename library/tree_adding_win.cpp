@@ -96,6 +96,7 @@ int TreeAdding::AddFiles(HTREEITEM target, bool playlistsAsLists, const std::vec
                          const zul::library::AddingContext& context) {
     if (busy_ || !addingAllowed || !target || tree_.IsNetworkNode(target) != 0) return -1;
     busy_ = true;
+    zul::library::BusyScope shown(busy, "Adding item(s)");
     TreeNodes nodes(tree_);
     AddingTree::Node node = nodes.Wrap(target);
     if (nodes.IsElementNode(node)) node = nodes.Parent(node);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "library/file_adding.h"
+#include "library/pane_busy.h"
 #include "library/plist_tree_win.h"
 
 #include <string>
@@ -16,6 +17,8 @@ class TreeAdding {
 
     // Adding is refused while this is false (the tree's edit state says so).
     bool addingAllowed = true;
+    // The pane's busy indicator (null: none), shown while names are added.
+    zul::library::PaneBusy* busy = nullptr;
 
     // Adds the names to the node (an element node: to its list). 0 when the
     // adding ran, -1 when nothing was added or adding is not allowed now.

@@ -400,6 +400,7 @@ void TPListTreeEdit::DeleteSelected() {
         position = IndexIn(tree_, node);
     }
     {
+        zul::library::BusyScope shown(busy, "Deleting item(s)");
         WaitCursor wait;
         DeleteItems(items);
     }

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "library/file_adding.h"
+#include "library/pane_busy.h"
 #include "library/plist_tree_win.h"
 #include "library/tree_adding_win.h"
 
@@ -57,6 +58,8 @@ class TPListTreeEdit {
 
     // The element list's selected rows as nodes (source 1); unset: none.
     std::function<std::vector<HTREEITEM>()> listSelection;
+    // The pane's busy indicator (null: none), shown while items are deleted.
+    zul::library::PaneBusy* busy = nullptr;
     // Follows the paste state (the tool bar's Paste button).
     std::function<void(bool)> onPasteEnabled;
     // A key pressed in the tree (key code, shift bits of library/popup_rules.h);

@@ -1,0 +1,272 @@
+// The playlist pane's tool bar and status bar on a real window: the buttons
+// built from a picture collection the first time a look asks for a tool bar,
+// their states following the library menu's rules, Copy and Paste pressed
+// with real input; a missing collection reported once; the busy indicator
+// while names are added; and the status bar following a song the playback
+// chain really plays (the time left counting down, a click on it switching
+// to the time played, the Stop button clearing it).
+
+#include "audio/playback_testkit_win.h"
+
+#include "core/util/pic_collection.h"
+#include "core/util/screen_test_win.h"
+#include "testkit/back_window_win.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/windows_win.h"
+
+#include "core/options.h"
+#include "core/thread_registry_win.h"
+#include "library/plist_pane_win.h"
+#include "library/tests/tree_nodes_win.h"
+#include "playlist/tests/test_library.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using zul::testkit::Bound;
+using zul::testkit::PumpUntil;
+using zul::testkit::Xdotool;
+using Action = TPListToolBar::Action;
+namespace nodes = zul::library::testing;
+
+// Every picture a tool bar takes from its collection; Paste has two images
+// side by side, Info three.
+void WriteToolButtons(const std::string& file) {
+    TPicCollection pcl(file.c_str(), true);
+    auto add = [&](const std::string& name, int images) {
+        zul::pic::Bitmap b(16 * images, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16 * images; ++x) {
+                std::uint8_t* p = b.Row(y) + x * 3;
+                p[0] = static_cast<std::uint8_t>(40 * (x / 16)), p[1] = 0x80, p[2] = 0x20;
+            }
+        zul::pic::TPicture picture;
+        picture.SetBitmap(std::move(b));
+        ASSERT_TRUE(pcl.AddPicture(name.c_str(), &picture)) << name;
+    };
+    for (const char* name :
+         {"Copy.bmp", "Cut.bmp", "Add.bmp", "Delete.bmp", "NewFolder.bmp", "Properties.bmp",
+          "Preferences.bmp", "Network.bmp", "Play.bmp", "Pause.bmp", "Stop.bmp", "Previous.bmp", "Next.bmp",
+          "Load.bmp", "ShuffleOn.bmp", "ShuffleOff.bmp", "LoopOn.bmp", "LoopOff.bmp"})
+        add(name, 1);
+    add("Paste.bmp", 2);
+    add("Info.bmp", 3);
+}
+
+std::string Middle(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+}
+
+bool Enabled(HWND w) {
+    return w && IsWindowEnabled(w) != FALSE;
+}
+
+class PaneBars : public LibraryTest {
+  protected:
+    void SetUp() override {
+        LibraryTest::SetUp();
+        // The busy indicator draws from a registered thread, as in the program.
+        if (!ThreadManager) ThreadManager = new TIThreadManager(false);
+        options = std::make_unique<zul::FolderOptionsPlatform>(prog);
+        Write(prog + "\\Options.ini", "[OptionsSheet]\r\nShowPlayLengths=No\r\n[TreeSettings]\r\n");
+        zul::SetOptionsPlatform(options.get());
+        Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Jazz\r\n");
+        Write(L("_Lists"), "[List]\r\n");
+        Folder(L("Rock"), "[List]\r\n1=Best\r\n", "[List]\r\n");
+        Write(L("Rock\\Best"), "[List]\r\n1=One\r\n\r\n[One]\r\nPath=c:\\1.mp3\r\n");
+        Folder(L("Jazz"), "[List]\r\n", "[List]\r\n");
+        buttons = prog + "\\buttons.pcl";
+        WriteToolButtons(buttons);
+        form.borderStyle = vcl::TBorderStyle::None;
+        form.SetBounds(40, 40, 600, 500);
+        form.Show();
+        pane = std::make_unique<TPTreeListView>(form.GetHandle());
+        pane->SetBounds(0, 0, 600, 500);
+        pane->Show();
+        pane->HandleNeeded();
+    }
+    void TearDown() override {
+        pane.reset();
+        zul::SetOptionsPlatform(nullptr);
+        LibraryTest::TearDown();
+    }
+    std::string Look(const std::string& params) {
+        Write(prog + "\\look.ini", "[Params]\r\nTreeSize=250\r\n" + params);
+        return prog + "\\look.ini";
+    }
+    HTREEITEM Node(const std::string& a, const std::string& b = "") {
+        TPListTree& tree = *pane->Tree();
+        HTREEITEM n = nodes::Child(tree, tree.LibraryRoot(), a);
+        if (n && !b.empty()) {
+            (void)tree.FillNodeChildren(n);
+            n = nodes::Child(tree, n, b);
+        }
+        return n;
+    }
+
+    std::unique_ptr<zul::FolderOptionsPlatform> options;
+    std::string buttons;
+    vcl::TForm form;
+    std::unique_ptr<TPTreeListView> pane;
+};
+
+TEST_F(PaneBars, ToolBarIsBuiltWhenALookAsksAndItsButtonsRunTheMenuCommands) {
+    TPListToolBar& bar = *pane->ToolBar();
+    pane->SetProps(Look("ToolBarSize=0\r\nToolButtons=" + buttons + "\r\n"));
+    EXPECT_FALSE(bar.Built()) << "a look without a tool bar builds no buttons";
+    EXPECT_FALSE(IsWindowVisible(bar.GetHandle()));
+
+    pane->SetProps(Look("ToolBarSize=60\r\nToolButtons=" + buttons + "\r\n"));
+    ASSERT_TRUE(bar.Built());
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(bar.GetHandle()) != FALSE; }, Bound{5000}));
+    // Each button at its place, as large as its picture (one image of it) and a rim.
+    struct Place {
+        Action action;
+        int left, top, width;
+    };
+    for (const Place& p : {Place{Action::Copy, 225, 11, 18}, Place{Action::Paste, 258, 15, 18},
+                           Place{Action::Info, 10, 33, 18}, Place{Action::Loop, 332, 33, 18}}) {
+        HWND b = bar.ButtonWindow(p.action);
+        ASSERT_NE(b, nullptr);
+        RECT r{};
+        GetWindowRect(b, &r);
+        MapWindowPoints(nullptr, bar.GetHandle(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.left, p.left) << static_cast<int>(p.action);
+        EXPECT_EQ(r.top, p.top) << static_cast<int>(p.action);
+        EXPECT_EQ(r.right - r.left, p.width) << static_cast<int>(p.action);
+        EXPECT_EQ(r.bottom - r.top, 18) << static_cast<int>(p.action);
+    }
+    // Commands this program does not carry out stay disabled; so does Paste
+    // with nothing copied.
+    for (Action a :
+         {Action::Add, Action::Properties, Action::Network, Action::Load, Action::Info, Action::Paste})
+        EXPECT_FALSE(Enabled(bar.ButtonWindow(a))) << static_cast<int>(a);
+
+    TPListTree& tree = *pane->Tree();
+    const HTREEITEM best = Node("Rock", "Best");
+    ASSERT_NE(best, nullptr);
+    TreeView_SelectItem(tree.Handle(), best);
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Copy)) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000},
+                          "Paste enabled by the Copy button"));
+
+    const HTREEITEM jazz = Node("Jazz");
+    TreeView_SelectItem(tree.Handle(), jazz);
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Paste)) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return !Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000},
+                          "Paste disabled after pasting"));
+    (void)tree.FillNodeChildren(jazz);
+    EXPECT_EQ(nodes::Children(tree, jazz), std::vector<std::string>{"Best"});
+    EXPECT_TRUE(Exists(L("Jazz\\Best")));
+    EXPECT_TRUE(Exists(L("Rock\\Best"))) << "a copy leaves the source";
+
+    // Moving over the Paste button shows the stored state again.
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Copy)) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000}));
+    EnableWindow(bar.ButtonWindow(Action::Paste), FALSE);
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Paste))));
+    EXPECT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000},
+                          "the stored paste state shown again under the pointer"));
+}
+
+TEST_F(PaneBars, AMissingCollectionIsReportedOnceAndLeavesTheBarWithoutButtons) {
+    zul::testkit::RecordingBackWindow back;
+    zul::testkit::RecordingBackWindow::Texts().clear();
+    TPListToolBar& bar = *pane->ToolBar();
+    pane->SetProps(Look("ToolBarSize=60\r\nToolButtons=" + prog + "\\none.pcl\r\n"));
+    EXPECT_TRUE(bar.Built());
+    EXPECT_EQ(bar.ButtonWindow(Action::Copy), nullptr);
+    ASSERT_EQ(zul::testkit::RecordingBackWindow::Texts(),
+              std::vector<std::string>{"Toolbar error: Can not find file: " + prog + "\\none.pcl"});
+    // The failed build is final: a look with a collection builds nothing.
+    pane->SetProps(Look("ToolBarSize=60\r\nToolButtons=" + buttons + "\r\n"));
+    EXPECT_EQ(bar.ButtonWindow(Action::Copy), nullptr);
+    EXPECT_EQ(zul::testkit::RecordingBackWindow::Texts().size(), 1u);
+}
+
+TEST_F(PaneBars, TheBusyIndicatorRunsWhileNamesAreAdded) {
+    pane->SetProps(Look("ToolBarSize=0\r\n"));
+    TIUndefProgress& progress = *pane->StatusBar()->Progress();
+    std::vector<std::string> names;
+    for (int i = 0; i < 40; ++i) {
+        names.push_back(prog + "\\song" + std::to_string(i) + ".mp3");
+        Write(names.back(), "x");
+    }
+    zul::library::AddingContext context;
+    context.kinds.extensions = {"MP3"};
+    context.titles.readTitles = 1;
+    int busyCalls = 0;
+    std::vector<std::string> texts;
+    context.readTitle = [&](const std::string&) {
+        busyCalls += progress.BusyCount() > 0;
+        texts.push_back(progress.Text1());
+        return std::string();
+    };
+    const HTREEITEM best = Node("Rock", "Best");
+    ASSERT_EQ(progress.BusyCount(), 0);
+    ASSERT_EQ(pane->Adding()->AddFiles(best, false, names, false, false, false, context), 0);
+    EXPECT_EQ(busyCalls, 40) << "busy while every name was added";
+    EXPECT_EQ(texts.front(), "Adding item(s)");
+    EXPECT_EQ(progress.BusyCount(), 0) << "the indicator ends with the adding";
+    EXPECT_EQ(progress.Text1(), "");
+}
+
+TEST_F(PaneBars, TheStatusBarFollowsTheSongThatPlays) {
+    using zul::audio::testkit::PlaybackChain;
+    PlaybackChain& chain = PlaybackChain::Get();
+    pane->SetProps(Look("ToolBarSize=60\r\nToolButtons=" + buttons + "\r\n"));
+    TPListStatusBar& status = *pane->StatusBar();
+    TPListToolBar& bar = *pane->ToolBar();
+    status.SetPlayer(&chain.Front(), &chain.Thread());
+    bar.player = &chain.Front();
+    bar.playerThread = &chain.Thread();
+    bar.UpdateEnabled();
+    TIUndefProgress& progress = *status.Progress();
+
+    // The time left counts down while the song plays.
+    chain.Play(zul::audio::testkit::Media("peer.mp3"));
+    std::vector<std::string> shown;
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            const std::string t = progress.Line(2);
+            if (!t.empty() && (shown.empty() || shown.back() != t)) shown.push_back(t);
+            return shown.size() >= 3;
+        },
+        Bound{20000}, "three different times left"));
+    for (const std::string& t : shown)
+        ASSERT_EQ(t.rfind(" - 00:", 0), 0u) << t;
+    EXPECT_GT(shown[0], shown[1]);
+    EXPECT_GT(shown[1], shown[2]);
+    EXPECT_EQ(progress.Line(1), chain.Front().GetCurrentElem());
+    EXPECT_NE(progress.Line(1), "");
+
+    // A click on the time shows the time played instead.
+    ASSERT_TRUE(chain.Front().IsPlaying() || chain.Front().IsPaused());
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Pause)) + " click 1"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return chain.Front().IsPaused(); }, Bound{10000}, "paused by the Pause button"));
+    RECT r{};
+    GetWindowRect(progress.GetHandle(), &r);
+    const int x = r.left + 50 + (r.right - r.left - 50) / 2 + 4;
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string((r.top + r.bottom) / 2) +
+                        " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return !status.RemainingTime(); }, Bound{5000}, "the click on the time"));
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Pause)) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return progress.Line(2).rfind("   00:", 0) == 0; }, Bound{10000},
+                          "the time played shown"));
+
+    // Stop clears the name and the time.
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Stop)) + " click 1"));
+    EXPECT_TRUE(PumpUntil([&] { return progress.Line(1).empty() && progress.Line(2).empty(); }, Bound{10000},
+                          "the lines cleared by Stop"));
+    status.SetPlayer(nullptr, nullptr);
+}
+
+} // namespace
