@@ -272,6 +272,9 @@ void TBackForm::ConnectPlayerToTree() {
     if (TreeElements* elements = SharedPListPane->Elements()) elements->onPlay = play;
     tree->SetPlayingNodeSource(
         [] { return AudioPlayer ? TPListTree::Item(AudioPlayer->CurrentNode()) : HTREEITEM(nullptr); });
+    // The pane's status bar follows the front player.
+    if (TPListStatusBar* status = SharedPListPane->StatusBar())
+        status->SetPlayer(AudioPlayer, AudioPlayerThread.load());
 }
 
 // Hands the file of a command line to the player's "Last Opened" list.

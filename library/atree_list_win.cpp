@@ -45,6 +45,11 @@ TSATreeList::~TSATreeList() {
         list->SetDskPicture(nullptr, 0, 0);
         list->SetOwnerControl(nullptr);
     }
+    if (TPListToolBar* bar = SharedPListPane->ToolBar()) bar->SetBackground(nullptr, 0, 0);
+    if (TPListStatusBar* status = SharedPListPane->StatusBar()) {
+        (void)status->SetBackground(nullptr, 0, 0);
+        if (TIUndefProgress* progress = status->Progress()) progress->Suspend();
+    }
     SharedPListPane->OnLayoutChange = nullptr;
 }
 
@@ -67,6 +72,8 @@ void TSATreeList::ShowImage() {
         };
         if (TPListTree* tree = SharedPListPane->Tree()) tree->SetOwnerControl(this);
         if (TPListView* list = SharedPListPane->ListView()) list->SetOwnerControl(this);
+        if (TPListStatusBar* status = SharedPListPane->StatusBar(); status && status->Progress())
+            status->Progress()->Resume();
     }
     CopyPageBackground(true);
 }
@@ -94,6 +101,15 @@ void TSATreeList::CopyPageBackground(bool repaint) {
         list->SetDskPicture(&background_, p.x, p.y);
         if (repaint) list->RefreshScrollers();
         InvalidateRect(list->Handle(), nullptr, FALSE);
+    }
+    // The bars copy what lies behind them.
+    if (TPListToolBar* bar = SharedPListPane->ToolBar(); bar && bar->HandleAllocated()) {
+        const POINT p = place(bar->GetHandle());
+        bar->SetBackground(&background_, p.x, p.y);
+    }
+    if (TPListStatusBar* status = SharedPListPane->StatusBar(); status && status->HandleAllocated()) {
+        const POINT p = place(status->GetHandle());
+        (void)status->SetBackground(&background_, p.x, p.y);
     }
 }
 

@@ -470,15 +470,25 @@ void TPListStatusBar::CreateParams(vcl::TCreateParams& p) {
     p.style |= WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
 }
 
+void TPListStatusBar::StopListening() {
+    // A player that went first (the process's front player clears its global
+    // as it goes) has no list to leave.
+    const bool gone = frontPlayer_ && AudioPlayer != player_;
+    if (listening_ && player_ && !gone && HandleAllocated()) player_->RemoveListenerWindow(GetHandle());
+    listening_ = false;
+}
+
 void TPListStatusBar::CreateWnd() {
     TIWindow::CreateWnd();
     if (!player_ && AudioPlayer) SetPlayer(AudioPlayer, AudioPlayerThread.load());
 }
 
 void TPListStatusBar::SetPlayer(TAudioPlayer* player, TAudioPlayerThread* thread) {
-    if (listening_ && player_ && HandleAllocated()) player_->RemoveListenerWindow(GetHandle());
+    if (player == player_ && thread == playerThread_ && (listening_ || !HandleAllocated())) return;
+    StopListening();
     listening_ = false;
     player_ = player;
+    frontPlayer_ = player && player == AudioPlayer;
     playerThread_ = thread;
     if (player_ && HandleAllocated()) {
         player_->AddListenerWindow(GetHandle());
@@ -509,8 +519,7 @@ LRESULT TPListStatusBar::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     case WM_DESTROY:
-        if (listening_ && player_) player_->RemoveListenerWindow(GetHandle());
-        listening_ = false;
+        StopListening();
         break;
     default:
         break;

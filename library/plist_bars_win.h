@@ -155,6 +155,7 @@ class TPListStatusBar : public TIWindow, public zul::library::PaneBusy {
     void TrackBarScroll();
     void ProgressClick(int part);
     void PlaceContent();
+    void StopListening();
 
     std::unique_ptr<TIWindow> spacer_;
     std::unique_ptr<TUniScroll> positionBar_;
@@ -165,4 +166,5 @@ class TPListStatusBar : public TIWindow, public zul::library::PaneBusy {
     TAudioPlayer* player_ = nullptr;
     TAudioPlayerThread* playerThread_ = nullptr;
     bool listening_ = false;
+    bool frontPlayer_ = false; // player_ was the process's front player
 };
