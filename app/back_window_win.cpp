@@ -194,6 +194,10 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     // The library menu's Options item opens the Options dialog.
     if (TPListPopupMenu* libraryMenu = SharedPListPane->PopupMenu())
         libraryMenu->showPreferences = [] { OpenOptionsDialog(""); };
+    // The network panel's buttons open the browser and the downloader.
+    SharedPListPane->openApplication = [](int kind) {
+        if (ZULManager) (void)ZULManager->OpenApplication(kind, "");
+    };
     ConnectPlayerToTree();
     // The player menu is made with the playlist pane and goes with it.
     playerMenu_ = std::make_unique<TPlayerPopupMenu>();

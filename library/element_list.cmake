@@ -15,7 +15,7 @@ zul_test(element_rows_test PORTABLE
 zul_library(zul_plist_view
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_view_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plist_pane_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree_elements_win.cpp ${CMAKE_CURRENT_LIST_DIR}/atree_list_win.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/plist_bars_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plist_bars_win.cpp ${CMAKE_CURRENT_LIST_DIR}/network_panel_win.cpp
   WIN_LIBS zul_tree_edit zul_library_dialogs zul_element_rows zul_library_tree zul_covered zul_scroll zul_audio
     zul_playlist zul_site zul_appcore zul_core comctl32 user32 shell32 gdi32 msimg32)
 # A list of a few thousand elements on a real window: the fill's debounce,
@@ -44,8 +44,9 @@ zul_test(atree_list_test
   TIMEOUT 300)
 # The pane's tool bar and status bar on a real window: buttons built from a
 # picture collection and pressed with real input, the busy indicator while
-# names are added, and the status bar following a song the playback chain
-# plays (captured like the chain's own tests).
+# names are added, the status bar following a song the playback chain plays
+# (captured like the chain's own tests), and the network panel the Network
+# button opens.
 zul_test(plist_bars_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_bars_test_win.cpp
     ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp

@@ -125,6 +125,7 @@ TPTreeListView::~TPTreeListView() {
         edit_->onPasteEnabled = nullptr;
     }
     if (adding_) adding_->busy = nullptr;
+    networkPanel_.reset();
     toolBar_.reset();
     statusBar_.reset();
     popup_.reset();
@@ -196,6 +197,7 @@ void TPTreeListView::CreateWnd() {
         c.listShown = layout_.list.width != 0;
         c.propertiesShown = sizes_.propertyHeight != 0;
     };
+    popup_->showNetworkPanel = [this] { ShowNetworkPanel(); };
     adding_->busy = statusBar_.get();
     edit_->busy = statusBar_.get();
     edit_->onPasteEnabled = [this](bool on) { toolBar_->SetPasteEnabled(on); };
@@ -233,6 +235,16 @@ void TPTreeListView::Arrange() {
     Place(*propertyPlace_, layout_.properties);
     if (list_)
         SetWindowPos(list_->Handle(), nullptr, 0, 0, layout_.list.width, layout_.list.height, SWP_NOZORDER);
+}
+
+void TPTreeListView::ShowNetworkPanel() {
+    if (!networkPanel_) {
+        networkPanel_ = std::make_unique<TForm3>(vcl::Application ? vcl::Application->MainForm() : nullptr);
+        networkPanel_->openApplication = [this](int kind) {
+            if (openApplication) openApplication(kind);
+        };
+    }
+    networkPanel_->ShowPanel();
 }
 
 void TPTreeListView::RunToolCommand(lib::LibraryCommand command) {

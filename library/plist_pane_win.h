@@ -15,6 +15,7 @@
 
 #include "core/shared_windows_win.h"
 #include "core/util/view_props.h"
+#include "library/network_panel_win.h"
 #include "library/plist_bars_win.h"
 #include "library/pane_layout.h"
 #include "library/plist_popup_win.h"
@@ -50,6 +51,13 @@ class TPTreeListView : public vcl::TWinControl {
     [[nodiscard]] TPListStatusBar* StatusBar() const { return statusBar_.get(); }
     [[nodiscard]] const zul::library::PaneLayout& Layout() const { return layout_; }
     [[nodiscard]] const TPTreeListViewProps* Look() const { return look_.get(); }
+    // The network start panel, made on first use; shown on top without
+    // taking the keyboard focus.
+    void ShowNetworkPanel();
+    [[nodiscard]] TForm3* NetworkPanel() const { return networkPanel_.get(); }
+    // Opens an application of the program by kind (the network panel's
+    // browser and downloader buttons); the assembly sets it.
+    std::function<void(int kind)> openApplication;
     // Fired after the user moved a splitter (the hosting control saves its size).
     std::function<void()> OnLayoutChange;
 
@@ -85,6 +93,7 @@ class TPTreeListView : public vcl::TWinControl {
     std::unique_ptr<TPListTreeEdit> edit_;
     std::unique_ptr<TPListPopupMenu> popup_;
     std::unique_ptr<TPTreeListViewProps> look_;
+    std::unique_ptr<TForm3> networkPanel_;
     zul::library::PaneSizes sizes_;
     zul::library::PaneLayout layout_;
 };

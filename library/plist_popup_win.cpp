@@ -97,6 +97,8 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
         return sort != nullptr;
     case C::Options:
         return showPreferences != nullptr;
+    case C::NetworkOperations:
+        return showNetworkPanel != nullptr;
     case C::Id3TagEditor:
         return editId3Tag != nullptr;
     default:
@@ -207,6 +209,9 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::Options:
         if (showPreferences) showPreferences();
+        break;
+    case C::NetworkOperations:
+        if (showNetworkPanel) showNetworkPanel();
         break;
     case C::Id3TagEditor:
         if (editId3Tag && target) editId3Tag(target);

@@ -24,6 +24,7 @@ class TPListPopupMenu {
     // Commands that live elsewhere; an unset one leaves its item disabled.
     std::function<void(int sortKind)> sort;
     std::function<void()> showPreferences;
+    std::function<void()> showNetworkPanel;
     std::function<void(HTREEITEM)> editId3Tag;
     // Opens a list by its library path and plays it (a list short cut).
     std::function<void(const std::string&)> openList;

@@ -4,7 +4,8 @@
 // with real input; a missing collection reported once; the busy indicator
 // while names are added; and the status bar following a song the playback
 // chain really plays (the time left counting down, a click on it switching
-// to the time played, the Stop button clearing it).
+// to the time played, the Stop button clearing it); the network panel that
+// the Network button opens, its help text following the pointer.
 
 #include "audio/playback_testkit_win.h"
 
@@ -145,8 +146,7 @@ TEST_F(PaneBars, ToolBarIsBuiltWhenALookAsksAndItsButtonsRunTheMenuCommands) {
     }
     // Commands this program does not carry out stay disabled; so does Paste
     // with nothing copied.
-    for (Action a :
-         {Action::Add, Action::Properties, Action::Network, Action::Load, Action::Info, Action::Paste})
+    for (Action a : {Action::Add, Action::Properties, Action::Load, Action::Info, Action::Paste})
         EXPECT_FALSE(Enabled(bar.ButtonWindow(a))) << static_cast<int>(a);
 
     TPListTree& tree = *pane->Tree();
@@ -267,6 +267,69 @@ TEST_F(PaneBars, TheStatusBarFollowsTheSongThatPlays) {
     EXPECT_TRUE(PumpUntil([&] { return progress.Line(1).empty() && progress.Line(2).empty(); }, Bound{10000},
                           "the lines cleared by Stop"));
     status.SetPlayer(nullptr, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PaneBars, TheNetworkButtonOpensTheNetworkPanel) {
+    pane->SetProps(Look("ToolBarSize=60\r\nToolButtons=" + buttons + "\r\n"));
+    TPListToolBar& bar = *pane->ToolBar();
+    std::vector<int> opened;
+    pane->openApplication = [&](int kind) { opened.push_back(kind); };
+    TPListPopupMenu& menu = *pane->PopupMenu();
+    menu.Prepare();
+    EXPECT_NE(menu.Describe().find(",Network Operations]"), std::string::npos) << menu.Describe();
+    EXPECT_EQ(menu.Describe().find("Network Operations(off)"), std::string::npos) << menu.Describe();
+    ASSERT_TRUE(Enabled(bar.ButtonWindow(Action::Network)));
+
+    // The panel comes up on top; the keyboard stays with the tree.
+    ::SetFocus(pane->Tree()->Handle());
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Network)) + " click 1"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return pane->NetworkPanel() && IsWindowVisible(pane->NetworkPanel()->GetHandle()); },
+                  Bound{5000}, "the panel shown"));
+    TForm3& panel = *pane->NetworkPanel();
+    EXPECT_NE(GetWindowLongA(panel.GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
+    EXPECT_EQ(GetFocus(), pane->Tree()->Handle());
+    EXPECT_FALSE(IsWindowEnabled(panel.AddrRegButton.GetHandle()));
+    EXPECT_EQ(panel.HelpText().rfind("Find  people by their  names or by the  content of \r\n", 0), 0u)
+        << "the search text opens the panel, each line with a blank after it";
+
+    // The help text follows the pointer over the buttons.
+    struct Hover {
+        vcl::TButton* button;
+        const char* text;
+    };
+    for (const Hover& h : {Hover{&panel.DownloadsButton, "See the progress of your current downloads."},
+                           Hover{&panel.BrowserButton, "Browse Internet for MP3 files."},
+                           Hover{&panel.AddrRegButton, "Click here to see your addresses in the network\r\n"
+                                                       "and information about clients registered at your\r\n"
+                                                       "server if any."},
+                           Hover{&panel.CloseButton, ""}}) {
+        ASSERT_TRUE(Xdotool("mousemove " + Middle(h.button->GetHandle())));
+        EXPECT_TRUE(PumpUntil([&] { return panel.HelpText() == h.text; }, Bound{5000}, h.text))
+            << panel.HelpText();
+    }
+    // "Coming soon" lies over the help text while Search is held down.
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(panel.SearchButton.GetHandle()) + " mousedown 1"));
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel.Panel1.GetHandle()) != FALSE; }, Bound{5000}));
+    ASSERT_TRUE(Xdotool("mouseup 1"));
+    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(panel.Panel1.GetHandle()); }, Bound{5000}));
+    EXPECT_TRUE(opened.empty()) << "Search opens nothing";
+
+    // Downloads opens the downloader and hides the panel; it comes back as it was.
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(panel.DownloadsButton.GetHandle()) + " click 1"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return !IsWindowVisible(panel.GetHandle()); }, Bound{5000}, "the panel hidden"));
+    EXPECT_EQ(opened, std::vector<int>{1});
+    menu.Run(zul::library::LibraryCommand::NetworkOperations);
+    EXPECT_EQ(pane->NetworkPanel(), &panel) << "made once";
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(panel.GetHandle()) != FALSE; }, Bound{5000}));
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(panel.BrowserButton.GetHandle()) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(panel.GetHandle()); }, Bound{5000}));
+    EXPECT_EQ(opened, (std::vector<int>{1, 2}));
 }
 
 } // namespace
