@@ -85,6 +85,7 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
     case C::Rename:
     case C::NewFolder:
     case C::AddNetworkLink:
+    case C::DeleteNetworkLink:
     case C::RefreshNetworkLink:
         return true;
     case C::AddToFavorites:
@@ -188,6 +189,9 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::RefreshNetworkLink:
         if (target) tree_.RefreshNetworkLink(target);
+        break;
+    case C::DeleteNetworkLink:
+        edit_.DeleteNetworkLink();
         break;
     case C::AddToFavorites:
         edit_.AddToFavorites();

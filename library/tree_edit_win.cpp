@@ -381,6 +381,15 @@ void TPListTreeEdit::CopyNodesInto(HTREEITEM target, int mode) {
 
 // ---------------------------------------------------------------- delete
 
+void TPListTreeEdit::DeleteNetworkLink() {
+    const HTREEITEM node = Target();
+    if (!node || tree_.IsNetworkNode(node) != 1 || tree_.Parent(node) != tree_.NetworkRoot()) return;
+    DeleteItems({node});
+    if (tree_.Contains(node)) return; // the user kept it, or Net.inf could not be written
+    TreeView_SelectItem(tree_.Handle(), tree_.NetworkRoot());
+    state.node = tree_.NetworkRoot();
+}
+
 void TPListTreeEdit::DeleteSelected() {
     const HTREEITEM node = Target();
     if (!node) return;

@@ -76,6 +76,10 @@ class TPListTreeEdit {
     void CopySelection();
     void Paste();
     void RenameSelected();
+    // Removes the link the command node is (a network node right under
+    // "Network") from Net.inf and the tree once the user agreed; the network
+    // root is selected then.
+    void DeleteNetworkLink();
     // Copies the selection (or the element list's selected rows) into the
     // "Favorites" folder under the library root, without data files.
     void AddToFavorites();

@@ -13,6 +13,7 @@
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "playlist/library_env.h"
+#include "playlist/net_inf.h"
 #include "playlist/plist.h"
 #include "playlist/profile_file.h"
 #include "playlist/tree_pictures.h"
@@ -386,8 +387,19 @@ TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
         "Add to &Favorites(off),&Delete,&Rename,&New Folder(off),-,&Sort(off)[by &Description(off),"
         "by &Filename(off),by &Path and Filename(off),-,R&everse(off),&Randomize(off)],Playlist Options"
         "[Tree Window(off)(on),List Window(off)(on),Properties Window(off)(on),-,Linked Tree-List(off)],"
-        "Network[Add Network Link,Delete Network Link(off),Refresh Network Link,Register me here(off),"
+        "Network[Add Network Link,Delete Network Link,Refresh Network Link,Register me here(off),"
         "Network Operations(off)],-,&Options(off),ID3 Tag Editor(off),&Properties(off)");
+
+    // Delete Network Link asks (the box is answered OK) and removes the link
+    // from Net.inf and the tree; the network root is selected then.
+    host.menu->Run(zul::library::LibraryCommand::DeleteNetworkLink);
+    EXPECT_EQ(host.Child(tree.NetworkRoot(), "Alice"), nullptr);
+    EXPECT_EQ(plist::ReadNetInf().SectionKeys("Network Links"), std::vector<std::string>{});
+    EXPECT_EQ(TreeView_GetSelection(tree.Handle()), tree.NetworkRoot());
+    EXPECT_EQ(host.edit->state.node, tree.NetworkRoot());
+    // On the network root itself the command removes nothing.
+    host.menu->Run(zul::library::LibraryCommand::DeleteNetworkLink);
+    EXPECT_TRUE(tree.Contains(tree.NetworkRoot()));
 }
 
 TEST(LibraryTreeEdit, AltInsertCopiesIntoFavoritesWhenTheLibraryHasThem) {
