@@ -198,6 +198,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     SharedPListPane->openApplication = [](int kind) {
         if (ZULManager) (void)ZULManager->OpenApplication(kind, "");
     };
+    // The tool bar's Load button plays "Last Opened".
+    if (TPListToolBar* bar = SharedPListPane->ToolBar()) bar->playLastOpened = [] { (void)PlayLastOpened(); };
     ConnectPlayerToTree();
     // The player menu is made with the playlist pane and goes with it.
     playerMenu_ = std::make_unique<TPlayerPopupMenu>();

@@ -376,6 +376,8 @@ bool TPListToolBar::CanRun(Action action) const {
     case Action::Shuffle:
     case Action::Loop:
         return Player() != nullptr;
+    case Action::Load:
+        return playLastOpened != nullptr;
     default: {
         const LibraryCommand c = CommandOf(action);
         return c != LibraryCommand::None && commandAvailable && commandAvailable(c);
@@ -402,6 +404,10 @@ void TPListToolBar::Run(Action action) {
         break;
     case Action::Next:
         PlayerThread()->PostNext();
+        break;
+    case Action::Load:
+        playLastOpened();
+        if (refreshList) refreshList();
         break;
     case Action::Shuffle:
         Player()->SetShuffle(!Player()->Shuffle());

@@ -65,6 +65,11 @@ class TPListToolBar : public TIWindow {
     // now; unset: the library's buttons stay disabled.
     std::function<void(zul::library::LibraryCommand)> runCommand;
     std::function<bool(zul::library::LibraryCommand)> commandAvailable;
+    // Plays the player's "Last Opened" list from its start (the Load button;
+    // unset: the button stays disabled), and then has the element list show
+    // its node again.
+    std::function<void()> playLastOpened;
+    std::function<void()> refreshList;
     // The player the buttons drive (null: the process's front player and its thread).
     TAudioPlayer* player = nullptr;
     TAudioPlayerThread* playerThread = nullptr;

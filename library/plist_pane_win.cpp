@@ -202,6 +202,9 @@ void TPTreeListView::CreateWnd() {
     edit_->busy = statusBar_.get();
     edit_->onPasteEnabled = [this](bool on) { toolBar_->SetPasteEnabled(on); };
     toolBar_->runCommand = [this](lib::LibraryCommand c) { RunToolCommand(c); };
+    toolBar_->refreshList = [this] {
+        if (list_ && list_->ShownNode()) list_->ShowNode(list_->ShownNode(), true);
+    };
     toolBar_->commandAvailable = [this](lib::LibraryCommand c) { return ToolCommandEnabled(c); };
     statusBar_->updatePlayingNode = [this] { tree_->UpdatePlayingNode(); };
     // The tool bar's commands act on the tree's selection.

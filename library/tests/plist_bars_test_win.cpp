@@ -167,6 +167,16 @@ TEST_F(PaneBars, ToolBarIsBuiltWhenALookAsksAndItsButtonsRunTheMenuCommands) {
     EXPECT_TRUE(Exists(L("Jazz\\Best")));
     EXPECT_TRUE(Exists(L("Rock\\Best"))) << "a copy leaves the source";
 
+    // Load plays "Last Opened" and shows the list's node again.
+    int loads = 0;
+    bar.playLastOpened = [&] { ++loads; };
+    bar.UpdateEnabled();
+    const int fills = pane->ListView()->FillCount();
+    ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Load)) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return loads == 1; }, Bound{5000}, "the Load button"));
+    EXPECT_TRUE(
+        PumpUntil([&] { return pane->ListView()->FillCount() > fills; }, Bound{5000}, "the list refilled"));
+
     // Moving over the Paste button shows the stored state again.
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Copy)) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000}));
