@@ -15,6 +15,9 @@ if(ZUL_FLAVOR STREQUAL "win")
   # with each version.
   install(FILES ${CMAKE_SOURCE_DIR}/net/data/errors.ini DESTINATION Data)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/core/defaults/Data/ DESTINATION Data)
+  # The preview window's pictures and icon, drawn into the build by their script.
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/prdfpc.pcl ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/Prev.ico
+          DESTINATION Data)
   install(DIRECTORY DESTINATION Lists)
   # The default site's pictures are the program's; its description is the
   # user's site once installed, like the settings files.

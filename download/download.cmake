@@ -155,3 +155,28 @@ zul_test(preview_window_test
   RESOURCE_LOCK net_servers_state display_screen
   TIMEOUT 300)
 zul_sound_capture(preview_window_test)
+
+# The preview window's picture collection and icon (Data\prdfpc.pcl and
+# Data\Prev.ico), drawn again whenever their script or the site's drawing
+# helpers it borrows change.
+if(ZUL_FLAVOR STREQUAL "win")
+  set(_zul_preview_script ${CMAKE_CURRENT_LIST_DIR}/data/make_preview_pictures.py)
+  set(_zul_preview_helpers ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_zul_preview_script} ${_zul_preview_helpers})
+  file(SHA256 ${_zul_preview_script} _zul_preview_hash)
+  file(SHA256 ${_zul_preview_helpers} _zul_preview_helpers_hash)
+  string(APPEND _zul_preview_hash ${_zul_preview_helpers_hash})
+  set(_zul_preview_stamp ${CMAKE_BINARY_DIR}/preview-pictures.stamp)
+  set(_zul_preview_drawn "")
+  if(EXISTS ${_zul_preview_stamp})
+    file(READ ${_zul_preview_stamp} _zul_preview_drawn)
+  endif()
+  if(NOT _zul_preview_drawn STREQUAL _zul_preview_hash
+     OR NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/prdfpc.pcl
+     OR NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/Prev.ico)
+    find_package(Python3 REQUIRED COMPONENTS Interpreter)
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${_zul_preview_script} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(WRITE ${_zul_preview_stamp} ${_zul_preview_hash})
+  endif()
+endif()

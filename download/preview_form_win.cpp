@@ -392,6 +392,15 @@ LRESULT TPrevDownloadForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             return reinterpret_cast<LRESULT>(::GetStockObject(LTGRAY_BRUSH));
         }
         ::SetBkMode(dc, TRANSPARENT);
+        // The labels show the background through: the brush is the background,
+        // its origin moved to the label's place in the window.
+        if (const HBRUSH brush = LabelBrush()) {
+            RECT r{};
+            ::GetWindowRect(control, &r);
+            ::MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&r), 1);
+            ::SetBrushOrgEx(dc, -r.left, -r.top, nullptr);
+            return reinterpret_cast<LRESULT>(brush);
+        }
         return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
     }
     case WM_PLAYER_NOTIFY:
@@ -454,6 +463,23 @@ void TPrevDownloadForm::Paint(HDC dc) {
     RECT r{};
     ::GetClientRect(handle_, &r);
     ::FillRect(dc, &r, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));
+}
+
+HBRUSH TPrevDownloadForm::LabelBrush() {
+    const zul::pic::Bitmap& b = SharedSkin().background.Pixels();
+    if (!labelBrush_ && !b.Empty()) {
+        WindowDc screen(nullptr);
+        UniqueBitmap picture(::CreateCompatibleBitmap(screen.get(), b.Width(), b.Height()));
+        UniqueCreatedDc memory(::CreateCompatibleDC(screen.get()));
+        if (!picture || !memory) return nullptr;
+        {
+            DcSelection selection(memory.get(), picture.get());
+            vcl::DrawPixels(memory.get(), b, 0, 0, b.Width(), b.Height());
+        }
+        // The brush keeps a copy of the picture.
+        labelBrush_.reset(::CreatePatternBrush(picture.get()));
+    }
+    return labelBrush_.get();
 }
 
 void TPrevDownloadForm::RefreshVolumeBar() {

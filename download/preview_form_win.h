@@ -11,6 +11,7 @@
 // owned by this module and freed (after they closed) from a posted call.
 #pragma once
 
+#include "core/util/handle_win.h"
 #include "download/ibutton_win.h"
 #include "download/preview_link.h"
 #include "platform/picture/picture.h"
@@ -110,6 +111,8 @@ class TPrevDownloadForm : public vcl::TForm {
     void AddToDownloaded(const std::string& target);
     void QueueDownload(const std::string& target);
     void SetPlayButton(bool pause);
+    // The background as a brush, for the labels that show it through.
+    HBRUSH LabelBrush();
 
     TFileInfo info_;
     std::unique_ptr<TIButton> play_, download_, cancel_, open_, browse_, close_, minimize_, help_, to_;
@@ -121,6 +124,7 @@ class TPrevDownloadForm : public vcl::TForm {
     void* element_ = nullptr;
     HWND foreground_ = nullptr;
     HICON icon_ = nullptr;
+    UniqueBrush labelBrush_;
     bool closed_ = false;
 };
 

@@ -3,12 +3,18 @@
 // captured), keeps a whole buffered stream as the file, and queues a download
 // when the stream is not whole yet or nothing was played; an existing target
 // is renamed through the overwrite question, answered through the modal seam.
+// The window wears the build's own picture collection: its buttons stand
+// where their pictures are drawn and answer real clicks (xdotool).
 #include "audio/playback_testkit_win.h" // before windows.h: it brings winsock2.h
 #include "net/test_servers_win.h"
 
 #include "download/tests/download_test_util_win.h"
 
 #include "audio/audio_messages.h"
+#include "core/util/ipath.h"
+#include "core/util/ipath_win.h"
+#include "core/util/pic_collection.h"
+#include "core/util/screen_test_win.h"
 #include "download/preview_form_win.h"
 #include "download/questions_win.h"
 #include "net/files_buffer_win.h"
@@ -18,10 +24,13 @@
 #include <gtest/gtest.h>
 
 #include "testkit/files.h"
+#include "testkit/input_win.h"
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -29,6 +38,61 @@ using namespace zul::download::testing;
 using zul::audio::testkit::Media;
 using zul::audio::testkit::PlaybackChain;
 using zul::audio::testkit::ToneLevel;
+
+using zul::pic::Bitmap;
+using zul::pic::Rgb;
+using zul::testing::WaitForeground;
+using zul::testkit::Xdotool;
+
+constexpr const char* kButtons[] = {"Play",   "Download", "to",       "Open", "Cancel",
+                                    "Browse", "Close",    "Minimize", "Help"};
+
+POINT OnScreen(HWND w, int x, int y) {
+    POINT p{x, y};
+    ::ClientToScreen(w, &p);
+    return p;
+}
+
+std::string At(HWND w, int x, int y) {
+    const POINT p = OnScreen(w, x, y);
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+Rgb ScreenAt(HWND w, int x, int y) {
+    const POINT p = OnScreen(w, x, y);
+    return zul::testing::Screen(p.x, p.y, 1, 1).Pixel(0, 0);
+}
+
+int Distance(Rgb a, Rgb b) {
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+// A picture of the collection as 24-bit pixels (empty when it has none).
+Bitmap Picture(const std::filesystem::path& collection, const std::string& name) {
+    TPicCollection c(collection.string().c_str(), false);
+    zul::pic::TPicture p;
+    if (c.IndexOf(name.c_str()) >= 0) c.GetPicture(name.c_str(), &p);
+    if (p.Pixels().Empty()) return {};
+    p.GetBitmap().SetPixelFormat(zul::pic::PixelFormat::Bgr24);
+    return p.Pixels();
+}
+
+// A point of a button's picture that shows the button and not the window
+// behind it: inside its shape (not white) and far from the background's
+// colour there, looked for from the middle row outwards.
+std::optional<POINT> ProbePoint(const Bitmap& button, const Bitmap& background, POINT at) {
+    const Rgb white{255, 255, 255};
+    for (int d = 0; d < button.Height(); ++d)
+        for (const int y : {button.Height() / 2 - d, button.Height() / 2 + d}) {
+            if (y < 0 || y >= button.Height()) continue;
+            for (int x = 0; x < button.Width(); ++x) {
+                const Rgb c = button.Pixel(x, y);
+                if (c == white || at.x + x >= background.Width() || at.y + y >= background.Height()) continue;
+                if (Distance(c, background.Pixel(at.x + x, at.y + y)) > 90) return POINT{x, y};
+            }
+        }
+    return std::nullopt;
+}
 
 std::string WindowClass(HWND window) {
     char b[64] = "";
@@ -43,6 +107,14 @@ class Preview : public ManagerFixture {
         PlaybackChain::Get(); // the front player the window listens to
         data_ = program_ / "Data";
         std::filesystem::create_directories(data_);
+        // The pictures the build drew for the window, in the scratch program folder.
+        std::filesystem::copy_file(std::filesystem::path(ExecutableFolder()) / "Data" / "prdfpc.pcl",
+                                   data_ / "prdfpc.pcl");
+        programBefore_ = ProgramFolder();
+        SetProgramFolder(program_.string());
+        zul::pic::SetPictureMessageHandler([this](const std::string& text, const std::string& caption) {
+            pictureMessages_.push_back(caption + ": " + text);
+        });
         TIOption("Directories", "Data Files Directory").SetText(data_.string());
         // Ten copies of a 3 s tone, about half a megabyte.
         const std::string tone = zul::testkit::ReadAll(Media("tone440.mp3"));
@@ -61,6 +133,8 @@ class Preview : public ManagerFixture {
             (void)chain.WaitCode(kNotifyStopped);
         }
         ManagerFixture::TearDown();
+        zul::pic::SetPictureMessageHandler(nullptr);
+        SetProgramFolder(programBefore_);
         std::error_code ec;
         for (const std::string& f : served_)
             std::filesystem::remove(f, ec);
@@ -107,6 +181,37 @@ class Preview : public ManagerFixture {
         EXPECT_GT(ToneLevel(pcm, 440, 0, 22050), 10 * ToneLevel(pcm, 1000, 0, 22050)) << "the tone";
     }
 
+    // Until the screen shows the picture's probe point on the button.
+    ::testing::AssertionResult Shows(TIButton& button, const std::string& picture) {
+        const Bitmap face = Picture(data_ / "prdfpc.pcl", picture);
+        if (face.Empty()) return ::testing::AssertionFailure() << "no picture " << picture;
+        const Bitmap back = Picture(data_ / "prdfpc.pcl", "BackReg.bmp");
+        const auto probe = ProbePoint(face, back, POINT{button.Left(), button.Top()});
+        if (!probe) return ::testing::AssertionFailure() << picture << " looks like the background";
+        const Rgb want = face.Pixel(probe->x, probe->y);
+        return PumpUntil([&] { return ScreenAt(button.GetHandle(), probe->x, probe->y) == want; }, 5000ms,
+                         picture.c_str());
+    }
+    // Clicks the middle of the named button as a user does, a double-click
+    // time after the click before it (the button takes the second press of
+    // a double click for no press).
+    ::testing::AssertionResult Click(TPrevDownloadForm& form, const std::string& name) {
+        TIButton* b = form.Button(name);
+        if (!b) return ::testing::AssertionFailure() << "no button " << name;
+        const DWORD apart = ::GetDoubleClickTime() + 100;
+        while (::GetTickCount() - lastClick_ < apart)
+            (void)PumpUntil([] { return false; }, 50ms, "a double-click time");
+        const auto done =
+            Xdotool("mousemove " + At(b->GetHandle(), b->Width() / 2, b->Height() / 2) + " click 1");
+        lastClick_ = ::GetTickCount();
+        return done;
+    }
+    std::uintmax_t Captured() {
+        std::error_code e;
+        const auto size = std::filesystem::file_size(zul::testkit::CaptureFile(), e);
+        return e ? 0 : size;
+    }
+
     // The queued download ends with the server's bytes and leaves the list.
     void ExpectDownloaded(const std::string& target) {
         ASSERT_TRUE(PumpUntil([&] { return QueuedLines().empty() && manager_->RunningWorkers() == 0; },
@@ -121,6 +226,9 @@ class Preview : public ManagerFixture {
     std::filesystem::path data_;
     std::string song_;
     std::vector<std::string> served_;
+    std::string programBefore_;
+    std::vector<std::string> pictureMessages_;
+    DWORD lastClick_ = ::GetTickCount() - 10000;
 };
 
 TEST_F(Preview, PlaysTheLinkAndKeepsTheWholeBufferAsTheFile) {
@@ -197,6 +305,166 @@ TEST_F(Preview, ABufferNotWholeYetIsKeptAndTheRestDownloaded) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find(target + "$" + url), std::string::npos) << lines[0];
     ExpectDownloaded(target);
+}
+
+TEST_F(Preview, ShowsTheBuildsPicturesWhereItsButtonsAndBarsStand) {
+    TPrevDownloadForm& form = Open(Serve("preview-look.mp3"));
+    ASSERT_TRUE(WaitForeground(form.GetHandle()));
+    const std::filesystem::path collection = data_ / "prdfpc.pcl";
+    const Bitmap back = Picture(collection, "BackReg.bmp");
+    ASSERT_FALSE(back.Empty());
+    // The background gives the window its size.
+    RECT client{};
+    ::GetClientRect(form.GetHandle(), &client);
+    EXPECT_EQ(client.right, back.Width());
+    EXPECT_EQ(client.bottom, back.Height());
+    // The background shows where no control stands (the caption strip, the
+    // body) and through the labels: the status line (empty) and the time
+    // label's right part.
+    for (const POINT p : {POINT{150, 7}, POINT{150, 20}, POINT{60, 166}, POINT{200, 155}, POINT{274, 102}})
+        EXPECT_TRUE(PumpUntil([&] { return ScreenAt(form.GetHandle(), p.x, p.y) == back.Pixel(p.x, p.y); },
+                              5000ms, "the background"))
+            << p.x << "," << p.y;
+    for (const char* name : kButtons) {
+        SCOPED_TRACE(name);
+        TIButton* button = form.Button(name);
+        ASSERT_NE(button, nullptr);
+        const Bitmap up = Picture(collection, std::string(name) + "Up.bmp");
+        ASSERT_FALSE(up.Empty());
+        EXPECT_EQ(button->Width(), up.Width());
+        EXPECT_EQ(button->Height(), up.Height());
+        ASSERT_FALSE(Picture(collection, std::string(name) + "Down.bmp").Empty());
+        EXPECT_TRUE(Shows(*button, std::string(name) + "Up.bmp"));
+    }
+    // The buttons stay inside the window's shape, clear of each other.
+    HRGN shape = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(::GetWindowRgn(form.GetHandle(), shape), ERROR);
+    for (const char* name : kButtons) {
+        const TIButton& b = *form.Button(name);
+        for (const POINT corner : {POINT{b.Left(), b.Top()}, POINT{b.Left() + b.Width() - 1, b.Top()},
+                                   POINT{b.Left(), b.Top() + b.Height() - 1},
+                                   POINT{b.Left() + b.Width() - 1, b.Top() + b.Height() - 1}})
+            EXPECT_TRUE(::PtInRegion(shape, corner.x, corner.y)) << name;
+        for (const char* other : kButtons) {
+            const TIButton& o = *form.Button(other);
+            const bool apart = b.Left() + b.Width() <= o.Left() || o.Left() + o.Width() <= b.Left() ||
+                               b.Top() + b.Height() <= o.Top() || o.Top() + o.Height() <= b.Top();
+            EXPECT_TRUE(&b == &o || apart) << name << " over " << other;
+        }
+    }
+    ::DeleteObject(shape);
+    // The bars draw their grooves from the collection: a point along each
+    // bar, away from its thumb, shows one of its two tracks, not the window.
+    for (const auto& [letter, x, y, w, h] :
+         {std::tuple{'H', 94, 92, 130, 11}, std::tuple{'V', 286, 89, 11, 40}}) {
+        SCOPED_TRACE(letter);
+        const Bitmap first = Picture(collection, std::string("trk~") + letter + "TT0.bmp");
+        const Bitmap last = Picture(collection, std::string("trk~") + letter + "BT0.bmp");
+        ASSERT_FALSE(first.Empty());
+        ASSERT_FALSE(last.Empty());
+        ASSERT_FALSE(Picture(collection, std::string("trk~") + letter + "TH0.bmp").Empty());
+        const POINT in = letter == 'H' ? POINT{w * 3 / 4, h / 2} : POINT{w / 2, h * 3 / 4};
+        const Rgb a = first.Pixel(in.x, in.y), b = last.Pixel(in.x, in.y);
+        EXPECT_NE(a, back.Pixel(x + in.x, y + in.y)) << "a groove of its own";
+        EXPECT_NE(b, back.Pixel(x + in.x, y + in.y)) << "a groove of its own";
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const Rgb shown = ScreenAt(form.GetHandle(), x + in.x, y + in.y);
+                return shown == a || shown == b;
+            },
+            5000ms, "the bar's groove"));
+    }
+    zul::testing::SaveShot(zul::testing::Screen(OnScreen(form.GetHandle(), 0, 0).x,
+                                                OnScreen(form.GetHandle(), 0, 0).y, back.Width(),
+                                                back.Height()),
+                           "preview_window.bmp");
+    EXPECT_TRUE(pictureMessages_.empty()) << ::testing::PrintToString(pictureMessages_);
+}
+
+TEST_F(Preview, PlayPauseAndDownloadAnswerRealClicks) {
+    const std::string url = Serve("preview-click.mp3");
+    TPrevDownloadForm& form = Open(url);
+    ASSERT_TRUE(WaitForeground(form.GetHandle()));
+    TIButton& play = *form.Button("Play");
+    ASSERT_TRUE(Shows(play, "PlayUp.bmp"));
+    PlaybackChain& chain = PlaybackChain::Get();
+    std::error_code ec;
+    std::filesystem::remove(zul::testkit::CaptureFile(), ec);
+    chain.Notes().clear();
+
+    // Play: the sound starts and the button turns into Pause, its pictures
+    // read again from the collection without a word from it.
+    ASSERT_TRUE(Click(form, "Play"));
+    ASSERT_TRUE(chain.WaitCode(kNotifyStarted));
+    ASSERT_TRUE(PumpUntil([&] { return form.Playing() && Captured() >= 44100u * 4u; }, 20000ms, "sound"));
+    EXPECT_TRUE(Shows(play, "PauseUp.bmp"));
+    EXPECT_EQ(play.hint, "Pause");
+
+    // Pause: the player holds and nothing more reaches the sound device.
+    ASSERT_TRUE(Click(form, "Play"));
+    ASSERT_TRUE(PumpUntil([&] { return AudioPlayer->IsPaused() && form.Paused(); }, 10000ms, "paused"));
+    EXPECT_TRUE(Shows(play, "PlayUp.bmp"));
+    (void)PumpUntil([] { return false; }, 300ms, "the device's last block");
+    const std::uintmax_t held = Captured();
+    (void)PumpUntil([] { return false; }, 1000ms, "a second of pause");
+    EXPECT_EQ(Captured(), held) << "sound while paused";
+
+    // Play again resumes it.
+    ASSERT_TRUE(Click(form, "Play"));
+    ASSERT_TRUE(PumpUntil([&] { return Captured() > held + 44100u; }, 10000ms, "sound again"));
+    EXPECT_TRUE(PumpUntil([&] { return !AudioPlayer->IsPaused() && !form.Paused(); }, 5000ms, "resumed"));
+    EXPECT_TRUE(Shows(play, "PauseUp.bmp"));
+
+    // Download keeps the whole buffer as the file and the window goes.
+    ASSERT_TRUE(PumpUntil(
+        [] {
+            bool gaps = true, complete = false;
+            AudioPlayer->GetStreamState(gaps, complete);
+            return !gaps && complete;
+        },
+        20000ms, "the whole stream buffered"));
+    const std::string target = form.DownloadEdt.GetText();
+    const HWND window = form.GetHandle();
+    ASSERT_TRUE(Click(form, "Download"));
+    ASSERT_TRUE(PumpUntil([] { return PrevDownloadForm == nullptr; }, 5000ms, "the window closed"));
+    EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 5000ms, "the window destroyed"));
+    EXPECT_EQ(zul::testkit::Sha256Hex(zul::testkit::ReadAll(target)), zul::testkit::Sha256Hex(song_));
+    EXPECT_TRUE(QueuedLines().empty()) << "a whole buffer needs no download";
+    EXPECT_TRUE(pictureMessages_.empty()) << ::testing::PrintToString(pictureMessages_);
+}
+
+TEST_F(Preview, CancelCloseAndMinimizeAnswerRealClicks) {
+    // Cancel while the link plays: the sound stops and the window goes.
+    {
+        TPrevDownloadForm& form = Open(Serve("preview-cancel.mp3", "slow/"));
+        ASSERT_TRUE(WaitForeground(form.GetHandle()));
+        PlayUntilSound(form);
+        const std::string buffer = form.FileInfo().streamFile;
+        PlaybackChain::Get().Notes().clear();
+        ASSERT_TRUE(Click(form, "Cancel"));
+        ASSERT_TRUE(PumpUntil([] { return PrevDownloadForm == nullptr; }, 5000ms, "the window closed"));
+        ASSERT_TRUE(PlaybackChain::Get().WaitCode(kNotifyStopped));
+        EXPECT_NE(AudioPlayer->GetPlayState(), kPlayStatePlaying);
+        EXPECT_TRUE(QueuedLines().empty()) << "nothing kept";
+        EXPECT_TRUE(
+            PumpUntil([&] { return !std::filesystem::exists(buffer); }, 10000ms, "the buffer deleted"));
+    }
+    // The caption's buttons: Close ends the window, Minimize shrinks it.
+    for (const char* name : {"Minimize", "Close"}) {
+        SCOPED_TRACE(name);
+        TPrevDownloadForm& form = Open(Serve(std::string("preview-") + name + ".mp3"));
+        const HWND window = form.GetHandle();
+        ASSERT_TRUE(WaitForeground(window));
+        ASSERT_TRUE(Shows(*form.Button(name), std::string(name) + "Up.bmp"));
+        ASSERT_TRUE(Click(form, name));
+        if (std::string(name) == "Minimize") {
+            EXPECT_TRUE(PumpUntil([&] { return ::IsIconic(window) != FALSE; }, 5000ms, "minimised"));
+            EXPECT_EQ(PrevDownloadForm, &form);
+            form.CancelBtnClick();
+        }
+        ASSERT_TRUE(PumpUntil([] { return PrevDownloadForm == nullptr; }, 5000ms, "the window closed"));
+        EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 5000ms, "the window destroyed"));
+    }
 }
 
 TEST_F(Preview, ACommandLineWithoutAURLOpensNothing) {
