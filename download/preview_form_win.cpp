@@ -15,6 +15,8 @@
 #include "core/util/pic_collection.h"
 #include "download/download_manager_win.h"
 #include "download/questions_win.h"
+#include "library/plist_pane_win.h"
+#include "library/plist_tree_win.h"
 #include "net/url_texts.h"
 #include "site/scroll/uni_scroll_win.h"
 #include "site/scroll_messages.h"
@@ -113,6 +115,20 @@ std::optional<std::string> SaveDialog(const std::string& folder, const std::stri
     ofn.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
     if (!::GetSaveFileNameA(&ofn)) return std::nullopt;
     return std::string(file);
+}
+
+// Selects the library tree's "Last Opened" node, the list the player plays
+// what the preview hands it from; nothing without the tree or the node.
+void SelectLastOpenedNode() {
+    TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
+    if (!tree || !tree->LibraryRoot()) return;
+    const HTREEITEM root = tree->LibraryRoot();
+    if (!tree->FirstChild(root)) (void)tree->FillNodeChildren(root);
+    for (HTREEITEM c = tree->FirstChild(root); c; c = tree->NextSibling(c))
+        if (tree->Text(c) == "Last Opened") {
+            TreeView_SelectItem(tree->Handle(), c);
+            return;
+        }
 }
 
 int Seconds(const zul::audio::PlayTime& t) {
@@ -675,6 +691,7 @@ void TPrevDownloadForm::OpenZulBtnClick() {
     if (h.clearLastOpened) h.clearLastOpened();
     if (h.addToLastOpened) h.addToLastOpened(location);
     if (h.playLastOpenedItem) h.playLastOpenedItem(1);
+    SelectLastOpenedNode();
     if (h.openPlayer) h.openPlayer();
     Close();
 }

@@ -11,6 +11,7 @@
 #include "download/tests/download_test_util_win.h"
 
 #include "audio/audio_messages.h"
+#include "core/app_frame_win.h"
 #include "core/util/ipath.h"
 #include "core/util/ipath_win.h"
 #include "core/util/pic_collection.h"
@@ -465,6 +466,70 @@ TEST_F(Preview, CancelCloseAndMinimizeAnswerRealClicks) {
         ASSERT_TRUE(PumpUntil([] { return PrevDownloadForm == nullptr; }, 5000ms, "the window closed"));
         EXPECT_TRUE(PumpUntil([&] { return !::IsWindow(window); }, 5000ms, "the window destroyed"));
     }
+}
+
+TEST_F(Preview, BrowseAndToTakeWhatTheirPickersChoose) {
+    // Two megabytes on the paced path: the download is still running when
+    // the list is read.
+    song_ = song_ + song_ + song_ + song_;
+    const std::string url = Serve("preview-pick.mp3", "slow/");
+    TPrevDownloadForm& form = Open(url);
+    ASSERT_TRUE(WaitForeground(form.GetHandle()));
+    const std::string shown = form.DownloadEdt.GetText();
+    const std::filesystem::path picked = data_ / "picked";
+    std::filesystem::create_directories(picked);
+
+    // Browse starts at the folder shown; a cancelled pick changes nothing,
+    // a chosen folder takes the file name along and becomes the option.
+    std::vector<std::string> starts;
+    std::optional<std::string> folderAnswer;
+    form.pickFolder = [&](const std::string& start) {
+        starts.push_back(start);
+        return folderAnswer;
+    };
+    ASSERT_TRUE(Click(form, "Browse"));
+    ASSERT_TRUE(PumpUntil([&] { return starts.size() == 1; }, 5000ms, "the folder picker"));
+    EXPECT_EQ(starts[0], data_.string());
+    EXPECT_EQ(form.DownloadEdt.GetText(), shown);
+    folderAnswer = picked.string();
+    ASSERT_TRUE(Click(form, "Browse"));
+    ASSERT_TRUE(PumpUntil([&] { return starts.size() == 2; }, 5000ms, "the folder picker again"));
+    EXPECT_EQ(form.DownloadEdt.GetText(), (picked / "preview-pick.mp3").string());
+    EXPECT_EQ(TIOption("Directories", "Data Files Directory").GetText(), picked.string());
+
+    // "to" opens the save dialog on the folder and name shown, with the
+    // player's filter, while the dialog mark is set; a name without an
+    // extension takes the URL's. Cancelled, the window stays.
+    struct Asked {
+        std::string folder, name, filter;
+        bool dialogActive;
+    };
+    std::vector<Asked> asked;
+    std::optional<std::string> nameAnswer;
+    form.pickSaveName = [&](const std::string& folder, const std::string& name, const std::string& filter) {
+        asked.push_back({folder, name, filter, DialogActive});
+        return nameAnswer;
+    };
+    ASSERT_TRUE(Click(form, "to"));
+    ASSERT_TRUE(PumpUntil([&] { return asked.size() == 1; }, 5000ms, "the save dialog"));
+    EXPECT_EQ(asked[0].folder, picked.string());
+    EXPECT_EQ(asked[0].name, "preview-pick.mp3");
+    EXPECT_EQ(asked[0].filter, AudioPlayer->GetSupportedFilesFilter());
+    EXPECT_TRUE(asked[0].dialogActive);
+    EXPECT_FALSE(DialogActive);
+    EXPECT_EQ(PrevDownloadForm, &form) << "a cancelled save keeps the window";
+    nameAnswer = (data_ / "chosen").string();
+    ASSERT_TRUE(Click(form, "to"));
+    ASSERT_TRUE(PumpUntil([] { return PrevDownloadForm == nullptr; }, 5000ms, "the window closed"));
+    EXPECT_FALSE(DialogActive);
+    // Nothing was played: the chosen file is fetched by a download.
+    const std::string target = (data_ / "chosen.mp3").string();
+    const auto lines = QueuedLines();
+    ASSERT_EQ(lines.size(), 1u) << asked.size() << " " << ::testing::PrintToString(boxes_)
+                                << zul::testkit::ReadAll(listFile_) << " exists "
+                                << std::filesystem::exists(target);
+    EXPECT_NE(lines[0].find(target + "$" + url), std::string::npos) << lines[0];
+    ExpectDownloaded(target);
 }
 
 TEST_F(Preview, ACommandLineWithoutAURLOpensNothing) {
