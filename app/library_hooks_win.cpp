@@ -17,6 +17,7 @@
 #include "download/plugin_download_win.h"
 #include "library/password_form_win.h"
 #include "library/password_list.h"
+#include "library/plist_tree_win.h"
 #include "net/file_stream.h"
 #include "net/peer_fetch_win.h"
 #include "net/status_sink.h"
@@ -127,13 +128,16 @@ void InstallLibraryHooks() {
     };
     h.randomIndex = [](int n) { return GetRandomIndex(n); };
     // The data-files folder comes from the options store (the library reads it
-    // there when this hook is empty). The library tree's services (its root
-    // node, building its roots, adding a root child) stay empty: the program
-    // has no library tree yet, so the operations that need one report failure.
+    // there when this hook is empty). The library tree is the play list
+    // pane's: the special lists made on disk (the download lists, "Last
+    // Opened") show in it at once. The pane builds the tree's view itself,
+    // in its own order; before that the special lists are not made.
     h.dataFilesSetting = nullptr;
-    h.treeHasRoot = nullptr;
+    h.treeHasRoot = [](TPListTree* tree) { return tree && tree->LibraryRoot() != nullptr; };
     h.treeInitView = nullptr;
-    h.treeAddRootChild = nullptr;
+    h.treeAddRootChild = [](TPListTree* tree, const std::string& name, int image) {
+        if (tree) (void)tree->AddLibraryRootChild(name, image);
+    };
 
     zul::pic::SetPictureMessageHandler([](const std::string& text, const std::string& caption) {
         (void)MainMessageBox(0, text, caption, MB_OK | MB_ICONEXCLAMATION, 0);
@@ -203,6 +207,9 @@ void RemoveLibraryHooks() {
     h.numberedMessage = nullptr;
     h.messageBox = nullptr;
     h.randomIndex = nullptr;
+    h.treeHasRoot = nullptr;
+    h.treeInitView = nullptr;
+    h.treeAddRootChild = nullptr;
     zul::pic::SetPictureMessageHandler(nullptr);
     zul::net::TIHTTPFTPThread::SetWriteErrorHook(nullptr);
     zul::net::TIAPIFileStream::SetCopyFailedHook(nullptr);

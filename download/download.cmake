@@ -156,6 +156,19 @@ zul_test(preview_window_test
   TIMEOUT 300)
 zul_sound_capture(preview_window_test)
 
+# The preview window in a real ZULPlayer.exe (an installed copy, its play
+# list page open): a download from the preview seen in the library tree from
+# outside while it runs and when it ends, and Open handing the link over.
+zul_test(preview_player_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/preview_player_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32 gdi32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES installed_program net_servers audio_media
+  RESOURCE_LOCK net_servers_state display_screen
+  TIMEOUT 300)
+zul_sound_capture(preview_player_test)
+
 # The preview window's picture collection and icon (Data\prdfpc.pcl and
 # Data\Prev.ico), drawn again whenever their script or the site's drawing
 # helpers it borrows change.

@@ -17,6 +17,7 @@
 #include "download/questions_win.h"
 #include "library/plist_pane_win.h"
 #include "library/plist_tree_win.h"
+#include "playlist/plist.h"
 #include "net/url_texts.h"
 #include "site/scroll/uni_scroll_win.h"
 #include "site/scroll_messages.h"
@@ -118,17 +119,26 @@ std::optional<std::string> SaveDialog(const std::string& folder, const std::stri
 }
 
 // Selects the library tree's "Last Opened" node, the list the player plays
-// what the preview hands it from; nothing without the tree or the node.
+// what the preview hands it from. The special lists ("Favorites" and "Last
+// Opened") are made when missing; "Last Opened" is looked for only when
+// "Favorites" is there. Nothing without the tree and its library root.
 void SelectLastOpenedNode() {
     TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
-    if (!tree || !tree->LibraryRoot()) return;
+    if (!tree) return;
+    (void)TPList().EnsureFavoritesLists(tree);
     const HTREEITEM root = tree->LibraryRoot();
+    if (!root) return;
     if (!tree->FirstChild(root)) (void)tree->FillNodeChildren(root);
-    for (HTREEITEM c = tree->FirstChild(root); c; c = tree->NextSibling(c))
-        if (tree->Text(c) == "Last Opened") {
-            TreeView_SelectItem(tree->Handle(), c);
-            return;
-        }
+    const auto child = [tree, root](const std::string& name) -> HTREEITEM {
+        for (HTREEITEM c = tree->FirstChild(root); c; c = tree->NextSibling(c))
+            if (tree->Text(c) == name) return c;
+        return nullptr;
+    };
+    if (!child("Favorites")) return;
+    const HTREEITEM lastOpened = child("Last Opened");
+    if (!lastOpened) return;
+    if (!tree->FirstChild(lastOpened)) (void)tree->FillNodeChildren(lastOpened);
+    TreeView_SelectItem(tree->Handle(), lastOpened);
 }
 
 int Seconds(const zul::audio::PlayTime& t) {

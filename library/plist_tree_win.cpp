@@ -262,6 +262,16 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
     return 0;
 }
 
+HTREEITEM TPListTree::AddLibraryRootChild(const std::string& name, int image) {
+    if (!libraryRoot_) return nullptr;
+    if (!FirstChild(libraryRoot_)) (void)FillNodeChildren(libraryRoot_);
+    for (HTREEITEM c = FirstChild(libraryRoot_); c; c = NextSibling(c))
+        if (Text(c) == name) return c;
+    const HTREEITEM node = AddChild(libraryRoot_, name, image, -1, true);
+    if (Cover()) Cover()->MarkChanged();
+    return node;
+}
+
 HTREEITEM TPListTree::FindNodeByPath(const std::string& path) {
     if (path.empty()) return nullptr;
     const std::string lists = TPList::GetListsDir();

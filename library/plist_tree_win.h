@@ -94,6 +94,11 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void SetListView(PListViewLink* view);
     // Loads the children of a library node: 1 when it had children already, else 0.
     int FillNodeChildren(HTREEITEM node);
+    // Shows a folder or list just made under the library root: a root whose
+    // children are not loaded yet loads them all (the new one among them);
+    // otherwise the node is added unless one of that name is there. The node,
+    // or null without a library root.
+    HTREEITEM AddLibraryRootChild(const std::string& name, int image);
     // The node of a library path under "Root List" (loading on the way), or null.
     HTREEITEM FindNodeByPath(const std::string& path);
     // The node's library path (".\Network\..." for network nodes).
