@@ -116,7 +116,8 @@ class ConnectionServices final : public peer::SessionServices {
 
 NetShareMan::NetShareMan(ListenConfig cfg, ServerContext& ctx, peer::SessionConfig session)
     : cfg_(std::move(cfg)), ctx_(ctx), session_(session),
-      cache_({cfg_.thread_cache, cfg_.thread_idle_life}, SpawnConnectionThread) {}
+      cache_({cfg_.thread_cache, cfg_.thread_idle_life, cfg_.threads_starting, cfg_.spare_threads},
+             SpawnConnectionThread) {}
 
 NetShareMan::~NetShareMan() {
     closing_ = true;
@@ -148,6 +149,27 @@ bool NetShareMan::Open() {
     return true;
 }
 
+// A connection's job for the thread cache: served once when a thread runs
+// it, or closed and marked done when the cache lets it go unrun.
+class NetShareMan::ConnectionJob {
+  public:
+    ConnectionJob(NetShareMan* owner, std::shared_ptr<Connection> c) : owner_(owner), c_(std::move(c)) {}
+    ~ConnectionJob() {
+        if (!served_) owner_->Finish(*c_);
+    }
+    ConnectionJob(const ConnectionJob&) = delete;
+    ConnectionJob& operator=(const ConnectionJob&) = delete;
+    void Run() {
+        served_ = true;
+        owner_->Serve(c_);
+    }
+
+  private:
+    NetShareMan* owner_;
+    std::shared_ptr<Connection> c_;
+    bool served_ = false;
+};
+
 void NetShareMan::AcceptLoop(SOCKET listening) {
     for (;;) {
         sockaddr_in from{};
@@ -171,13 +193,10 @@ void NetShareMan::AcceptLoop(SOCKET listening) {
             c = std::make_shared<Connection>(std::move(s), std::move(address));
             connections_.push_back(c);
         }
-        // A thread that waits in the cache, or a new one (made outside the
-        // lock that ending connections take); none to be had closes the
-        // connection unserved.
-        if (!cache_.Run([this, c] { Serve(c); })) {
-            std::lock_guard<std::mutex> lock(mu_);
-            connections_.remove(c);
-        }
+        // A thread that waits in the cache, or a new one; a connection no
+        // thread could be had for is closed unserved when its job goes.
+        auto job = std::make_shared<ConnectionJob>(this, std::move(c));
+        (void)cache_.Run([job] { job->Run(); });
     }
 }
 
@@ -192,12 +211,16 @@ void NetShareMan::Serve(const std::shared_ptr<Connection>& c) {
     } catch (...) {
         // A failure of this connection ends it; the server goes on.
     }
-    // The thread closes its own socket: whoever drops the last reference to the
-    // connection then has no socket call left to make (the accept thread
-    // among them, which must not wait).
-    c->transport.Close();
+    Finish(*c);
+}
+
+// The thread closes its own socket: whoever drops the last reference to the
+// connection then has no socket call left to make (the accept thread among
+// them, which must not wait).
+void NetShareMan::Finish(Connection& c) {
+    c.transport.Close();
     std::lock_guard<std::mutex> lock(mu_);
-    c->done = true;
+    c.done = true;
     ended_.notify_all();
 }
 

@@ -36,6 +36,10 @@ struct ListenConfig {
     // Threads kept waiting for connections, and how long each waits.
     int thread_cache = 64;
     std::chrono::milliseconds thread_idle_life{120000};
+    // Threads made at once for a burst of connections, and the threads a new
+    // one leaves waiting for the next connections.
+    int threads_starting = 4;
+    int spare_threads = 2;
 };
 
 // Program-wide values every connection shares.
@@ -71,8 +75,10 @@ class NetShareMan {
 
   private:
     struct Connection;
+    class ConnectionJob;
     void AcceptLoop(SOCKET listening);
     void Serve(const std::shared_ptr<Connection>& c);
+    void Finish(Connection& c);
     void ReapFinished();
 
     ListenConfig cfg_;
