@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class ElementTree {
     [[nodiscard]] virtual std::string LibraryPath(Node node) = 0;
     // Makes the node's children (from the library or, for a network node, the peer).
     virtual void FillChildren(Node node) = 0;
+    // Starts loading the children of another user's node on a worker, when it
+    // has none yet; done runs on the main thread once the load ended (loaded
+    // or given up). False when the node is not loaded that way.
+    virtual bool FillChildrenLater(Node /*node*/, std::function<void()> /*done*/) { return false; }
     // The node's entries changed in the library (files were added): its
     // children are made anew from it.
     virtual void ChildrenChanged(Node node) = 0;

@@ -737,19 +737,20 @@ void TPListTree::ExpandNetworkNode(HTREEITEM node, int level, bool& done) {
     });
 }
 
-void TPListTree::ExpandNetworkNodeLater(HTREEITEM node) {
+void TPListTree::ExpandNetworkNodeLater(HTREEITEM node, std::function<void()> done) {
     SetStopFlag(true);
     JoinNetWorker();
     SetStopFlag(false);
     const int level = Level(node);
     netWorkerDone_ = false;
-    netWorker_ = std::thread([this, node, level] {
+    netWorker_ = std::thread([this, node, level, then = std::move(done)]() mutable {
         bool done = false;
         try {
             ExpandNetworkNode(node, level, done);
         } catch (const std::exception&) {
             // A failed expansion leaves the node as it was; the user may open it again.
         }
+        if (then) (void)zul::PostCall(Handle(), std::move(then));
         netWorkerDone_ = true;
         PostMessageA(Handle(), WM_NULL, 0, 0); // wakes a waiting join
     });

@@ -151,9 +151,10 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     // calling thread (a worker); the nodes are made on the tree's thread.
     // done: the node's children are there and carry their data.
     void ExpandNetworkNode(HTREEITEM node, int level, bool& done);
-    // Expands a network node on the tree's own worker (when no list view
-    // does it): an earlier expansion under way is stopped.
-    void ExpandNetworkNodeLater(HTREEITEM node);
+    // Loads a network node's children on the tree's own worker: an earlier
+    // expansion under way is stopped. done, when given, runs on the tree's
+    // thread once the worker ended.
+    void ExpandNetworkNodeLater(HTREEITEM node, std::function<void()> done = nullptr);
     // Set: the network operation under way gives up at its next wait.
     void SetStopFlag(bool stop);
     // Gives a network node without a remote list its ancestors' address and list.

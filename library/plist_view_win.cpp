@@ -147,7 +147,20 @@ void TPListView::OnTimer() {
     KillTimer(list_, kShowTimer);
     timerOn_ = false;
     tree_.SetStopFlag(false);
+    // Another user's node loads on a worker; the list is filled when it ends,
+    // unless another node was asked for meanwhile (or the view went).
+    const bool later = tree_.FillChildrenLater(node, [this, node, alive = std::weak_ptr<bool>(alive_)] {
+        if (alive.expired() || request_.Pending() ||
+            request_.Requested() != reinterpret_cast<lib::ShowRequest::Node>(node))
+            return;
+        FinishFill(node);
+    });
+    if (later) return;
     tree_.FillChildren(node);
+    FinishFill(node);
+}
+
+void TPListView::FinishFill(Node node) {
     if (tree_.IsDeleted(node)) return;
     if (Cover()) Cover()->MarkChanged();
     if (FillItems() == 0) (void)AfterFill();

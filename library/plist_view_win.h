@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ class TPListView : public TCoveredListView, public PListViewLink {
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void OnTimer();
+    // Lists the requested node's children once they are loaded.
+    void FinishFill(Node node);
     int FillItems();
     void FillPlayLengths();
     int AfterFill();
@@ -118,4 +121,7 @@ class TPListView : public TCoveredListView, public PListViewLink {
     int afterFillIndex_ = 0;
     int fills_ = 0;
     int lengthTextWidth_ = 0;
+    // Work that ends later on this thread holds a weak reference: a view
+    // gone meanwhile is never touched.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

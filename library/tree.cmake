@@ -44,3 +44,15 @@ zul_test(library_play_test
   RESOURCE_LOCK display_screen
   TIMEOUT 240)
 zul_sound_capture(library_play_test KEEP_STREAMS)
+# The installed player plays a song that another user's ZULServer.exe on
+# 127.0.0.57 (port base + 457) shares, opened and double-clicked in the play
+# list page's tree; the sound is captured from Wine's sound device.
+zul_test(library_tree_remote_play_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/library_tree_remote_play_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS iphlpapi ws2_32 user32 gdi32
+  DEPENDS ZULPlayer ZULServer xaudio
+  FIXTURES installed_program audio_media
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
+zul_sound_capture(library_tree_remote_play_test)

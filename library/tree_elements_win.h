@@ -25,6 +25,7 @@ class TreeElements : public ElementTree {
     bool IsDeleted(Node node) override { return tree_.DeletedNodes().IsDeleted(node, false); }
     std::string LibraryPath(Node node) override { return tree_.GetNodePath(node); }
     void FillChildren(Node node) override { (void)tree_.FillNodeChildren(node); }
+    bool FillChildrenLater(Node node, std::function<void()> done) override;
     void ChildrenChanged(Node node) override;
     Node MoveChild(Node parent, int from, int to) override;
     void Play(Node node) override {

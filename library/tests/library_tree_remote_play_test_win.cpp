@@ -1,0 +1,201 @@
+// The request the whole system is built around, from the library views: a
+// second user's ZULServer.exe on 127.0.0.57 shares a song in its list "Music";
+// in ZULPlayer's play list page the user opens the network link to that user,
+// the shared list, and double-clicks the song in the tree. It plays while it
+// still arrives (the server paces its blocks, and the program holds the
+// connection until the whole file is in), through to its end; Wine's sound
+// output lands in the test's capture file.
+#include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
+
+#include <gtest/gtest.h>
+
+#include <iphlpapi.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/ports.h"
+#include "testkit/remote_tree_win.h"
+#include "testkit/sound.h"
+#include "testkit/zulplayer_win.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace zul::testkit;
+
+constexpr const char* kServerAddress = "127.0.0.57";
+int ServerPort() {
+    return TestPort(457);
+}
+
+// The play list button of the default site's main page (a point of its
+// glyph and one of its rim, which lights under the pointer).
+constexpr POINT kPlayListGlyph{299, 19}, kPlayListRim{299, 9};
+
+fs::path CaptureFile() {
+    const char* file = std::getenv("ZUL_SOUND_CAPTURE");
+    return file ? fs::path(file) : fs::path();
+}
+
+// The connections to the server that stand: the tree's to the link's user
+// for the listings, and while a song is read, the reader's.
+int ConnectionsToServer() {
+    int n = 0;
+    // The table lists the whole machine's connections: it may need more room.
+    std::vector<std::uint8_t> buf(1 << 16);
+    ULONG size = static_cast<ULONG>(buf.size());
+    DWORD got = ERROR_INSUFFICIENT_BUFFER;
+    for (int tries = 0; tries < 4 && got == ERROR_INSUFFICIENT_BUFFER; ++tries) {
+        buf.resize(std::max<std::size_t>(buf.size(), size + 4096));
+        size = static_cast<ULONG>(buf.size());
+        got = GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(buf.data()), &size, FALSE);
+    }
+    if (got != NO_ERROR) return -1;
+    const auto* table = reinterpret_cast<const MIB_TCPTABLE*>(buf.data());
+    const DWORD address = inet_addr(kServerAddress);
+    for (DWORD i = 0; i < table->dwNumEntries; ++i) {
+        const MIB_TCPROW& r = table->table[i];
+        if (r.dwState == MIB_TCP_STATE_ESTAB && r.dwRemoteAddr == address &&
+            ntohs(static_cast<u_short>(r.dwRemotePort)) == ServerPort())
+            ++n;
+    }
+    return n;
+}
+
+COLORREF PixelAt(POINT p) {
+    HDC dc = GetDC(nullptr);
+    const COLORREF c = GetPixel(dc, p.x, p.y);
+    ReleaseDC(nullptr, dc);
+    return c;
+}
+
+bool Near(COLORREF c, int red, int green, int blue) {
+    return std::abs(GetRValue(c) - red) < 24 && std::abs(GetGValue(c) - green) < 24 &&
+           std::abs(GetBValue(c) - blue) < 24;
+}
+
+TEST(LibraryTreeRemotePlay, ASharedSongDoubleClickedInTheTreePlaysWhileItArrives) {
+    StartWinsock();
+    PlayerProgram player("treeremote", BinaryDir() / "installed-program");
+    ASSERT_TRUE(player.Installed());
+    ProgramFolder peer("treeremote-peer");
+    // This user knows the other one as the network link "Srv"; the other
+    // user shares the folder "Music", whose own list holds one song.
+    WriteFile(player / "Lists" / "Net.inf", std::string("[Network Links]\r\nSrv=") + kServerAddress + "\r\n");
+    WriteSharingServer(peer.Path(), kServerAddress, ServerPort());
+    fs::create_directories(peer / "Media");
+    fs::copy_file(BinaryDir() / "audio-testdata" / "peer.mp3", peer / "Media" / "song.mp3");
+    WriteFile(peer / "Lists" / "Music" / "_Music",
+              "[List]\r\n1=song.mp3\r\n\r\n[song.mp3]\r\nPath=#\\Media\\song.mp3\r\n");
+    ServerProgram server(peer.Path(), kServerAddress, ServerPort());
+    ASSERT_TRUE(server.StartAndWait());
+    player.SetEnv("ZUL_PEER_PORT", std::to_string(ServerPort()));
+    player.AnswerModalForms(2);
+    std::error_code ec;
+    fs::remove(CaptureFile(), ec);
+
+    Process& first = player.StartReady();
+    HWND page = nullptr;
+    ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
+    auto screen = [&](POINT p) {
+        RECT r;
+        GetWindowRect(page, &r);
+        return POINT{r.left + p.x, r.top + p.y};
+    };
+    int wiggle = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const POINT p = screen(kPlayListGlyph);
+            (void)Xdotool("mousemove " + std::to_string(p.x + wiggle) + " " + std::to_string(p.y));
+            wiggle = 1 - wiggle;
+            return Near(PixelAt(screen(kPlayListRim)), 140, 214, 250);
+        },
+        kStepBound, "the play list button under the pointer"));
+    ASSERT_TRUE(Xdotool("click 1"));
+    HWND treeWindow = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            treeWindow = FindChildOfClass(page, "SysTreeView32");
+            return treeWindow && IsWindowVisible(treeWindow);
+        },
+        kStepBound, "the library tree on the play list page"));
+    RemoteTreeView tree(treeWindow);
+    ASSERT_TRUE(tree.Usable());
+
+    // Each node opened as the user does: a click on it, then the Right key;
+    // the next node appears once the peer has answered.
+    HTREEITEM node = nullptr;
+    auto open = [&](HTREEITEM parent, const std::string& text) -> ::testing::AssertionResult {
+        if (auto r = WaitUntil([&] { return (node = tree.Child(parent, text)) != nullptr; }, kStepBound,
+                               "the node " + text);
+            !r)
+            return r << " beside: " << ::testing::PrintToString(tree.Texts(parent));
+        if (!Xdotool("mousemove " + tree.At(node) + " click 1"))
+            return ::testing::AssertionFailure() << "xdotool";
+        if (auto r = WaitUntil([&] { return tree.Selected() == node; }, kStepBound, text + " selected"); !r)
+            return r;
+        return Xdotool("key Right");
+    };
+    ASSERT_TRUE(open(nullptr, "Network"));
+    const HTREEITEM network = node;
+    ASSERT_TRUE(open(network, "Srv"));
+    const HTREEITEM link = node;
+    ASSERT_TRUE(open(link, "Music")) << player.Events() << player.ModalForms();
+    const HTREEITEM music = node;
+    HTREEITEM element = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (element = tree.Child(music, "song.mp3")) != nullptr; }, kStepBound,
+                          "the shared song in the tree"))
+        << ::testing::PrintToString(tree.Texts(music)) << player.Events();
+
+    // A double click on the song plays it; its first sound comes while the
+    // program still reads it from the other user (a connection more than the
+    // listings' stands).
+    ASSERT_TRUE(Xdotool("mousemove " + tree.At(element) + " click 1"));
+    ASSERT_TRUE(WaitUntil([&] { return tree.Selected() == element; }, kStepBound, "the song selected"));
+    const int listings = ConnectionsToServer();
+    ASSERT_GE(listings, 0);
+    ASSERT_TRUE(Xdotool("click --repeat 2 --delay 60 1"));
+    bool early = false;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const bool reading = ConnectionsToServer() > listings;
+            if (!SoundIn(CaptureFile())) return false;
+            early = reading;
+            return true;
+        },
+        kStepBound, "the first sound"))
+        << player.Events() << player.ModalForms();
+    EXPECT_TRUE(early) << "the whole song had arrived before the first sound";
+
+    // Played through its end: as many frames as the song has; the reader
+    // let go of its connection once the whole song was in.
+    ASSERT_TRUE(
+        WaitUntil([&] { return ConnectionsToServer() <= listings; }, Bound{60000}, "the whole song read"));
+    std::size_t frames = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            Sleep(1500);
+            const std::size_t now = DropSilentFrames(ReadPcm(CaptureFile())).size();
+            const bool still = now == frames && now > 0;
+            frames = now;
+            return still;
+        },
+        Bound{60000}, "the sound's end"));
+    EXPECT_GT(frames, 2u * 44100u * 15u) << player.Events();
+    // The song played is the tree's playing node: the player remembers it.
+    const std::string options = ReadAll(player / "Options.ini");
+    EXPECT_NE(options.find("LastPlayedElem=.\\Network\\Srv\\"), std::string::npos) << options;
+    EXPECT_NE(options.find("\\Music\\song.mp3\r\n"), std::string::npos) << options;
+
+    ASSERT_TRUE(player.Close(first).has_value());
+}
+
+} // namespace
