@@ -311,7 +311,7 @@ TEST(LibraryPlay, PlayedElementsKeepTheirLengthsAndTheTitlesOfTheirFiles) {
             return taggedLength > 0 && keptLength > 0;
         },
         Bound{60000}, "both elements' lengths in the list file"))
-        << ReadAll(listFile);
+        << ReadAll(listFile) << player.Events();
     const std::string list = ReadAll(listFile);
     // Two-second songs (the decoder may count a frame more or less).
     EXPECT_GE(taggedLength, 1000) << list;
