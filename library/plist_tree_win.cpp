@@ -5,6 +5,9 @@
 #include "core/main_thread_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
+#include "core/util/custom_views_win.h"
+#include "core/util/pic_collection.h"
+#include "core/util/ipath.h"
 #include "net/peer_socket_win.h"
 #include "net/url_texts.h"
 #include "playlist/library_env.h"
@@ -98,6 +101,63 @@ TPListTree::~TPListTree() {
     if (Handle()) RemoveWindowSubclass(Handle(), TreeProc, kTreeSubclassId);
     for (auto& list : remoteLists_)
         list->Disconnect();
+    if (images_) ImageList_Destroy(images_);
+}
+
+int TPListTree::SetProps(const TPTreeListViewProps& props) {
+    const int r = TCoveredTreeView::SetProps(props);
+    LoadNodePictures(props.TreeIcons);
+    if (Cover()) Cover()->MarkChanged();
+    InvalidateRect(Handle(), nullptr, TRUE);
+    return r;
+}
+
+void TPListTree::LoadNodePictures(const std::string& collection) {
+    std::error_code ec;
+    const ipath file(collection);
+    if (collection.empty() || !std::filesystem::exists(file.str(), ec)) {
+        // Hidden: the image list is kept for a look that has pictures again.
+        picturesHidden_ = true;
+        TreeView_SetImageList(Handle(), nullptr, TVSIL_NORMAL);
+        return;
+    }
+    TPicCollection pictures(file.c_str(), false);
+    constexpr const char* kNames[] = {"Folder.bmp", "OpenFolder.bmp", "EmptyFolder.bmp", "Element.bmp",
+                                      "Element.bmp"};
+    std::vector<zul::pic::TPicture> loaded(std::size(kNames));
+    for (std::size_t i = 0; i < std::size(kNames); ++i)
+        if (pictures.IndexOf(kNames[i]) >= 0) pictures.GetPicture(kNames[i], &loaded[i]);
+    const zul::pic::Bitmap& first = loaded[0].Pixels();
+    const int w = loaded[0].HasGraphic() ? first.Width() : 16,
+              h = loaded[0].HasGraphic() ? first.Height() : 16;
+    // A list of another size is made anew; one of this size keeps its
+    // images from index 5 on and gets the five pictures in place.
+    int iw = 0, ih = 0;
+    if (images_ && (!ImageList_GetIconSize(images_, &iw, &ih) || iw != w || ih != h)) {
+        TreeView_SetImageList(Handle(), nullptr, TVSIL_NORMAL);
+        ImageList_Destroy(images_);
+        images_ = nullptr;
+    }
+    if (!images_) images_ = ImageList_Create(w, h, ILC_COLOR24, 5, 5);
+    if (!images_) return;
+    const bool inPlace = ImageList_GetImageCount(images_) >= 5;
+    for (std::size_t i = 0; i < loaded.size(); ++i) {
+        const int at = AddPictureToImageList(images_, loaded[i]);
+        if (inPlace && at >= 0) {
+            // Copy the new image over slot i and drop the added one.
+            (void)ImageList_Copy(images_, static_cast<int>(i), images_, at, ILCF_SWAP);
+            (void)ImageList_Remove(images_, at);
+        } else if (at < 0) {
+            // A picture the collection lacks keeps its slot, blank.
+            HDC screen = GetDC(nullptr);
+            HBITMAP blank = CreateCompatibleBitmap(screen, w, h);
+            ReleaseDC(nullptr, screen);
+            if (blank) (void)ImageList_Add(images_, blank, nullptr);
+            if (blank) DeleteObject(blank);
+        }
+    }
+    picturesHidden_ = false;
+    TreeView_SetImageList(Handle(), images_, TVSIL_NORMAL);
 }
 
 LRESULT CALLBACK TPListTree::TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -245,13 +305,16 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
         if (!elementData || entry >= list.elements.size()) return -1;
         return list.elements[entry].AdvProp.PlayLength;
     };
-    // The node pictures are not loaded by this tree (it runs without a
-    // picture collection), so every node shows the pending-icon index and
-    // no container needs the probe that picks the empty-folder picture.
+    // Entries have no icons of their own here: containers show the folder
+    // picture, elements the element picture; hidden pictures leave every node
+    // at the pending-icon index. (A container is not opened to tell an empty
+    // one: a folder of thousands of lists would be read twice.)
+    const int containerPicture = picturesHidden_ ? kTreePictureIconPending : kTreePictureFolder;
+    const int elementPicture = picturesHidden_ ? kTreePictureIconPending : kTreePictureElement;
     for (std::size_t i = 0; i < containers.size(); ++i)
-        (void)AddChild(node, containers[i], kTreePictureIconPending, dataOf(i), true);
+        (void)AddChild(node, containers[i], containerPicture, dataOf(i), true);
     for (std::size_t i = 0; i < elements.size(); ++i)
-        (void)AddChild(node, elements[i], kTreePictureIconPending, dataOf(containers.size() + i), false);
+        (void)AddChild(node, elements[i], elementPicture, dataOf(containers.size() + i), false);
     const bool nowExpanded = (TreeView_GetItemState(Handle(), node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
     if (nowExpanded != wasExpanded) {
         expandingByProgram_ = true;

@@ -91,6 +91,11 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
 
     // Builds the two roots, fills and expands the library root, loads the links.
     void InitView() override;
+    // The look: the base's part (colours, plus and minus pictures, scroll
+    // bars), then the node pictures of the look's TreeIcons collection.
+    int SetProps(const TPTreeListViewProps& props);
+    // No TreeIcons collection in the look: the nodes show no pictures.
+    [[nodiscard]] bool PicturesHidden() const { return picturesHidden_; }
     void SetListView(PListViewLink* view);
     // Loads the children of a library node: 1 when it had children already, else 0.
     int FillNodeChildren(HTREEITEM node);
@@ -214,8 +219,14 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void Activate(HTREEITEM node);
     void SetRedraw(bool on);
     void Flatten(std::vector<HTREEITEM>& out) const;
+    // Folder, open folder, empty folder, element and icon-pending pictures
+    // taken by name from the collection into the tree's image list.
+    void LoadNodePictures(const std::string& collection);
 
     TDeletedNodes deleted_;
+    bool picturesHidden_ = true;
+    // The node pictures' image list (the tree's while pictures are shown).
+    HIMAGELIST images_ = nullptr;
     PListViewLink* listView_ = nullptr;
     HTREEITEM libraryRoot_ = nullptr;
     HTREEITEM networkRoot_ = nullptr;

@@ -68,7 +68,7 @@ HTREEITEM RemoteTreeView::Selected() const {
     return TreeView_GetSelection(tree_);
 }
 
-std::optional<POINT> RemoteTreeView::ScreenPoint(HTREEITEM item) const {
+std::optional<RECT> RemoteTreeView::ScreenRect(HTREEITEM item) const {
     if (!block_ || !item) return std::nullopt;
     // The request carries the item in the rectangle's place.
     RECT r{};
@@ -77,9 +77,15 @@ std::optional<POINT> RemoteTreeView::ScreenPoint(HTREEITEM item) const {
     if (!WriteProcessMemory(process_, block_, &r, sizeof r, &n)) return std::nullopt;
     if (!SendMessageA(tree_, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(block_))) return std::nullopt;
     if (!ReadProcessMemory(process_, block_, &r, sizeof r, &n)) return std::nullopt;
-    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(tree_, &p);
-    return p;
+    POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+    MapWindowPoints(tree_, nullptr, corners, 2);
+    return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+}
+
+std::optional<POINT> RemoteTreeView::ScreenPoint(HTREEITEM item) const {
+    const std::optional<RECT> r = ScreenRect(item);
+    if (!r) return std::nullopt;
+    return POINT{(r->left + r->right) / 2, (r->top + r->bottom) / 2};
 }
 
 std::string RemoteTreeView::At(HTREEITEM item) const {

@@ -34,6 +34,8 @@ class RemoteTreeView {
     [[nodiscard]] HTREEITEM Child(HTREEITEM parent, const std::string& text) const;
     [[nodiscard]] bool Expanded(HTREEITEM item) const;
     [[nodiscard]] HTREEITEM Selected() const;
+    // The item's text on the screen; nullopt while it is not shown.
+    [[nodiscard]] std::optional<RECT> ScreenRect(HTREEITEM item) const;
     // The middle of the item's text on the screen; nullopt while it is not shown.
     [[nodiscard]] std::optional<POINT> ScreenPoint(HTREEITEM item) const;
     // The same as xdotool takes it ("x y").

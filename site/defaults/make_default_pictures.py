@@ -694,10 +694,57 @@ def scroll_bar_items():
     return items
 
 
+TREE_SPRITES_FILE = "TreeSprites.pcl"
+TREE_ICONS_FILE = "TreeIcons.pcl"
+def tree_sprite(plus):
+    """The tree's expand (plus) or collapse (minus) box: 9 x 9, a rim of the
+    site's buttons around a glyph of theirs, on the panel."""
+    c = Canvas(9, 9, PANEL)
+    for i in range(9):
+        for x, y in ((i, 0), (i, 8), (0, i), (8, i)):
+            c.px[y][x] = BUTTON_RIM
+    for x in range(2, 7):
+        c.px[4][x] = GLYPH
+    if plus:
+        for y in range(2, 7):
+            c.px[y][4] = GLYPH
+    return c
+
+
+def tree_icon(kind):
+    """The node pictures, 16 x 16 on the panel: a folder (open: lighter, with
+    its flap turned down; empty: outlined only) and an element (a note)."""
+    c = Canvas(16, 16, PANEL)
+    if kind == "Element":
+        c.fill(circle(6.0, 12.0, 2.6), GLYPH)
+        c.fill(rrect(7.6, 2.5, 9.0, 12.0, 0.3), GLYPH)
+        c.fill(polygon([(8.0, 2.5), (13.0, 4.5), (13.0, 7.0), (8.0, 5.0)]), GLYPH)
+        return c
+    tab = rrect(1.5, 2.5, 7.5, 5.5, 1.0)
+    body = rrect(1.5, 4.0, 14.5, 13.5, 1.2)
+    shape = union(tab, body)
+    if kind == "EmptyFolder":
+        c.fill(shape, BUTTON_RIM)
+        c.fill(lambda x, y: shape(x, y) + 1.2, PANEL)
+        return c
+    c.fill(shape, BUTTON_RIM)
+    c.fill(lambda x, y: shape(x, y) + 1.0, HOVER_RIM if kind == "OpenFolder" else RIM)
+    if kind == "OpenFolder":
+        c.fill(polygon([(3.0, 7.5), (15.0, 7.5), (13.0, 13.5), (1.5, 13.5)]), (188, 232, 250))
+    return c
+
+
+def tree_items():
+    sprites = [("plus.bmp", tree_sprite(True)), ("minus.bmp", tree_sprite(False))]
+    icons = [(k + ".bmp", tree_icon(k)) for k in ("Folder", "OpenFolder", "EmptyFolder", "Element")]
+    return sprites, icons
+
+
 def write_tree_list_look(path, width):
     """The playlist pane's look file: the tree takes two fifths of the pane,
     no property area and no tool bar; the views write in the site's text
-    colours over the panel, in a font readable at the screen's own size."""
+    colours over the panel, in a font readable at the screen's own size; the
+    tree's boxes and node pictures are drawn in the site's colours."""
     views = {
         "TextColor": TEXT, "SelTextColor": colorref(HOVER_GLYPH), "PlayingItemTextColor": colorref(CHECKED),
         "CursorColor": colorref(PANEL_RIM), "TextColorInCursor": colorref(HOVER_GLYPH),
@@ -707,7 +754,11 @@ def write_tree_list_look(path, width):
         "ScrollBarName": SCROLL_BAR_NAME, "ScrollBarTransparent": 0, "ScrollBarCrossName": SCROLL_BAR_CROSS,
     }
     lines = ["[Params]", "TreeSize=%d" % (width * 2 // 5), "ListSize=0", "PropListSize=0", "StatusSize=13",
-             "ToolBarSize=0", "SpliterColor=%d" % colorref(PANEL_RIM), "HasTrackBar=No"]
+             "ToolBarSize=0", "SpliterColor=%d" % colorref(PANEL_RIM), "HasTrackBar=No",
+             # The tree's expand and collapse boxes and its node pictures.
+             "MinusPlusImage=#\\Pictures\\Default\\%s\\%s" % (os.path.basename(os.path.dirname(path)),
+                                                               TREE_SPRITES_FILE),
+             "TreeIcons=#\\Pictures\\Default\\%s\\%s" % (os.path.basename(os.path.dirname(path)), TREE_ICONS_FILE)]
     for section in ("TreeView", "ListView"):
         lines += ["", "[%s]" % section] + ["%s=%s" % kv for kv in views.items()]
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -733,6 +784,9 @@ def write_pictures(folder):
         if "tree_list" in page:
             write_tree_list_look(os.path.join(pdir, "TreeList.ini"), page["tree_list"][2])
             write_collection(os.path.join(pdir, SCROLL_BAR_FILE), scroll_bar_items())
+            sprites, icons = tree_items()
+            write_collection(os.path.join(pdir, TREE_SPRITES_FILE), sprites)
+            write_collection(os.path.join(pdir, TREE_ICONS_FILE), icons)
         bar = page.get("caption_bar")
         if bar:
             for part, pic in zip(("CaptionLeft", "CaptionMiddle", "CaptionRight", "CaptionTitle"),

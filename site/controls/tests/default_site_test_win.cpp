@@ -534,6 +534,41 @@ TEST_F(DefaultSite, PlayListPageShowsTheLibraryTree) {
     ASSERT_TRUE(WaitUntil([&] { return tree.Expanded(songs); }, kStepBound, "the list expanded"));
     EXPECT_EQ(tree.Texts(songs), (std::vector<std::string>{"First Song", "Second Song"}));
 
+    // The look's pictures show on the dark panel, left of each node's text:
+    // the folder picture (the site's rim blue), the collapse box's glyph of
+    // the open library root and the element's note (the buttons' light glyph
+    // colour, which no text of the tree has).
+    auto pointsNear = [&](HTREEITEM item, COLORREF colour, int tolerance) {
+        const std::optional<RECT> text = tree.ScreenRect(item);
+        RECT view;
+        GetWindowRect(treeWindow, &view);
+        if (!text) return -1;
+        HDC dc = GetDC(nullptr);
+        int n = 0;
+        for (int y = text->top; y < text->bottom; ++y)
+            for (int x = view.left; x < text->left; ++x) {
+                const COLORREF c = GetPixel(dc, x, y);
+                n += std::abs(GetRValue(c) - GetRValue(colour)) <= tolerance &&
+                     std::abs(GetGValue(c) - GetGValue(colour)) <= tolerance &&
+                     std::abs(GetBValue(c) - GetBValue(colour)) <= tolerance;
+            }
+        ReleaseDC(nullptr, dc);
+        return n;
+    };
+    const HTREEITEM firstSong = tree.Child(songs, "First Song");
+    ASSERT_NE(firstSong, nullptr);
+    constexpr COLORREF kFolder = RGB(96, 132, 160), kGlyph = RGB(214, 226, 234);
+    int folder = 0, minus = 0, note = 0;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            folder = pointsNear(root, kFolder, 10);
+            minus = pointsNear(root, kGlyph, 16);
+            note = pointsNear(firstSong, kGlyph, 16);
+            return folder >= 20 && minus >= 3 && note >= 6;
+        },
+        kStepBound, "the node pictures on the panel"))
+        << "folder " << folder << ", minus " << minus << ", note " << note;
+
     ASSERT_TRUE(player_.Close(first).has_value());
 }
 
