@@ -783,6 +783,18 @@ void TIListView::NewChange(int item, TItemChange change) {
     if (OnChange) OnChange(*this, item, change);
 }
 
+LRESULT TIListView::Ask(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    // A drawing asks the list view a few dozen questions (its look, then the
+    // rectangles and texts of the rows). A message sent to the view passes
+    // every subclass on it, and each passage looks the subclass chain up in
+    // the window's properties, which the system keeps out of process: that
+    // look-up, not the answer, is what a question costs. The subclasses answer
+    // none of these questions themselves, so they go to the list view's own
+    // procedure (the class's: the window is made as a plain list view).
+    const auto proc = reinterpret_cast<WNDPROC>(GetClassLongPtrA(wnd_, GCLP_WNDPROC));
+    return proc ? CallWindowProcA(proc, wnd_, msg, wParam, lParam) : SendMessageA(wnd_, msg, wParam, lParam);
+}
+
 TIListView::Look TIListView::CurrentLook() const {
     Look look;
     look.valid = true;
@@ -795,21 +807,26 @@ TIListView::Look TIListView::CurrentLook() const {
     look.background = background_;
     look.offsetX = offsetX_;
     look.offsetY = offsetY_;
-    look.font = reinterpret_cast<HFONT>(SendMessageA(wnd_, WM_GETFONT, 0, 0));
-    look.images = ListView_GetImageList(wnd_, look.style == LVS_ICON ? LVSIL_NORMAL : LVSIL_SMALL);
-    look.topIndex = ListView_GetTopIndex(wnd_);
+    look.font = reinterpret_cast<HFONT>(Ask(WM_GETFONT, 0, 0));
+    look.images = reinterpret_cast<HIMAGELIST>(
+        Ask(LVM_GETIMAGELIST, look.style == LVS_ICON ? LVSIL_NORMAL : LVSIL_SMALL, 0));
+    look.topIndex = static_cast<int>(Ask(LVM_GETTOPINDEX, 0, 0));
     if (look.style == LVS_REPORT) {
-        HWND header = ListView_GetHeader(wnd_);
+        HWND header = reinterpret_cast<HWND>(Ask(LVM_GETHEADER, 0, 0));
         const int columns = header ? Header_GetItemCount(header) : 0;
         for (int c = 0; c < columns; ++c)
-            look.columns.push_back(ListView_GetColumnWidth(wnd_, c));
+            look.columns.push_back(static_cast<int>(Ask(LVM_GETCOLUMNWIDTH, c, 0)));
     }
     return look;
 }
 
 std::vector<TIListView::Row> TIListView::VisibleRows(const Look& look) const {
     std::vector<Row> rows;
-    const int count = ListView_GetItemCount(wnd_);
+    const int count = static_cast<int>(Ask(LVM_GETITEMCOUNT, 0, 0));
+    auto itemRect = [this](int item, RECT& r, int part) {
+        r.left = part;
+        (void)Ask(LVM_GETITEMRECT, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(&r));
+    };
     // The rows of a report all have one height: the rectangles of the top row,
     // moved down, are those of the rows below it. Every message to the view
     // passes its subclasses, which is what makes a drawing slow, so the rows'
@@ -817,9 +834,9 @@ std::vector<TIListView::Row> TIListView::VisibleRows(const Look& look) const {
     Row first;
     int rowHeight = 0;
     if (look.style == LVS_REPORT && look.topIndex >= 0 && look.topIndex < count) {
-        ListView_GetItemRect(wnd_, look.topIndex, &first.icon, LVIR_ICON);
-        ListView_GetItemRect(wnd_, look.topIndex, &first.label, LVIR_LABEL);
-        ListView_GetItemRect(wnd_, look.topIndex, &first.bounds, LVIR_BOUNDS);
+        itemRect(look.topIndex, first.icon, LVIR_ICON);
+        itemRect(look.topIndex, first.label, LVIR_LABEL);
+        itemRect(look.topIndex, first.bounds, LVIR_BOUNDS);
         rowHeight = first.bounds.bottom - first.bounds.top;
     }
     for (int i = look.topIndex; i >= 0 && i < count; ++i) {
@@ -834,13 +851,13 @@ std::vector<TIListView::Row> TIListView::VisibleRows(const Look& look) const {
             OffsetRect(&row.label, 0, dy);
             OffsetRect(&row.bounds, 0, dy);
         } else {
-            ListView_GetItemRect(wnd_, i, &row.icon, LVIR_ICON);
+            itemRect(i, row.icon, LVIR_ICON);
         }
         if (row.icon.top < 0 || row.icon.left < 0) continue;
         if (row.icon.top > look.height || row.icon.left > look.width) break;
         if (rowHeight <= 0) {
-            ListView_GetItemRect(wnd_, i, &row.label, LVIR_LABEL);
-            ListView_GetItemRect(wnd_, i, &row.bounds, LVIR_BOUNDS);
+            itemRect(i, row.label, LVIR_LABEL);
+            itemRect(i, row.bounds, LVIR_BOUNDS);
         }
         char buf[260] = {};
         LVITEMA it{};
@@ -849,13 +866,17 @@ std::vector<TIListView::Row> TIListView::VisibleRows(const Look& look) const {
         it.stateMask = LVIS_SELECTED;
         it.pszText = buf;
         it.cchTextMax = sizeof buf;
-        ListView_GetItem(wnd_, &it);
+        (void)Ask(LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&it));
         row.state = it.state & LVIS_SELECTED;
         row.image = it.iImage;
         row.texts.emplace_back(buf);
         for (std::size_t c = 1; c < look.columns.size(); ++c) {
             char sub[260] = {};
-            ListView_GetItemText(wnd_, i, int(c), sub, sizeof sub);
+            LVITEMA text{};
+            text.iSubItem = int(c);
+            text.pszText = sub;
+            text.cchTextMax = sizeof sub;
+            (void)Ask(LVM_GETITEMTEXTA, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(&text));
             row.texts.emplace_back(sub);
         }
         row.playing = i == playingItem;

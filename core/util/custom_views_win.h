@@ -219,6 +219,9 @@ class TIListView {
     };
     [[nodiscard]] Look CurrentLook() const;
     [[nodiscard]] std::vector<Row> VisibleRows(const Look& look) const;
+    // A question to the list view that goes straight to its own window
+    // procedure, past the subclasses (see the definition).
+    LRESULT Ask(UINT msg, WPARAM wParam, LPARAM lParam) const;
     void DrawRow(HDC dc, const Row& row, const Look& look);
 
     HWND wnd_ = nullptr;
