@@ -380,19 +380,12 @@ void TDownloadManager::LocateDownloadLists() {
     }
     // Lists that cannot be made leave what was found before.
     if (!TPList().EnsureDownloadLists(tree)) return;
-    const HTREEITEM root = tree->LibraryRoot();
-    if (!root) return;
-    if (!tree->FirstChild(root)) (void)tree->FillNodeChildren(root);
-    const auto child = [tree, root](const std::string& name) -> HTREEITEM {
-        for (HTREEITEM c = tree->FirstChild(root); c; c = tree->NextSibling(c))
-            if (tree->Text(c) == name) return c;
-        return nullptr;
-    };
-    const HTREEITEM downloaded = child("Downloaded");
+    const std::string lists = TPList::GetListsDir() + "\\";
+    const HTREEITEM downloaded = tree->FindNodeByPath(lists + "Downloaded");
     if (!downloaded) return;
     if (!tree->FirstChild(downloaded)) (void)tree->FillNodeChildren(downloaded);
     downloadedNode_ = downloaded;
-    const HTREEITEM current = child("Current Downloads");
+    const HTREEITEM current = tree->FindNodeByPath(lists + "Current Downloads");
     if (current && !tree->FirstChild(current)) (void)tree->FillNodeChildren(current);
     currentNode_ = current;
 }

@@ -126,16 +126,9 @@ void SelectLastOpenedNode() {
     TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
     if (!tree) return;
     (void)TPList().EnsureFavoritesLists(tree);
-    const HTREEITEM root = tree->LibraryRoot();
-    if (!root) return;
-    if (!tree->FirstChild(root)) (void)tree->FillNodeChildren(root);
-    const auto child = [tree, root](const std::string& name) -> HTREEITEM {
-        for (HTREEITEM c = tree->FirstChild(root); c; c = tree->NextSibling(c))
-            if (tree->Text(c) == name) return c;
-        return nullptr;
-    };
-    if (!child("Favorites")) return;
-    const HTREEITEM lastOpened = child("Last Opened");
+    const std::string lists = TPList::GetListsDir() + "\\";
+    if (!tree->FindNodeByPath(lists + "Favorites")) return;
+    const HTREEITEM lastOpened = tree->FindNodeByPath(lists + "Last Opened");
     if (!lastOpened) return;
     if (!tree->FirstChild(lastOpened)) (void)tree->FillNodeChildren(lastOpened);
     TreeView_SelectItem(tree->Handle(), lastOpened);
