@@ -20,6 +20,7 @@ zul_library(zul_testkit
     ${CMAKE_CURRENT_LIST_DIR}/zulserver_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/zulplayer_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/remote_tree_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/default_site_win.cpp
   LIBS zul_core gtest
   WIN_LIBS ws2_32 bcrypt user32 comctl32)
 

@@ -8,6 +8,7 @@
 // read from outside the program, as a person sees it.
 #include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
 
+#include "testkit/default_site_win.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -30,23 +31,8 @@ using namespace zul::testkit;
 using zul::net::testing::ServerFile;
 using zul::net::testing::ServerUrl;
 
-// The play list button of the default site's main page (a point of its
-// glyph and one of its rim, which lights under the pointer).
-constexpr POINT kPlayListGlyph{299, 19}, kPlayListRim{299, 9};
 // Where the preview window places its Download and Open buttons.
 constexpr POINT kDownloadButton{18, 118}, kOpenButton{117, 118};
-
-bool Near(COLORREF c, int red, int green, int blue) {
-    return std::abs(GetRValue(c) - red) < 24 && std::abs(GetGValue(c) - green) < 24 &&
-           std::abs(GetBValue(c) - blue) < 24;
-}
-
-COLORREF PixelAt(POINT p) {
-    HDC dc = GetDC(nullptr);
-    const COLORREF c = GetPixel(dc, p.x, p.y);
-    ReleaseDC(nullptr, dc);
-    return c;
-}
 
 std::string At(POINT p) {
     return std::to_string(p.x) + " " + std::to_string(p.y);
@@ -110,29 +96,7 @@ class PreviewInThePlayer : public ::testing::Test {
     ::testing::AssertionResult OpenPlayListPage(HWND& treeWindow) {
         HWND page = nullptr;
         if (auto shown = player_.WaitWindow("SiteMainWindow", page, true); !shown) return shown;
-        auto screen = [&](POINT p) {
-            RECT r;
-            GetWindowRect(page, &r);
-            return POINT{r.left + p.x, r.top + p.y};
-        };
-        int wiggle = 0;
-        if (auto lit = WaitUntil(
-                [&] {
-                    const POINT p = screen(kPlayListGlyph);
-                    (void)Xdotool("mousemove " + At(POINT{p.x + wiggle, p.y}));
-                    wiggle = 1 - wiggle;
-                    return Near(PixelAt(screen(kPlayListRim)), 140, 214, 250);
-                },
-                kStepBound, "the play list button under the pointer");
-            !lit)
-            return lit;
-        if (auto clicked = Xdotool("click 1"); !clicked) return clicked;
-        return WaitUntil(
-            [&] {
-                treeWindow = FindChildOfClass(page, "SysTreeView32");
-                return treeWindow && IsWindowVisible(treeWindow);
-            },
-            kStepBound, "the library tree on the play list page");
+        return zul::testkit::OpenPlayListPage(page, treeWindow);
     }
     // A second start with the link, as the catcher makes it (naming the
     // extension the player registered for): the running player opens its preview.

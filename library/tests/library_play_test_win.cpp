@@ -6,6 +6,7 @@
 // plays that element again. Elements played get the play lengths and the
 // titles their files give, in the list file, the tree and the element list.
 // The sound is read from the test's capture file.
+#include "testkit/default_site_win.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -26,9 +27,6 @@ namespace {
 
 using namespace zul::testkit;
 
-// The play list button of the default site's main page (a point of its
-// glyph and one of its rim, which lights under the pointer).
-constexpr POINT kPlayListGlyph{299, 19}, kPlayListRim{299, 9};
 constexpr double kTones[] = {330, 550, 880}; // the songs' tones, in the list's order
 
 std::filesystem::path CaptureFile() {
@@ -79,51 +77,6 @@ std::vector<double> TonesHeard(const std::vector<std::int16_t>& pcm) {
         if (run == kRun && (heard.empty() || heard.back() != best)) heard.push_back(best);
     }
     return heard;
-}
-
-bool Near(COLORREF c, int red, int green, int blue) {
-    return std::abs(GetRValue(c) - red) < 24 && std::abs(GetGValue(c) - green) < 24 &&
-           std::abs(GetBValue(c) - blue) < 24;
-}
-
-COLORREF PixelAt(POINT p) {
-    HDC dc = GetDC(nullptr);
-    const COLORREF c = GetPixel(dc, p.x, p.y);
-    ReleaseDC(nullptr, dc);
-    return c;
-}
-
-std::string At(POINT p) {
-    return std::to_string(p.x) + " " + std::to_string(p.y);
-}
-
-// The play list button of the main page, under a pointer that moves until
-// the button shows that it has it, then clicked: the page shows the play
-// list; its tree is put into treeWindow.
-::testing::AssertionResult OpenPlayList(HWND page, HWND& treeWindow) {
-    auto screen = [&](POINT p) {
-        RECT r;
-        GetWindowRect(page, &r);
-        return POINT{r.left + p.x, r.top + p.y};
-    };
-    int wiggle = 0;
-    if (auto r = WaitUntil(
-            [&] {
-                const POINT p = screen(kPlayListGlyph);
-                (void)Xdotool("mousemove " + At(POINT{p.x + wiggle, p.y}));
-                wiggle = 1 - wiggle;
-                return Near(PixelAt(screen(kPlayListRim)), 140, 214, 250);
-            },
-            kStepBound, "the play list button under the pointer");
-        !r)
-        return r;
-    if (!Xdotool("click 1")) return ::testing::AssertionFailure() << "xdotool click";
-    return WaitUntil(
-        [&] {
-            treeWindow = FindChildOfClass(page, "SysTreeView32");
-            return treeWindow && IsWindowVisible(treeWindow);
-        },
-        kStepBound, "the library tree on the play list page");
 }
 
 // An ID3v1 tag with the title at the end of an MP3 file.
@@ -207,7 +160,7 @@ TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
     HWND page = nullptr;
     ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
     HWND treeWindow = nullptr;
-    ASSERT_TRUE(OpenPlayList(page, treeWindow));
+    ASSERT_TRUE(OpenPlayListPage(page, treeWindow));
     RemoteTreeView tree(treeWindow);
     ASSERT_TRUE(tree.Usable());
     HTREEITEM threeSongs = nullptr;
@@ -281,7 +234,7 @@ TEST(LibraryPlay, PlayedElementsKeepTheirLengthsAndTheTitlesOfTheirFiles) {
     HWND page = nullptr;
     ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
     HWND treeWindow = nullptr;
-    ASSERT_TRUE(OpenPlayList(page, treeWindow));
+    ASSERT_TRUE(OpenPlayListPage(page, treeWindow));
     HWND listWindow = FindChildOfClass(page, "SysListView32");
     ASSERT_NE(listWindow, nullptr);
     RemoteTreeView tree(treeWindow);
@@ -349,7 +302,7 @@ TEST(LibraryPlay, PlayWithNothingOpenAfterARestartPlaysTheLastPlayedElementAgain
         HWND page = nullptr;
         ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
         HWND treeWindow = nullptr;
-        ASSERT_TRUE(OpenPlayList(page, treeWindow));
+        ASSERT_TRUE(OpenPlayListPage(page, treeWindow));
         HWND listWindow = FindChildOfClass(page, "SysListView32");
         ASSERT_NE(listWindow, nullptr);
         RemoteListView rows(listWindow);

@@ -5,6 +5,7 @@
 // still arrives (the server paces its blocks, and the program holds the
 // connection until the whole file is in), through to its end; Wine's sound
 // output lands in the test's capture file.
+#include "testkit/default_site_win.h"
 #include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
 
 #include <gtest/gtest.h>
@@ -36,10 +37,6 @@ int ServerPort() {
     return TestPort(457);
 }
 
-// The play list button of the default site's main page (a point of its
-// glyph and one of its rim, which lights under the pointer).
-constexpr POINT kPlayListGlyph{299, 19}, kPlayListRim{299, 9};
-
 fs::path CaptureFile() {
     const char* file = std::getenv("ZUL_SOUND_CAPTURE");
     return file ? fs::path(file) : fs::path();
@@ -70,18 +67,6 @@ int ConnectionsToServer() {
     return n;
 }
 
-COLORREF PixelAt(POINT p) {
-    HDC dc = GetDC(nullptr);
-    const COLORREF c = GetPixel(dc, p.x, p.y);
-    ReleaseDC(nullptr, dc);
-    return c;
-}
-
-bool Near(COLORREF c, int red, int green, int blue) {
-    return std::abs(GetRValue(c) - red) < 24 && std::abs(GetGValue(c) - green) < 24 &&
-           std::abs(GetBValue(c) - blue) < 24;
-}
-
 TEST(LibraryTreeRemotePlay, ASharedSongDoubleClickedInTheTreePlaysWhileItArrives) {
     StartWinsock();
     PlayerProgram player("treeremote", BinaryDir() / "installed-program");
@@ -105,28 +90,8 @@ TEST(LibraryTreeRemotePlay, ASharedSongDoubleClickedInTheTreePlaysWhileItArrives
     Process& first = player.StartReady();
     HWND page = nullptr;
     ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
-    auto screen = [&](POINT p) {
-        RECT r;
-        GetWindowRect(page, &r);
-        return POINT{r.left + p.x, r.top + p.y};
-    };
-    int wiggle = 0;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const POINT p = screen(kPlayListGlyph);
-            (void)Xdotool("mousemove " + std::to_string(p.x + wiggle) + " " + std::to_string(p.y));
-            wiggle = 1 - wiggle;
-            return Near(PixelAt(screen(kPlayListRim)), 140, 214, 250);
-        },
-        kStepBound, "the play list button under the pointer"));
-    ASSERT_TRUE(Xdotool("click 1"));
     HWND treeWindow = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            treeWindow = FindChildOfClass(page, "SysTreeView32");
-            return treeWindow && IsWindowVisible(treeWindow);
-        },
-        kStepBound, "the library tree on the play list page"));
+    ASSERT_TRUE(OpenPlayListPage(page, treeWindow));
     RemoteTreeView tree(treeWindow);
     ASSERT_TRUE(tree.Usable());
 
