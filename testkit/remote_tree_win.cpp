@@ -10,14 +10,14 @@ constexpr SIZE_T kTextAt = 512; // the item record first, its text behind it
 constexpr int kTextRoom = 1024;
 } // namespace
 
-RemoteTreeView::RemoteTreeView(HWND tree) : tree_(tree) {
+RemoteBlock::RemoteBlock(HWND window) {
     DWORD pid = 0;
-    GetWindowThreadProcessId(tree, &pid);
+    GetWindowThreadProcessId(window, &pid);
     process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
     if (process_) block_ = VirtualAllocEx(process_, nullptr, kBlockSize, MEM_COMMIT, PAGE_READWRITE);
 }
 
-RemoteTreeView::~RemoteTreeView() {
+RemoteBlock::~RemoteBlock() {
     if (block_) VirtualFreeEx(process_, block_, 0, MEM_RELEASE);
     if (process_) CloseHandle(process_);
 }
@@ -92,18 +92,6 @@ std::string RemoteTreeView::At(HTREEITEM item) const {
     const std::optional<POINT> p = ScreenPoint(item);
     if (!p) return "-1 -1";
     return std::to_string(p->x) + " " + std::to_string(p->y);
-}
-
-RemoteListView::RemoteListView(HWND list) : list_(list) {
-    DWORD pid = 0;
-    GetWindowThreadProcessId(list, &pid);
-    process_ = OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, pid);
-    if (process_) block_ = VirtualAllocEx(process_, nullptr, kBlockSize, MEM_COMMIT, PAGE_READWRITE);
-}
-
-RemoteListView::~RemoteListView() {
-    if (block_) VirtualFreeEx(process_, block_, 0, MEM_RELEASE);
-    if (process_) CloseHandle(process_);
 }
 
 int RemoteListView::RowCount() const {

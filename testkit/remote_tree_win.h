@@ -16,12 +16,23 @@
 
 namespace zul::testkit {
 
-class RemoteTreeView {
+// A block of memory in the process that owns a window, where the messages
+// that take a pointer are answered; freed with the object.
+class RemoteBlock {
   public:
-    explicit RemoteTreeView(HWND tree);
-    ~RemoteTreeView();
-    RemoteTreeView(const RemoteTreeView&) = delete;
-    RemoteTreeView& operator=(const RemoteTreeView&) = delete;
+    explicit RemoteBlock(HWND window);
+    ~RemoteBlock();
+    RemoteBlock(const RemoteBlock&) = delete;
+    RemoteBlock& operator=(const RemoteBlock&) = delete;
+
+  protected:
+    HANDLE process_ = nullptr;
+    void* block_ = nullptr;
+};
+
+class RemoteTreeView : private RemoteBlock {
+  public:
+    explicit RemoteTreeView(HWND tree) : RemoteBlock(tree), tree_(tree) {}
 
     // False when the tree's process could not be reached.
     [[nodiscard]] bool Usable() const { return block_ != nullptr; }
@@ -43,18 +54,13 @@ class RemoteTreeView {
 
   private:
     HWND tree_;
-    HANDLE process_ = nullptr;
-    void* block_ = nullptr;
 };
 
 // The native list view of another process, read the same way: its rows' texts
 // by column and where a row stands on the screen.
-class RemoteListView {
+class RemoteListView : private RemoteBlock {
   public:
-    explicit RemoteListView(HWND list);
-    ~RemoteListView();
-    RemoteListView(const RemoteListView&) = delete;
-    RemoteListView& operator=(const RemoteListView&) = delete;
+    explicit RemoteListView(HWND list) : RemoteBlock(list), list_(list) {}
 
     [[nodiscard]] bool Usable() const { return block_ != nullptr; }
     [[nodiscard]] int RowCount() const;
@@ -68,8 +74,6 @@ class RemoteListView {
 
   private:
     HWND list_;
-    HANDLE process_ = nullptr;
-    void* block_ = nullptr;
 };
 
 // The first child window of the class below parent (any depth); null when none.
