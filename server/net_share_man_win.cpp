@@ -121,8 +121,9 @@ NetShareMan::NetShareMan(ListenConfig cfg, ServerContext& ctx, peer::SessionConf
 
 NetShareMan::~NetShareMan() {
     closing_ = true;
-    listener_.reset(); // ends the blocking accept
-    if (accept_thread_.joinable()) accept_thread_.join();
+    listener_.reset(); // ends the blocking accepts
+    for (auto& t : accept_threads_)
+        if (t.joinable()) t.join();
     StopProcessors();
     // The waiting threads end; a thread still serving past the bound is left
     // to the end of the process.
@@ -143,9 +144,12 @@ bool NetShareMan::Open() {
     if (::bind(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return false;
     if (::listen(s.get(), SOMAXCONN) != 0) return false;
     listener_ = std::move(s);
-    // The accept thread gets the socket's value: the destructor closes the
-    // socket to end its accept, and never changes what the thread reads.
-    accept_thread_ = std::thread([this, listening = listener_.get()] { AcceptLoop(listening); });
+    // The accept threads get the socket's value: the destructor closes the
+    // socket to end their accepts, and never changes what the threads read.
+    // The caps are counted and the connection listed under one lock, so two
+    // threads accepting at once keep them.
+    for (auto& t : accept_threads_)
+        t = std::thread([this, listening = listener_.get()] { AcceptLoop(listening); });
     return true;
 }
 

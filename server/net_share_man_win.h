@@ -16,6 +16,7 @@
 #include "server/peer_session.h"
 #include "server/thread_cache.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -85,7 +86,10 @@ class NetShareMan {
     ServerContext& ctx_;
     peer::SessionConfig session_;
     UniqueSocket listener_;
-    std::thread accept_thread_;
+    // Two threads wait in accept on the one socket: under Wine an accept costs
+    // a few milliseconds of server round trips, and a burst of connections is
+    // taken sooner when two of them are on their way at once.
+    std::array<std::thread, 2> accept_threads_;
     std::atomic<bool> closing_{false};
     std::mutex mu_;
     std::condition_variable ended_; // a connection is done
