@@ -123,6 +123,26 @@ bool ReadFile(const std::string& path, std::string& out, bool& missing) {
     return true;
 }
 
+// Puts the written copy in the file's place. A file another program has open
+// the usual way (sharing reads and writes but not deletion: a profile read by
+// another program, an editor, a virus scanner) cannot be replaced until it
+// lets go; such a reader holds it for moments, so the move is tried again for
+// a bounded time instead of losing the edit at once.
+namespace {
+bool ReplaceWith(const std::string& tmp, const std::string& path) {
+    constexpr DWORD kBoundMs = 2000, kPauseMs = 20;
+    const ULONGLONG start = ::GetTickCount64();
+    for (;;) {
+        if (::MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
+        if (::GetTickCount64() - start >= kBoundMs) return false;
+        ::Sleep(kPauseMs);
+    }
+}
+} // namespace
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
     static std::atomic<unsigned> serial{0};
     const std::string tmp =
@@ -142,8 +162,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
         }
         ok = ok && ::FlushFileBuffers(f.h);
     }
-    if (!ok ||
-        !::MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!ok || !ReplaceWith(tmp, path)) {
         ::DeleteFileA(tmp.c_str());
         return false;
     }

@@ -1,6 +1,8 @@
 // Real processes writing the library's files: a writer killed in mid-write
-// leaves the old or the new list file, and two writers of Net.inf at once lose
-// no entry.
+// leaves the old or the new list file, two writers of Net.inf at once lose
+// no entry, and a list file that another program is reading is replaced once
+// it lets go.
+#include "playlist/library_fs.h"
 #include "playlist/profile_file.h"
 #include "playlist/tests/test_library.h"
 #include "testkit/env_win.h"
@@ -8,7 +10,9 @@
 
 #include <windows.h>
 
+#include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -77,6 +81,37 @@ TEST_F(Processes, TwoWritersOfNetInfLoseNoLink) {
         EXPECT_EQ(f.ReadString("Network Links", "one" + std::to_string(i)), "host" + std::to_string(i));
         EXPECT_EQ(f.ReadString("Network Links", "two" + std::to_string(i)), "host" + std::to_string(i));
     }
+}
+
+// A reader that opened the file the usual way (sharing reads and writes, not
+// its deletion) keeps it from being replaced while it has it open: the
+// writer waits for it a bounded time, and past that bound fails with the old
+// file whole and no scrap of its own left.
+TEST_F(Processes, AListFileAnotherProgramReadsIsReplacedOnceItLetsGo) {
+    const std::string file = L("Held");
+    Write(file, "[List]\r\n1=Old\r\n");
+    auto hold = [&] {
+        return ::CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                             OPEN_EXISTING, 0, nullptr);
+    };
+    HANDLE reader = hold();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    std::thread letGo([reader] {
+        ::Sleep(400);
+        ::CloseHandle(reader);
+    });
+    const bool written = plist::fs::WriteFileAtomic(file, "[List]\r\n1=New\r\n");
+    letGo.join();
+    EXPECT_TRUE(written);
+    EXPECT_EQ(Read(file), "[List]\r\n1=New\r\n");
+
+    reader = hold();
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(plist::fs::WriteFileAtomic(file, "[List]\r\n1=Never\r\n"));
+    ::CloseHandle(reader);
+    EXPECT_EQ(Read(file), "[List]\r\n1=New\r\n");
+    for (const auto& entry : std::filesystem::directory_iterator(lists))
+        EXPECT_EQ(entry.path().filename().string().find(".~zt"), std::string::npos) << entry.path();
 }
 
 } // namespace
