@@ -21,3 +21,11 @@ zul_test(library_tree_edit_test
   LIBS zul_tree_edit zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
+
+# The list properties the properties dialog reads and stores.
+zul_library(zul_list_props
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_props.cpp
+  LIBS zul_popup_rules zul_playlist)
+zul_test(list_props_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_props_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  LIBS zul_list_props)
