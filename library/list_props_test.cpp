@@ -34,7 +34,8 @@ class ListPropsTest : public LibraryTest {
         };
         Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Jazz\r\n");
         Write(L("_Lists"), "[List]\r\n");
-        Write(L("Rock"), "[List]\r\n1=Song\r\n\r\n[Song]\r\nPath=c:\\music\\song.mp3\r\nAdvProp=-1;-1;-1;61000\r\n");
+        Write(L("Rock"),
+              "[List]\r\n1=Song\r\n\r\n[Song]\r\nPath=c:\\music\\song.mp3\r\nAdvProp=-1;-1;-1;61000\r\n");
         Write(L("Jazz"), "[List]\r\n");
     }
     void TearDown() override {
@@ -120,7 +121,8 @@ TEST_F(ListPropsTest, AListsFieldsAndSharingReadBackAndThePasswordIsStoredProtec
     // What ZULServer reads: the list among the shared ones, its password only
     // in the protected form.
     const ProfileFile net = NetInf();
-    EXPECT_EQ(net.SectionPairs("Shared Lists"), (std::vector<std::pair<std::string, std::string>>{{"1", "Jazz"}}));
+    EXPECT_EQ(net.SectionPairs("Shared Lists"),
+              (std::vector<std::pair<std::string, std::string>>{{"1", "Jazz"}}));
     EXPECT_EQ(net.ReadString("Jazz", "Comment"), "Cool jazz for friends");
     EXPECT_EQ(Read(L("Net.inf")).find("s3cret"), std::string::npos);
     EXPECT_EQ(net.ReadString("Jazz", "Password").rfind("dpapi:", 0), 0u);
@@ -179,7 +181,8 @@ TEST_F(ListPropsTest, AnElementKeepsItsPlayLengthAndIsNeverSharedOnItsOwn) {
 
 TEST_F(ListPropsTest, AShareWhosePasswordCannotBeReadStaysProtected) {
     const std::string unreadable = "dpapi:" + zul::net::Base64Encode("written under another account");
-    Write(L("Net.inf"), "[Shared Lists]\r\n1=Jazz\r\n\r\n[Jazz]\r\nPassword=" + unreadable + "\r\nComment=old\r\n");
+    Write(L("Net.inf"),
+          "[Shared Lists]\r\n1=Jazz\r\n\r\n[Jazz]\r\nPassword=" + unreadable + "\r\nComment=old\r\n");
     const ListProps shown = ReadListProps(L("Jazz"), Cuts());
     EXPECT_TRUE(shown.shared);
     EXPECT_TRUE(shown.passwordLocked);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "audio/audio_messages.h"
+#include "audio/audio_player_win.h"
 #include "core/machine_names.h"
 #include "core/options.h"
 #include "core/util/handle_win.h"
@@ -82,6 +83,9 @@ class TPTreeListView::ViewLink : public PListViewLink {
     }
     void PlayingNodeChanged(HTREEITEM node) override {
         if (pane_.list_) pane_.list_->PlayingNodeChanged(node);
+    }
+    void NodeChanged(HTREEITEM node) override {
+        if (pane_.list_) pane_.list_->NodeChanged(node);
     }
 
   private:
@@ -198,6 +202,9 @@ void TPTreeListView::CreateWnd() {
         c.propertiesShown = sizes_.propertyHeight != 0;
     };
     popup_->showNetworkPanel = [this] { ShowNetworkPanel(); };
+    edit_->musicFilesFilter = [] {
+        return AudioPlayer ? AudioPlayer->GetSupportedFilesFilter() : std::string();
+    };
     adding_->busy = statusBar_.get();
     edit_->busy = statusBar_.get();
     edit_->onPasteEnabled = [this](bool on) { toolBar_->SetPasteEnabled(on); };

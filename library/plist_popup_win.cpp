@@ -87,6 +87,7 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
     case C::AddNetworkLink:
     case C::DeleteNetworkLink:
     case C::RefreshNetworkLink:
+    case C::Properties:
         return true;
     case C::AddToFavorites:
         return edit_.FavoritesNode() != nullptr;
@@ -219,6 +220,9 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::Id3TagEditor:
         if (editId3Tag && target) editId3Tag(target);
+        break;
+    case C::Properties:
+        edit_.ShowProperties();
         break;
     default:
         break;

@@ -597,6 +597,49 @@ void TPListTreeEdit::NodeEdited(HTREEITEM node, std::string text) {
     if (tree_.Cover()) tree_.Cover()->MarkChanged();
 }
 
+void TPListTreeEdit::ShowProperties(const std::string& row) {
+    const HTREEITEM node = Target();
+    if (!node || !tree_.Parent(node) || tree_.IsNetworkNode(node) != 0) return;
+    const bool fromList = state.source == 1;
+    if (!propertiesForm_)
+        propertiesForm_ = std::make_unique<TForm4>(vcl::Application ? vcl::Application->MainForm() : nullptr);
+    TForm4& form = *propertiesForm_;
+    form.musicFilesFilter = musicFilesFilter;
+    form.SetNode(tree_.GetNodePath(node), node);
+    form.SetTree(&tree_);
+    form.SetFocusField(row);
+    const HWND focus = GetFocus();
+    const int answer = form.ShowModal();
+    // The dialog's OK may have renamed, moved or removed entries; a node
+    // removed meanwhile is left alone.
+    if (answer == 2 || !tree_.Contains(node)) return;
+    if (focus && IsWindow(focus)) SetFocus(focus);
+    if (tree_.Cover()) tree_.Cover()->MarkChanged();
+    tree_.SetNodeText(node, form.Outcome().name);
+    const bool element = IsElement(node);
+    // Hidden pictures show every node alike; the node keeps its picture then.
+    const int picture = tree_.PicturesHidden() ? tree_.Image(node)
+                        : element              ? kTreePictureElement
+                                               : kTreePictureFolder;
+    if (!fromList && !element && tree_.FirstChild(node)) {
+        // The children are read again with the node's new properties.
+        const bool expanded =
+            (TreeView_GetItemState(tree_.Handle(), node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+        tree_.DeleteChildren(node);
+        SetImage(node, picture, true);
+        if (view_) {
+            if (expanded)
+                view_->ShowNodeThenExpand(node);
+            else
+                view_->ShowNode(node, true);
+        }
+    } else {
+        SetImage(node, picture, tree_.ShowsChildren(node));
+        if (view_) view_->NodeChanged(node);
+    }
+    if (onPropertiesChanged) onPropertiesChanged(node);
+}
+
 // ---------------------------------------------------------------- the system clipboard
 
 UINT TPListTreeEdit::BrowserClipboardFormat() {

@@ -11,11 +11,13 @@
 #pragma once
 
 #include "library/file_adding.h"
+#include "library/list_props_form_win.h"
 #include "library/pane_busy.h"
 #include "library/plist_tree_win.h"
 #include "library/tree_adding_win.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,17 @@ class TPListTreeEdit {
     void AddToFavorites();
     // The "Favorites" node under the library root; null when the library has none.
     [[nodiscard]] HTREEITEM FavoritesNode() const;
+    // The properties dialog of the command node, a node of the user's own
+    // library below a root (nothing for any other); row: the property row
+    // it opens at (empty: where it was last). On OK the node takes the
+    // stored name and its stock picture, and the views show it again.
+    void ShowProperties(const std::string& row = {});
+    // The property list shows the node again (forced); unset: none.
+    std::function<void(HTREEITEM)> onPropertiesChanged;
+    // The front player's filter of playable files for the dialog.
+    std::function<std::string()> musicFilesFilter;
+    // The dialog, once made (kept for later showings).
+    [[nodiscard]] TForm4* PropertiesForm() const { return propertiesForm_.get(); }
     // Runs a command by the tree-list control's number (0 to 11); false when
     // this program does not carry that command out.
     bool RunCommand(int code);
@@ -132,4 +145,5 @@ class TPListTreeEdit {
     HWND owner_ = nullptr;
     HTREEITEM dragNode_ = nullptr;
     HTREEITEM dropTarget_ = nullptr;
+    std::unique_ptr<TForm4> propertiesForm_;
 };

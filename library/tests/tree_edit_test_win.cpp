@@ -4,6 +4,7 @@
 // folder named through the input box; the popup menu opened with the right
 // button shows its items' states and runs a clicked item. The library's files
 // are checked after each step.
+#include "library/list_props_form_win.h"
 #include "library/plist_popup_win.h"
 #include "library/tree_edit_win.h"
 
@@ -11,6 +12,7 @@
 
 #include "core/input_box_win.h"
 #include "core/message_form_win.h"
+#include "core/app_frame_win.h"
 #include "core/options.h"
 #include "playlist/library_env.h"
 #include "playlist/net_inf.h"
@@ -374,7 +376,7 @@ TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
               "Play\tEnter|Download &Link(off)|-|&Explore\tAlt+E(off)|-|C&opy\tCtrl+C|C&ut\tCtrl+X|"
               "Pas&te\tCtrl+V(off)|-|&Add\tIns(off)|Add to &Favorites\tAlt+Ins(off)|&Delete\tDel|"
               "&Rename\tF2|&New Folder\tAlt+N|-|&Sort|Playlist Options|Network|-|&Options\tAlt+O(off)|"
-              "ID3 Tag Editor(off)|&Properties\tAlt+Enter(off)|");
+              "ID3 Tag Editor(off)|&Properties\tAlt+Enter|");
 
     // A link below Network: only Delete and Rename among the edit items, the
     // Network items on, Play and Copy off.
@@ -424,6 +426,128 @@ TEST(LibraryTreeEdit, AltInsertCopiesIntoFavoritesWhenTheLibraryHasThem) {
     EXPECT_EQ(ListValues(host.lists / "Favorites" / "_Favorites"), std::vector<std::string>{"j2"});
     EXPECT_EQ(ListValues(host.lists / "Jazz"), (std::vector<std::string>{"j1", "j2"}));
     EXPECT_EQ(host.Children(favorites), std::vector<std::string>{"j2"});
+}
+
+// Alt+Enter on a list opens its properties dialog (real keys); sharing with a
+// password and a comment, a local short cut and a new name are stored where
+// the server and the short-cut keys read them, and the node takes the name.
+// The dialog opened at a row keeps that page for the next opening; Cancel
+// stores nothing; an element's dialog offers its music file, not sharing.
+TEST(LibraryTreeEdit, PropertiesDialogSharesRenamesAndKeepsItsPage) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM jazz = host.Child(host.Root(), "Jazz");
+    std::function<void(TForm4&)> answer;
+    int shown = 0;
+    auto previous = [](vcl::TForm& f) {
+        if (auto* msg = dynamic_cast<TMessageForm*>(&f)) msg->OkBtn.Click();
+    };
+    vcl::SetModalHook([&](vcl::TForm& f) {
+        auto* props = dynamic_cast<TForm4*>(&f);
+        if (!props) return previous(f);
+        ++shown;
+        EXPECT_TRUE(DialogActive);
+        answer(*props);
+    });
+    auto enabled = [](vcl::TWinControl& c) { return IsWindowEnabled(c.GetHandle()) != FALSE; };
+
+    answer = [&](TForm4& d) {
+        EXPECT_EQ(d.GetText(), "Properties");
+        EXPECT_EQ(d.Edit2.GetText(), "Jazz");
+        EXPECT_EQ(d.Edit1.GetText(), "My own list");
+        EXPECT_FALSE(enabled(d.Edit3)) << "a list file has no music file";
+        EXPECT_EQ(d.Edit3.GetText(), "");
+        EXPECT_TRUE(enabled(d.RadioButton2));
+        EXPECT_TRUE(d.RadioButton1.Checked());
+        EXPECT_FALSE(enabled(d.Edit8)) << "no password while not shared";
+        SendMessageA(d.RadioButton2.GetHandle(), BM_CLICK, 0, 0);
+        EXPECT_TRUE(d.RadioButton2.Checked());
+        EXPECT_TRUE(enabled(d.Edit8));
+        EXPECT_TRUE(enabled(d.Edit7));
+        d.Edit8.SetText("open sesame");
+        d.Edit7.SetText("for my friends");
+        d.Edit2.SetText("Cool Jazz");
+        d.hotkeyLocal.SetShortCut({'7', zul::library::kCtrlKey});
+        d.Button2.Click();
+    };
+    ASSERT_TRUE(host.Select(jazz));
+    ASSERT_TRUE(host.Key("alt+Return", VK_RETURN));
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(DialogActive);
+    EXPECT_EQ(tree.Text(jazz), "Cool Jazz");
+    EXPECT_TRUE(fs::exists(host.lists / "Cool Jazz"));
+    EXPECT_FALSE(fs::exists(host.lists / "Jazz"));
+    const std::string netInf = zul::testkit::ReadAll(host.lists / "Net.inf");
+    EXPECT_EQ(netInf.find("open sesame"), std::string::npos) << "the password is stored protected";
+    const plist::ProfileFile net = plist::ReadNetInf();
+    EXPECT_EQ(net.SectionPairs("Shared Lists"),
+              (std::vector<std::pair<std::string, std::string>>{{"1", "Cool Jazz"}}));
+    EXPECT_EQ(net.ReadString("Cool Jazz", "Comment"), "for my friends");
+    std::string password, comment;
+    bool locked = true;
+    EXPECT_EQ(TPList().GetSharedListInfo((host.lists / "Cool Jazz").string(), password, comment, locked), 1);
+    EXPECT_EQ(password, "open sesame");
+    EXPECT_FALSE(locked);
+    plist::ProfileFile cuts;
+    ASSERT_TRUE(cuts.Load((host.lists / "ShortCuts.ini").string()));
+    EXPECT_EQ(cuts.ReadString("Local", "Ctrl+7"), (host.lists / "Cool Jazz").string());
+
+    // Opened at the Icon row: the Other page with the icon field focused;
+    // the fields show what was stored. Cancel leaves everything as it is.
+    answer = [&](TForm4& d) {
+        EXPECT_EQ(d.PageControl1.ActivePage(), 3);
+        EXPECT_EQ(GetFocus(), d.Edit6.GetHandle());
+        EXPECT_EQ(d.Edit2.GetText(), "Cool Jazz");
+        EXPECT_TRUE(d.RadioButton2.Checked());
+        EXPECT_EQ(d.Edit7.GetText(), "for my friends");
+        EXPECT_EQ(d.hotkeyLocal.GetShortCut(), (zul::library::ShortCut{'7', zul::library::kCtrlKey}));
+        d.Edit2.SetText("Not Taken");
+        d.Button3.Click();
+    };
+    host.edit->state.node = jazz;
+    host.edit->ShowProperties("Icon");
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(tree.Text(jazz), "Cool Jazz");
+    EXPECT_EQ(zul::testkit::ReadAll(host.lists / "Net.inf"), netInf);
+
+    // The next opening without a row shows the same page again; "Not shared"
+    // takes the list and its password out of Net.inf.
+    answer = [&](TForm4& d) {
+        EXPECT_EQ(d.PageControl1.ActivePage(), 3);
+        SendMessageA(d.RadioButton1.GetHandle(), BM_CLICK, 0, 0);
+        EXPECT_FALSE(enabled(d.Edit8));
+        d.Button2.Click();
+    };
+    host.menu->Run(zul::library::LibraryCommand::Properties);
+    EXPECT_EQ(shown, 3);
+    EXPECT_TRUE(plist::ReadNetInf().SectionPairs("Shared Lists").empty());
+    EXPECT_EQ(plist::ReadNetInf().ReadString("Cool Jazz", "Password"), "");
+
+    // An element: its music file can be changed, sharing is not offered.
+    TreeView_Expand(tree.Handle(), jazz, TVE_EXPAND);
+    const HTREEITEM j1 = host.Child(jazz, "j1");
+    ASSERT_NE(j1, nullptr);
+    answer = [&](TForm4& d) {
+        EXPECT_TRUE(enabled(d.Edit3));
+        EXPECT_EQ(d.Edit3.GetText(), "c:\\j1.mp3");
+        EXPECT_FALSE(enabled(d.RadioButton1));
+        EXPECT_FALSE(enabled(d.RadioButton2));
+        d.Edit3.SetText("c:\\other.mp3");
+        d.Button2.Click();
+    };
+    host.edit->state.node = j1;
+    host.edit->ShowProperties("Music File");
+    EXPECT_EQ(shown, 4);
+    plist::ProfileFile list;
+    ASSERT_TRUE(list.Load((host.lists / "Cool Jazz").string()));
+    EXPECT_EQ(list.ReadString("j1", "Path"), "c:\\other.mp3");
+
+    // Roots and network nodes have no properties dialog.
+    for (HTREEITEM node : {host.Root(), tree.NetworkRoot(), host.Child(tree.NetworkRoot(), "Alice")}) {
+        host.edit->state.node = node;
+        host.edit->ShowProperties();
+    }
+    EXPECT_EQ(shown, 4);
 }
 
 } // namespace
