@@ -146,13 +146,14 @@ TEST_F(PaneBars, ToolBarIsBuiltWhenALookAsksAndItsButtonsRunTheMenuCommands) {
     }
     // Commands this program does not carry out stay disabled; so does Paste
     // with nothing copied.
-    for (Action a : {Action::Add, Action::Properties, Action::Load, Action::Info, Action::Paste})
+    for (Action a : {Action::Add, Action::Load, Action::Info, Action::Paste})
         EXPECT_FALSE(Enabled(bar.ButtonWindow(a))) << static_cast<int>(a);
 
     TPListTree& tree = *pane->Tree();
     const HTREEITEM best = Node("Rock", "Best");
     ASSERT_NE(best, nullptr);
     TreeView_SelectItem(tree.Handle(), best);
+    EXPECT_TRUE(Enabled(bar.ButtonWindow(Action::Properties))) << "a list of the library has properties";
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Copy)) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000},
                           "Paste enabled by the Copy button"));
