@@ -1,10 +1,20 @@
 #include "library/atree_list_win.h"
 
 #include "core/app_frame_win.h"
+#include "core/util/handed_blocks.h"
 #include "core/util/image_win.h"
+#include "core/util/ipath.h"
+#include "core/util/pic_effects.h"
 #include "library/plist_pane_win.h"
+#include "net/net_messages.h"
+#include "platform/picture/bmp_codec.h"
+#include "site/scroll/uni_scroll_win.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 
 namespace {
 
@@ -12,10 +22,16 @@ namespace {
 // library tree's commands.
 constexpr LPARAM kSelectAll = 8;
 
+// The play list's background drawn page-sized from a downloaded picture.
+constexpr const char* kPlayListBackFile = "#\\tmpPlayListBk.bmp";
+
 } // namespace
 
 TSATreeList::TSATreeList(TISitePage* page, TIStringParams& params) : TIControl(page, params) {
     style_ &= ~WS_BORDER;
+    // The covers of the pane's views compose their scroll bars through this
+    // control's kind.
+    TUniScroll::transferEffPic = &TSATreeList::TransferEffPicToTreeList;
     ReadParamsFromString();
 }
 
@@ -111,6 +127,74 @@ void TSATreeList::CopyPageBackground(bool repaint) {
         const POINT p = place(status->GetHandle());
         (void)status->SetBackground(&background_, p.x, p.y);
     }
+}
+
+void TSATreeList::TransferEffPicToTreeList(TIControl*, const zul::pic::TPicture& part, zul::pic::TPicture& out,
+                                           std::uint32_t key, HWND view, const zul::pic::Rect& inView) {
+    TPTreeListView* pane = SharedPListPane;
+    if (!pane || !pane->HandleAllocated() || !view) return;
+    // On the back window the pane shows nothing to compose with.
+    const HWND holder = GetParent(pane->GetHandle());
+    if (!holder || holder == BackWindowHandle) return;
+    const zul::pic::Bitmap* backdrop = nullptr;
+    POINT offset{0, 0};
+    if (TPListTree* tree = pane->Tree(); tree && tree->Handle() == view) {
+        backdrop = tree->DskPicture();
+        offset = tree->DskOffset();
+    } else if (TPListView* list = pane->ListView(); list && list->Handle() == view) {
+        backdrop = list->DskPicture();
+        offset = list->DskOffset();
+    }
+    if (!backdrop || backdrop->Empty() || inView.Width() <= 0 || inView.Height() <= 0) return;
+    // The view's backdrop is the page background from the view's place on:
+    // only the piece under the part is taken out of it.
+    zul::pic::Bitmap base(inView.Width(), inView.Height());
+    zul::pic::CopyRect(*backdrop, offset.x + inView.left, offset.y + inView.top, inView.Width(), inView.Height(),
+                       base, 0, 0);
+    zul::pic::Bitmap overlay = part.Pixels();
+    if (overlay.Empty()) return;
+    zul::pic::Rect whole{0, 0, inView.Width(), inView.Height()};
+    zul::pic::Bitmap mixed;
+    zul::pic::PicEffectUniScroll(base, overlay, 0, 0, whole, mixed, key);
+    out.SetBitmap(std::move(mixed));
+}
+
+LRESULT TSATreeList::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = TIControl::Dispatch(msg, wParam, lParam);
+    if (msg == WM_BK_PLAYLIST_PICTURE) OnBackPicture(lParam);
+    return result;
+}
+
+void TSATreeList::OnBackPicture(LPARAM pathBlock) {
+    // The path comes as a copy that the receiver frees; only a copy this
+    // process handed out is read (and freed), any other value counts as none.
+    auto* block = reinterpret_cast<char*>(pathBlock);
+    std::string path;
+    if (block && zul::IsHandedOut(block)) {
+        path = block;
+        zul::TakeBackBlock(block);
+    }
+    if (!page || page->Background().appearEffect == 0) return;
+    if (path == backPicturePath_) return;
+    backPicturePath_ = path;
+    const std::filesystem::path file = FileSystemPath(path);
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::is_regular_file(file, ec)) {
+        std::string ext = file.extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (ext != ".jpg" && ext != ".jpeg" && ext != ".bmp") return;
+        // A picture that cannot be read draws as none: the page's fill alone.
+        zul::pic::TPicture picture;
+        if (!picture.LoadFromFile(file.string())) picture.Clear();
+        zul::pic::Bitmap drawn;
+        DrawBackgroundPicture(page, &picture, drawn);
+        (void)zul::pic::WriteWholeFile(FileSystemPath(ipath(kPlayListBackFile).str()).string(),
+                                       zul::pic::WriteBmp(drawn));
+        PostSiteMessages(messages_, false);
+        return;
+    }
+    std::filesystem::remove(FileSystemPath(ipath(kPlayListBackFile).str()), ec);
+    SendSiteMessages(messages_, false);
 }
 
 void TSATreeList::ProcessSiteMessage() {

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "platform/picture/bitmap.h"
+#include "platform/picture/picture.h"
 #include "site/site_control_win.h"
 #include "site/site_messages.h"
 
@@ -24,8 +25,26 @@ class TSATreeList : public TIControl {
 
     [[nodiscard]] const std::string& LookFile() const { return lookFile_; }
     [[nodiscard]] const zul::site::TIArraySiteMsgs& Messages() const { return messages_; }
+    [[nodiscard]] const std::string& BackPicturePath() const { return backPicturePath_; }
+
+    // Lays a scroll bar's part picture over the backdrop of the pane's view
+    // whose window is `view`, at `inView` (the view's client coordinates),
+    // into `out`: 3/4 the part and 1/4 the backdrop, pixels of the key colour
+    // showing the backdrop alone. Works on the one pane, whichever control
+    // asks; leaves `out` empty while the pane lies on the back window or for
+    // a window that is none of its views. The covers' scroll bars call it.
+    static void TransferEffPicToTreeList(TIControl* control, const zul::pic::TPicture& part,
+                                         zul::pic::TPicture& out, std::uint32_t key, HWND view,
+                                         const zul::pic::Rect& inView);
+
+  protected:
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   private:
+    // WM_BK_PLAYLIST_PICTURE: a downloaded background picture for the play
+    // list (a handed-out copy of its path, or none): drawn page-sized into
+    // "#\tmpPlayListBk.bmp" and announced through the message list.
+    void OnBackPicture(LPARAM pathBlock);
     void OnSized(LPARAM previous);
     void OnCommand(LPARAM command);
     void ReadParamsFromString();
@@ -36,6 +55,7 @@ class TSATreeList : public TIControl {
 
     zul::site::TIArraySiteMsgs messages_;
     std::string lookFile_;
+    std::string backPicturePath_;
     bool firstShow_ = true;
     // The page background the views draw on (they keep a pointer to it).
     zul::pic::Bitmap background_;

@@ -10,6 +10,6 @@
 #include <cstdint>
 
 // A background picture for the playlist control and the playlist window beside
-// it (posted): lParam the picture's local path as a heap copy, which the
-// receiver frees with free.
+// it (posted): lParam the picture's local path as a copy handed out with
+// zul::HandOutText, which the receiver takes back (it reads no other block).
 inline constexpr std::uint32_t WM_BK_PLAYLIST_PICTURE = kWmUser + 1135;

@@ -72,6 +72,10 @@ class TITreeView {
 
     virtual void InitView() {}
     virtual void SetDskPicture(const zul::pic::Bitmap* picture, int x, int y);
+    // The background picture given last (null without one) and the view's
+    // place in it.
+    [[nodiscard]] const zul::pic::Bitmap* DskPicture() const { return background_; }
+    [[nodiscard]] POINT DskOffset() const { return POINT{offsetX_, offsetY_}; }
     int SetProps(const TPTreeListViewProps& props);
     void MakeBmp();
     void MakeUpdateRects(HTREEITEM top);
@@ -156,6 +160,8 @@ class TIListView {
     TIListView& operator=(const TIListView&) = delete;
 
     virtual void SetDskPicture(const zul::pic::Bitmap* picture, int x, int y);
+    [[nodiscard]] const zul::pic::Bitmap* DskPicture() const { return background_; }
+    [[nodiscard]] POINT DskOffset() const { return POINT{offsetX_, offsetY_}; }
     void SetProps(const TPTreeListViewProps& props) {
         props_ = props;
         ForgetDrawing();

@@ -7,7 +7,6 @@
 #include "site/scroll/cover_exchange.h"
 #include "site/scroll_messages.h"
 
-using zul::pic::Bitmap;
 using zul::pic::Rect;
 namespace sc = zul::scroll;
 
@@ -117,9 +116,8 @@ std::unique_ptr<TUniScroll> TUniCover::MakeScroller(bool vertical) {
                                           FScrollBarFile, false);
     if (FScrollBarTransparent) s->SetOwnerControl(FOwnerControl);
     s->SetStyle(s->GetStyle() | sc::kStyleBTrackFix | sc::kStyleDynPicture);
-    s->dynamicPicture = [this](const Bitmap& part, const Rect& at, Bitmap& out) {
-        return ComposePart(part, at, out);
-    };
+    // Its composed pictures lie over the backdrop of the view under this cover.
+    s->coveredView = [this] { return FViewWnd; };
     if (handle_) (void)s->GetHandle();
     return s;
 }
@@ -158,21 +156,6 @@ void TUniCover::SetScrollBars(std::uint8_t kind) {
 void TUniCover::ResetView() {
     FViewImage = nullptr;
     SetScrollBars(0);
-}
-
-bool TUniCover::ComposePart(const Bitmap& part, const Rect& inParent, Bitmap& out) const {
-    // The part's own picture over the view's drawing under it: the part's
-    // transparent (white) pixels show the view's background.
-    if (!FViewImage || part.Empty()) return false;
-    const int x = inParent.left - Left(), y = inParent.top - Top();
-    out = FViewImage->Get(x, y, inParent.Width(), inParent.Height());
-    Bitmap p = part;
-    p.SetPixelFormat(zul::pic::PixelFormat::Bgr24);
-    for (int r = 0; r < std::min(p.Height(), out.Height()); ++r)
-        for (int c = 0; c < std::min(p.Width(), out.Width()); ++c)
-            if (zul::pic::Rgb px = p.Pixel(c, r); !(px == zul::pic::Rgb{255, 255, 255}))
-                out.SetPixel(c, r, px);
-    return true;
 }
 
 // ---------------------------------------------------------------- painting
@@ -217,8 +200,9 @@ void TUniCover::WMPaint() {
         take(FVertScroll.get(), state->vertPos);
         take(FHorzScroll.get(), state->horzPos);
     }
-    // Scroll bars that show the view's drawing through their pictures change
-    // with it; any others keep the pictures they have.
+    // Scroll bars whose pictures are laid over the view's backdrop take it
+    // anew with each new image (the backdrop may have changed with it); any
+    // others keep the pictures they have.
     if (fetched && BarsShowView()) RefreshScrollers();
     FScrollPosTaken = true;
     FPainting = false;

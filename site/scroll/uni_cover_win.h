@@ -85,11 +85,8 @@ class TUniCover : public vcl::TCustomControl {
     std::unique_ptr<TUniScroll> MakeScroller(bool vertical);
     [[nodiscard]] zul::pic::Rect WantedRect(bool vertical) const;
     void PlaceScroller(TUniScroll& s, const zul::pic::Rect& r);
-    // Whether the scroll bars lay their pictures over the view's drawing.
+    // Whether the scroll bars lay their pictures over the view's backdrop.
     [[nodiscard]] bool BarsShowView() const;
-    // Composes a scroll bar's part picture with the view's background under it.
-    bool ComposePart(const zul::pic::Bitmap& part, const zul::pic::Rect& inParent,
-                     zul::pic::Bitmap& out) const;
 
     TIControl* FOwnerControl = nullptr;
     HWND FViewWnd;

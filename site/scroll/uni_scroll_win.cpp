@@ -75,6 +75,8 @@ void PumpWaitingMessages() {
 
 } // namespace
 
+TUniScroll::TransferEffPic TUniScroll::transferEffPic = nullptr;
+
 // ---------------------------------------------------------------- construction
 
 TUniScroll::TUniScroll(vcl::TWinControl* owner, const TRect& bounds, std::uint8_t kind,
@@ -529,20 +531,29 @@ void TUniScroll::UpdatePartPictures(bool setFrames) {
             image.SetPicture(TPicture());
             continue;
         }
-        // With DynPicture and an owner control, the part shows its picture laid
-        // over what lies under it (an empty picture when nobody composes it).
-        if (!FOwnerControl || !model_.options.dynPicture || !GetParentControl()) continue;
         TRect at = model_.PartRect(part);
         at.left += Left();
         at.right += Left();
         at.top += Top();
         at.bottom += Top();
-        Bitmap composed;
-        if (dynamicPicture) (void)dynamicPicture(image.Picture().Pixels(), at, composed);
-        TPicture picture;
-        if (!composed.Empty()) picture.SetBitmap(std::move(composed));
-        image.SetPicture(picture);
+        if (std::unique_ptr<TPicture> dynamic = MakeDynamicPicture(image.Picture(), at))
+            image.SetPicture(*dynamic);
     }
+}
+
+bool TUniScroll::ComposesPictures() const {
+    const vcl::TWinControl* parent = GetParentControl();
+    return FOwnerControl && model_.options.dynPicture && parent && parent->HandleAllocated();
+}
+
+std::unique_ptr<TPicture> TUniScroll::MakeDynamicPicture(const TPicture& picture, const TRect& inParent) const {
+    if (!ComposesPictures()) return nullptr;
+    // Shown even when it stays empty: a parent that is no cover, or a view
+    // that nobody composes for.
+    auto composed = std::make_unique<TPicture>();
+    if (coveredView && transferEffPic)
+        transferEffPic(FOwnerControl, picture, *composed, FTransparentColor, coveredView(), inParent);
+    return composed;
 }
 
 // ---------------------------------------------------------------- position changes
@@ -559,6 +570,9 @@ void TUniScroll::OnModelMoved(const sc::PositionChange& change) {
         PlaceImage(sc::kLastTrack);
         if (partRgn_[sc::kThumb]) MakeTrackRegions();
     }
+    // A composed picture shows what lies under its part: the parts that moved
+    // need theirs made again.
+    if (ComposesPictures()) UpdatePartPictures(true);
     if (change.AnyFrame() && partRgn_[sc::kThumb]) {
         MakePartRegions();
         UpdateWindowRegion(false);

@@ -75,11 +75,22 @@ class TUniScroll : public vcl::TCustomControl {
     // The largest cross size among the first frames of the five parts.
     [[nodiscard]] int Thickness() const;
 
-    // Composes a part picture with what lies under it (rectangle in the
-    // parent's coordinates) when DynPicture is on and an owner control is
-    // set; the cover of a view installs it. False: show the picture as it is.
-    std::function<bool(const zul::pic::Bitmap& part, const TRect& inParent, zul::pic::Bitmap& out)>
-        dynamicPicture;
+    // Pixels of this colour are see-through: they are cut out of the window's
+    // shape and let what lies under the bar show in a composed picture.
+    static constexpr std::uint32_t FTransparentColor = 0xFFFFFF;
+    // Set by a cover (the scroll bar's parent): the window of the view it
+    // covers, whose backdrop the composed pictures lie over.
+    std::function<HWND()> coveredView;
+    // Lays a part picture over the backdrop of the covered view `view` at
+    // `inView` (the view's client coordinates, which are the cover's), pixels
+    // of the key colour left out, into `out`; leaves `out` empty for a view it
+    // does not serve. Set by whoever keeps the views' backdrops (the playlist
+    // control, for the playlist pane's views); while unset, composed pictures
+    // stay empty.
+    using TransferEffPic = void (*)(TIControl* control, const zul::pic::TPicture& part,
+                                    zul::pic::TPicture& out, std::uint32_t key, HWND view,
+                                    const zul::pic::Rect& inView);
+    static TransferEffPic transferEffPic;
     // Opens the path tracer on the points to fill (a pathed scroll bar without
     // a path file): the path tracer dialog unless replaced; set to nothing, the
     // scroll bar stays straight.
@@ -120,6 +131,13 @@ class TUniScroll : public vcl::TCustomControl {
     void PlaceImage(int part);
     void ShowFrame(int part);
     void ShowLastTrackSlice();
+    // The picture a part shows for `picture` at `inParent` (its rectangle in
+    // the parent's coordinates): with DynPicture, an owner control and a
+    // parent window, a new picture that the cover's view composes (empty when
+    // nothing composes it); otherwise null, and the part shows its own.
+    [[nodiscard]] std::unique_ptr<zul::pic::TPicture> MakeDynamicPicture(const zul::pic::TPicture& picture,
+                                                                         const TRect& inParent) const;
+    [[nodiscard]] bool ComposesPictures() const;
     void OnModelMoved(const zul::scroll::PositionChange& change);
     void Notify(int event, int value);
     void Glide(int target);
