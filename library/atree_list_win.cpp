@@ -129,8 +129,9 @@ void TSATreeList::CopyPageBackground(bool repaint) {
     }
 }
 
-void TSATreeList::TransferEffPicToTreeList(TIControl*, const zul::pic::TPicture& part, zul::pic::TPicture& out,
-                                           std::uint32_t key, HWND view, const zul::pic::Rect& inView) {
+void TSATreeList::TransferEffPicToTreeList(TIControl*, const zul::pic::TPicture& part,
+                                           zul::pic::TPicture& out, std::uint32_t key, HWND view,
+                                           const zul::pic::Rect& inView) {
     TPTreeListView* pane = SharedPListPane;
     if (!pane || !pane->HandleAllocated() || !view) return;
     // On the back window the pane shows nothing to compose with.
@@ -149,8 +150,8 @@ void TSATreeList::TransferEffPicToTreeList(TIControl*, const zul::pic::TPicture&
     // The view's backdrop is the page background from the view's place on:
     // only the piece under the part is taken out of it.
     zul::pic::Bitmap base(inView.Width(), inView.Height());
-    zul::pic::CopyRect(*backdrop, offset.x + inView.left, offset.y + inView.top, inView.Width(), inView.Height(),
-                       base, 0, 0);
+    zul::pic::CopyRect(*backdrop, offset.x + inView.left, offset.y + inView.top, inView.Width(),
+                       inView.Height(), base, 0, 0);
     zul::pic::Bitmap overlay = part.Pixels();
     if (overlay.Empty()) return;
     zul::pic::Rect whole{0, 0, inView.Width(), inView.Height()};

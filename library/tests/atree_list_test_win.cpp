@@ -9,9 +9,12 @@
 
 #include "core/app_frame_win.h"
 #include "core/options.h"
+#include "core/util/handed_blocks.h"
 #include "core/util/ipath.h"
 #include "library/atree_list_win.h"
 #include "library/plist_pane_win.h"
+#include "net/net_messages.h"
+#include "platform/picture/bmp_codec.h"
 #include "playlist/tests/test_library.h"
 #include "site/site_page_win.h"
 #include "site/site_store.h"
@@ -19,6 +22,8 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,11 +68,14 @@ class TreeListControl : public LibraryTest {
         zul::SetOptionsPlatform(nullptr);
         LibraryTest::TearDown();
     }
-    TISitePage& Open(const std::string& custom) {
+    // background: the Caption record's own-background flag, picture, appear
+    // effect and desktop picture.
+    TISitePage& Open(const std::string& custom, const std::string& background = "0,None,0,None") {
         Write(prog + "\\SiteDesc.ini",
-              "[PlayList]\r\nCaption=Caption{0,0,0,20,20,400,300,0,2,PlayList,1,1,1,0,1,1,0,None,0,None,"
-              "WindowRegion{CombinedRegion{},CombinedRegion{},0}}\r\nControlsCount=1\r\n"
-              "Control0=Control{_ATreeList,11,0,0,10,10,380,280,0,ClientIDs{},Custom{" +
+              "[PlayList]\r\nCaption=Caption{0,0,0,20,20,400,300,0,2,PlayList,1,1,1,0,1,1," + background +
+                  ","
+                  "WindowRegion{CombinedRegion{},CombinedRegion{},0}}\r\nControlsCount=1\r\n"
+                  "Control0=Control{_ATreeList,11,0,0,10,10,380,280,0,ClientIDs{},Custom{" +
                   custom + "},None,Bounds{}}\r\n");
         ResetSiteDescIniFile();
         page = std::make_unique<TISitePage>(nullptr, "SiteTestWindow", "PlayList",
@@ -156,6 +164,140 @@ TEST_F(TreeListControl, HostsThePaneRunsCommandsGrowsWithItsPageAndGivesThePaneB
     page.reset();
     EXPECT_EQ(GetParent(pane->GetHandle()), BackWindowHandle);
     EXPECT_FALSE(IsWindowVisible(pane->GetHandle()));
+}
+
+// A page picture whose pixels say where they are: red the column, green the
+// row (both modulo 256), blue 7.
+zul::pic::Rgb Where(int x, int y) {
+    return zul::pic::Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y), 7};
+}
+std::string PagePicture(int w, int h) {
+    zul::pic::Bitmap b(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            b.SetPixel(x, y, Where(x, y));
+    const std::vector<std::uint8_t> bytes = zul::pic::WriteBmp(b);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(TreeListControl, ComposesBarPicturesOverItsViewsBackdropAndLeavesNoCoverWhenItGoes) {
+    Write(prog + "\\back.bmp", PagePicture(400, 300));
+    TISitePage& p = Open("brask," + prog + "\\pane.ini,0", "1," + prog + "\\back.bmp,0,None");
+    auto* control = dynamic_cast<TSATreeList*>(p.Control(0));
+    ASSERT_NE(control, nullptr);
+    TPListTree& tree = *pane->Tree();
+    TPListView& list = *pane->ListView();
+    ASSERT_TRUE(PumpUntil([&] { return tree.Cover() && list.Cover(); }, Bound{5000}, "the views covered"));
+
+    // A part picture: key-coloured (white) pixels and two colours.
+    zul::pic::Bitmap bar(4, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            bar.SetPixel(x, y,
+                         x == 0   ? zul::pic::Rgb{255, 255, 255}
+                         : y == 1 ? zul::pic::Rgb{200, 40, 120}
+                                  : zul::pic::Rgb{16, 240, 64});
+    zul::pic::TPicture part;
+    part.SetBitmap(bar);
+    const zul::pic::Rect at{9, 5, 13, 8};
+    // Each view composes over the page picture from its own place on the page.
+    for (HWND view : {tree.Handle(), list.Handle()}) {
+        SCOPED_TRACE(view == tree.Handle() ? "tree" : "element list");
+        POINT origin{0, 0};
+        MapWindowPoints(view, p.GetHandle(), &origin, 1);
+        zul::pic::TPicture out;
+        TSATreeList::TransferEffPicToTreeList(nullptr, part, out, 0xFFFFFF, view, at);
+        ASSERT_EQ(out.Pixels().Width(), 4);
+        ASSERT_EQ(out.Pixels().Height(), 3);
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 4; ++x) {
+                const zul::pic::Rgb under = Where(origin.x + at.left + x, origin.y + at.top + y);
+                const zul::pic::Rgb over = bar.Pixel(x, y), got = out.Pixels().Pixel(x, y);
+                auto within1 = [](int a, double b) { return std::abs(a - b) <= 1.0; };
+                if (x == 0) {
+                    EXPECT_TRUE(got == under) << "the key colour shows the backdrop at " << x << "," << y;
+                    continue;
+                }
+                // Three quarters the part, a quarter the backdrop.
+                EXPECT_TRUE(within1(got.r, 0.75 * over.r + 0.25 * under.r) &&
+                            within1(got.g, 0.75 * over.g + 0.25 * under.g) &&
+                            within1(got.b, 0.75 * over.b + 0.25 * under.b))
+                    << x << "," << y << ": " << int(got.r) << " " << int(got.g) << " " << int(got.b);
+            }
+    }
+    // A window that is none of the pane's views gets nothing.
+    zul::pic::TPicture other;
+    TSATreeList::TransferEffPicToTreeList(nullptr, part, other, 0xFFFFFF, p.GetHandle(), at);
+    EXPECT_FALSE(other.HasGraphic());
+
+    // The page goes while the views are covered: the covers go with their
+    // backdrop, nothing composes any more, and the views go on working.
+    page.reset();
+    EXPECT_EQ(tree.Cover(), nullptr);
+    EXPECT_EQ(list.Cover(), nullptr);
+    zul::pic::TPicture after;
+    TSATreeList::TransferEffPicToTreeList(nullptr, part, after, 0xFFFFFF, tree.Handle(), at);
+    EXPECT_FALSE(after.HasGraphic()) << "the pane on the back window";
+    const int before = static_cast<int>(TreeView_GetCount(tree.Handle()));
+    TreeView_Expand(tree.Handle(), tree.LibraryRoot(), TVE_COLLAPSE);
+    RedrawWindow(tree.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    EXPECT_TRUE(zul::testkit::DrainMessages());
+    EXPECT_EQ(static_cast<int>(TreeView_GetCount(tree.Handle())), before);
+}
+
+// The background picture for the play list arrives as a handed-out copy of
+// its path; the control draws it page-sized into tmpPlayListBk.bmp.
+TEST_F(TreeListControl, ADownloadedBackgroundPictureBecomesThePageSizedFile) {
+    Write(prog + "\\pic.bmp", PagePicture(40, 30));
+    Write(prog + "\\pic.png", "not drawn");
+    TISitePage& p = Open("brask," + prog + "\\pane.ini,0", "0,None,1,None");
+    auto* control = dynamic_cast<TSATreeList*>(p.Control(0));
+    ASSERT_NE(control, nullptr);
+    const std::string made = prog + "\\tmpPlayListBk.bmp";
+    auto deliver = [&](const std::string* path) {
+        char* block = path ? zul::HandOutText(*path) : nullptr;
+        SendMessageA(control->GetHandle(), WM_BK_PLAYLIST_PICTURE, 0, reinterpret_cast<LPARAM>(block));
+        EXPECT_FALSE(block && zul::IsHandedOut(block)) << "the copy is taken back";
+    };
+    const std::string bmp = prog + "\\pic.bmp", png = prog + "\\pic.png";
+
+    deliver(&png);
+    EXPECT_EQ(control->BackPicturePath(), png) << "kept, though not drawn";
+    EXPECT_FALSE(Exists(made));
+    deliver(&png);
+    EXPECT_FALSE(Exists(made));
+
+    deliver(&bmp);
+    ASSERT_TRUE(Exists(made));
+    zul::pic::TPicture drawn;
+    ASSERT_TRUE(drawn.LoadFromFile(made));
+    EXPECT_EQ(drawn.Pixels().Width(), p.caption.width);
+    EXPECT_EQ(drawn.Pixels().Height(), p.caption.height);
+    // The same path again draws nothing.
+    std::filesystem::remove(made);
+    deliver(&bmp);
+    EXPECT_FALSE(Exists(made));
+
+    // A block this process did not hand out is neither read nor freed: no path.
+    Write(made, "old");
+    char foreign[] = "C:\\elsewhere.bmp";
+    SendMessageA(control->GetHandle(), WM_BK_PLAYLIST_PICTURE, 0, reinterpret_cast<LPARAM>(foreign));
+    EXPECT_TRUE(control->BackPicturePath().empty());
+    EXPECT_FALSE(Exists(made)) << "no picture: the file goes";
+}
+
+// A page that does not show the desktop takes no background picture (the
+// copy is still taken back).
+TEST_F(TreeListControl, APageWithoutTheDesktopTakesNoBackgroundPicture) {
+    Write(prog + "\\pic.bmp", PagePicture(40, 30));
+    TISitePage& p = Open("brask," + prog + "\\pane.ini,0");
+    auto* control = dynamic_cast<TSATreeList*>(p.Control(0));
+    ASSERT_NE(control, nullptr);
+    char* block = zul::HandOutText(prog + "\\pic.bmp");
+    SendMessageA(control->GetHandle(), WM_BK_PLAYLIST_PICTURE, 0, reinterpret_cast<LPARAM>(block));
+    EXPECT_FALSE(zul::IsHandedOut(block));
+    EXPECT_TRUE(control->BackPicturePath().empty());
+    EXPECT_FALSE(Exists(prog + "\\tmpPlayListBk.bmp"));
 }
 
 TEST_F(TreeListControl, ARecordWithoutParametersLeavesThePaneAsItIs) {

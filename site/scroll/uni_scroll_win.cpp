@@ -546,7 +546,8 @@ bool TUniScroll::ComposesPictures() const {
     return FOwnerControl && model_.options.dynPicture && parent && parent->HandleAllocated();
 }
 
-std::unique_ptr<TPicture> TUniScroll::MakeDynamicPicture(const TPicture& picture, const TRect& inParent) const {
+std::unique_ptr<TPicture> TUniScroll::MakeDynamicPicture(const TPicture& picture,
+                                                         const TRect& inParent) const {
     if (!ComposesPictures()) return nullptr;
     // Shown even when it stays empty: a parent that is no cover, or a view
     // that nobody composes for.

@@ -25,6 +25,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -640,64 +642,89 @@ std::string XY(POINT p) {
     return std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
-TEST_F(DefaultSite, PlayListViewsScrollByTheirSkinnedBars) {
-    // A list longer than the views show.
-    constexpr int kElements = 60;
-    std::string list = "[List]\r\n", entries;
-    for (int i = 1; i <= kElements; ++i) {
-        const std::string name = "Song " + std::to_string(i);
-        list += std::to_string(i) + "=" + name + "\r\n";
-        entries += "[" + name + "]\r\nPath=c:\\song" + std::to_string(i) + ".mp3\r\n";
-    }
-    const std::filesystem::path lists = player_ / "Lists";
-    WriteFile(lists / "dirinfo.di", "[List]\r\n1=Long List\r\n");
-    WriteFile(lists / "Long List", list + entries);
-    Process& first = player_.StartReady();
-    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
-    ASSERT_TRUE(Click(kPlayList));
-    HWND listWindow = nullptr, treeWindow = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            listWindow = FindChildOfClass(page_, "SysListView32");
-            treeWindow = FindChildOfClass(page_, "SysTreeView32");
-            return listWindow && IsWindowVisible(listWindow) && treeWindow && IsWindowVisible(treeWindow);
-        },
-        kStepBound, "the pane's views on the page"));
-    // Where a bar shows the site's colours: the arrows' glyphs, the knob's
-    // face and the groove.
-    auto looks = [&](POINT p, int red, int green, int blue) {
-        return WaitUntil([&] { return Near(PixelAt(p), red, green, blue); }, kStepBound, "the bar's colour");
-    };
-    auto glyph = [&](POINT p) { return looks(p, 214, 226, 234); };
-    auto knobFace = [&](POINT p) { return looks(p, 140, 176, 198); };
-    auto groove = [&](POINT p) { return looks(p, 26, 44, 58); };
-    // Drags the knob from where it is to past the bar's end.
-    auto dragToEnd = [&](const SkinnedBar& bar) -> ::testing::AssertionResult {
-        std::optional<RECT> k;
-        if (!WaitUntil([&] { return (k = bar.Knob()).has_value(); }, kStepBound, "the knob's window"))
-            return ::testing::AssertionFailure() << "no knob";
-        const POINT grab{(k->left + k->right) / 2, (k->top + k->bottom) / 2};
-        const POINT end = bar.At(-1);
-        const POINT past{bar.vertical ? grab.x : end.x + 20, bar.vertical ? end.y + 20 : grab.y};
-        const POINT half{(grab.x + past.x) / 2, (grab.y + past.y) / 2};
-        if (auto r = Xdotool("mousemove " + XY(grab) + " mousedown 1"); !r) return r;
-        if (auto r = Xdotool("mousemove " + XY(half)); !r) return r;
-        return Xdotool("mousemove " + XY(past) + " mouseup 1");
-    };
+// Drags a bar's knob from where it is to past the bar's end.
+::testing::AssertionResult DragToEnd(const SkinnedBar& bar) {
+    std::optional<RECT> k;
+    if (!WaitUntil([&] { return (k = bar.Knob()).has_value(); }, kStepBound, "the knob's window"))
+        return ::testing::AssertionFailure() << "no knob";
+    const POINT grab{(k->left + k->right) / 2, (k->top + k->bottom) / 2};
+    const POINT end = bar.At(-1);
+    const POINT past{bar.vertical ? grab.x : end.x + 20, bar.vertical ? end.y + 20 : grab.y};
+    const POINT half{(grab.x + past.x) / 2, (grab.y + past.y) / 2};
+    if (auto r = Xdotool("mousemove " + XY(grab) + " mousedown 1"); !r) return r;
+    if (auto r = Xdotool("mousemove " + XY(half)); !r) return r;
+    return Xdotool("mousemove " + XY(past) + " mouseup 1");
+}
 
-    // The element list shows the library root's entries; the list's row,
-    // clicked and opened with Enter, shows its elements in columns, which
-    // scroll sideways by the list's bar along its bottom.
-    auto count = [&] { return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMCOUNT, 0, 0)); };
-    ASSERT_TRUE(WaitUntil([&] { return count() == 1; }, kStepBound, "the library root's entry")) << count();
-    RECT listRect;
-    GetWindowRect(listWindow, &listRect);
-    ASSERT_TRUE(Xdotool("mousemove " + XY(POINT{listRect.left + 20, listRect.top + 8}) + " click 1"));
-    ASSERT_TRUE(Xdotool("key Return"));
-    // The elements and the row that leads back up.
+// A list longer than the views show.
+constexpr int kElements = 60;
+
+// The play list page with the library's one long list opened in the element
+// list: its elements and the row that leads back up, in columns that scroll
+// sideways by the list's bar along its bottom.
+class DefaultSiteLongList : public DefaultSite {
+  protected:
+    void WriteLongList() {
+        std::string list = "[List]\r\n", entries;
+        for (int i = 1; i <= kElements; ++i) {
+            const std::string name = "Song " + std::to_string(i);
+            list += std::to_string(i) + "=" + name + "\r\n";
+            entries += "[" + name + "]\r\nPath=c:\\song" + std::to_string(i) + ".mp3\r\n";
+        }
+        const std::filesystem::path lists = player_ / "Lists";
+        WriteFile(lists / "dirinfo.di", "[List]\r\n1=Long List\r\n");
+        WriteFile(lists / "Long List", list + entries);
+    }
+    // Starts the player, opens the play list page and, in its element list,
+    // the long list (a click on its row, Enter).
+    ::testing::AssertionResult OpenLongList() {
+        WriteLongList();
+        first_ = &player_.StartReady();
+        if (auto r = player_.WaitWindow("SiteMainWindow", page_, true); !r) return r;
+        if (auto r = Click(kPlayList); !r) return r;
+        if (auto r = WaitUntil(
+                [&] {
+                    listWindow = FindChildOfClass(page_, "SysListView32");
+                    treeWindow = FindChildOfClass(page_, "SysTreeView32");
+                    return listWindow && IsWindowVisible(listWindow) && treeWindow &&
+                           IsWindowVisible(treeWindow);
+                },
+                kStepBound, "the pane's views on the page");
+            !r)
+            return r;
+        if (auto r = WaitUntil([&] { return Count() == 1; }, kStepBound, "the library root's entry"); !r)
+            return r;
+        RECT listRect;
+        GetWindowRect(listWindow, &listRect);
+        if (auto r = Xdotool("mousemove " + XY(POINT{listRect.left + 20, listRect.top + 8}) + " click 1"); !r)
+            return r;
+        if (auto r = Xdotool("key Return"); !r) return r;
+        return WaitUntil([&] { return Count() == kElements + 1; }, kStepBound, "the list's elements shown");
+    }
+    [[nodiscard]] int Count() const {
+        return static_cast<int>(SendMessageA(listWindow, LVM_GETITEMCOUNT, 0, 0));
+    }
+    // Waits until the screen shows about this colour at p.
+    static ::testing::AssertionResult Looks(POINT p, int red, int green, int blue) {
+        return WaitUntil([&] { return Near(PixelAt(p), red, green, blue); }, kStepBound, "the bar's colour");
+    }
+
+    HWND listWindow = nullptr, treeWindow = nullptr;
+    Process* first_ = nullptr;
+};
+
+// The bars' colours: the arrows' glyphs, the knob's face and the groove.
+constexpr COLORREF kBarGlyph = RGB(214, 226, 234), kKnobFace = RGB(140, 176, 198), kGroove = RGB(26, 44, 58);
+
+TEST_F(DefaultSiteLongList, PlayListViewsScrollByTheirSkinnedBars) {
+    ASSERT_TRUE(OpenLongList()) << Count();
+    auto looks = [](POINT p, COLORREF c) { return Looks(p, GetRValue(c), GetGValue(c), GetBValue(c)); };
+    auto glyph = [&](POINT p) { return looks(p, kBarGlyph); };
+    auto knobFace = [&](POINT p) { return looks(p, kKnobFace); };
+    auto groove = [&](POINT p) { return looks(p, kGroove); };
+    auto dragToEnd = DragToEnd;
     const int rows = kElements + 1;
-    ASSERT_TRUE(WaitUntil([&] { return count() == rows; }, kStepBound, "the list's elements shown"))
-        << count();
+    Process& first = *first_;
     auto topRow = [&] { return static_cast<int>(SendMessageA(listWindow, LVM_GETTOPINDEX, 0, 0)); };
     const int perPage = static_cast<int>(SendMessageA(listWindow, LVM_GETCOUNTPERPAGE, 0, 0));
     ASSERT_GT(perPage, 0);
@@ -770,6 +797,67 @@ TEST_F(DefaultSite, PlayListViewsScrollByTheirSkinnedBars) {
     EXPECT_TRUE(knobFace(treeBar.At(-kBarArrow - kBarKnob + 5))) << "knob at the end";
 
     ASSERT_TRUE(player_.Close(first).has_value());
+}
+
+// The colour of a picture file at a point (CLR_INVALID when it cannot be read).
+COLORREF PictureAt(const std::filesystem::path& file, POINT p) {
+    HANDLE picture = LoadImageW(nullptr, file.wstring().c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE);
+    if (!picture) return CLR_INVALID;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, picture);
+    const COLORREF c = GetPixel(dc, p.x, p.y);
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    DeleteObject(picture);
+    return c;
+}
+
+// With a look whose scroll bars are see-through, the element list's bar shows
+// its colours three quarters strong over the page's panel under it, where the
+// knob stands after a drag as where it stood before.
+TEST_F(DefaultSiteLongList, SeeThroughBarsShowThePanelUnderThem) {
+    const std::filesystem::path pictures = player_ / "Pictures" / "Default" / "PlayList";
+    std::ifstream in(pictures / "TreeList.ini", std::ios::binary);
+    std::string look((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    ASSERT_NE(look.find("ScrollBarTransparent=0"), std::string::npos);
+    for (std::size_t at; (at = look.find("ScrollBarTransparent=0")) != std::string::npos;)
+        look.replace(at, std::string("ScrollBarTransparent=0").size(), "ScrollBarTransparent=1");
+    WriteFile(pictures / "TreeList.ini", look);
+    ASSERT_TRUE(OpenLongList()) << Count();
+
+    SkinnedBar bar{nullptr, false};
+    ASSERT_TRUE(WaitUntil([&] { return (bar.bar = SkinnedBarOf(page_, listWindow, false)) != nullptr; },
+                          kStepBound, "the element list's bar"));
+    // What the bar shows at a screen point: its own colour over the page's
+    // picture at that point (the panel), 3 to 1.
+    auto seeThrough = [&](POINT p, COLORREF own) {
+        RECT page;
+        GetWindowRect(page_, &page);
+        const COLORREF under = PictureAt(pictures / "back.bmp", POINT{p.x - page.left, p.y - page.top});
+        auto mix = [](int o, int u) { return (3 * o + u) / 4; };
+        return Looks(p, mix(GetRValue(own), GetRValue(under)), mix(GetGValue(own), GetGValue(under)),
+                     mix(GetBValue(own), GetBValue(under)));
+    };
+    auto solid = [](POINT p, COLORREF c) {
+        return Near(PixelAt(p), GetRValue(c), GetGValue(c), GetBValue(c));
+    };
+    const POINT leftGlyph = bar.At(kBarArrow / 2), rightGlyph = bar.At(-kBarArrow / 2);
+    const POINT knobStart = bar.At(kBarArrow + 5), knobEnd = bar.At(-kBarArrow - kBarKnob + 5);
+    EXPECT_TRUE(seeThrough(leftGlyph, kBarGlyph)) << "left arrow";
+    EXPECT_FALSE(solid(leftGlyph, kBarGlyph));
+    EXPECT_TRUE(seeThrough(rightGlyph, kBarGlyph)) << "right arrow";
+    EXPECT_TRUE(seeThrough(knobStart, kKnobFace)) << "knob at the start";
+    EXPECT_FALSE(solid(knobStart, kKnobFace));
+
+    ASSERT_TRUE(DragToEnd(bar));
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(listWindow, LVM_GETTOPINDEX, 0, 0) > 0; }, kStepBound,
+                          "the list scrolled"));
+    EXPECT_TRUE(seeThrough(knobEnd, kKnobFace)) << "knob at the end";
+    EXPECT_TRUE(seeThrough(knobStart, kGroove)) << "groove where the knob was";
+    EXPECT_TRUE(seeThrough(leftGlyph, kBarGlyph)) << "left arrow after the drag";
+
+    ASSERT_TRUE(player_.Close(*first_).has_value());
 }
 
 } // namespace
