@@ -23,10 +23,12 @@ zul_test(library_tree_edit_test
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
 
-# The list properties the properties dialog reads and stores.
+# The list properties the properties dialog reads and stores, and the rows
+# of the property list.
 zul_library(zul_list_props
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_props.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_props.cpp ${CMAKE_CURRENT_LIST_DIR}/property_rows.cpp
   LIBS zul_popup_rules zul_playlist)
 zul_test(list_props_test PORTABLE
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_props_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_props_test.cpp ${CMAKE_CURRENT_LIST_DIR}/property_rows_test.cpp
+    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_list_props)
