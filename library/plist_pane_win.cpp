@@ -92,25 +92,6 @@ class TPTreeListView::ViewLink : public PListViewLink {
     TPTreeListView& pane_;
 };
 
-// The place of a part not built yet: a plain area in the splitters' colour.
-class TPTreeListView::EmptyPart : public TIWindow {
-  public:
-    EmptyPart(TPTreeListView& pane, const char* caption) : TIWindow(&pane, caption), pane_(pane) {}
-
-  protected:
-    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override {
-        if (msg != WM_ERASEBKGND) return TIWindow::Dispatch(msg, wParam, lParam);
-        RECT r;
-        GetClientRect(GetHandle(), &r);
-        UniqueBrush brush(CreateSolidBrush(pane_.PartColour()));
-        FillRect(reinterpret_cast<HDC>(wParam), &r, brush.get());
-        return 1;
-    }
-
-  private:
-    TPTreeListView& pane_;
-};
-
 COLORREF TPTreeListView::PartColour() const {
     return look_ ? COLORREF(look_->SpliterColor) : GetSysColor(COLOR_BTNFACE);
 }
@@ -136,6 +117,7 @@ TPTreeListView::~TPTreeListView() {
     edit_.reset();
     adding_.reset();
     list_.reset();
+    properties_.reset();
     elements_.reset();
     tree_.reset();
 }
@@ -153,16 +135,10 @@ LRESULT TPTreeListView::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void TPTreeListView::CreateWnd() {
-    auto place = [this](const char* caption) {
-        auto w = std::make_unique<EmptyPart>(*this, caption);
-        w->HandleNeeded();
-        return w;
-    };
     toolBar_ = std::make_unique<TPListToolBar>(this);
     toolBar_->HandleNeeded();
     statusBar_ = std::make_unique<TPListStatusBar>(this);
     statusBar_->HandleNeeded();
-    propertyPlace_ = place("Properties");
     auto panel = [this] {
         auto p = std::make_unique<vcl::TPanel>(this);
         p->bevelOuter = vcl::TBevelCut::None;
@@ -172,6 +148,7 @@ void TPTreeListView::CreateWnd() {
     };
     treePanel_ = panel();
     listPanel_ = panel();
+    propertyPanel_ = panel();
     treeSplitter_ = std::make_unique<Splitter>(*this, true);
     propertySplitter_ = std::make_unique<Splitter>(*this, false);
     treeSplitter_->onMove = [this](int x) {
@@ -188,6 +165,7 @@ void TPTreeListView::CreateWnd() {
     sizes_.propertyHeight = Height() / 8;
     tree_ = std::make_unique<TPListTree>(treePanel_.get());
     elements_ = std::make_unique<TreeElements>(*tree_);
+    properties_ = std::make_unique<TPropertyList>(propertyPanel_.get(), *tree_);
     ReplaceListView();
     viewLink_ = std::make_unique<ViewLink>(*this);
     adding_ = std::make_unique<TreeAdding>(*tree_, viewLink_.get());
@@ -214,10 +192,17 @@ void TPTreeListView::CreateWnd() {
     };
     toolBar_->commandAvailable = [this](lib::LibraryCommand c) { return ToolCommandEnabled(c); };
     statusBar_->updatePlayingNode = [this] { tree_->UpdatePlayingNode(); };
-    // The tool bar's commands act on the tree's selection.
-    tree_->SetOnChange([this](TCoveredTreeView&, HTREEITEM) {
+    // The tool bar's commands act on the tree's selection; the property
+    // list shows it.
+    tree_->SetOnChange([this](TCoveredTreeView&, HTREEITEM node) {
         if (toolBar_->Built()) toolBar_->UpdateEnabled();
+        if (node && properties_) properties_->ShowNode(node, false);
     });
+    properties_->onEditProperties = [this](HTREEITEM node, const std::string& row) {
+        edit_->state.node = node;
+        edit_->ShowProperties(row);
+    };
+    edit_->onPropertiesChanged = [this](HTREEITEM node) { properties_->ShowNode(node, true); };
     statusBar_->toggleChanged = [this](int code) {
         if (code == kNotifyShuffle)
             toolBar_->UpdateShuffleGlyph();
@@ -242,7 +227,10 @@ void TPTreeListView::Arrange() {
     Place(*treeSplitter_, layout_.treeSplitter);
     Place(*listPanel_, layout_.list);
     Place(*propertySplitter_, layout_.propertySplitter);
-    Place(*propertyPlace_, layout_.properties);
+    Place(*propertyPanel_, layout_.properties);
+    if (properties_)
+        SetWindowPos(properties_->Handle(), nullptr, 0, 0, layout_.properties.width,
+                     layout_.properties.height, SWP_NOZORDER);
     if (list_)
         SetWindowPos(list_->Handle(), nullptr, 0, 0, layout_.list.width, layout_.list.height, SWP_NOZORDER);
 }
@@ -305,6 +293,17 @@ void TPTreeListView::ReplaceListView() {
         listSource();
         popup_->Popup(x, y);
     };
+    // The row the user selects in the list is the one the property list shows.
+    list_->SetOnChange([this](TIListView&, int, TItemChange change) {
+        if (change != TItemChange::State || !properties_ || !list_) return;
+        if (ListView_GetSelectedCount(list_->Handle()) != 1) return;
+        const auto selected = list_->SelectedNodes();
+        if (selected.size() == 1) properties_->ShowNode(selected.front(), false);
+    });
+    // A list filled shows its node's properties.
+    list_->OnFilled = [this](TPListView& view) {
+        if (properties_ && view.ShownNode()) properties_->ShowNode(view.ShownNode(), false);
+    };
     if (held) ReleaseMutex(mutex.get());
 }
 
@@ -323,6 +322,7 @@ void TPTreeListView::SetProps(const std::string& lookFile) {
     statusBar_->CreateContent(treeLook);
     toolBar_->UpdateLook(treeLook);
     if (list_) (void)list_->SetProps(listLook);
+    (void)properties_->SetProps(TPTreeListViewProps(lookFile, "PropListView"));
     if (const HTREEITEM root = tree_->LibraryRoot()) {
         if (!TreeView_GetSelection(tree_->Handle())) TreeView_SelectItem(tree_->Handle(), root);
     } else {
@@ -332,7 +332,7 @@ void TPTreeListView::SetProps(const std::string& lookFile) {
          {static_cast<vcl::TWinControl*>(treeSplitter_.get()),
           static_cast<vcl::TWinControl*>(propertySplitter_.get()),
           static_cast<vcl::TWinControl*>(toolBar_.get()), static_cast<vcl::TWinControl*>(statusBar_.get()),
-          static_cast<vcl::TWinControl*>(propertyPlace_.get())})
+          static_cast<vcl::TWinControl*>(propertyPanel_.get())})
         if (part && part->HandleAllocated()) InvalidateRect(part->GetHandle(), nullptr, TRUE);
     if (lib::AppliesSavedSizes(listLook.ControlStyle)) {
         LoadSizes();

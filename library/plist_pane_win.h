@@ -4,9 +4,6 @@
 // sizes and the views' looks; and keeps the user's sizes of the tree and the
 // property area in Options.ini [TreeSettings]. The back window makes it
 // hidden at start; a playlist site control adopts it into its own window.
-//
-// The property list is not built yet: the pane keeps an empty window in its
-// place.
 #pragma once
 
 #include <functional>
@@ -21,6 +18,7 @@
 #include "library/plist_popup_win.h"
 #include "library/plist_tree_win.h"
 #include "library/plist_view_win.h"
+#include "library/property_list_win.h"
 #include "library/tree_adding_win.h"
 #include "library/tree_edit_win.h"
 #include "library/tree_elements_win.h"
@@ -41,6 +39,7 @@ class TPTreeListView : public vcl::TWinControl {
     void LoadSizes();
     [[nodiscard]] TPListView* ListView() const { return list_.get(); }
     [[nodiscard]] TPListTree* Tree() const { return tree_.get(); }
+    [[nodiscard]] TPropertyList* PropertyList() const { return properties_.get(); }
     // The tree's nodes as the element list uses them (the assembly gives it the player).
     [[nodiscard]] TreeElements* Elements() const { return elements_.get(); }
     // The tree's adding, its edit commands and the library popup menu.
@@ -70,7 +69,6 @@ class TPTreeListView : public vcl::TWinControl {
   private:
     class Splitter;
     class ViewLink;
-    class EmptyPart;
     // The splitters' colour from the look (the button face without one).
     [[nodiscard]] COLORREF PartColour() const;
     void ReplaceListView();
@@ -82,12 +80,12 @@ class TPTreeListView : public vcl::TWinControl {
 
     std::unique_ptr<TPListToolBar> toolBar_;
     std::unique_ptr<TPListStatusBar> statusBar_;
-    std::unique_ptr<EmptyPart> propertyPlace_;
-    std::unique_ptr<vcl::TPanel> treePanel_, listPanel_;
+    std::unique_ptr<vcl::TPanel> treePanel_, listPanel_, propertyPanel_;
     std::unique_ptr<Splitter> treeSplitter_, propertySplitter_;
     std::unique_ptr<TPListTree> tree_;
     std::unique_ptr<TreeElements> elements_;
     std::unique_ptr<TPListView> list_;
+    std::unique_ptr<TPropertyList> properties_;
     std::unique_ptr<ViewLink> viewLink_;
     std::unique_ptr<TreeAdding> adding_;
     std::unique_ptr<TPListTreeEdit> edit_;

@@ -20,7 +20,7 @@ std::vector<PropertyRow> PropertyRows(PropertyCase c, const PropertyValues& v, c
     if (v.owner != kOwnOwner)
         return {{"Owner", v.owner}, {"Music File", v.musicFile}, {"Image", v.image}, {"Info", v.info},
                 {"Icon", v.icon},   {"ShortKey", v.shortKey},    {"Name", v.name}};
-    return {{"Music File", v.musicFile}, {"Image", v.image},    {"Info", v.info}, {"Icon", v.icon},
+    return {{"Music File", v.musicFile}, {"Image", v.image}, {"Info", v.info}, {"Icon", v.icon},
             {"ShortKey", v.shortKey},    {"Owner", v.owner}, {"Name", v.name}};
 }
 

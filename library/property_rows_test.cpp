@@ -52,10 +52,8 @@ TEST(PropertyRowsTest, RowsFollowTheCaseAndTheOwner) {
 
 TEST(PropertyRowsTest, OwnerOfAPath) {
     const std::pair<const char*, const char*> cases[] = {
-        {"c:\\zul\\Lists\\Rock", "My own"},
-        {".\\Network\\Alice\\Music\\Song", "Alice"},
-        {".\\network\\Bob", "Bob"},
-        {"http://example.com/music/", ""},
+        {"c:\\zul\\Lists\\Rock", "My own"}, {".\\Network\\Alice\\Music\\Song", "Alice"},
+        {".\\network\\Bob", "Bob"},         {"http://example.com/music/", ""},
         {"ftp://example.com/pub", ""},
     };
     for (const auto& [path, owner] : cases)
@@ -65,7 +63,8 @@ TEST(PropertyRowsTest, OwnerOfAPath) {
 class PropertyValuesTest : public LibraryTest {};
 
 TEST_F(PropertyValuesTest, AListAndAnElementOfTheLibrary) {
-    Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n\r\n[Rock]\r\nImage=c:\\pics\\rock.jpg\r\nIcon=c:\\i\\r.ico\r\n");
+    Write(L("dirinfo.di"),
+          "[List]\r\n1=Rock\r\n\r\n[Rock]\r\nImage=c:\\pics\\rock.jpg\r\nIcon=c:\\i\\r.ico\r\n");
     Write(L("_Lists"), "[List]\r\n");
     Write(L("Rock"), "[List]\r\n1=Song\r\n\r\n[Song]\r\nPath=c:\\music\\song.mp3\r\nHTML=c:\\s.htm\r\n");
     ListShortCuts cuts(L("ShortCuts.ini"));

@@ -2,7 +2,9 @@
 // sizes winning in the normal style, the favourites-only style, the element
 // list made anew by each look, and a splitter dragged with real input saving
 // the new size into Options.ini; the library tree and the element list
-// working together on a library on disk.
+// working together on a library on disk; the property list showing the
+// node last selected, read once the selection rests, and opening the
+// properties dialog at the row double-clicked.
 
 #include "core/util/screen_test_win.h"
 #include "testkit/files.h"
@@ -10,6 +12,7 @@
 #include "testkit/windows_win.h"
 
 #include "core/options.h"
+#include "library/list_props_form_win.h"
 #include "library/plist_pane_win.h"
 #include "playlist/tests/test_library.h"
 
@@ -235,6 +238,81 @@ TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
                           "the deleted row gone"));
     EXPECT_EQ(Read(L("Rock\\_Rock")).find("Solo"), std::string::npos) << Read(L("Rock\\_Rock"));
     EXPECT_EQ(Row(2), "Two");
+}
+
+TEST_F(PlaylistPane, ThePropertyListShowsTheSelectionAndEditsTheDoubleClickedRow) {
+    using Rows = std::vector<zul::library::PropertyRow>;
+    Options("Area1Height=160\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    TPropertyList& props = *pane->PropertyList();
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return props.Rows() == Rows{{"", ""}};
+        },
+        Bound{20000}, "the library root's single empty row"));
+    EXPECT_EQ(ListView_GetColumnWidth(props.Handle(), 0), 70);
+
+    TreeView_SelectItem(tree.Handle(), tree.NetworkRoot());
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return props.Rows() == Rows{{"Section contains references to network Users", ""}};
+        },
+        Bound{20000}, "the network root's explanation"));
+    EXPECT_GT(ListView_GetColumnWidth(props.Handle(), 0), 70) << "the name column fits the explanation";
+
+    // Walking over "Rock" to "Best" reads only where the selection rests.
+    const HTREEITEM rock = tree.FindNodeByPath(L("Rock"));
+    const HTREEITEM best = tree.FindNodeByPath(L("Rock\\Best"));
+    ASSERT_NE(best, nullptr);
+    const int fills = props.FillCount();
+    TreeView_SelectItem(tree.Handle(), rock);
+    TreeView_SelectItem(tree.Handle(), best);
+    const Rows bestRows{{"Music File", ""},   {"Image", ""},       {"Info", ""},    {"Icon", ""},
+                        {"ShortKey", "None"}, {"Owner", "My own"}, {"Name", "Best"}};
+    ASSERT_TRUE(PumpUntil([&] { return props.Rows() == bestRows; }, Bound{20000}, "the rows of \"Best\""));
+    EXPECT_EQ(props.FillCount(), fills + 1) << "\"Rock\" was passed over";
+
+    // A double click on the Icon row opens the dialog at the icon field; the
+    // new icon is stored and shown.
+    int dialogs = 0;
+    vcl::SetModalHook([&](vcl::TForm& f) {
+        auto* d = dynamic_cast<TForm4*>(&f);
+        ASSERT_NE(d, nullptr);
+        ++dialogs;
+        EXPECT_EQ(d->Edit2.GetText(), "Best");
+        EXPECT_EQ(d->PageControl1.ActivePage(), 3);
+        EXPECT_EQ(GetFocus(), d->Edit6.GetHandle());
+        d->Edit6.SetText("c:\\icons\\best.ico");
+        d->Button2.Click();
+    });
+    ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
+    auto doubleClickRow = [&](int row) {
+        RECT rc{};
+        ListView_GetItemRect(props.Handle(), row, &rc, LVIR_LABEL);
+        POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(props.Handle(), &at);
+        return Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                       " click --repeat 2 1");
+    };
+    ASSERT_TRUE(doubleClickRow(3));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return dialogs == 1 && props.Rows().size() == 7 &&
+                   props.Rows()[3].second == "c:\\icons\\best.ico";
+        },
+        Bound{20000}, "the new icon shown"));
+    EXPECT_NE(Read(L("Rock\\dirinfo.di")).find("Icon=c:\\icons\\best.ico"), std::string::npos)
+        << Read(L("Rock\\dirinfo.di"));
+
+    // Rows of a root open no dialog.
+    TreeView_SelectItem(tree.Handle(), tree.NetworkRoot());
+    ASSERT_TRUE(PumpUntil([&] { return props.Rows().size() == 1; }, Bound{20000}, "the network root shown"));
+    ASSERT_TRUE(doubleClickRow(0));
+    // Given the time the first double click took to open its dialog.
+    EXPECT_FALSE(PumpUntil([&] { return dialogs != 1; }, Bound{2000}, "a dialog for a root"));
+    EXPECT_EQ(dialogs, 1);
+    vcl::SetModalHook(nullptr);
 }
 
 } // namespace
