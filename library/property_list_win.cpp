@@ -1,5 +1,6 @@
 #include "library/property_list_win.h"
 
+#include "core/main_thread_win.h"
 #include "library/plist_tree_win.h"
 #include "playlist/plist.h"
 
@@ -10,14 +11,8 @@ namespace {
 constexpr UINT_PTR kSubclassId = 5;
 constexpr UINT_PTR kRefreshTimer = 0x5122;
 constexpr UINT kRefreshInterval = 150;
-// A worker's rows: wParam the request's serial, lParam a RowsMessage it hands over.
-constexpr UINT kRowsRead = WM_APP + 122;
 constexpr int kNameColumnWidth = 70;
 constexpr std::int8_t kModeProperties = 4;
-
-struct RowsMessage {
-    std::vector<lib::PropertyRow> rows;
-};
 
 std::string ItemText(HWND list, int row, int column) {
     char buf[1024] = {};
@@ -60,10 +55,8 @@ TPropertyList::~TPropertyList() {
         KillTimer(list_, kRefreshTimer);
         RemoveWindowSubclass(list_, ListProc, kSubclassId);
     }
-    // Rows a worker posted meanwhile are freed with the queue they lie in.
-    MSG m;
-    while (list_ && PeekMessageA(&m, list_, kRowsRead, kRowsRead, PM_REMOVE))
-        delete reinterpret_cast<RowsMessage*>(m.lParam);
+    // Rows a worker posted meanwhile are dropped with the calls that carry them.
+    if (list_) zul::DropPostedCalls(list_);
 }
 
 void TPropertyList::SetColumns() {
@@ -170,12 +163,12 @@ void TPropertyList::ReadRemote(HTREEITEM node) {
     const HWND target = list_;
     const unsigned serial = serial_;
     JoinWorkers(false);
-    std::thread worker([read, target, serial, path = std::move(path), address = std::move(address)] {
+    std::thread worker([this, read, target, serial, path = std::move(path), address = std::move(address)] {
         struct Done {
             RemoteRead& r;
             ~Done() { r.finished = true; }
         } done{*read};
-        auto out = std::make_unique<RowsMessage>();
+        std::vector<lib::PropertyRow> rows;
         try {
             TPList list(path, 0, kKindUnclassified, kModeProperties, nullptr,
                         address.empty() ? nullptr : &address);
@@ -184,9 +177,8 @@ void TPropertyList::ReadRemote(HTREEITEM node) {
                 if (read->stopped) return;
             }
             if (list.GetKind() == kKindFailure) return;
-            out->rows =
-                lib::PropertyRows(lib::PropertyCase::Node, lib::ReadNodeProperties(list, LibraryShortCuts()),
-                                  lib::UserValues{});
+            rows = lib::PropertyRows(lib::PropertyCase::Node,
+                                     lib::ReadNodeProperties(list, LibraryShortCuts()), lib::UserValues{});
         } catch (...) {
             // Given up (a newer request) or the connection failed: the rows
             // stay as they were.
@@ -196,7 +188,12 @@ void TPropertyList::ReadRemote(HTREEITEM node) {
             std::lock_guard<std::mutex> g(read->lock);
             if (read->stopped) return;
         }
-        if (PostMessageA(target, kRowsRead, serial, reinterpret_cast<LPARAM>(out.get()))) (void)out.release();
+        // The list outlives its workers (it joins them), and a call still
+        // queued when it goes is dropped with its window's calls.
+        (void)zul::PostCall(target, [this, serial, rows = std::move(rows)] {
+            // Rows of an older request are dropped.
+            if (serial == serial_) FillRows(rows, false);
+        });
     });
     workers_.push_back({read, std::move(worker)});
 }
@@ -267,17 +264,12 @@ LRESULT CALLBACK TPropertyList::ListProc(HWND wnd, UINT msg, WPARAM wParam, LPAR
 }
 
 LRESULT TPropertyList::OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (zul::HandleRunInMainThread(msg, lParam)) return 0;
     switch (msg) {
     case WM_TIMER:
         if (wParam != kRefreshTimer) break;
         OnTimer();
         return 0;
-    case kRowsRead: {
-        std::unique_ptr<RowsMessage> rows(reinterpret_cast<RowsMessage*>(lParam));
-        // Rows of an older request are dropped.
-        if (static_cast<unsigned>(wParam) == serial_ && rows) FillRows(rows->rows, false);
-        return 0;
-    }
     case WM_LBUTTONDBLCLK: {
         const LRESULT r = DefSubclassProc(wnd, msg, wParam, lParam);
         DoubleClicked();

@@ -20,10 +20,11 @@ zul_test(library_tree_test
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
 # The network nodes against another user's ZULServer.exe on 127.0.0.52
-# (port base + 112): links, shared folders, a protected share.
+# (port base + 112): links, shared folders, a protected share, and the
+# property list reading a shared list from the server.
 zul_test(library_tree_network_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_tree_network_test_win.cpp
-  LIBS zul_library_tree zul_peer_client_win zul_testkit
+  LIBS zul_library_tree zul_plist_view zul_peer_client_win zul_testkit
   WIN_LIBS ws2_32
   DEPENDS ZULServer
   FIXTURES peerclient_media

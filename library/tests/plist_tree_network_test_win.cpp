@@ -5,11 +5,13 @@
 // dialog told where the password goes), a cancelled dialog leaves the node
 // closed without a message, and a refreshed link connects anew. The "Add Link"
 // node opens the add-link dialog, whose new link opens into the user's shares;
-// replacing a link asks first.
+// replacing a link asks first. The property list reads a shared list's
+// properties from the user's server and shows a link's address.
 #include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
 
 #include "library/add_link_form_win.h"
 #include "library/plist_tree_win.h"
+#include "library/property_list_win.h"
 #include "library/tests/tree_nodes_win.h"
 
 #include "core/options.h"
@@ -301,6 +303,33 @@ TEST_F(NetworkTree, TheAddLinkNodeAddsALinkThatOpensAndReplacingOneAsksFirst) {
     tree_->AddNetworkLink();
     EXPECT_EQ(GetNetworkLinkAddress("List1"), "");
     EXPECT_EQ(Children(tree_->NetworkRoot()), (std::vector<std::string>{"Add Link", "Alice", "Bob"}));
+}
+
+TEST_F(NetworkTree, ThePropertyListReadsASharedListFromItsUsersServer) {
+    using Rows = std::vector<zul::library::PropertyRow>;
+    vcl::TPanel panel(&form_);
+    panel.SetBounds(0, 300, 320, 180);
+    panel.Show();
+    panel.HandleNeeded();
+    TPropertyList props(&panel, *tree_);
+    const HTREEITEM alice = Child(tree_->NetworkRoot(), "Alice");
+    ASSERT_NE(alice, nullptr);
+    props.ShowNode(alice, false);
+    ASSERT_TRUE(PumpUntil([&] { return props.Rows().size() == 4; }, Bound{20000}, "the link's rows"));
+    EXPECT_EQ(props.Rows()[0].first, "Name");
+    EXPECT_EQ(props.Rows()[3], (zul::library::PropertyRow{"Address", kUserA}));
+
+    bool done = false;
+    tree_->ExpandNetworkNode(alice, 1, done);
+    ASSERT_TRUE(done);
+    const HTREEITEM music = Child(alice, "Music");
+    ASSERT_NE(music, nullptr);
+    props.ShowNode(music, false);
+    ASSERT_TRUE(PumpUntil([&] { return props.Rows().size() == 7; }, Bound{30000}, "the shared list's rows"));
+    const Rows rows = props.Rows();
+    EXPECT_EQ(rows[0], (zul::library::PropertyRow{"Owner", "Alice"})) << "another user's list: owner first";
+    EXPECT_EQ(rows[5], (zul::library::PropertyRow{"ShortKey", "None"}));
+    EXPECT_EQ(rows[6], (zul::library::PropertyRow{"Name", "Music"}));
 }
 
 } // namespace
