@@ -194,6 +194,9 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     // The library menu's Options item opens the Options dialog.
     if (TPListPopupMenu* libraryMenu = SharedPListPane->PopupMenu())
         libraryMenu->showPreferences = [] { OpenOptionsDialog(""); };
+    // Register me here registers the user with the program's registrations.
+    if (TPListTreeEdit* edit = SharedPListPane->Edit())
+        edit->registerAt = [](const std::string& host) { return RegIDs && RegIDs->Register(host); };
     // The network panel's buttons open the browser and the downloader.
     SharedPListPane->openApplication = [](int kind) {
         if (ZULManager) (void)ZULManager->OpenApplication(kind, "");

@@ -2,10 +2,15 @@
 # short cuts of ShortCuts.ini.
 zul_library(zul_popup_rules
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_rules.cpp ${CMAKE_CURRENT_LIST_DIR}/list_shortcuts.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/list_commands.cpp
   LIBS zul_playlist)
 zul_test(popup_rules_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_rules_test.cpp
   LIBS zul_popup_rules zul_testkit)
+# Which info documents the shell may open; the name server of a link's address.
+zul_test(list_commands_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_commands_test.cpp
+  LIBS zul_popup_rules)
 
 # The tree's edit commands, the node clipboard, dragging and the library
 # popup menu with its short cuts.
@@ -16,10 +21,13 @@ zul_library(zul_tree_edit
     zul_vcl user32 comctl32 shell32 comdlg32 gdi32)
 # Cut and paste of a folder, a paste into its own sub-folder refused, copy,
 # drag, delete and new folder with real input; the popup menu's items for a
-# right-clicked node and one of its commands run.
+# right-clicked node and one of its commands run; Register me here against a
+# ZULServer.exe name server on 127.0.0.61 (port base + 113).
 zul_test(library_tree_edit_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tree_edit_test_win.cpp
-  LIBS zul_tree_edit zul_testkit
+  LIBS zul_tree_edit zul_netclient zul_testkit
+  WIN_LIBS ws2_32
+  DEPENDS ZULServer
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
 

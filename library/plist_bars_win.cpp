@@ -49,8 +49,7 @@ constexpr ButtonSpec kButtons[] = {
     {Action::Info, "", "Info.bmp", 3, 10, 33},
 };
 
-// The library menu's command of a button; None for the player's buttons and
-// for the list information, which this program does not have.
+// The library command of a button; None for the player's buttons.
 LibraryCommand CommandOf(Action a) {
     switch (a) {
     case Action::Copy:
@@ -73,6 +72,8 @@ LibraryCommand CommandOf(Action a) {
         return LibraryCommand::NetworkOperations;
     case Action::Play:
         return LibraryCommand::Play;
+    case Action::Info:
+        return LibraryCommand::ListInfo;
     default:
         return LibraryCommand::None;
     }

@@ -87,6 +87,9 @@ class TPTreeListView::ViewLink : public PListViewLink {
     void NodeChanged(HTREEITEM node) override {
         if (pane_.list_) pane_.list_->NodeChanged(node);
     }
+    void ShowNodeAndSelectChild(HTREEITEM node, int childIndex) override {
+        if (pane_.list_) pane_.list_->ShowNodeAndSelectChild(node, childIndex);
+    }
 
   private:
     TPTreeListView& pane_;
@@ -192,6 +195,7 @@ void TPTreeListView::CreateWnd() {
     };
     toolBar_->commandAvailable = [this](lib::LibraryCommand c) { return ToolCommandEnabled(c); };
     statusBar_->updatePlayingNode = [this] { tree_->UpdatePlayingNode(); };
+    statusBar_->showPlayingNode = [this] { tree_->ShowPlayingNode(); };
     // The tool bar's commands act on the tree's selection; the property
     // list shows it.
     tree_->SetOnChange([this](TCoveredTreeView&, HTREEITEM node) {
@@ -255,6 +259,11 @@ bool TPTreeListView::ToolCommandEnabled(lib::LibraryCommand command) {
     // The buttons act on the tree's selection, as the tree's menu does.
     edit_->state.source = 0;
     edit_->state.node = TreeView_GetSelection(tree_->Handle());
+    // List information is no menu item: it needs a node of the user's own library.
+    if (command == lib::LibraryCommand::ListInfo) {
+        const HTREEITEM target = edit_->Target();
+        return target && tree_->IsNetworkNode(target) == 0 && popup_->Available(command);
+    }
     popup_->Prepare();
     const lib::MenuItem* item = lib::FindCommandItem(popup_->Items(), command);
     return item && item->enabled;

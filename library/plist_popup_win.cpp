@@ -91,6 +91,10 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
         return true;
     case C::AddToFavorites:
         return edit_.FavoritesNode() != nullptr;
+    case C::RegisterMeHere:
+        return edit_.registerAt != nullptr;
+    case C::ListInfo:
+        return true;
     case C::SortByName:
     case C::SortByFileName:
     case C::SortByPath:
@@ -193,6 +197,12 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::DeleteNetworkLink:
         edit_.DeleteNetworkLink();
+        break;
+    case C::RegisterMeHere:
+        (void)edit_.RegisterAtSelectedServer();
+        break;
+    case C::ListInfo:
+        edit_.ShowListInfo();
         break;
     case C::AddToFavorites:
         edit_.AddToFavorites();

@@ -421,6 +421,25 @@ void TPListTree::UpdatePlayingNode() {
     if (listView_) listView_->PlayingNodeChanged(markedNode_);
 }
 
+void TPListTree::ShowPlayingNode() {
+    if (Cover()) Cover()->MarkChanged();
+    const HTREEITEM playing = playingSource_ ? playingSource_() : nullptr;
+    if (!playing || deleted_.IsDeleted(playing, false) || !Contains(playing)) return;
+    const HTREEITEM parent = Parent(playing);
+    if (!parent) return;
+    if (TreeView_GetSelection(Handle()) != parent) {
+        TreeView_SelectItem(Handle(), parent);
+        TreeView_EnsureVisible(Handle(), parent);
+    }
+    // The list shows the playing list whether or not the tree and the list
+    // are linked: that is what the user asked for.
+    if (!listView_) return;
+    int index = 0;
+    for (HTREEITEM c = FirstChild(parent); c && c != playing; c = NextSibling(c))
+        ++index;
+    listView_->ShowNodeAndSelectChild(parent, index);
+}
+
 void TPListTree::Expanding(HTREEITEM node, bool& allow) {
     if (doubleClickSeen_) {
         doubleClickSeen_ = false;

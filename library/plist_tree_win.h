@@ -75,6 +75,8 @@ class PListViewLink {
     virtual void PlayingNodeChanged(HTREEITEM node) = 0;
     // The node's text or play length changed: its row, when shown, follows.
     virtual void NodeChanged(HTREEITEM /*node*/) {}
+    // Shows the node (forced) and then selects the row of its child at index.
+    virtual void ShowNodeAndSelectChild(HTREEITEM node, int /*childIndex*/) { ShowNode(node, true); }
     // Rows carry play lengths in a column of their own.
     [[nodiscard]] virtual bool ReportStyle() const { return false; }
 };
@@ -121,6 +123,10 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     // playing node (null: none).
     void SetPlayingNodeSource(std::function<HTREEITEM()> source) { playingSource_ = std::move(source); }
     void UpdatePlayingNode();
+    // Selects the list that holds the playing element and has the element
+    // list show it with the element's row selected (a click on the status
+    // bar right of the time).
+    void ShowPlayingNode();
     // An element was played and the player found its title or play length:
     // the node takes the new name (when not empty) and, while lengths are
     // shown, a local node keeps the length (ms) as its data; the element

@@ -129,6 +129,13 @@ void TPListView::ShowNodeThenExpand(Node node) {
     afterFillNode_ = node;
 }
 
+void TPListView::ShowNodeAndSelectChild(Node node, int childIndex) {
+    ShowNode(node, true);
+    afterFillAction_ = 4;
+    afterFillNode_ = node;
+    afterFillIndex_ = childIndex;
+}
+
 void TPListView::OnTimer() {
     switch (request_.OnTick()) {
     case lib::ShowRequest::Tick::Idle:
@@ -283,6 +290,15 @@ int TPListView::AfterFill() {
     case 1:
         if (ListView_GetItemCount(list_) > 0) SelectOnly(0);
         break;
+    case 4: {
+        // A list below a root starts with the row that leads to its parent.
+        const int row = Rows().RowOfChild(afterFillIndex_);
+        if (row >= 0 && row < ListView_GetItemCount(list_)) {
+            SelectOnly(row);
+            ListView_EnsureVisible(list_, row, FALSE);
+        }
+        break;
+    }
     case 3:
         if (Cover()) Cover()->MarkChanged();
         if (afterFillIndex_ >= 0 && afterFillIndex_ < ListView_GetItemCount(list_)) {

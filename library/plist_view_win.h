@@ -39,6 +39,7 @@ class TPListView : public TCoveredListView, public PListViewLink {
     [[nodiscard]] bool HasPendingAction() const override { return afterFillAction_ != -1; }
     void PlayingNodeChanged(Node) override { MarkPlayingItem(); }
     void NodeChanged(Node node) override;
+    void ShowNodeAndSelectChild(Node node, int childIndex) override;
 
     void RefreshCurrent() { ShowNode(shown_, true); }
     void MarkPlayingItem();
@@ -115,7 +116,7 @@ class TPListView : public TCoveredListView, public PListViewLink {
     int requestedLevel_ = 0;
     bool timerOn_ = false;
     // -1 none, 0 select the row of the node left, 1 the first row, 2 expand
-    // the node in the tree, 3 a row index.
+    // the node in the tree, 3 a row index, 4 the row of a child index.
     int afterFillAction_ = -1;
     Node afterFillNode_ = nullptr;
     int afterFillIndex_ = 0;

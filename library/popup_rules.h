@@ -46,6 +46,9 @@ enum class LibraryCommand {
     Options,
     Id3TagEditor,
     Properties,
+    // Not a menu item: the tool bar's Info button and the tree-list control's
+    // command 6 run it.
+    ListInfo,
 };
 
 // Shift state bits of a short cut (as the class library's short cuts carry them).

@@ -7,6 +7,7 @@
 #include "core/options.h"
 #include "core/message_form_win.h"
 #include "library/dropped_names.h"
+#include "library/list_commands.h"
 #include "library/node_sort.h"
 #include "library/popup_rules.h"
 #include "playlist/library_env.h"
@@ -27,6 +28,7 @@ constexpr UINT_PTR kEditSubclassId = 0x5445; // apart from the tree's and the co
 constexpr std::int8_t kModeAll = 0;
 constexpr std::int8_t kModeClassify = 2;
 constexpr std::int8_t kModeNames = 3;
+constexpr std::int8_t kModeProperties = 4;
 constexpr std::int8_t kModeEmptyMirror = 6;
 constexpr std::int8_t kModeWhole = 7;
 constexpr std::int8_t kModeIcons = 8;
@@ -390,6 +392,35 @@ void TPListTreeEdit::DeleteNetworkLink() {
     state.node = tree_.NetworkRoot();
 }
 
+void TPListTreeEdit::ShowListInfo() {
+    const HTREEITEM node = Target();
+    if (!node || tree_.IsNetworkNode(node) != 0) return;
+    const std::string document = TPList(tree_.GetNodePath(node), 0, kKindUnclassified, kModeProperties).HTML;
+    if (!zul::library::OpensAsDocument(document)) return;
+    if (openDocument) {
+        openDocument(document);
+        return;
+    }
+    ShellExecuteA(nullptr, "open", document.c_str(), nullptr, nullptr, SW_SHOWDEFAULT);
+}
+
+bool TPListTreeEdit::RegisterAtSelectedServer() {
+    HTREEITEM node = TreeView_GetSelection(tree_.Handle());
+    if (!node || tree_.IsNetworkNode(node) != 1 || !tree_.NetData(node) || !registerAt) return false;
+    // A node below a link keeps no address of its own: the address is found
+    // going down the first children.
+    while (node && tree_.NetData(node) && tree_.NetData(node)->address.empty())
+        node = tree_.FirstChild(node);
+    const TNetNodeData* data = node ? tree_.NetData(node) : nullptr;
+    const std::string host = data ? zul::library::NameServerHost(data->address) : std::string();
+    if (!host.empty()) {
+        WaitCursor wait;
+        if (registerAt(host)) return true;
+    }
+    plist::NumberedMessage(17);
+    return false;
+}
+
 void TPListTreeEdit::DeleteSelected() {
     const HTREEITEM node = Target();
     if (!node) return;
@@ -749,6 +780,9 @@ bool TPListTreeEdit::RunCommand(int code) {
         return true;
     case 5:
         Paste();
+        return true;
+    case 6:
+        ShowListInfo();
         return true;
     case 9:
         (void)adding_.Sort(zul::library::kSortByName);

@@ -98,6 +98,19 @@ class TPListTreeEdit {
     std::function<std::string()> musicFilesFilter;
     // The dialog, once made (kept for later showings).
     [[nodiscard]] TForm4* PropertiesForm() const { return propertiesForm_.get(); }
+    // List information: the command node's info document (its HTML property)
+    // opened by the shell; nothing for a network node, a node without one or
+    // a document the shell would run as a program.
+    void ShowListInfo();
+    // Opens an info document (unset: the shell's "open" verb).
+    std::function<void(const std::string& document)> openDocument;
+    // Register me here: registers the user at the name server of the tree's
+    // selected network node (the first address found going down its first
+    // children); numbered message 17 when that fails. True on success.
+    bool RegisterAtSelectedServer();
+    // Registers the user at a name server host (the program's registration
+    // object); unset: Register me here stays disabled.
+    std::function<bool(const std::string& host)> registerAt;
     // Runs a command by the tree-list control's number (0 to 11); false when
     // this program does not carry that command out.
     bool RunCommand(int code);

@@ -16,7 +16,8 @@
 //   base+80 .. base+99   FTP passive ports of the web client test servers
 //   base+100 .. base+119 users' servers of the peer client and download tests
 //                        (base+100: peer process test, base+101: download peer test,
-//                        base+112: library tree network test)
+//                        base+112: library tree network test,
+//                        base+113: the name server of the library edit test)
 //   base+120             the player plug-in download's web server
 //   base+300 .. base+319 ZULServer process tests (base+310: its socket transport's test)
 //   base+422 .. base+425 peer playback: chain test, benchmark, program test,

@@ -20,6 +20,7 @@
 #include "core/thread_registry_win.h"
 #include "library/plist_pane_win.h"
 #include "library/tests/tree_nodes_win.h"
+#include "playlist/plist.h"
 #include "playlist/tests/test_library.h"
 
 #include <gtest/gtest.h>
@@ -81,7 +82,12 @@ class PaneBars : public LibraryTest {
         Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Jazz\r\n");
         Write(L("_Lists"), "[List]\r\n");
         Folder(L("Rock"), "[List]\r\n1=Best\r\n", "[List]\r\n");
-        Write(L("Rock\\Best"), "[List]\r\n1=One\r\n\r\n[One]\r\nPath=c:\\1.mp3\r\n");
+        Write(L("Rock\\Best"), "[List]\r\n1=One\r\n2=Two\r\n3=Three\r\n\r\n[One]\r\nPath=c:\\1.mp3\r\n"
+                               "HTML=" +
+                                   prog +
+                                   "\\about one.htm\r\n\r\n[Two]\r\nPath=c:\\2.mp3\r\n"
+                                   "HTML=" +
+                                   prog + "\\setup.exe\r\n\r\n[Three]\r\nPath=c:\\3.mp3\r\n");
         Folder(L("Jazz"), "[List]\r\n", "[List]\r\n");
         buttons = prog + "\\buttons.pcl";
         WriteToolButtons(buttons);
@@ -146,7 +152,7 @@ TEST_F(PaneBars, ToolBarIsBuiltWhenALookAsksAndItsButtonsRunTheMenuCommands) {
     }
     // Commands this program does not carry out stay disabled; so does Paste
     // with nothing copied.
-    for (Action a : {Action::Add, Action::Load, Action::Info, Action::Paste})
+    for (Action a : {Action::Add, Action::Load, Action::Paste})
         EXPECT_FALSE(Enabled(bar.ButtonWindow(a))) << static_cast<int>(a);
 
     TPListTree& tree = *pane->Tree();
@@ -278,6 +284,104 @@ TEST_F(PaneBars, TheStatusBarFollowsTheSongThatPlays) {
     EXPECT_TRUE(PumpUntil([&] { return progress.Line(1).empty() && progress.Line(2).empty(); }, Bound{10000},
                           "the lines cleared by Stop"));
     status.SetPlayer(nullptr, nullptr);
+}
+
+TEST_F(PaneBars, TheInfoButtonOpensTheInfoDocumentOfTheSelectedNode) {
+    pane->SetProps(Look("ToolBarSize=60\r\nToolButtons=" + buttons + "\r\n"));
+    TPListToolBar& bar = *pane->ToolBar();
+    TPListTree& tree = *pane->Tree();
+    std::vector<std::string> opened;
+    pane->Edit()->openDocument = [&](const std::string& d) { opened.push_back(d); };
+    int presses = 0;
+    bar.runCommand = [&, run = bar.runCommand](zul::library::LibraryCommand c) {
+        ++presses;
+        run(c);
+    };
+    // A list of the library carries its document as one of its properties.
+    {
+        TPList jazz(L("Jazz"), 0, kKindUnclassified, 4);
+        TPListElem props;
+        props.Name = "Jazz";
+        props.HTML = "http://example.invalid/jazz/";
+        jazz.UpdateFromElement(props, false);
+    }
+    const HTREEITEM best = Node("Rock", "Best");
+    ASSERT_NE(best, nullptr);
+    (void)tree.FillNodeChildren(best);
+    struct Case {
+        HTREEITEM node;
+        const char* why;
+        std::vector<std::string> opened;
+    };
+    const std::string about = prog + "\\about one.htm";
+    for (const Case& c : {Case{nodes::Child(tree, best, "One"), "an element's page", {about}},
+                          Case{nodes::Child(tree, best, "Two"), "a program is never started", {}},
+                          Case{nodes::Child(tree, best, "Three"), "an element without a page", {}},
+                          Case{Node("Jazz"), "a list's page", {"http://example.invalid/jazz/"}},
+                          Case{tree.NetworkRoot(), "nothing for the network", {}}}) {
+        ASSERT_NE(c.node, nullptr) << c.why;
+        opened.clear();
+        TreeView_SelectItem(tree.Handle(), c.node);
+        bar.UpdateEnabled();
+        const bool local = tree.IsNetworkNode(c.node) == 0;
+        ASSERT_EQ(Enabled(bar.ButtonWindow(Action::Info)), local) << c.why;
+        if (!local) continue;
+        const int before = presses;
+        ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Info)) + " click 1"));
+        ASSERT_TRUE(PumpUntil([&] { return presses > before; }, Bound{5000}, c.why));
+        EXPECT_EQ(opened, c.opened) << c.why;
+    }
+    // The tree-list control's command 6 is the same command.
+    opened.clear();
+    pane->Edit()->state.node = nodes::Child(tree, best, "One");
+    EXPECT_TRUE(pane->Edit()->RunCommand(6));
+    EXPECT_EQ(opened, std::vector<std::string>{about});
+}
+
+TEST_F(PaneBars, AClickRightOfTheTimeShowsThePlayingList) {
+    pane->SetProps(Look("ToolBarSize=0\r\n"));
+    TPListTree& tree = *pane->Tree();
+    const HTREEITEM best = Node("Rock", "Best");
+    ASSERT_NE(best, nullptr);
+    (void)tree.FillNodeChildren(best);
+    const HTREEITEM three = nodes::Child(tree, best, "Three");
+    ASSERT_NE(three, nullptr);
+    HTREEITEM playing = three;
+    tree.SetPlayingNodeSource([&] { return playing; });
+    const HTREEITEM jazz = Node("Jazz");
+    TreeView_SelectItem(tree.Handle(), jazz);
+    pane->ListView()->ShowNode(jazz, true);
+    ASSERT_TRUE(
+        PumpUntil([&] { return pane->ListView()->ShownNode() == jazz && pane->ListView()->FillCount() > 0; },
+                  Bound{5000}));
+
+    TPListStatusBar& status = *pane->StatusBar();
+    int clicks = 0;
+    status.showPlayingNode = [&, show = status.showPlayingNode] {
+        ++clicks;
+        show();
+    };
+    TIUndefProgress& progress = *status.Progress();
+    RECT r{};
+    GetWindowRect(progress.GetHandle(), &r);
+    const std::string right = std::to_string(r.right - 4) + " " + std::to_string((r.top + r.bottom) / 2);
+    ASSERT_TRUE(Xdotool("mousemove " + right + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return pane->ListView()->ShownNode() == best; }, Bound{5000},
+                          "the playing list shown"));
+    EXPECT_EQ(TreeView_GetSelection(tree.Handle()), best);
+    // Rows: "..", One, Two, Three.
+    HWND list = pane->ListView()->Handle();
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(list, -1, LVNI_SELECTED) == 3; }, Bound{5000},
+                          "the playing element's row selected"));
+    EXPECT_EQ(ListView_GetSelectedCount(list), 1u);
+
+    // Without a playing element the click changes nothing.
+    playing = nullptr;
+    TreeView_SelectItem(tree.Handle(), jazz);
+    ASSERT_TRUE(Xdotool("mousemove " + right + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, Bound{5000}, "the second click"));
+    EXPECT_EQ(TreeView_GetSelection(tree.Handle()), jazz);
+    tree.SetPlayingNodeSource(nullptr);
 }
 
 } // namespace

@@ -2,8 +2,11 @@
 // cut with Ctrl+X and pasted with Ctrl+V, a paste into the folder's own
 // sub-folder refused, a copy, a node dragged onto a container, Del and a new
 // folder named through the input box; the popup menu opened with the right
-// button shows its items' states and runs a clicked item. The library's files
-// are checked after each step.
+// button shows its items' states and runs a clicked item; Register me here
+// against a name server (a real ZULServer.exe on 127.0.0.61, port base + 113).
+// The library's files are checked after each step.
+#include "testkit/zulserver_win.h" // before windows.h
+
 #include "library/list_props_form_win.h"
 #include "library/plist_popup_win.h"
 #include "library/tree_edit_win.h"
@@ -14,12 +17,15 @@
 #include "core/message_form_win.h"
 #include "core/app_frame_win.h"
 #include "core/options.h"
+#include "net/netclient_options.h"
 #include "playlist/library_env.h"
+#include "playlist/reg_ids.h"
 #include "playlist/net_inf.h"
 #include "playlist/plist.h"
 #include "playlist/profile_file.h"
 #include "playlist/tree_pictures.h"
 #include "testkit/files.h"
+#include "testkit/ports.h"
 #include "testkit/input_win.h"
 #include "testkit/windows_win.h"
 
@@ -402,6 +408,70 @@ TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
     // On the network root itself the command removes nothing.
     host.menu->Run(zul::library::LibraryCommand::DeleteNetworkLink);
     EXPECT_TRUE(tree.Contains(tree.NetworkRoot()));
+}
+
+TEST(LibraryTreeEdit, RegisterMeHereRegistersAtTheNameServerOfTheSelectedLink) {
+    constexpr char kNameServer[] = "127.0.0.61";
+    const int port = zul::testkit::TestPort(113);
+    zul::testkit::ScratchDir serverDir("name-server");
+    zul::testkit::WriteSharingServer(serverDir.Path(), kNameServer, port, "Registry");
+    std::ofstream(serverDir / "Options.ini", std::ios::binary | std::ios::app) << "Address Server=Yes\r\n";
+    zul::testkit::ServerProgram server(serverDir.Path(), kNameServer, port);
+    ASSERT_TRUE(server.StartAndWait());
+
+    Host host;
+    TPListTree& tree = *host.tree;
+    // This user's registrations: the ID file in the program folder, the name
+    // servers' port from its options.
+    WriteFile(host.dir / "sfratu32.dll", std::string(1279, '\x5a'));
+    netopt::SetReader([port](const std::string& section, const std::string& key) -> std::string {
+        if (section == "Server" && key == "Name Server Port") return std::to_string(port);
+        if (section == "Personal" && key == "Nick") return "Bob";
+        return {};
+    });
+    TRegIDs registrations;
+    ASSERT_TRUE(registrations.HasIdFile());
+    std::vector<std::string> hosts;
+    host.edit->registerAt = [&](const std::string& h) {
+        hosts.push_back(h);
+        return registrations.Register(h);
+    };
+    const HTREEITEM registry =
+        tree.AddNetworkLinkNode("Registry", std::string(kNameServer) + ":7;127.0.0.63:3");
+    const HTREEITEM nobody = tree.AddNetworkLinkNode("Nobody", "127.0.0.62");
+    const HTREEITEM music = host.Child(host.Root(), "Music");
+    ASSERT_TRUE(registry && nobody && music);
+    auto registrationsNow = [] { return plist::ReadNetInf().SectionPairs("Registration Servers"); };
+
+    // The item is on for a link; the command takes the tree's selection.
+    ASSERT_TRUE(host.Select(registry));
+    host.edit->state.node = registry;
+    host.menu->Prepare();
+    EXPECT_NE(host.menu->Describe().find(",Register me here,"), std::string::npos) << host.menu->Describe();
+    host.menu->Run(zul::library::LibraryCommand::RegisterMeHere);
+    EXPECT_EQ(hosts, std::vector<std::string>{kNameServer}) << "the first entry's host, without the ID";
+    EXPECT_TRUE(host.messages.empty());
+    const std::vector<regids::Pair> pairs = registrations.Pairs();
+    ASSERT_EQ(pairs.size(), 1u);
+    EXPECT_GT(pairs[0].id, 0);
+    ASSERT_EQ(registrationsNow().size(), 1u);
+    EXPECT_EQ(registrationsNow()[0].second, std::string(kNameServer) + ":" + std::to_string(pairs[0].id));
+
+    // A name server nobody runs: numbered message 17, nothing stored.
+    ASSERT_TRUE(host.Select(nobody));
+    host.edit->state.node = nobody;
+    host.menu->Run(zul::library::LibraryCommand::RegisterMeHere);
+    EXPECT_EQ(host.messages, std::vector<int>{17});
+    EXPECT_EQ(registrationsNow().size(), 1u);
+
+    // The popup's node is a link but the selection is not a network node:
+    // nothing is asked and nothing said.
+    ASSERT_TRUE(host.Select(music));
+    host.edit->state.node = registry;
+    host.menu->Run(zul::library::LibraryCommand::RegisterMeHere);
+    EXPECT_EQ(hosts.size(), 2u);
+    EXPECT_EQ(host.messages, std::vector<int>{17});
+    netopt::SetReader(nullptr);
 }
 
 TEST(LibraryTreeEdit, AltInsertCopiesIntoFavoritesWhenTheLibraryHasThem) {
