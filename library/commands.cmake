@@ -16,7 +16,7 @@ zul_test(list_commands_test PORTABLE
 # popup menu with its short cuts.
 zul_library(zul_tree_edit
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_edit_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plist_popup_win.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/list_props_form_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/list_props_form_win.cpp ${CMAKE_CURRENT_LIST_DIR}/explore_menu_win.cpp
   WIN_LIBS zul_list_props zul_popup_rules zul_tree_adding zul_element_rows zul_library_tree zul_playlist zul_appcore zul_core
     zul_vcl user32 comctl32 shell32 comdlg32 gdi32)
 # Cut and paste of a folder, a paste into its own sub-folder refused, copy,

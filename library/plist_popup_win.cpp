@@ -3,18 +3,23 @@
 #include "library/node_sort.h"
 #include "playlist/plist.h"
 
+#include <commctrl.h>
+
 namespace {
 
 using zul::library::LibraryCommand;
 using zul::library::MenuItem;
 
 constexpr std::int8_t kModeProperties = 4;
+// The menu's hook on its owner window while it is on screen; apart from the
+// tree's own and its edit commands'.
+constexpr UINT_PTR kMenuSubclassId = 0x5450;
 
 UINT IdOf(LibraryCommand command) {
     return 1 + static_cast<UINT>(command);
 }
 
-HMENU BuildMenu(const std::vector<MenuItem>& items) {
+HMENU BuildMenu(const std::vector<MenuItem>& items, const std::function<HMENU(const MenuItem&)>& submenu) {
     HMENU menu = CreatePopupMenu();
     for (const MenuItem& m : items) {
         if (m.Separator()) {
@@ -25,8 +30,10 @@ HMENU BuildMenu(const std::vector<MenuItem>& items) {
         const std::string cut = zul::library::ShortCutToText(m.shortCut);
         if (!cut.empty()) caption += "\t" + cut;
         UINT flags = MF_STRING | (m.enabled ? 0 : MF_GRAYED) | (m.checked ? MF_CHECKED : 0);
-        if (!m.items.empty()) {
-            AppendMenuA(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(BuildMenu(m.items)),
+        if (HMENU own = submenu(m)) {
+            AppendMenuA(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(own), caption.c_str());
+        } else if (!m.items.empty()) {
+            AppendMenuA(menu, flags | MF_POPUP, reinterpret_cast<UINT_PTR>(BuildMenu(m.items, submenu)),
                         caption.c_str());
         } else {
             AppendMenuA(menu, flags, IdOf(m.command), caption.c_str());
@@ -57,7 +64,7 @@ void Describe(const std::vector<MenuItem>& items, std::string& out) {
 } // namespace
 
 TPListPopupMenu::TPListPopupMenu(TPListTree& tree, TPListTreeEdit& edit)
-    : tree_(tree), edit_(edit), shortCuts_(TPList::GetListsDir() + "\\ShortCuts.ini") {
+    : tree_(tree), edit_(edit), shortCuts_(TPList::GetListsDir() + "\\ShortCuts.ini"), explore_(tree) {
     edit_.onKey = [this](int key, unsigned shift) { return HandleKey(key, shift); };
     edit_.onContextMenu = [this](int x, int y) { Popup(x, y); };
 }
@@ -71,6 +78,19 @@ TPListPopupMenu::~TPListPopupMenu() {
 void TPListPopupMenu::Destroy() {
     if (menu_) DestroyMenu(menu_);
     menu_ = nullptr;
+    explore_.Reset();
+}
+
+bool TPListPopupMenu::FillExploreMenu(HMENU submenu) {
+    return explore_.Fill(submenu);
+}
+
+LRESULT CALLBACK TPListPopupMenu::OwnerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                            DWORD_PTR self) {
+    // An Explore submenu fills itself as it opens.
+    if (msg == WM_INITMENUPOPUP)
+        (void)reinterpret_cast<TPListPopupMenu*>(self)->FillExploreMenu(reinterpret_cast<HMENU>(wParam));
+    return DefSubclassProc(wnd, msg, wParam, lParam);
 }
 
 bool TPListPopupMenu::Available(LibraryCommand command) const {
@@ -93,6 +113,7 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
         return edit_.FavoritesNode() != nullptr;
     case C::RegisterMeHere:
         return edit_.registerAt != nullptr;
+    case C::Explore:
     case C::ListInfo:
         return true;
     case C::SortByName:
@@ -131,15 +152,30 @@ void TPListPopupMenu::Prepare() {
     c.available = [this](LibraryCommand command) { return Available(command); };
     items_ = zul::library::PrepareLibraryMenu(c);
     Destroy();
-    menu_ = BuildMenu(items_);
+    menu_ = BuildMenu(items_, [this, target](const MenuItem& m) -> HMENU {
+        return m.command == LibraryCommand::Explore && target ? explore_.MakeTop(target) : nullptr;
+    });
 }
 
 void TPListPopupMenu::Popup(int x, int y) {
     Prepare();
     if (!menu_) return;
-    const UINT id = static_cast<UINT>(TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON,
-                                                     x, y, 0, tree_.Handle(), nullptr));
+    const HWND owner = tree_.Handle();
+    const bool hooked =
+        SetWindowSubclass(owner, &OwnerProc, kMenuSubclassId, reinterpret_cast<DWORD_PTR>(this));
+    const UINT id = static_cast<UINT>(
+        TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr));
+    if (hooked) RemoveWindowSubclass(owner, &OwnerProc, kMenuSubclassId);
+    RunItem(id);
+}
+
+void TPListPopupMenu::RunItem(UINT id) {
     if (id == 0) return;
+    if (explore_.Owns(id)) {
+        // An Explore entry plays its node, when it is still there.
+        if (const HTREEITEM node = explore_.NodeOf(id)) tree_.PlayNode(node);
+        return;
+    }
     Run(static_cast<LibraryCommand>(id - 1));
 }
 

@@ -3,9 +3,12 @@
 // opens or a key is offered to it. Its short cuts are the views' keyboard
 // commands; a key it does not take may still open a list through the list
 // short cuts of ShortCuts.ini. Items whose command this program does not
-// carry out (no window or hook for it yet) stay disabled. Main thread only.
+// carry out (no window or hook for it yet) stay disabled. Its Explore item
+// opens the library below the command node (library/explore_menu_win.h).
+// Main thread only.
 #pragma once
 
+#include "library/explore_menu_win.h"
 #include "library/list_shortcuts.h"
 #include "library/popup_rules.h"
 #include "library/tree_edit_win.h"
@@ -41,6 +44,11 @@ class TPListPopupMenu {
     // The views' key handler: the menu first, then the local list short cuts.
     bool HandleKey(int key, unsigned shift);
     void Run(zul::library::LibraryCommand command);
+    // Runs the item of a menu id as a click on it does (0: none).
+    void RunItem(UINT id);
+    // Fills an Explore submenu of the prepared menu as it opens; false for
+    // another menu.
+    bool FillExploreMenu(HMENU submenu);
     [[nodiscard]] bool Available(zul::library::LibraryCommand command) const;
 
     [[nodiscard]] HMENU Handle() const { return menu_; }
@@ -52,10 +60,12 @@ class TPListPopupMenu {
 
   private:
     void Destroy();
+    static LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 
     TPListTree& tree_;
     TPListTreeEdit& edit_;
     zul::library::ListShortCuts shortCuts_;
     std::vector<zul::library::MenuItem> items_;
     HMENU menu_ = nullptr;
+    TExploreMenu explore_;
 };

@@ -36,6 +36,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -408,6 +409,113 @@ TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
     // On the network root itself the command removes nothing.
     host.menu->Run(zul::library::LibraryCommand::DeleteNetworkLink);
     EXPECT_TRUE(tree.Contains(tree.NetworkRoot()));
+}
+
+// The captions and states of a menu's items, "-" for separators, "/" between.
+std::string MenuText(HMENU menu) {
+    std::string out;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        char text[128] = {};
+        GetMenuStringA(menu, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+        const UINT st = GetMenuState(menu, static_cast<UINT>(i), MF_BYPOSITION);
+        out += (st & MF_SEPARATOR) ? std::string("-") : std::string(text) + (GetSubMenu(menu, i) ? ">" : "");
+        out += "/";
+    }
+    return out;
+}
+
+TEST(LibraryTreeEdit, ExploreOpensTheLibraryBelowTheNodeAndPlaysAChosenEntry) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    // Music holds 100 more lists than the two it had, and an element.
+    std::vector<std::string> many{"Rock", "Deep"};
+    for (int i = 0; i < 100; ++i) {
+        many.push_back("L" + std::to_string(i));
+        WriteFile(host.lists / "Music" / many.back(), ListSection({}));
+    }
+    WriteFile(host.lists / "Music" / "dirinfo.di", ListSection(many));
+    WriteFile(host.lists / "Jazz",
+              ListSection({"j1", "R&B"}) + "\r\n[j1]\r\nPath=c:\\j1.mp3\r\n\r\n[R&B]\r\nPath=c:\\rb.mp3\r\n");
+
+    // The menu as the right click opens it on "Root List"; a helper clicks
+    // Explore, then Jazz in it, then Jazz's second element.
+    struct Seen {
+        std::atomic<bool> done{false};
+        std::string top, explore, jazz;
+        bool chosen = false;
+    } seen;
+    auto clickAt = [](HMENU menu, int item) {
+        RECT r{};
+        if (!GetMenuItemRect(nullptr, menu, static_cast<UINT>(item), &r)) return false;
+        return static_cast<bool>(Xdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+                                         std::to_string((r.top + r.bottom) / 2) + " click 1"));
+    };
+    auto waitFor = [](const std::function<bool()>& f) {
+        const auto until = GetTickCount64() + 10000;
+        while (!f() && GetTickCount64() < until)
+            Sleep(20);
+        return f();
+    };
+    host.edit->onContextMenu = [&](int x, int y) {
+        std::thread([&] {
+            HMENU top = nullptr;
+            waitFor([&] {
+                top = host.menu->Handle();
+                HWND popup = FindWindowA("#32768", nullptr);
+                return top && popup && IsWindowVisible(popup);
+            });
+            const HMENU explore = GetSubMenu(top, 3);
+            seen.top = MenuText(top);
+            if (explore && clickAt(top, 3) && waitFor([&] { return GetMenuItemCount(explore) == 3; })) {
+                seen.explore = MenuText(explore);
+                const HMENU jazz = GetSubMenu(explore, 1);
+                if (jazz && clickAt(explore, 1) && waitFor([&] { return GetMenuItemCount(jazz) == 4; })) {
+                    seen.jazz = MenuText(jazz);
+                    seen.chosen = clickAt(jazz, 3);
+                }
+            }
+            // A menu left open would hold the test: it is closed.
+            if (!seen.chosen) {
+                if (explore && seen.explore.empty()) seen.explore = "unfilled: " + MenuText(explore);
+                (void)Xdotool("key Escape Escape Escape Escape");
+            }
+            seen.done = true;
+        }).detach();
+        host.menu->Popup(x, y);
+    };
+    ASSERT_TRUE(Xdotool("mousemove " + nodes::At(tree, host.Root()) + " click 3"));
+    ASSERT_TRUE(PumpUntil([&] { return seen.done.load(); }, Bound{30000}, "the helper done"));
+    EXPECT_EQ(seen.explore, "Music>/Jazz>/Empty>/")
+        << "the top submenu lists the node's children; " << seen.top;
+    EXPECT_EQ(seen.jazz, "Jazz/-/j1/R&&B/") << "below the top, the node's own entry first";
+    ASSERT_TRUE(PumpUntil([&] { return !host.played.empty(); }, Bound{5000}, "the chosen entry played"));
+    const HTREEITEM jazz = host.Child(host.Root(), "Jazz");
+    EXPECT_EQ(host.played, std::vector<HTREEITEM>{host.Child(jazz, "R&B")});
+
+    // A submenu shows at most 72 children, after its own entry and a separator.
+    host.edit->state.node = host.Root();
+    host.menu->Prepare();
+    const HMENU explore = GetSubMenu(host.menu->Handle(), 3);
+    ASSERT_TRUE(host.menu->FillExploreMenu(explore));
+    const HMENU music = GetSubMenu(explore, 0);
+    ASSERT_TRUE(host.menu->FillExploreMenu(music));
+    ASSERT_EQ(GetMenuItemCount(music), 74);
+    const std::string text = MenuText(music);
+    EXPECT_EQ(text.substr(0, 20), "Music/-/Rock>/Deep>/");
+    EXPECT_NE(text.find("/L69>/"), std::string::npos);
+    EXPECT_EQ(text.find("/L70>/"), std::string::npos) << text;
+    EXPECT_FALSE(host.menu->FillExploreMenu(GetSubMenu(host.menu->Handle(), 15)))
+        << "Sort is no Explore submenu";
+    // Opened again, a submenu is filled anew, not twice.
+    ASSERT_TRUE(host.menu->FillExploreMenu(music));
+    EXPECT_EQ(GetMenuItemCount(music), 74);
+
+    // Explore is off for a node whose children are not loaded, and for the network.
+    for (HTREEITEM off : {host.Child(host.Root(), "Empty"), tree.NetworkRoot()}) {
+        host.edit->state.node = off;
+        host.menu->Prepare();
+        EXPECT_TRUE(GetMenuState(host.menu->Handle(), 3, MF_BYPOSITION) & MF_GRAYED) << tree.Text(off);
+    }
 }
 
 TEST(LibraryTreeEdit, RegisterMeHereRegistersAtTheNameServerOfTheSelectedLink) {
