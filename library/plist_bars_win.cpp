@@ -180,6 +180,7 @@ class TPListToolBar::Button : public vcl::TWinControl {
             InvalidateRect(handle_, nullptr, FALSE);
             break;
         case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK: // the second of two quick clicks is a press too
             down_ = true;
             SetCapture(handle_);
             InvalidateRect(handle_, nullptr, FALSE);

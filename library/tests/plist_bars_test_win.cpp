@@ -375,10 +375,12 @@ TEST_F(PaneBars, AClickRightOfTheTimeShowsThePlayingList) {
                           "the playing element's row selected"));
     EXPECT_EQ(ListView_GetSelectedCount(list), 1u);
 
-    // Without a playing element the click changes nothing.
+    // Without a playing element the click changes nothing (a little apart
+    // from the first, so that the two are no double click).
     playing = nullptr;
     TreeView_SelectItem(tree.Handle(), jazz);
-    ASSERT_TRUE(Xdotool("mousemove " + right + " click 1"));
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(r.right - 14) + " " +
+                        std::to_string((r.top + r.bottom) / 2) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, Bound{5000}, "the second click"));
     EXPECT_EQ(TreeView_GetSelection(tree.Handle()), jazz);
     tree.SetPlayingNodeSource(nullptr);
