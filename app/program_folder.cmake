@@ -18,6 +18,9 @@ if(ZUL_FLAVOR STREQUAL "win")
   # The preview window's pictures and icon, drawn into the build by their script.
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/prdfpc.pcl ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/Prev.ico
           DESTINATION Data)
+  # The Options dialog's hints and pictures.
+  install(FILES ${CMAKE_SOURCE_DIR}/options/data/Hints.ini ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/optpics.pcl
+          DESTINATION Data)
   install(DIRECTORY DESTINATION Lists)
   # The default site's pictures are the program's; its description is the
   # user's site once installed, like the settings files.

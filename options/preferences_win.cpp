@@ -2,13 +2,19 @@
 
 #include "core/app_frame_win.h"
 #include "core/message_form_win.h"
+#include "core/ini_file.h"
 #include "core/options.h"
+#include "core/util/ipath.h"
+#include "core/util/pic_collection.h"
+#include "options/option_hints.h"
 #include "options/options_messages.h"
 
 #include <commctrl.h>
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 
 using zul::options::Categories;
 using zul::options::CategoryInfo;
@@ -28,30 +34,16 @@ PreferencesHooks& Hooks() {
 constexpr int kRestartQuestionFlags = 84;
 constexpr int kPanelCount = 20;
 
-// The category pictures (20 x 20): a square in the category's colour with a
-// darker frame, made as a bitmap of the screen's format.
-HBITMAP CopyBitmap(int image) {
-    static const COLORREF colours[] = {
-        RGB(64, 128, 192), RGB(96, 160, 224), RGB(0, 128, 96),   RGB(32, 160, 128), RGB(64, 176, 160),
-        RGB(96, 96, 192),  RGB(192, 128, 0),  RGB(160, 64, 160), RGB(192, 96, 192), RGB(128, 128, 128),
-        RGB(0, 160, 64),   RGB(128, 96, 64),  RGB(224, 96, 64),  RGB(224, 160, 64), RGB(64, 192, 224),
-        RGB(96, 192, 64),  RGB(160, 160, 64), RGB(48, 96, 160),  RGB(112, 112, 176)};
-    const COLORREF c = colours[static_cast<std::size_t>(image) % (sizeof colours / sizeof colours[0])];
-    HDC screen = GetDC(nullptr);
-    HBITMAP bitmap = CreateCompatibleBitmap(screen, 20, 20);
-    HDC dc = CreateCompatibleDC(screen);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    RECT all{0, 0, 20, 20}, inner{2, 2, 18, 18};
-    HBRUSH frame = CreateSolidBrush(RGB(GetRValue(c) / 2, GetGValue(c) / 2, GetBValue(c) / 2));
-    HBRUSH fill = CreateSolidBrush(c);
-    FillRect(dc, &all, frame);
-    FillRect(dc, &inner, fill);
-    DeleteObject(frame);
-    DeleteObject(fill);
-    SelectObject(dc, old);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return bitmap;
+// The dialog's pictures: the header's two backdrops and the categories'
+// pictures, numbered as the image list.
+std::string PictureCollection() {
+    return ipath("#\\Data\\optpics.pcl").str();
+}
+
+zul::pic::TPicture CollectionPicture(TPicCollection& collection, const std::string& name) {
+    zul::pic::TPicture picture;
+    if (collection.IndexOf(name.c_str()) >= 0) collection.GetPicture(name.c_str(), &picture);
+    return picture;
 }
 
 int RecordOfNode(int nodeId) {
@@ -140,27 +132,75 @@ void TCategoryTreeView::CreateParams(vcl::TCreateParams& p) {
                TVS_TRACKSELECT | TVS_DISABLEDRAGDROP;
 }
 
-void TCategoryHeader::Paint(HDC dc) {
+void TCategoryPicture::SetBitmap(HBITMAP bitmap) {
+    // The record keeps its bitmap: the picture only shows it.
+    bitmap_ = bitmap;
+    Invalidate();
+}
+
+void TCategoryPicture::Paint(HDC dc) {
     RECT r;
     GetClientRect(handle_, &r);
-    // The header's background runs from the caption colour to the button face.
-    const COLORREF from = GetSysColor(COLOR_ACTIVECAPTION), to = GetSysColor(COLOR_BTNFACE);
-    const int w = std::max<int>(1, r.right);
-    for (int x = 0; x < r.right; x += 4) {
-        auto mix = [&](int a, int b) { return a + (b - a) * x / w; };
-        HBRUSH b =
-            CreateSolidBrush(RGB(mix(GetRValue(from), GetRValue(to)), mix(GetGValue(from), GetGValue(to)),
-                                 mix(GetBValue(from), GetBValue(to))));
-        RECT band{x, 0, std::min<LONG>(x + 4, r.right), r.bottom};
-        FillRect(dc, &band, b);
-        DeleteObject(b);
-    }
-    if (!picture) return;
+    FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+    if (!bitmap_) return;
+    BITMAP info{};
+    GetObjectA(bitmap_, sizeof info, &info);
     HDC mem = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(mem, picture);
-    BitBlt(dc, 2, 2, 20, 20, mem, 0, 0, SRCCOPY);
+    HGDIOBJ old = SelectObject(mem, bitmap_);
+    BitBlt(dc, 0, 0, info.bmWidth, info.bmHeight, mem, 0, 0, SRCCOPY);
     SelectObject(mem, old);
     DeleteDC(mem);
+}
+
+TCategoryHeader::~TCategoryHeader() {
+    DropBrush();
+}
+
+void TCategoryHeader::DropBrush() {
+    if (brush_) DeleteObject(brush_);
+    if (brushBitmap_) DeleteObject(brushBitmap_);
+    brush_ = nullptr;
+    brushBitmap_ = nullptr;
+}
+
+void TCategoryHeader::Resize() {
+    // The backdrop is stretched over the header: its brush has the header's size.
+    DropBrush();
+}
+
+void TCategoryHeader::SendToBack(vcl::TWinControl& control) {
+    if (control.HandleAllocated())
+        SetWindowPos(control.GetHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+LRESULT TCategoryHeader::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_CTLCOLORSTATIC && backdrop && backdrop->Visible() &&
+        !backdrop->Picture().Pixels().Empty() && Width() > 0 && Height() > 0) {
+        // A label paints its background with the backdrop as the header shows
+        // it, lined up with the header's corner: the text stands on the picture.
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (!brush_) {
+            HDC screen = GetDC(handle_);
+            brushBitmap_ = CreateCompatibleBitmap(screen, Width(), Height());
+            HDC mem = CreateCompatibleDC(screen);
+            HGDIOBJ old = SelectObject(mem, brushBitmap_);
+            vcl::DrawPixels(mem, backdrop->Picture().Pixels(), 0, 0, Width(), Height());
+            SelectObject(mem, old);
+            DeleteDC(mem);
+            ReleaseDC(handle_, screen);
+            brush_ = CreatePatternBrush(brushBitmap_);
+        }
+        if (brush_) {
+            RECT label{};
+            GetWindowRect(reinterpret_cast<HWND>(lParam), &label);
+            MapWindowPoints(nullptr, handle_, reinterpret_cast<POINT*>(&label), 2);
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+            SetBrushOrgEx(dc, -label.left, -label.top, nullptr);
+            return reinterpret_cast<LRESULT>(brush_);
+        }
+    }
+    return vcl::TPanel::Dispatch(msg, wParam, lParam);
 }
 
 // ------------------------------------------------------------ the page form
@@ -185,6 +225,22 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
         panels_.push_back(std::move(panel));
     }
     MakeDownloadPage();
+    for (std::size_t i = 0; i < panels_.size(); ++i) {
+        char name[8];
+        std::snprintf(name, sizeof name, "P%02d", static_cast<int>(i + 1));
+        named_.emplace_back(name, panels_[i].get());
+    }
+    LoadHints();
+
+    if (std::error_code ec; std::filesystem::exists(PictureCollection(), ec)) {
+        TPicCollection collection(PictureCollection().c_str(), false);
+        for (int i = 0;; ++i) {
+            char name[24];
+            std::snprintf(name, sizeof name, "Category%02d.bmp", i);
+            if (collection.IndexOf(name) < 0) break;
+            imageList1_.push_back(CollectionPicture(collection, name));
+        }
+    }
 
     const auto& table = Categories();
     for (std::size_t i = 0; i < table.size(); ++i) {
@@ -196,6 +252,7 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
         record->pageCallback = &OptionsPageCallback;
         record->path = c.path;
         record->pair = pair.get();
+        // A category that shares another's picture shows that one's bitmap.
         record->ownsBitmap = c.bitmapOwner == static_cast<int>(i);
         record->bitmap = record->ownsBitmap ? CopyBitmap(c.image)
                                             : records_.at(static_cast<std::size_t>(c.bitmapOwner))->bitmap;
@@ -208,6 +265,44 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
 TIPrefRes::~TIPrefRes() {
     Destroying = true;
     if (IPrefRes == this) IPrefRes = nullptr;
+}
+
+HBITMAP TIPrefRes::CopyBitmap(int image) const {
+    if (image < 0 || static_cast<std::size_t>(image) >= imageList1_.size()) return nullptr;
+    const zul::pic::Bitmap& pixels = imageList1_[static_cast<std::size_t>(image)].Pixels();
+    if (pixels.Empty()) return nullptr;
+    // A bitmap of the screen's format, filled by a straight copy.
+    HDC screen = GetDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, pixels.Width(), pixels.Height());
+    HDC dc = CreateCompatibleDC(screen);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    vcl::DrawPixels(dc, pixels, 0, 0, pixels.Width(), pixels.Height());
+    SelectObject(dc, old);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return bitmap;
+}
+
+void TIPrefRes::LoadHints() {
+    zul::options::HintComponent form{"IPrefRes", {}};
+    for (const auto& [name, control] : named_)
+        form.owned.push_back({name, {}});
+    const TIniFile file(ipath("#\\Data\\Hints.ini").str());
+    for (const zul::options::HintFound& hint : zul::options::ReadHints(file, form)) {
+        auto it = std::find_if(named_.begin(), named_.end(),
+                               [&](const auto& n) { return n.first == hint.component; });
+        if (it == named_.end()) continue;
+        vcl::TWinControl* control = it->second;
+        // The tip follows the control's window wherever the dialog moves it.
+        HWND window = control->GetHandle();
+        if (!window || !vcl::AttachToolTip(GetHandle(), window, hint.text)) continue;
+        hints_[control] = hint.text;
+    }
+}
+
+std::string TIPrefRes::Hint(const vcl::TWinControl& control) const {
+    auto it = hints_.find(&control);
+    return it == hints_.end() ? std::string() : it->second;
 }
 
 void TIPrefRes::Mark(int& tag) {
@@ -259,6 +354,17 @@ void TIPrefRes::MakeDownloadPage() {
     CacheSettingsHTMLCheckBox.SetText("Cache &HTML documents");
     place(ClearCacheButton, 250, 168, 88, 25);
     ClearCacheButton.SetText("Clea&r cache");
+    named_ = {{"DownloadDirEdit", &DownloadDirEdit},
+              {"DownloadDirBrowseButton", &DownloadDirBrowseButton},
+              {"DownloadTimeoutEdit", &DownloadTimeoutEdit},
+              {"DownloadLimitEdit", &DownloadLimitEdit},
+              {"RetryCountEditDownload", &RetryCountEditDownload},
+              {"CacheSettingsEdit", &CacheSettingsEdit},
+              {"EditCacheExpireDays", &EditCacheExpireDays},
+              {"CacheSettingsPictureCheckBox", &CacheSettingsPictureCheckBox},
+              {"CacheSettingsMusicCheckBox", &CacheSettingsMusicCheckBox},
+              {"CacheSettingsHTMLCheckBox", &CacheSettingsHTMLCheckBox},
+              {"ClearCacheButton", &ClearCacheButton}};
 
     auto guard = [this](auto f) {
         return [this, f] {
@@ -427,7 +533,7 @@ void NotifyChanged(TOptionsDialogInterface*) {
 
 void EnableControl(vcl::TWinControl& control, bool enabled) {
     if (control.HandleAllocated()) EnableWindow(control.GetHandle(), enabled ? TRUE : FALSE);
-    control.Invalidate();
+    control.SetColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
 }
 
 void ApplyProcessPriority() {
@@ -463,10 +569,21 @@ void OpenOptionsDialog(const std::string& categoryPath) {
 // ------------------------------------------------------------ the dialog
 
 TIPreferences::TIPreferences(vcl::TForm* owner)
-    : vcl::TForm(owner), Label1(this), TreeOfItems(this), Panel7(this), Label2(&Panel7), Label3(&Panel7),
-      MainPanel(this), AboutButton(this), OkButton(this), CancelButton(this), ApplyButton(this),
-      HelpButton(this) {
+    : vcl::TForm(owner), Label1(this), TreeOfItems(this), Panel7(this), TrueImage(&Panel7), HiImage(&Panel7),
+      Image(&Panel7), Label2(&Panel7), Label3(&Panel7), MainPanel(this), AboutButton(this), OkButton(this),
+      CancelButton(this), ApplyButton(this), HelpButton(this) {
     windowClassName = "TIPreferences";
+    // Both backdrops start hidden: the window, once made, shows the one for
+    // the screen's depth.
+    for (vcl::TImage* backdrop : {&TrueImage, &HiImage}) {
+        backdrop->Hide();
+        backdrop->SetStretch(true);
+    }
+    if (std::error_code ec; std::filesystem::exists(PictureCollection(), ec)) {
+        TPicCollection collection(PictureCollection().c_str(), false);
+        TrueImage.SetPicture(CollectionPicture(collection, "TrueImage.bmp"));
+        HiImage.SetPicture(CollectionPicture(collection, "HiImage.bmp"));
+    }
     SetCaption("Options");
     borderStyle = vcl::TBorderStyle::Sizeable;
     centerOnScreen = true;
@@ -523,6 +640,16 @@ void TIPreferences::CreateWnd() {
     titleFont_ = CreateFontA(-11, 0, 0, 0, FW_BOLD, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, "MS Sans Serif");
     if (titleFont_ && Label2.HandleAllocated())
         SendMessageA(Label2.GetHandle(), WM_SETFONT, reinterpret_cast<WPARAM>(titleFont_), TRUE);
+    // The backdrop for the screen's colour depth, behind the header's other controls.
+    HDC dc = GetDC(handle_);
+    const bool trueColour = GetDeviceCaps(dc, BITSPIXEL) > 23;
+    ReleaseDC(handle_, dc);
+    vcl::TImage& shown = trueColour ? TrueImage : HiImage;
+    (trueColour ? HiImage : TrueImage).Hide();
+    shown.Show();
+    Panel7.backdrop = &shown;
+    Panel7.SendToBack(TrueImage);
+    Panel7.SendToBack(HiImage);
     EnableWindow(ApplyButton.GetHandle(), FALSE);
     BuildTree();
     LayOut();
@@ -576,6 +703,9 @@ void TIPreferences::LayOut() {
 }
 
 void TIPreferences::Panel7Resize() {
+    TrueImage.SetBounds(0, 0, Panel7.Width(), Panel7.Height());
+    HiImage.SetBounds(0, 0, Panel7.Width(), Panel7.Height());
+    Image.SetBounds(2, 2, 20, 20);
     Label2.SetBounds(28, 5, std::max(0, Panel7.Width() - 36), 14);
     Label3.SetBounds(std::max(0, Panel7.Width() - 8 - 200), 5, 200, 14);
 }
@@ -667,10 +797,12 @@ void TIPreferences::TreeOfItemsChange(HTREEITEM item) {
         if (currentIndex_ >= 0) {
             TOptionsDialogInterface& record = *(*categories_)[static_cast<std::size_t>(currentIndex_)];
             record.pageCallback(0, currentNodeId_, previous, &MainPanel);
-            Panel7.picture = record.bitmap;
-            Panel7.Invalidate();
+            Image.SetBitmap(record.bitmap);
             Label2.SetText(tree_.HeaderPath(tree_.NodeOfData(currentNodeId_)));
-            Label2.Invalidate();
+            // The label's background is the backdrop: the old title goes with a repaint.
+            if (Label2.HandleAllocated())
+                RedrawWindow(Label2.GetHandle(), nullptr, nullptr,
+                             RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
             CategoryPath = Label2.GetText();
         }
     }

@@ -19,11 +19,14 @@
 #include <commctrl.h>
 
 #include "options/option_categories.h"
+#include "platform/picture/picture.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 class TIPreferences;
@@ -90,7 +93,8 @@ void OpenOptionsDialog(const std::string& categoryPath);
 bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl* pageArea);
 void GotoCategory(const char* path);
 void NotifyChanged(TOptionsDialogInterface* record);
-// Enables or disables a control and gives it the matching colour.
+// Enables or disables a control and gives it the matching background: the
+// window colour when enabled, the button face when not.
 void EnableControl(vcl::TWinControl& control, bool enabled);
 // Sets the process's priority class from [Program] Priority (0 normal, 1 high, 2 realtime).
 void ApplyProcessPriority();
@@ -168,6 +172,12 @@ class TIPrefRes : public vcl::TForm {
     bool LoadDownloadPage();
     bool ApplyNetworkPages();
 
+    // The hint a control shows (empty: none), as LoadHints gave it.
+    [[nodiscard]] std::string Hint(const vcl::TWinControl& control) const;
+    // The category pictures (20 x 20), by image number; empty where the
+    // program's picture collection has none.
+    [[nodiscard]] const std::vector<zul::pic::TPicture>& ImageList1() const { return imageList1_; }
+
     bool Destroying = false;
     bool Switching = false;
     bool Swapping = false;
@@ -186,6 +196,12 @@ class TIPrefRes : public vcl::TForm {
 
   private:
     void MakeDownloadPage();
+    // Gives the components the hints of Data\Hints.ini (section "IPrefRes",
+    // a key per component's Name); a missing file or key leaves them.
+    void LoadHints();
+    // A device-dependent copy of picture number image of ImageList1 (null
+    // when there is no such picture).
+    [[nodiscard]] HBITMAP CopyBitmap(int image) const;
     // Marks a change unless a page change or an apply runs.
     bool Marking() const { return !Destroying && !Switching && !Applying; }
     void Mark(int& tag);
@@ -195,6 +211,10 @@ class TIPrefRes : public vcl::TForm {
     std::vector<std::unique_ptr<TKindPanel>> pairs_;
     std::vector<std::unique_ptr<vcl::TWinControl>> pageControls_;
     std::vector<std::unique_ptr<TOptionsDialogInterface>> records_;
+    std::vector<zul::pic::TPicture> imageList1_;
+    // The components the hints file can name, by their Names.
+    std::vector<std::pair<std::string, vcl::TWinControl*>> named_;
+    std::map<const vcl::TWinControl*, std::string> hints_;
 };
 
 // The tree of categories.
@@ -206,14 +226,40 @@ class TCategoryTreeView : public vcl::TWinControl {
     void CreateParams(vcl::TCreateParams& p) override;
 };
 
-// The header over the page: the category's picture and its bold title.
-class TCategoryHeader : public vcl::TPanel {
+// The category's picture in the header: a device-dependent bitmap that the
+// category record owns, shown at its own size.
+class TCategoryPicture : public vcl::TCustomControl {
   public:
-    using vcl::TPanel::TPanel;
-    HBITMAP picture = nullptr;
+    explicit TCategoryPicture(vcl::TWinControl* parent) : vcl::TCustomControl(parent) { visible_ = true; }
+    void SetBitmap(HBITMAP bitmap);
+    [[nodiscard]] HBITMAP Bitmap() const { return bitmap_; }
 
   protected:
     void Paint(HDC dc) override;
+
+  private:
+    HBITMAP bitmap_ = nullptr;
+};
+
+// The header over the page. Its backdrop is one of two stretched pictures;
+// its labels let the backdrop show through behind their text.
+class TCategoryHeader : public vcl::TPanel {
+  public:
+    explicit TCategoryHeader(vcl::TWinControl* parent) : vcl::TPanel(parent) {}
+    ~TCategoryHeader() override;
+    // The picture shown behind the labels (the visible one of the two).
+    vcl::TImage* backdrop = nullptr;
+    // Puts the backdrop pictures behind the other controls of the header.
+    void SendToBack(vcl::TWinControl& control);
+
+  protected:
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    void Resize() override;
+
+  private:
+    void DropBrush();
+    HBITMAP brushBitmap_ = nullptr;
+    HBRUSH brush_ = nullptr;
 };
 
 class TIPreferences : public vcl::TForm {
@@ -238,6 +284,10 @@ class TIPreferences : public vcl::TForm {
     TMnemonicLabel Label1;
     TCategoryTreeView TreeOfItems;
     TCategoryHeader Panel7;
+    // The header's backdrops: TrueImage on screens of more than 23 bits per
+    // pixel, HiImage on the others; both hidden until the dialog picks one.
+    vcl::TImage TrueImage, HiImage;
+    TCategoryPicture Image;
     vcl::TLabel Label2, Label3;
     vcl::TPanel MainPanel;
     Shown<vcl::TButton> AboutButton, OkButton, CancelButton, ApplyButton, HelpButton;

@@ -2,12 +2,18 @@
 // opener), a value changed with real input, kept across category changes,
 // applied and read back from Options.ini; Cancel and an Apply with nothing
 // changed write nothing; the restart question answered No keeps the dialog,
-// answered Yes closes it; help and About.
+// answered Yes closes it; help and About; the header's backdrop and category
+// picture on the screen, the hints of the shipped hints file shown under the
+// pointer, and the colours of enabled and disabled controls.
+#include "core/util/screen_test_win.h" // before windows.h: it brings winsock2.h
+
 #include "options/preferences_win.h"
 
 #include "core/app_frame_win.h"
 #include "core/ini_file.h"
 #include "core/options.h"
+#include "core/util/ipath.h"
+#include "core/util/ipath_win.h"
 #include "options/options_messages.h"
 #include "testkit/back_window_win.h"
 #include "testkit/files.h"
@@ -18,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 
 using namespace std::chrono_literals;
@@ -70,6 +77,51 @@ std::string SelectedTreeText(HWND tree) {
     return Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
 }
 
+// The screen under a window's client area.
+zul::pic::Bitmap ClientShot(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    POINT p{0, 0};
+    ClientToScreen(w, &p);
+    return zul::testing::Screen(p.x, p.y, r.right, r.bottom);
+}
+
+bool Near(zul::pic::Rgb a, zul::pic::Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+zul::pic::Rgb SysColour(int index) {
+    const COLORREF c = GetSysColor(index);
+    return {GetBValue(c), GetGValue(c), GetRValue(c)};
+}
+
+// The colour inside a control, away from its text and its frame.
+zul::pic::Rgb Inside(HWND w) {
+    const zul::pic::Bitmap shot = ClientShot(w);
+    return shot.Pixel(shot.Width() - 5, shot.Height() / 2);
+}
+
+BOOL CALLBACK CollectShownTip(HWND w, LPARAM out) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) != TOOLTIPS_CLASSA || !IsWindowVisible(w)) return TRUE;
+    char buf[512] = "";
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.lpszText = buf;
+    if (!SendMessageA(w, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti))) return TRUE;
+    *reinterpret_cast<std::string*>(out) = buf;
+    return FALSE;
+}
+
+// The text of the tip shown now in this thread, empty while none is shown.
+std::string ShownTip() {
+    std::string text;
+    EnumThreadWindows(GetCurrentThreadId(), &CollectShownTip, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
 // The button Enter presses when no button has the focus.
 bool IsDefault(vcl::TButton& button) {
     return button.isDefault;
@@ -78,6 +130,8 @@ bool IsDefault(vcl::TButton& button) {
 class PreferencesTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // "#" is the test program's folder, whose Data folder the build fills.
+        InitPathFolders();
         zul::testkit::WriteFile(dir_ / "Options.ini", kStoredOptions);
         zul::SetOptionsPlatform(&platform_);
         RecordingBackWindow::Numbers().clear();
@@ -246,6 +300,94 @@ TEST_F(PreferencesTest, RestartQuestionAnsweredNoKeepsTheDialogAndYesClosesIt) {
     });
     EXPECT_EQ(IPreferences, nullptr);
     EXPECT_EQ(Stored("Downloader", "Connection Timeout"), "45");
+}
+
+TEST_F(PreferencesTest, HeaderPicturesHintsAndTheColoursOfDisabledControls) {
+    // The hint the shipped hints file gives the limit's edit.
+    const std::string limitHint =
+        TIniFile(ipath("#\\Data\\Hints.ini").str()).ReadString("IPrefRes", "DownloadLimitEdit", "");
+    ASSERT_FALSE(limitHint.empty()) << "the program's hints file is in the build's Data folder";
+    Run("Network\\Download", [&](TIPreferences& d) {
+        TIPrefRes& res = *IPrefRes;
+        ASSERT_TRUE(zul::testing::WaitForeground(d.GetHandle()));
+
+        // The backdrop for this screen's depth stretched over the header, also
+        // behind the title's label.
+        HDC screen = GetDC(nullptr);
+        const bool trueColour = GetDeviceCaps(screen, BITSPIXEL) > 23;
+        ReleaseDC(nullptr, screen);
+        vcl::TImage& shown = trueColour ? d.TrueImage : d.HiImage;
+        EXPECT_TRUE(IsWindowVisible(shown.GetHandle()));
+        EXPECT_FALSE(IsWindowVisible((trueColour ? d.HiImage : d.TrueImage).GetHandle()));
+        const zul::pic::Bitmap& backdrop = shown.Picture().Pixels();
+        ASSERT_FALSE(backdrop.Empty()) << "the header's pictures are in the build's Data folder";
+        HWND header = d.Panel7.GetHandle();
+        RECT title{};
+        GetWindowRect(d.Label2.GetHandle(), &title);
+        MapWindowPoints(nullptr, header, reinterpret_cast<POINT*>(&title), 2);
+        const int w = d.Panel7.Width(), h = d.Panel7.Height();
+        auto expected = [&](int x, int y) {
+            return backdrop.Pixel(x * backdrop.Width() / w, y * backdrop.Height() / h);
+        };
+        // Points on the bare header and on the title's label past its text.
+        const POINT points[] = {
+            {w - 12, h / 2}, {w / 2, 3}, {title.right - 4, (title.top + title.bottom) / 2}};
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const zul::pic::Bitmap shot = ClientShot(header);
+                for (POINT p : points)
+                    if (!Near(shot.Pixel(p.x, p.y), expected(p.x, p.y), 8)) return false;
+                return true;
+            },
+            15000ms, "the backdrop on the header"));
+
+        // The category's picture, pixel for pixel, changing with the category.
+        auto showsPicture = [&](int image) {
+            const zul::pic::Bitmap& picture = res.ImageList1().at(static_cast<std::size_t>(image)).Pixels();
+            const zul::pic::Bitmap shot = ClientShot(d.Image.GetHandle());
+            if (picture.Empty() || shot.Width() != picture.Width() || shot.Height() != picture.Height())
+                return false;
+            for (int y = 0; y < picture.Height(); ++y)
+                for (int x = 0; x < picture.Width(); ++x)
+                    if (!(shot.Pixel(x, y) == picture.Pixel(x, y))) return false;
+            return true;
+        };
+        ASSERT_TRUE(PumpUntil([&] { return showsPicture(10); }, 15000ms, "the Download category's picture"));
+        zul::testing::SaveShot(ClientShot(d.GetHandle()), "preferences_download.bmp");
+        OpenOptionsDialog("Hotkeys");
+        ASSERT_TRUE(PumpUntil([&] { return showsPicture(6); }, 15000ms, "the Hotkeys category's picture"));
+        EXPECT_FALSE(showsPicture(10));
+        OpenOptionsDialog("Network\\Download");
+
+        // The hint of the hints file shows under the pointer.
+        EXPECT_EQ(res.Hint(res.DownloadLimitEdit), limitHint);
+        EXPECT_EQ(res.Hint(*res.Panel(12)), "") << "a component without a key keeps no hint";
+        RECT edit{};
+        GetWindowRect(res.DownloadLimitEdit.GetHandle(), &edit);
+        ASSERT_TRUE(Xdotool("mousemove " + std::to_string((edit.left + edit.right) / 2) + " " +
+                            std::to_string((edit.top + edit.bottom) / 2)));
+        ASSERT_TRUE(PumpUntil([&] { return ShownTip() == limitHint; }, 15000ms, "the limit's hint shown"));
+        ASSERT_TRUE(Xdotool("mousemove 1 1"));
+
+        // Enabled controls have the window's colour, disabled ones the button
+        // face's, also a list, which would keep its own colour when disabled.
+        ASSERT_FALSE(SysColour(COLOR_WINDOW) == SysColour(COLOR_BTNFACE));
+        vcl::TListBox list(res.Panel(12));
+        list.SetBounds(260, 66, 80, 50);
+        list.HandleNeeded();
+        for (vcl::TWinControl* control : {static_cast<vcl::TWinControl*>(&res.DownloadLimitEdit),
+                                          static_cast<vcl::TWinControl*>(&list)}) {
+            HWND window = control->GetHandle();
+            for (const bool on : {false, true}) {
+                SCOPED_TRACE(on ? "enabled" : "disabled");
+                EnableControl(*control, on);
+                EXPECT_EQ(IsWindowEnabled(window) != FALSE, on);
+                const zul::pic::Rgb want = SysColour(on ? COLOR_WINDOW : COLOR_BTNFACE);
+                EXPECT_TRUE(
+                    PumpUntil([&] { return Inside(window) == want; }, 15000ms, "the control's colour"));
+            }
+        }
+    });
 }
 
 } // namespace

@@ -152,6 +152,12 @@ HWND TWinControl::GetHandle() {
     return handle_;
 }
 
+void TWinControl::SetColor(int sysColor) {
+    if (color_ == sysColor) return;
+    color_ = sysColor;
+    Invalidate();
+}
+
 void TWinControl::DestroyHandle() {
     if (!handle_) return;
     HWND h = handle_;
@@ -273,6 +279,19 @@ LRESULT TWinControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             }
         }
         break;
+    case WM_CTLCOLOREDIT:
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORLISTBOX:
+    case WM_CTLCOLORBTN: {
+        auto* child =
+            reinterpret_cast<TWinControl*>(GetWindowLongPtrA(reinterpret_cast<HWND>(lParam), GWLP_USERDATA));
+        if (!child || child->parent_ != this || child->color_ == kOwnColor) break;
+        // The default answer sets the text colours (grey text when disabled);
+        // only the background is the control's.
+        (void)DefaultHandler(msg, wParam, lParam);
+        SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(child->color_));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(child->color_));
+    }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         auto* child =

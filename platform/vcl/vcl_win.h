@@ -86,6 +86,14 @@ class TWinControl {
     void SetFocus();
     void Invalidate();
 
+    // The background the control's system window paints (an edit, a list, a
+    // label), as a system colour index such as COLOR_WINDOW or COLOR_BTNFACE;
+    // kOwnColor leaves the window's own choice. The parent answers the
+    // window's colour request with it.
+    static constexpr int kOwnColor = -1;
+    void SetColor(int sysColor);
+    [[nodiscard]] int Color() const { return color_; }
+
     // The form this control sits on (itself for a form).
     [[nodiscard]] TForm* GetParentForm();
 
@@ -115,6 +123,7 @@ class TWinControl {
     bool visible_ = false;
     std::string text_;
     int tabOrder_ = -1;
+    int color_ = kOwnColor;
     std::vector<TWinControl*> children_;
 
   private:
