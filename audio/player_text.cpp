@@ -127,6 +127,9 @@ std::string MpegFilesFilter(const std::vector<std::string>& advExts) {
 bool MpegClaimsType(std::string_view type, const std::vector<std::string>& advExts) {
     const std::string t = UpperAscii(type);
     if (t == "MP3" || t == "MP2" || t == "M3U" || t == "PLS") return true;
+    // The content types the kind announces (a caught link may name only its
+    // type), upper-cased as the front asks.
+    if (t == "AUDIO/MPEG" || t == "AUDIO/X-SCPLS") return true;
     return std::any_of(advExts.begin(), advExts.end(),
                        [&](const std::string& e) { return UpperAscii(e) == t; });
 }

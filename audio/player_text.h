@@ -52,7 +52,8 @@ using PlayTime = std::array<std::uint8_t, 3>;
 // The MPEG kind's mask and filter texts with the user's further extensions.
 [[nodiscard]] std::string MpegExtensionMask(const std::vector<std::string>& advExts);
 [[nodiscard]] std::string MpegFilesFilter(const std::vector<std::string>& advExts);
-// True for MP3, MP2, M3U, PLS and any further extension (compared upper-cased).
+// True for MP3, MP2, M3U, PLS, the kind's own content types audio/mpeg and
+// audio/x-scpls and any further extension (compared upper-cased).
 [[nodiscard]] bool MpegClaimsType(std::string_view type, const std::vector<std::string>& advExts);
 // A canonical WAV header whose format tag (bytes 20-21) is 85, MPEG Layer-3.
 [[nodiscard]] bool IsMpegWaveHeader(std::span<const std::uint8_t> header) noexcept;

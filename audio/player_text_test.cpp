@@ -53,6 +53,11 @@ TEST(Texts, TypesTitlesAndMasks) {
     EXPECT_TRUE(MpegClaimsType("MPA", adv));
     EXPECT_FALSE(MpegClaimsType("WAV", adv));
     EXPECT_FALSE(MpegClaimsType("OGG", {}));
+    // A link that names only its content type, as the front asks it (upper case).
+    EXPECT_TRUE(MpegClaimsType("AUDIO/MPEG", {}));
+    EXPECT_TRUE(MpegClaimsType("AUDIO/X-SCPLS", {}));
+    EXPECT_FALSE(MpegClaimsType("AUDIO/X-PN-REALAUDIO", {}));
+    EXPECT_FALSE(MpegClaimsType("VIDEO/X-MS-ASF", adv));
     EXPECT_EQ(MpegExtensionMask({}), "*.MP2;*.MP3;*.M3U;*.PLS");
     EXPECT_EQ(MpegExtensionMask(adv), "*.MP2;*.MP3;*.M3U;*.PLS;*.mpa;*.Xyz");
     EXPECT_EQ(MpegFilesFilter(adv),

@@ -4,7 +4,8 @@
 // queues the link: while the download runs its element stands under
 // "Current Downloads" in the page's library tree, it leaves at the end, and
 // the finished file stands under "Downloaded". Its Open button hands the
-// link to the player, which plays it, and selects "Last Opened". The tree is
+// link to the player, which plays it (a link that names only its content
+// type too), and selects "Last Opened". The tree is
 // read from outside the program, as a person sees it.
 #include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
 
@@ -99,9 +100,12 @@ class PreviewInThePlayer : public ::testing::Test {
         return zul::testkit::OpenPlayListPage(page, treeWindow);
     }
     // A second start with the link, as the catcher makes it (naming the
-    // extension the player registered for): the running player opens its preview.
-    ::testing::AssertionResult OpenPreview(const std::string& url, HWND& preview) {
-        if (!player_.Start("/*PREVIEW/*CONTENTTYPE:audio/mpeg/*EXTENSION:MP3/*URL:" + url).WaitExit())
+    // extension the player registered for, or only the content type): the
+    // running player opens its preview.
+    ::testing::AssertionResult
+    OpenPreview(const std::string& url, HWND& preview,
+                const std::string& kind = "/*CONTENTTYPE:audio/mpeg/*EXTENSION:MP3") {
+        if (!player_.Start("/*PREVIEW" + kind + "/*URL:" + url).WaitExit())
             return ::testing::AssertionFailure() << "the second start did not end";
         return player_.WaitWindow("IBrowserPreviewDialog", preview, true);
     }
@@ -180,9 +184,10 @@ TEST_F(PreviewInThePlayer, ADownloadFromThePreviewStandsUnderCurrentDownloadsUnt
     EXPECT_EQ(tree.Texts(downloaded).size(), 1u) << ::testing::PrintToString(tree.Texts(downloaded));
     EXPECT_EQ(Sha256Hex(ReadAll(target)), Sha256Hex(song_));
 
-    // Open hands a link to the player, which plays it, and selects "Last Opened".
-    const std::string second = Serve("preview-open.mp3", "files/");
-    ASSERT_TRUE(OpenPreview(second, preview));
+    // Open hands a link to the player, which plays it, and selects "Last
+    // Opened": a link whose only hint is its content type (no extension).
+    const std::string second = Serve("preview-open", "files/");
+    ASSERT_TRUE(OpenPreview(second, preview, "/*CONTENTTYPE:audio/mpeg"));
     ASSERT_TRUE(Click(preview, kOpenButton));
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(preview); }, kStepBound, "the preview closed"));
     ASSERT_TRUE(WaitUntil(
