@@ -15,9 +15,13 @@ if(ZUL_FLAVOR STREQUAL "win")
   # with each version.
   install(FILES ${CMAKE_SOURCE_DIR}/net/data/errors.ini DESTINATION Data)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/core/defaults/Data/ DESTINATION Data)
-  # The preview window's pictures and icon, drawn into the build by their script.
+  # The preview window's pictures and icon and the overwrite question's
+  # animation, drawn into the build by their scripts.
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/prdfpc.pcl ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/Prev.ico
           DESTINATION Data)
+  foreach(_zul_frame 0 1 2 3 4)
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/icon${_zul_frame}.ico DESTINATION Data)
+  endforeach()
   # The Options dialog's hints and pictures.
   install(FILES ${CMAKE_SOURCE_DIR}/options/data/Hints.ini ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/optpics.pcl
           DESTINATION Data)

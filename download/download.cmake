@@ -170,25 +170,36 @@ zul_test(preview_player_test
 zul_sound_capture(preview_player_test)
 
 # The preview window's picture collection and icon (Data\prdfpc.pcl and
-# Data\Prev.ico), drawn again whenever their script or the site's drawing
-# helpers it borrows change.
+# Data\Prev.ico) and the overwrite question's animation (Data\icon0.ico to
+# icon4.ico), drawn again whenever their scripts or the site's drawing helpers
+# they borrow change.
 if(ZUL_FLAVOR STREQUAL "win")
   set(_zul_preview_script ${CMAKE_CURRENT_LIST_DIR}/data/make_preview_pictures.py)
+  set(_zul_question_script ${CMAKE_CURRENT_LIST_DIR}/data/make_question_icons.py)
   set(_zul_preview_helpers ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_zul_preview_script} ${_zul_preview_helpers})
-  file(SHA256 ${_zul_preview_script} _zul_preview_hash)
-  file(SHA256 ${_zul_preview_helpers} _zul_preview_helpers_hash)
-  string(APPEND _zul_preview_hash ${_zul_preview_helpers_hash})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_zul_preview_script} ${_zul_question_script}
+                                                                 ${_zul_preview_helpers})
+  set(_zul_preview_hash "")
+  foreach(_f ${_zul_preview_script} ${_zul_question_script} ${_zul_preview_helpers})
+    file(SHA256 ${_f} _zul_file_hash)
+    string(APPEND _zul_preview_hash ${_zul_file_hash})
+  endforeach()
   set(_zul_preview_stamp ${CMAKE_BINARY_DIR}/preview-pictures.stamp)
   set(_zul_preview_drawn "")
   if(EXISTS ${_zul_preview_stamp})
     file(READ ${_zul_preview_stamp} _zul_preview_drawn)
   endif()
-  if(NOT _zul_preview_drawn STREQUAL _zul_preview_hash
-     OR NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/prdfpc.pcl
-     OR NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/Prev.ico)
+  set(_zul_preview_missing FALSE)
+  foreach(_f prdfpc.pcl Prev.ico icon0.ico icon1.ico icon2.ico icon3.ico icon4.ico)
+    if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/${_f})
+      set(_zul_preview_missing TRUE)
+    endif()
+  endforeach()
+  if(NOT _zul_preview_drawn STREQUAL _zul_preview_hash OR _zul_preview_missing)
     find_package(Python3 REQUIRED COMPONENTS Interpreter)
     execute_process(COMMAND ${Python3_EXECUTABLE} ${_zul_preview_script} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
+                    COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND ${Python3_EXECUTABLE} ${_zul_question_script} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
                     COMMAND_ERROR_IS_FATAL ANY)
     file(WRITE ${_zul_preview_stamp} ${_zul_preview_hash})
   endif()

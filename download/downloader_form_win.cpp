@@ -921,6 +921,9 @@ void TForm9::MakeBars() {
         ::SendMessageA(statusBar_, WM_SETFONT, reinterpret_cast<WPARAM>(vcl::DefaultFont()), 0);
         const int edges[3] = {40, 440, 490};
         ::SendMessageA(statusBar_, SB_SETPARTS, 3, reinterpret_cast<LPARAM>(edges));
+        // The panels' captions until a selection fills them.
+        SetStatus(1, "Playlist:");
+        SetStatus(2, "Resumes:");
     }
     MakeSeekBar();
 }

@@ -34,6 +34,10 @@ class TDownOverwrite : public vcl::TForm {
     void SetFolder(const std::string& folder) { folder_ = folder; }
     [[nodiscard]] int Answer() const { return answer_; }
     [[nodiscard]] const std::string& NewName() const { return newName_; }
+    // The animation: how many pictures the installation gave it, and the
+    // frame shown now (-1 before the first).
+    [[nodiscard]] int FrameCount() const { return static_cast<int>(icons_.size()); }
+    [[nodiscard]] int Frame() const { return frame_; }
 
     vcl::TLabel Label1, Label2;
     vcl::TButton Button1, Button2, Button4, Button3;

@@ -1,7 +1,8 @@
 // The downloader's "New URL" against the transfer tests' web server, its
 // questions answered through the modal seam: the URL, the folder (proved
-// writable), and, for a file that is there already, overwrite, resume, rename
-// or skip. Each answer ends with the file the server has, or leaves it alone.
+// writable), and, for a file that is there already (the question animating
+// the pictures the program ships), overwrite, resume, rename or skip. Each answer ends with the file the
+// server has, or leaves it alone.
 #include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
 
 #include "core/input_box_win.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,15 @@ class NewUrl : public ManagerFixture {
                 question->DirEdit.SetText(folder);
                 question->YesBtn.Click();
             } else if (auto* overwrite = dynamic_cast<TDownOverwrite*>(&form)) {
+                // The five pictures shipped with the program run as its animation.
+                EXPECT_EQ(overwrite->FrameCount(), 5);
+                std::set<int> frames;
+                EXPECT_TRUE(PumpUntil(
+                    [&] {
+                        frames.insert(overwrite->Frame());
+                        return frames.count(0) && frames.count(1);
+                    },
+                    10000ms, "the question's animation"));
                 overwrite->pickName = [renameTo](const std::string&) {
                     return std::optional<std::string>(renameTo);
                 };

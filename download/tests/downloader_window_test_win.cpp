@@ -108,8 +108,11 @@ TEST_F(DownloaderWindow, CommandsWorkOnTheSelectionInTreeAndFile) {
     ASSERT_EQ(one.size(), 3u);
     const TDownloadNode d = Nodes(sessions[1])[0];
 
-    // The status bar tells the selected item's list (below the library
-    // folder) and how often it was resumed; a session tells its first item's.
+    // Before any selection the status bar names its panels; then it tells
+    // the selected item's list (below the library folder) and how often it
+    // was resumed; a session tells its first item's.
+    EXPECT_EQ(Form9->StatusText(1), "Playlist:");
+    EXPECT_EQ(Form9->StatusText(2), "Resumes:");
     ASSERT_TRUE(manager_->List().Update(one[0], [](TProcessInfo& r) { r.failures = 2; }));
     Form9->Select(sessions[0]);
     EXPECT_EQ(Form9->StatusText(1), "Playlist:  Rock\\Best");
