@@ -1,5 +1,7 @@
 #include "download/ibutton_win.h"
 
+#include <commctrl.h>
+
 #include "core/util/ipath.h"
 #include "core/util/pic_collection.h"
 #include "core/util/pic_effects_win.h"
@@ -28,7 +30,35 @@ void TIButton::CreateParams(vcl::TCreateParams& p) {
 
 void TIButton::CreateWnd() {
     GiveWindowRegion(true);
-    if (!hint.empty()) (void)vcl::AttachToolTip(GetHandle(), GetHandle(), hint);
+    tip_ = hint.empty() ? nullptr : vcl::AttachToolTip(GetHandle(), GetHandle(), hint);
+}
+
+void TIButton::SetHint(const std::string& text) {
+    hint = text;
+    if (!HandleAllocated()) return;
+    if (!tip_) {
+        if (!hint.empty()) tip_ = vcl::AttachToolTip(GetHandle(), GetHandle(), hint);
+        return;
+    }
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.uFlags = TTF_IDISHWND;
+    ti.hwnd = handle_;
+    ti.uId = reinterpret_cast<UINT_PTR>(handle_);
+    ti.lpszText = const_cast<char*>(hint.c_str()); // copied by the tip
+    ::SendMessageA(tip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&ti));
+}
+
+std::string TIButton::ShownHint() const {
+    if (!tip_ || !::IsWindow(tip_)) return {};
+    char text[256] = "";
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.hwnd = handle_;
+    ti.uId = reinterpret_cast<UINT_PTR>(handle_);
+    ti.lpszText = text;
+    ::SendMessageA(tip_, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&ti));
+    return text;
 }
 
 void TIButton::ReadPictures(const std::string& pictureName) {

@@ -24,6 +24,10 @@ class TIButton : public vcl::TCustomControl {
     void LoadPictures(const std::string& pictureName);
     void ShowPressed();
     void ShowReleased();
+    // Changes the hint, also the one the button's tip shows once it has a window.
+    void SetHint(const std::string& text);
+    // The text the button's tip shows (empty without a tip).
+    [[nodiscard]] std::string ShownHint() const;
 
     bool focusRect = true;
     TIButton* linked = nullptr;
@@ -56,4 +60,5 @@ class TIButton : public vcl::TCustomControl {
     zul::pic::TPicture up_, down_, disabled_;
     HRGN windowRgn_ = nullptr; // until the window takes it
     HRGN hitRgn_ = nullptr;
+    HWND tip_ = nullptr; // belongs to the button's window
 };

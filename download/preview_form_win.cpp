@@ -573,7 +573,7 @@ void TPrevDownloadForm::SetPlayButton(bool pause) {
     // Without the collection the button has no pictures to change (and
     // opening the missing file would only report it).
     if (FileExists(CollectionFile())) play_->LoadPictures(pause ? "Pause" : "Play");
-    play_->hint = pause ? "Pause" : "Preview selected URL";
+    play_->SetHint(pause ? "Pause" : "Preview selected URL");
     play_->tag = pause ? 1 : 0;
 }
 

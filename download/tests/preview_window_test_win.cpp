@@ -400,11 +400,13 @@ TEST_F(Preview, PlayPauseAndDownloadAnswerRealClicks) {
     ASSERT_TRUE(PumpUntil([&] { return form.Playing() && Captured() >= 44100u * 4u; }, 20000ms, "sound"));
     EXPECT_TRUE(Shows(play, "PauseUp.bmp"));
     EXPECT_EQ(play.hint, "Pause");
+    EXPECT_EQ(play.ShownHint(), "Pause") << "the tip under the pointer says it too";
 
     // Pause: the player holds and nothing more reaches the sound device.
     ASSERT_TRUE(Click(form, "Play"));
     ASSERT_TRUE(PumpUntil([&] { return AudioPlayer->IsPaused() && form.Paused(); }, 10000ms, "paused"));
     EXPECT_TRUE(Shows(play, "PlayUp.bmp"));
+    EXPECT_EQ(play.ShownHint(), "Preview selected URL");
     (void)PumpUntil([] { return false; }, 300ms, "the device's last block");
     const std::uintmax_t held = Captured();
     (void)PumpUntil([] { return false; }, 1000ms, "a second of pause");
