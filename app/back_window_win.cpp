@@ -22,6 +22,7 @@
 #include "core/status_manager_win.h"
 #include "core/timer_manager_win.h"
 #include "core/util/ipath_win.h"
+#include "library/element_making.h"
 #include "library/plist_pane_win.h"
 #include "library/tree_play_host_win.h"
 #include "net/files_buffer_win.h"
@@ -38,6 +39,7 @@
 #include <stdexcept>
 #include <memory>
 #include <thread>
+#include <vector>
 
 QuorArrays::TIArray<TLocalHotKey> LocalHotKeys;
 bool HotKeyBusy = false;
@@ -284,6 +286,30 @@ void TBackForm::ConnectPlayerToTree() {
     // The pane's status bar follows the front player.
     if (TPListStatusBar* status = SharedPListPane->StatusBar())
         status->SetPlayer(AudioPlayer, AudioPlayerThread.load());
+    // Files dropped on the tree or pasted into it are kept when the front
+    // player plays them, named by their titles as the options say.
+    if (TPListTreeEdit* edit = SharedPListPane->Edit()) edit->addingContext = FrontPlayerAddingContext;
+}
+
+zul::library::AddingContext TBackForm::FrontPlayerAddingContext() {
+    zul::library::AddingContext context;
+    if (!AudioPlayer) return context;
+    std::vector<std::string> kinds;
+    AudioPlayer->GetSupportedExtensions(kinds);
+    for (const std::string& e : kinds)
+        context.kinds.extensions.insert(zul::library::UpperCase(e));
+    kinds.clear();
+    AudioPlayer->GetSupportedContentTypes(kinds);
+    for (const std::string& t : kinds)
+        context.kinds.contentTypes.insert(zul::library::UpperCase(t));
+    context.titles.readTitles = std::atoi(TIOption("OptionsSheet", "ReadFileTitles").GetText().c_str());
+    context.titles.underscoreToSpace = TIOption("OptionsSheet", "UnderscoreToSpace").GetBool();
+    context.titles.spaceFrom20 = TIOption("OptionsSheet", "SpaceFrom20").GetBool();
+    context.readTitle = [](const std::string& location) {
+        return AudioPlayer ? AudioPlayer->GetDescriptionFromFile(location) : std::string();
+    };
+    context.describe = context.readTitle;
+    return context;
 }
 
 // Hands the file of a command line to the player's "Last Opened" list.

@@ -14,6 +14,7 @@
 #include "core/app_frame_win.h"
 #include "core/site_settings.h"
 #include "core/util/qarrays.h"
+#include "library/file_adding.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <cstdint>
@@ -60,6 +61,8 @@ class TBackForm : public vcl::TForm {
   private:
     void HandFileToPlayer(const std::string& commandLine, bool fromHandOver);
     void ConnectPlayerToTree();
+    // The kinds the front player plays and the title options, as they are now.
+    static zul::library::AddingContext FrontPlayerAddingContext();
 
     // BackForm and BackWindowHandle, set while the back window's window exists.
     class TFrameViews {

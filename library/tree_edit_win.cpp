@@ -750,7 +750,8 @@ int TPListTreeEdit::AddDroppedFiles(HANDLE handle, int targetKind, UINT format) 
         CloseClipboard();
     }
     release();
-    if (!names.empty()) (void)adding_.AddFiles(target, true, names, true, true, false, addingContext);
+    if (!names.empty() && addingContext)
+        (void)adding_.AddFiles(target, true, names, true, true, false, addingContext());
     if (!tree_.Contains(target)) return -1;
     int count = 0;
     for (HTREEITEM c = tree_.FirstChild(target); c; c = tree_.NextSibling(c))

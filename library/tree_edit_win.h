@@ -69,8 +69,10 @@ class TPListTreeEdit {
     std::function<bool(int key, unsigned shift)> onKey;
     // The context menu asked for at a screen point.
     std::function<void(int x, int y)> onContextMenu;
-    // Playable kinds and title options for names added from the clipboard or a drop.
-    zul::library::AddingContext addingContext;
+    // What names added from the clipboard or a drop are judged by: the kinds
+    // the players can play and the title options as they are at that moment.
+    // Unset: nothing is added.
+    std::function<zul::library::AddingContext()> addingContext;
 
     void NewFolder();
     void DeleteSelected();

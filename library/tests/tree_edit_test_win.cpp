@@ -30,9 +30,11 @@
 #include "testkit/windows_win.h"
 
 #include <commctrl.h>
+#include <shlobj.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -444,17 +446,23 @@ TEST(LibraryTreeEdit, ExploreOpensTheLibraryBelowTheNodeAndPlaysAChosenEntry) {
         std::string top, explore, jazz;
         bool chosen = false;
     } seen;
-    auto clickAt = [](HMENU menu, int item) {
-        RECT r{};
-        if (!GetMenuItemRect(nullptr, menu, static_cast<UINT>(item), &r)) return false;
-        return static_cast<bool>(Xdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
-                                         std::to_string((r.top + r.bottom) / 2) + " click 1"));
-    };
     auto waitFor = [](const std::function<bool()>& f) {
         const auto until = GetTickCount64() + 10000;
         while (!f() && GetTickCount64() < until)
             Sleep(20);
         return f();
+    };
+    // The pointer goes over the item first and clicks once the menu shows
+    // the item as the one under it (a click before that may be lost).
+    auto clickAt = [&](HMENU menu, int item) {
+        RECT r{};
+        if (!GetMenuItemRect(nullptr, menu, static_cast<UINT>(item), &r)) return false;
+        if (!Xdotool("mousemove " + std::to_string((r.left + r.right) / 2) + " " +
+                     std::to_string((r.top + r.bottom) / 2)))
+            return false;
+        (void)waitFor(
+            [&] { return (GetMenuState(menu, static_cast<UINT>(item), MF_BYPOSITION) & MF_HILITE) != 0; });
+        return static_cast<bool>(Xdotool("click 1"));
     };
     host.edit->onContextMenu = [&](int x, int y) {
         std::thread([&] {
@@ -580,6 +588,47 @@ TEST(LibraryTreeEdit, RegisterMeHereRegistersAtTheNameServerOfTheSelectedLink) {
     EXPECT_EQ(hosts.size(), 2u);
     EXPECT_EQ(host.messages, std::vector<int>{17});
     netopt::SetReader(nullptr);
+}
+
+// Files dropped from the shell onto a list of the tree become its elements
+// when a player plays them; the rest stay out. Without the players' kinds
+// (nothing to judge them by) nothing is added.
+TEST(LibraryTreeEdit, FilesDroppedOnAListBecomeItsElementsWhenTheyPlay) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM empty = host.Child(host.Root(), "Empty");
+    const zul::testkit::ScratchDir files{"tree-edit-drop"};
+    const fs::path song = files / "dropped song.mp3", text = files / "notes.txt";
+    WriteFile(song, "not really sound");
+    WriteFile(text, "words");
+    RECT r{};
+    ASSERT_TRUE(TreeView_GetItemRect(tree.Handle(), empty, &r, TRUE));
+    // The block the shell hands a window that accepts files, dropped at the node.
+    auto drop = [&] {
+        std::string names = song.string() + '\0' + text.string() + '\0' + '\0';
+        HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, sizeof(DROPFILES) + names.size());
+        auto* d = static_cast<DROPFILES*>(GlobalLock(block));
+        d->pFiles = sizeof(DROPFILES);
+        d->pt = {r.left + 2, (r.top + r.bottom) / 2};
+        std::memcpy(reinterpret_cast<char*>(d) + sizeof(DROPFILES), names.data(), names.size());
+        GlobalUnlock(block);
+        SendMessageA(tree.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(block), 0);
+    };
+
+    drop();
+    EXPECT_TRUE(ListValues(host.lists / "Empty").empty()) << "added with no kinds to judge by";
+
+    host.edit->addingContext = [] {
+        zul::library::AddingContext context;
+        context.kinds.extensions = {"MP3"};
+        return context;
+    };
+    drop();
+    EXPECT_EQ(ListValues(host.lists / "Empty"), std::vector<std::string>{"dropped song.mp3"});
+    plist::ProfileFile list;
+    ASSERT_TRUE(list.Load((host.lists / "Empty").string()));
+    EXPECT_EQ(list.ReadString("dropped song.mp3", "Path"), song.string());
+    EXPECT_EQ(host.Children(empty), std::vector<std::string>{"dropped song.mp3"});
 }
 
 TEST(LibraryTreeEdit, AltInsertCopiesIntoFavoritesWhenTheLibraryHasThem) {
