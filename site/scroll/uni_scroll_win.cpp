@@ -381,6 +381,32 @@ void TUniScroll::PlaceImage(int part) {
     images_[static_cast<std::size_t>(part)]->SetBounds(r.left, r.top, r.Width(), r.Height());
 }
 
+void TUniScroll::PlaceTrackImages() {
+    // The track parts move with the thumb at every step. Moved without
+    // repainting, then repainted once over the track, they cost one trip
+    // through the window system's painting instead of one for each.
+    bool moved = false;
+    for (int part : {sc::kFirstTrack, sc::kLastTrack}) {
+        TScrollImage& image = *images_[static_cast<std::size_t>(part)];
+        const zul::pic::Rect& r = model_.PartRect(part);
+        if (image.Left() == r.left && image.Top() == r.top && image.Width() == r.Width() &&
+            image.Height() == r.Height())
+            continue;
+        if (!image.HandleAllocated()) {
+            image.SetBounds(r.left, r.top, r.Width(), r.Height());
+            continue;
+        }
+        SetWindowPos(image.GetHandle(), nullptr, r.left, r.top, r.Width(), r.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW | SWP_NOCOPYBITS);
+        moved = true;
+    }
+    if (moved && handle_) {
+        const zul::pic::Rect& t = model_.TrackRect();
+        RECT track{t.left, t.top, t.right, t.bottom};
+        RedrawWindow(handle_, &track, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
+    }
+}
+
 UniqueRegion TUniScroll::MakePartRegion(int part, const TRect& at, bool plain) {
     Bitmap frame;
     if (!plain && FrameBitmap(part, model_.frameIndex[static_cast<std::size_t>(part)], frame) &&
@@ -449,8 +475,13 @@ void TUniScroll::UpdateWindowRegion(bool fast) {
     if (thumbWnd) {
         SetWindowPos(thumbWnd, nullptr, th.left, th.top, th.Width(), th.Height(),
                      SWP_NOZORDER | SWP_NOACTIVATE);
-        if (!fast) SendMessageA(thumbWnd, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(thumbWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        // A pure move takes the thumb's drawing along with its window (what
+        // the system cannot copy it invalidates itself, and a new picture
+        // invalidates its image): only a shape change draws it anew at once.
+        if (!fast) {
+            SendMessageA(thumbWnd, WM_SETREDRAW, TRUE, 0);
+            RedrawWindow(thumbWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        }
         UniqueRegion own(CreateRectRgn(0, 0, 0, 0));
         CombineRgn(own.get(), partRgn_[sc::kThumb].get(), nullptr, RGN_COPY);
         OffsetRgn(own.get(), -th.left, -th.top);
@@ -567,8 +598,7 @@ void TUniScroll::OnModelMoved(const sc::PositionChange& change) {
     if (change.lastTrackFrame && !o.bTrackFix) ShowFrame(sc::kLastTrack);
     if (!o.trackFixed) {
         if (o.bTrackFix && !o.trackAnim && FrameCount(sc::kLastTrack) > 0) ShowLastTrackSlice();
-        PlaceImage(sc::kFirstTrack);
-        PlaceImage(sc::kLastTrack);
+        PlaceTrackImages();
         if (partRgn_[sc::kThumb]) MakeTrackRegions();
     }
     // A composed picture shows what lies under its part: the parts that moved

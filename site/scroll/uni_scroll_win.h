@@ -129,6 +129,7 @@ class TUniScroll : public vcl::TCustomControl {
     void UpdateWindowRegion(bool fast);
     void Relayout();
     void PlaceImage(int part);
+    void PlaceTrackImages();
     void ShowFrame(int part);
     void ShowLastTrackSlice();
     // The picture a part shows for `picture` at `inParent` (its rectangle in
