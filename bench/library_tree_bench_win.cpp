@@ -62,6 +62,9 @@ int main(int argc, char** argv) {
             << "[List]\r\n1=song\r\n\r\n[song]\r\nPath=c:\\song.mp3\r\n";
     }
     std::ofstream(big / "dirinfo.di", std::ios::binary) << dirinfo;
+    // Each folder's own list (its elements), empty.
+    std::ofstream(prog / "Lists" / "_Lists", std::ios::binary) << "[List]\r\n";
+    std::ofstream(big / "_Big", std::ios::binary) << "[List]\r\n";
     plist::SetProgramFolder(prog.string());
     zul::FolderOptionsPlatform options(prog.string());
     zul::SetOptionsPlatform(&options);
