@@ -241,8 +241,7 @@ HTREEITEM TPListTree::AddChild(HTREEITEM parent, const std::string& text, int im
         ins.item.iImage = ins.item.iSelectedImage = image;
     }
     flatValid_ = false;
-    return reinterpret_cast<HTREEITEM>(
-        SendMessageA(Handle(), TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
+    return reinterpret_cast<HTREEITEM>(Ask(TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&ins)));
 }
 
 void TPListTree::InitView() {
@@ -523,14 +522,25 @@ void TPListTree::AddLinkRequested() {
 
 // ---- node access
 
+// The node questions go straight to the tree control (Ask): a fill or a walk
+// asks them thousands of times, and none of the tree's subclasses answers them.
 HTREEITEM TPListTree::Parent(HTREEITEM node) const {
-    return node ? TreeView_GetParent(Handle(), node) : nullptr;
+    return node ? reinterpret_cast<HTREEITEM>(
+                      Ask(TVM_GETNEXTITEM, TVGN_PARENT, reinterpret_cast<LPARAM>(node)))
+                : nullptr;
 }
 HTREEITEM TPListTree::FirstChild(HTREEITEM node) const {
-    return node ? TreeView_GetChild(Handle(), node) : nullptr;
+    return node
+               ? reinterpret_cast<HTREEITEM>(Ask(TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(node)))
+               : nullptr;
 }
 HTREEITEM TPListTree::NextSibling(HTREEITEM node) const {
-    return node ? TreeView_GetNextSibling(Handle(), node) : nullptr;
+    return node ? reinterpret_cast<HTREEITEM>(Ask(TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node)))
+                : nullptr;
+}
+
+bool TPListTree::GetItem(TVITEMA& item) const {
+    return item.hItem && Ask(TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item)) != 0;
 }
 
 std::string TPListTree::Text(HTREEITEM node) const {
@@ -540,7 +550,7 @@ std::string TPListTree::Text(HTREEITEM node) const {
     it.hItem = node;
     it.pszText = buf;
     it.cchTextMax = sizeof buf;
-    if (!node || !TreeView_GetItem(Handle(), &it)) return {};
+    if (!GetItem(it)) return {};
     return buf;
 }
 
@@ -548,21 +558,21 @@ int TPListTree::Image(HTREEITEM node) const {
     TVITEMA it{};
     it.mask = TVIF_IMAGE;
     it.hItem = node;
-    return node && TreeView_GetItem(Handle(), &it) ? it.iImage : -1;
+    return GetItem(it) ? it.iImage : -1;
 }
 
 bool TPListTree::ShowsChildren(HTREEITEM node) const {
     TVITEMA it{};
     it.mask = TVIF_CHILDREN;
     it.hItem = node;
-    return node && TreeView_GetItem(Handle(), &it) && it.cChildren != 0;
+    return GetItem(it) && it.cChildren != 0;
 }
 
 std::intptr_t TPListTree::Data(HTREEITEM node) const {
     TVITEMA it{};
     it.mask = TVIF_PARAM;
     it.hItem = node;
-    return node && TreeView_GetItem(Handle(), &it) ? static_cast<std::intptr_t>(it.lParam) : -1;
+    return GetItem(it) ? static_cast<std::intptr_t>(it.lParam) : -1;
 }
 
 TNetNodeData* TPListTree::NetData(HTREEITEM node) const {
@@ -580,7 +590,8 @@ TNetNodeData* TPListTree::NewNetData() {
 void TPListTree::Flatten(std::vector<HTREEITEM>& out) const {
     out.clear();
     std::vector<HTREEITEM> stack;
-    for (HTREEITEM r = TreeView_GetRoot(Handle()); r; r = NextSibling(r)) {
+    for (HTREEITEM r = reinterpret_cast<HTREEITEM>(Ask(TVM_GETNEXTITEM, TVGN_ROOT, 0)); r;
+         r = NextSibling(r)) {
         stack.push_back(r);
         while (!stack.empty()) {
             HTREEITEM n = stack.back();

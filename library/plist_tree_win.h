@@ -224,6 +224,8 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void Expanding(HTREEITEM node, bool& allow);
     void Activate(HTREEITEM node);
     void SetRedraw(bool on);
+    // TVM_GETITEM of the item given in item.hItem (none: false).
+    bool GetItem(TVITEMA& item) const;
     void Flatten(std::vector<HTREEITEM>& out) const;
     // Folder, open folder, empty folder, element and icon-pending pictures
     // taken by name from the collection into the tree's image list.

@@ -184,7 +184,7 @@ int TPListView::FillItems() {
     shown_ = node;
     shownLevel_ = requestedLevel_;
     suspendChange_ = true;
-    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    ClearSelection();
     ListView_DeleteAllItems(list_);
     suspendChange_ = false;
     HIMAGELIST images = tree_.Images();
@@ -201,11 +201,12 @@ int TPListView::FillItems() {
         parentRow_ =
             lib::HasParentRow(network, shownLevel_, !children_.empty(), !network && tree_.IsElement(node));
         ListView_SetItemCount(list_, static_cast<int>(children_.size()) + 1);
-        if (parentRow_) (void)InsertRow(0, "..", imagesOff_ ? -1 : 0, {});
+        int rows = 0;
+        if (parentRow_) rows += InsertRow(0, "..", imagesOff_ ? -1 : 0, {}) >= 0 ? 1 : 0;
         const Node playing = tree_.PlayingNode();
         for (const Node child : children_) {
-            const int row = InsertRow(ListView_GetItemCount(list_), tree_.Text(child),
-                                      imagesOff_ ? -1 : tree_.Image(child), {});
+            const int row = InsertRow(rows, tree_.Text(child), imagesOff_ ? -1 : tree_.Image(child), {});
+            if (row >= 0) ++rows;
             if (child == playing && playing) playingItem = row;
         }
         if (ReportStyle() || showLengths) FillPlayLengths();
@@ -266,7 +267,8 @@ int TPListView::InsertRow(int row, const std::string& caption, int image, const 
     it.iItem = row;
     it.pszText = const_cast<char*>(caption.c_str());
     it.iImage = image;
-    const int at = ListView_InsertItem(list_, &it);
+    // Straight to the list control: a fill inserts thousands of rows.
+    const int at = static_cast<int>(Ask(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)));
     if (at >= 0 && !length.empty() && ReportStyle())
         ListView_SetItemText(list_, at, 1, const_cast<char*>(length.c_str()));
     return at;
@@ -336,6 +338,16 @@ void TPListView::SelectAll() {
     for (int r = rows.FirstElementRow(); r < rows.RowCount(); ++r)
         ListView_SetItemState(list_, r, LVIS_SELECTED, LVIS_SELECTED);
     suspendChange_ = false;
+}
+
+void TPListView::ClearSelection() {
+    // Only the rows that are selected or focused, before the rows go: a change
+    // of all rows at once costs as much as thousands of rows.
+    for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
+        ListView_SetItemState(list_, row, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (focused >= 0) ListView_SetItemState(list_, focused, 0, LVIS_FOCUSED);
 }
 
 void TPListView::SelectOnly(int row) {

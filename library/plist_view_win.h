@@ -96,6 +96,7 @@ class TPListView : public TCoveredListView, public PListViewLink {
     [[nodiscard]] std::string Caption(int row) const;
     [[nodiscard]] std::vector<int> SelectedRows() const;
     void SelectOnly(int row);
+    void ClearSelection();
     [[nodiscard]] Node ChildOfRow(int row) const;
 
     ElementTree& tree_;

@@ -221,10 +221,35 @@ int AddPictureToImageList(HIMAGELIST list, const zul::pic::TPicture& picture) {
 
 // ---- tree ----
 
+namespace {
+
+// A drawing asks a view a few dozen questions (its look, then the rectangles
+// and texts of the rows), and a fill makes thousands of items. A message sent
+// to the view passes every subclass on it, and each passage looks the
+// subclass chain up in the window's properties, which the system keeps out of
+// process: that look-up, not the answer, is what a request costs. The
+// subclasses answer none of the item requests themselves, so on the view's
+// own thread they go to the control's own procedure (the class's: the windows
+// are made as plain controls); a call from another thread is sent, so that it
+// still runs on the view's thread.
+LRESULT AskControl(HWND wnd, DWORD thread, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (thread == GetCurrentThreadId())
+        if (const auto proc = reinterpret_cast<WNDPROC>(GetClassLongPtrA(wnd, GCLP_WNDPROC)))
+            return CallWindowProcA(proc, wnd, msg, wParam, lParam);
+    return SendMessageA(wnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+LRESULT TITreeView::Ask(UINT msg, WPARAM wParam, LPARAM lParam) const {
+    return AskControl(wnd_, thread_, msg, wParam, lParam);
+}
+
 TITreeView::TITreeView(HWND parent, int x, int y, int width, int height)
     : plus_(&zul::views::DefaultPlusPicture()), minus_(&zul::views::DefaultMinusPicture()) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TREEVIEW_CLASSES | ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
+    thread_ = GetCurrentThreadId();
     wnd_ = CreateWindowExA(0, WC_TREEVIEWA, "",
                            WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES |
                                TVS_LINESATROOT | TVS_SHOWSELALWAYS | TVS_EDITLABELS,
@@ -742,6 +767,7 @@ LRESULT CALLBACK TITreeView::EditorProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp
 TIListView::TIListView(HWND parent, int x, int y, int width, int height, DWORD style) {
     INITCOMMONCONTROLSEX icc{sizeof icc, ICC_LISTVIEW_CLASSES};
     InitCommonControlsEx(&icc);
+    thread_ = GetCurrentThreadId();
     wnd_ = CreateWindowExA(0, WC_LISTVIEWA, "",
                            WS_CHILD | WS_CLIPSIBLINGS | WS_VISIBLE | LVS_SHOWSELALWAYS | style, x, y, width,
                            height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
@@ -784,15 +810,7 @@ void TIListView::NewChange(int item, TItemChange change) {
 }
 
 LRESULT TIListView::Ask(UINT msg, WPARAM wParam, LPARAM lParam) const {
-    // A drawing asks the list view a few dozen questions (its look, then the
-    // rectangles and texts of the rows). A message sent to the view passes
-    // every subclass on it, and each passage looks the subclass chain up in
-    // the window's properties, which the system keeps out of process: that
-    // look-up, not the answer, is what a question costs. The subclasses answer
-    // none of these questions themselves, so they go to the list view's own
-    // procedure (the class's: the window is made as a plain list view).
-    const auto proc = reinterpret_cast<WNDPROC>(GetClassLongPtrA(wnd_, GCLP_WNDPROC));
-    return proc ? CallWindowProcA(proc, wnd_, msg, wParam, lParam) : SendMessageA(wnd_, msg, wParam, lParam);
+    return AskControl(wnd_, thread_, msg, wParam, lParam);
 }
 
 TIListView::Look TIListView::CurrentLook() const {

@@ -114,6 +114,13 @@ class TITreeView {
     [[nodiscard]] HWND EditControl() const { return editor_; }
     [[nodiscard]] HTREEITEM EditItem() const { return editItem_; }
 
+  protected:
+    // A request to the tree control that, on the tree's own thread, goes
+    // straight to the control's window procedure, past the subclasses: for
+    // the item messages (insert, get, set, walk) that no subclass answers.
+    // On another thread it is sent as usual.
+    LRESULT Ask(UINT msg, WPARAM wParam, LPARAM lParam) const;
+
   private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
@@ -125,6 +132,7 @@ class TITreeView {
     void DrawSprite(const zul::pic::Bitmap& sprite, int x, int y);
 
     HWND wnd_ = nullptr;
+    DWORD thread_ = 0; // the thread that made the window
     HWND parent_ = nullptr;
     TPTreeListViewProps props_;
     const zul::pic::Bitmap* background_ = nullptr;
@@ -187,6 +195,12 @@ class TIListView {
     // Raised after the view handled WM_MOVE or WM_SIZE.
     std::function<void(TIListView&)> OnMovedOrSized;
 
+  protected:
+    // A request to the list view that, on the view's own thread, goes
+    // straight to its own window procedure, past the subclasses (see the
+    // definition); on another thread it is sent as usual.
+    LRESULT Ask(UINT msg, WPARAM wParam, LPARAM lParam) const;
+
   private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     static LRESULT CALLBACK ParentProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
@@ -225,12 +239,10 @@ class TIListView {
     };
     [[nodiscard]] Look CurrentLook() const;
     [[nodiscard]] std::vector<Row> VisibleRows(const Look& look) const;
-    // A question to the list view that goes straight to its own window
-    // procedure, past the subclasses (see the definition).
-    LRESULT Ask(UINT msg, WPARAM wParam, LPARAM lParam) const;
     void DrawRow(HDC dc, const Row& row, const Look& look);
 
     HWND wnd_ = nullptr;
+    DWORD thread_ = 0; // the thread that made the window
     HWND parent_ = nullptr;
     TPTreeListViewProps props_;
     const zul::pic::Bitmap* background_ = nullptr;

@@ -172,6 +172,15 @@ LRESULT CALLBACK TCoveredListView::OwnerProc(HWND wnd, UINT msg, WPARAM wp, LPAR
         if (self->OnDeletion) self->OnDeletion(*self, nm.iItem);
         self->Mark();
         break;
+    case LVN_DELETEALLITEMS:
+        // Without a deletion handler the rows go without a notification
+        // each: emptying a list of thousands of rows would otherwise pass
+        // every one of them through the parent's subclasses.
+        if (!self->OnDeletion) {
+            self->Mark();
+            return TRUE;
+        }
+        break;
     case LVN_COLUMNCLICK:
         if (self->OnColumnClick) self->OnColumnClick(*self, nm.iSubItem);
         self->Mark();
