@@ -1,5 +1,5 @@
 // Expanding a folder of 10000 list files in the library tree (the lists read
-// from the folder's dirinfo.di, one node each, painted) against a plain tree
+// from the folder's dirinfo.di, one node each with its picture, painted) against a plain tree
 // view given 10000 items directly and expanded. Prints the time to the first
 // paint after the expansion and to the complete fill for each, and the ratio
 // (goal: close to 1; the library tree fills before it paints, so its first
@@ -18,6 +18,7 @@
 
 #include "bench/bench_clock.h"
 #include "core/options.h"
+#include "core/util/pic_collection.h"
 #include "library/plist_tree_win.h"
 #include "playlist/library_env.h"
 
@@ -79,12 +80,20 @@ int main(int argc, char** argv) {
     HWND plain =
         CreateWindowExA(0, WC_TREEVIEWA, "", WS_CHILD | WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES, 300, 0,
                         280, 380, form.GetHandle(), nullptr, GetModuleHandleA(nullptr), nullptr);
+    // Pictures of the same size for its items.
+    HIMAGELIST plainImages = ImageList_Create(16, 16, ILC_COLOR24, 5, 5);
+    HDC screen = GetDC(nullptr);
+    HBITMAP blank = CreateCompatibleBitmap(screen, 16 * 5, 16);
+    ReleaseDC(nullptr, screen);
+    (void)ImageList_Add(plainImages, blank, nullptr);
+    DeleteObject(blank);
+    TreeView_SetImageList(plain, plainImages, TVSIL_NORMAL);
     Times p;
     double t0 = zul::bench::Now();
     TVINSERTSTRUCTA ins{};
     ins.hParent = TVI_ROOT;
     ins.hInsertAfter = TVI_LAST;
-    ins.item.mask = TVIF_TEXT | TVIF_CHILDREN;
+    ins.item.mask = TVIF_TEXT | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     ins.item.cChildren = 1;
     char bigText[] = "Big";
     ins.item.pszText = bigText;
@@ -107,6 +116,20 @@ int main(int argc, char** argv) {
     // The library tree: the folder filled from the library on its expansion.
     TPListTree tree(&form);
     tree.InitView();
+    // The node pictures of a look, as the pane shows them: each list without
+    // an icon of its own is asked whether it is empty.
+    TPTreeListViewProps look;
+    look.TreeIcons = (prog / "icons.pcl").string();
+    {
+        TPicCollection icons(look.TreeIcons.c_str(), true);
+        for (const char* name : {"Folder.bmp", "OpenFolder.bmp", "EmptyFolder.bmp", "Element.bmp"}) {
+            zul::pic::Bitmap b(16, 16);
+            zul::pic::TPicture p;
+            p.SetBitmap(std::move(b));
+            (void)icons.AddPicture(name, &p);
+        }
+    }
+    (void)tree.SetProps(look);
     Pump();
     const HTREEITEM libBig = tree.FindNodeByPath(TPList::GetListsDir() + "\\Big");
     if (!libBig || tree.FirstChild(libBig)) {

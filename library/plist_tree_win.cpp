@@ -23,6 +23,9 @@ constexpr UINT_PTR kTreeSubclassId = 0x5054; // apart from the covered view's ow
 // Load modes of the model (playlist/plist.h): names only; probe.
 constexpr std::int8_t kModeNames = 3;
 constexpr std::int8_t kModeNamesAndData = 9;
+constexpr std::int8_t kModeStructure = 8;
+constexpr std::int8_t kModeFirstEntry = 1;
+constexpr std::int8_t kModeProperties = 4;
 constexpr std::int8_t kModeProbe = 1;
 
 std::vector<std::string> SplitPath(const std::string& text) {
@@ -137,6 +140,7 @@ void TPListTree::LoadNodePictures(const std::string& collection) {
         TreeView_SetImageList(Handle(), nullptr, TVSIL_NORMAL);
         ImageList_Destroy(images_);
         images_ = nullptr;
+        iconCache_.clear();
     }
     if (!images_) images_ = ImageList_Create(w, h, ILC_COLOR24, 5, 5);
     if (!images_) return;
@@ -294,7 +298,9 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
     if (IsNetworkNode(node) != 0) return 0;
     const bool elementData = TIOption("OptionsSheet", "ShowPlayLengths").GetBool();
     const std::string path = GetNodePath(node);
-    TPList list(path, 0, kKindUnclassified, elementData ? kModeNamesAndData : kModeNames, this);
+    // Structure mode brings each entry's icon along with its name.
+    TPList list(path, 0, kKindUnclassified,
+                elementData ? kModeNamesAndData : (picturesHidden_ ? kModeNames : kModeStructure), this);
     if (list.GetKind() != kKindFolder && list.GetKind() != kKindList) return 0;
     const bool wasExpanded = (TreeView_GetItemState(Handle(), node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
     SetRedraw(false);
@@ -304,16 +310,26 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
         if (!elementData || entry >= list.elements.size()) return -1;
         return list.elements[entry].AdvProp.PlayLength;
     };
-    // Entries have no icons of their own here: containers show the folder
-    // picture, elements the element picture; hidden pictures leave every node
-    // at the pending-icon index. (A container is not opened to tell an empty
-    // one: a folder of thousands of lists would be read twice.)
-    const int containerPicture = picturesHidden_ ? kTreePictureIconPending : kTreePictureFolder;
-    const int elementPicture = picturesHidden_ ? kTreePictureIconPending : kTreePictureElement;
-    for (std::size_t i = 0; i < containers.size(); ++i)
-        (void)AddChild(node, containers[i], containerPicture, dataOf(i), true);
-    for (std::size_t i = 0; i < elements.size(); ++i)
-        (void)AddChild(node, elements[i], elementPicture, dataOf(containers.size() + i), false);
+    auto iconOf = [&](std::size_t entry) -> int {
+        if (picturesHidden_) return kTreePictureIconPending;
+        return entry < list.elements.size() ? GetIconImageIndex(list.elements[entry].Icon, true) : -1;
+    };
+    for (std::size_t i = 0; i < containers.size(); ++i) {
+        int picture = iconOf(i);
+        if (picture == -1) {
+            // Without an icon of its own a container tells by its first entry
+            // whether it is empty.
+            const TPList probe(path + "\\" + containers[i], 0, kKindUnclassified, kModeFirstEntry);
+            picture = probe.GetFolderNames().empty() && probe.GetListNames().empty() ? kTreePictureEmptyFolder
+                                                                                     : kTreePictureFolder;
+        }
+        (void)AddChild(node, containers[i], picture, dataOf(i), true);
+    }
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        const int picture = iconOf(containers.size() + i);
+        (void)AddChild(node, elements[i], picture == -1 ? kTreePictureElement : picture,
+                       dataOf(containers.size() + i), false);
+    }
     const bool nowExpanded = (TreeView_GetItemState(Handle(), node, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
     if (nowExpanded != wasExpanded) {
         expandingByProgram_ = true;
@@ -322,6 +338,105 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
     }
     SetRedraw(true);
     return 0;
+}
+
+// ---- node icons
+
+namespace {
+
+// A path on a network drive or a UNC path: its icon is read only on demand.
+bool OnNetworkDrive(const std::string& path) {
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return true;
+    if (path.size() < 2 || path[1] != ':') return false;
+    const char root[] = {path[0], ':', '\\', '\0'};
+    return GetDriveTypeA(root) == DRIVE_REMOTE;
+}
+
+std::string UpperExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (char& c : ext)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return ext;
+}
+
+} // namespace
+
+int TPListTree::GetIconImageIndex(const std::string& name, bool noFetch) {
+    if (picturesHidden_) return kTreePictureIconPending;
+    if (name.empty()) return -1;
+    for (std::size_t i = 0; i < iconCache_.size(); ++i)
+        if (iconCache_[i] == name) return static_cast<int>(i) + 5;
+    // Icons of other users' entries come over the peer connection, which the
+    // tree does not open for a picture: they stay pending.
+    if (plist::IStartsWith(name, ".\\Network\\") || zul::net::IsURL(name)) return kTreePictureIconPending;
+    if (noFetch && OnNetworkDrive(name)) return kTreePictureIconPending;
+    if (GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) return -1;
+    if (!images_) return -1;
+    const std::string ext = UpperExtension(name);
+    const int before = ImageList_GetImageCount(images_);
+    int at = -1;
+    if (ext == "BMP") {
+        HBITMAP bmp = static_cast<HBITMAP>(
+            LoadImageA(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        if (!bmp) return -1;
+        at = ImageList_Add(images_, bmp, bmp);
+        DeleteObject(bmp);
+        // A bitmap wider than one image gives several: only the first stays.
+        for (int n = ImageList_GetImageCount(images_) - 1; at >= 0 && n > at; --n)
+            (void)ImageList_Remove(images_, n);
+    } else if (ext == "ICO") {
+        int w = 16, h = 16;
+        (void)ImageList_GetIconSize(images_, &w, &h);
+        HICON icon = static_cast<HICON>(LoadImageA(nullptr, name.c_str(), IMAGE_ICON, w, h, LR_LOADFROMFILE));
+        if (!icon) return -1;
+        at = ImageList_AddIcon(images_, icon);
+        DestroyIcon(icon);
+    } else {
+        return -1;
+    }
+    if (at < 0 || at != before) {
+        // The list must keep entry i of the cache at image i + 5.
+        for (int n = ImageList_GetImageCount(images_) - 1; n >= before; --n)
+            (void)ImageList_Remove(images_, n);
+        return -1;
+    }
+    iconCache_.push_back(name);
+    if (Cover()) Cover()->MarkChanged();
+    return static_cast<int>(iconCache_.size()) - 1 + 5;
+}
+
+void TPListTree::SetNodeImage(HTREEITEM node, int image) {
+    TVITEMA item{};
+    item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    item.hItem = node;
+    item.iImage = item.iSelectedImage = image;
+    (void)Ask(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+}
+
+void TPListTree::RefreshNodeIcons(HTREEITEM node) {
+    if (picturesHidden_ || !node || deleted_.IsDeleted(node, false)) return;
+    const bool network = IsNetworkNode(node) == 1;
+    auto refresh = [&](HTREEITEM n) {
+        const bool pending = Image(n) == kTreePictureIconPending;
+        std::string icon;
+        if (network) {
+            if (const TNetNodeData* data = NetData(n)) icon = data->iconPath;
+        } else if (pending) {
+            icon = TPList(GetNodePath(n), 0, kKindUnclassified, kModeProperties).Icon;
+        }
+        if (icon.empty() && !pending) return;
+        int picture = GetIconImageIndex(icon, true);
+        if (picture == -1)
+            picture = FirstChild(n) || ShowsChildren(n) ? kTreePictureFolder : kTreePictureElement;
+        SetNodeImage(n, picture);
+    };
+    SetRedraw(false);
+    refresh(node);
+    for (HTREEITEM c = FirstChild(node); c; c = NextSibling(c))
+        if (Image(c) == kTreePictureIconPending) refresh(c);
+    SetRedraw(true);
+    if (Cover()) Cover()->MarkChanged();
 }
 
 HTREEITEM TPListTree::AddLibraryRootChild(const std::string& name, int image) {

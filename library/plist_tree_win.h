@@ -100,7 +100,20 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     [[nodiscard]] bool PicturesHidden() const { return picturesHidden_; }
     void SetListView(PListViewLink* view);
     // Loads the children of a library node: 1 when it had children already, else 0.
+    // With pictures shown each child shows its own icon; without one a
+    // container shows the folder picture, or the empty one when it has no
+    // entries, and an element the element picture.
     int FillNodeChildren(HTREEITEM node);
+    // The image index of an icon file (".bmp" or ".ico"), loaded into the
+    // tree's image list once: 4 while pictures are hidden, and for an icon that
+    // is not loaded here (another user's, or one on a network drive while
+    // noFetch); -1 for no name or one that cannot be read.
+    int GetIconImageIndex(const std::string& name, bool noFetch);
+    // Loads the icons of a node and of its children still showing the
+    // icon-pending picture.
+    void RefreshNodeIcons(HTREEITEM node);
+    // The icon files loaded so far; entry i is image i + 5.
+    [[nodiscard]] const std::vector<std::string>& IconCache() const { return iconCache_; }
     // Shows a folder or list just made under the library root: a root whose
     // children are not loaded yet loads them all (the new one among them);
     // otherwise the node is added unless one of that name is there. The node,
@@ -224,6 +237,7 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void Expanding(HTREEITEM node, bool& allow);
     void Activate(HTREEITEM node);
     void SetRedraw(bool on);
+    void SetNodeImage(HTREEITEM node, int image);
     // TVM_GETITEM of the item given in item.hItem (none: false).
     bool GetItem(TVITEMA& item) const;
     void Flatten(std::vector<HTREEITEM>& out) const;
@@ -235,6 +249,7 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     bool picturesHidden_ = true;
     // The node pictures' image list (the tree's while pictures are shown).
     HIMAGELIST images_ = nullptr;
+    std::vector<std::string> iconCache_;
     PListViewLink* listView_ = nullptr;
     HTREEITEM libraryRoot_ = nullptr;
     HTREEITEM networkRoot_ = nullptr;

@@ -4,6 +4,10 @@
 // through its end by a double click.
 
 #include "library/plist_tree_win.h"
+
+#include "core/util/pic_collection.h"
+#include "core/util/screen_test_win.h"
+#include "playlist/tree_pictures.h"
 #include "library/tests/tree_nodes_win.h"
 
 #include "core/options.h"
@@ -231,3 +235,124 @@ TEST(LibraryTree, DoubleClickPlaysAListThroughItsEnd) {
 }
 
 } // namespace
+
+namespace {
+
+// A 16 x 16 picture of one colour, as a picture of a collection or as a
+// 24-bit .bmp file of its own.
+zul::pic::TPicture Plain(zul::pic::Rgb c) {
+    zul::pic::Bitmap b(16, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            b.SetPixel(x, y, c);
+    zul::pic::TPicture p;
+    p.SetBitmap(std::move(b));
+    return p;
+}
+
+void WriteBmp(const std::filesystem::path& file, zul::pic::Rgb c) {
+    std::string bytes(54 + 16 * 16 * 3, '\0');
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    put32(2, static_cast<std::uint32_t>(bytes.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, 16);
+    put32(22, 16);
+    bytes[26] = 1;
+    bytes[28] = 24;
+    for (std::size_t i = 54; i < bytes.size(); i += 3) {
+        bytes[i] = static_cast<char>(c.b);
+        bytes[i + 1] = static_cast<char>(c.g);
+        bytes[i + 2] = static_cast<char>(c.r);
+    }
+    WriteFile(file, bytes);
+}
+
+} // namespace
+
+TEST(LibraryTree, NodesShowTheirOwnIconsAndEmptyContainersTheEmptyPicture) {
+    Host host;
+    const auto music = host.dir / "Lists" / "Music";
+    const std::string own = (host.dir / "own.bmp").string();
+    WriteBmp(own, zul::pic::Rgb{0xF0, 0xE0, 0x10});
+    WriteFile(host.dir / "notes.txt", "not a picture");
+    // Music (not loaded yet): the lists Tracks (three entries), Empty and
+    // Shown (with its own icon), and the elements Song (the same icon) and Plain.
+    WriteFile(music / "dirinfo.di",
+              ListSection({"Tracks", "Other", "Empty", "Shown"}) + "\r\n[Shown]\r\nIcon=" + own + "\r\n");
+    WriteFile(music / "Empty", ListSection({}));
+    WriteFile(music / "Shown", ListSection({"s1"}));
+    WriteFile(music / "_Music", ListSection({"Song", "Plain"}) + "\r\n[Song]\r\nPath=c:\\song.mp3\r\nIcon=" +
+                                    own + "\r\n\r\n[Plain]\r\nPath=c:\\plain.mp3\r\n");
+    TPListTree& tree = *host.tree;
+    ASSERT_TRUE(tree.PicturesHidden());
+    EXPECT_EQ(tree.GetIconImageIndex(own, false), 4) << "no pictures: every icon answers 4";
+
+    const std::string pcl = (host.dir / "icons.pcl").string();
+    {
+        TPicCollection c(pcl.c_str(), true);
+        const struct {
+            const char* name;
+            zul::pic::Rgb colour;
+        } pictures[] = {{"Folder.bmp", {0xE0, 0x20, 0x20}},
+                        {"OpenFolder.bmp", {0x80, 0x80, 0x80}},
+                        {"EmptyFolder.bmp", {0x20, 0xD0, 0x20}},
+                        {"Element.bmp", {0x20, 0x20, 0xE0}}};
+        for (const auto& p : pictures) {
+            zul::pic::TPicture picture = Plain(p.colour);
+            ASSERT_TRUE(c.AddPicture(p.name, &picture));
+        }
+    }
+    TPTreeListViewProps look;
+    look.TreeIcons = pcl;
+    (void)tree.SetProps(look);
+    ASSERT_FALSE(tree.PicturesHidden());
+
+    const HTREEITEM musicNode = tree.FindNodeByPath(TPList::GetListsDir() + "\\Music");
+    ASSERT_NE(musicNode, nullptr);
+    TreeView_Expand(tree.Handle(), musicNode, TVE_EXPAND);
+    struct Case {
+        const char* node;
+        int image;
+        zul::pic::Rgb shown;
+    };
+    const Case cases[] = {{"Tracks", kTreePictureFolder, {0xE0, 0x20, 0x20}},
+                          {"Empty", kTreePictureEmptyFolder, {0x20, 0xD0, 0x20}},
+                          {"Shown", 5, {0xF0, 0xE0, 0x10}},
+                          {"Song", 5, {0xF0, 0xE0, 0x10}},
+                          {"Plain", kTreePictureElement, {0x20, 0x20, 0xE0}}};
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    UpdateWindow(tree.Handle());
+    for (const Case& c : cases) {
+        const HTREEITEM n = host.Child(musicNode, c.node);
+        ASSERT_NE(n, nullptr) << c.node;
+        EXPECT_EQ(tree.Image(n), c.image) << c.node;
+        // What the user sees: the picture left of the node's text.
+        RECT text{};
+        ASSERT_TRUE(TreeView_GetItemRect(tree.Handle(), n, &text, TRUE)) << c.node;
+        POINT at{text.left - 10, (text.top + text.bottom) / 2};
+        ClientToScreen(tree.Handle(), &at);
+        EXPECT_EQ(zul::testing::Screen(at.x, at.y, 1, 1).Pixel(0, 0), c.shown) << c.node;
+    }
+    EXPECT_EQ(tree.IconCache(), std::vector<std::string>{own}) << "an icon used twice loads once";
+    EXPECT_EQ(ImageList_GetImageCount(TreeView_GetImageList(tree.Handle(), TVSIL_NORMAL)), 6);
+
+    const struct {
+        std::string name;
+        bool noFetch;
+        int index;
+    } lookups[] = {{own, true, 5},
+                   {"", true, -1},
+                   {(host.dir / "missing.bmp").string(), false, -1},
+                   {(host.dir / "notes.txt").string(), false, -1},
+                   {".\\Network\\Alice\\list\\icon.bmp", true, 4},
+                   {"http://127.0.0.1/icon.bmp", true, 4}};
+    for (const auto& l : lookups)
+        EXPECT_EQ(tree.GetIconImageIndex(l.name, l.noFetch), l.index) << l.name;
+    EXPECT_EQ(tree.IconCache().size(), 1u) << "failed lookups are not kept";
+}
