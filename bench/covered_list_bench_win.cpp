@@ -15,6 +15,7 @@
 #include <string>
 
 #include "bench/bench_clock.h"
+#include "bench/message_pump_win.h"
 #include "site/scroll/covered_list_win.h"
 #include "site/scroll/tests/list_rows_win.h"
 
@@ -22,13 +23,7 @@ namespace {
 
 constexpr int kRows = 100000;
 
-void Pump() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using zul::bench::Pump;
 
 } // namespace
 

@@ -23,6 +23,7 @@
 #include <string>
 
 #include "bench/bench_clock.h"
+#include "bench/message_pump_win.h"
 #include "core/options.h"
 #include "library/plist_tree_win.h"
 #include "library/plist_view_win.h"
@@ -32,13 +33,7 @@
 
 namespace {
 
-void Pump() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using zul::bench::Pump;
 
 // Pumps until the view has filled `fills` times; false after 60 s.
 bool WaitForFill(const TPListView& view, int fills) {

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/bench_clock.h"
+#include "bench/message_pump_win.h"
 #include "core/options.h"
 #include "core/util/pic_collection.h"
 #include "library/plist_tree_win.h"
@@ -24,13 +25,7 @@
 
 namespace {
 
-void Pump() {
-    MSG m;
-    while (PeekMessageA(&m, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-}
+using zul::bench::Pump;
 
 int CountChildren(HWND tree, HTREEITEM node) {
     int n = 0;

@@ -218,13 +218,7 @@ def write_icon(path):
             a = max(0.0, min(1.0, 0.5 - d))
             r, g, b = BUTTON_TOP if sign(x + 0.5, y + 0.5) > 0 else BUTTON_TEXT
             rows.append(struct.pack("<BBBB", b, g, r, round(a * 255)))
-    xor = b"".join(rows)
-    mask = bytes(4 * size)  # alpha decides; the AND mask keeps every pixel
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    image = header + xor + mask
-    ico = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), 22) + image
-    with open(path, "wb") as f:
-        f.write(ico)
+    site.write_icon(path, size, b"".join(rows))
 
 
 def main():

@@ -65,13 +65,7 @@ def pixels(frame):
 
 
 def write_icon(path, rows):
-    xor = b"".join(struct.pack("<BBBB", b, g, r, a) for row in reversed(rows) for r, g, b, a in row)
-    mask = bytes(S * 4)  # alpha decides; the AND mask (32 bits a row) keeps every pixel
-    header = struct.pack("<IiiHHIIiiII", 40, S, S * 2, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
-    image = header + xor + mask
-    ico = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", S, S, 0, 0, 1, 32, len(image), 22) + image
-    with open(path, "wb") as f:
-        f.write(ico)
+    site.write_icon(path, S, b"".join(struct.pack("<BBBB", b, g, r, a) for row in reversed(rows) for r, g, b, a in row))
 
 
 def main():

@@ -323,6 +323,17 @@ def font_glyphs():
     return glyphs
 
 
+def write_icon(path, size, pixels):
+    """An icon file of one size x size picture of 32 bits; pixels: the BGRA
+    bytes, bottom row first. The alpha decides; the AND mask keeps every pixel."""
+    mask = bytes(4 * size)  # 32 bits a row
+    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, len(pixels) + len(mask), 0, 0, 0, 0)
+    image = header + pixels + mask
+    ico = struct.pack("<HHH", 0, 1, 1) + struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), 22) + image
+    with open(path, "wb") as f:
+        f.write(ico)
+
+
 def write_collection(path, items):
     """A picture collection: the count, then each picture's 58-byte
     descriptor (data offset, size with the descriptor, name) and BMP data."""
