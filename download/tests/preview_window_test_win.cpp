@@ -202,8 +202,11 @@ class Preview : public ManagerFixture {
         const DWORD apart = ::GetDoubleClickTime() + 100;
         while (::GetTickCount() - lastClick_ < apart)
             (void)PumpUntil([] { return false; }, 50ms, "a double-click time");
-        const auto done =
-            Xdotool("mousemove " + At(b->GetHandle(), b->Width() / 2, b->Height() / 2) + " click 1");
+        // The pointer comes onto the button from the window's corner, as a
+        // user's does, so that the button and its tip see it enter before the
+        // click, also when it still stands there from the last click.
+        const auto done = Xdotool("mousemove " + At(form.GetHandle(), 2, 2) + " sleep 0.1 mousemove " +
+                                  At(b->GetHandle(), b->Width() / 2, b->Height() / 2) + " sleep 0.1 click 1");
         lastClick_ = ::GetTickCount();
         return done;
     }
