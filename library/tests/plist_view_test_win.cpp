@@ -91,6 +91,13 @@ class ElementListView : public LibraryTest {
         ClientToScreen(List(), &p);
         return p;
     }
+    // A press right after a click on the same row is the second half of a
+    // double click (it opens the row); a user's drag starts later than that.
+    static void PastDoubleClick() {
+        const DWORD from = ::GetTickCount();
+        while (::GetTickCount() - from < ::GetDoubleClickTime() + 100)
+            (void)PumpUntil([] { return false; }, Bound{50}, "a double-click time");
+    }
     static std::string Move(POINT p) {
         return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
     }
@@ -174,6 +181,7 @@ TEST_F(ElementListView, DraggingRowsReordersTreeAndListFile) {
     ASSERT_TRUE(Xdotool(Move(RowPoint(2)) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_SELECTED) == 2; }, Bound{10000},
                           "row 2 selected"));
+    PastDoubleClick();
     ASSERT_TRUE(Xdotool(Move(RowPoint(2)) + " mousedown 1"));
     ASSERT_TRUE(Xdotool(Move(RowPoint(3))));
     ASSERT_TRUE(Xdotool(Move(RowPoint(4))));
@@ -194,6 +202,7 @@ TEST_F(ElementListView, DraggingRowsReordersTreeAndListFile) {
 
     // Dragging onto ".." moves nothing.
     ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " click 1"));
+    PastDoubleClick();
     ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " mousedown 1"));
     ASSERT_TRUE(Xdotool(Move(RowPoint(0)) + " mouseup 1"));
     ASSERT_TRUE(zul::testkit::DrainMessages());
