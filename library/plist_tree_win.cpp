@@ -82,7 +82,8 @@ bool TDeletedNodes::IsDeleted(HTREEITEM node, bool onMainThread) const {
 // ---- TPListTree
 
 TPListTree::TPListTree(vcl::TWinControl* owner)
-    : TCoveredTreeView(owner, 0, 0, owner->Width(), owner->Height()), deleted_(*this) {
+    : TCoveredTreeView(owner, 0, 0, owner->Width(), owner->Height()), deleted_(*this),
+      operationsLock_(CreateEventA(nullptr, FALSE, TRUE, "Threads_CanDoneOperations")) {
     if (Handle()) {
         SetWindowSubclass(Handle(), TreeProc, kTreeSubclassId, reinterpret_cast<DWORD_PTR>(this));
         LONG_PTR style = GetWindowLongPtrA(Handle(), GWL_STYLE);
@@ -105,6 +106,7 @@ TPListTree::~TPListTree() {
     for (auto& list : remoteLists_)
         list->Disconnect();
     if (images_) ImageList_Destroy(images_);
+    if (operationsLock_) CloseHandle(operationsLock_);
 }
 
 int TPListTree::SetProps(const TPTreeListViewProps& props) {

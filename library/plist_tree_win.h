@@ -181,6 +181,17 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void ExpandNetworkNodeLater(HTREEITEM node, std::function<void()> done = nullptr);
     // Set: the network operation under way gives up at its next wait.
     void SetStopFlag(bool stop);
+    [[nodiscard]] bool StopFlag() const { return stopFlag_; }
+    // The operations lock: the named event "Threads_CanDoneOperations"
+    // (auto-reset, made signalled). The pane's view workers (the element
+    // list's fills, the property list's refreshes) hold it while they walk the
+    // tree's nodes, so one runs at a time; the tree itself never waits on it.
+    [[nodiscard]] HANDLE OperationsLock() const { return operationsLock_; }
+    // How many of those workers run: the views add one when a worker starts
+    // and take it off when it ends (main thread), and start no new one while
+    // it is above 0.
+    [[nodiscard]] int WorkerCount() const { return workerCount_; }
+    void AddWorkers(int delta) { workerCount_ += delta; }
     // Gives a network node without a remote list its ancestors' address and list.
     bool InheritNetNodeData(HTREEITEM node);
     // Forgets a link's connection and children, so its next expansion connects anew.
@@ -264,6 +275,8 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     std::mutex netListMutex_;
     TPList* currentNetList_ = nullptr;
     std::atomic<bool> stopFlag_{false};
+    HANDLE operationsLock_ = nullptr;
+    int workerCount_ = 0;
     struct UrlNode {
         HTREEITEM node;
         std::string url;
