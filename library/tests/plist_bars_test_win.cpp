@@ -9,6 +9,8 @@
 
 #include "audio/playback_testkit_win.h"
 
+#include "core/util/ipath.h"
+#include "core/util/ipath_win.h"
 #include "core/util/pic_collection.h"
 #include "core/util/screen_test_win.h"
 #include "testkit/back_window_win.h"
@@ -25,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -206,6 +209,138 @@ TEST_F(PaneBars, AMissingCollectionIsReportedOnceAndLeavesTheBarWithoutButtons) 
     pane->SetProps(Look("ToolBarSize=60\r\nToolButtons=" + buttons + "\r\n"));
     EXPECT_EQ(bar.ButtonWindow(Action::Copy), nullptr);
     EXPECT_EQ(zul::testkit::RecordingBackWindow::Texts().size(), 1u);
+}
+
+// The collection the program ships: a look that names none takes
+// "#\Data\defimages.pcl", and every button shows its picture from it, each
+// as large as its place among the others leaves it.
+TEST_F(PaneBars, TheProgramsOwnPicturesDressEveryButtonWhenTheLookNamesNone) {
+    zul::testkit::RecordingBackWindow back;
+    zul::testkit::RecordingBackWindow::Texts().clear();
+    const std::string shipped = ExecutableFolder() + "\\Data\\defimages.pcl";
+    ASSERT_TRUE(CreateDirectoryA((prog + "\\Data").c_str(), nullptr) ||
+                GetLastError() == ERROR_ALREADY_EXISTS);
+    ASSERT_TRUE(CopyFileA(shipped.c_str(), (prog + "\\Data\\defimages.pcl").c_str(), FALSE)) << shipped;
+    // "#" stands for the test's program folder while the bar is built.
+    struct ProgramFolderAs {
+        explicit ProgramFolderAs(const std::string& folder) : was(ProgramFolder()) {
+            SetProgramFolder(folder);
+        }
+        ~ProgramFolderAs() { SetProgramFolder(was); }
+        std::string was;
+    } programFolder(prog);
+    TPListToolBar& bar = *pane->ToolBar();
+    pane->SetProps(Look("ToolBarSize=60\r\n"));
+    ASSERT_TRUE(bar.Built());
+    EXPECT_EQ(zul::testkit::RecordingBackWindow::Texts(), std::vector<std::string>{})
+        << "the collection was found";
+    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(bar.GetHandle()) != FALSE; }, Bound{5000}));
+
+    TPicCollection pcl((prog + "\\Data\\defimages.pcl").c_str(), false);
+    auto picture = [&](const std::string& name) {
+        zul::pic::TPicture p;
+        if (pcl.IndexOf(name.c_str()) != -1) pcl.GetPicture(name.c_str(), &p);
+        zul::pic::Bitmap b = p.GetBitmap();
+        if (b.Width() > 0) b.SetPixelFormat(zul::pic::PixelFormat::Bgr24);
+        return b;
+    };
+    // One image of a glyph: each pixel's colour, -1 where the bar leaves it
+    // out (the bottom-left pixel's colour).
+    auto ink = [](const zul::pic::Bitmap& b, int image, int images) {
+        const int w = b.Width() / images;
+        const std::uint8_t* key = b.Row(b.Height() - 1);
+        std::vector<int> out;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = image * w; x < (image + 1) * w; ++x) {
+                const std::uint8_t* p = b.Row(y) + x * 3;
+                const bool left = p[0] == key[0] && p[1] == key[1] && p[2] == key[2];
+                out.push_back(left ? -1 : p[0] | p[1] << 8 | p[2] << 16);
+            }
+        return out;
+    };
+    struct Glyph {
+        Action action;
+        const char* name;
+        int images;
+    };
+    const Glyph glyphs[] = {
+        {Action::Copy, "Copy.bmp", 1},
+        {Action::Cut, "Cut.bmp", 1},
+        {Action::Paste, "Paste.bmp", 2},
+        {Action::Add, "Add.bmp", 1},
+        {Action::Delete, "Delete.bmp", 1},
+        {Action::NewFolder, "NewFolder.bmp", 1},
+        {Action::Properties, "Properties.bmp", 1},
+        {Action::Preferences, "Preferences.bmp", 1},
+        {Action::Network, "Network.bmp", 1},
+        {Action::Play, "Play.bmp", 1},
+        {Action::Pause, "Pause.bmp", 1},
+        {Action::Stop, "Stop.bmp", 1},
+        {Action::Previous, "Previous.bmp", 1},
+        {Action::Next, "Next.bmp", 1},
+        {Action::Load, "Load.bmp", 1},
+        {Action::Shuffle, "ShuffleOff.bmp", 1},
+        {Action::Loop, "LoopOff.bmp", 1},
+        {Action::Info, "Info.bmp", 3},
+    };
+    std::vector<RECT> placed;
+    for (const Glyph& g : glyphs) {
+        SCOPED_TRACE(g.name);
+        const zul::pic::Bitmap b = picture(g.name);
+        ASSERT_GT(b.Width(), 0);
+        EXPECT_EQ(b.Width() % g.images, 0) << "images side by side, each as wide";
+        const auto normal = ink(b, 0, g.images);
+        EXPECT_GT(std::count_if(normal.begin(), normal.end(), [](int c) { return c != -1; }), 20)
+            << "a glyph to see";
+        if (g.images > 1) EXPECT_NE(ink(b, 1, g.images), normal) << "the disabled image looks different";
+        // The button: one image and a rim, inside the bar, on no other button.
+        HWND w = bar.ButtonWindow(g.action);
+        ASSERT_NE(w, nullptr);
+        RECT r{};
+        GetWindowRect(w, &r);
+        MapWindowPoints(nullptr, bar.GetHandle(), reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_EQ(r.right - r.left, b.Width() / g.images + 2);
+        EXPECT_EQ(r.bottom - r.top, b.Height() + 2);
+        EXPECT_LE(r.bottom, 60) << "within the bar's height";
+        for (const RECT& other : placed) {
+            RECT both{};
+            EXPECT_FALSE(IntersectRect(&both, &r, &other))
+                << "overlaps the button at " << other.left << "," << other.top;
+        }
+        placed.push_back(r);
+    }
+    // The toggles' two pictures: the same size, told apart.
+    for (const char* toggle : {"Shuffle", "Loop"}) {
+        const zul::pic::Bitmap on = picture(std::string(toggle) + "On.bmp");
+        const zul::pic::Bitmap off = picture(std::string(toggle) + "Off.bmp");
+        ASSERT_GT(on.Width(), 0) << toggle;
+        EXPECT_EQ(on.Width(), off.Width()) << toggle;
+        EXPECT_EQ(on.Height(), off.Height()) << toggle;
+        EXPECT_NE(ink(on, 0, 1), ink(off, 0, 1)) << toggle;
+    }
+    // On screen: the Play button shows its glyph over the bar's background.
+    HWND play = bar.ButtonWindow(Action::Play);
+    RECT pr{};
+    GetWindowRect(play, &pr);
+    RECT br{};
+    GetWindowRect(bar.GetHandle(), &br);
+    InvalidateRect(bar.GetHandle(), nullptr, TRUE);
+    UpdateWindow(bar.GetHandle());
+    RedrawWindow(play, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const zul::pic::Bitmap backdrop = zul::testing::Screen(br.left + 2, br.top + 58, 1, 1);
+    const zul::pic::Bitmap face =
+        zul::testing::Screen(pr.left, pr.top, pr.right - pr.left, pr.bottom - pr.top);
+    int differing = 0;
+    for (int y = 0; y < face.Height(); ++y)
+        for (int x = 0; x < face.Width(); ++x)
+            differing += !std::equal(face.Row(y) + x * 3, face.Row(y) + x * 3 + 3, backdrop.Row(0));
+    EXPECT_GT(differing, 40) << "the Play glyph drawn on the bar";
+    // The status bar's position bar: its tracks and thumb, no higher than the bar.
+    for (const char* part : {"pos~HTT0.bmp", "pos~HBT0.bmp", "pos~HTH0.bmp"}) {
+        const zul::pic::Bitmap b = picture(part);
+        EXPECT_GT(b.Width(), 0) << part;
+        EXPECT_LE(b.Height(), 6) << part;
+    }
 }
 
 TEST_F(PaneBars, TheBusyIndicatorRunsWhileNamesAreAdded) {
