@@ -453,7 +453,9 @@ def shade_page():
 
 
 def playlist_page():
-    W, H = 440, 260
+    # High enough for the pane's tool bar and status bar (73 pixels) over
+    # a tree that shows a dozen rows.
+    W, H = 440, 330
     shape = rrect(0, 0, W, H, 20)
     buttons = [
         ("Interface", 338, 8, 22, 22, ("link", "Interface")),
@@ -468,8 +470,8 @@ def playlist_page():
                 panel=(14, 42, W - 14, H - 14), buttons=buttons, labels={}, face=False,
                 caption_bar=dict(height=36, title="PLAY LIST"), buttons_right=True,
                 sizer=dict(size=16, least=(W, H), most=(1000, 740)),
-                # The playlist pane inside the panel's rim: its status bar on
-                # top, the library tree left of the element list.
+                # The playlist pane inside the panel's rim: its tool bar and
+                # status bar on top, the library tree left of the element list.
                 tree_list=(17, 45, W - 34, H - 59))
 
 
@@ -752,8 +754,9 @@ def tree_items():
 
 
 def write_tree_list_look(path, width):
-    """The playlist pane's look file: the tree takes two fifths of the pane,
-    no property area and no tool bar; the views write in the site's text
+    """The playlist pane's look file: the tool bar on top with the program's
+    own buttons (no collection named), the tree takes two fifths of the pane,
+    no property area; the views write in the site's text
     colours over the panel, in a font readable at the screen's own size; the
     tree's boxes and node pictures are drawn in the site's colours."""
     views = {
@@ -765,7 +768,7 @@ def write_tree_list_look(path, width):
         "ScrollBarName": SCROLL_BAR_NAME, "ScrollBarTransparent": 0, "ScrollBarCrossName": SCROLL_BAR_CROSS,
     }
     lines = ["[Params]", "TreeSize=%d" % (width * 2 // 5), "ListSize=0", "PropListSize=0", "StatusSize=13",
-             "ToolBarSize=0", "SpliterColor=%d" % colorref(PANEL_RIM), "HasTrackBar=No",
+             "ToolBarSize=60", "SpliterColor=%d" % colorref(PANEL_RIM), "HasTrackBar=No",
              # The tree's expand and collapse boxes and its node pictures.
              "MinusPlusImage=#\\Pictures\\Default\\%s\\%s" % (os.path.basename(os.path.dirname(path)),
                                                                TREE_SPRITES_FILE),

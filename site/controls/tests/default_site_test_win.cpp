@@ -13,6 +13,8 @@
 // folder, expanded with the pointer and the keyboard, shows its elements;
 // when they are more than the views show, the element list and the tree
 // scroll by the site's own skinned scroll bars (arrow clicks, knob drags).
+// Its tool bar shows the program's own button pictures, and its
+// continuous-play button, clicked, turns the player's loop on and off.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -23,12 +25,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,8 +65,8 @@ constexpr int kSeekLength = 226, kThumbWidth = 10;
 // The play list button of the main page; on the play list page its close
 // button (at the right edge) and its sizer (in the bottom-right corner).
 constexpr Button kPlayList{{299, 19}, {299, 9}}, kListClose{{425, 19}, {425, 9}};
-constexpr Spot kListSizer{431, 251};
-constexpr int kListWidth = 440, kListHeight = 260;
+constexpr Spot kListSizer{431, 321};
+constexpr int kListWidth = 440, kListHeight = 330;
 // A point of the display panel where no control stands: the pointer rests there.
 constexpr Spot kRest{200, 92};
 
@@ -570,6 +574,99 @@ TEST_F(DefaultSite, PlayListPageShowsTheLibraryTree) {
         },
         kStepBound, "the node pictures on the panel"))
         << "folder " << folder << ", minus " << minus << ", note " << note;
+
+    ASSERT_TRUE(player_.Close(first).has_value());
+}
+
+// The buttons of the playlist pane's tool bar on a page.
+BOOL CALLBACK CollectToolButton(HWND w, LPARAM p) {
+    char cls[32] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) == "TPListToolButton") reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+    return TRUE;
+}
+std::vector<HWND> ToolButtons(HWND page) {
+    std::vector<HWND> out;
+    EnumChildWindows(page, CollectToolButton, reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+// The pixels of a window's rectangle on the screen that match a test.
+template <class Test> int CountOnScreen(HWND w, Test test) {
+    RECT r;
+    GetWindowRect(w, &r);
+    HDC dc = GetDC(nullptr);
+    int n = 0;
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x)
+            n += test(GetPixel(dc, x, y), GetPixel(dc, r.left, r.top)) ? 1 : 0;
+    ReleaseDC(nullptr, dc);
+    return n;
+}
+
+// The play list page's tool bar: every button shows its picture from the
+// program's own collection over the page's panel, and the continuous-play
+// button, clicked, turns the player's loop on and off, which its picture shows.
+TEST_F(DefaultSite, PlayListPageToolBarShowsItsButtonsAndRunsThem) {
+    Process& first = player_.StartReady();
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    auto title = [&] {
+        char text[64] = "";
+        GetWindowTextA(page_, text, sizeof text);
+        return std::string(text);
+    };
+    ASSERT_TRUE(Click(kPlayList));
+    ASSERT_TRUE(WaitUntil([&] { return title() == "Play List"; }, kStepBound, "the play list page"))
+        << title();
+
+    std::vector<HWND> buttons;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            buttons = ToolButtons(page_);
+            return buttons.size() == 18 && std::all_of(buttons.begin(), buttons.end(),
+                                                       [](HWND b) { return IsWindowVisible(b) != FALSE; });
+        },
+        kStepBound, "the tool bar's eighteen buttons"))
+        << buttons.size();
+    RECT pageRect;
+    GetWindowRect(page_, &pageRect);
+    HWND loop = nullptr;
+    for (HWND b : buttons) {
+        RECT r;
+        GetWindowRect(b, &r);
+        EXPECT_GE(r.top - pageRect.top, 36) << "under the caption bar";
+        EXPECT_LE(r.right, pageRect.right);
+        char text[32] = "";
+        GetWindowTextA(b, text, sizeof text);
+        if (std::string(text) == "Continious play") loop = b;
+    }
+    ASSERT_NE(loop, nullptr);
+    // Each glyph stands out from the panel the button shows at its corner.
+    auto differs = [](COLORREF c, COLORREF corner) { return c != corner; };
+    for (HWND b : buttons) {
+        char text[32] = "";
+        GetWindowTextA(b, text, sizeof text);
+        int drawn = 0;
+        EXPECT_TRUE(WaitUntil([&] { return (drawn = CountOnScreen(b, differs)) >= 30; }, kStepBound,
+                              "the button's glyph"))
+            << text << ": " << drawn;
+    }
+
+    // Continuous play: its picture is lit while the player's loop is on.
+    auto lit = [&] {
+        return CountOnScreen(loop, [](COLORREF c, COLORREF) { return LooksChecked(c); }) >= 20;
+    };
+    const bool wasOn = lit();
+    RECT r;
+    GetWindowRect(loop, &r);
+    const POINT middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    for (bool on : {!wasOn, wasOn}) {
+        ASSERT_TRUE(Xdotool("mousemove " + At(middle, 1)));
+        ASSERT_TRUE(Xdotool("mousemove " + At(middle) + " click 1"));
+        ASSERT_TRUE(WaitUntil([&] { return lit() == on; }, kStepBound, "the loop's picture")) << on;
+        // The next press is a click of its own, not the second of a double click.
+        Sleep(GetDoubleClickTime() + 100);
+    }
 
     ASSERT_TRUE(player_.Close(first).has_value());
 }
