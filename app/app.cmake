@@ -63,6 +63,20 @@ zul_test(app_player_test
 # The player's sound goes to a capture file of the test's own, through ALSA.
 zul_sound_capture(app_player_test)
 
+# The player's menu in a real ZULPlayer.exe, opened on its page with a right
+# click and driven by keys (xdotool): Explore plays an element of the library
+# (the sound is captured), Network shows the network panel, Paste takes shell
+# files off the clipboard, which every program on the display shares.
+zul_test(app_player_menu_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/player_menu_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES audio_media
+  RESOURCE_LOCK Clipboard display_screen
+  TIMEOUT 300)
+zul_sound_capture(app_player_menu_test)
+
 # The player's site pages under real mouse input (xdotool): snapping, docking,
 # pages kept on the screen, pages opened and closed by name in both page
 # modes, the open pages remembered, the player's menu on a right click. The

@@ -206,8 +206,13 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     // The tool bar's Load button plays "Last Opened".
     if (TPListToolBar* bar = SharedPListPane->ToolBar()) bar->playLastOpened = [] { (void)PlayLastOpened(); };
     ConnectPlayerToTree();
-    // The player menu is made with the playlist pane and goes with it.
-    playerMenu_ = std::make_unique<TPlayerPopupMenu>();
+    // The player menu is made with the playlist pane and goes with it: its
+    // Explore walks the pane's tree, its Paste fills the tree's "Last
+    // Opened" and its Network item shows the pane's network panel.
+    playerMenu_ = std::make_unique<TPlayerPopupMenu>(SharedPListPane->Tree(), SharedPListPane->Edit());
+    playerMenu_->showNetworkPanel = [] {
+        if (SharedPListPane) SharedPListPane->ShowNetworkPanel();
+    };
 
     if (vcl::Application) {
         vcl::Application->onMessage = [this](MSG& m, bool& handled) { AppMessageHandler(m, handled); };

@@ -5,10 +5,12 @@
 #include "app/last_opened_win.h"
 #include "app/zul_manager_win.h"
 #include "core/message_form_win.h"
+#include "library/explore_menu_win.h"
+#include "library/plist_tree_win.h"
+#include "library/tree_edit_win.h"
 #include "options/preferences_win.h"
+#include "playlist/plist.h"
 #include "site/site_app_win.h"
-
-#include <shellapi.h>
 
 TPlayerPopupMenu* PlayerPopupMenu = nullptr;
 
@@ -30,6 +32,8 @@ enum : UINT {
     kAbout,
     kExit,
 };
+// The menu's hook on its owner window while it is on screen.
+constexpr UINT_PTR kMenuSubclassId = 0x5051;
 
 struct PageItem {
     const char* caption;
@@ -70,7 +74,8 @@ void Describe(HMENU m, std::string& out) {
 
 } // namespace
 
-TPlayerPopupMenu::TPlayerPopupMenu() {
+TPlayerPopupMenu::TPlayerPopupMenu(TPListTree* tree, TPListTreeEdit* edit) : tree_(tree), edit_(edit) {
+    if (tree_) explore_ = std::make_unique<TExploreMenu>(*tree_);
     if (!PlayerPopupMenu) PlayerPopupMenu = this;
 }
 
@@ -82,55 +87,68 @@ TPlayerPopupMenu::~TPlayerPopupMenu() {
 void TPlayerPopupMenu::Clear() {
     if (menu_) DestroyMenu(menu_); // destroys the sub-menus with it
     menu_ = nullptr;
+    if (explore_) explore_->Reset();
 }
 
-bool TPlayerPopupMenu::ClipboardHasFiles() {
-    if (!IsClipboardFormatAvailable(CF_HDROP) || !OpenClipboard(nullptr)) return false;
-    bool any = false;
-    if (HANDLE data = GetClipboardData(CF_HDROP))
-        any = DragQueryFileA(static_cast<HDROP>(data), 0xFFFFFFFF, nullptr, 0) > 0;
-    CloseClipboard();
-    return any;
+int TPlayerPopupMenu::Paste() {
+    if (!edit_) return -1;
+    // Read before the library's paste empties the clipboard.
+    const std::vector<std::string> locations = edit_->ClipboardLocations();
+    // The list is made first when the library lacks it, so that nothing
+    // taken off the clipboard is lost.
+    if (!locations.empty()) (void)TPList().EnsureFavoritesLists(tree_);
+    const int count = edit_->PasteFromClipboard(kDropLastOpened);
+    // The player's own "Last Opened" (what Load plays) takes them as well.
+    for (const std::string& location : locations)
+        AddToLastOpened(location);
+    RecordEvent("player-menu-paste " + std::to_string(locations.size()) + " " + std::to_string(count));
+    return count;
 }
 
-int TPlayerPopupMenu::PasteFromClipboard() {
-    if (!OpenClipboard(BackWindowHandle)) return 0;
-    int added = 0;
-    if (HANDLE data = GetClipboardData(CF_HDROP)) {
-        auto drop = static_cast<HDROP>(data);
-        const UINT n = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
-        for (UINT i = 0; i < n; ++i) {
-            char path[MAX_PATH];
-            if (DragQueryFileA(drop, i, path, sizeof path)) {
-                AddToLastOpened(path);
-                ++added;
-            }
-        }
-    }
-    EmptyClipboard();
-    CloseClipboard();
-    return added;
+bool TPlayerPopupMenu::FillExploreMenu(HMENU submenu) {
+    if (!explore_ || !explore_->Fill(submenu)) return false;
+    std::string items;
+    ::Describe(submenu, items);
+    RecordEvent("player-menu-explore " + items);
+    return true;
+}
+
+LRESULT CALLBACK TPlayerPopupMenu::OwnerProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                             DWORD_PTR self) {
+    // An Explore submenu fills itself as it opens.
+    if (msg == WM_INITMENUPOPUP)
+        (void)reinterpret_cast<TPlayerPopupMenu*>(self)->FillExploreMenu(reinterpret_cast<HMENU>(wParam));
+    return DefSubclassProc(wnd, msg, wParam, lParam);
 }
 
 void TPlayerPopupMenu::Prepare() {
-    // The library tree's "Root List" is what Explore walks; until the library
-    // views exist there is no root with children to offer.
-    exploreEnabled_ = false;
-    pasteAvailable_ = ClipboardHasFiles();
+    // Explore walks the library from its "Root List"; a tree without roots
+    // builds them first.
+    exploreRoot_ = nullptr;
+    if (tree_) {
+        if (!tree_->LibraryRoot()) tree_->InitView();
+        exploreRoot_ = tree_->LibraryRoot();
+    }
+    exploreEnabled_ = exploreRoot_ && tree_->FirstChild(exploreRoot_) != nullptr;
+    pasteAvailable_ = edit_ && !edit_->IsClipboardEmpty();
     BuildItems();
 }
 
 void TPlayerPopupMenu::BuildItems() {
     Clear();
     menu_ = CreatePopupMenu();
-    // The library's network panel is not part of this program yet.
     Append(menu_, kOptions, "&Options", optionsEnabled_);
-    Append(menu_, kNetwork, "&Network", false);
+    Append(menu_, kNetwork, "&Network", optionsEnabled_ && showNetworkPanel != nullptr);
     AppendMenuA(menu_, MF_SEPARATOR, 0, nullptr);
 
     // Explore shows a sub-menu arrow before it is filled.
-    HMENU explore = CreatePopupMenu();
-    AppendMenuA(explore, MF_SEPARATOR, 0, nullptr);
+    HMENU explore = nullptr;
+    if (explore_ && exploreRoot_) {
+        explore = explore_->MakeTop(exploreRoot_);
+    } else {
+        explore = CreatePopupMenu();
+        AppendMenuA(explore, MF_SEPARATOR, 0, nullptr);
+    }
     AppendMenuA(menu_, MF_POPUP | (exploreEnabled_ ? MF_ENABLED : MF_GRAYED),
                 reinterpret_cast<UINT_PTR>(explore), "&Explore");
 
@@ -173,7 +191,10 @@ void TPlayerPopupMenu::Popup(int x, int y, HWND owner) {
     if (owner) SetForegroundWindow(owner);
     Prepare();
     RecordEvent("player-menu " + Describe());
+    const bool hooked =
+        owner && SetWindowSubclass(owner, &OwnerProc, kMenuSubclassId, reinterpret_cast<DWORD_PTR>(this));
     UINT id = TrackPopupMenu(menu_, TPM_RETURNCMD | TPM_RIGHTBUTTON, x, y, 0, owner, nullptr);
+    if (hooked) RemoveWindowSubclass(owner, &OwnerProc, kMenuSubclassId);
     if (owner) PostMessageA(owner, WM_NULL, 0, 0);
     if (id) RunCommand(id);
 }
@@ -181,6 +202,11 @@ void TPlayerPopupMenu::Popup(int x, int y, HWND owner) {
 void TPlayerPopupMenu::RunCommand(UINT id) {
     RecordEvent("player-menu-command " + std::to_string(id));
     TAudioPlayerThread* thread = AudioPlayerThread;
+    if (explore_ && explore_->Owns(id)) {
+        // An Explore entry plays its node, when it is still there.
+        if (const HTREEITEM node = explore_->NodeOf(id)) tree_->PlayNode(node);
+        return;
+    }
     if (id >= TZULManager::kAppsMenuFirstId && id < TZULManager::kAppsMenuFirstId + 4) {
         if (ZULManager) ZULManager->OpenApplication(static_cast<int>(id - TZULManager::kAppsMenuFirstId), "");
         return;
@@ -221,8 +247,11 @@ void TPlayerPopupMenu::RunCommand(UINT id) {
         // The dialog gives the focus back to the window that had it.
         OpenOptionsDialog("");
         break;
+    case kNetwork:
+        if (showNetworkPanel) showNetworkPanel();
+        break;
     case kPaste:
-        (void)PasteFromClipboard();
+        (void)Paste();
         break;
     case kExit:
         TerminateSiteApp();

@@ -2,27 +2,39 @@
 // the tray icon's right click, the context-menu key and the site pages' right
 // click. It rebuilds its items each time it opens: the options items, the
 // library explorer, playback, the site pages, the other applications, paste,
-// about and exit. Items whose window does not exist in this program yet
-// (the library's network panel, Explore through the library tree) are shown
-// disabled rather than doing nothing when clicked. Main thread only.
+// about and exit. Explore walks the library tree from its "Root List", each
+// submenu filled as it opens; Paste puts the clipboard's files and browser
+// links into "Last Opened". Without a tree (or a network panel to show) those
+// items stay disabled rather than doing nothing when clicked. Main thread only.
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+class TExploreMenu;
+class TPListTree;
+class TPListTreeEdit;
+
 class TPlayerPopupMenu {
   public:
-    TPlayerPopupMenu();
+    // The library tree and its edit commands that Explore and Paste use (null: none).
+    explicit TPlayerPopupMenu(TPListTree* tree = nullptr, TPListTreeEdit* edit = nullptr);
     ~TPlayerPopupMenu();
     TPlayerPopupMenu(const TPlayerPopupMenu&) = delete;
     TPlayerPopupMenu& operator=(const TPlayerPopupMenu&) = delete;
 
-    // Enables or disables "&Options" (and would "&Network"): the tray passes false,
+    // Enables or disables "&Options" and "&Network": the tray passes false,
     // the context-menu key and the pages' right click pass true.
     void SetOptionsEnabled(bool on) { optionsEnabled_ = on; }
-    // Takes the clipboard state and rebuilds the items.
+    // Shows the library's network panel; unset: "&Network" stays disabled.
+    std::function<void()> showNetworkPanel;
+    // Takes the explore root (the tree builds its roots first when it has
+    // none) and the clipboard state, and rebuilds the items.
     void Prepare();
     void BuildItems();
     // Prepares, shows the menu at a screen point (owner: the window that gets
@@ -36,12 +48,23 @@ class TPlayerPopupMenu {
     // and "-" for separators; disabled items end in "(off)", checked ones in "(on)".
     [[nodiscard]] std::string Describe() const;
 
-    // Clipboard files (CF_HDROP) go to "Last Opened"; the clipboard is then emptied.
-    static int PasteFromClipboard();
-    [[nodiscard]] static bool ClipboardHasFiles();
+    // Fills an Explore submenu of the prepared menu as it opens; false for
+    // any other menu.
+    bool FillExploreMenu(HMENU submenu);
+    // The clipboard's files (CF_HDROP) and browser links go to the library's
+    // "Last Opened" list and to the player's; the clipboard is then emptied.
+    // The library list's element count, or -1 (no tree, no such list, or
+    // the clipboard could not be opened).
+    int Paste();
 
   private:
     void Clear();
+    static LRESULT CALLBACK OwnerProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
+
+    TPListTree* tree_;
+    TPListTreeEdit* edit_;
+    std::unique_ptr<TExploreMenu> explore_;
+    HTREEITEM exploreRoot_ = nullptr;
     bool optionsEnabled_ = true;
     bool pasteAvailable_ = false;
     bool exploreEnabled_ = false;

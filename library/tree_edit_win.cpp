@@ -688,6 +688,16 @@ bool TPListTreeEdit::IsClipboardEmpty() const {
     return count == 0;
 }
 
+std::vector<std::string> TPListTreeEdit::ClipboardLocations() const {
+    std::vector<std::string> out;
+    if (!OpenClipboard(tree_.Handle())) return out;
+    if (auto drop = static_cast<HDROP>(GetClipboardData(CF_HDROP))) out = DropFiles(drop);
+    for (std::string& link : BrowserEntries(GetClipboardData(BrowserClipboardFormat())))
+        out.push_back(std::move(link));
+    CloseClipboard();
+    return out;
+}
+
 int TPListTreeEdit::PasteFromClipboard(int targetKind) {
     if (!OpenClipboard(tree_.Handle())) return -1;
     const bool files = IsClipboardFormatAvailable(CF_HDROP) != 0;

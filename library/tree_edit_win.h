@@ -128,6 +128,9 @@ class TPListTreeEdit {
 
     // The system clipboard: true when it holds no shell files and no browser links.
     [[nodiscard]] bool IsClipboardEmpty() const;
+    // The shell files and then the browser's links on the system clipboard;
+    // none when it cannot be opened.
+    [[nodiscard]] std::vector<std::string> ClipboardLocations() const;
     [[nodiscard]] int PasteFromClipboard(int targetKind);
     // Adds shell files (format CF_HDROP; handle a drop or null for the
     // clipboard's) or the browser's links to the target; the target's child
