@@ -24,6 +24,7 @@
 #include "library/tests/tree_nodes_win.h"
 #include "playlist/plist.h"
 #include "playlist/tests/test_library.h"
+#include "site/scroll/uni_scroll_win.h"
 
 #include <gtest/gtest.h>
 
@@ -230,7 +231,7 @@ TEST_F(PaneBars, TheProgramsOwnPicturesDressEveryButtonWhenTheLookNamesNone) {
         std::string was;
     } programFolder(prog);
     TPListToolBar& bar = *pane->ToolBar();
-    pane->SetProps(Look("ToolBarSize=60\r\n"));
+    pane->SetProps(Look("ToolBarSize=60\r\nHasTrackBar=YES\r\n"));
     ASSERT_TRUE(bar.Built());
     EXPECT_EQ(zul::testkit::RecordingBackWindow::Texts(), std::vector<std::string>{})
         << "the collection was found";
@@ -335,12 +336,17 @@ TEST_F(PaneBars, TheProgramsOwnPicturesDressEveryButtonWhenTheLookNamesNone) {
         for (int x = 0; x < face.Width(); ++x)
             differing += !std::equal(face.Row(y) + x * 3, face.Row(y) + x * 3 + 3, backdrop.Row(0));
     EXPECT_GT(differing, 40) << "the Play glyph drawn on the bar";
-    // The status bar's position bar: its tracks and thumb, no higher than the bar.
+    // The status bar's position bar takes its tracks and thumb from the same
+    // collection, no higher than the bar.
     for (const char* part : {"pos~HTT0.bmp", "pos~HBT0.bmp", "pos~HTH0.bmp"}) {
         const zul::pic::Bitmap b = picture(part);
         EXPECT_GT(b.Width(), 0) << part;
         EXPECT_LE(b.Height(), 6) << part;
     }
+    TUniScroll* position = pane->StatusBar()->PositionBar();
+    ASSERT_NE(position, nullptr);
+    EXPECT_TRUE(position->Visible());
+    EXPECT_EQ(position->Thickness(), picture("pos~HTH0.bmp").Height()) << "the parts loaded";
 }
 
 TEST_F(PaneBars, TheBusyIndicatorRunsWhileNamesAreAdded) {
