@@ -11,6 +11,7 @@
 #include "app/player_menu_win.h"
 #include "app/zul_manager_win.h"
 #include "audio/files_opener_win.h"
+#include "browser/uni_open_dialog_win.h"
 #include "audio/plugins_window_win.h"
 #include "core/ini_file.h"
 #include "core/instance_names.h"
@@ -205,6 +206,15 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     };
     // The tool bar's Load button plays "Last Opened".
     if (TPListToolBar* bar = SharedPListPane->ToolBar()) bar->playLastOpened = [] { (void)PlayLastOpened(); };
+    // Add asks with the open dialog; its internet page opens the browser.
+    if (TreeAdding* adding = SharedPListPane->Adding())
+        adding->openDialog = []() -> std::unique_ptr<zul::library::OpenDialog> {
+            auto dialog = std::make_unique<TUniOpenDialog>();
+            dialog->openBrowser = [] {
+                if (ZULManager) (void)ZULManager->OpenApplication(zul::kAppBrowser, "");
+            };
+            return dialog;
+        };
     ConnectPlayerToTree();
     // The player menu is made with the playlist pane and goes with it: its
     // Explore walks the pane's tree, its Paste fills the tree's "Last
@@ -314,6 +324,7 @@ zul::library::AddingContext TBackForm::FrontPlayerAddingContext() {
         return AudioPlayer ? AudioPlayer->GetDescriptionFromFile(location) : std::string();
     };
     context.describe = context.readTitle;
+    context.filesFilter = AudioPlayer->GetSupportedFilesFilter();
     return context;
 }
 

@@ -3,10 +3,11 @@
 # M3U and PLS playlists read into lists.
 zul_library(zul_library_adding
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/element_making.cpp ${CMAKE_CURRENT_LIST_DIR}/playlist_import.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/file_adding.cpp
-  LIBS zul_playlist zul_net_urls)
+    ${CMAKE_CURRENT_LIST_DIR}/file_adding.cpp ${CMAKE_CURRENT_LIST_DIR}/open_dialog.cpp
+  LIBS zul_playlist zul_net_urls zul_core)
 zul_test(library_adding_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_test.cpp ${CMAKE_CURRENT_LIST_DIR}/file_adding_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/open_dialog_test.cpp
     ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_library_adding)
 zul_fuzz(library_playlist_fuzz
@@ -51,7 +52,7 @@ zul_test(library_dialogs_test
 # Adding and sorting on the library tree.
 zul_library(zul_tree_adding
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_adding_win.cpp
-  WIN_LIBS zul_library_adding zul_node_sort zul_library_tree zul_playlist zul_core user32 comctl32)
+  WIN_LIBS zul_library_adding zul_node_sort zul_library_tree zul_playlist zul_appcore zul_core user32 comctl32)
 zul_test(tree_adding_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tree_adding_test_win.cpp
   LIBS zul_tree_adding zul_testkit

@@ -21,6 +21,8 @@ namespace {
 // SM_ATREELIST_COMMAND number 8 is the element list's; the others are the
 // library tree's commands.
 constexpr LPARAM kSelectAll = 8;
+// Load: the shown list's rows selected, deleted, and new files added to it.
+constexpr LPARAM kLoad = 10;
 
 // The play list's background drawn page-sized from a downloaded picture.
 constexpr const char* kPlayListBackFile = "#\\tmpPlayListBk.bmp";
@@ -235,6 +237,12 @@ void TSATreeList::OnCommand(LPARAM command) {
     TPListTreeEdit* edit = SharedPListPane->Edit();
     TPListTree* tree = SharedPListPane->Tree();
     if (!edit || !tree) return;
+    if (command == kLoad) {
+        edit->LoadShownList([list] {
+            if (list) list->SelectAll();
+        });
+        return;
+    }
     edit->state.node = TreeView_GetSelection(tree->Handle());
     edit->state.source = 0;
     (void)edit->RunCommand(static_cast<int>(command));

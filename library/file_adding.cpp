@@ -132,4 +132,26 @@ int AddNames(AddingTree& tree, AddingTree::Node target, const std::vector<std::s
     return AddCollected(tree, target, collected, subLists, options, context);
 }
 
+int AddChoice(AddingTree& tree, AddingTree::Node target, const DialogChoice& choice,
+              const AddingOptions& options, const AddingContext& context) {
+    AddingOptions o = options;
+    if (choice.mode != kFolderPage) {
+        o.fromFolderPage = false;
+        return AddCollected(tree, target, choice.files, false, o, context);
+    }
+    target = ListNodeOf(tree, target);
+    if (!target) return -1;
+    o.fromFolderPage = true;
+    if (!choice.keepStructure)
+        return AddCollected(tree, target, PlayableFolderFiles(choice.folder, choice.recurse, context.kinds),
+                            false, o, context);
+    if (options.replace) {
+        TPList list(tree.LibraryPath(target), 0, kKindUnclassified, 3);
+        list.DeleteAll();
+        tree.DeleteChildren(target);
+    }
+    const bool made = AddKeptStructure(tree, target, choice.folder, context);
+    return AddCollected(tree, target, {}, made, o, context);
+}
+
 } // namespace zul::library

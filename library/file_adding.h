@@ -8,6 +8,7 @@
 #pragma once
 
 #include "library/element_making.h"
+#include "library/open_dialog.h"
 
 #include <cstdint>
 #include <functional>
@@ -70,12 +71,22 @@ struct AddingContext {
     TitleReader readTitle;
     // The player's description of a playlist file (the name of the list it becomes).
     std::function<std::string(const std::string& file)> describe;
+    // The open dialog's filter of the files the players play.
+    std::string filesFilter;
 };
 
 // Adds the names to the target's list: 0 when the adding phase ran (or, with
 // nothing collected, when sub-lists were made for folders), -1 otherwise.
 int AddNames(AddingTree& tree, AddingTree::Node target, const std::vector<std::string>& names,
              const AddingOptions& options, const AddingContext& context);
+
+// Adds what the open dialog gave (options: the caller's playlists-as-lists
+// and replace). The file page's files go in as they are; the folder page's
+// folder becomes a sub-list mirroring its tree with "Keep Structure" (the
+// target emptied first with replace), else its playable files, playlists
+// among them skipped. Results as AddNames.
+int AddChoice(AddingTree& tree, AddingTree::Node target, const DialogChoice& choice,
+              const AddingOptions& options, const AddingContext& context);
 
 // The files of a folder for the open dialog's folder page without a kept
 // structure: every file (of the whole tree with recurse) whose extension plays.

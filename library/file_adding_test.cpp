@@ -198,5 +198,36 @@ TEST_F(FileAddingTest, TheFolderPageSkipsPlaylistsAndFolderNamesFollowTheirPaths
     EXPECT_FALSE(IsPlayableName("x.wav", context.kinds, true));
 }
 
+TEST_F(FileAddingTest, TheOpenDialogsChoiceIsAddedByItsPage) {
+    DialogChoice files; // the file page: no extension test
+    files.files = {music + "\\notes.txt", music + "\\a.mp3", music + "\\set.m3u"};
+    EXPECT_EQ(AddChoice(*tree, old, files, {}, context), 0) << "an element node adds to its list";
+    EXPECT_EQ(mix->Shape(), "Mix(From Set:60000,Old,a.mp3,extra.mp3,notes.txt)")
+        << "a chosen playlist is imported";
+
+    DialogChoice flat; // the folder page without "Keep Structure"
+    flat.mode = kFolderPage;
+    flat.folder = music;
+    flat.recurse = true;
+    AddingOptions replace;
+    replace.replace = true;
+    EXPECT_EQ(AddChoice(*tree, mix, flat, replace, context), 0);
+    EXPECT_EQ(mix->Shape(), "Mix(a.mp3,b.mp3,c.ogg)") << "playable files of the whole tree, no playlist";
+    EXPECT_EQ(SortedValues(L("Mix")), (std::vector<std::string>{"a.mp3", "b.mp3", "c.ogg"}));
+
+    DialogChoice kept = flat; // "Keep Structure" decides alone
+    kept.recurse = false;
+    kept.keepStructure = true;
+    kept.folder = music + "\\rock";
+    EXPECT_EQ(AddChoice(*tree, mix, kept, replace, context), 0);
+    EXPECT_EQ(mix->Shape(), "Mix(rock(b.mp3,deep(c.ogg)))") << "replace emptied the target first";
+    EXPECT_EQ(ListValues(L("Mix\\dirinfo.di")), (std::vector<std::string>{"rock"}));
+    EXPECT_TRUE(SortedValues(L("Mix\\_Mix")).empty());
+
+    kept.folder = music + "\\empty";
+    EXPECT_EQ(AddChoice(*tree, mix, kept, {}, context), -1) << "nothing playable: no sub-list";
+    EXPECT_EQ(mix->Shape(), "Mix(rock(b.mp3,deep(c.ogg)))");
+}
+
 } // namespace
 } // namespace zul::library

@@ -109,6 +109,10 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
     case C::RefreshNetworkLink:
     case C::Properties:
         return true;
+    case C::Add:
+        // On a network node Add opens the add-link dialog.
+        if (const HTREEITEM target = edit_.Target(); target && tree_.IsNetworkNode(target) == 1) return true;
+        return edit_.CanAddFiles();
     case C::AddToFavorites:
         return edit_.FavoritesNode() != nullptr;
     case C::RegisterMeHere:
@@ -239,6 +243,9 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::ListInfo:
         edit_.ShowListInfo();
+        break;
+    case C::Add:
+        edit_.AddItems();
         break;
     case C::AddToFavorites:
         edit_.AddToFavorites();

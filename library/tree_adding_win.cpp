@@ -1,5 +1,6 @@
 #include "library/tree_adding_win.h"
 
+#include "core/app_frame_win.h"
 #include "core/options.h"
 #include "core/random_index.h"
 #include "library/node_sort.h"
@@ -91,23 +92,15 @@ void TreeAdding::Refill(HTREEITEM node) {
     if (view_ && view_->ShownNode() == node) view_->ShowNode(node, true);
 }
 
-int TreeAdding::AddFiles(HTREEITEM target, bool playlistsAsLists, const std::vector<std::string>& names,
-                         bool keepStructure, bool recurse, bool replace,
-                         const zul::library::AddingContext& context) {
-    if (busy_ || !addingAllowed || !target || tree_.IsNetworkNode(target) != 0) return -1;
+int TreeAdding::Adding(HTREEITEM target, const std::function<int(AddingTree&, AddingTree::Node)>& add) {
     busy_ = true;
     zul::library::BusyScope shown(busy, "Adding item(s)");
     TreeNodes nodes(tree_);
     AddingTree::Node node = nodes.Wrap(target);
     if (nodes.IsElementNode(node)) node = nodes.Parent(node);
     const HTREEITEM list = node ? nodes.Item(node) : nullptr;
-    zul::library::AddingOptions options;
-    options.playlistsAsLists = playlistsAsLists;
-    options.keepStructure = keepStructure;
-    options.recurse = recurse;
-    options.replace = replace;
     SendMessageA(tree_.Handle(), WM_SETREDRAW, FALSE, 0);
-    const int result = list ? zul::library::AddNames(nodes, node, names, options, context) : -1;
+    const int result = list ? add(nodes, node) : -1;
     if (list && !tree_.DeletedNodes().IsDeleted(list, false)) {
         Refill(list);
         if (result == 0 && TIOption("OptionsSheet", "SortOnLoad").GetBool() && view_ &&
@@ -118,6 +111,49 @@ int TreeAdding::AddFiles(HTREEITEM target, bool playlistsAsLists, const std::vec
     InvalidateRect(tree_.Handle(), nullptr, FALSE);
     busy_ = false;
     return result;
+}
+
+int TreeAdding::AddFiles(HTREEITEM target, bool playlistsAsLists, const std::vector<std::string>& names,
+                         bool keepStructure, bool recurse, bool replace,
+                         const zul::library::AddingContext& context) {
+    if (busy_ || dialogShown_ || !addingAllowed || !target || tree_.IsNetworkNode(target) != 0) return -1;
+    zul::library::AddingOptions options;
+    options.playlistsAsLists = playlistsAsLists;
+    options.keepStructure = keepStructure;
+    options.recurse = recurse;
+    options.replace = replace;
+    return Adding(target, [&](AddingTree& nodes, AddingTree::Node node) {
+        return zul::library::AddNames(nodes, node, names, options, context);
+    });
+}
+
+int TreeAdding::AddFiles(HTREEITEM target, bool playlistsAsLists, bool replace, bool copyDataFiles,
+                         bool playerFlag, const zul::library::AddingContext& context) {
+    if (busy_ || dialogShown_ || !addingAllowed || !target || !openDialog || tree_.IsNetworkNode(target) != 0)
+        return -1;
+    std::unique_ptr<zul::library::OpenDialog> dialog = openDialog();
+    if (!dialog) return -1;
+    dialog->filter = context.filesFilter;
+    dialog->request = {target, playlistsAsLists, replace, copyDataFiles, playerFlag, 1};
+    // The dialog runs a message loop of its own: a drop or a command handled
+    // meanwhile must not start a second adding on this tree.
+    const auto choice = zul::library::AskOpenDialog(*dialog, GetKeyState(VK_SHIFT) < 0,
+                                                    GetKeyState(VK_CONTROL) < 0, [this](bool shown, int) {
+                                                        dialogShown_ = shown;
+                                                        // Also after the internet page: the browser's window
+                                                        // is no dialog, and the program's hot keys must work
+                                                        // again once this one is gone.
+                                                        DialogActive = shown;
+                                                    });
+    dialog.reset();
+    // The node may have gone while the dialog was up.
+    if (!choice || !tree_.Contains(target) || tree_.DeletedNodes().IsDeleted(target, false)) return -1;
+    zul::library::AddingOptions options;
+    options.playlistsAsLists = playlistsAsLists;
+    options.replace = replace;
+    return Adding(target, [&](AddingTree& nodes, AddingTree::Node node) {
+        return zul::library::AddChoice(nodes, node, *choice, options, context);
+    });
 }
 
 HTREEITEM TreeAdding::AddElementToList(HTREEITEM node, const std::string& location,

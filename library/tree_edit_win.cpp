@@ -773,12 +773,50 @@ int TPListTreeEdit::AddDroppedFiles(HANDLE handle, int targetKind, UINT format) 
     return count;
 }
 
+// ---------------------------------------------------------------- add and load
+
+void TPListTreeEdit::AddItems() {
+    HTREEITEM node = Target();
+    if (!node) return;
+    if (tree_.IsNetworkNode(node) != 0) {
+        tree_.AddNetworkLink();
+        return;
+    }
+    const zul::library::AddingContext context =
+        addingContext ? addingContext() : zul::library::AddingContext{};
+    if (adding_.AddFiles(node, true, false, state.copyDataFiles, false, context) == -1) return;
+    if (!tree_.Contains(node)) return;
+    if (tree_.Cover()) tree_.Cover()->MarkChanged();
+    if (IsElement(node)) node = tree_.Parent(node);
+    ShowNode(node);
+}
+
+void TPListTreeEdit::LoadShownList(const std::function<void()>& selectAll) {
+    // The rows are the shown list's: a tree node as the source would delete
+    // the list itself.
+    const HTREEITEM list = view_ ? view_->ShownNode() : nullptr;
+    if (!list || !tree_.Contains(list)) return;
+    if (selectAll) selectAll();
+    state.node = list;
+    state.source = 1;
+    DeleteSelected();
+    // Deleting from the element list clears the command node; Add goes to the
+    // list that was emptied.
+    if (!tree_.Contains(list)) return;
+    state.node = list;
+    state.source = 0;
+    AddItems();
+}
+
 // ---------------------------------------------------------------- commands by number
 
 bool TPListTreeEdit::RunCommand(int code) {
     switch (code) {
     case 0:
         NewFolder();
+        return true;
+    case 1:
+        AddItems();
         return true;
     case 2:
         DeleteSelected();

@@ -75,6 +75,15 @@ class TPListTreeEdit {
     std::function<zul::library::AddingContext()> addingContext;
 
     void NewFolder();
+    // Add: on a network node the add-link dialog; on a library node the open
+    // dialog (both folder options on, playlists as lists of their own), after
+    // which the element list shows the list that received the items.
+    void AddItems();
+    // Add asks for files only when the adding has an open dialog.
+    [[nodiscard]] bool CanAddFiles() const { return adding_.openDialog != nullptr; }
+    // Load on the list the element list shows: its rows (all selected by
+    // selectAll) deleted, then Add on that list.
+    void LoadShownList(const std::function<void()>& selectAll);
     void DeleteSelected();
     void CutSelection();
     void CopySelection();

@@ -1,0 +1,420 @@
+// The open dialog on its own and as the library tree's Add asks with it: its
+// pages (the file page answered through its seam, the folder page through the
+// forms' modal seam), Ins on a list opening it, two files and a folder (flat
+// and as sub-lists) becoming nodes and list entries, a cancel adding nothing,
+// a second adding refused while it shows, and Load replacing a list's
+// elements. The library's files and Options.ini are checked after each step.
+#include "browser/uni_open_dialog_win.h"
+
+#include "library/plist_popup_win.h"
+#include "library/tree_edit_win.h"
+
+#include "library/tests/tree_nodes_win.h"
+
+#include "core/app_frame_win.h"
+#include "core/options.h"
+#include "playlist/library_env.h"
+#include "playlist/profile_file.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/windows_win.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace nodes = zul::library::testing;
+namespace fs = std::filesystem;
+using zul::library::kFilePage;
+using zul::library::kFolderPage;
+using zul::library::kInternetPage;
+using zul::testkit::Bound;
+using zul::testkit::PumpUntil;
+using zul::testkit::Xdotool;
+using FilePageAnswer = TUniOpenDialog::FilePageAnswer;
+
+void WriteFile(const fs::path& p, const std::string& text) {
+    fs::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << text;
+}
+
+std::vector<std::string> ListValues(const fs::path& file) {
+    plist::ProfileFile ini;
+    std::vector<std::string> out;
+    if (!ini.Load(file.string())) return out;
+    for (const auto& [k, v] : ini.SectionPairs("List"))
+        out.push_back(v);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// How the folder page is answered: the folder typed, the boxes clicked to
+// the wanted states, then OK (or Cancel with an empty folder).
+struct FolderAnswer {
+    std::string folder;
+    bool includeSubfolders = false;
+    bool keepStructure = false;
+};
+
+// Clicks a check box as the user does until it has the state.
+void SetBox(TOpenDirCheckBox& box, bool checked) {
+    if (box.Checked() != checked) SendMessageA(box.GetHandle(), BM_CLICK, 0, 0);
+}
+
+class ViewStandIn : public PListViewLink {
+  public:
+    void ShowNode(HTREEITEM node, bool) override { shown = node; }
+    void ShowNodeThenExpand(HTREEITEM) override {}
+    HTREEITEM ShownNode() const override { return shown; }
+    bool HasPendingAction() const override { return false; }
+    void PlayingNodeChanged(HTREEITEM) override {}
+    HTREEITEM shown = nullptr;
+};
+
+// The folder page's states when it showed.
+struct FolderPageSeen {
+    std::string folder;
+    bool include = false, keep = false, keepEnabled = false, keepEnabledAfterInclude = false;
+    bool dialogActive = false;
+};
+
+struct Host {
+    zul::testkit::ScratchDir dir{"uni-open"};
+    std::string prog = dir.str();
+    fs::path lists = dir / "Lists";
+    fs::path music = dir / "music";
+    zul::FolderOptionsPlatform options{prog};
+    vcl::TForm form;
+    std::unique_ptr<TPListTree> tree;
+    ViewStandIn view;
+    std::unique_ptr<TreeAdding> adding;
+    std::unique_ptr<TPListTreeEdit> edit;
+    std::unique_ptr<TPListPopupMenu> menu;
+    // The answers; a file page without one is cancelled.
+    std::function<FilePageAnswer(const TUniOpenDialog&)> filePage;
+    FolderAnswer folderPage;
+    std::vector<std::string> pages; // "file", "folder" as they showed
+    FolderPageSeen seen;
+    int browserOpened = 0;
+
+    Host() {
+        // Root List: Mix (two elements), Empty (none).
+        WriteFile(lists / "dirinfo.di", "[List]\r\n1=Mix\r\n2=Empty\r\n");
+        WriteFile(lists / "_Lists", "[List]\r\n");
+        WriteFile(lists / "Mix", "[List]\r\n1=Old\r\n2=Older\r\n\r\n[Old]\r\nPath=c:\\old.mp3\r\n\r\n"
+                                 "[Older]\r\nPath=c:\\older.mp3\r\n");
+        WriteFile(lists / "Empty", "[List]\r\n");
+        // music: a.mp3, notes.txt, set.m3u, rock/b.mp3, rock/deep/c.ogg
+        WriteFile(music / "a.mp3", "x");
+        WriteFile(music / "notes.txt", "x");
+        WriteFile(music / "set.m3u", "rock\\b.mp3\r\n");
+        WriteFile(music / "rock" / "b.mp3", "x");
+        WriteFile(music / "rock" / "deep" / "c.ogg", "x");
+        WriteFile(dir / "Options.ini", "[PlayerSettings]\r\nPlayDirectories=" + music.string() +
+                                           "\r\nRecurseDirectories=No\r\nKeepDirStructure=Yes\r\n"
+                                           "OpenDialClosedIn=0\r\n[OptionsSheet]\r\nSortOnLoad=No\r\n");
+        plist::SetProgramFolder(prog);
+        zul::SetOptionsPlatform(&options);
+        TUniOpenDialog::SetFilePageAnswer([this](const TUniOpenDialog& d) {
+            pages.push_back("file");
+            return filePage ? filePage(d) : FilePageAnswer{};
+        });
+        vcl::SetModalHook([this](vcl::TForm& f) {
+            auto* page = dynamic_cast<TOpenDirDialog*>(&f);
+            if (!page) return;
+            pages.push_back("folder");
+            seen.folder = page->eFolder.GetText();
+            seen.include = page->cbIncludeSubfolders.Checked();
+            seen.keep = page->cbKeepStructure.Checked();
+            seen.keepEnabled = IsWindowEnabled(page->cbKeepStructure.GetHandle()) != FALSE;
+            seen.dialogActive = DialogActive;
+            SetBox(page->cbIncludeSubfolders, true);
+            seen.keepEnabledAfterInclude = IsWindowEnabled(page->cbKeepStructure.GetHandle()) != FALSE;
+            SetBox(page->cbKeepStructure, folderPage.keepStructure);
+            SetBox(page->cbIncludeSubfolders, folderPage.includeSubfolders);
+            if (folderPage.folder.empty()) {
+                page->CancelButton.Click();
+                return;
+            }
+            page->eFolder.SetText(folderPage.folder);
+            page->OkButton.Click();
+        });
+
+        form.borderStyle = vcl::TBorderStyle::None;
+        form.SetBounds(100, 100, 320, 480);
+        form.Show();
+        tree = std::make_unique<TPListTree>(&form);
+        tree->InitView();
+        tree->SetListView(&view);
+        adding = std::make_unique<TreeAdding>(*tree, &view);
+        adding->openDialog = [this]() -> std::unique_ptr<zul::library::OpenDialog> {
+            auto d = std::make_unique<TUniOpenDialog>();
+            d->openBrowser = [this] { ++browserOpened; };
+            return d;
+        };
+        edit = std::make_unique<TPListTreeEdit>(*tree, *adding, &view);
+        edit->addingContext = [] {
+            zul::library::AddingContext c;
+            c.kinds.extensions = {"MP3", "OGG", "M3U"};
+            return c;
+        };
+        // The element list's rows: the shown node's children.
+        edit->listSelection = [this] {
+            std::vector<HTREEITEM> rows;
+            for (HTREEITEM c = tree->FirstChild(view.shown); c; c = tree->NextSibling(c))
+                rows.push_back(c);
+            return rows;
+        };
+        menu = std::make_unique<TPListPopupMenu>(*tree, *edit);
+        SetForegroundWindow(form.GetHandle());
+        SetFocus(tree->Handle());
+    }
+    ~Host() {
+        vcl::SetModalHook(nullptr);
+        TUniOpenDialog::SetFilePageAnswer(nullptr);
+        menu.reset();
+        edit.reset();
+        adding.reset();
+        tree.reset();
+        zul::SetOptionsPlatform(nullptr);
+        plist::SetProgramFolder({});
+    }
+    HTREEITEM Child(HTREEITEM parent, const std::string& text) const {
+        if (!tree->FirstChild(parent)) (void)tree->FillNodeChildren(parent);
+        return nodes::Child(*tree, parent, text);
+    }
+    std::vector<std::string> Children(HTREEITEM parent) const {
+        if (!tree->FirstChild(parent)) (void)tree->FillNodeChildren(parent);
+        auto c = nodes::Children(*tree, parent);
+        std::sort(c.begin(), c.end());
+        return c;
+    }
+    std::string Option(const char* key) const {
+        plist::ProfileFile ini;
+        EXPECT_TRUE(ini.Load((dir / "Options.ini").string()));
+        return ini.ReadString("PlayerSettings", key, "?");
+    }
+    std::string M(const std::string& rel) const { return (music / rel).string(); }
+    // Add on a node as the tree's command runs it.
+    void Add(HTREEITEM node) {
+        edit->state.node = node;
+        edit->state.source = 0;
+        edit->AddItems();
+    }
+};
+
+TEST(UniOpenDialog, PagesAndWhatEachHandsBack) {
+    Host host;
+    TUniOpenDialog d;
+    d.openBrowser = [&] { ++host.browserOpened; };
+    d.startFolder = host.music.string();
+    d.recurse = 0;
+    d.keepStructure = 1;
+
+    // The file page: its files.
+    host.filePage = [&](const TUniOpenDialog& shown) {
+        EXPECT_EQ(shown.startFolder, host.music.string());
+        return FilePageAnswer{kFilePage, {host.M("a.mp3"), host.M("notes.txt")}};
+    };
+    EXPECT_TRUE(d.Execute(kInternetPage)) << "page 2 is the file page";
+    EXPECT_EQ(d.GetMode(), kFilePage);
+    EXPECT_EQ(d.GetFiles(), (std::vector<std::string>{host.M("a.mp3"), host.M("notes.txt")}));
+
+    // From the file page to the folder page; "Keep Structure" is disabled
+    // until "Include Subfolders" is ticked.
+    host.filePage = [](const TUniOpenDialog&) { return FilePageAnswer{kFolderPage, {}}; };
+    host.folderPage = {host.M("rock"), true, false};
+    host.pages.clear();
+    ASSERT_TRUE(d.Execute(kFilePage));
+    EXPECT_EQ(host.pages, (std::vector<std::string>{"file", "folder"}));
+    EXPECT_EQ(d.GetMode(), kFolderPage);
+    EXPECT_EQ(d.GetFolder(), host.M("rock"));
+    EXPECT_TRUE(d.GetFiles().empty());
+    EXPECT_EQ(host.seen.folder, host.music.string());
+    EXPECT_FALSE(host.seen.include);
+    EXPECT_TRUE(host.seen.keep);
+    EXPECT_FALSE(host.seen.keepEnabled);
+    EXPECT_TRUE(host.seen.keepEnabledAfterInclude);
+    EXPECT_TRUE(host.seen.dialogActive);
+    EXPECT_FALSE(DialogActive);
+    EXPECT_EQ(d.recurse, 1);
+    EXPECT_EQ(d.keepStructure, 0);
+
+    // Page 3 is the page it had last; Cancel there ends the dialog.
+    host.pages.clear();
+    host.folderPage = {};
+    EXPECT_FALSE(d.Execute(zul::library::kLastPage));
+    EXPECT_EQ(host.pages, std::vector<std::string>{"folder"});
+    EXPECT_EQ(d.recurse, 1) << "a cancelled page hands nothing back";
+
+    // The internet page opens the browser and ends the dialog.
+    host.filePage = [](const TUniOpenDialog&) { return FilePageAnswer{kInternetPage, {}}; };
+    EXPECT_FALSE(d.Execute(kFilePage));
+    EXPECT_EQ(d.GetMode(), kInternetPage);
+    EXPECT_EQ(host.browserOpened, 1);
+}
+
+TEST(UniOpenDialog, TheFolderPageKeepsUpForAFolderThatIsNotThere) {
+    Host host;
+    TUniOpenDialog d;
+    int shown = 0;
+    vcl::SetModalHook([&](vcl::TForm& f) {
+        auto* page = dynamic_cast<TOpenDirDialog*>(&f);
+        ASSERT_NE(page, nullptr);
+        ++shown;
+        page->eFolder.SetText(host.M("no such folder"));
+        page->OkButton.Click();
+        EXPECT_EQ(page->ModalResult(), 0) << "still up";
+        page->FilesButton.Click();
+    });
+    EXPECT_FALSE(d.Execute(kFolderPage)) << "the file page was cancelled";
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(host.pages, std::vector<std::string>{"file"});
+    EXPECT_EQ(d.GetMode(), kFilePage);
+}
+
+TEST(UniOpenDialog, TheSystemFilePageClosesByItselfUnderTheModalAnswer) {
+    Host host;
+    TUniOpenDialog::SetFilePageAnswer(nullptr);
+    _putenv("ZUL_MODAL_ANSWER=2");
+    TUniOpenDialog d;
+    d.filter = "Music|*.mp3";
+    d.startFolder = host.music.string();
+    const bool chosen = d.Execute(kFilePage);
+    _putenv("ZUL_MODAL_ANSWER=");
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(d.GetMode(), kFilePage);
+}
+
+TEST(UniOpenDialogAdding, InsOnAListAddsTwoChosenFiles) {
+    Host host;
+    const HTREEITEM empty = host.Child(host.tree->LibraryRoot(), "Empty");
+    ASSERT_NE(empty, nullptr);
+    // While the dialog shows, a second adding on the tree is refused.
+    int refused = 0;
+    host.filePage = [&](const TUniOpenDialog&) {
+        EXPECT_TRUE(host.adding->OpenDialogShown());
+        EXPECT_TRUE(DialogActive);
+        refused = host.adding->AddFiles(empty, false, {host.M("a.mp3")}, false, false, false, {});
+        return FilePageAnswer{kFilePage, {host.M("notes.txt"), host.M("rock\\b.mp3")}};
+    };
+    ASSERT_TRUE(nodes::Select(*host.tree, empty));
+    ASSERT_TRUE(Xdotool("key Insert"));
+    ASSERT_TRUE(PumpUntil([&] { return !host.pages.empty() && !host.adding->OpenDialogShown(); },
+                          Bound{15000}, "Ins opened the dialog"));
+    EXPECT_EQ(refused, -1);
+    EXPECT_FALSE(DialogActive);
+    EXPECT_EQ(host.Children(empty), (std::vector<std::string>{"b.mp3", "notes.txt"}))
+        << "the file page's files go in without an extension test";
+    EXPECT_EQ(ListValues(host.lists / "Empty"), (std::vector<std::string>{"b.mp3", "notes.txt"}));
+    EXPECT_EQ(host.view.shown, empty);
+    EXPECT_EQ(host.Option("PlayDirectories"), host.music.string());
+    EXPECT_EQ(host.Option("OpenDialClosedIn"), "0");
+
+    // Cancel adds nothing and leaves the options.
+    const std::string before = [&] {
+        std::ifstream in(host.dir / "Options.ini", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }();
+    host.filePage = nullptr;
+    host.Add(empty);
+    EXPECT_EQ(ListValues(host.lists / "Empty"), (std::vector<std::string>{"b.mp3", "notes.txt"}));
+    std::ifstream in(host.dir / "Options.ini", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), before);
+}
+
+TEST(UniOpenDialogAdding, AFolderComesInFlatOrAsSubLists) {
+    Host host;
+    const HTREEITEM empty = host.Child(host.tree->LibraryRoot(), "Empty");
+    const HTREEITEM mix = host.Child(host.tree->LibraryRoot(), "Mix");
+    host.filePage = [](const TUniOpenDialog&) { return FilePageAnswer{kFolderPage, {}}; };
+
+    // Without "Keep Structure": the playable files of the whole tree, the
+    // playlist skipped.
+    host.folderPage = {host.music.string(), true, false};
+    host.Add(empty);
+    EXPECT_EQ(host.Children(empty), (std::vector<std::string>{"a.mp3", "b.mp3", "c.ogg"}));
+    EXPECT_EQ(ListValues(host.lists / "Empty"), (std::vector<std::string>{"a.mp3", "b.mp3", "c.ogg"}));
+    EXPECT_EQ(host.Option("PlayDirectories"), host.music.string());
+    EXPECT_EQ(host.Option("RecurseDirectories"), "Yes");
+    EXPECT_EQ(host.Option("KeepDirStructure"), "No");
+    EXPECT_EQ(host.Option("OpenDialClosedIn"), "0") << "the folder page is written as the file page";
+
+    // With it: sub-lists mirroring the folder tree, the playlist a list of its own.
+    host.folderPage = {host.M("rock"), true, true};
+    host.Add(mix);
+    EXPECT_EQ(host.Children(mix), (std::vector<std::string>{"Old", "Older", "rock"}));
+    EXPECT_TRUE(fs::is_directory(host.lists / "Mix" / "rock"));
+    EXPECT_EQ(ListValues(host.lists / "Mix" / "_Mix"), (std::vector<std::string>{"Old", "Older"}));
+    EXPECT_EQ(ListValues(host.lists / "Mix" / "rock" / "_rock"), std::vector<std::string>{"b.mp3"});
+    EXPECT_EQ(ListValues(host.lists / "Mix" / "rock" / "deep"), std::vector<std::string>{"c.ogg"});
+    const HTREEITEM rock = host.Child(mix, "rock");
+    ASSERT_NE(rock, nullptr);
+    EXPECT_EQ(host.Children(rock), (std::vector<std::string>{"b.mp3", "deep"}));
+    EXPECT_EQ(host.Option("KeepDirStructure"), "Yes");
+}
+
+TEST(UniOpenDialogAdding, AddIsOfferedWhereItCanRun) {
+    Host host;
+    const HTREEITEM root = host.tree->LibraryRoot();
+    const HTREEITEM mix = host.Child(root, "Mix");
+    const auto addEnabled = [&](HTREEITEM node) {
+        host.edit->state.node = node;
+        host.edit->state.source = 0;
+        host.menu->Prepare();
+        const auto* item =
+            zul::library::FindCommandItem(host.menu->Items(), zul::library::LibraryCommand::Add);
+        return item && item->enabled;
+    };
+    const struct {
+        HTREEITEM node;
+        bool withDialog, enabled;
+        const char* what;
+    } cases[] = {
+        {mix, true, true, "a list"},
+        {root, true, true, "the library root"},
+        {host.tree->NetworkRoot(), true, true, "the network root adds a link"},
+        {host.tree->NetworkRoot(), false, true, "a link needs no open dialog"},
+        {mix, false, false, "no open dialog to ask with"},
+        {nullptr, true, false, "no target"},
+    };
+    const auto factory = host.adding->openDialog;
+    for (const auto& c : cases) {
+        host.adding->openDialog = c.withDialog ? factory : nullptr;
+        EXPECT_EQ(addEnabled(c.node), c.enabled) << c.what;
+    }
+}
+
+TEST(UniOpenDialogAdding, LoadReplacesTheShownListsElements) {
+    Host host;
+    const HTREEITEM mix = host.Child(host.tree->LibraryRoot(), "Mix");
+    host.view.shown = mix;
+    ASSERT_EQ(host.Children(mix), (std::vector<std::string>{"Old", "Older"}));
+    std::vector<std::string> order;
+    host.filePage = [&](const TUniOpenDialog&) {
+        order.push_back("add:" + std::to_string(ListValues(host.lists / "Mix").size()));
+        return FilePageAnswer{kFilePage, {host.M("a.mp3")}};
+    };
+    host.edit->LoadShownList([&] { order.push_back("select all"); });
+    EXPECT_EQ(order, (std::vector<std::string>{"select all", "add:0"})) << "deleted before the dialog";
+    EXPECT_EQ(host.Children(mix), std::vector<std::string>{"a.mp3"});
+    EXPECT_EQ(ListValues(host.lists / "Mix"), std::vector<std::string>{"a.mp3"});
+
+    // A cancelled Load leaves the list empty: its rows went first.
+    host.filePage = nullptr;
+    host.edit->LoadShownList(nullptr);
+    EXPECT_TRUE(host.Children(mix).empty());
+    EXPECT_TRUE(ListValues(host.lists / "Mix").empty());
+}
+
+} // namespace
