@@ -15,6 +15,7 @@
 #include "library/plist_pane_win.h"
 #include "net/net_messages.h"
 #include "platform/picture/bmp_codec.h"
+#include "playlist/profile_file.h"
 #include "playlist/tests/test_library.h"
 #include "site/site_page_win.h"
 #include "site/site_store.h"
@@ -164,6 +165,66 @@ TEST_F(TreeListControl, HostsThePaneRunsCommandsGrowsWithItsPageAndGivesThePaneB
     page.reset();
     EXPECT_EQ(GetParent(pane->GetHandle()), BackWindowHandle);
     EXPECT_FALSE(IsWindowVisible(pane->GetHandle()));
+}
+
+// An open dialog that hands back the files it is given (none: cancelled).
+class FilesDialog : public zul::library::OpenDialog {
+  public:
+    FilesDialog(std::vector<std::string> files, std::vector<std::string>& log)
+        : files_(std::move(files)), log_(log) {}
+    bool Execute(int) override {
+        log_.push_back("dialog");
+        return !files_.empty();
+    }
+    int GetMode() const override { return zul::library::kFilePage; }
+    std::vector<std::string> GetFiles() const override { return files_; }
+    std::string GetFolder() const override { return {}; }
+
+  private:
+    std::vector<std::string> files_;
+    std::vector<std::string>& log_;
+};
+
+TEST_F(TreeListControl, AddAndLoadByNumberAskWithTheOpenDialog) {
+    TISitePage& p = Open("brask," + prog + "\\pane.ini,0");
+    auto* control = dynamic_cast<TSATreeList*>(p.Control(0));
+    ASSERT_NE(control, nullptr);
+    TPListView& list = *pane->ListView();
+    TPListTree& tree = *pane->Tree();
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == tree.LibraryRoot() && list.FillCount() > 0; },
+                          Bound{20000}, "the library root shown"));
+    const auto elements = [&] {
+        plist::ProfileFile ini;
+        std::vector<std::string> out;
+        if (ini.Load(L("_Lists")))
+            for (const auto& [k, v] : ini.SectionPairs("List"))
+                out.push_back(v);
+        return out;
+    };
+    std::vector<std::string> log;
+    std::vector<std::string> chosen = {"C:\\new\\d.mp3"};
+    pane->Adding()->openDialog = [&]() -> std::unique_ptr<zul::library::OpenDialog> {
+        // What the list holds when the dialog is asked.
+        log.push_back(std::to_string(elements().size()) + " elements");
+        return std::make_unique<FilesDialog>(chosen, log);
+    };
+
+    // Add (1) on the tree's selection.
+    TreeView_SelectItem(tree.Handle(), tree.LibraryRoot());
+    p.SendSMessage(control, zul::site::SM_ATREELIST_COMMAND, 1);
+    EXPECT_EQ(log, (std::vector<std::string>{"3 elements", "dialog"}));
+    EXPECT_EQ(elements(), (std::vector<std::string>{"A", "B", "C", "d.mp3"}));
+
+    // Load (10): the shown list's rows go first, then the dialog adds.
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 4; }, Bound{20000},
+                          "the new row shown"));
+    log.clear();
+    chosen = {"C:\\new\\e.mp3", "C:\\new\\f.mp3"};
+    p.SendSMessage(control, zul::site::SM_ATREELIST_COMMAND, 10);
+    EXPECT_EQ(log, (std::vector<std::string>{"0 elements", "dialog"}));
+    EXPECT_EQ(elements(), (std::vector<std::string>{"e.mp3", "f.mp3"}));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 2; }, Bound{20000},
+                          "the list shows the loaded elements"));
 }
 
 // A page picture whose pixels say where they are: red the column, green the
