@@ -25,6 +25,7 @@
 #include "bench/bench_clock.h"
 #include "bench/message_pump_win.h"
 #include "core/options.h"
+#include "core/thread_registry_win.h"
 #include "library/plist_tree_win.h"
 #include "library/plist_view_win.h"
 #include "library/tree_elements_win.h"
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
     zul::FolderOptionsPlatform options(prog.string());
     zul::SetOptionsPlatform(&options);
 
+    // The element list fills on a registered worker.
+    TIThreadManager registry(false);
+    ThreadManager = &registry;
     vcl::TForm form;
     form.borderStyle = vcl::TBorderStyle::None;
     form.SetBounds(50, 50, 900, 400);

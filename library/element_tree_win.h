@@ -38,12 +38,17 @@ class ElementTree {
     [[nodiscard]] virtual bool IsDeleted(Node node) = 0;
     // The node's path in the library (".\Lists\..." or ".\Network\...").
     [[nodiscard]] virtual std::string LibraryPath(Node node) = 0;
-    // Makes the node's children (from the library or, for a network node, the peer).
+    // Makes the children of a node of the user's library.
     virtual void FillChildren(Node node) = 0;
-    // Starts loading the children of another user's node on a worker, when it
-    // has none yet; done runs on the main thread once the load ended (loaded
-    // or given up). False when the node is not loaded that way.
-    virtual bool FillChildrenLater(Node /*node*/, std::function<void()> /*done*/) { return false; }
+    // Worker thread: loads the children of another user's node (of that tree
+    // level) from the peer; the nodes themselves are made on the main thread.
+    // A set stop flag makes a read under way give up.
+    virtual void ExpandNetworkNode(Node node, int level) = 0;
+    // Loads the custom icons of the node and of its children still waiting
+    // for theirs.
+    virtual void RefreshNodeIcons(Node node) = 0;
+    // The tree's pictures changed: it is drawn anew.
+    virtual void RepaintNodes() = 0;
     // The node's entries changed in the library (files were added): its
     // children are made anew from it.
     virtual void ChildrenChanged(Node node) = 0;
@@ -54,4 +59,12 @@ class ElementTree {
     virtual void Play(Node node) = 0;
     // A new request of the list: work under way for an older one gives up.
     virtual void SetStopFlag(bool stop) = 0;
+    [[nodiscard]] virtual bool StopFlag() = 0;
+    // The views' operations lock: an auto-reset event, made signalled, that a
+    // view's worker holds while it walks the tree's nodes (one at a time).
+    [[nodiscard]] virtual HANDLE OperationsLock() = 0;
+    // How many of the views' workers run (main thread); the views start no
+    // worker while it is above 0.
+    [[nodiscard]] virtual int WorkerCount() = 0;
+    virtual void AddWorkers(int delta) = 0;
 };

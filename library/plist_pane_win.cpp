@@ -15,11 +15,6 @@ namespace lib = zul::library;
 
 namespace {
 
-// Held while the element list is replaced; a worker that fills the list holds
-// it too. Both sides wait at most 5 s and then go on.
-constexpr char kListPointerMutex[] = "Changing PListView ptr";
-constexpr DWORD kListPointerWaitMs = 5000;
-
 int SavedSize(const char* key) {
     const double v = TIOption("TreeSettings", key).GetReal();
     return std::isfinite(v) && v > 0 && v < 1e6 ? static_cast<int>(v) : 0;
@@ -103,7 +98,31 @@ TPTreeListView::TPTreeListView(HWND parent) : vcl::TWinControl(nullptr) {
     SetParentWindow(parent);
 }
 
+// Held while the element list is replaced or deleted (the list's worker holds
+// it while it fills); waited for at most 5 s, then the pane goes on.
+class TPTreeListView::ListPointerLock {
+  public:
+    ListPointerLock()
+        : mutex_(CreateMutexA(nullptr, FALSE, zul::MachineName(kListViewPointerMutex).c_str())) {
+        if (!mutex_) return;
+        const DWORD got = WaitForSingleObject(mutex_.get(), kListViewPointerWaitMs);
+        held_ = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    }
+    ~ListPointerLock() {
+        if (held_) ReleaseMutex(mutex_.get());
+    }
+    ListPointerLock(const ListPointerLock&) = delete;
+    ListPointerLock& operator=(const ListPointerLock&) = delete;
+
+  private:
+    UniqueKernelHandle mutex_;
+    bool held_ = false;
+};
+
 TPTreeListView::~TPTreeListView() {
+    // The list's worker shows its progress on the status bar and reaches the
+    // tree: it ends before either goes.
+    if (list_) list_->StopWorker();
     // Sizes are saved only once a look gave them: a pane never shown keeps
     // the user's saved sizes as they are.
     if (look_) SaveSizes();
@@ -119,7 +138,10 @@ TPTreeListView::~TPTreeListView() {
     popup_.reset();
     edit_.reset();
     adding_.reset();
-    list_.reset();
+    {
+        const ListPointerLock lock;
+        list_.reset();
+    }
     properties_.reset();
     elements_.reset();
     tree_.reset();
@@ -276,14 +298,17 @@ void TPTreeListView::SplitterMoved() {
 
 void TPTreeListView::ReplaceListView() {
     if (!tree_) return;
-    UniqueKernelHandle mutex(CreateMutexA(nullptr, FALSE, zul::MachineName(kListPointerMutex).c_str()));
-    const bool held = mutex && WaitForSingleObject(mutex.get(), kListPointerWaitMs) == WAIT_OBJECT_0;
+    // The old list's worker ends first: it may be waiting for this thread
+    // while it holds the mutex.
+    if (list_) list_->StopWorker();
+    const ListPointerLock lock;
     tree_->SetListView(nullptr);
     if (list_) list_->RemoveCover();
     list_.reset();
     list_ = std::make_unique<TPListView>(listPanel_.get(), *elements_);
     SetWindowPos(list_->Handle(), nullptr, 0, 0, listPanel_->Width(), listPanel_->Height(), SWP_NOZORDER);
     list_->OnExpandNode = [this](HTREEITEM node) { TreeView_Expand(tree_->Handle(), node, TVE_EXPAND); };
+    list_->busy = statusBar_.get();
     // The tree has the new list show its library root.
     tree_->SetListView(list_.get());
     // The list's keys and right click run the library menu on its selected rows.
@@ -313,7 +338,6 @@ void TPTreeListView::ReplaceListView() {
     list_->OnFilled = [this](TPListView& view) {
         if (properties_ && view.ShownNode()) properties_->ShowNode(view.ShownNode(), false);
     };
-    if (held) ReleaseMutex(mutex.get());
 }
 
 void TPTreeListView::SetProps(const std::string& lookFile) {

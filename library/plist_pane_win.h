@@ -69,6 +69,7 @@ class TPTreeListView : public vcl::TWinControl {
   private:
     class Splitter;
     class ViewLink;
+    class ListPointerLock;
     // The splitters' colour from the look (the button face without one).
     [[nodiscard]] COLORREF PartColour() const;
     void ReplaceListView();

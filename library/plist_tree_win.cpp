@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include "core/machine_names.h"
 #include "core/main_thread_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
@@ -83,7 +84,8 @@ bool TDeletedNodes::IsDeleted(HTREEITEM node, bool onMainThread) const {
 
 TPListTree::TPListTree(vcl::TWinControl* owner)
     : TCoveredTreeView(owner, 0, 0, owner->Width(), owner->Height()), deleted_(*this),
-      operationsLock_(CreateEventA(nullptr, FALSE, TRUE, "Threads_CanDoneOperations")) {
+      operationsLock_(
+          CreateEventA(nullptr, FALSE, TRUE, zul::MachineName("Threads_CanDoneOperations").c_str())) {
     if (Handle()) {
         SetWindowSubclass(Handle(), TreeProc, kTreeSubclassId, reinterpret_cast<DWORD_PTR>(this));
         LONG_PTR style = GetWindowLongPtrA(Handle(), GWL_STYLE);

@@ -6,9 +6,13 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <optional>
 
+#include "core/machine_names.h"
+#include "core/main_thread_win.h"
 #include "core/options.h"
 #include "library/dropped_names.h"
+#include "library/library_messages.h"
 #include "playlist/net_inf.h"
 #include "playlist/plist.h"
 
@@ -19,6 +23,15 @@ namespace {
 constexpr UINT_PTR kListSubclassId = 3;
 constexpr UINT_PTR kShowTimer = 0x5121;
 constexpr UINT kShowTimerInterval = 50;
+// The timer only tries the operations lock; the worker waits for it in
+// slices and asks between them whether to give up.
+constexpr DWORD kLockTryMs = 5;
+constexpr DWORD kLockSliceMs = 1000;
+// Between the looks at whether the last worker has finished.
+constexpr DWORD kFinishedLookMs = 100;
+// A joining main thread serves the worker's messages at least this often.
+constexpr DWORD kJoinSliceMs = 50;
+constexpr char kOpeningText[] = "Opening...";
 
 std::string ItemText(HWND list, int row, int column) {
     char buf[1024] = {};
@@ -55,6 +68,7 @@ TPListView::TPListView(vcl::TWinControl* owner, ElementTree& tree)
 }
 
 TPListView::~TPListView() {
+    StopWorker();
     if (list_) {
         KillTimer(list_, kShowTimer);
         RemoveWindowSubclass(list_, ListProc, kListSubclassId);
@@ -147,34 +161,189 @@ void TPListView::OnTimer() {
     case lib::ShowRequest::Tick::Ready:
         break;
     }
+    // Every way out below before the start leaves the request pending: it is
+    // looked at again once it stayed the same for another few ticks.
     const Node node = reinterpret_cast<Node>(request_.Requested());
-    // A node being deleted is looked at again on a later tick.
     if (tree_.IsDeleted(node)) return;
+    // The lock is only tried: the main thread never waits for a worker.
+    const HANDLE lock = tree_.OperationsLock();
+    if (lock && WaitForSingleObject(lock, kLockTryMs) != WAIT_OBJECT_0) return;
+    const struct Release {
+        HANDLE event;
+        ~Release() {
+            if (event) SetEvent(event);
+        }
+    } release{lock};
+    // A fill or a property refresh runs.
+    if (tree_.WorkerCount() != 0) return;
+    tree_.SetStopFlag(true);
+    if (showThread_) {
+        // The last worker has sent its end (the count is 0) and is only
+        // letting go of its locks; a short look before it is freed.
+        for (int i = 0; !showThread_->Finished() && i < 2; ++i)
+            Sleep(kFinishedLookMs);
+        if (!showThread_->Finished()) return;
+    }
     request_.Started();
     KillTimer(list_, kShowTimer);
     timerOn_ = false;
     tree_.SetStopFlag(false);
-    // Another user's node loads on a worker; the list is filled when it ends,
-    // unless another node was asked for meanwhile (or the view went).
-    const bool later = tree_.FillChildrenLater(node, [this, node, alive = std::weak_ptr<bool>(alive_)] {
-        if (alive.expired() || request_.Pending() ||
-            request_.Requested() != reinterpret_cast<lib::ShowRequest::Node>(node))
+    JoinWorker();
+    showThread_ = std::make_unique<TRunShowCurPListThread>(*this, node, requestedLevel_);
+    showThread_->Start();
+}
+
+// ---------------------------------------------------------------- the fill worker
+
+TRunShowCurPListThread::TRunShowCurPListThread(TPListView& view, Node node, int level)
+    : TIRegThread("TRunShowCurPListThread"), view_(view), window_(view.Handle()),
+      lock_(view.tree_.OperationsLock()), node_(node), level_(level) {}
+
+TRunShowCurPListThread::~TRunShowCurPListThread() {
+    // Execute works on this object's members: they must outlive it.
+    Terminate();
+    (void)WaitFor(INFINITE);
+}
+
+bool TRunShowCurPListThread::StopAsked() {
+    return Terminated() || SendMessageA(window_, WM_PLIST_WORKER_STOP, 0, 0) != 0;
+}
+
+void TRunShowCurPListThread::Count(int delta) {
+    (void)SendMessageA(window_, WM_PLIST_WORKER_COUNT, static_cast<WPARAM>(static_cast<INT_PTR>(delta)), 0);
+}
+
+void TRunShowCurPListThread::RunOnViewThread(const std::function<void()>& f) {
+    TRunVCL1 run(
+        [](void* d) {
+            (*static_cast<const std::function<void()>*>(d))();
+            return 0;
+        },
+        const_cast<std::function<void()>*>(&f), window_);
+    (void)run.RunInMainThread();
+}
+
+void TRunShowCurPListThread::Execute() {
+    // A thread the registry refused (the program is stopping) fills nothing.
+    if (Terminated()) {
+        finished_ = true;
+        return;
+    }
+    UniqueKernelHandle mutex(CreateMutexA(nullptr, FALSE, zul::MachineName(kListViewPointerMutex).c_str()));
+    // After the time-out the fill goes on without it (the pane waits the same
+    // way); an abandoned mutex is this thread's now and is given back too.
+    const DWORD got = mutex ? WaitForSingleObject(mutex.get(), kListViewPointerWaitMs) : WAIT_FAILED;
+    const bool held = got == WAIT_OBJECT_0 || got == WAIT_ABANDONED;
+    auto releaseMutex = [&] {
+        if (held) ReleaseMutex(mutex.get());
+    };
+    Count(+1);
+    // The lock in slices, asking between them whether a newer request came.
+    for (;;) {
+        if (StopAsked()) {
+            finished_ = true;
+            Count(-1);
+            releaseMutex();
             return;
-        FinishFill(node);
+        }
+        if (!lock_ || WaitForSingleObject(lock_, kLockSliceMs) == WAIT_OBJECT_0) break;
+    }
+    try {
+        if (view_.LoadNode(*this, node_, level_))
+            RunOnViewThread([this] {
+                if (!view_.stopping_) (void)view_.AfterFill();
+            });
+    } catch (...) {
+        // The worker ends as after a fill: the count, the lock and the mutex
+        // go back, and the view may start the next one.
+        finished_ = true;
+        Count(-1);
+        if (lock_) SetEvent(lock_);
+        releaseMutex();
+        return;
+    }
+    finished_ = true;
+    Count(-1);
+    if (lock_) SetEvent(lock_);
+    releaseMutex();
+}
+
+bool TPListView::LoadNode(TRunShowCurPListThread& worker, Node node, int level) {
+    bool gone = false, network = false;
+    worker.RunOnViewThread([&] {
+        gone = stopping_ || tree_.IsDeleted(node);
+        network = !gone && tree_.IsNetwork(node);
     });
-    if (later) return;
-    tree_.FillChildren(node);
-    FinishFill(node);
+    if (gone) return false;
+    std::optional<lib::BusyScope> status;
+    if (network) {
+        // The peer's reads run here; the nodes are made on the main thread.
+        tree_.ExpandNetworkNode(node, level);
+        status.emplace(busy, kOpeningText);
+    } else {
+        status.emplace(busy, kOpeningText);
+        worker.RunOnViewThread([&] {
+            if (!stopping_ && !tree_.IsDeleted(node)) tree_.FillChildren(node);
+        });
+    }
+    // A newer request makes this load stale: its own worker fills the list.
+    if (worker.StopAsked()) return false;
+    (void)SendMessageA(worker.Window(), WM_PLIST_NODE_ICONS, 0, reinterpret_cast<LPARAM>(node));
+    int filled = -1;
+    worker.RunOnViewThread([&] {
+        if (stopping_) return;
+        if (Cover()) {
+            Cover()->MarkChanged();
+            InvalidateRect(list_, nullptr, TRUE);
+        }
+        tree_.RepaintNodes();
+        filled = FillItems(node);
+    });
+    return filled == 0;
 }
 
-void TPListView::FinishFill(Node node) {
-    if (tree_.IsDeleted(node)) return;
-    if (Cover()) Cover()->MarkChanged();
-    if (FillItems() == 0) (void)AfterFill();
+void TPListView::JoinWorker() {
+    if (!showThread_) return;
+    // The worker sends to this thread (its questions, its main-thread steps)
+    // and waits for the answers: those are served here, and only those, so
+    // nothing else of the program runs inside the wait. Every wait of the
+    // worker is bounded or broken by its stop request, so it ends.
+    const HANDLE thread = showThread_->Handle();
+    while (thread && WaitForSingleObject(thread, 0) == WAIT_TIMEOUT) {
+        MSG m;
+        (void)PeekMessageA(&m, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        (void)MsgWaitForMultipleObjects(1, &thread, FALSE, kJoinSliceMs, QS_SENDMESSAGE);
+    }
+    showThread_.reset();
 }
 
-int TPListView::FillItems() {
-    const Node node = reinterpret_cast<Node>(request_.Requested());
+void TPListView::StopWorker() {
+    if (!showThread_) return;
+    if (!showThread_->Finished()) {
+        stopping_ = true;
+        showThread_->Terminate();
+        // Breaks a network read under way; the view's requests set it anew.
+        tree_.SetStopFlag(true);
+        JoinWorker();
+        tree_.SetStopFlag(false);
+        stopping_ = false;
+    } else {
+        JoinWorker();
+    }
+    // A worker whose end did not arrive (the window went first) is taken off.
+    if (countedWorkers_ != 0) {
+        tree_.AddWorkers(-countedWorkers_);
+        countedWorkers_ = 0;
+    }
+}
+
+bool TPListView::WorkerRunning() const {
+    return showThread_ && WaitForSingleObject(showThread_->Handle(), 0) == WAIT_TIMEOUT;
+}
+
+int TPListView::FillItems(Node node) {
+    // A newer request waits: it fills the list itself.
+    if (request_.Pending()) return -1;
     SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
     if (tree_.IsDeleted(node)) {
         SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
@@ -182,7 +351,7 @@ int TPListView::FillItems() {
     }
     const bool showLengths = TIOption("OptionsSheet", "ShowPlayLengths").GetBool();
     shown_ = node;
-    shownLevel_ = requestedLevel_;
+    shownLevel_ = tree_.Level(node);
     suspendChange_ = true;
     ClearSelection();
     ListView_DeleteAllItems(list_);
@@ -661,7 +830,22 @@ LRESULT CALLBACK TPListView::ListProc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp, 
 }
 
 LRESULT TPListView::OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    // The worker's main-thread steps.
+    if (zul::HandleRunInMainThread(msg, lParam)) return 0;
     switch (msg) {
+    case WM_PLIST_WORKER_COUNT: {
+        const int delta = static_cast<int>(static_cast<INT_PTR>(wParam));
+        tree_.AddWorkers(delta);
+        countedWorkers_ += delta;
+        return 1;
+    }
+    case WM_PLIST_WORKER_STOP:
+        return tree_.StopFlag() || stopping_ ? 1 : 0;
+    case WM_PLIST_NODE_ICONS: {
+        const auto node = reinterpret_cast<Node>(lParam);
+        if (!stopping_ && node && !tree_.IsDeleted(node)) tree_.RefreshNodeIcons(node);
+        return 0;
+    }
     case WM_TIMER:
         if (wParam == kShowTimer) {
             OnTimer();
@@ -762,8 +946,11 @@ LRESULT TPListView::OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
         return AddDroppedFiles(files);
     }
     case WM_NCDESTROY:
+        // The worker still reaches this window while it ends.
+        StopWorker();
         RemoveWindowSubclass(wnd, ListProc, kListSubclassId);
         KillTimer(wnd, kShowTimer);
+        zul::DropPostedCalls(wnd);
         list_ = nullptr;
         break;
     default:

@@ -5,24 +5,73 @@
 // Backspace; reorders elements by dragging or with Alt+arrows and saves the
 // order in the library; renames rows through the input box.
 //
-// A request to show a node is debounced: the 50 ms show timer fills the list
+// A request to show a node is debounced: the 50 ms show timer starts a fill
 // only once the requested node stayed the same for three counted ticks, so
 // walking through the tree with the keyboard does not fill a list per node.
-// Every touch of tree nodes happens on the main thread (the timer, the
-// handlers); the tree's stop flag tells work under way for an older request
-// to give up.
+//
+// Threads. The fill runs on a worker (TRunShowCurPListThread), since another
+// user's list comes over the network. The worker touches no node itself: it
+// asks the view's window with sent messages (its start and end for the tree's
+// worker count, whether to stop, the node's icons) and runs the steps that
+// make nodes and rows on the main thread through TRunVCL calls to the view's
+// window; only the peer's reads run on the worker. Lock order: the mutex
+// "Changing PListView ptr" (held for the whole run, so the pane never deletes
+// a view under its worker), then the tree's operations lock (one view worker
+// at a time). A new request sets the tree's stop flag, which ends a read under
+// way and makes the worker leave without filling. The main thread never
+// blocks on the worker without serving the messages it sends (see StopWorker).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/thread_registry_win.h"
 #include "library/element_rows.h"
 #include "library/element_tree_win.h"
+#include "library/pane_busy.h"
 #include "library/plist_tree_win.h"
 #include "site/scroll/covered_list_win.h"
+
+// Held by the element list's worker while it fills, and by the pane while it
+// replaces the element list. Both sides wait for it at most 5 s and then go
+// on: a stuck holder delays the other, never stops it.
+inline constexpr char kListViewPointerMutex[] = "Changing PListView ptr";
+inline constexpr DWORD kListViewPointerWaitMs = 5000;
+
+class TPListView;
+
+// The element list's fill worker: loads the view's requested node (from the
+// peer when it is another user's) and has the main thread fill the rows.
+class TRunShowCurPListThread : public TIRegThread {
+  public:
+    using Node = ElementTree::Node;
+    TRunShowCurPListThread(TPListView& view, Node node, int level);
+    ~TRunShowCurPListThread() override;
+    // Set at the end of the run (also when it gave up).
+    [[nodiscard]] bool Finished() const { return finished_; }
+    // Asks the view whether to give up (its answer to WM_PLIST_WORKER_STOP).
+    [[nodiscard]] bool StopAsked();
+    // Runs f on the view's thread and waits for it.
+    void RunOnViewThread(const std::function<void()>& f);
+    [[nodiscard]] HWND Window() const { return window_; }
+
+  protected:
+    void Execute() override;
+
+  private:
+    void Count(int delta);
+
+    TPListView& view_;
+    HWND window_;
+    HANDLE lock_;
+    Node node_;
+    int level_;
+    std::atomic<bool> finished_{false};
+};
 
 class TPListView : public TCoveredListView, public PListViewLink {
   public:
@@ -42,6 +91,15 @@ class TPListView : public TCoveredListView, public PListViewLink {
     void ShowNodeAndSelectChild(Node node, int childIndex) override;
 
     void RefreshCurrent() { ShowNode(shown_, true); }
+    // Ends the fill worker under way (its read is broken) and waits for it,
+    // serving what it sends meanwhile; its fill is dropped. The view's owner
+    // calls it before it replaces or deletes the view; the destructor does
+    // too. A request still pending starts a new worker on a later tick.
+    void StopWorker();
+    // The last worker's thread has not ended yet.
+    [[nodiscard]] bool WorkerRunning() const;
+    // The pane's busy indicator: "Opening..." while a node loads (any thread).
+    zul::library::PaneBusy* busy = nullptr;
     void MarkPlayingItem();
     void SelectAll();
     // Writes the children order of the shown node into the library.
@@ -75,12 +133,18 @@ class TPListView : public TCoveredListView, public PListViewLink {
     std::function<void(Node)> OnExpandNode;
 
   private:
+    friend class TRunShowCurPListThread;
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void OnTimer();
-    // Lists the requested node's children once they are loaded.
-    void FinishFill(Node node);
-    int FillItems();
+    // The worker's part (worker thread): loads the node and has the main
+    // thread list it; false when it gave up or the rows were not made.
+    bool LoadNode(TRunShowCurPListThread& worker, Node node, int level);
+    // Waits for the last worker to end (serving its sent messages) and frees it.
+    void JoinWorker();
+    // Lists the node's children (main thread): -1 when the node is gone or a
+    // newer request waits.
+    int FillItems(Node node);
     void FillPlayLengths();
     int AfterFill();
     void OpenTarget(Node target);
@@ -123,7 +187,10 @@ class TPListView : public TCoveredListView, public PListViewLink {
     int afterFillIndex_ = 0;
     int fills_ = 0;
     int lengthTextWidth_ = 0;
-    // Work that ends later on this thread holds a weak reference: a view
-    // gone meanwhile is never touched.
-    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    std::unique_ptr<TRunShowCurPListThread> showThread_;
+    // The tree's worker count as this view changed it (its worker's start
+    // and end), so that a worker whose end never arrived is taken off.
+    int countedWorkers_ = 0;
+    // Set while StopWorker waits: the worker's main-thread steps do nothing.
+    bool stopping_ = false;
 };

@@ -66,9 +66,7 @@ ElementTree::Node TreeElements::MoveChild(Node parent, int from, int to) {
     return moved;
 }
 
-bool TreeElements::FillChildrenLater(Node node, std::function<void()> done) {
-    // The "Network" root lists its links without asking anyone.
-    if (tree_.IsNetworkNode(node) != 1 || tree_.Level(node) == 0 || tree_.FirstChild(node)) return false;
-    tree_.ExpandNetworkNodeLater(node, std::move(done));
-    return true;
+void TreeElements::RepaintNodes() {
+    if (tree_.Cover()) tree_.Cover()->MarkChanged();
+    InvalidateRect(tree_.Handle(), nullptr, TRUE);
 }

@@ -25,13 +25,22 @@ class TreeElements : public ElementTree {
     bool IsDeleted(Node node) override { return tree_.DeletedNodes().IsDeleted(node, false); }
     std::string LibraryPath(Node node) override { return tree_.GetNodePath(node); }
     void FillChildren(Node node) override { (void)tree_.FillNodeChildren(node); }
-    bool FillChildrenLater(Node node, std::function<void()> done) override;
+    void ExpandNetworkNode(Node node, int level) override {
+        bool done = false;
+        tree_.ExpandNetworkNode(node, level, done);
+    }
+    void RefreshNodeIcons(Node node) override { tree_.RefreshNodeIcons(node); }
+    void RepaintNodes() override;
     void ChildrenChanged(Node node) override;
     Node MoveChild(Node parent, int from, int to) override;
     void Play(Node node) override {
         if (onPlay) onPlay(node);
     }
-    void SetStopFlag(bool) override {}
+    void SetStopFlag(bool stop) override { tree_.SetStopFlag(stop); }
+    bool StopFlag() override { return tree_.StopFlag(); }
+    HANDLE OperationsLock() override { return tree_.OperationsLock(); }
+    int WorkerCount() override { return tree_.WorkerCount(); }
+    void AddWorkers(int delta) override { tree_.AddWorkers(delta); }
 
     // Plays a node from the element list (the assembly gives the player).
     std::function<void(Node)> onPlay;

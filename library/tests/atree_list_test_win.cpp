@@ -5,6 +5,7 @@
 // to the back window when the page closes.
 
 #include "testkit/files.h"
+#include "testkit/threads_win.h"
 #include "testkit/windows_win.h"
 
 #include "core/app_frame_win.h"
@@ -38,6 +39,8 @@ class TreeListControl : public LibraryTest {
   protected:
     void SetUp() override {
         LibraryTest::SetUp();
+        // The element list fills on a registered worker.
+        zul::testkit::EnsureThreadRegistry();
         (void)zul::library::KeepTreeListFactory();
         options = std::make_unique<zul::FolderOptionsPlatform>(prog);
         Write(prog + "\\Options.ini", "[TreeSettings]\r\nArea1Height=30\r\nPListTreeWidth=90\r\n");

@@ -2,11 +2,15 @@
 // its entry in a test library on disk, answering what the views ask.
 #pragma once
 
+#include "core/util/handle_win.h" // before windows.h: it brings winsock2.h
 #include "library/element_tree_win.h"
 #include "playlist/library_fs.h"
 #include "playlist/profile_file.h"
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,6 +24,8 @@ struct FakeNode {
     bool element = false;
     std::int64_t length = 0;
     std::string path;
+    // Another user's node: its children come from the peer (on the worker).
+    bool network = false;
     FakeNode* Add(std::string name, bool isElement, std::int64_t ms, std::string p) {
         owned.push_back(std::make_unique<FakeNode>());
         FakeNode* n = owned.back().get();
@@ -41,8 +47,22 @@ class FakeTree : public ElementTree {
     FakeNode* playing = nullptr;
     int fillsAsked = 0;
     std::vector<FakeNode*> played;
-    bool stop = false;
+    std::atomic<bool> stop{false};
     int refills = 0;
+    // The views' operations lock and worker count, as the library tree keeps them.
+    UniqueKernelHandle lock{CreateEventA(nullptr, FALSE, TRUE, nullptr)};
+    int workers = 0;
+    int mostWorkers = 0;
+    // A peer that answers only once told to (released) and gives up when
+    // the stop flag is set, as a read from a slow peer does; one that fails
+    // throws as a broken transfer does.
+    UniqueKernelHandle peerAnswers{CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+    std::atomic<bool> peerFails{false};
+    std::atomic<int> reading{0};
+    std::atomic<DWORD> readThread{0};
+    std::atomic<int> readsStarted{0};
+    std::atomic<int> readsGivenUp{0};
+    int iconsAsked = 0;
 
     std::vector<Node> Children(Node node) override {
         std::vector<Node> out;
@@ -61,13 +81,30 @@ class FakeTree : public ElementTree {
         return level;
     }
     Node Parent(Node node) override { return F(node)->parent == &root ? nullptr : N(F(node)->parent); }
-    bool IsNetwork(Node) override { return false; }
+    bool IsNetwork(Node node) override { return F(node)->network; }
     bool IsElement(Node node) override { return F(node)->element; }
     std::int64_t PlayLength(Node node) override { return F(node)->length; }
     Node PlayingNode() override { return N(playing); }
     bool IsDeleted(Node) override { return false; }
     std::string LibraryPath(Node node) override { return F(node)->path; }
     void FillChildren(Node) override { ++fillsAsked; }
+    void ExpandNetworkNode(Node, int) override {
+        readThread = GetCurrentThreadId();
+        ++readsStarted;
+        ++reading;
+        struct Done {
+            std::atomic<int>& n;
+            ~Done() { --n; }
+        } done{reading};
+        while (WaitForSingleObject(peerAnswers.get(), 10) == WAIT_TIMEOUT)
+            if (stop) {
+                ++readsGivenUp;
+                return;
+            }
+        if (peerFails) throw std::runtime_error("the peer went away");
+    }
+    void RefreshNodeIcons(Node) override { ++iconsAsked; }
+    void RepaintNodes() override {}
     // Children made anew from the library: a list's entries are elements; a
     // folder's sub-folders and lists come first (dirinfo.di), then the
     // elements of its own list file.
@@ -104,6 +141,13 @@ class FakeTree : public ElementTree {
     }
     void Play(Node node) override { played.push_back(F(node)); }
     void SetStopFlag(bool s) override { stop = s; }
+    bool StopFlag() override { return stop; }
+    HANDLE OperationsLock() override { return lock.get(); }
+    int WorkerCount() override { return workers; }
+    void AddWorkers(int delta) override {
+        workers += delta;
+        mostWorkers = std::max(mostWorkers, workers);
+    }
 };
 
 } // namespace zul::library::testing

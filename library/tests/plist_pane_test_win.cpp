@@ -9,6 +9,7 @@
 #include "core/util/screen_test_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
+#include "testkit/threads_win.h"
 #include "testkit/windows_win.h"
 
 #include "core/options.h"
@@ -31,6 +32,8 @@ class PlaylistPane : public LibraryTest {
   protected:
     void SetUp() override {
         LibraryTest::SetUp();
+        // The element list fills on a registered worker.
+        zul::testkit::EnsureThreadRegistry();
         options = std::make_unique<zul::FolderOptionsPlatform>(prog);
         Options("");
         Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n");

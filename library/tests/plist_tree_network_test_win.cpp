@@ -9,8 +9,13 @@
 // properties from the user's server and shows a link's address.
 #include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
 
+#include "testkit/net_win.h"
+
 #include "library/add_link_form_win.h"
+#include "library/plist_pane_win.h"
 #include "library/plist_tree_win.h"
+#include "library/plist_view_win.h"
+#include "library/tree_elements_win.h"
 #include "library/property_list_win.h"
 #include "library/tests/tree_nodes_win.h"
 
@@ -29,6 +34,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -46,6 +52,8 @@ using zul::testkit::WriteFile;
 using zul::testkit::Xdotool;
 
 constexpr const char* kUserA = "127.0.0.52";
+// A user whose peer takes the connection and never says a word.
+constexpr const char* kSilentUser = "127.0.0.64";
 
 int PeerPort() {
     return zul::testkit::TestPort(112);
@@ -330,6 +338,131 @@ TEST_F(NetworkTree, ThePropertyListReadsASharedListFromItsUsersServer) {
     EXPECT_EQ(rows[0], (zul::library::PropertyRow{"Owner", "Alice"})) << "another user's list: owner first";
     EXPECT_EQ(rows[5], (zul::library::PropertyRow{"ShortKey", "None"}));
     EXPECT_EQ(rows[6], (zul::library::PropertyRow{"Name", "Music"}));
+}
+
+// A peer that accepts and then keeps silent: a read from it lasts until the
+// client gives up (its idle limit is a minute) or closes the connection.
+class SilentPeer {
+  public:
+    SilentPeer()
+        : listener_(kSilentUser, PeerPort(), [this](SOCKET s) {
+              ++holding_;
+              char byte = 0;
+              while (!quit_) {
+                  fd_set readable;
+                  FD_ZERO(&readable);
+                  FD_SET(s, &readable);
+                  timeval slice{0, 100000};
+                  if (::select(0, &readable, nullptr, nullptr, &slice) != 0 && ::recv(s, &byte, 1, 0) <= 0)
+                      break;
+              }
+              --holding_;
+          }) {}
+    ~SilentPeer() { quit_ = true; }
+    [[nodiscard]] bool Ok() const { return listener_.Ok(); }
+    [[nodiscard]] int Accepted() const { return listener_.Accepted(); }
+    // A client's connection is held open unanswered.
+    [[nodiscard]] bool Holding() const { return holding_ > 0; }
+
+  private:
+    std::atomic<bool> quit_{false};
+    std::atomic<int> holding_{0};
+    zul::testkit::Listener listener_;
+};
+
+// The element list beside the tree reads another user's shares on its worker.
+// A user whose peer keeps silent holds up nothing: while the read waits the
+// window serves the user, a new request ends the read long before the peer's
+// idle limit (without a word to the user), and deleting the list mid-read
+// ends its worker; the worker count is 0 again each time.
+TEST_F(NetworkTree, TheElementListReadsSharesOnItsWorkerAndANewRequestEndsASilentRead) {
+    SilentPeer silent;
+    ASSERT_TRUE(silent.Ok());
+    const HTREEITEM alice = Child(tree_->NetworkRoot(), "Alice");
+    ASSERT_NE(alice, nullptr);
+    const HTREEITEM carol = tree_->AddNetworkLinkNode("Carol", kSilentUser);
+    ASSERT_NE(carol, nullptr);
+    vcl::TForm listForm;
+    listForm.borderStyle = vcl::TBorderStyle::None;
+    listForm.SetBounds(440, 100, 300, 400);
+    listForm.Show();
+    vcl::TPanel panel(&listForm);
+    panel.SetBounds(0, 0, 300, 400);
+    panel.Show();
+    panel.HandleNeeded();
+    TreeElements elements(*tree_);
+    auto view = std::make_unique<TPListView>(&panel, elements);
+    tree_->SetListView(view.get());
+    auto rows = [&] {
+        std::vector<std::string> out;
+        for (int r = 0; r < ListView_GetItemCount(view->Handle()); ++r) {
+            char buf[256] = {};
+            ListView_GetItemText(view->Handle(), r, 0, buf, sizeof buf);
+            out.emplace_back(buf);
+        }
+        return out;
+    };
+    auto idle = [&] { return !view->WorkerRunning() && tree_->WorkerCount() == 0; };
+
+    view->ShowNode(alice, false);
+    ASSERT_TRUE(PumpUntil([&] { return view->ShownNode() == alice && rows().size() == 3 && idle(); },
+                          Bound{30000}, "Alice's shares listed"));
+    EXPECT_EQ(rows(), (std::vector<std::string>{"..", "Music", "Private"}));
+    EXPECT_NE(Child(alice, "Music"), nullptr) << "the shares became the link's nodes";
+
+    view->ShowNode(carol, false);
+    ASSERT_TRUE(PumpUntil([&] { return silent.Holding() && tree_->WorkerCount() == 1; }, Bound{20000},
+                          "the silent peer being read"));
+    // The window serves the user meanwhile: the tree's selection moves.
+    ASSERT_TRUE(TreeView_SelectItem(tree_->Handle(), tree_->LibraryRoot()));
+    view->ShowNode(tree_->LibraryRoot(), false);
+    ASSERT_TRUE(PumpUntil([&] { return view->ShownNode() == tree_->LibraryRoot() && idle(); }, Bound{20000},
+                          "the read given up and the library shown"));
+    EXPECT_TRUE(numbered_.empty()) << "giving up says nothing";
+    EXPECT_EQ(tree_->FirstChild(carol), nullptr);
+    EXPECT_FALSE(tree_->StopFlag());
+
+    view->ShowNode(carol, false);
+    ASSERT_TRUE(PumpUntil([&] { return silent.Accepted() == 2 && silent.Holding(); }, Bound{20000},
+                          "the silent peer read again"));
+    tree_->SetListView(nullptr);
+    view.reset();
+    EXPECT_EQ(tree_->WorkerCount(), 0);
+    EXPECT_FALSE(tree_->StopFlag()) << "a list that went leaves no stop request behind";
+    EXPECT_TRUE(numbered_.empty());
+}
+
+// The pane replaces its element list while the list's worker reads a silent
+// peer, and is deleted while the new list's worker does: each returns, the
+// worker ended, and the new list shows the library.
+TEST_F(NetworkTree, ThePaneReplacesAndDeletesItsListMidRead) {
+    SilentPeer silent;
+    ASSERT_TRUE(silent.Ok());
+    const std::string look = prog_ + "\\look.ini";
+    WriteFile(look, "[Params]\r\nTreeSize=150\r\nPropListSize=40\r\n");
+    auto pane = std::make_unique<TPTreeListView>(form_.GetHandle());
+    pane->SetBounds(0, 0, 320, 480);
+    pane->Show();
+    pane->HandleNeeded();
+    pane->SetProps(look);
+    TPListTree& tree = *pane->Tree();
+    const HTREEITEM carol = tree.AddNetworkLinkNode("Carol", kSilentUser);
+    ASSERT_NE(carol, nullptr);
+
+    for (int round = 1; round <= 2; ++round) {
+        pane->ListView()->ShowNode(carol, false);
+        ASSERT_TRUE(PumpUntil([&] { return silent.Accepted() == round && silent.Holding(); }, Bound{20000},
+                              "the silent peer being read"));
+        ASSERT_EQ(tree.WorkerCount(), 1);
+        if (round == 2) break;
+        pane->SetProps(look);
+        EXPECT_EQ(tree.WorkerCount(), 0) << "the old list's worker ended";
+        ASSERT_TRUE(PumpUntil(
+            [&] { return pane->ListView()->ShownNode() == tree.LibraryRoot() && tree.WorkerCount() == 0; },
+            Bound{20000}, "the new list shows the library"));
+    }
+    pane.reset();
+    EXPECT_TRUE(numbered_.empty());
 }
 
 } // namespace

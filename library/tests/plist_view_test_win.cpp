@@ -5,8 +5,10 @@
 
 #include "core/util/screen_test_win.h"
 #include "testkit/input_win.h"
+#include "testkit/threads_win.h"
 #include "testkit/windows_win.h"
 
+#include "core/machine_names.h"
 #include "library/plist_view_win.h"
 #include "library/tests/fake_tree_win.h"
 #include "playlist/library_fs.h"
@@ -18,6 +20,7 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <functional>
 
 #include <memory>
 #include <string>
@@ -37,6 +40,8 @@ class ElementListView : public LibraryTest {
   protected:
     void SetUp() override {
         LibraryTest::SetUp();
+        // The element list fills on a registered worker.
+        zul::testkit::EnsureThreadRegistry();
         // "Root List" > "Big" (a list of kElements elements, 3:05 each but the
         // first, 1:02:03) and "Small" (a folder with a sub-list and two elements).
         std::string big = "[List]\r\n", sections;
@@ -90,6 +95,24 @@ class ElementListView : public LibraryTest {
         POINT p{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
         ClientToScreen(List(), &p);
         return p;
+    }
+    // Serves the window's messages for a while (nothing is awaited).
+    static void Idle(DWORD ms) {
+        const DWORD from = ::GetTickCount();
+        while (::GetTickCount() - from < ms)
+            (void)PumpUntil([] { return false; }, Bound{50}, "a while");
+    }
+    // "Network" > "Alice" (another user) > "Music", read from a fake peer.
+    FakeNode* AddRemoteUser() {
+        FakeNode* network = tree.root.Add("Network", false, 0, ".\\Network");
+        network->network = true;
+        FakeNode* alice = network->Add("Alice", false, 0, ".\\Network\\Alice");
+        alice->network = true;
+        alice->Add("Music", false, 0, ".\\Network\\Alice\\Music")->network = true;
+        return alice;
+    }
+    ::testing::AssertionResult Reading(int readers) {
+        return PumpUntil([&] { return tree.reading == readers; }, Bound{20000}, "the peer being read");
     }
     // A press right after a click on the same row is the second half of a
     // double click (it opens the row); a user's drag starts later than that.
@@ -273,6 +296,110 @@ TEST_F(ElementListView, DroppedFilesWithNamesTheLibraryKeepsBecomeElements) {
     EXPECT_EQ(Row(4), "Live (2001)");
     EXPECT_EQ(Row(5), "Plain");
     EXPECT_EQ(ListView_GetItemCount(List()), 6) << "the name with a control character was refused";
+}
+
+// Another user's list is read on the worker while the main thread serves the
+// window; a new request ends the read and fills the list for itself, a failed
+// read leaves the next request free to fill, and deleting the view mid-read
+// ends the worker. Whichever way a fill ends, the tree's worker count is 0
+// again and never went above 1.
+TEST_F(ElementListView, AnotherUsersListLoadsOnAWorkerThatANewRequestStops) {
+    FakeNode* alice = AddRemoteUser();
+    view->ShowNode(FakeTree::N(alice), false);
+    ASSERT_TRUE(Reading(1));
+    EXPECT_NE(tree.readThread, ::GetCurrentThreadId()) << "the peer is read on the worker";
+    EXPECT_EQ(tree.workers, 1);
+    EXPECT_TRUE(view->WorkerRunning());
+
+    // The user moves on while the peer keeps silent.
+    view->ShowNode(FakeTree::N(small), false);
+    ASSERT_TRUE(Shown(small, 1));
+    EXPECT_EQ(tree.readsGivenUp, 1) << "the stop flag ended the read";
+    EXPECT_EQ(tree.fillsAsked, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !view->WorkerRunning(); }, Bound{10000}, "the worker ended"));
+    EXPECT_EQ(tree.workers, 0);
+    EXPECT_FALSE(tree.stop);
+
+    // The peer answers: the user's list is shown, its icons loaded.
+    ASSERT_TRUE(SetEvent(tree.peerAnswers.get()));
+    view->ShowNode(FakeTree::N(alice), false);
+    ASSERT_TRUE(Shown(alice, 2));
+    ASSERT_EQ(ListView_GetItemCount(List()), 2);
+    EXPECT_EQ(Row(0), "..");
+    EXPECT_EQ(Row(1), "Music");
+    EXPECT_GE(tree.iconsAsked, 1);
+    ASSERT_TRUE(PumpUntil([&] { return !view->WorkerRunning(); }, Bound{10000}, "the worker ended"));
+    EXPECT_EQ(tree.workers, 0);
+
+    // A read that fails ends its worker as a finished one: the next request fills.
+    tree.peerFails = true;
+    const int reads = tree.readsStarted;
+    view->ShowNode(FakeTree::N(alice), true);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return tree.readsStarted == reads + 1 && !view->WorkerRunning() && tree.workers == 0; },
+        Bound{20000}, "the failed worker ended"));
+    EXPECT_EQ(view->FillCount(), 2) << "a failed read fills nothing";
+    tree.peerFails = false;
+    view->ShowNode(FakeTree::N(small), false);
+    ASSERT_TRUE(Shown(small, 3)) << "a failed read kept no fill from starting";
+    ASSERT_TRUE(PumpUntil([&] { return !view->WorkerRunning(); }, Bound{10000}, "the worker ended"));
+    EXPECT_EQ(tree.workers, 0);
+    EXPECT_EQ(WaitForSingleObject(tree.lock.get(), 0), WAIT_OBJECT_0) << "the lock was given back";
+    ASSERT_TRUE(SetEvent(tree.lock.get()));
+
+    // Deleting the view while its worker reads returns, with the worker gone.
+    ASSERT_TRUE(ResetEvent(tree.peerAnswers.get()));
+    view->ShowNode(FakeTree::N(alice), false);
+    ASSERT_TRUE(Reading(1));
+    view.reset();
+    EXPECT_EQ(tree.reading, 0);
+    EXPECT_EQ(tree.readsGivenUp, 2);
+    EXPECT_EQ(tree.workers, 0);
+    EXPECT_EQ(tree.mostWorkers, 1);
+    EXPECT_FALSE(tree.stop) << "a view that went leaves no stop request behind";
+}
+
+// A fill starts only once it has the tree's operations lock, no other view's
+// worker runs, and the pane is not replacing the list (its mutex is free).
+TEST_F(ElementListView, AFillWaitsForTheOperationsLockOtherWorkersAndThePane) {
+    UniqueKernelHandle paneMutex(
+        CreateMutexA(nullptr, FALSE, zul::MachineName(kListViewPointerMutex).c_str()));
+    ASSERT_TRUE(paneMutex);
+    const struct Case {
+        const char* what;
+        std::function<bool()> hold;
+        std::function<bool()> release;
+    } cases[] = {
+        {"the operations lock held", [&] { return WaitForSingleObject(tree.lock.get(), 0) == WAIT_OBJECT_0; },
+         [&] { return SetEvent(tree.lock.get()) != 0; }},
+        {"the property list's worker running",
+         [&] {
+             tree.AddWorkers(1);
+             return true;
+         },
+         [&] {
+             tree.AddWorkers(-1);
+             return true;
+         }},
+        {"the pane replacing the list",
+         [&] { return WaitForSingleObject(paneMutex.get(), 0) == WAIT_OBJECT_0; },
+         [&] { return ReleaseMutex(paneMutex.get()) != 0; }},
+    };
+    int fills = 0;
+    for (const Case& c : cases) {
+        FakeNode* node = fills % 2 == 0 ? small : rootList;
+        ASSERT_TRUE(PumpUntil([&] { return !view->WorkerRunning(); }, Bound{10000}, "the last worker ended"));
+        ASSERT_TRUE(c.hold()) << c.what;
+        view->ShowNode(FakeTree::N(node), true);
+        // Well past the debounce: a fill would have begun by now.
+        Idle(800);
+        EXPECT_EQ(view->FillCount(), fills) << c.what;
+        ASSERT_TRUE(c.release()) << c.what;
+        ASSERT_TRUE(Shown(node, ++fills)) << c.what;
+    }
+    ASSERT_TRUE(PumpUntil([&] { return !view->WorkerRunning(); }, Bound{10000}, "the last worker ended"));
+    EXPECT_EQ(WaitForSingleObject(tree.lock.get(), 0), WAIT_OBJECT_0) << "the lock was given back";
+    ASSERT_TRUE(SetEvent(tree.lock.get()));
 }
 
 } // namespace
