@@ -1,6 +1,7 @@
 // The open dialog on its own and as the library tree's Add asks with it: its
 // pages (the file page answered through its seam, the folder page through the
-// forms' modal seam), Ins on a list opening it, two files and a folder (flat
+// forms' modal seam, the system's own file page left by a real click on our
+// Folder button), Ins on a list opening it, two files and a folder (flat
 // and as sub-lists) becoming nodes and list entries, a cancel adding nothing,
 // a second adding refused while it shows, and Load replacing a list's
 // elements. The library's files and Options.ini are checked after each step.
@@ -23,12 +24,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -294,6 +297,59 @@ TEST(UniOpenDialog, TheSystemFilePageClosesByItselfUnderTheModalAnswer) {
     _putenv("ZUL_MODAL_ANSWER=");
     EXPECT_FALSE(chosen);
     EXPECT_EQ(d.GetMode(), kFilePage);
+}
+
+// The system's open dialog of this thread, once it is on screen.
+HWND FindOpenDialog(DWORD thread) {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        thread,
+        [](HWND w, LPARAM out) -> BOOL {
+            char cls[32] = {};
+            GetClassNameA(w, cls, sizeof cls);
+            if (std::string(cls) != "#32770" || !IsWindowVisible(w)) return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST(UniOpenDialog, TheSystemFilePagesFolderButtonGoesToTheFolderPage) {
+    Host host;
+    TUniOpenDialog::SetFilePageAnswer(nullptr);
+    const DWORD thread = GetCurrentThreadId();
+    std::atomic<bool> clicked{false};
+    // A helper clicks the dialog's Folder button as the user does; without
+    // one it cancels the dialog so that the test ends.
+    std::thread user([&] {
+        HWND dialog = nullptr, button = nullptr;
+        for (int i = 0; i < 300 && !button; ++i) {
+            Sleep(50);
+            dialog = FindOpenDialog(thread);
+            if (dialog) button = GetDlgItem(dialog, 0x5F01);
+            if (button && !IsWindowVisible(button)) button = nullptr;
+        }
+        if (!button) {
+            if (dialog) PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return;
+        }
+        RECT r{};
+        GetWindowRect(button, &r);
+        const std::string at =
+            std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+        clicked = static_cast<bool>(Xdotool("mousemove " + at)) && static_cast<bool>(Xdotool("click 1"));
+    });
+    TUniOpenDialog d;
+    d.startFolder = host.music.string();
+    host.folderPage = {host.M("rock"), false, false};
+    const bool chosen = d.Execute(kFilePage);
+    user.join();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(host.pages, std::vector<std::string>{"folder"});
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(d.GetMode(), kFolderPage);
+    EXPECT_EQ(d.GetFolder(), host.M("rock"));
 }
 
 TEST(UniOpenDialogAdding, InsOnAListAddsTwoChosenFiles) {
