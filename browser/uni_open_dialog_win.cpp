@@ -169,6 +169,9 @@ TOpenDirDialog::~TOpenDirDialog() {
 }
 
 void TOpenDirDialog::DoShow() {
+    // The adding that runs the whole dialog has set it already; the file
+    // page that may follow this one still counts as a dialog.
+    wasDialogActive_ = DialogActive;
     DialogActive = true;
     registered_ = GetHandle();
     if (IAppRegistry* r = zul::AppRegistry()) r->AddDialogWindow(registered_);
@@ -176,7 +179,7 @@ void TOpenDirDialog::DoShow() {
 }
 
 void TOpenDirDialog::DoClose() {
-    DialogActive = false;
+    DialogActive = wasDialogActive_;
     if (registered_)
         if (IAppRegistry* r = zul::AppRegistry()) r->RemoveDialogWindow(registered_);
     registered_ = nullptr;

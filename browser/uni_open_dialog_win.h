@@ -56,6 +56,7 @@ class TOpenDirDialog : public vcl::TForm {
 
   private:
     HWND registered_ = nullptr;
+    bool wasDialogActive_ = false;
 };
 
 class TUniOpenDialog : public zul::library::OpenDialog {

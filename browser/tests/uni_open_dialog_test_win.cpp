@@ -280,7 +280,17 @@ TEST(UniOpenDialog, TheFolderPageKeepsUpForAFolderThatIsNotThere) {
         EXPECT_EQ(page->ModalResult(), 0) << "still up";
         page->FilesButton.Click();
     });
+    // As the adding runs it: the file page that follows the folder page is
+    // still a dialog.
+    bool activeOnFilePage = false;
+    host.filePage = [&](const TUniOpenDialog&) {
+        activeOnFilePage = DialogActive;
+        return FilePageAnswer{};
+    };
+    DialogActive = true;
     EXPECT_FALSE(d.Execute(kFolderPage)) << "the file page was cancelled";
+    DialogActive = false;
+    EXPECT_TRUE(activeOnFilePage);
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(host.pages, std::vector<std::string>{"file"});
     EXPECT_EQ(d.GetMode(), kFilePage);
