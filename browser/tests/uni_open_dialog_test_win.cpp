@@ -309,19 +309,18 @@ TEST(UniOpenDialog, TheSystemFilePageClosesByItselfUnderTheModalAnswer) {
     EXPECT_EQ(d.GetMode(), kFilePage);
 }
 
+BOOL CALLBACK TakeOpenDialog(HWND w, LPARAM out) {
+    char cls[32] = {};
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) != "#32770" || !IsWindowVisible(w)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = w;
+    return FALSE;
+}
+
 // The system's open dialog of this thread, once it is on screen.
 HWND FindOpenDialog(DWORD thread) {
     HWND found = nullptr;
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM out) -> BOOL {
-            char cls[32] = {};
-            GetClassNameA(w, cls, sizeof cls);
-            if (std::string(cls) != "#32770" || !IsWindowVisible(w)) return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumThreadWindows(thread, &TakeOpenDialog, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
