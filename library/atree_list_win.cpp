@@ -63,6 +63,10 @@ TSATreeList::~TSATreeList() {
         list->SetDskPicture(nullptr, 0, 0);
         list->SetOwnerControl(nullptr);
     }
+    if (TPropertyList* props = SharedPListPane->PropertyList()) {
+        props->SetDskPicture(nullptr, 0, 0);
+        props->SetOwnerControl(nullptr);
+    }
     if (TPListToolBar* bar = SharedPListPane->ToolBar()) bar->SetBackground(nullptr, 0, 0);
     if (TPListStatusBar* status = SharedPListPane->StatusBar()) {
         (void)status->SetBackground(nullptr, 0, 0);
@@ -90,6 +94,7 @@ void TSATreeList::ShowImage() {
         };
         if (TPListTree* tree = SharedPListPane->Tree()) tree->SetOwnerControl(this);
         if (TPListView* list = SharedPListPane->ListView()) list->SetOwnerControl(this);
+        if (TPropertyList* props = SharedPListPane->PropertyList()) props->SetOwnerControl(this);
         if (TPListStatusBar* status = SharedPListPane->StatusBar(); status && status->Progress())
             status->Progress()->Resume();
     }
@@ -120,6 +125,12 @@ void TSATreeList::CopyPageBackground(bool repaint) {
         if (repaint) list->RefreshScrollers();
         InvalidateRect(list->Handle(), nullptr, FALSE);
     }
+    if (TPropertyList* props = SharedPListPane->PropertyList(); props && props->Handle()) {
+        const POINT p = place(props->Handle());
+        props->SetDskPicture(&background_, p.x, p.y);
+        if (repaint) props->RefreshScrollers();
+        InvalidateRect(props->Handle(), nullptr, FALSE);
+    }
     // The bars copy what lies behind them.
     if (TPListToolBar* bar = SharedPListPane->ToolBar(); bar && bar->HandleAllocated()) {
         const POINT p = place(bar->GetHandle());
@@ -147,6 +158,9 @@ void TSATreeList::TransferEffPicToTreeList(TIControl*, const zul::pic::TPicture&
     } else if (TPListView* list = pane->ListView(); list && list->Handle() == view) {
         backdrop = list->DskPicture();
         offset = list->DskOffset();
+    } else if (TPropertyList* props = pane->PropertyList(); props && props->Handle() == view) {
+        backdrop = props->DskPicture();
+        offset = props->DskOffset();
     }
     if (!backdrop || backdrop->Empty() || inView.Width() <= 0 || inView.Height() <= 0) return;
     // The view's backdrop is the page background from the view's place on:

@@ -17,7 +17,7 @@ zul_library(zul_plist_view
     ${CMAKE_CURRENT_LIST_DIR}/tree_elements_win.cpp ${CMAKE_CURRENT_LIST_DIR}/atree_list_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plist_bars_win.cpp ${CMAKE_CURRENT_LIST_DIR}/network_panel_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/property_list_win.cpp
-  WIN_LIBS zul_tree_edit zul_list_props zul_library_dialogs zul_element_rows zul_library_tree zul_covered zul_scroll zul_audio
+  WIN_LIBS zul_tree_edit zul_list_props zul_library_dialogs zul_element_rows zul_library_tree zul_covered zul_scroll zul_audio zul_net_webclient
     zul_playlist zul_site zul_appcore zul_core comctl32 user32 shell32 gdi32 msimg32)
 # A list of a few thousand elements on a real window: the fill's debounce,
 # rows reordered by dragging and with Alt+arrows (real input), opening rows,

@@ -30,6 +30,18 @@ zul_test(library_tree_network_test
   FIXTURES peerclient_media
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
+# The property list's worker against a real ZULServer.exe (127.0.0.122, port
+# base + 122) that reports its user, and a listener on 127.0.0.123 that never
+# answers: a link's user rows, a read given up for a newer request, and the
+# list deleted while its worker waits.
+zul_test(library_property_list_peer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/property_list_peer_test_win.cpp
+  LIBS zul_library_tree zul_plist_view zul_peer_client_win zul_testkit
+  WIN_LIBS ws2_32
+  DEPENDS ZULServer
+  FIXTURES peerclient_media
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
 # The installed player plays a list of its library through its end from the
 # play list page's tree (three short songs made by sox and lame; the sound is
 # captured from Wine's sound device).

@@ -1,6 +1,7 @@
 #include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
 
 #include "net/bk_picture_win.h"
+#include "core/util/handed_blocks.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +53,10 @@ LRESULT CALLBACK Receiver(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         char* text = reinterpret_cast<char*>(lp);
         g_received.push_back("playlist " + std::string(text ? text : "<null>"));
         LookUpDecoded(1, text ? text : "");
-        std::free(text);
+        // The copy is handed out: taken back, not freed.
+        if (text) {
+            EXPECT_TRUE(zul::TakeBackBlock(text));
+        }
         return 0;
     }
     if (msg == PlayerNotifyMessage() && wp == kPlayerBackgroundCode) {

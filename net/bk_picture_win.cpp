@@ -1,5 +1,7 @@
 #include "net/bk_picture_win.h"
 
+#include "core/util/handed_blocks.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -234,9 +236,12 @@ void TbkPicDownloader::Deliver() {
     }
     for (HWND w : {t.PlaylistControl, t.PlaylistSecond}) {
         if (!w) continue;
-        // Each window gets its own copy and frees it; one that cannot be posted is freed here.
-        char* copy = location_.empty() ? nullptr : _strdup(location_.c_str());
-        if (!PostMessageA(w, WM_BK_PLAYLIST_PICTURE, 0, reinterpret_cast<LPARAM>(copy))) std::free(copy);
+        // Each window gets its own copy, handed out so that the receiver
+        // takes it back (it reads no other block); one that cannot be posted
+        // is taken back here.
+        char* copy = location_.empty() ? nullptr : zul::HandOutText(location_);
+        if (!PostMessageA(w, WM_BK_PLAYLIST_PICTURE, 0, reinterpret_cast<LPARAM>(copy)) && copy)
+            (void)zul::TakeBackBlock(copy);
     }
 }
 

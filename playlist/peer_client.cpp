@@ -345,6 +345,8 @@ bool PeerClient::ConnectToUser(TPList& node, const std::string& address, TPListT
     std::atomic_store(&node.peerConnection,
                       std::shared_ptr<PeerConnection>(conn)); // the old socket goes unclosed
     if (!conn->channel) return false;
+    // A stop that came before the connection existed holds for it too.
+    if (node.stopFlag) conn->SetStop(true);
     PeerChannel& ch = *conn->channel;
 
     std::string known = user + ":";

@@ -112,6 +112,18 @@ void TPList::InitMembers() {
 
 TPList::TPList(const std::string& p, std::uint8_t shuffle, std::int8_t initialKind, std::int8_t loadMode,
                TPListTree* tree, const std::string* address) {
+    Open(p, shuffle, initialKind, loadMode, tree, address);
+}
+
+void TPList::SetStopFlag(bool stop) {
+    stopFlag = stop ? 1 : 0;
+    if (const auto c = std::atomic_load(&peerConnection)) c->SetStop(stop);
+    const std::lock_guard<std::mutex> g(stopRelayMutex_);
+    if (stopRelay_) stopRelay_->SetStopFlag(stop);
+}
+
+void TPList::Open(const std::string& p, std::uint8_t shuffle, std::int8_t initialKind, std::int8_t loadMode,
+                  TPListTree* tree, const std::string* address) {
     InitMembers();
     path = p;
     shuffleFlag = shuffle;
@@ -302,6 +314,19 @@ void TPList::LoadNetwork(int mode, const std::string* address) {
     }
     TPList conn(mirror, 0, kKindUnclassified, 3);
     conn.networkPath = path;
+    // A stop of this list reaches the connection it reads through.
+    struct Relay {
+        TPList& self;
+        Relay(TPList& s, TPList& c) : self(s) {
+            const std::lock_guard<std::mutex> g(self.stopRelayMutex_);
+            c.stopFlag = self.stopFlag;
+            self.stopRelay_ = &c;
+        }
+        ~Relay() {
+            const std::lock_guard<std::mutex> g(self.stopRelayMutex_);
+            self.stopRelay_ = nullptr;
+        }
+    } relay(*this, conn);
     conn.DeleteAll();
     // The mirror is the program's own scratch copy: whatever an earlier opening
     // left there unlisted goes too, so a stale copy is never read as this one.

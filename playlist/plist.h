@@ -21,6 +21,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -86,6 +87,10 @@ class TPList {
     TPList(const std::string& path, std::uint8_t shuffle, std::int8_t initialKind, std::int8_t loadMode,
            TPListTree* ownerTree = nullptr, const std::string* peerAddress = nullptr);
     ~TPList();
+    // What the full constructor does, on a list made empty: another thread
+    // can then reach the list (SetStopFlag) while it is read.
+    void Open(const std::string& path, std::uint8_t shuffle, std::int8_t initialKind, std::int8_t loadMode,
+              TPListTree* ownerTree = nullptr, const std::string* peerAddress = nullptr);
     TPList(const TPList&) = delete;
     TPList& operator=(const TPList&) = delete;
 
@@ -103,11 +108,9 @@ class TPList {
     [[nodiscard]] const TStringList& GetFolderNames() const { return folderNames; }
     [[nodiscard]] const TStringList& GetListNames() const { return listNames; }
     [[nodiscard]] bool HasChildren() const { return !folderNames.empty() || !listNames.empty(); }
-    void SetStopFlag(bool stop) {
-        stopFlag = stop ? 1 : 0;
-        // Called from another thread while the node's own thread may be replacing the connection.
-        if (const auto c = std::atomic_load(&peerConnection)) c->SetStop(stop);
-    }
+    // Called from another thread while the node's own thread may be replacing
+    // the connection or opening the list through a connection of its own.
+    void SetStopFlag(bool stop);
 
     // --- paths and list files ---
     [[nodiscard]] static int GetPathKind(const std::string& path);
@@ -195,6 +198,11 @@ class TPList {
     std::shared_ptr<plist::PeerConnection> peerConnection;
 
   private:
+    // The connection a network opening reads through, which the stop flag
+    // reaches too while the opening runs.
+    std::mutex stopRelayMutex_;
+    TPList* stopRelay_ = nullptr;
+
     void InitMembers();
     void LoadLocal(int mode);
     void LoadNetwork(int mode, const std::string* address);

@@ -1,6 +1,7 @@
 // The playlist tree control on a real site page: the page makes it through
 // its exported factory, it takes the one playlist pane into its window with
-// the look of its Custom record, turns SM_ATREELIST_COMMAND into the views'
+// the look of its Custom record (its tree, element list and property list
+// drawn on the page's background), turns SM_ATREELIST_COMMAND into the views'
 // commands, grows with its page and saves its record, and hands the pane back
 // to the back window when the page closes.
 
@@ -251,7 +252,9 @@ TEST_F(TreeListControl, ComposesBarPicturesOverItsViewsBackdropAndLeavesNoCoverW
     ASSERT_NE(control, nullptr);
     TPListTree& tree = *pane->Tree();
     TPListView& list = *pane->ListView();
-    ASSERT_TRUE(PumpUntil([&] { return tree.Cover() && list.Cover(); }, Bound{5000}, "the views covered"));
+    TPropertyList& props = *pane->PropertyList();
+    ASSERT_TRUE(PumpUntil([&] { return tree.Cover() && list.Cover() && props.Cover(); }, Bound{5000},
+                          "the views covered"));
 
     // A part picture: key-coloured (white) pixels and two colours.
     zul::pic::Bitmap bar(4, 3);
@@ -265,8 +268,10 @@ TEST_F(TreeListControl, ComposesBarPicturesOverItsViewsBackdropAndLeavesNoCoverW
     part.SetBitmap(bar);
     const zul::pic::Rect at{9, 5, 13, 8};
     // Each view composes over the page picture from its own place on the page.
-    for (HWND view : {tree.Handle(), list.Handle()}) {
-        SCOPED_TRACE(view == tree.Handle() ? "tree" : "element list");
+    for (HWND view : {tree.Handle(), list.Handle(), props.Handle()}) {
+        SCOPED_TRACE(view == tree.Handle()   ? "tree"
+                     : view == list.Handle() ? "element list"
+                                             : "property list");
         POINT origin{0, 0};
         MapWindowPoints(view, p.GetHandle(), &origin, 1);
         zul::pic::TPicture out;
@@ -299,6 +304,7 @@ TEST_F(TreeListControl, ComposesBarPicturesOverItsViewsBackdropAndLeavesNoCoverW
     page.reset();
     EXPECT_EQ(tree.Cover(), nullptr);
     EXPECT_EQ(list.Cover(), nullptr);
+    EXPECT_EQ(props.Cover(), nullptr);
     zul::pic::TPicture after;
     TSATreeList::TransferEffPicToTreeList(nullptr, part, after, 0xFFFFFF, tree.Handle(), at);
     EXPECT_FALSE(after.HasGraphic()) << "the pane on the back window";

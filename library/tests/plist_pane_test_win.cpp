@@ -15,6 +15,8 @@
 #include "core/options.h"
 #include "library/list_props_form_win.h"
 #include "library/plist_pane_win.h"
+#include "net/bk_picture_win.h"
+#include "core/util/handed_blocks.h"
 #include "playlist/tests/test_library.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +34,7 @@ class PlaylistPane : public LibraryTest {
   protected:
     void SetUp() override {
         LibraryTest::SetUp();
-        // The element list fills on a registered worker.
+        // The element list and the property list work on registered workers.
         zul::testkit::EnsureThreadRegistry();
         options = std::make_unique<zul::FolderOptionsPlatform>(prog);
         Options("");
@@ -234,8 +236,12 @@ TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
     EXPECT_NE(Read(L("Rock\\_Rock")).find("2=Two\r\n"), std::string::npos) << Read(L("Rock\\_Rock"));
     EXPECT_NE(Read(L("Rock\\Best")).find("Two"), std::string::npos) << "a copy keeps its source";
 
-    // Del on the row "Solo" removes it from the list file and the rows.
+    // Del on the row "Solo" removes it from the list file and the rows. The
+    // click comes a double-click time after the last one on this spot: sooner
+    // it would be the second half of a double click, which opens the row.
     ASSERT_EQ(Row(2), "Solo");
+    for (const DWORD from = GetTickCount(); GetTickCount() - from < GetDoubleClickTime() + 100;)
+        (void)PumpUntil([] { return false; }, Bound{50}, "a double-click time");
     ASSERT_TRUE(clickRow(2, "Delete"));
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 3; }, Bound{20000},
                           "the deleted row gone"));
@@ -316,6 +322,91 @@ TEST_F(PlaylistPane, ThePropertyListShowsTheSelectionAndEditsTheDoubleClickedRow
     EXPECT_FALSE(PumpUntil([&] { return dialogs != 1; }, Bound{2000}, "a dialog for a root"));
     EXPECT_EQ(dialogs, 1);
     vcl::SetModalHook(nullptr);
+}
+
+// Pictures handed to the play list as its background, as the play list page
+// receives them.
+std::vector<std::string> g_playlistPictures;
+
+LRESULT CALLBACK PictureReceiver(HWND w, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg != WM_BK_PLAYLIST_PICTURE) return DefWindowProcA(w, msg, wParam, lParam);
+    auto* text = reinterpret_cast<char*>(lParam);
+    g_playlistPictures.emplace_back(text && zul::IsHandedOut(text) ? text : "<none>");
+    if (text) (void)zul::TakeBackBlock(text);
+    return 0;
+}
+
+TEST_F(PlaylistPane, ThePropertyListSetsThePaneBackgroundFromTheNodeItsParentOrTheDefault) {
+    using Rows = std::vector<zul::library::PropertyRow>;
+    const std::string rockPicture = prog + "\\rock.jpg", onePicture = prog + "\\one.jpg",
+                      defaultPicture = prog + "\\default.jpg";
+    for (const std::string& p : {rockPicture, onePicture, defaultPicture})
+        Write(p, "JPEGDATA");
+    Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n\r\n[Rock]\r\nImage=" + rockPicture + "\r\n");
+    Write(L("Rock\\Best"), "[List]\r\n1=One\r\n2=Two\r\n\r\n[One]\r\nPath=c:\\1.mp3\r\nImage=" + onePicture +
+                               "\r\n\r\n[Two]\r\nPath=c:\\2.mp3\r\n");
+    Write(prog + "\\Options.ini", "[OptionsSheet]\r\nShowPlayLengths=No\r\nShowPlaylistBK=Yes\r\n"
+                                  "[TreeSettings]\r\nArea1Height=160\r\nPListTreeWidth=200\r\n"
+                                  "Default bkImage=" +
+                                      defaultPicture + "\r\n");
+    zul::SetOptionsPlatform(options.get());
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = PictureReceiver;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "ZulPaneBackgroundReceiver";
+    RegisterClassA(&wc);
+    const HWND receiver =
+        CreateWindowA(wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(receiver, nullptr);
+    g_playlistPictures.clear();
+    // A play list page that shows the desktop is open.
+    zul::net::BkPictureTargets targets;
+    targets.NeedForPlaylist = [] { return true; };
+    targets.PlaylistControl = receiver;
+    zul::net::SetBkPictureTargets(targets);
+
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    TPropertyList& props = *pane->PropertyList();
+    // The library root, shown first, has no Image: the default.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            return !g_playlistPictures.empty() && props.Rows() == Rows{{"", ""}};
+        },
+        Bound{20000}, "the library root's background"));
+    EXPECT_EQ(g_playlistPictures.back(), defaultPicture);
+    const struct {
+        const char* node;
+        const std::string& background;
+        const char* why;
+    } cases[] = {
+        {"Rock", rockPicture, "a folder's own Image"},
+        {"Rock\\Best", rockPicture, "a list without one takes its parent's"},
+        {"Rock\\Best\\One", onePicture, "an element's own Image"},
+        {"Rock\\Best\\Two", defaultPicture, "neither the element nor its list has one: the default"},
+        {"Rock\\Best", rockPicture, "the parent's Image again"},
+    };
+    for (const auto& c : cases) {
+        const HTREEITEM node = tree.FindNodeByPath(L(c.node));
+        ASSERT_NE(node, nullptr) << c.node;
+        const int fills = props.FillCount(), applied = props.BackgroundsApplied();
+        // Selected as the user does: the element list follows, and with it
+        // the property list.
+        TreeView_SelectItem(tree.Handle(), node);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                return props.FillCount() > fills && props.BackgroundsApplied() > applied &&
+                       !g_playlistPictures.empty() && g_playlistPictures.back() == c.background;
+            },
+            Bound{20000}, c.why))
+            << c.node << ": chose " << props.Background() << ", fills " << props.FillCount() - fills
+            << ", pictures " << g_playlistPictures.size() << ", rows " << props.Rows().size() << ", workers "
+            << tree.WorkerCount();
+        EXPECT_EQ(props.Background(), c.background) << c.why;
+    }
+    zul::net::ShutdownBkPictureDownloads();
+    zul::net::SetBkPictureTargets({});
+    DestroyWindow(receiver);
 }
 
 } // namespace

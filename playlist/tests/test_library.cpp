@@ -51,6 +51,10 @@ void LibraryTest::SetUp() {
     h.treeHasRoot = nullptr;
     h.treeInitView = nullptr;
     h.treeAddRootChild = nullptr;
+    // A test's share hooks may hold its own locals: none is left to the next test.
+    h.addServerShortcut = nullptr;
+    h.removeServerShortcut = nullptr;
+    h.startServerIfIdle = nullptr;
     plist::SetPeerLink(nullptr);
     zul::net::Protection() = zul::net::PlatformProtection();
 }
