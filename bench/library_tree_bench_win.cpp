@@ -3,7 +3,8 @@
 // view given 10000 items directly and expanded. Prints the time to the first
 // paint after the expansion and to the complete fill for each, and the ratio
 // (goal: close to 1; the library tree fills before it paints, so its first
-// paint shows the whole folder).
+// paint shows the whole folder), and when the pictures of the empty lists,
+// found off the tree's thread, are all shown.
 //   library_tree_bench [lists]
 #include <winsock2.h>
 #include <windows.h>
@@ -139,6 +140,14 @@ int main(int argc, char** argv) {
     UpdateWindow(tree.Handle());
     Pump();
     l.painted = zul::bench::Now() - t0;
+    // Which lists are empty is found off the tree's thread; their pictures
+    // are complete once every answer is shown.
+    const double checksEnd = zul::bench::Now() + 120;
+    while (!tree.EmptyChecksDone() && zul::bench::Now() < checksEnd) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+        Pump();
+    }
+    const double pictures = zul::bench::Now() - t0;
 
     const int plainCount = CountChildren(plain, plainBig), libCount = CountChildren(tree.Handle(), libBig);
     std::printf("lists %d (plain %d, library %d)\n", lists, plainCount, libCount);
@@ -146,6 +155,8 @@ int main(int argc, char** argv) {
     std::printf("library tree:    filled %8.1f ms, painted %8.1f ms\n", l.filled * 1000, l.painted * 1000);
     std::printf("ratio library/plain: first paint %.2f, complete %.2f\n", l.painted / p.painted,
                 l.filled / p.filled);
+    std::printf("library tree: empty lists' pictures shown after %8.1f ms (%s)\n", pictures * 1000,
+                tree.EmptyChecksDone() ? "all" : "not all");
     zul::SetOptionsPlatform(nullptr);
     std::filesystem::remove_all(prog, ec);
     return plainCount == lists && libCount == lists ? 0 : 1;

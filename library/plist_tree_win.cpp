@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <unordered_set>
+
 #include "core/machine_names.h"
 #include "core/main_thread_win.h"
 #include "core/message_form_win.h"
@@ -9,6 +11,7 @@
 #include "core/util/custom_views_win.h"
 #include "core/util/pic_collection.h"
 #include "core/util/ipath.h"
+#include "library/container_checks.h"
 #include "net/peer_socket_win.h"
 #include "net/url_texts.h"
 #include "playlist/library_env.h"
@@ -104,6 +107,10 @@ TPListTree::TPListTree(vcl::TWinControl* owner)
 TPListTree::~TPListTree() {
     SetStopFlag(true);
     JoinNetWorker();
+    // The checks' worker only posts to this window: it is stopped first, and
+    // the answers it left queued are dropped with the rest.
+    emptyChecks_.reset();
+    if (Handle()) zul::DropPostedCalls(Handle());
     if (Handle()) RemoveWindowSubclass(Handle(), TreeProc, kTreeSubclassId);
     for (auto& list : remoteLists_)
         list->Disconnect();
@@ -318,16 +325,38 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
         if (picturesHidden_) return kTreePictureIconPending;
         return entry < list.elements.size() ? GetIconImageIndex(list.elements[entry].Icon, true) : -1;
     };
+    std::vector<zul::library::EmptyContainerChecks::Item> checks;
     for (std::size_t i = 0; i < containers.size(); ++i) {
-        int picture = iconOf(i);
-        if (picture == -1) {
-            // Without an icon of its own a container tells by its first entry
-            // whether it is empty.
-            const TPList probe(path + "\\" + containers[i], 0, kKindUnclassified, kModeFirstEntry);
-            picture = probe.GetFolderNames().empty() && probe.GetListNames().empty() ? kTreePictureEmptyFolder
-                                                                                     : kTreePictureFolder;
+        const int icon = iconOf(i);
+        const HTREEITEM child =
+            AddChild(node, containers[i], icon == -1 ? kTreePictureFolder : icon, dataOf(i), true);
+        // Without an icon of its own a container tells by its first entry
+        // whether it is empty; that means opening its list, which the worker does.
+        if (icon == -1 && child)
+            checks.push_back({reinterpret_cast<std::uintptr_t>(child), path + "\\" + containers[i]});
+    }
+    if (!checks.empty()) {
+        if (!emptyChecks_) {
+            const HWND window = Handle();
+            emptyChecks_ = std::make_unique<zul::library::EmptyContainerChecks>(
+                [](const std::string& container) {
+                    const TPList probe(container, 0, kKindUnclassified, kModeFirstEntry);
+                    return probe.GetFolderNames().empty() && probe.GetListNames().empty();
+                },
+                [this, window](std::uint64_t mark,
+                               std::vector<zul::library::EmptyContainerChecks::Item> empty) {
+                    std::vector<HTREEITEM> nodes;
+                    for (const auto& item : empty)
+                        nodes.push_back(reinterpret_cast<HTREEITEM>(item.id));
+                    ++emptyAnswersInFlight_;
+                    if (!zul::PostCall(window, [this, mark, nodes = std::move(nodes)] {
+                            --emptyAnswersInFlight_;
+                            ShowEmptyContainers(static_cast<std::size_t>(mark), nodes);
+                        }))
+                        --emptyAnswersInFlight_;
+                });
         }
-        (void)AddChild(node, containers[i], picture, dataOf(i), true);
+        emptyChecks_->Add(deleted_.Count(), std::move(checks));
     }
     for (std::size_t i = 0; i < elements.size(); ++i) {
         const int picture = iconOf(containers.size() + i);
@@ -342,6 +371,26 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
     }
     SetRedraw(true);
     return 0;
+}
+
+bool TPListTree::EmptyChecksDone() {
+    return (!emptyChecks_ || emptyChecks_->Idle()) && emptyAnswersInFlight_ == 0;
+}
+
+void TPListTree::ShowEmptyContainers(std::size_t deletedMark, const std::vector<HTREEITEM>& empty) {
+    // A node deleted since may be freed, or its handle another node's now.
+    std::unordered_set<HTREEITEM> gone;
+    for (std::size_t i = deletedMark; i < deleted_.Count(); ++i)
+        gone.insert(deleted_.At(i));
+    bool shown = false;
+    for (const HTREEITEM node : empty) {
+        if (gone.count(node) != 0 || Image(node) != kTreePictureFolder) continue;
+        SetNodeImage(node, kTreePictureEmptyFolder);
+        shown = true;
+    }
+    if (!shown) return;
+    if (Cover()) Cover()->MarkChanged();
+    InvalidateRect(Handle(), nullptr, FALSE);
 }
 
 // ---- node icons

@@ -31,6 +31,9 @@
 
 class TPList;
 class TPListTree;
+namespace zul::library {
+class EmptyContainerChecks;
+}
 namespace plist {
 struct RemoteTreeNode;
 }
@@ -54,6 +57,8 @@ class TDeletedNodes {
     // onMainThread: the membership test runs on the tree's thread (for workers).
     [[nodiscard]] bool IsDeleted(HTREEITEM node, bool onMainThread) const;
     [[nodiscard]] std::size_t Count() const { return nodes_.size(); }
+    // The i-th node recorded (in the order of their deletion).
+    [[nodiscard]] HTREEITEM At(std::size_t i) const { return nodes_[i]; }
 
   private:
     TPListTree& tree_;
@@ -102,8 +107,12 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     // Loads the children of a library node: 1 when it had children already, else 0.
     // With pictures shown each child shows its own icon; without one a
     // container shows the folder picture, or the empty one when it has no
-    // entries, and an element the element picture.
+    // entries, and an element the element picture. Whether a container is
+    // empty is found on a worker: such containers show the folder picture
+    // until its answer comes (a few ms per container).
     int FillNodeChildren(HTREEITEM node);
+    // Every empty-container check asked for so far has been answered and shown.
+    [[nodiscard]] bool EmptyChecksDone();
     // The image index of an icon file (".bmp" or ".ico"), loaded into the
     // tree's image list once: 4 while pictures are hidden, and for an icon that
     // is not loaded here (another user's, or one on a network drive while
@@ -242,6 +251,10 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void AddRemoteChildren(HTREEITEM node, const plist::RemoteTreeNode& listing, const TNetNodeData& parent);
     TNetNodeData* NewNetData();
     void JoinNetWorker();
+    // Shows the empty picture on the containers a check found empty, unless
+    // they were deleted since the check was asked for (deletedMark: the
+    // deleted nodes' count then) or show another picture by now.
+    void ShowEmptyContainers(std::size_t deletedMark, const std::vector<HTREEITEM>& empty);
 
     static LRESULT CALLBACK TreeProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT OnTreeMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, bool& handled);
@@ -282,6 +295,9 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
         std::string url;
     };
     std::vector<UrlNode> urlNodes_;
+    std::unique_ptr<zul::library::EmptyContainerChecks> emptyChecks_;
+    // Answers posted to the tree's window and not yet shown.
+    std::atomic<int> emptyAnswersInFlight_{0};
     std::thread netWorker_;
     std::atomic<bool> netWorkerDone_{true};
     std::function<HTREEITEM()> playingSource_;

@@ -7,10 +7,16 @@ zul_test(net_link_rules_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/net_link_rules_test.cpp
   LIBS zul_net_link_rules)
 
+# The tree's empty-container check, run off its thread.
+zul_library(zul_container_checks
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/container_checks.cpp)
+zul_test(container_checks_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/container_checks_test.cpp
+  LIBS zul_container_checks)
 zul_library(zul_library_tree
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_tree_win.cpp ${CMAKE_CURRENT_LIST_DIR}/add_link_form_win.cpp
               ${CMAKE_CURRENT_LIST_DIR}/tree_play_host_win.cpp
-  WIN_LIBS zul_net_link_rules zul_covered zul_play_order zul_peer_client zul_net_peer zul_net_urls zul_playlist zul_appcore zul_vcl
+  WIN_LIBS zul_container_checks zul_net_link_rules zul_covered zul_play_order zul_peer_client zul_net_peer zul_net_urls zul_playlist zul_appcore zul_vcl
            user32 comctl32)
 # A library of a few thousand entries expanded and played through with real
 # pointer and key input on the display.

@@ -273,6 +273,30 @@ void WriteBmp(const std::filesystem::path& file, zul::pic::Rgb c) {
     WriteFile(file, bytes);
 }
 
+// Gives the tree the node pictures of a look: folder red, open folder grey,
+// empty folder green, element blue. False when the tree still shows none.
+bool GiveNodePictures(TPListTree& tree, const std::filesystem::path& dir) {
+    const std::string pcl = (dir / "icons.pcl").string();
+    {
+        TPicCollection c(pcl.c_str(), true);
+        const struct {
+            const char* name;
+            zul::pic::Rgb colour;
+        } pictures[] = {{"Folder.bmp", {0xE0, 0x20, 0x20}},
+                        {"OpenFolder.bmp", {0x80, 0x80, 0x80}},
+                        {"EmptyFolder.bmp", {0x20, 0xD0, 0x20}},
+                        {"Element.bmp", {0x20, 0x20, 0xE0}}};
+        for (const auto& p : pictures) {
+            zul::pic::TPicture picture = Plain(p.colour);
+            if (!c.AddPicture(p.name, &picture)) return false;
+        }
+    }
+    TPTreeListViewProps look;
+    look.TreeIcons = pcl;
+    (void)tree.SetProps(look);
+    return !tree.PicturesHidden();
+}
+
 } // namespace
 
 TEST(LibraryTree, NodesShowTheirOwnIconsAndEmptyContainersTheEmptyPicture) {
@@ -293,29 +317,13 @@ TEST(LibraryTree, NodesShowTheirOwnIconsAndEmptyContainersTheEmptyPicture) {
     ASSERT_TRUE(tree.PicturesHidden());
     EXPECT_EQ(tree.GetIconImageIndex(own, false), 4) << "no pictures: every icon answers 4";
 
-    const std::string pcl = (host.dir / "icons.pcl").string();
-    {
-        TPicCollection c(pcl.c_str(), true);
-        const struct {
-            const char* name;
-            zul::pic::Rgb colour;
-        } pictures[] = {{"Folder.bmp", {0xE0, 0x20, 0x20}},
-                        {"OpenFolder.bmp", {0x80, 0x80, 0x80}},
-                        {"EmptyFolder.bmp", {0x20, 0xD0, 0x20}},
-                        {"Element.bmp", {0x20, 0x20, 0xE0}}};
-        for (const auto& p : pictures) {
-            zul::pic::TPicture picture = Plain(p.colour);
-            ASSERT_TRUE(c.AddPicture(p.name, &picture));
-        }
-    }
-    TPTreeListViewProps look;
-    look.TreeIcons = pcl;
-    (void)tree.SetProps(look);
-    ASSERT_FALSE(tree.PicturesHidden());
+    ASSERT_TRUE(GiveNodePictures(tree, host.dir.Path()));
 
     const HTREEITEM musicNode = tree.FindNodeByPath(TPList::GetListsDir() + "\\Music");
     ASSERT_NE(musicNode, nullptr);
     TreeView_Expand(tree.Handle(), musicNode, TVE_EXPAND);
+    // Whether a list is empty is found off the tree's thread.
+    ASSERT_TRUE(PumpUntil([&] { return tree.EmptyChecksDone(); }, Bound{20000}, "the empty lists found"));
     struct Case {
         const char* node;
         int image;
@@ -355,4 +363,41 @@ TEST(LibraryTree, NodesShowTheirOwnIconsAndEmptyContainersTheEmptyPicture) {
     for (const auto& l : lookups)
         EXPECT_EQ(tree.GetIconImageIndex(l.name, l.noFetch), l.index) << l.name;
     EXPECT_EQ(tree.IconCache().size(), 1u) << "failed lookups are not kept";
+}
+
+// Whether a list is empty is answered after the fill. Nodes made anew before
+// the answer came (their lists changed meanwhile) show what their own answer
+// says: an answer for the nodes before never lands on them.
+TEST(LibraryTree, EmptyPicturesFollowTheListsWhenTheNodesWereMadeAnewMeanwhile) {
+    Host host;
+    const auto music = host.dir / "Lists" / "Music";
+    const std::vector<std::string> names = {"A", "B", "C", "D"};
+    WriteFile(music / "dirinfo.di", ListSection(names));
+    TPListTree& tree = *host.tree;
+    ASSERT_TRUE(GiveNodePictures(tree, host.dir.Path()));
+    const HTREEITEM musicNode = tree.FindNodeByPath(TPList::GetListsDir() + "\\Music");
+    ASSERT_NE(musicNode, nullptr);
+    // First only A is empty; before any answer is shown the lists change
+    // (only B is empty now) and the nodes are made anew (a new node may get
+    // the handle of one deleted: at either end of the list).
+    const struct {
+        bool emptyBefore, emptyAfter;
+    } lists[] = {{true, false}, {false, true}, {false, false}, {false, false}};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        WriteFile(music / names[i], ListSection(lists[i].emptyBefore ? std::vector<std::string>{}
+                                                                     : std::vector<std::string>{"x"}));
+    tree.DeleteChildren(musicNode);
+    ASSERT_EQ(tree.FillNodeChildren(musicNode), 0);
+    for (std::size_t i = 0; i < names.size(); ++i)
+        WriteFile(music / names[i], ListSection(lists[i].emptyAfter ? std::vector<std::string>{}
+                                                                    : std::vector<std::string>{"x"}));
+    tree.DeleteChildren(musicNode);
+    ASSERT_EQ(tree.FillNodeChildren(musicNode), 0);
+    ASSERT_TRUE(PumpUntil([&] { return tree.EmptyChecksDone(); }, Bound{20000}, "the empty lists found"));
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const HTREEITEM n = host.Child(musicNode, names[i]);
+        ASSERT_NE(n, nullptr) << names[i];
+        EXPECT_EQ(tree.Image(n), lists[i].emptyAfter ? kTreePictureEmptyFolder : kTreePictureFolder)
+            << names[i];
+    }
 }
