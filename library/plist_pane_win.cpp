@@ -82,6 +82,9 @@ class TPTreeListView::ViewLink : public PListViewLink {
     void NodeChanged(HTREEITEM node) override {
         if (pane_.list_) pane_.list_->NodeChanged(node);
     }
+    void NodeImageChanged(HTREEITEM node) override {
+        if (pane_.list_) pane_.list_->NodeImageChanged(node);
+    }
     void ShowNodeAndSelectChild(HTREEITEM node, int childIndex) override {
         if (pane_.list_) pane_.list_->ShowNodeAndSelectChild(node, childIndex);
     }

@@ -383,9 +383,12 @@ void TPListTree::ShowEmptyContainers(std::size_t deletedMark, const std::vector<
     for (std::size_t i = deletedMark; i < deleted_.Count(); ++i)
         gone.insert(deleted_.At(i));
     bool shown = false;
+    // The element list shows the same pictures for the nodes it lists.
+    const HTREEITEM listed = listView_ ? listView_->ShownNode() : nullptr;
     for (const HTREEITEM node : empty) {
         if (gone.count(node) != 0 || Image(node) != kTreePictureFolder) continue;
         SetNodeImage(node, kTreePictureEmptyFolder);
+        if (listed && Parent(node) == listed) listView_->NodeImageChanged(node);
         shown = true;
     }
     if (!shown) return;

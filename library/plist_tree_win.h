@@ -80,6 +80,8 @@ class PListViewLink {
     virtual void PlayingNodeChanged(HTREEITEM node) = 0;
     // The node's text or play length changed: its row, when shown, follows.
     virtual void NodeChanged(HTREEITEM /*node*/) {}
+    // The node's picture changed: its row, when shown, follows.
+    virtual void NodeImageChanged(HTREEITEM /*node*/) {}
     // Shows the node (forced) and then selects the row of its child at index.
     virtual void ShowNodeAndSelectChild(HTREEITEM node, int /*childIndex*/) { ShowNode(node, true); }
     // Rows carry play lengths in a column of their own.

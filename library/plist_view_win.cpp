@@ -430,6 +430,20 @@ void TPListView::NodeChanged(Node node) {
     ListView_RedrawItems(list_, row, row);
 }
 
+void TPListView::NodeImageChanged(Node node) {
+    if (imagesOff_ || !node || !shown_ || tree_.Parent(node) != shown_) return;
+    const auto at = std::find(children_.begin(), children_.end(), node);
+    if (at == children_.end()) return;
+    const int row = Rows().RowOfChild(static_cast<int>(at - children_.begin()));
+    LVITEMA it{};
+    it.mask = LVIF_IMAGE;
+    it.iItem = row;
+    it.iImage = tree_.Image(node);
+    if (!ListView_SetItem(list_, &it)) return;
+    if (Cover()) Cover()->MarkChanged();
+    ListView_RedrawItems(list_, row, row);
+}
+
 int TPListView::InsertRow(int row, const std::string& caption, int image, const std::string& length) {
     LVITEMA it{};
     it.mask = LVIF_TEXT | LVIF_IMAGE;

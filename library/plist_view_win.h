@@ -88,6 +88,7 @@ class TPListView : public TCoveredListView, public PListViewLink {
     [[nodiscard]] bool HasPendingAction() const override { return afterFillAction_ != -1; }
     void PlayingNodeChanged(Node) override { MarkPlayingItem(); }
     void NodeChanged(Node node) override;
+    void NodeImageChanged(Node node) override;
     void ShowNodeAndSelectChild(Node node, int childIndex) override;
 
     void RefreshCurrent() { ShowNode(shown_, true); }

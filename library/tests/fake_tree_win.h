@@ -26,6 +26,7 @@ struct FakeNode {
     std::string path;
     // Another user's node: its children come from the peer (on the worker).
     bool network = false;
+    int image = -1;
     FakeNode* Add(std::string name, bool isElement, std::int64_t ms, std::string p) {
         owned.push_back(std::make_unique<FakeNode>());
         FakeNode* n = owned.back().get();
@@ -45,6 +46,7 @@ class FakeTree : public ElementTree {
     static Node N(FakeNode* n) { return reinterpret_cast<Node>(n); }
     FakeNode root;
     FakeNode* playing = nullptr;
+    HIMAGELIST images = nullptr; // the nodes' pictures (none: the rows show none)
     int fillsAsked = 0;
     std::vector<FakeNode*> played;
     std::atomic<bool> stop{false};
@@ -72,8 +74,8 @@ class FakeTree : public ElementTree {
     }
     std::string Text(Node node) override { return F(node)->text; }
     void SetText(Node node, const std::string& text) override { F(node)->text = text; }
-    int Image(Node) override { return -1; }
-    HIMAGELIST Images() override { return nullptr; }
+    int Image(Node node) override { return F(node)->image; }
+    HIMAGELIST Images() override { return images; }
     int Level(Node node) override {
         int level = 0;
         for (FakeNode* p = F(node)->parent; p && p != &root; p = p->parent)

@@ -402,4 +402,36 @@ TEST_F(ElementListView, AFillWaitsForTheOperationsLockOtherWorkersAndThePane) {
     ASSERT_TRUE(SetEvent(tree.lock.get()));
 }
 
+// A listed node whose picture changes later (a list found empty after the
+// fill) has its row take the new picture; a node the list does not show
+// changes no row.
+TEST_F(ElementListView, ARowTakesItsNodesNewPicture) {
+    const struct ImagesGo {
+        HIMAGELIST list = ImageList_Create(16, 16, ILC_COLOR24, 4, 4);
+        ~ImagesGo() { ImageList_Destroy(list); }
+    } images;
+    tree.images = images.list;
+    for (FakeNode* c : small->children)
+        c->image = 0;
+    bigNode->children[0]->image = 0;
+    view->ShowNode(FakeTree::N(small), false);
+    ASSERT_TRUE(Shown(small, 1));
+    auto image = [&](int row) {
+        LVITEMA it{};
+        it.mask = LVIF_IMAGE;
+        it.iItem = row;
+        return ListView_GetItem(List(), &it) ? it.iImage : -9;
+    };
+    ASSERT_EQ(image(1), 0);
+    small->children[0]->image = 2;
+    bigNode->children[0]->image = 2;
+    view->NodeImageChanged(FakeTree::N(small->children[0]));
+    view->NodeImageChanged(FakeTree::N(bigNode->children[0]));
+    EXPECT_EQ(image(0), 0) << "the row of the parent";
+    EXPECT_EQ(image(1), 2);
+    EXPECT_EQ(image(2), 0);
+    EXPECT_EQ(image(3), 0);
+    view.reset();
+}
+
 } // namespace
