@@ -6,6 +6,7 @@
 #include "download/download_manager_win.h"
 #include "net/bk_picture_win.h"
 #include "net/files_buffer_win.h"
+#include "site/site_app_win.h"
 
 #include <windows.h>
 
@@ -30,6 +31,8 @@ void InstallOpenerHooks() {
     t.SetPlayerLocation = [](const std::string& location) {
         if (AudioPlayer) AudioPlayer->SetBackgroundPicture(location);
     };
+    // The pane's background picture is fetched while a play list page shows the desktop.
+    t.NeedForPlaylist = [] { return NeedBkPictureForPlayList(); };
     zul::net::SetBkPictureTargets(std::move(t));
     // A file still arriving plays through its download's own stream.
     FilesBuffer->SetRunningDownloadFinder(

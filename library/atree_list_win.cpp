@@ -6,6 +6,7 @@
 #include "core/util/ipath.h"
 #include "core/util/pic_effects.h"
 #include "library/plist_pane_win.h"
+#include "net/bk_picture_win.h"
 #include "net/net_messages.h"
 #include "platform/picture/bmp_codec.h"
 #include "site/scroll/uni_scroll_win.h"
@@ -50,6 +51,7 @@ void TSATreeList::ReadParamsFromString() {
 }
 
 TSATreeList::~TSATreeList() {
+    if (HandleAllocated()) zul::net::ReleasePlaylistPictureControl(GetHandle());
     if (!SharedPListPane || firstShow_) return;
     if (HandleAllocated()) ShowWindow(GetHandle(), SW_HIDE);
     SharedPListPane->Hide();
@@ -84,6 +86,8 @@ void TSATreeList::ShowImage() {
     if (firstShow_) {
         firstShow_ = false;
         HandleNeeded();
+        // The downloaded playlist background comes here while this control shows the pane.
+        zul::net::SetPlaylistPictureControl(GetHandle());
         if (!SharedPListPane) return;
         SharedPListPane->SetParentWindow(GetHandle());
         SharedPListPane->SetBounds(0, 0, Width(), Height());

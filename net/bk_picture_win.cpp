@@ -82,6 +82,16 @@ void SetBkPictureTargets(BkPictureTargets targets) {
     Reg().targets = std::move(targets);
 }
 
+void SetPlaylistPictureControl(HWND control) {
+    std::lock_guard<std::mutex> g(Reg().m);
+    Reg().targets.PlaylistControl = control;
+}
+
+void ReleasePlaylistPictureControl(HWND control) {
+    std::lock_guard<std::mutex> g(Reg().m);
+    if (Reg().targets.PlaylistControl == control) Reg().targets.PlaylistControl = nullptr;
+}
+
 TbkPicDownloader* CurrentBkPicDownloader(int kind) {
     std::lock_guard<std::mutex> g(Reg().m);
     return kind == 0 || kind == 1 ? Reg().current[kind] : nullptr;

@@ -61,6 +61,10 @@ struct BkPictureTargets {
     HWND PlaylistControl = nullptr, PlaylistSecond = nullptr;
 };
 void SetBkPictureTargets(BkPictureTargets targets);
+// The playlist control that shows the pane now takes the playlist pictures;
+// one going away releases them (nothing when another has taken over).
+void SetPlaylistPictureControl(HWND control);
+void ReleasePlaylistPictureControl(HWND control);
 
 class TbkPicDownloader final : public TIRegThread {
   public:

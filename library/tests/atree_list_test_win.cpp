@@ -7,6 +7,7 @@
 
 #include "testkit/files.h"
 #include "testkit/threads_win.h"
+#include "testkit/threads_win.h"
 #include "testkit/windows_win.h"
 
 #include "core/app_frame_win.h"
@@ -15,6 +16,7 @@
 #include "core/util/ipath.h"
 #include "library/atree_list_win.h"
 #include "library/plist_pane_win.h"
+#include "net/bk_picture_win.h"
 #include "net/net_messages.h"
 #include "platform/picture/bmp_codec.h"
 #include "playlist/profile_file.h"
@@ -377,6 +379,48 @@ TEST_F(TreeListControl, ARecordWithoutParametersLeavesThePaneAsItIs) {
     EXPECT_EQ(pane->Look(), nullptr) << "no look applied";
     EXPECT_EQ(control->Messages().GetCount(), 0);
     EXPECT_TRUE(control->LookFile().empty());
+}
+
+// The property list's background reaches the page: the node the user selects
+// names a picture, which the playlist background download hands to this
+// control while it shows the pane, and the control draws it page-sized.
+TEST_F(TreeListControl, TheSelectedNodesPictureBecomesThePlayListBackground) {
+    zul::testkit::EnsureThreadRegistry();
+    const std::string picture = prog + "\\pic.bmp", made = prog + "\\tmpPlayListBk.bmp";
+    Write(picture, PagePicture(40, 30));
+    Write(L("_Lists"),
+          "[List]\r\n1=A\r\n2=B\r\n\r\n[A]\r\nPath=a\r\nImage=" + picture + "\r\n\r\n[B]\r\nPath=b\r\n");
+    Write(prog + "\\Options.ini", "[OptionsSheet]\r\nShowPlaylistBK=Yes\r\n"
+                                  "[TreeSettings]\r\nArea1Height=30\r\nPListTreeWidth=90\r\n");
+    zul::SetOptionsPlatform(options.get());
+    // A play list page that shows the desktop is open (the program asks its pages).
+    zul::net::BkPictureTargets targets;
+    targets.NeedForPlaylist = [] { return true; };
+    zul::net::SetBkPictureTargets(targets);
+
+    TISitePage& p = Open("brask," + prog + "\\pane.ini,0", "0,None,1,None");
+    auto* control = dynamic_cast<TSATreeList*>(p.Control(0));
+    ASSERT_NE(control, nullptr);
+    TPListTree& tree = *pane->Tree();
+    TPListView& list = *pane->ListView();
+    // The library root shown first (its fill has the property list show it too).
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == tree.LibraryRoot() && list.FillCount() > 0; },
+                          Bound{20000}, "the library root shown"));
+    const HTREEITEM a = tree.FindNodeByPath(L("A"));
+    ASSERT_NE(a, nullptr);
+    TreeView_SelectItem(tree.Handle(), a);
+    EXPECT_TRUE(PumpUntil([&] { return control->BackPicturePath() == picture && Exists(made); }, Bound{20000},
+                          "the node's picture drawn for the page"))
+        << "chosen " << pane->PropertyList()->Background() << " ("
+        << pane->PropertyList()->BackgroundsApplied() << " applied), rows "
+        << pane->PropertyList()->Rows().size() << ", control has " << control->BackPicturePath();
+    zul::pic::TPicture drawn;
+    EXPECT_TRUE(drawn.LoadFromFile(made));
+    EXPECT_EQ(drawn.Pixels().Width(), p.caption.width);
+
+    page.reset();
+    zul::net::ShutdownBkPictureDownloads();
+    zul::net::SetBkPictureTargets({});
 }
 
 } // namespace

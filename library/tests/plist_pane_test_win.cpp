@@ -369,9 +369,11 @@ TEST_F(PlaylistPane, ThePropertyListSetsThePaneBackgroundFromTheNodeItsParentOrT
     TPListTree& tree = *pane->Tree();
     TPropertyList& props = *pane->PropertyList();
     // The library root, shown first, has no Image: the default.
+    TPListView& list = *pane->ListView();
     ASSERT_TRUE(PumpUntil(
         [&] {
-            return !g_playlistPictures.empty() && props.Rows() == Rows{{"", ""}};
+            return list.ShownNode() == tree.LibraryRoot() && list.FillCount() > 0 &&
+                   !g_playlistPictures.empty() && props.Rows() == Rows{{"", ""}};
         },
         Bound{20000}, "the library root's background"));
     EXPECT_EQ(g_playlistPictures.back(), defaultPicture);
