@@ -74,16 +74,6 @@ void SetBox(TOpenDirCheckBox& box, bool checked) {
     if (box.Checked() != checked) SendMessageA(box.GetHandle(), BM_CLICK, 0, 0);
 }
 
-class ViewStandIn : public PListViewLink {
-  public:
-    void ShowNode(HTREEITEM node, bool) override { shown = node; }
-    void ShowNodeThenExpand(HTREEITEM) override {}
-    HTREEITEM ShownNode() const override { return shown; }
-    bool HasPendingAction() const override { return false; }
-    void PlayingNodeChanged(HTREEITEM) override {}
-    HTREEITEM shown = nullptr;
-};
-
 // The folder page's states when it showed.
 struct FolderPageSeen {
     std::string folder;
@@ -99,7 +89,7 @@ struct Host {
     zul::FolderOptionsPlatform options{prog};
     vcl::TForm form;
     std::unique_ptr<TPListTree> tree;
-    ViewStandIn view;
+    nodes::ViewStandIn view;
     std::unique_ptr<TreeAdding> adding;
     std::unique_ptr<TPListTreeEdit> edit;
     std::unique_ptr<TPListPopupMenu> menu;

@@ -74,16 +74,6 @@ std::vector<std::string> ListValues(const fs::path& file) {
     return out;
 }
 
-class ViewStandIn : public PListViewLink {
-  public:
-    void ShowNode(HTREEITEM node, bool) override { shown = node; }
-    void ShowNodeThenExpand(HTREEITEM) override {}
-    HTREEITEM ShownNode() const override { return shown; }
-    bool HasPendingAction() const override { return false; }
-    void PlayingNodeChanged(HTREEITEM) override {}
-    HTREEITEM shown = nullptr;
-};
-
 struct Host {
     zul::testkit::ScratchDir dir{"tree-edit"};
     std::string prog = dir.str();
@@ -91,7 +81,7 @@ struct Host {
     zul::FolderOptionsPlatform options{prog};
     vcl::TForm form;
     std::unique_ptr<TPListTree> tree;
-    ViewStandIn view;
+    nodes::ViewStandIn view;
     std::unique_ptr<TreeAdding> adding;
     std::unique_ptr<TPListTreeEdit> edit;
     std::unique_ptr<TPListPopupMenu> menu;

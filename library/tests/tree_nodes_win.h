@@ -14,6 +14,17 @@
 
 namespace zul::library::testing {
 
+// An element list that only remembers the node it was asked to show.
+class ViewStandIn : public PListViewLink {
+  public:
+    void ShowNode(HTREEITEM node, bool) override { shown = node; }
+    void ShowNodeThenExpand(HTREEITEM) override {}
+    HTREEITEM ShownNode() const override { return shown; }
+    bool HasPendingAction() const override { return false; }
+    void PlayingNodeChanged(HTREEITEM) override {}
+    HTREEITEM shown = nullptr;
+};
+
 inline HTREEITEM Child(const TPListTree& tree, HTREEITEM parent, const std::string& text) {
     for (HTREEITEM c = tree.FirstChild(parent); c; c = tree.NextSibling(c))
         if (tree.Text(c) == text) return c;
