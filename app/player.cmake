@@ -33,19 +33,8 @@ if(ZUL_FLAVOR STREQUAL "win")
     endif()
   endforeach()
   # The default site's pictures are drawn again whenever their script changes.
-  set(_zul_pic_script ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_zul_pic_script})
-  file(SHA256 ${_zul_pic_script} _zul_pic_hash)
-  set(_zul_pic_stamp ${CMAKE_BINARY_DIR}/default-pictures.stamp)
-  set(_zul_pic_drawn "")
-  if(EXISTS ${_zul_pic_stamp})
-    file(READ ${_zul_pic_stamp} _zul_pic_drawn)
-  endif()
-  if(NOT _zul_pic_drawn STREQUAL _zul_pic_hash OR NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures/Default)
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    file(REMOVE_RECURSE ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Pictures/Default)
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${_zul_pic_script} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-                    COMMAND_ERROR_IS_FATAL ANY)
-    file(WRITE ${_zul_pic_stamp} ${_zul_pic_hash})
-  endif()
+  zul_draw_program_files(default-pictures
+    SCRIPTS ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py
+    OUTPUTS Pictures/Default
+    CLEAN Pictures/Default)
 endif()

@@ -174,33 +174,10 @@ zul_sound_capture(preview_player_test)
 # icon4.ico), drawn again whenever their scripts or the site's drawing helpers
 # they borrow change.
 if(ZUL_FLAVOR STREQUAL "win")
-  set(_zul_preview_script ${CMAKE_CURRENT_LIST_DIR}/data/make_preview_pictures.py)
-  set(_zul_question_script ${CMAKE_CURRENT_LIST_DIR}/data/make_question_icons.py)
-  set(_zul_preview_helpers ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_zul_preview_script} ${_zul_question_script}
-                                                                 ${_zul_preview_helpers})
-  set(_zul_preview_hash "")
-  foreach(_f ${_zul_preview_script} ${_zul_question_script} ${_zul_preview_helpers})
-    file(SHA256 ${_f} _zul_file_hash)
-    string(APPEND _zul_preview_hash ${_zul_file_hash})
-  endforeach()
-  set(_zul_preview_stamp ${CMAKE_BINARY_DIR}/preview-pictures.stamp)
-  set(_zul_preview_drawn "")
-  if(EXISTS ${_zul_preview_stamp})
-    file(READ ${_zul_preview_stamp} _zul_preview_drawn)
-  endif()
-  set(_zul_preview_missing FALSE)
-  foreach(_f prdfpc.pcl Prev.ico icon0.ico icon1.ico icon2.ico icon3.ico icon4.ico)
-    if(NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/${_f})
-      set(_zul_preview_missing TRUE)
-    endif()
-  endforeach()
-  if(NOT _zul_preview_drawn STREQUAL _zul_preview_hash OR _zul_preview_missing)
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${_zul_preview_script} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-                    COMMAND_ERROR_IS_FATAL ANY)
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${_zul_question_script} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-                    COMMAND_ERROR_IS_FATAL ANY)
-    file(WRITE ${_zul_preview_stamp} ${_zul_preview_hash})
-  endif()
+  zul_draw_program_files(preview-pictures
+    SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/data/make_preview_pictures.py
+            ${CMAKE_CURRENT_LIST_DIR}/data/make_question_icons.py
+    HELPERS ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py
+    OUTPUTS Data/prdfpc.pcl Data/Prev.ico Data/icon0.ico Data/icon1.ico Data/icon2.ico Data/icon3.ico
+            Data/icon4.ico)
 endif()

@@ -35,21 +35,8 @@ zul_test(preferences_test
 # the site's drawing helpers it borrows change.
 if(ZUL_FLAVOR STREQUAL "win")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/data/Hints.ini ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/Hints.ini COPYONLY)
-  set(_zul_options_script ${CMAKE_CURRENT_LIST_DIR}/data/make_options_pictures.py)
-  set(_zul_options_helpers ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py)
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_zul_options_script} ${_zul_options_helpers})
-  file(SHA256 ${_zul_options_script} _zul_options_hash)
-  file(SHA256 ${_zul_options_helpers} _zul_options_helpers_hash)
-  string(APPEND _zul_options_hash ${_zul_options_helpers_hash})
-  set(_zul_options_stamp ${CMAKE_BINARY_DIR}/options-pictures.stamp)
-  set(_zul_options_drawn "")
-  if(EXISTS ${_zul_options_stamp})
-    file(READ ${_zul_options_stamp} _zul_options_drawn)
-  endif()
-  if(NOT _zul_options_drawn STREQUAL _zul_options_hash OR NOT EXISTS ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/optpics.pcl)
-    find_package(Python3 REQUIRED COMPONENTS Interpreter)
-    execute_process(COMMAND ${Python3_EXECUTABLE} ${_zul_options_script} ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
-                    COMMAND_ERROR_IS_FATAL ANY)
-    file(WRITE ${_zul_options_stamp} ${_zul_options_hash})
-  endif()
+  zul_draw_program_files(options-pictures
+    SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/data/make_options_pictures.py
+    HELPERS ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py
+    OUTPUTS Data/optpics.pcl)
 endif()
