@@ -9,25 +9,12 @@
 #include "audio/plugins_manager_win.h"
 #include "audio/plugins_window_win.h"
 #include "core/app_frame_win.h"
+#include "core/folder_box_win.h"
 #include "core/message_form_win.h"
 
 namespace {
 
 constexpr const char* kTypes[] = {"Input", "Output", "Visualization", "DSP", "General"};
-
-bool ShellPickFolder(HWND owner, const std::string& title, std::string& folder) {
-    BROWSEINFOA info{};
-    info.hwndOwner = owner;
-    info.lpszTitle = title.c_str();
-    info.ulFlags = BIF_RETURNONLYFSDIRS;
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
-    if (!item) return false;
-    char path[MAX_PATH] = {};
-    const bool ok = SHGetPathFromIDListA(item, path) != FALSE;
-    CoTaskMemFree(item);
-    folder = path;
-    return ok && !folder.empty();
-}
 
 PluginFolderPicker& Picker() {
     static PluginFolderPicker picker;
@@ -177,9 +164,13 @@ void TPlugInst::CloseButtonClick() {
 void TPluginsManagerWindow::BrowseAndInstall(vcl::TForm* owner, HWND parentWindow) {
     static constexpr char kTitle[] = "Select Plugin(s) Directory";
     std::string folder;
-    const bool chosen =
-        Picker() ? Picker()(parentWindow, kTitle, folder) : ShellPickFolder(parentWindow, kTitle, folder);
-    if (!chosen) return;
+    if (Picker()) {
+        if (!Picker()(parentWindow, kTitle, folder)) return;
+    } else if (const auto picked = PickFolder(parentWindow, kTitle)) {
+        folder = *picked;
+    } else {
+        return;
+    }
     auto manager = std::make_unique<TPluginsManager>(folder, folder, folder, "0", GetHandle());
     auto dialog = std::make_unique<TPlugInst>(owner, manager.get());
     (void)dialog->ShowModal();

@@ -2,10 +2,10 @@
 
 #include "browser/open_names.h"
 #include "core/app_frame_win.h"
+#include "core/folder_box_win.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
-#include <shlobj.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -190,16 +190,7 @@ void TOpenDirDialog::UpdateKeepStructure() {
 }
 
 void TOpenDirDialog::BrowseButtonClick() {
-    BROWSEINFOA bi{};
-    bi.hwndOwner = GetHandle();
-    bi.lpszTitle = "Select a folder to add";
-    bi.ulFlags = BIF_RETURNONLYFSDIRS;
-    PIDLIST_ABSOLUTE items = SHBrowseForFolderA(&bi);
-    if (!items) return;
-    char path[MAX_PATH] = "";
-    const bool ok = SHGetPathFromIDListA(items, path) != FALSE;
-    CoTaskMemFree(items);
-    if (ok) eFolder.SetText(path);
+    if (const auto path = PickFolder(GetHandle(), "Select a folder to add")) eFolder.SetText(*path);
 }
 
 void TOpenDirDialog::OkButtonClick() {

@@ -18,11 +18,12 @@ zul_library(zul_appcore
     ${CMAKE_CURRENT_LIST_DIR}/timer_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/undef_progress_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input_box_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/folder_box_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/shared_windows_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/help_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gleaner_win.cpp
   LIBS zul_util
-  WIN_LIBS zul_vcl zul_core user32 gdi32 shell32
+  WIN_LIBS zul_vcl zul_core user32 gdi32 shell32 ole32
 )
 
 zul_test(appcore_portable_test PORTABLE

@@ -1,12 +1,12 @@
 #include "download/questions_win.h"
 
 #include "core/app_frame_win.h"
+#include "core/folder_box_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
 #include "core/util/ipath_win.h"
 
 #include <commdlg.h>
-#include <shlobj.h>
 
 #include <filesystem>
 #include <fstream>
@@ -45,16 +45,7 @@ void WriteOption(const char* key, const std::string& value) {
 } // namespace
 
 std::optional<std::string> BrowseForFolder(const std::string&) {
-    BROWSEINFOA bi{};
-    bi.lpszTitle = "Select Directory";
-    bi.ulFlags = BIF_RETURNONLYFSDIRS;
-    PIDLIST_ABSOLUTE items = ::SHBrowseForFolderA(&bi);
-    if (!items) return std::nullopt;
-    char path[MAX_PATH] = "";
-    const bool ok = ::SHGetPathFromIDListA(items, path) != FALSE;
-    ::CoTaskMemFree(items);
-    if (!ok) return std::nullopt;
-    return std::string(path);
+    return PickFolder(nullptr, "Select Directory");
 }
 
 // ------------------------------------------------------------ overwrite

@@ -1,6 +1,7 @@
 #include "options/preferences_win.h"
 
 #include "core/app_frame_win.h"
+#include "core/folder_box_win.h"
 #include "core/message_form_win.h"
 #include "core/ini_file.h"
 #include "core/options.h"
@@ -388,17 +389,9 @@ void TIPrefRes::MakeDownloadPage() {
 }
 
 void TIPrefRes::DownloadDirBrowseButtonClick() {
-    BROWSEINFOA bi{};
-    bi.hwndOwner = GetHandle();
-    bi.lpszTitle = "Select Download Directory";
-    bi.ulFlags = BIF_RETURNONLYFSDIRS;
-    PIDLIST_ABSOLUTE items = SHBrowseForFolderA(&bi);
-    if (!items) return;
-    char path[MAX_PATH] = "";
-    const bool ok = SHGetPathFromIDListA(items, path) != FALSE;
-    CoTaskMemFree(items);
-    if (!ok) return;
-    DownloadDirEdit.SetText(path);
+    const auto path = PickFolder(GetHandle(), "Select Download Directory");
+    if (!path) return;
+    DownloadDirEdit.SetText(*path);
     Mark(ProxyGroupTag);
 }
 
