@@ -61,6 +61,12 @@ bool MutexExists(const std::string& name) {
     return ::testing::AssertionSuccess();
 }
 
+void PumpPastDoubleClick() {
+    const DWORD from = ::GetTickCount();
+    while (::GetTickCount() - from < ::GetDoubleClickTime() + 100)
+        (void)PumpUntil([] { return false; }, Bound{50}, "a double-click time");
+}
+
 ::testing::AssertionResult DrainMessages(Bound bound) {
     static const UINT marker = ::RegisterWindowMessageA("ZulTestkitDrainMarker");
     if (!::PostThreadMessageA(::GetCurrentThreadId(), marker, 0, 0))

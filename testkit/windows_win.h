@@ -32,6 +32,11 @@ namespace zul::testkit {
                                                    std::string_view what = "the awaited condition",
                                                    Bound slice = Bound{10});
 
+// Handles this thread's window messages for a double-click time and a
+// little more, so that the next press on the same spot is a click of its own
+// rather than the second half of a double click.
+void PumpPastDoubleClick();
+
 // Handles this thread's window messages up to a marker posted behind those
 // already queued: what was sent or posted to this thread before the call has
 // been handled when it returns.

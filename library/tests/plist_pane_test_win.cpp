@@ -240,8 +240,7 @@ TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
     // click comes a double-click time after the last one on this spot: sooner
     // it would be the second half of a double click, which opens the row.
     ASSERT_EQ(Row(2), "Solo");
-    for (const DWORD from = GetTickCount(); GetTickCount() - from < GetDoubleClickTime() + 100;)
-        (void)PumpUntil([] { return false; }, Bound{50}, "a double-click time");
+    zul::testkit::PumpPastDoubleClick();
     ASSERT_TRUE(clickRow(2, "Delete"));
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 3; }, Bound{20000},
                           "the deleted row gone"));

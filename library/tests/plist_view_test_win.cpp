@@ -114,13 +114,6 @@ class ElementListView : public LibraryTest {
     ::testing::AssertionResult Reading(int readers) {
         return PumpUntil([&] { return tree.reading == readers; }, Bound{20000}, "the peer being read");
     }
-    // A press right after a click on the same row is the second half of a
-    // double click (it opens the row); a user's drag starts later than that.
-    static void PastDoubleClick() {
-        const DWORD from = ::GetTickCount();
-        while (::GetTickCount() - from < ::GetDoubleClickTime() + 100)
-            (void)PumpUntil([] { return false; }, Bound{50}, "a double-click time");
-    }
     static std::string Move(POINT p) {
         return "mousemove " + std::to_string(p.x) + " " + std::to_string(p.y);
     }
@@ -204,7 +197,8 @@ TEST_F(ElementListView, DraggingRowsReordersTreeAndListFile) {
     ASSERT_TRUE(Xdotool(Move(RowPoint(2)) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_SELECTED) == 2; }, Bound{10000},
                           "row 2 selected"));
-    PastDoubleClick();
+    // A press right after the click would be the second half of a double click.
+    zul::testkit::PumpPastDoubleClick();
     ASSERT_TRUE(Xdotool(Move(RowPoint(2)) + " mousedown 1"));
     ASSERT_TRUE(Xdotool(Move(RowPoint(3))));
     ASSERT_TRUE(Xdotool(Move(RowPoint(4))));
@@ -225,7 +219,7 @@ TEST_F(ElementListView, DraggingRowsReordersTreeAndListFile) {
 
     // Dragging onto ".." moves nothing.
     ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " click 1"));
-    PastDoubleClick();
+    zul::testkit::PumpPastDoubleClick();
     ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " mousedown 1"));
     ASSERT_TRUE(Xdotool(Move(RowPoint(0)) + " mouseup 1"));
     ASSERT_TRUE(zul::testkit::DrainMessages());
