@@ -123,6 +123,12 @@ class DefaultSite : public ::testing::Test {
         if (auto hovered = Hover(b); !hovered) return hovered;
         return Xdotool("click 1 mousemove " + At(Screen(kRest)));
     }
+    // The caption of the player's page window, which names the page it shows.
+    std::string PageTitle() const {
+        char text[64] = "";
+        GetWindowTextA(page_, text, sizeof text);
+        return text;
+    }
     ::testing::AssertionResult WaitChecked(const Button& b, bool checked, const char* what) {
         return WaitUntil([&] { return LooksChecked(PixelAt(Screen(b.glyph))) == checked; }, kStepBound, what);
     }
@@ -297,13 +303,8 @@ TEST_F(DefaultSite, EffectsPageBandDragRaisesTheLowTone) {
 
     // The effects button shows the effects page in the player's window.
     ASSERT_TRUE(Click(kEffects));
-    auto title = [&] {
-        char text[64] = "";
-        GetWindowTextA(page_, text, sizeof text);
-        return std::string(text);
-    };
-    ASSERT_TRUE(WaitUntil([&] { return title() == "Sound Effects"; }, kStepBound, "the effects page"))
-        << title();
+    ASSERT_TRUE(WaitUntil([&] { return PageTitle() == "Sound Effects"; }, kStepBound, "the effects page"))
+        << PageTitle();
     // The effects and the equalizer on: their buttons light.
     ASSERT_TRUE(Click(kSfxOn));
     ASSERT_TRUE(WaitChecked(kSfxOn, true, "the effects switch lit"));
@@ -369,8 +370,8 @@ TEST_F(DefaultSite, EffectsPageBandDragRaisesTheLowTone) {
 
     // Back to the player, which the close button ends.
     ASSERT_TRUE(Click(kBack));
-    ASSERT_TRUE(WaitUntil([&] { return title() == "ZUL Player"; }, kStepBound, "the player's page"))
-        << title();
+    ASSERT_TRUE(WaitUntil([&] { return PageTitle() == "ZUL Player"; }, kStepBound, "the player's page"))
+        << PageTitle();
     ASSERT_TRUE(Click(kClose));
     EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
 }
@@ -378,19 +379,14 @@ TEST_F(DefaultSite, EffectsPageBandDragRaisesTheLowTone) {
 TEST_F(DefaultSite, ThePlayListPageGrowsFromItsSizerAndKeepsItsSize) {
     Process* first = &player_.StartReady();
     ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
-    auto title = [&] {
-        char text[64] = "";
-        GetWindowTextA(page_, text, sizeof text);
-        return std::string(text);
-    };
     auto size = [&] {
         RECT r{};
         GetWindowRect(page_, &r);
         return SIZE{r.right - r.left, r.bottom - r.top};
     };
     ASSERT_TRUE(Click(kPlayList));
-    ASSERT_TRUE(WaitUntil([&] { return title() == "Play List"; }, kStepBound, "the play list page"))
-        << title();
+    ASSERT_TRUE(WaitUntil([&] { return PageTitle() == "Play List"; }, kStepBound, "the play list page"))
+        << PageTitle();
     ASSERT_TRUE(WaitUntil([&] { return size().cx == kListWidth && size().cy == kListHeight; }, kStepBound,
                           "the page at its size"))
         << size().cx << "x" << size().cy;
@@ -468,14 +464,14 @@ TEST_F(DefaultSite, ThePlayListPageGrowsFromItsSizerAndKeepsItsSize) {
     first = &player_.StartReady();
     ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
     // (It opens at the page it closed at, or at the player's page.)
-    ASSERT_TRUE(WaitUntil([&] { return title() == "ZUL Player" || title() == "Play List"; }, kStepBound,
-                          "a page of the site"))
-        << title();
-    if (title() == "ZUL Player") {
+    ASSERT_TRUE(WaitUntil([&] { return PageTitle() == "ZUL Player" || PageTitle() == "Play List"; },
+                          kStepBound, "a page of the site"))
+        << PageTitle();
+    if (PageTitle() == "ZUL Player") {
         ASSERT_TRUE(Click(kPlayList));
     }
-    ASSERT_TRUE(WaitUntil([&] { return title() == "Play List"; }, kStepBound, "the play list page again"))
-        << title();
+    ASSERT_TRUE(WaitUntil([&] { return PageTitle() == "Play List"; }, kStepBound, "the play list page again"))
+        << PageTitle();
     ASSERT_TRUE(WaitUntil([&] { return size().cx == width && size().cy == height; }, kStepBound,
                           "the page at the size it kept"))
         << size().cx << "x" << size().cy;
@@ -492,14 +488,9 @@ TEST_F(DefaultSite, PlayListPageShowsTheLibraryTree) {
                                        "Path=c:\\first.mp3\r\n[Second Song]\r\nPath=c:\\second.mp3\r\n");
     Process& first = player_.StartReady();
     ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
-    auto title = [&] {
-        char text[64] = "";
-        GetWindowTextA(page_, text, sizeof text);
-        return std::string(text);
-    };
     ASSERT_TRUE(Click(kPlayList));
-    ASSERT_TRUE(WaitUntil([&] { return title() == "Play List"; }, kStepBound, "the play list page"))
-        << title();
+    ASSERT_TRUE(WaitUntil([&] { return PageTitle() == "Play List"; }, kStepBound, "the play list page"))
+        << PageTitle();
 
     // The pane fills the page's panel under the caption bar.
     HWND treeWindow = nullptr;
@@ -610,14 +601,9 @@ template <class Test> int CountOnScreen(HWND w, Test test) {
 TEST_F(DefaultSite, PlayListPageToolBarShowsItsButtonsAndRunsThem) {
     Process& first = player_.StartReady();
     ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
-    auto title = [&] {
-        char text[64] = "";
-        GetWindowTextA(page_, text, sizeof text);
-        return std::string(text);
-    };
     ASSERT_TRUE(Click(kPlayList));
-    ASSERT_TRUE(WaitUntil([&] { return title() == "Play List"; }, kStepBound, "the play list page"))
-        << title();
+    ASSERT_TRUE(WaitUntil([&] { return PageTitle() == "Play List"; }, kStepBound, "the play list page"))
+        << PageTitle();
 
     std::vector<HWND> buttons;
     ASSERT_TRUE(WaitUntil(
