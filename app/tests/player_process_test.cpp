@@ -108,10 +108,12 @@ TEST_F(Player, OpensTheMainPageOfItsSiteFromSiteDesc) {
         return std::abs(GetRValue(a) - red) < 16 && std::abs(GetGValue(a) - green) < 16 &&
                std::abs(GetBValue(a) - blue) < 16;
     };
+    // Each part is waited for: the page may not be drawn whole when the panel shows.
     EXPECT_TRUE(WaitUntil([&] { return looksLike(pixel(r.left + 200, r.top + 92), 8, 14, 18); }, kStepBound,
                           "the page's background on the screen"))
         << std::hex << pixel(r.left + 200, r.top + 92);
-    EXPECT_TRUE(looksLike(pixel(r.left + 220, r.top + 176), 96, 132, 160))
+    EXPECT_TRUE(WaitUntil([&] { return looksLike(pixel(r.left + 220, r.top + 176), 96, 132, 160); },
+                          kStepBound, "the body's rim on the screen"))
         << std::hex << pixel(r.left + 220, r.top + 176);
     PostMessageA(page, WM_CLOSE, 0, 0);
     EXPECT_EQ(player.WaitExit(), std::optional<DWORD>(0));
