@@ -130,14 +130,15 @@ zul_sound_capture(audio_analyzer_window_test)
 # The hook driver link against a driver of the test's own (shared blocks and
 # events in this process), and the installer in the test prefix's registry,
 # checked with Wine's reg. The installer switches the prefix's wave mapper for
-# a moment: it runs alone, so no sound test runs meanwhile. The shared blocks' names carry a
+# a moment: it runs alone in the prefix of a private screen (one test at a time
+# each), so no sound test runs in that prefix meanwhile. The shared blocks' names carry a
 # prefix of the test's own, so the engines of other tests' players running
 # meanwhile never serve its driver.
 zul_test(audio_hook_link_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/hook_link_test_win.cpp
   LIBS zul_audio zul_testkit)
 if(TARGET audio_hook_link_test)
-  set_property(TEST audio_hook_link_test PROPERTY RUN_SERIAL TRUE)
+  set_property(TEST audio_hook_link_test PROPERTY RESOURCE_GROUPS "screens:1")
   set_property(TEST audio_hook_link_test APPEND PROPERTY ENVIRONMENT
     "ZUL_TEST_SEAMS=1" "ZUL_TEST_NAME_PREFIX=zul-hook-link-test-")
 endif()

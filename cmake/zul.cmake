@@ -158,13 +158,16 @@ function(zul_test name)
   if(A_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
   endif()
+  # A test that reads the screen's pixels needs a screen of its own: a window of
+  # any test beside it could cover what it reads. It asks ctest for one of the
+  # private screens (scripts/ctest-win.sh: an X display and a wine prefix with
+  # its own server each), so such tests run beside the others and each other.
+  if("display_screen" IN_LIST A_RESOURCE_LOCK)
+    list(REMOVE_ITEM A_RESOURCE_LOCK display_screen)
+    set_tests_properties(${name} PROPERTIES RESOURCE_GROUPS "screens:1")
+  endif()
   if(A_RESOURCE_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${A_RESOURCE_LOCK}")
-    # A test that reads the screen's pixels runs alone: a window of any test
-    # beside it (not only of those holding the lock) could cover what it reads.
-    if("display_screen" IN_LIST A_RESOURCE_LOCK)
-      set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
-    endif()
   endif()
 endfunction()
 

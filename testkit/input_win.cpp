@@ -3,7 +3,10 @@
 #include "testkit/process_win.h"
 
 #include <atomic>
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 namespace zul::testkit {
@@ -12,9 +15,15 @@ namespace zul::testkit {
     // Wine starts a program of the host when given its path on the Z: drive,
     // but hands back no handle to wait on: xdotool says it is done by making
     // a marker file once its input has gone to the X server, and ends by itself.
+    // Process ids repeat across wineservers (several test screens, several
+    // checkouts), so the marker also carries the test's name and the time.
     static std::atomic<int> serial{0};
-    const std::string marker =
-        "/tmp/zul-xdotool-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++);
+    std::string test;
+    if (const char* prefix = std::getenv("ZUL_TEST_NAME_PREFIX"))
+        for (const char c : std::string_view(prefix))
+            test += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    const std::string marker = "/tmp/zul-xdotool-" + test + "-" + std::to_string(GetCurrentProcessId()) +
+                               "-" + std::to_string(GetTickCount64()) + "-" + std::to_string(serial++);
     const std::filesystem::path seen = "Z:" + marker;
     std::error_code ec;
     std::filesystem::remove(seen, ec);

@@ -54,9 +54,6 @@ zul_test(regions_win_test
   WIN_LIBS gdi32 user32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
-if(TARGET regions_win_test)
-  set_tests_properties(regions_win_test PROPERTIES RUN_SERIAL TRUE)
-endif()
 
 zul_fuzz(fuzz_pcl_reader
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_pcl_reader.cpp
@@ -79,9 +76,6 @@ zul_test(custom_views_win_test
   WIN_LIBS gdi32 user32 comctl32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
-if(TARGET custom_views_win_test)
-  set_tests_properties(custom_views_win_test PROPERTIES RUN_SERIAL TRUE)
-endif()
 
 zul_test(image_win_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/image_win_test.cpp
@@ -95,6 +89,3 @@ zul_test(trackbar_win_test
   WIN_LIBS gdi32 user32 comctl32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
-if(TARGET trackbar_win_test)
-  set_tests_properties(trackbar_win_test PROPERTIES RUN_SERIAL TRUE)
-endif()
