@@ -51,6 +51,12 @@ if(ZUL_CCACHE AND NOT DEFINED ENV{ZUL_NO_CCACHE})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_zul_launch})
 endif()
 
+# Line tables only: enough for backtraces and sanitizer reports, a quarter of
+# the object size of full debug information, so compiling and above all the
+# static links of the test programs take much less time.
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+
 set(ZUL_NET_TEST_PORT_BASE 18100 CACHE STRING "First of the loopback ports the tests' servers use")
 
 set(ZUL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
