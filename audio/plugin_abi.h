@@ -11,8 +11,10 @@
 //
 // The plug-in modules' functions use the C calling convention; the streaming
 // plug-ins' install entry uses the one of the Win32 API (ZUL_PLUGIN_API).
-// Handles (windows, module instances) are carried as void*: this header is
-// shared by the portable rules, the host and our own plug-ins.
+// Handles (windows, module instances) are carried as void*, texts as the
+// char* they are published as. Our own Winamp test plug-ins are built from a
+// declaration of their own (audio/testplugins/winamp_plugin.h), so that a
+// place wrong on either side shows in the plug-in tests.
 #pragma once
 
 #include <cstddef>
@@ -30,23 +32,28 @@ struct Out_Module;
 
 // ------------------------------------------------------------------ input
 // Returned by the export "winampGetInModule2". The host fills hMainWindow,
-// hDllInstance, outMod and the callbacks from SAVSAInit on before it plays.
+// hDllInstance, outMod and the callbacks from SAVSAInit on before it plays;
+// is_seekable and UsesOutputPlug are the module's and never written here.
 struct In_Module {
     int version;
-    const char* description;
+    char* description;
     void* hMainWindow;  // the window the module posts its end of file to (WM_PLUGIN_INPUT_END)
     void* hDllInstance; // filled by the host
     // Pairs of zero-terminated texts, ended by an empty one: an extension
     // (or several joined by ";") and its description.
-    const char* FileExtensions;
+    char* FileExtensions;
+    int is_seekable;
+    int UsesOutputPlug;
 
     void(ZUL_PLUGIN_CALL* Config)(void* parent);
     void(ZUL_PLUGIN_CALL* About)(void* parent);
-    int(ZUL_PLUGIN_CALL* Init)();
+    void(ZUL_PLUGIN_CALL* Init)();
     void(ZUL_PLUGIN_CALL* Quit)();
     // Title (a buffer the caller gives) and length in ms of a file.
-    void(ZUL_PLUGIN_CALL* GetFileInfo)(const char* file, char* title, int* lengthMs);
-    int(ZUL_PLUGIN_CALL* Play)(const char* file); // 0 when playing
+    void(ZUL_PLUGIN_CALL* GetFileInfo)(char* file, char* title, int* lengthMs);
+    int(ZUL_PLUGIN_CALL* InfoBox)(char* file, void* parent);
+    int(ZUL_PLUGIN_CALL* IsOurFile)(char* file);
+    int(ZUL_PLUGIN_CALL* Play)(char* file); // 0 when playing
     void(ZUL_PLUGIN_CALL* Pause)();
     void(ZUL_PLUGIN_CALL* UnPause)();
     int(ZUL_PLUGIN_CALL* IsPaused)();
@@ -56,32 +63,37 @@ struct In_Module {
     void(ZUL_PLUGIN_CALL* SetOutputTime)(int ms);
     void(ZUL_PLUGIN_CALL* SetVolume)(int volume); // 0 to 255
     void(ZUL_PLUGIN_CALL* SetPan)(int pan);       // -128 to 128
-    void(ZUL_PLUGIN_CALL* EQSet)(int on, char data[10], int preamp);
 
     // Filled by the host.
     void(ZUL_PLUGIN_CALL* SAVSAInit)(int maxLatencyMs, int sampleRate);
     void(ZUL_PLUGIN_CALL* SAVSADeInit)();
     void(ZUL_PLUGIN_CALL* SAAddPCMData)(void* data, int channels, int bits, int timeStamp);
     int(ZUL_PLUGIN_CALL* SAGetMode)();
-    int(ZUL_PLUGIN_CALL* SAAdd)(void* data, int timeStamp, int type);
+    void(ZUL_PLUGIN_CALL* SAAdd)(void* data, int timeStamp, int type);
     void(ZUL_PLUGIN_CALL* VSAAddPCMData)(void* data, int channels, int bits, int timeStamp);
     int(ZUL_PLUGIN_CALL* VSAGetMode)(int* spectrumChannels, int* waveformChannels);
-    int(ZUL_PLUGIN_CALL* VSAAdd)(void* data, int timeStamp);
-    void(ZUL_PLUGIN_CALL* VSASetInfo)(int sampleRate, int channels);
+    void(ZUL_PLUGIN_CALL* VSAAdd)(void* data, int timeStamp);
+    void(ZUL_PLUGIN_CALL* VSASetInfo)(int a, int b);
     int(ZUL_PLUGIN_CALL* dsp_isactive)();
     // Processes n frames in place; answers the frames now in the buffer, which
     // has room for twice n.
     int(ZUL_PLUGIN_CALL* dsp_dosamples)(short* samples, int n, int bits, int channels, int sampleRate);
+
+    // The module's own.
+    void(ZUL_PLUGIN_CALL* EQSet)(int on, char data[10], int preamp);
+
+    // Filled by the host.
     void(ZUL_PLUGIN_CALL* SetInfo)(int bitRate, int sampleRate, int stereo, int synched);
     Out_Module* outMod;
 };
 
 // ----------------------------------------------------------------- output
 // Returned by the export "winampGetOutModule". The input module plays
-// through it; the host fills hMainWindow and hDllInstance.
+// through it; the host fills hMainWindow and hDllInstance (id is the module's).
 struct Out_Module {
     int version;
-    const char* description;
+    char* description;
+    int id;
     void* hMainWindow;
     void* hDllInstance;
 
@@ -107,12 +119,13 @@ struct Out_Module {
 constexpr int kVisRowLength = 576;
 
 struct winampVisModule {
-    const char* description;
+    char* description;
     void* hwndParent;
     void* hDllInstance;
     int sRate;
     int nCh;
-    int delayMs;     // period between Render calls; 0 means 25
+    int latencyMs;   // the module's; not read here
+    int delayMs;     // period between Render calls, and how far behind the newest sound; 0 means 25
     int spectrumNch; // 0, 1 or 2 rows of spectrum wanted
     int waveformNch; // 0, 1 or 2 rows of waveform wanted
     unsigned char spectrumData[2][kVisRowLength];
@@ -127,13 +140,13 @@ struct winampVisModule {
 // Returned by the export "winampVisGetHeader".
 struct winampVisHeader {
     int version;
-    const char* description;
+    char* description;
     winampVisModule*(ZUL_PLUGIN_CALL* getModule)(int index); // null beyond the last
 };
 
 // -------------------------------------------------------------------- DSP
 struct winampDSPModule {
-    const char* description;
+    char* description;
     void* hwndParent;
     void* hDllInstance;
     void(ZUL_PLUGIN_CALL* Config)(winampDSPModule* self);
@@ -149,7 +162,7 @@ struct winampDSPModule {
 // Returned by the export "winampDSPGetHeader2".
 struct winampDSPHeader {
     int version;
-    const char* description;
+    char* description;
     winampDSPModule*(ZUL_PLUGIN_CALL* getModule)(int index);
 };
 
@@ -157,7 +170,7 @@ struct winampDSPHeader {
 // Returned by the export "winampGetGeneralPurposePlugin".
 struct winampGeneralPurposePlugin {
     int version;
-    const char* description;
+    char* description;
     int(ZUL_PLUGIN_CALL* init)(); // 0 on success
     void(ZUL_PLUGIN_CALL* config)();
     void(ZUL_PLUGIN_CALL* quit)();
@@ -236,51 +249,120 @@ using StreamPluginInstallFn = std::int32_t(ZUL_PLUGIN_API*)(const char* download
 #define ZUL_ABI_AT(type, field, i686, x64)                                                                   \
     static_assert(offsetof(type, field) == (sizeof(void*) == 4 ? (i686) : (x64)), #type "." #field)
 
+#define ZUL_ABI_SIZE(type, i686, x64)                                                                        \
+    static_assert(sizeof(type) == (sizeof(void*) == 4 ? (i686) : (x64)), #type)
+
 static_assert(sizeof(void*) == 4 || sizeof(void*) == 8);
+static_assert(sizeof(int) == 4);
+// Every place of the Winamp records, as the published interface lays them out.
+ZUL_ABI_AT(In_Module, version, 0, 0);
 ZUL_ABI_AT(In_Module, description, 4, 8);
 ZUL_ABI_AT(In_Module, hMainWindow, 8, 16);
 ZUL_ABI_AT(In_Module, hDllInstance, 12, 24);
 ZUL_ABI_AT(In_Module, FileExtensions, 16, 32);
-ZUL_ABI_AT(In_Module, Config, 20, 40);
-ZUL_ABI_AT(In_Module, Play, 40, 80);
-ZUL_ABI_AT(In_Module, EQSet, 80, 160);
-ZUL_ABI_AT(In_Module, SAVSAInit, 84, 168);
-ZUL_ABI_AT(In_Module, dsp_isactive, 120, 240);
-ZUL_ABI_AT(In_Module, dsp_dosamples, 124, 248);
-ZUL_ABI_AT(In_Module, SetInfo, 128, 256);
-ZUL_ABI_AT(In_Module, outMod, 132, 264);
-static_assert(sizeof(In_Module) == (sizeof(void*) == 4 ? 136 : 272));
+ZUL_ABI_AT(In_Module, is_seekable, 20, 40);
+ZUL_ABI_AT(In_Module, UsesOutputPlug, 24, 44);
+ZUL_ABI_AT(In_Module, Config, 28, 48);
+ZUL_ABI_AT(In_Module, About, 32, 56);
+ZUL_ABI_AT(In_Module, Init, 36, 64);
+ZUL_ABI_AT(In_Module, Quit, 40, 72);
+ZUL_ABI_AT(In_Module, GetFileInfo, 44, 80);
+ZUL_ABI_AT(In_Module, InfoBox, 48, 88);
+ZUL_ABI_AT(In_Module, IsOurFile, 52, 96);
+ZUL_ABI_AT(In_Module, Play, 56, 104);
+ZUL_ABI_AT(In_Module, Pause, 60, 112);
+ZUL_ABI_AT(In_Module, UnPause, 64, 120);
+ZUL_ABI_AT(In_Module, IsPaused, 68, 128);
+ZUL_ABI_AT(In_Module, Stop, 72, 136);
+ZUL_ABI_AT(In_Module, GetLength, 76, 144);
+ZUL_ABI_AT(In_Module, GetOutputTime, 80, 152);
+ZUL_ABI_AT(In_Module, SetOutputTime, 84, 160);
+ZUL_ABI_AT(In_Module, SetVolume, 88, 168);
+ZUL_ABI_AT(In_Module, SetPan, 92, 176);
+ZUL_ABI_AT(In_Module, SAVSAInit, 96, 184);
+ZUL_ABI_AT(In_Module, SAVSADeInit, 100, 192);
+ZUL_ABI_AT(In_Module, SAAddPCMData, 104, 200);
+ZUL_ABI_AT(In_Module, SAGetMode, 108, 208);
+ZUL_ABI_AT(In_Module, SAAdd, 112, 216);
+ZUL_ABI_AT(In_Module, VSAAddPCMData, 116, 224);
+ZUL_ABI_AT(In_Module, VSAGetMode, 120, 232);
+ZUL_ABI_AT(In_Module, VSAAdd, 124, 240);
+ZUL_ABI_AT(In_Module, VSASetInfo, 128, 248);
+ZUL_ABI_AT(In_Module, dsp_isactive, 132, 256);
+ZUL_ABI_AT(In_Module, dsp_dosamples, 136, 264);
+ZUL_ABI_AT(In_Module, EQSet, 140, 272);
+ZUL_ABI_AT(In_Module, SetInfo, 144, 280);
+ZUL_ABI_AT(In_Module, outMod, 148, 288);
+ZUL_ABI_SIZE(In_Module, 152, 296);
 
-ZUL_ABI_AT(Out_Module, hDllInstance, 12, 24);
-ZUL_ABI_AT(Out_Module, Config, 16, 32);
-ZUL_ABI_AT(Out_Module, Open, 32, 64);
-ZUL_ABI_AT(Out_Module, Write, 40, 80);
-ZUL_ABI_AT(Out_Module, GetWrittenTime, 72, 144);
-static_assert(sizeof(Out_Module) == (sizeof(void*) == 4 ? 76 : 152));
+ZUL_ABI_AT(Out_Module, version, 0, 0);
+ZUL_ABI_AT(Out_Module, description, 4, 8);
+ZUL_ABI_AT(Out_Module, id, 8, 16);
+ZUL_ABI_AT(Out_Module, hMainWindow, 12, 24);
+ZUL_ABI_AT(Out_Module, hDllInstance, 16, 32);
+ZUL_ABI_AT(Out_Module, Config, 20, 40);
+ZUL_ABI_AT(Out_Module, About, 24, 48);
+ZUL_ABI_AT(Out_Module, Init, 28, 56);
+ZUL_ABI_AT(Out_Module, Quit, 32, 64);
+ZUL_ABI_AT(Out_Module, Open, 36, 72);
+ZUL_ABI_AT(Out_Module, Close, 40, 80);
+ZUL_ABI_AT(Out_Module, Write, 44, 88);
+ZUL_ABI_AT(Out_Module, CanWrite, 48, 96);
+ZUL_ABI_AT(Out_Module, IsPlaying, 52, 104);
+ZUL_ABI_AT(Out_Module, Pause, 56, 112);
+ZUL_ABI_AT(Out_Module, SetVolume, 60, 120);
+ZUL_ABI_AT(Out_Module, SetPan, 64, 128);
+ZUL_ABI_AT(Out_Module, Flush, 68, 136);
+ZUL_ABI_AT(Out_Module, GetOutputTime, 72, 144);
+ZUL_ABI_AT(Out_Module, GetWrittenTime, 76, 152);
+ZUL_ABI_SIZE(Out_Module, 80, 160);
 
+ZUL_ABI_AT(winampVisModule, description, 0, 0);
 ZUL_ABI_AT(winampVisModule, hwndParent, 4, 8);
+ZUL_ABI_AT(winampVisModule, hDllInstance, 8, 16);
 ZUL_ABI_AT(winampVisModule, sRate, 12, 24);
 ZUL_ABI_AT(winampVisModule, nCh, 16, 28);
-ZUL_ABI_AT(winampVisModule, delayMs, 20, 32);
-ZUL_ABI_AT(winampVisModule, spectrumNch, 24, 36);
-ZUL_ABI_AT(winampVisModule, waveformNch, 28, 40);
-ZUL_ABI_AT(winampVisModule, spectrumData, 32, 44);
-ZUL_ABI_AT(winampVisModule, waveformData, 32 + 1152, 44 + 1152);
-ZUL_ABI_AT(winampVisModule, Config, 32 + 2304, 48 + 2304);
-ZUL_ABI_AT(winampVisModule, Quit, 44 + 2304, 72 + 2304);
-ZUL_ABI_AT(winampVisModule, userData, 48 + 2304, 80 + 2304);
+ZUL_ABI_AT(winampVisModule, latencyMs, 20, 32);
+ZUL_ABI_AT(winampVisModule, delayMs, 24, 36);
+ZUL_ABI_AT(winampVisModule, spectrumNch, 28, 40);
+ZUL_ABI_AT(winampVisModule, waveformNch, 32, 44);
+ZUL_ABI_AT(winampVisModule, spectrumData, 36, 48);
+ZUL_ABI_AT(winampVisModule, waveformData, 1188, 1200);
+ZUL_ABI_AT(winampVisModule, Config, 2340, 2352);
+ZUL_ABI_AT(winampVisModule, Init, 2344, 2360);
+ZUL_ABI_AT(winampVisModule, Render, 2348, 2368);
+ZUL_ABI_AT(winampVisModule, Quit, 2352, 2376);
+ZUL_ABI_AT(winampVisModule, userData, 2356, 2384);
+ZUL_ABI_SIZE(winampVisModule, 2360, 2392);
+
+ZUL_ABI_AT(winampVisHeader, version, 0, 0);
 ZUL_ABI_AT(winampVisHeader, description, 4, 8);
 ZUL_ABI_AT(winampVisHeader, getModule, 8, 16);
+ZUL_ABI_SIZE(winampVisHeader, 12, 24);
 
+ZUL_ABI_AT(winampDSPModule, description, 0, 0);
+ZUL_ABI_AT(winampDSPModule, hwndParent, 4, 8);
+ZUL_ABI_AT(winampDSPModule, hDllInstance, 8, 16);
 ZUL_ABI_AT(winampDSPModule, Config, 12, 24);
+ZUL_ABI_AT(winampDSPModule, Init, 16, 32);
 ZUL_ABI_AT(winampDSPModule, ModifySamples, 20, 40);
 ZUL_ABI_AT(winampDSPModule, Quit, 24, 48);
-ZUL_ABI_AT(winampDSPHeader, getModule, 8, 16);
+ZUL_ABI_AT(winampDSPModule, userData, 28, 56);
+ZUL_ABI_SIZE(winampDSPModule, 32, 64);
 
+ZUL_ABI_AT(winampDSPHeader, version, 0, 0);
+ZUL_ABI_AT(winampDSPHeader, description, 4, 8);
+ZUL_ABI_AT(winampDSPHeader, getModule, 8, 16);
+ZUL_ABI_SIZE(winampDSPHeader, 12, 24);
+
+ZUL_ABI_AT(winampGeneralPurposePlugin, version, 0, 0);
+ZUL_ABI_AT(winampGeneralPurposePlugin, description, 4, 8);
 ZUL_ABI_AT(winampGeneralPurposePlugin, init, 8, 16);
+ZUL_ABI_AT(winampGeneralPurposePlugin, config, 12, 24);
 ZUL_ABI_AT(winampGeneralPurposePlugin, quit, 16, 32);
 ZUL_ABI_AT(winampGeneralPurposePlugin, hwndParent, 20, 40);
 ZUL_ABI_AT(winampGeneralPurposePlugin, hDllInstance, 24, 48);
+ZUL_ABI_SIZE(winampGeneralPurposePlugin, 28, 56);
 
 // The streaming status record: the places the player reads.
 ZUL_ABI_AT(StreamStatusRecord, position, 0, 0);
@@ -293,3 +375,4 @@ ZUL_ABI_AT(StreamPluginTable, isMuted, 64, 128);
 static_assert(sizeof(StreamPluginTable) == 17 * sizeof(void*));
 
 #undef ZUL_ABI_AT
+#undef ZUL_ABI_SIZE

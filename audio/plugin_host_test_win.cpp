@@ -94,6 +94,7 @@ class PluginHost : public ::testing::Test {
         fs::remove(root_ / "plugins.log", ec);
         fs::remove(root_ / "vis.log", ec);
         SetEnvironmentVariableA("ZUL_OUT_PACED", nullptr);
+        SetEnvironmentVariableA("ZUL_IN_NO_LENGTH", nullptr);
         SetDsp("None", "");
     }
 
@@ -150,12 +151,32 @@ TEST_F(PluginHost, AWavePlayedByTheInputPluginReachesTheOutputPluginByteExact) {
     const std::string wav = MakeWave(root_ / "tone.wav", 2, &pcm);
     ASSERT_TRUE(PlayToEnd(wav)) << Log();
     EXPECT_EQ(PlaybackChain::Get().Front().GetCurrentPlayerKind(), -1);
-    EXPECT_NE(Log().find("in play " + wav), std::string::npos) << Log();
+    // Each module was initialised once and given the host's window and
+    // instance; the fields that are the modules' own are as they left them.
+    EXPECT_TRUE(zul::testkit::InOrder(
+        Log(), {"in play " + wav, "in record seekable=1 output=1 window=1 out=1 inits=1 instance=1",
+                "out open id=23063 window=1 inits=1"}))
+        << Log();
     EXPECT_EQ(ReadAll(root_ / "out.raw.fmt"), "44100 2 16\n");
     const std::string out = ReadAll(root_ / "out.raw");
     ASSERT_EQ(out.size(), pcm.size());
     EXPECT_TRUE(out == pcm);
     fs::remove(root_ / "out.raw.fmt");
+}
+
+TEST_F(PluginHost, TheTitleAndALengthTheModuleDoesNotKnowComeFromItsFileInformation) {
+    const std::string wav = MakeWave(root_ / "info.wav", 3, nullptr);
+    PlaybackChain& chain = PlaybackChain::Get();
+    EXPECT_EQ(chain.Front().GetDescriptionFromFile(wav), "WAV info.wav");
+    EXPECT_NE(Log().find("in info " + wav), std::string::npos) << Log();
+
+    // GetLength answers 0: the length the started notice carries is the one
+    // the file information filled in.
+    SetEnvironmentVariableA("ZUL_IN_NO_LENGTH", "1");
+    fs::remove(root_ / "plugins.log");
+    ASSERT_TRUE(PlayToEnd(wav)) << Log();
+    EXPECT_TRUE(zul::testkit::InOrder(Log(), {"in play " + wav, "in info " + wav})) << Log();
+    EXPECT_EQ(chain.First(kNotifyStarted).time, (zul::audio::PlayTime{0, 0, 3}));
 }
 
 TEST_F(PluginHost, TheSelectedDspModuleProcessesTheSamples) {
@@ -231,16 +252,25 @@ TEST_F(PluginHost, AVisualisationModuleGetsRowsOfTheSoundAtItsRate) {
     ASSERT_TRUE(PumpUntil([] { return !window_->VisInited.load(); }, 10000ms));
     const std::string log = ReadAll(root_ / "vis.log");
     EXPECT_NE(log.find("quit Recorder"), std::string::npos) << log;
-    // A rendered line with sound has all four rows non-zero.
+    EXPECT_NE(log.find("init Recorder instance=1 rate="), std::string::npos) << log;
+    // The module wants two spectrum rows and one waveform row: a rendered
+    // line with sound has those three filled and the fourth empty. Its own
+    // fields (latency, delay, rows wanted) stay as it set them.
     bool full = false;
+    int renders = 0;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        long s0 = 0, s1 = 0, w0 = 0, w1 = 0;
-        if (std::sscanf(line.c_str(), "render %*u rate=44100 nch=2 s0=%ld s1=%ld w0=%ld w1=%ld", &s0, &s1,
-                        &w0, &w1) == 4 &&
-            s0 > 0 && s1 > 0 && w0 > 0 && w1 > 0)
+        if (line.rfind("render ", 0) != 0) continue;
+        ++renders;
+        EXPECT_NE(line.find(" w1=0 own latency=30000 delay=20 spectrum=2 waveform=1 "), std::string::npos)
+            << line;
+        long s0 = 0, s1 = 0, w0 = 0;
+        if (std::sscanf(line.c_str(), "render %*u rate=44100 nch=2 s0=%ld s1=%ld w0=%ld", &s0, &s1, &w0) ==
+                3 &&
+            s0 > 0 && s1 > 0 && w0 > 0)
             full = true;
     }
+    EXPECT_GT(renders, 0);
     EXPECT_TRUE(full) << log;
     // The module asked from the visualisation thread for what plays, and got it.
     EXPECT_NE(log.find(" file=" + wav), std::string::npos) << log;

@@ -148,7 +148,10 @@ TInPlugin::TInPlugin(TPluginsManager* owner, std::string path, std::string name)
 }
 
 TInPlugin::~TInPlugin() {
-    if (In_Module* r = record_) (void)Call([r] { r->Quit(); });
+    if (In_Module* r = record_)
+        (void)Call([r] {
+            if (r->Quit) r->Quit();
+        });
 }
 
 bool TInPlugin::CheckPluginEx(HINSTANCE handle, const std::string& fileName, bool prefixTest) {
@@ -163,13 +166,16 @@ int TInPlugin::Init(HWND) {
     auto get = reinterpret_cast<WinampGetInModuleFn>(Export());
     if (!get) return 0;
     In_Module* r = nullptr;
-    int result = 0;
     if (!Call([&] { r = get(); })) return 0;
     if (!r) return 0;
-    r->hDllInstance = hInst;
-    if (!Call([&] { result = r->Init ? r->Init() : 0; })) return 0;
+    // The module's Init answers nothing: a call that did not fault answers 0.
+    if (!Call([&] {
+            r->hDllInstance = hInst;
+            if (r->Init) r->Init();
+        }))
+        return 0;
     record_ = r;
-    return result;
+    return 0;
 }
 
 In_Module* TInPlugin::GetInStr() {
@@ -231,8 +237,8 @@ int TOutPlugin::Init(HWND) {
     if (!get) return 0;
     Out_Module* r = nullptr;
     if (!Call([&] { r = get(); }) || !r) return 0;
-    r->hDllInstance = hInst;
     if (!Call([&] {
+            r->hDllInstance = hInst;
             if (r->Init) r->Init();
         }))
         return 0;

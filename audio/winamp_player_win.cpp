@@ -30,9 +30,7 @@ int ZUL_PLUGIN_CALL VsaGetMode(int* s, int* w) {
     if (w) *w = 2;
     return 1;
 }
-int ZUL_PLUGIN_CALL VsaAdd(void*, int) {
-    return 0;
-}
+void ZUL_PLUGIN_CALL VsaAdd(void*, int) {}
 int ZUL_PLUGIN_CALL DspIsActive() {
     return 1;
 }
@@ -45,9 +43,8 @@ std::atomic<int>* g_position = nullptr;
 void ZUL_PLUGIN_CALL PcmTimeStamp(void*, int, int, int timeStamp) {
     if (g_position) *g_position = timeStamp;
 }
-int ZUL_PLUGIN_CALL SaAddTimeStamp(void*, int timeStamp, int) {
+void ZUL_PLUGIN_CALL SaAddTimeStamp(void*, int timeStamp, int) {
     if (g_position) *g_position = timeStamp;
-    return 0;
 }
 } // namespace
 
@@ -298,7 +295,10 @@ int TWinAmpPluginsManager::Play() {
         return -1;
     }
     int r = -1;
-    if (!Guard(m, [&] { r = m->Play(location_.c_str()); }) || r != 0) {
+    // The published entries take the file as a writable text: each call gets
+    // a copy of its own.
+    std::string file = location_;
+    if (!Guard(m, [&] { r = m->Play(file.data()); }) || r != 0) {
         errorText_ = kFailed;
         return -1;
     }
@@ -311,8 +311,9 @@ int TWinAmpPluginsManager::Play() {
     title_.clear();
     if (len <= 0) {
         char title[1000] = {};
+        file = location_;
         (void)Guard(m, [&] {
-            if (m->GetFileInfo) m->GetFileInfo(location_.c_str(), title, &len);
+            if (m->GetFileInfo) m->GetFileInfo(file.data(), title, &len);
         });
         title[sizeof title - 1] = '\0';
         title_ = title;
@@ -430,8 +431,9 @@ std::string TWinAmpPluginsManager::GetDescriptionFromFile(const std::string& loc
     if (!m) return {};
     char title[1000] = {};
     int len = 0;
+    std::string file = location;
     (void)Guard(m, [&] {
-        if (m->GetFileInfo) m->GetFileInfo(location.c_str(), title, &len);
+        if (m->GetFileInfo) m->GetFileInfo(file.data(), title, &len);
     });
     title[sizeof title - 1] = '\0';
     return title;

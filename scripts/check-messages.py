@@ -17,7 +17,9 @@ The check reads those headers and fails when
   - a source file outside the headers makes a message number of its own
     (WM_USER/WM_APP/kWmUser/kWmApp plus an offset, or an alias of them).
 A test may number the messages of its own test windows, but not a number
-that a header names.
+that a header names. The plug-in libraries under audio/testplugins stand for
+libraries built by others against the published plug-in interface: they
+declare that interface's message numbers themselves and are not read.
 
     scripts/check-messages.py [ROOT]     (default: the repository)
 """
@@ -28,6 +30,8 @@ import sys
 BASES = {'kWmUser': 0x0400, 'kWmApp': 0x8000, 'WM_USER': 0x0400, 'WM_APP': 0x8000}
 SOURCE_SUFFIXES = ('.cpp', '.h', '.c')
 SKIPPED_DIRS = {'build', '.git'}
+# Folders of plug-ins built apart from the program, from a declaration of their own.
+FOREIGN_DIRS = {'audio/testplugins'}
 
 SAME_NUMBER = re.compile(r'same number as (WM_\w+)')
 DEFINITION = re.compile(r'inline\s+constexpr\s+std::uint32_t\s+(\w+)\s*=\s*([^;]*);')
@@ -91,7 +95,9 @@ def line_of(text, pos):
 
 def source_files(root):
     for folder, dirs, files in os.walk(root):
-        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS and not d.startswith('.'))
+        rel_folder = os.path.relpath(folder, root).replace(os.sep, '/')
+        dirs[:] = sorted(d for d in dirs if d not in SKIPPED_DIRS and not d.startswith('.') and
+                         (d if rel_folder == '.' else rel_folder + '/' + d) not in FOREIGN_DIRS)
         for f in sorted(files):
             if f.endswith(SOURCE_SUFFIXES):
                 yield os.path.relpath(os.path.join(folder, f), root)

@@ -84,6 +84,11 @@ CASES = [
     ('a base spelled as a number', [('audio/abi.h', 'constexpr unsigned kEnd = 0x0400 + 2;\n')], '(0x0400 +)'),
     ('a message name made of a number in a source', [('audio/win.h', '#define WM_MY_MESSAGE 1125\n')],
      'audio/win.h:1: a message number made outside the messages headers (#define WM_MY_MESSAGE'),
+    ('plug-ins built apart declare the published numbers themselves',
+     [('audio/testplugins/winamp_plugin.h', '#define WM_WA_IPC WM_USER\n#define WM_WA_MPEG_EOF (WM_USER + 2)\n')],
+     None),
+    ('a folder beside the plug-ins\' is read', [('audio/testplugins_more/x.h', '#define WM_X (WM_USER + 2)\n')],
+     'audio/testplugins_more/x.h:1: a message number made outside the messages headers (WM_USER + 2)'),
     ('comments and built files are not read', [('audio/win.h', '// once WM_USER + 100, now WM_PLAYER_NOTIFY\n'),
                                                ('build/x/gen.cpp', 'int m = WM_USER + 100;\n')], None),
 ]

@@ -6,26 +6,26 @@
 #include <cstring>
 #include <vector>
 
-#include "audio/plugin_abi.h"
 #include "audio/testplugins/plugin_log_win.h"
+#include "audio/testplugins/winamp_plugin.h"
 
 namespace {
 
-void ZUL_PLUGIN_CALL Config(winampDSPModule*) {}
-int ZUL_PLUGIN_CALL Init(winampDSPModule* m) {
+void __cdecl Config(winampDSPModule*) {}
+int __cdecl Init(winampDSPModule* m) {
     testplugin::Log("ZUL_PLUGIN_LOG", std::string("dsp init ") + m->description);
     return 0;
 }
-void ZUL_PLUGIN_CALL Quit(winampDSPModule* m) {
+void __cdecl Quit(winampDSPModule* m) {
     testplugin::Log("ZUL_PLUGIN_LOG", std::string("dsp quit ") + m->description);
 }
-int ZUL_PLUGIN_CALL Half(winampDSPModule*, short* samples, int frames, int bits, int channels, int) {
+int __cdecl Half(winampDSPModule*, short* samples, int frames, int bits, int channels, int) {
     if (bits != 16) return frames;
     for (int i = 0; i < frames * channels; ++i)
         samples[i] = static_cast<short>(samples[i] / 2);
     return frames;
 }
-int ZUL_PLUGIN_CALL Double(winampDSPModule*, short* samples, int frames, int bits, int channels, int) {
+int __cdecl Double(winampDSPModule*, short* samples, int frames, int bits, int channels, int) {
     if (bits != 16) return frames;
     std::vector<short> copy(samples, samples + frames * channels);
     for (int f = 0; f < frames; ++f)
@@ -35,17 +35,19 @@ int ZUL_PLUGIN_CALL Double(winampDSPModule*, short* samples, int frames, int bit
     return frames * 2;
 }
 
-winampDSPModule g_half{"Half gain", nullptr, nullptr, &Config, &Init, &Half, &Quit, nullptr};
-winampDSPModule g_double{"Frame doubler", nullptr, nullptr, &Config, &Init, &Double, &Quit, nullptr};
+winampDSPModule g_half{
+    const_cast<char*>("Half gain"), nullptr, nullptr, &Config, &Init, &Half, &Quit, nullptr};
+winampDSPModule g_double{
+    const_cast<char*>("Frame doubler"), nullptr, nullptr, &Config, &Init, &Double, &Quit, nullptr};
 
-winampDSPModule* ZUL_PLUGIN_CALL GetModule(int i) {
+winampDSPModule* __cdecl GetModule(int i) {
     return i == 0 ? &g_half : i == 1 ? &g_double : nullptr;
 }
 
-winampDSPHeader g_header{0x20, "ZUL test DSP", &GetModule};
+winampDSPHeader g_header{0x20, const_cast<char*>("ZUL test DSP"), &GetModule};
 
 } // namespace
 
-extern "C" winampDSPHeader* ZUL_PLUGIN_CALL winampDSPGetHeader2() {
+extern "C" winampDSPHeader* __cdecl winampDSPGetHeader2() {
     return &g_header;
 }

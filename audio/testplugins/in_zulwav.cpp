@@ -2,7 +2,11 @@
 // own reads the file block by block, passes each block through the host's
 // DSP callback (with room for twice the frames), feeds the visualisation
 // callback its time stamp, writes the block to the output module, and posts
-// the end of file to the host's window.
+// the end of file to the host's window. GetFileInfo and Play are logged to
+// ZUL_PLUGIN_LOG, Play with the record's fields as the host left them and
+// the number of Init calls so far.
+// With ZUL_IN_NO_LENGTH=1 GetLength answers 0, as for a file whose length is
+// only known from its information.
 #include <windows.h>
 
 #include <atomic>
@@ -12,10 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "audio/audio_messages.h"
-#include "audio/plugin_abi.h"
 #include "audio/testplugins/plugin_log_win.h"
 #include "audio/testplugins/wave_file.h"
+#include "audio/testplugins/winamp_plugin.h"
 
 namespace {
 
@@ -30,6 +33,7 @@ std::atomic<int> g_outputMs{0};
 std::atomic<int> g_seekMs{-1};
 int g_lengthMs = 0;
 std::string g_file;
+int g_inits = 0;
 
 int LengthOf(const char* file) {
     FILE* f = std::fopen(file, "rb");
@@ -86,28 +90,39 @@ DWORD WINAPI Decode(LPVOID) {
     std::fclose(f);
     // The whole file went out: the output lets go of its device (file).
     if (out && !g_stop) out->Close();
-    if (!g_stop) PostMessageA(static_cast<HWND>(g_module.hMainWindow), WM_PLUGIN_INPUT_END, 0, 0);
+    if (!g_stop) PostMessageA(g_module.hMainWindow, WM_WA_MPEG_EOF, 0, 0);
     return 0;
 }
 
-void ZUL_PLUGIN_CALL Config(void*) {}
-void ZUL_PLUGIN_CALL About(void*) {
+void __cdecl Config(HWND) {
+    testplugin::Log("ZUL_PLUGIN_LOG", "in config");
+}
+void __cdecl About(HWND) {
     testplugin::Log("ZUL_PLUGIN_LOG", "in about");
 }
-int ZUL_PLUGIN_CALL Init() {
-    return 0;
+void __cdecl Init() {
+    ++g_inits;
 }
-void ZUL_PLUGIN_CALL Quit() {}
-void ZUL_PLUGIN_CALL GetFileInfo(const char* file, char* title, int* lengthMs) {
+void __cdecl Quit() {}
+void __cdecl GetFileInfo(char* file, char* title, int* lengthMs) {
     const char* f = file && *file ? file : g_file.c_str();
+    testplugin::Log("ZUL_PLUGIN_LOG", std::string("in info ") + f);
     if (title) {
         const char* slash = std::strrchr(f, '\\');
         std::snprintf(title, 1000, "WAV %s", slash ? slash + 1 : f);
     }
     if (lengthMs) *lengthMs = LengthOf(f);
 }
-void ZUL_PLUGIN_CALL StopPlaying();
-int ZUL_PLUGIN_CALL Play(const char* file) {
+int __cdecl InfoBox(char*, HWND) {
+    testplugin::Log("ZUL_PLUGIN_LOG", "in info box");
+    return 0;
+}
+int __cdecl IsOurFile(char*) {
+    testplugin::Log("ZUL_PLUGIN_LOG", "in is our file");
+    return 0;
+}
+void __cdecl StopPlaying();
+int __cdecl Play(char* file) {
     StopPlaying();
     g_file = file ? file : "";
     g_lengthMs = LengthOf(g_file.c_str());
@@ -117,20 +132,27 @@ int ZUL_PLUGIN_CALL Play(const char* file) {
     g_outputMs = 0;
     g_thread = CreateThread(nullptr, 0, &Decode, nullptr, 0, nullptr);
     testplugin::Log("ZUL_PLUGIN_LOG", "in play " + g_file);
+    testplugin::Log(
+        "ZUL_PLUGIN_LOG",
+        "in record seekable=" + std::to_string(g_module.is_seekable) +
+            " output=" + std::to_string(g_module.UsesOutputPlug) +
+            " window=" + std::to_string(IsWindow(g_module.hMainWindow) != 0) +
+            " out=" + std::to_string(g_module.outMod != nullptr) + " inits=" + std::to_string(g_inits) +
+            " instance=" + std::to_string(g_module.hDllInstance == GetModuleHandleA("in_zulwav.dll")));
     return g_thread ? 0 : -1;
 }
-void ZUL_PLUGIN_CALL Pause() {
+void __cdecl Pause() {
     g_paused = true;
     testplugin::Log("ZUL_PLUGIN_LOG", "in pause");
 }
-void ZUL_PLUGIN_CALL UnPause() {
+void __cdecl UnPause() {
     g_paused = false;
     testplugin::Log("ZUL_PLUGIN_LOG", "in unpause");
 }
-int ZUL_PLUGIN_CALL IsPaused() {
+int __cdecl IsPaused() {
     return g_paused ? 1 : 0;
 }
-void ZUL_PLUGIN_CALL StopPlaying() {
+void __cdecl StopPlaying() {
     if (!g_thread) return;
     // Only a stop of a file still playing is logged.
     if (WaitForSingleObject(g_thread, 0) == WAIT_TIMEOUT) testplugin::Log("ZUL_PLUGIN_LOG", "in stop");
@@ -140,34 +162,38 @@ void ZUL_PLUGIN_CALL StopPlaying() {
     g_thread = nullptr;
     if (g_module.outMod) g_module.outMod->Close();
 }
-int ZUL_PLUGIN_CALL GetLength() {
-    return g_lengthMs;
+int __cdecl GetLength() {
+    return testplugin::Env("ZUL_IN_NO_LENGTH") == "1" ? 0 : g_lengthMs;
 }
-int ZUL_PLUGIN_CALL GetOutputTime() {
+int __cdecl GetOutputTime() {
     return g_outputMs;
 }
-void ZUL_PLUGIN_CALL SetOutputTime(int ms) {
+void __cdecl SetOutputTime(int ms) {
     g_seekMs = ms;
 }
-void ZUL_PLUGIN_CALL SetVolume(int v) {
+void __cdecl SetVolume(int v) {
     testplugin::Log("ZUL_PLUGIN_LOG", "in volume " + std::to_string(v));
 }
-void ZUL_PLUGIN_CALL SetPan(int p) {
+void __cdecl SetPan(int p) {
     testplugin::Log("ZUL_PLUGIN_LOG", "in pan " + std::to_string(p));
 }
-void ZUL_PLUGIN_CALL EQSet(int, char*, int) {}
+void __cdecl EQSet(int, char*, int) {}
 
 } // namespace
 
-extern "C" In_Module* ZUL_PLUGIN_CALL winampGetInModule2() {
+extern "C" In_Module* __cdecl winampGetInModule2() {
     g_module.version = 0x100;
-    g_module.description = "ZUL test WAV reader";
-    g_module.FileExtensions = "wav\0Wave Files (*.WAV)\0";
+    g_module.description = const_cast<char*>("ZUL test WAV reader");
+    g_module.FileExtensions = const_cast<char*>("wav\0Wave Files (*.WAV)\0");
+    g_module.is_seekable = 1;
+    g_module.UsesOutputPlug = 1;
     g_module.Config = &Config;
     g_module.About = &About;
     g_module.Init = &Init;
     g_module.Quit = &Quit;
     g_module.GetFileInfo = &GetFileInfo;
+    g_module.InfoBox = &InfoBox;
+    g_module.IsOurFile = &IsOurFile;
     g_module.Play = &Play;
     g_module.Pause = &Pause;
     g_module.UnPause = &UnPause;
