@@ -130,11 +130,14 @@ void InstallLibraryHooks() {
     // The data-files folder comes from the options store (the library reads it
     // there when this hook is empty). The library tree is the play list
     // pane's: the special lists made on disk (the download lists, "Last
-    // Opened") show in it at once. The pane builds the tree's view itself,
-    // in its own order; before that the special lists are not made.
+    // Opened") show in it at once. The tree builds its roots when a special
+    // list is asked for before the pane was ever shown (a download that ends
+    // with the play list page never opened), and the pane then finds them built.
     h.dataFilesSetting = nullptr;
     h.treeHasRoot = [](TPListTree* tree) { return tree && tree->LibraryRoot() != nullptr; };
-    h.treeInitView = nullptr;
+    h.treeInitView = [](TPListTree* tree) {
+        if (tree) tree->InitView();
+    };
     h.treeAddRootChild = [](TPListTree* tree, const std::string& name, int image) {
         if (tree) (void)tree->AddLibraryRootChild(name, image);
     };

@@ -36,6 +36,20 @@ bool HasScheme(std::string_view s) {
     return true;
 }
 
+// The server part of a URL ("host", "host:port", "user:password@host",
+// "[::1]:80"): letters, digits and the few marks a host name, port, login or
+// escape holds, all ASCII. The path after it may name files in the system's
+// code page; a server part with bytes above 0x7F or blanks names no server.
+bool IsServerPart(std::string_view s) {
+    if (s.empty()) return false;
+    for (const char c : s) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x80 || c == '\0') return false;
+        if (!std::isalnum(u) && !std::strchr("-._~%!$&'()*+,;=:@[]", c)) return false;
+    }
+    return true;
+}
+
 std::string_view TrimBlanks(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
         s.remove_prefix(1);
@@ -118,7 +132,15 @@ std::string EntryLocation(std::string_view raw, std::string_view folder) {
     const auto first = s.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     s.erase(0, first);
-    if (HasScheme(s)) return s;
+    if (HasScheme(s)) {
+        // A URL is kept as it stands, within the length a path has.
+        const auto server = s.find("://") + 3;
+        const auto end = s.find_first_of("/?#", server);
+        const std::string_view part =
+            std::string_view(s).substr(server, end == std::string::npos ? std::string::npos : end - server);
+        if (s.size() >= kMaxPath || !IsServerPart(part)) return {};
+        return s;
+    }
     for (char& c : s)
         if (c == '/') c = '\\';
     // "\\.\COM1", "\\?\GLOBALROOT\..." name devices and raw objects, not files.

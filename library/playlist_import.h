@@ -33,8 +33,9 @@ enum class PlaylistKind { None, M3U, PLS };
 // a URL ("scheme://...") unchanged, anything else made absolute against the
 // folder with "." and ".." resolved. Empty when the entry is refused: nothing
 // left, a device ("CON", "COM1.txt", "\\.\..."), a ":" past the drive (a file's
-// stream), a wildcard or other character no file name holds, or a path of 260
-// characters or more.
+// stream), a wildcard or other character no file name holds, a URL whose
+// server part is empty or holds blanks or bytes above 0x7F, or a location
+// (path or URL) of 260 characters or more.
 [[nodiscard]] std::string EntryLocation(std::string_view raw, std::string_view folder);
 
 // The entries of the texts, in file order, entries without a location left out.

@@ -31,6 +31,9 @@ std::string Backslashed(std::string p) {
 
 TEST(PlaylistEntries, LocationsResolveAgainstThePlaylistFolderAndDevicesAreRefused) {
     const std::string longName(270, 'a');
+    // URLs of 259 and of 260 characters.
+    const std::string longestURL = "http://h/" + std::string(250, 'a');
+    const std::string tooLongURL = longestURL + "a";
     struct Case {
         std::string raw, expected;
     } cases[] = {
@@ -49,6 +52,10 @@ TEST(PlaylistEntries, LocationsResolveAgainstThePlaylistFolderAndDevicesAreRefus
         {"http://host:8000/a%20b.mp3", "http://host:8000/a%20b.mp3"},
         {"https://radio.example/stream", "https://radio.example/stream"},
         {"mms://host/live", "mms://host/live"},
+        {"http://user:pw@[::1]:8000/x?q=1", "http://user:pw@[::1]:8000/x?q=1"},
+        {"http://host/M\xFCsik \xE9t\xE9.mp3",
+         "http://host/M\xFCsik \xE9t\xE9.mp3"}, // the code page's letters
+        {longestURL, longestURL},
         {"# a comment", "D:\\lists\\# a comment"},
         {"a\x02"
          "b.mp3",
@@ -70,6 +77,11 @@ TEST(PlaylistEntries, LocationsResolveAgainstThePlaylistFolderAndDevicesAreRefus
         {"\\\\server\\\\x.mp3", ""},
         {"//srv:1/share/x.mp3", ""},
         {longName, ""},
+        {tooLongURL, ""},
+        {"http://\xFE\xFE\xFE/a.mp3", ""}, // no server has such a name
+        {"http://ho st/a.mp3", ""},
+        {"http:///a.mp3", ""},
+        {"http://?x", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EntryLocation(c.raw, "D:\\lists"), c.expected) << "[" << c.raw << "]";
@@ -124,6 +136,9 @@ TEST(PlaylistEntries, M3ULinesInEveryEndingAndBothForms) {
          {{"D:\\lists\\a.mp3", "", 0}}},
         {"a refused entry takes its information line along",
          "#EXTINF:5,Dev\nCON\nb.mp3",
+         {{"D:\\lists\\b.mp3", "", 0}}},
+        {"a URL past the length of a path, its server bytes above 0x7F, refused",
+         "#EXTINF:5,Far\nhttp://" + std::string(300, '\xFE') + "/a.mp3\nb.mp3",
          {{"D:\\lists\\b.mp3", "", 0}}},
     };
     for (const auto& c : cases)

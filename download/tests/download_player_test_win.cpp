@@ -1,9 +1,10 @@
 // A real ZULPlayer.exe under Wine whose download list still holds a running
 // web session: start-up opens the downloader window, whose worker fetches the
 // item from the transfer tests' web server; the finished session leaves
-// download.inf, and the program still ends cleanly when its windows close. A
-// program ended by force in the middle of a transfer goes on at its next start
-// after the bytes it left on disk.
+// download.inf, its file stands in the library's "Downloaded" list though the
+// play list page was never opened, and the program still ends cleanly when
+// its windows close. A program ended by force in the middle of a transfer goes
+// on at its next start after the bytes it left on disk.
 #include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
 
 #include "testkit/files.h"
@@ -13,8 +14,11 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,13 +38,33 @@ bool ListEmpty(const std::string& list) {
     return ::GetPrivateProfileSectionA("List", b, sizeof b, list.c_str()) == 0;
 }
 
+// The songs of a library list file by element name, as the file says them:
+// its [List] names and each one's Path, "#" standing for the program folder.
+std::map<std::string, std::string> ListSongs(const std::filesystem::path& listFile,
+                                             const std::filesystem::path& program) {
+    std::map<std::string, std::string> songs;
+    std::vector<char> names(32768, '\0');
+    const DWORD n = ::GetPrivateProfileSectionA("List", names.data(), static_cast<DWORD>(names.size()),
+                                                listFile.string().c_str());
+    for (const char* line = names.data(); line < names.data() + n && *line; line += std::strlen(line) + 1) {
+        const std::string entry(line);
+        const std::string name = entry.substr(entry.find('=') + 1);
+        char path[1024] = "";
+        ::GetPrivateProfileStringA(name.c_str(), "Path", "", path, sizeof path, listFile.string().c_str());
+        std::string song = path;
+        if (song.rfind('#', 0) == 0) song = program.string() + song.substr(1);
+        songs[name] = song;
+    }
+    return songs;
+}
+
 std::uintmax_t SizeOf(const std::filesystem::path& file) {
     std::error_code ec;
     const std::uintmax_t n = std::filesystem::file_size(file, ec);
     return ec ? 0 : n;
 }
 
-TEST(DownloadInThePlayer, AStoredSessionRunsFromStartUpAndLeavesTheListWhenDone) {
+TEST(DownloadInThePlayer, AStoredSessionRunsFromStartUpAndItsFileStandsInDownloadedWhenDone) {
     PlayerProgram player("dlplayer");
     ASSERT_TRUE(player.Installed());
     const std::string base = ServerUrl("http", "nginx") + "/";
@@ -56,6 +80,14 @@ TEST(DownloadInThePlayer, AStoredSessionRunsFromStartUpAndLeavesTheListWhenDone)
         << ReadAll(list);
     const std::vector<unsigned char> expected = ExpectedBytes(1, 100000);
     EXPECT_TRUE(ReadAll(target) == std::string(expected.begin(), expected.end())) << ReadAll(target).size();
+    // The library's "Downloaded" list was made for it and holds the file,
+    // though no view of the library was ever shown.
+    const std::filesystem::path downloaded = player / "Lists" / "Downloaded" / "_Downloaded";
+    const auto songs = ListSongs(downloaded, player.Folder().Path());
+    EXPECT_EQ(songs.size(), 1u) << ReadAll(downloaded);
+    std::error_code ec;
+    EXPECT_TRUE(songs.count("small.bin") && std::filesystem::equivalent(songs.at("small.bin"), target, ec))
+        << ReadAll(downloaded);
 
     // The empty downloader leaves the applications when closed; the player's
     // page is the last one.

@@ -6,7 +6,9 @@
 // the finished file stands under "Downloaded". Its Open button hands the
 // link to the player, which plays it (a link that names only its content
 // type too), and selects "Last Opened". The tree is
-// read from outside the program, as a person sees it.
+// read from outside the program, as a person sees it. The preview stands in
+// the middle of the screen and answers its keys: Esc closes it, "d", Enter
+// and Alt+d download.
 #include "net/test_servers_win.h" // before windows.h: it brings winsock2.h
 
 #include "testkit/default_site_win.h"
@@ -201,6 +203,46 @@ TEST_F(PreviewInThePlayer, ADownloadFromThePreviewStandsUnderCurrentDownloadsUnt
         << player_.Events();
     EXPECT_EQ(player_.ModalForms(), "") << "no box on the way";
 
+    ASSERT_TRUE(player_.Close(first).has_value());
+}
+
+TEST_F(PreviewInThePlayer, ItStandsInTheMiddleOfTheScreenAndAnswersItsKeys) {
+    player_.AnswerModalForms(1);
+    Process& first = player_.StartReady();
+    const std::filesystem::path list = player_ / "Lists" / "download.inf";
+    const int sw = ::GetSystemMetrics(SM_CXSCREEN), sh = ::GetSystemMetrics(SM_CYSCREEN);
+    // Esc is Cancel; "d", Enter and Alt+d are Download, which queues the link
+    // (nothing was played) into the download folder.
+    const struct {
+        const char* keys;
+        bool downloads;
+    } cases[] = {{"Escape", false}, {"d", true}, {"Return", true}, {"alt+d", true}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        const std::string name = "preview-key" + std::to_string(++n) + ".mp3";
+        HWND preview = nullptr;
+        ASSERT_TRUE(OpenPreview(Serve(name, "files/"), preview)) << player_.Events();
+        RECT r{};
+        ASSERT_TRUE(::GetWindowRect(preview, &r));
+        EXPECT_EQ(r.left, (sw - (r.right - r.left)) / 2);
+        EXPECT_EQ(r.top, (sh - (r.bottom - r.top)) / 2);
+        ASSERT_TRUE(WaitUntil([&] { return ::GetForegroundWindow() == preview; }, kStepBound,
+                              "the preview in the foreground"));
+        ASSERT_TRUE(Xdotool(std::string("key ") + c.keys));
+        ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(preview); }, kStepBound, "the preview closed"));
+        const std::filesystem::path target = downloads_ / name;
+        if (c.downloads) {
+            EXPECT_TRUE(
+                WaitUntil([&] { return ReadAll(target) == song_; }, Bound{60000}, "the link downloaded"))
+                << ReadAll(target).size() << " list " << ReadAll(list);
+        } else {
+            // Download queues before the window closes: nothing was queued.
+            EXPECT_FALSE(std::filesystem::exists(target));
+            EXPECT_EQ(ReadAll(list).find(name), std::string::npos) << ReadAll(list);
+        }
+    }
+    EXPECT_EQ(player_.ModalForms(), "") << "no box on the way";
     ASSERT_TRUE(player_.Close(first).has_value());
 }
 

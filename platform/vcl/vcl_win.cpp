@@ -977,6 +977,32 @@ void TForm::Close() {
     }
 }
 
+namespace {
+
+// A form that holds a button of the system's kind (shown or not) is a dialog:
+// its keys go to the dialog manager whether it runs modally or not.
+bool HasDialogButtons(const TWinControl& form) {
+    std::vector<TWinControl*> stack(form.Controls().begin(), form.Controls().end());
+    while (!stack.empty()) {
+        TWinControl* c = stack.back();
+        stack.pop_back();
+        if (dynamic_cast<TButton*>(c)) return true;
+        stack.insert(stack.end(), c->Controls().begin(), c->Controls().end());
+    }
+    return false;
+}
+
+// Where a top-level form stands when it is shown: centred on the screen when
+// it asks for that, else where its bounds say.
+void ApplyPlacement(TForm& form) {
+    if (!form.centerOnScreen || !form.HandleAllocated()) return;
+    if ((GetWindowLongPtrA(form.GetHandle(), GWL_STYLE) & WS_CHILD) != 0) return;
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    form.SetBounds((sw - form.Width()) / 2, (sh - form.Height()) / 2, form.Width(), form.Height());
+}
+
+} // namespace
+
 TButton* TForm::FindButton(bool wantCancel) {
     std::vector<TWinControl*> stack(children_.begin(), children_.end());
     while (!stack.empty()) {
@@ -1015,6 +1041,11 @@ LRESULT TForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
         Close();
         return 0;
+    case WM_SHOWWINDOW:
+        // Shown by the program (not restored with its owner), modally or not:
+        // the form takes its place before it appears.
+        if (wParam && lParam == 0) ApplyPlacement(*this);
+        break;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(handle_, &ps);
@@ -1039,10 +1070,8 @@ BOOL CALLBACK CollectEnabled(HWND w, LPARAM lp) {
 int TForm::ShowModal() {
     HWND h = GetHandle();
     if (!h) return 0;
-    if (centerOnScreen) {
-        int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
-        SetBounds((sw - width_) / 2, (sh - height_) / 2, width_, height_);
-    }
+    // A form still on screen from a modeless show takes its place here too.
+    if (IsWindowVisible(h)) ApplyPlacement(*this);
     // Every other window of this thread is disabled while the form is up.
     std::vector<HWND> disabled;
     std::pair<HWND, std::vector<HWND>*> search(h, &disabled);
@@ -1278,6 +1307,23 @@ void TApplication::RethrowPending() {
     throw pending_;
 }
 
+namespace {
+// A key for a dialog form that runs modelessly goes to the dialog manager
+// (default and cancel buttons, accelerators, Tab and the arrows), as the
+// modal loop hands over those of its form; true when it was handled there.
+bool IsModelessDialogMessage(const std::vector<TForm*>& forms, MSG& msg) {
+    if (msg.message < WM_KEYFIRST || msg.message > WM_KEYLAST || !msg.hwnd) return false;
+    const HWND root = GetAncestor(msg.hwnd, GA_ROOT);
+    for (TForm* f : forms) {
+        if (!f->HandleAllocated() || f->GetHandle() != root) continue;
+        // A modal form's own loop hands its keys over.
+        if (f->InModal() || !HasDialogButtons(*f)) return false;
+        return IsDialogMessageA(root, &msg) != FALSE;
+    }
+    return false;
+}
+} // namespace
+
 bool TApplication::HandleMessage(MSG& msg) {
     if (msg.message == WM_QUIT) {
         terminated_ = true;
@@ -1286,7 +1332,7 @@ bool TApplication::HandleMessage(MSG& msg) {
     bool handled = false;
     if (onMessage) onMessage(msg, handled);
     RethrowPending();
-    if (!handled) {
+    if (!handled && !IsModelessDialogMessage(forms_, msg)) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
