@@ -5,6 +5,7 @@
 // and as sub-lists) becoming nodes and list entries, a cancel adding nothing,
 // a second adding refused while it shows, and Load replacing a list's
 // elements. The library's files and Options.ini are checked after each step.
+#include "browser/iopen_dialog_win.h"
 #include "browser/uni_open_dialog_win.h"
 
 #include "library/tests/tree_window_win.h"
@@ -294,19 +295,33 @@ HWND FindOpenDialog(DWORD thread) {
     return found;
 }
 
-TEST(UniOpenDialog, TheSystemFilePagesFolderButtonGoesToTheFolderPage) {
+// The panel's "&Directory..." button inside the dialog.
+HWND DirectoryButton(HWND dialog) {
+    HWND found = nullptr;
+    EnumChildWindows(
+        dialog,
+        [](HWND w, LPARAM out) -> BOOL {
+            if (GetDlgCtrlID(w) != TIOpenDialog::kDirectoryButton) return TRUE;
+            *reinterpret_cast<HWND*>(out) = w;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST(UniOpenDialog, TheSystemFilePagesDirectoryButtonGoesToTheFolderPage) {
     Host host;
     TUniOpenDialog::SetFilePageAnswer(nullptr);
     const DWORD thread = GetCurrentThreadId();
     std::atomic<bool> clicked{false};
-    // A helper clicks the dialog's Folder button as the user does; without
+    // A helper clicks the dialog's Directory button as the user does; without
     // one it cancels the dialog so that the test ends.
     std::thread user([&] {
         HWND dialog = nullptr, button = nullptr;
         for (int i = 0; i < 300 && !button; ++i) {
             Sleep(50);
             dialog = FindOpenDialog(thread);
-            if (dialog) button = GetDlgItem(dialog, 0x5F01);
+            if (dialog) button = DirectoryButton(dialog);
             if (button && !IsWindowVisible(button)) button = nullptr;
         }
         if (!button) {
