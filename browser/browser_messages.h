@@ -13,3 +13,7 @@
 // sender's memory during the synchronous send only; the receiver copies what
 // it keeps. From the type detector's probe threads and the URL catcher.
 inline constexpr std::uint32_t WM_URL_TYPE_ANSWER = kWmUser + 6258;
+
+// A status bar panel's text: wParam the panel's index, lParam a heap copy of
+// the text (new char[]) that the bar frees. Posted from any thread.
+inline constexpr std::uint32_t WM_STATUS_PANEL_TEXT = kWmUser + 2666;
