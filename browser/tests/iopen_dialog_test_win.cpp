@@ -25,32 +25,30 @@ struct Found {
     HWND browserButton = nullptr, directoryButton = nullptr, panel = nullptr;
 };
 
+BOOL CALLBACK TakeDialog(HWND w, LPARAM p) {
+    char title[64]{};
+    GetWindowTextA(w, title, sizeof title);
+    if (IsWindowVisible(w) && std::string(title) == "Open a File") {
+        reinterpret_cast<Found*>(p)->dialog = w;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK TakeButtons(HWND w, LPARAM p) {
+    auto* found = reinterpret_cast<Found*>(p);
+    const int id = GetDlgCtrlID(w);
+    if (id == TIOpenDialog::kBrowserButton) found->browserButton = w;
+    if (id == TIOpenDialog::kDirectoryButton) found->directoryButton = w;
+    return TRUE;
+}
+
 // The open dialog of the given thread, once its panel's buttons are there.
 Found FindDialog(DWORD thread) {
     Found f;
-    EnumThreadWindows(
-        thread,
-        [](HWND w, LPARAM p) -> BOOL {
-            char title[64]{};
-            GetWindowTextA(w, title, sizeof title);
-            if (IsWindowVisible(w) && std::string(title) == "Open a File") {
-                reinterpret_cast<Found*>(p)->dialog = w;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&f));
+    EnumThreadWindows(thread, &TakeDialog, reinterpret_cast<LPARAM>(&f));
     if (!f.dialog) return f;
-    EnumChildWindows(
-        f.dialog,
-        [](HWND w, LPARAM p) -> BOOL {
-            auto* found = reinterpret_cast<Found*>(p);
-            const int id = GetDlgCtrlID(w);
-            if (id == TIOpenDialog::kBrowserButton) found->browserButton = w;
-            if (id == TIOpenDialog::kDirectoryButton) found->directoryButton = w;
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&f));
+    EnumChildWindows(f.dialog, &TakeButtons, reinterpret_cast<LPARAM>(&f));
     if (f.directoryButton) f.panel = GetParent(f.directoryButton);
     return f;
 }

@@ -295,17 +295,16 @@ HWND FindOpenDialog(DWORD thread) {
     return found;
 }
 
+BOOL CALLBACK TakeDirectoryButton(HWND w, LPARAM out) {
+    if (GetDlgCtrlID(w) != TIOpenDialog::kDirectoryButton) return TRUE;
+    *reinterpret_cast<HWND*>(out) = w;
+    return FALSE;
+}
+
 // The panel's "&Directory..." button inside the dialog.
 HWND DirectoryButton(HWND dialog) {
     HWND found = nullptr;
-    EnumChildWindows(
-        dialog,
-        [](HWND w, LPARAM out) -> BOOL {
-            if (GetDlgCtrlID(w) != TIOpenDialog::kDirectoryButton) return TRUE;
-            *reinterpret_cast<HWND*>(out) = w;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
+    EnumChildWindows(dialog, &TakeDirectoryButton, reinterpret_cast<LPARAM>(&found));
     return found;
 }
 
