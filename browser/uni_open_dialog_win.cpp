@@ -1,13 +1,9 @@
 #include "browser/uni_open_dialog_win.h"
 
-#include "browser/open_names.h"
+#include "browser/iopen_dialog_win.h"
 #include "core/app_frame_win.h"
 #include "core/folder_box_win.h"
 
-#include <commctrl.h>
-#include <commdlg.h>
-
-#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -27,80 +23,6 @@ std::function<TUniOpenDialog::FilePageAnswer(const TUniOpenDialog&)>& FileAnswer
 
 vcl::TForm* DialogOwner() {
     return vcl::Application ? vcl::Application->MainForm() : nullptr;
-}
-
-// ---------------------------------------------------------------- the file page's buttons
-
-// The system's dialog carries two buttons of ours on a row of their own below
-// its own controls; a click on one ends the dialog as cancelled and names the
-// page to go to.
-constexpr int kFolderButtonId = 0x5F01;
-constexpr int kInternetButtonId = 0x5F02;
-constexpr UINT_PTR kFileDialogSubclassId = 0x5F00;
-
-struct FilePageState {
-    int next = kFilePage;
-    bool autoCancel = false;
-};
-
-LRESULT CALLBACK FileDialogProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
-    if (msg == WM_COMMAND && HIWORD(wParam) == BN_CLICKED &&
-        (LOWORD(wParam) == kFolderButtonId || LOWORD(wParam) == kInternetButtonId)) {
-        reinterpret_cast<FilePageState*>(data)->next =
-            LOWORD(wParam) == kFolderButtonId ? kFolderPage : kInternetPage;
-        PostMessageA(wnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(GetDlgItem(wnd, IDCANCEL)));
-        return 0;
-    }
-    if (msg == WM_NCDESTROY) RemoveWindowSubclass(wnd, &FileDialogProc, kFileDialogSubclassId);
-    return DefSubclassProc(wnd, msg, wParam, lParam);
-}
-
-void AddPageButtons(HWND dialog, FilePageState* state) {
-    RECT cancel{};
-    const HWND cancelButton = GetDlgItem(dialog, IDCANCEL);
-    if (!cancelButton || !GetWindowRect(cancelButton, &cancel)) return;
-    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&cancel), 2);
-    const int width = cancel.right - cancel.left, height = cancel.bottom - cancel.top;
-    RECT client{};
-    GetClientRect(dialog, &client);
-    RECT frame{};
-    GetWindowRect(dialog, &frame);
-    SetWindowPos(dialog, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top + height + 8,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    const HFONT font = reinterpret_cast<HFONT>(SendMessageA(cancelButton, WM_GETFONT, 0, 0));
-    const int top = client.bottom + 2;
-    const struct {
-        int id;
-        const char* text;
-        int left;
-    } buttons[] = {
-        {kFolderButtonId, "&Folder...", cancel.right - 2 * width - 8},
-        {kInternetButtonId, "&Internet...", cancel.right - width},
-    };
-    for (const auto& b : buttons) {
-        const HWND h = CreateWindowExA(
-            0, "BUTTON", b.text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, b.left, top, width,
-            height, dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(b.id)), nullptr, nullptr);
-        if (h && font) SendMessageA(h, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    }
-    SetWindowSubclass(dialog, &FileDialogProc, kFileDialogSubclassId, reinterpret_cast<DWORD_PTR>(state));
-    if (state->autoCancel)
-        PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(cancelButton));
-}
-
-UINT_PTR CALLBACK FileHookProc(HWND hook, UINT msg, WPARAM, LPARAM lParam) {
-    if (msg == WM_INITDIALOG) {
-        const auto* ofn = reinterpret_cast<const OPENFILENAMEA*>(lParam);
-        SetWindowLongPtrA(hook, GWLP_USERDATA, static_cast<LONG_PTR>(ofn->lCustData));
-        return 0;
-    }
-    if (msg == WM_NOTIFY && reinterpret_cast<const NMHDR*>(lParam)->code == CDN_INITDONE) {
-        auto* state = reinterpret_cast<FilePageState*>(GetWindowLongPtrA(hook, GWLP_USERDATA));
-        if (state) AddPageButtons(GetParent(hook), state);
-    }
-    return 0;
 }
 
 } // namespace
@@ -213,32 +135,20 @@ void TUniOpenDialog::SetFilePageAnswer(std::function<FilePageAnswer(const TUniOp
 
 TUniOpenDialog::FilePageAnswer TUniOpenDialog::RunFilePage() {
     if (FileAnswer()) return FileAnswer()(*this);
-    FilePageState state;
-    const char* modalAnswer = std::getenv("ZUL_MODAL_ANSWER");
-    state.autoCancel = modalAnswer && *modalAnswer;
-    const std::string filterText = zul::browser::DialogFilter(filter);
-    // Room for many files chosen at once.
-    std::string buffer(64 * 1024, '\0');
-    OPENFILENAMEA ofn{};
-    ofn.lStructSize = sizeof ofn;
     vcl::TForm* owner = DialogOwner();
-    ofn.hwndOwner = owner ? owner->GetHandle() : nullptr;
-    ofn.lpstrFilter = filterText.c_str();
-    ofn.nFilterIndex = 1;
-    ofn.lpstrFile = buffer.data();
-    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
-    ofn.lpstrInitialDir = startFolder.empty() ? nullptr : startFolder.c_str();
-    ofn.lpstrTitle = "Open";
-    ofn.Flags = OFN_EXPLORER | OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                OFN_ENABLEHOOK;
-    ofn.lpfnHook = &FileHookProc;
-    ofn.lCustData = reinterpret_cast<LPARAM>(&state);
+    TIOpenDialog dialog(owner ? owner->GetHandle() : nullptr);
+    dialog.Filter = filter.empty() ? "All files|*.*" : filter.c_str();
+    dialog.InitialDir = startFolder.c_str();
+    dialog.Title = "Open";
+    dialog.SetTemplateId(TIOpenDialog::kPanelTemplate);
     FilePageAnswer answer;
-    if (GetOpenFileNameA(&ofn)) {
-        answer.files = zul::browser::ChosenFiles(buffer);
+    if (dialog.Execute()) {
+        for (int i = 0; i < dialog.Files.GetCount(); ++i)
+            answer.files.emplace_back(dialog.Files[i].c_str());
         return answer;
     }
-    answer.next = state.next;
+    if (dialog.ResultCode == TIOpenDialog::kToDirectory) answer.next = kFolderPage;
+    if (dialog.ResultCode == TIOpenDialog::kToBrowser) answer.next = kInternetPage;
     return answer;
 }
 

@@ -1,8 +1,8 @@
 // TUniOpenDialog, the open dialog through which files, folders and links are
-// added to the library, in its least form: the file page is the system's open
-// dialog (several files at once, the players' filter, two buttons of ours that
-// go to the other pages), the folder page is TOpenDirDialog, and the internet
-// page hands over to the browser application and ends the dialog.
+// added to the library: the file page is TIOpenDialog, the system's open
+// dialog with its panel ("ZUL &Internet Browser...", "&Directory..."; several
+// files at once, the players' filter), the folder page is TOpenDirDialog, and
+// the internet page hands over to the browser application and ends the dialog.
 //
 // Tests answer the file page through SetFilePageAnswer (the system's dialog is
 // not shown then) and the folder page through the forms' modal seam

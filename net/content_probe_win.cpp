@@ -423,6 +423,11 @@ void TICheckContentTypeThread::Execute() {
 int CheckItemContentType(TICheckItem& item, const TICheckContentTypeThreadParams& options) {
     TICheckContentType pool;
     pool.SetOptions(options);
+    pool.OnNeedAuthentication = options.OnNeedAuthentication;
+    pool.OnItemContent = options.OnItemContent;
+    pool.OnError = options.OnError;
+    pool.OnTransferDone = options.OnTransferDone;
+    pool.OnStatus = options.OnStatus;
     auto* copy = new TICheckItem(item);
     int result = pool.GetFileContentType(copy);
     if (pool.IsAnswered(copy)) CopyCheckItem(*copy, item);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "core/util/qarrays.h"
+#include "net/transfer_params.h"
 #include "net/url_texts.h"
 
 namespace zul::http {
@@ -35,15 +36,6 @@ class THttpCli;
 }
 
 namespace zul::net {
-
-// Options of a probe: connection values and a bound for each request.
-struct TICheckContentTypeThreadParams {
-    int Port = 80;
-    int ProxyPort = 0;
-    std::string ProxyHost, ProxyUserName, ProxyPassword;
-    std::string UserName, Password;
-    int TimeOut = 90000; // milliseconds
-};
 
 // One question: the link asked for and its answer.
 class TICheckItem {

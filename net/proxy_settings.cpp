@@ -173,3 +173,12 @@ zul::net::TInternetClientOptions GetInternetClientOptions(int useBrowser) {
     o.HttpProxyPassword = p.HTTPPassword;
     return o;
 }
+
+zul::net::TICheckContentTypeThreadParams GetCheckContentTypeParams(int useBrowser) {
+    zul::net::TICheckContentTypeThreadParams o;
+    const TProxySettings p(kProxyHTTP, useBrowser);
+    if (!p.Use) return o;
+    o.ProxyHost = p.HTTPAddress;
+    o.ProxyPort = p.HTTPPort;
+    return o;
+}

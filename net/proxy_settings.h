@@ -49,6 +49,9 @@ class TProxySettings {
 // The proxies a web or FTP client of the program uses (useBrowser as for
 // TProxySettings): all empty when the proxies are off.
 [[nodiscard]] zul::net::TInternetClientOptions GetInternetClientOptions(int useBrowser);
+// The options of a content-type probe (useBrowser as for TProxySettings):
+// port 80, a 90 s bound, and the HTTP proxy when the proxies are on.
+[[nodiscard]] zul::net::TICheckContentTypeThreadParams GetCheckContentTypeParams(int useBrowser);
 
 namespace proxy {
 

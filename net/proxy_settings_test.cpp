@@ -1,5 +1,6 @@
 #include "net/proxy_settings.h"
 
+#include "net/netclient_options.h"
 #include "net/protected_text.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,74 @@ TEST(ProxySettings, ProtectedPasswords) {
     EXPECT_EQ(
         Read({{"Use", "Yes"}, {"HttpLogin", "u"}, {"HttpPassword", broken}}, kProxyHTTP, 0).HTTPPassword, "");
     h = saved;
+}
+
+// The two getters read Options.ini [Proxy] through the network clients' reader.
+class ClientOptions : public ::testing::Test {
+  protected:
+    void Use(std::map<std::string, std::string> keys) {
+        netopt::SetReader([keys = std::move(keys)](const std::string& section, const std::string& key) {
+            if (section != "Proxy") return std::string();
+            auto it = keys.find(key);
+            return it == keys.end() ? std::string() : it->second;
+        });
+    }
+    void TearDown() override { netopt::SetReader(nullptr); }
+
+    const std::map<std::string, std::string> filled_ = {
+        {"FTPAddress", "fp"},   {"FTPPort", "2121"},    {"FTPType", "0"},     {"FTPLogin", "fl"},
+        {"FTPPassword", "fw"},  {"HTTPAddress", "hp"},  {"HTTPPort", "8080"}, {"HttpLogin", "hl"},
+        {"HttpPassword", "hw"}, {"SocksAddress", "sp"}, {"SocksPort", "1080"}};
+};
+
+TEST_F(ClientOptions, NothingFilledWhileTheProxiesAreOff) {
+    auto keys = filled_;
+    keys["Use"] = "No";
+    Use(keys);
+    for (int useBrowser : {-1, 0, 1}) {
+        const auto o = GetInternetClientOptions(useBrowser);
+        EXPECT_EQ(o.HttpProxyAddress, "") << useBrowser;
+        EXPECT_EQ(o.HttpProxyPort, 0);
+        EXPECT_EQ(o.FtpProxyAddress, "");
+        EXPECT_EQ(o.FtpProxyType, 0);
+        const auto p = GetCheckContentTypeParams(useBrowser);
+        EXPECT_EQ(p.ProxyHost, "") << useBrowser;
+        EXPECT_EQ(p.ProxyPort, 0);
+        EXPECT_EQ(p.Port, 80);
+        EXPECT_EQ(p.TimeOut, 90000);
+    }
+}
+
+TEST_F(ClientOptions, ProxiesCopiedWhenInUse) {
+    auto keys = filled_;
+    keys["Use"] = "Yes";
+    Use(keys);
+    const auto o = GetInternetClientOptions(0);
+    EXPECT_EQ(o.FtpProxyAddress, "fp");
+    EXPECT_EQ(o.FtpProxyPort, 2121);
+    EXPECT_EQ(o.FtpProxyType, 1) << "the stored FTPType plus 1";
+    EXPECT_EQ(o.FtpProxyLogin, "fl");
+    EXPECT_EQ(o.FtpProxyPassword, "fw");
+    EXPECT_EQ(o.HttpProxyAddress, "hp");
+    EXPECT_EQ(o.HttpProxyPort, 8080);
+    EXPECT_EQ(o.HttpProxyLogin, "hl");
+    EXPECT_EQ(o.HttpProxyPassword, "hw");
+
+    const auto p = GetCheckContentTypeParams(0);
+    EXPECT_EQ(p.ProxyHost, "hp");
+    EXPECT_EQ(p.ProxyPort, 8080);
+    EXPECT_EQ(p.Port, 80);
+    EXPECT_EQ(p.TimeOut, 90000);
+    EXPECT_EQ(p.ProxyUserName, "") << "the probe's record carries no proxy login";
+
+    // A copy is a record of its own.
+    auto copy = p;
+    copy.ProxyHost = "other";
+    EXPECT_EQ(p.ProxyHost, "hp");
+
+    // With the browser's settings chosen and no browser to read: no proxy.
+    EXPECT_EQ(GetCheckContentTypeParams(1).ProxyHost, "");
+    EXPECT_EQ(GetInternetClientOptions(1).HttpProxyAddress, "");
 }
 
 TEST(ProtectedText, Base64RoundTripsEveryLength) {

@@ -74,4 +74,31 @@ struct TIHTTPFTPThreadParams : TIStreamProxyOptions {
 
 struct TInternetClientOptions : TIHTTPFTPThreadParams {};
 
+class TICheckContentType;
+class TICheckContentTypeThread;
+class TICheckItem;
+struct IFILEDATA;
+
+// Options of a content-type probe (HTTP HEAD requests): connection values, a
+// bound for each request, and the events a one-off probe raises (each only
+// when set; CheckItemContentType hands them to the pool it makes).
+struct TICheckContentTypeThreadParams {
+    int Port = 80;
+    int ProxyPort = 0;
+    std::string ProxyHost; // empty: no proxy
+    // Offered when the proxy asks for a login.
+    std::string ProxyUserName, ProxyPassword;
+    // Offered when a server asks for a login.
+    std::string UserName, Password;
+    int TimeOut = 90000; // milliseconds
+
+    // url, user name, password, ok, kind (1 web site, 3 proxy)
+    std::function<void(TICheckContentType*, const std::string&, std::string&, std::string&, bool&, int)>
+        OnNeedAuthentication;
+    std::function<void(TICheckContentType*, TICheckItem*)> OnItemContent;
+    std::function<void(TICheckContentType*, IFILEDATA*, const std::string&, int)> OnError;
+    std::function<void(TICheckContentType*, TICheckContentTypeThread*)> OnTransferDone;
+    std::function<void(TICheckContentType*, int, const std::string&)> OnStatus;
+};
+
 } // namespace zul::net

@@ -23,6 +23,8 @@
 //   base+422 .. base+425 peer playback: chain test, benchmark, program test,
 //                        media-control kind
 //   base+499             a port nothing ever listens on
+//   base+600 .. base+602 browser test servers: nginx, tinyproxy, FTP
+//   base+610 .. base+629 FTP passive ports of the browser test servers
 #pragma once
 
 #include <filesystem>

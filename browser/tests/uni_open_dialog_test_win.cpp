@@ -5,12 +5,10 @@
 // and as sub-lists) becoming nodes and list entries, a cancel adding nothing,
 // a second adding refused while it shows, and Load replacing a list's
 // elements. The library's files and Options.ini are checked after each step.
+#include "browser/iopen_dialog_win.h"
 #include "browser/uni_open_dialog_win.h"
 
-#include "library/plist_popup_win.h"
-#include "library/tree_edit_win.h"
-
-#include "library/tests/tree_nodes_win.h"
+#include "library/tests/tree_window_win.h"
 
 #include "core/app_frame_win.h"
 #include "core/options.h"
@@ -87,12 +85,7 @@ struct Host {
     fs::path lists = dir / "Lists";
     fs::path music = dir / "music";
     zul::FolderOptionsPlatform options{prog};
-    vcl::TForm form;
-    std::unique_ptr<TPListTree> tree;
-    nodes::ViewStandIn view;
-    std::unique_ptr<TreeAdding> adding;
-    std::unique_ptr<TPListTreeEdit> edit;
-    std::unique_ptr<TPListPopupMenu> menu;
+    std::unique_ptr<nodes::TreeWindow> window;
     // The answers; a file page without one is cancelled.
     std::function<FilePageAnswer(const TUniOpenDialog&)> filePage;
     FolderAnswer folderPage;
@@ -143,52 +136,40 @@ struct Host {
             page->OkButton.Click();
         });
 
-        form.borderStyle = vcl::TBorderStyle::None;
-        form.SetBounds(100, 100, 320, 480);
-        form.Show();
-        tree = std::make_unique<TPListTree>(&form);
-        tree->InitView();
-        tree->SetListView(&view);
-        adding = std::make_unique<TreeAdding>(*tree, &view);
-        adding->openDialog = [this]() -> std::unique_ptr<zul::library::OpenDialog> {
+        window = std::make_unique<nodes::TreeWindow>(320, 480);
+        window->adding->openDialog = [this]() -> std::unique_ptr<zul::library::OpenDialog> {
             auto d = std::make_unique<TUniOpenDialog>();
             d->openBrowser = [this] { ++browserOpened; };
             return d;
         };
-        edit = std::make_unique<TPListTreeEdit>(*tree, *adding, &view);
-        edit->addingContext = [] {
+        window->edit->addingContext = [] {
             zul::library::AddingContext c;
             c.kinds.extensions = {"MP3", "OGG", "M3U"};
             return c;
         };
         // The element list's rows: the shown node's children.
-        edit->listSelection = [this] {
+        window->edit->listSelection = [this] {
             std::vector<HTREEITEM> rows;
-            for (HTREEITEM c = tree->FirstChild(view.shown); c; c = tree->NextSibling(c))
+            for (HTREEITEM c = window->tree->FirstChild(window->view.shown); c;
+                 c = window->tree->NextSibling(c))
                 rows.push_back(c);
             return rows;
         };
-        menu = std::make_unique<TPListPopupMenu>(*tree, *edit);
-        SetForegroundWindow(form.GetHandle());
-        SetFocus(tree->Handle());
     }
     ~Host() {
         vcl::SetModalHook(nullptr);
         TUniOpenDialog::SetFilePageAnswer(nullptr);
-        menu.reset();
-        edit.reset();
-        adding.reset();
-        tree.reset();
+        window.reset();
         zul::SetOptionsPlatform(nullptr);
         plist::SetProgramFolder({});
     }
     HTREEITEM Child(HTREEITEM parent, const std::string& text) const {
-        if (!tree->FirstChild(parent)) (void)tree->FillNodeChildren(parent);
-        return nodes::Child(*tree, parent, text);
+        if (!window->tree->FirstChild(parent)) (void)window->tree->FillNodeChildren(parent);
+        return nodes::Child(*window->tree, parent, text);
     }
     std::vector<std::string> Children(HTREEITEM parent) const {
-        if (!tree->FirstChild(parent)) (void)tree->FillNodeChildren(parent);
-        auto c = nodes::Children(*tree, parent);
+        if (!window->tree->FirstChild(parent)) (void)window->tree->FillNodeChildren(parent);
+        auto c = nodes::Children(*window->tree, parent);
         std::sort(c.begin(), c.end());
         return c;
     }
@@ -200,9 +181,9 @@ struct Host {
     std::string M(const std::string& rel) const { return (music / rel).string(); }
     // Add on a node as the tree's command runs it.
     void Add(HTREEITEM node) {
-        edit->state.node = node;
-        edit->state.source = 0;
-        edit->AddItems();
+        window->edit->state.node = node;
+        window->edit->state.source = 0;
+        window->edit->AddItems();
     }
 };
 
@@ -314,19 +295,32 @@ HWND FindOpenDialog(DWORD thread) {
     return found;
 }
 
-TEST(UniOpenDialog, TheSystemFilePagesFolderButtonGoesToTheFolderPage) {
+BOOL CALLBACK TakeDirectoryButton(HWND w, LPARAM out) {
+    if (GetDlgCtrlID(w) != TIOpenDialog::kDirectoryButton) return TRUE;
+    *reinterpret_cast<HWND*>(out) = w;
+    return FALSE;
+}
+
+// The panel's "&Directory..." button inside the dialog.
+HWND DirectoryButton(HWND dialog) {
+    HWND found = nullptr;
+    EnumChildWindows(dialog, &TakeDirectoryButton, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+TEST(UniOpenDialog, TheSystemFilePagesDirectoryButtonGoesToTheFolderPage) {
     Host host;
     TUniOpenDialog::SetFilePageAnswer(nullptr);
     const DWORD thread = GetCurrentThreadId();
     std::atomic<bool> clicked{false};
-    // A helper clicks the dialog's Folder button as the user does; without
+    // A helper clicks the dialog's Directory button as the user does; without
     // one it cancels the dialog so that the test ends.
     std::thread user([&] {
         HWND dialog = nullptr, button = nullptr;
         for (int i = 0; i < 300 && !button; ++i) {
             Sleep(50);
             dialog = FindOpenDialog(thread);
-            if (dialog) button = GetDlgItem(dialog, 0x5F01);
+            if (dialog) button = DirectoryButton(dialog);
             if (button && !IsWindowVisible(button)) button = nullptr;
         }
         if (!button) {
@@ -353,26 +347,26 @@ TEST(UniOpenDialog, TheSystemFilePagesFolderButtonGoesToTheFolderPage) {
 
 TEST(UniOpenDialogAdding, InsOnAListAddsTwoChosenFiles) {
     Host host;
-    const HTREEITEM empty = host.Child(host.tree->LibraryRoot(), "Empty");
+    const HTREEITEM empty = host.Child(host.window->tree->LibraryRoot(), "Empty");
     ASSERT_NE(empty, nullptr);
     // While the dialog shows, a second adding on the tree is refused.
     int refused = 0;
     host.filePage = [&](const TUniOpenDialog&) {
-        EXPECT_TRUE(host.adding->OpenDialogShown());
+        EXPECT_TRUE(host.window->adding->OpenDialogShown());
         EXPECT_TRUE(DialogActive);
-        refused = host.adding->AddFiles(empty, false, {host.M("a.mp3")}, false, false, false, {});
+        refused = host.window->adding->AddFiles(empty, false, {host.M("a.mp3")}, false, false, false, {});
         return FilePageAnswer{kFilePage, {host.M("notes.txt"), host.M("rock\\b.mp3")}};
     };
-    ASSERT_TRUE(nodes::Select(*host.tree, empty));
+    ASSERT_TRUE(nodes::Select(*host.window->tree, empty));
     ASSERT_TRUE(Xdotool("key Insert"));
-    ASSERT_TRUE(PumpUntil([&] { return !host.pages.empty() && !host.adding->OpenDialogShown(); },
+    ASSERT_TRUE(PumpUntil([&] { return !host.pages.empty() && !host.window->adding->OpenDialogShown(); },
                           Bound{15000}, "Ins opened the dialog"));
     EXPECT_EQ(refused, -1);
     EXPECT_FALSE(DialogActive);
     EXPECT_EQ(host.Children(empty), (std::vector<std::string>{"b.mp3", "notes.txt"}))
         << "the file page's files go in without an extension test";
     EXPECT_EQ(ListValues(host.lists / "Empty"), (std::vector<std::string>{"b.mp3", "notes.txt"}));
-    EXPECT_EQ(host.view.shown, empty);
+    EXPECT_EQ(host.window->view.shown, empty);
     EXPECT_EQ(host.Option("PlayDirectories"), host.music.string());
     EXPECT_EQ(host.Option("OpenDialClosedIn"), "0");
 
@@ -390,8 +384,8 @@ TEST(UniOpenDialogAdding, InsOnAListAddsTwoChosenFiles) {
 
 TEST(UniOpenDialogAdding, AFolderComesInFlatOrAsSubLists) {
     Host host;
-    const HTREEITEM empty = host.Child(host.tree->LibraryRoot(), "Empty");
-    const HTREEITEM mix = host.Child(host.tree->LibraryRoot(), "Mix");
+    const HTREEITEM empty = host.Child(host.window->tree->LibraryRoot(), "Empty");
+    const HTREEITEM mix = host.Child(host.window->tree->LibraryRoot(), "Mix");
     host.filePage = [](const TUniOpenDialog&) { return FilePageAnswer{kFolderPage, {}}; };
 
     // Without "Keep Structure": the playable files of the whole tree, the
@@ -421,14 +415,14 @@ TEST(UniOpenDialogAdding, AFolderComesInFlatOrAsSubLists) {
 
 TEST(UniOpenDialogAdding, AddIsOfferedWhereItCanRun) {
     Host host;
-    const HTREEITEM root = host.tree->LibraryRoot();
+    const HTREEITEM root = host.window->tree->LibraryRoot();
     const HTREEITEM mix = host.Child(root, "Mix");
     const auto addEnabled = [&](HTREEITEM node) {
-        host.edit->state.node = node;
-        host.edit->state.source = 0;
-        host.menu->Prepare();
+        host.window->edit->state.node = node;
+        host.window->edit->state.source = 0;
+        host.window->menu->Prepare();
         const auto* item =
-            zul::library::FindCommandItem(host.menu->Items(), zul::library::LibraryCommand::Add);
+            zul::library::FindCommandItem(host.window->menu->Items(), zul::library::LibraryCommand::Add);
         return item && item->enabled;
     };
     const struct {
@@ -438,36 +432,36 @@ TEST(UniOpenDialogAdding, AddIsOfferedWhereItCanRun) {
     } cases[] = {
         {mix, true, true, "a list"},
         {root, true, true, "the library root"},
-        {host.tree->NetworkRoot(), true, true, "the network root adds a link"},
-        {host.tree->NetworkRoot(), false, true, "a link needs no open dialog"},
+        {host.window->tree->NetworkRoot(), true, true, "the network root adds a link"},
+        {host.window->tree->NetworkRoot(), false, true, "a link needs no open dialog"},
         {mix, false, false, "no open dialog to ask with"},
         {nullptr, true, false, "no target"},
     };
-    const auto factory = host.adding->openDialog;
+    const auto factory = host.window->adding->openDialog;
     for (const auto& c : cases) {
-        host.adding->openDialog = c.withDialog ? factory : nullptr;
+        host.window->adding->openDialog = c.withDialog ? factory : nullptr;
         EXPECT_EQ(addEnabled(c.node), c.enabled) << c.what;
     }
 }
 
 TEST(UniOpenDialogAdding, LoadReplacesTheShownListsElements) {
     Host host;
-    const HTREEITEM mix = host.Child(host.tree->LibraryRoot(), "Mix");
-    host.view.shown = mix;
+    const HTREEITEM mix = host.Child(host.window->tree->LibraryRoot(), "Mix");
+    host.window->view.shown = mix;
     ASSERT_EQ(host.Children(mix), (std::vector<std::string>{"Old", "Older"}));
     std::vector<std::string> order;
     host.filePage = [&](const TUniOpenDialog&) {
         order.push_back("add:" + std::to_string(ListValues(host.lists / "Mix").size()));
         return FilePageAnswer{kFilePage, {host.M("a.mp3")}};
     };
-    host.edit->LoadShownList([&] { order.push_back("select all"); });
+    host.window->edit->LoadShownList([&] { order.push_back("select all"); });
     EXPECT_EQ(order, (std::vector<std::string>{"select all", "add:0"})) << "deleted before the dialog";
     EXPECT_EQ(host.Children(mix), std::vector<std::string>{"a.mp3"});
     EXPECT_EQ(ListValues(host.lists / "Mix"), std::vector<std::string>{"a.mp3"});
 
     // A cancelled Load leaves the list empty: its rows went first.
     host.filePage = nullptr;
-    host.edit->LoadShownList(nullptr);
+    host.window->edit->LoadShownList(nullptr);
     EXPECT_TRUE(host.Children(mix).empty());
     EXPECT_TRUE(ListValues(host.lists / "Mix").empty());
 }

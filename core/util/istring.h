@@ -153,45 +153,70 @@ class istring {
 
 namespace QuorStrings {
 
-// An owning list of texts with one integer that travels with the list.
+// An owning list of texts with one integer, Tag, that travels with the list
+// when it is copied; the list gives Tag no meaning of its own. A new or
+// cleared list has Tag -1.
+//
+// Element access checks its index like the base array but throws the int 1
+// (the base throws 0); DeleteAt and DeleteRange keep the base's checks.
 class istrings : public QuorArrays::TIPArray<QuorString::istring> {
   public:
+    using Base = QuorArrays::TIPArray<QuorString::istring>;
+
     istrings() = default;
-    explicit istrings(std::int32_t tag) : tag_(tag) {}
     istrings(const istrings& other) : tag_(other.tag_) { CopyItems(other); }
     istrings& operator=(const istrings& other) {
-        if (this == &other) return *this;
-        Clear(true);
-        CopyItems(other);
+        if (this == &other) return *this; // freeing our texts first would lose them
         tag_ = other.tag_;
+        Base::Clear(true);
+        CopyItems(other);
         return *this;
+    }
+    ~istrings() override { Clear(); }
+
+    // Frees every text; Tag becomes -1.
+    void Clear() {
+        tag_ = -1;
+        Base::Clear(true);
     }
 
     // Stores a new copy of the text; returns its index.
     std::int32_t Add(const QuorString::istring& s) { return AddOwned(s); }
-    std::int32_t Add(const char* s) { return AddOwned(QuorString::istring(s)); }
+    // A null text adds the empty text.
+    std::int32_t AddText(const char* s) { return AddOwned(QuorString::istring(s)); }
+
+    void DeleteAt(std::int32_t i) override { Base::DeleteAt(i); }
+    void DeleteRange(std::int32_t start, std::int32_t n) override { Base::DeleteRange(start, n); }
+
+    [[nodiscard]] QuorString::istring& operator[](std::int32_t i) {
+        CheckText(i);
+        return *Base::operator[](i);
+    }
+    [[nodiscard]] const QuorString::istring& operator[](std::int32_t i) const {
+        CheckText(i);
+        return *Base::operator[](i);
+    }
 
     [[nodiscard]] std::int32_t GetTag() const { return tag_; }
     void SetTag(std::int32_t tag) { tag_ = tag; }
 
   private:
+    void CheckText(std::int32_t i) const {
+        if (i < 0 || i >= GetCount()) throw 1;
+    }
     std::int32_t AddOwned(const QuorString::istring& s) {
         auto item = std::make_unique<QuorString::istring>(s);
-        std::int32_t i = TIPArray::Add(item.get());
+        std::int32_t i = Base::Add(item.get());
         item.release();
         return i;
     }
+    // Every slot the list fills holds a text, so each item is copied as one.
     void CopyItems(const istrings& other) {
-        for (const QuorString::istring* s : other) {
-            if (s) {
-                AddOwned(*s);
-            } else {
-                TIPArray::Add(nullptr);
-            }
-        }
+        for (const QuorString::istring* s : other)
+            AddOwned(s ? *s : QuorString::istring());
     }
 
-    std::int32_t tag_ = 0;
+    std::int32_t tag_ = -1;
 };
 
 } // namespace QuorStrings

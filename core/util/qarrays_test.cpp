@@ -339,22 +339,84 @@ TEST(Istring, FindMidAndCompare) {
     EXPECT_EQ(s.Length(), 11);
 }
 
-TEST(Istrings, CopiesTextsAndTag) {
-    istrings a(7);
-    istring src("one");
+TEST(Istrings, TagStartsAndClearsAtMinusOne) {
+    istrings fresh;
+    EXPECT_EQ(fresh.GetTag(), -1);
+    EXPECT_EQ(fresh.GetCount(), 0);
+    fresh.SetTag(4);
+    fresh.AddText("x");
+    fresh.Clear();
+    EXPECT_EQ(fresh.GetTag(), -1);
+    EXPECT_EQ(fresh.GetCount(), 0);
+}
+
+TEST(Istrings, CopiesAreIndependentAndCarryTheTag) {
+    istrings a;
+    a.SetTag(5);
+    istring src("a");
     a.Add(src);
-    a.Add("two");
+    a.AddText("b");
+    a.AddText(nullptr);
     src = "changed";
+    EXPECT_STREQ(a[0].c_str(), "a") << "Add stores a copy";
+    EXPECT_STREQ(a[2].c_str(), "") << "a null text adds the empty text";
+
     istrings b(a);
-    EXPECT_EQ(b.GetTag(), 7);
-    ASSERT_EQ(b.GetCount(), 2);
-    EXPECT_STREQ(b[0]->c_str(), "one");
-    EXPECT_NE(b[0], a[0]) << "the copy owns its own texts";
+    EXPECT_EQ(b.GetTag(), 5);
+    ASSERT_EQ(b.GetCount(), 3);
+    b[1] = "B";
+    EXPECT_STREQ(a[1].c_str(), "b") << "the copy owns its own texts";
+
     istrings c;
-    c.Add("old");
+    c.AddText("old");
     c = a;
-    EXPECT_EQ(c.GetCount(), 2);
-    EXPECT_STREQ(c[1]->c_str(), "two");
+    EXPECT_EQ(c.GetTag(), 5);
+    ASSERT_EQ(c.GetCount(), 3) << "assignment frees the old texts before copying";
+    EXPECT_STREQ(c[0].c_str(), "a");
+
+    istrings& same = c;
+    c = same;
+    EXPECT_EQ(c.GetTag(), 5);
+    ASSERT_EQ(c.GetCount(), 3) << "assigning a list to itself leaves it as it was";
+    EXPECT_STREQ(c[1].c_str(), "b");
+}
+
+TEST(Istrings, BadIndexThrowsOneWhereTheBaseThrowsZero) {
+    istrings a;
+    a.AddText("x");
+    a.AddText("y");
+    for (int bad : {-1, 2}) {
+        int thrown = -100;
+        try {
+            (void)a[bad];
+        } catch (int code) {
+            thrown = code;
+        }
+        EXPECT_EQ(thrown, 1) << "index " << bad;
+        thrown = -100;
+        try {
+            (void)static_cast<QuorArrays::TIPArray<istring>&>(a)[bad];
+        } catch (int code) {
+            thrown = code;
+        }
+        EXPECT_EQ(thrown, 0) << "base access, index " << bad;
+        thrown = -100;
+        try {
+            a.DeleteAt(bad);
+        } catch (int code) {
+            thrown = code;
+        }
+        EXPECT_EQ(thrown, 0) << "DeleteAt keeps the base's check, index " << bad;
+    }
+    a.DeleteAt(0);
+    ASSERT_EQ(a.GetCount(), 1);
+    EXPECT_STREQ(a[0].c_str(), "y");
+    // Removing hands the text to the caller, who then frees it.
+    istring* taken = static_cast<QuorArrays::TIPArray<istring>&>(a)[0];
+    a.RemoveAt(0);
+    EXPECT_EQ(a.GetCount(), 0);
+    EXPECT_STREQ(taken->c_str(), "y");
+    delete taken;
 }
 
 TEST(TIString, FieldsTable) {

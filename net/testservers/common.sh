@@ -97,3 +97,41 @@ start_retrying() {  # pidfile log host port command...
   done
   return 1
 }
+
+# The head of an nginx.conf whose logs and temporary files live in <dir>: the
+# "http {" block opened with a plain access log of method, request and status.
+# The caller writes its types and servers and closes the block.
+nginx_conf_head() {  # dir
+  local d=$1
+  cat <<CONF
+user root;
+worker_processes 1;
+pid $d/logs/nginx.pid;
+error_log $d/logs/error.log;
+events { worker_connections 256; }
+http {
+  log_format plain '\$request_method \$request_uri \$status';
+  access_log $d/logs/access.log plain;
+  client_body_temp_path $d/tmp/body; proxy_temp_path $d/tmp/proxy; fastcgi_temp_path $d/tmp/fcgi;
+  uwsgi_temp_path $d/tmp/uwsgi; scgi_temp_path $d/tmp/scgi;
+CONF
+}
+
+# tinyproxy on 127.0.0.1:<port> for loopback clients, its pid, log and
+# configuration in <dir>/logs and <dir>.
+start_tinyproxy() {  # dir port
+  local d=$1 port=$2
+  cat > "$d/tinyproxy.conf" <<CONF
+Port $port
+Listen 127.0.0.1
+Timeout 60
+Allow 127.0.0.1
+MaxClients 20
+PidFile "$d/logs/tinyproxy.pid"
+LogFile "$d/logs/tinyproxy.log"
+LogLevel Info
+CONF
+  # The port of a proxy that just ended may still be held for a moment.
+  start_retrying "$d/logs/tinyproxy.run.pid" "$d/logs/tinyproxy.out" 127.0.0.1 "$port" \
+    tinyproxy -d -c "$d/tinyproxy.conf"
+}
