@@ -63,6 +63,20 @@ zul_test(app_player_test
 # The player's sound goes to a capture file of the test's own, through ALSA.
 zul_sound_capture(app_player_test)
 
+# Playlists of other players (M3U, PLS) on the command line of a real
+# ZULPlayer.exe and handed over by second instances play in their order through
+# the library's "Last Opened" list (the songs of library_play_songs; the sound
+# is captured, one file per stream).
+zul_test(app_playlist_command_line_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/playlist_command_line_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES library_play_songs
+  RESOURCE_LOCK Clipboard
+  TIMEOUT 300)
+zul_sound_capture(app_playlist_command_line_test KEEP_STREAMS)
+
 # The player's menu in a real ZULPlayer.exe, opened on its page with a right
 # click and driven by keys (xdotool): Explore plays an element of the library
 # (the sound is captured), Network shows the network panel, Paste takes shell

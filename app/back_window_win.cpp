@@ -77,6 +77,17 @@ std::string ReadOptionText(const char* section, const char* key) {
     return TIOption(section, key).GetText();
 }
 
+// A file named relative to the program's current folder, made absolute: the
+// "Last Opened" list keeps it, and its relative entries (a playlist's) need
+// the folder it lies in. URLs stay as they are.
+std::string AbsoluteFilePath(const std::string& path) {
+    if (path.empty() || path.find("://") != std::string::npos) return path;
+    char buf[MAX_PATH];
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
+    if (n == 0 || n >= sizeof buf) return path;
+    return std::string(buf, n);
+}
+
 // Replaces the short (8.3) parts of a path by their long names.
 std::string ExpandShortPath(const std::string& path) {
     char buf[MAX_PATH];
@@ -195,8 +206,14 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     SharedPListPane->SetBounds(10, 10, 300, 300);
     SharedPListPane->HandleNeeded();
     // The library menu's Options item opens the Options dialog.
-    if (TPListPopupMenu* libraryMenu = SharedPListPane->PopupMenu())
+    if (TPListPopupMenu* libraryMenu = SharedPListPane->PopupMenu()) {
         libraryMenu->showPreferences = [] { OpenOptionsDialog(""); };
+        // A list short cut (ShortCuts.ini) opens its list as the play list.
+        libraryMenu->openList = [](const std::string& list) {
+            if (TAudioPlayerThread* thread = AudioPlayerThread)
+                (void)thread->PostOpenList(list, true, nullptr);
+        };
+    }
     // Register me here registers the user with the program's registrations.
     if (TPListTreeEdit* edit = SharedPListPane->Edit())
         edit->registerAt = [](const std::string& host) { return RegIDs && RegIDs->Register(host); };
@@ -334,7 +351,7 @@ void TBackForm::HandFileToPlayer(const std::string& commandLine, bool fromHandOv
     bool add = text.find("/ADD") != std::string::npos;
     auto first = text.find('"'), last = text.rfind('"');
     if (first != std::string::npos && last != first) text = text.substr(first + 1, last - first - 1);
-    std::string path = ExpandShortPath(text);
+    std::string path = AbsoluteFilePath(ExpandShortPath(text));
     if (!fromHandOver) {
         AddSongTimer.SetEnabled(false);
         AddSongTimer.SetEnabled(true);
@@ -399,6 +416,8 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ZUL_PLAYER_ERROR:
         // 1 retry, 2 go on, 3 stop; without the dialog the player goes on.
+        // While the program goes down the player stops there.
+        if (freed_ || (vcl::Application && vcl::Application->Terminated())) return 3;
         return PlayerError ? PlayerError->ShowModal() : 2;
     case WM_CLOSE:
         // Closing the program's main window closes every application; the

@@ -53,6 +53,8 @@ class TBackForm : public vcl::TForm {
     void AppMessageHandler(MSG& msg, bool& handled);
 
     vcl::TTimer AddSongTimer;
+    // The kinds the front player plays and the title options, as they are now.
+    static zul::library::AddingContext FrontPlayerAddingContext();
 
   protected:
     void CreateParams(vcl::TCreateParams& p) override;
@@ -61,8 +63,6 @@ class TBackForm : public vcl::TForm {
   private:
     void HandFileToPlayer(const std::string& commandLine, bool fromHandOver);
     void ConnectPlayerToTree();
-    // The kinds the front player plays and the title options, as they are now.
-    static zul::library::AddingContext FrontPlayerAddingContext();
 
     // BackForm and BackWindowHandle, set while the back window's window exists.
     class TFrameViews {

@@ -53,6 +53,8 @@ AudioPlayerOptions ReadPlayerOptions() {
     o.useWinampPlugins = OptionYes("Winamp Plugins", "Use Winamp Plugins");
     o.inputPluginsAfter =
         static_cast<int>(TIOption("Winamp Plugins", "Input Plugins After/Before").GetReal());
+    o.showPlayTimeAtTaskbar = OptionYes("OptionsSheet", "ShowPlayTimeAtTaskbar");
+    o.showListInSongTitle = OptionYes("OptionsSheet", "ShowPLinSongTitle");
     o.underscoreToSpace = OptionYes("OptionsSheet", "UnderscoreToSpace");
     o.spaceFrom20 = OptionYes("OptionsSheet", "SpaceFrom20");
     o.advExts = TIOption("MiscellaneousSheet", "AdvExts").GetText();
@@ -69,11 +71,12 @@ void ReadCDOptions(bool& cdSfx, bool& cdVis) {
 // site pages and the About box.
 PluginHostServices PluginServices() {
     PluginHostServices s;
-    s.addToLastOpened = [](const std::string& location) { AddToLastOpened(location); };
+    s.addToLastOpened = [](const std::string& location) { (void)AddToLastOpened(location); };
     s.clearLastOpened = [] { ClearLastOpened(); };
     s.playLastOpenedItem = [](int n) { return PlayLastOpenedItem(n); };
     s.playLastOpened = [] { return PlayLastOpened(); };
-    s.lastOpenedCount = [] { return static_cast<int>(LastOpenedItems().size()); };
+    s.lastOpenedCount = [] { return LastOpenedCount(); };
+    s.lastOpenedPlayingIndex = [] { return LastOpenedPlayingIndex(); };
     s.openCloseSFXPage = [] { OpenCloseSitePage("SFX"); };
     s.openClosePlayListPage = [] { OpenClosePlayListPage(); };
     s.showAboutDialog = [] { ShowAboutDialog(); };
@@ -125,7 +128,7 @@ TDownloadManagerOwner::TDownloadManagerOwner() {
         if (ZULManager && ZULManager->OpenApplication(zul::kAppPlayer, "")) BringPlayerToFront();
     };
     preview.clearLastOpened = [] { ClearLastOpened(); };
-    preview.addToLastOpened = [](const std::string& location) { AddToLastOpened(location); };
+    preview.addToLastOpened = [](const std::string& location) { (void)AddToLastOpened(location); };
     preview.playLastOpenedItem = [](int n) { (void)PlayLastOpenedItem(n); };
     preview.runHelp = [](const std::string& topic) { (void)RunHelp(topic); };
     SetPreviewHooks(std::move(preview));

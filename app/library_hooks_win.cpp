@@ -18,6 +18,7 @@
 #include "library/password_form_win.h"
 #include "library/password_list.h"
 #include "library/plist_tree_win.h"
+#include "net/bk_picture_win.h"
 #include "net/file_stream.h"
 #include "net/peer_fetch_win.h"
 #include "net/status_sink.h"
@@ -72,6 +73,9 @@ class PlayerHost final : public AudioPlayerHost {
     int ShowPlayerError(const std::string& location, const std::string& error,
                         const std::string& secondCaption) override {
         return ::ShowPlayerError(location, error, secondCaption);
+    }
+    void DownloadBackground(const std::string& picture) override {
+        zul::net::DownloadPlayerBackground(picture);
     }
     void StorePlayerSetting(const std::string& key, const std::string& value) override {
         try {
@@ -193,10 +197,9 @@ void InstallLibraryHooks() {
     });
     zul::site::SetDroppedFiles([](const std::vector<std::string>& files) {
         ClearLastOpened();
-        for (const std::string& f : files)
-            AddToLastOpened(f);
+        const int added = AddToLastOpened(files);
         (void)PlayLastOpenedItem(1);
-        return static_cast<int>(LastOpenedItems().size());
+        return added == -1 ? -1 : LastOpenedCount();
     });
 }
 

@@ -33,6 +33,8 @@ void InstallOpenerHooks() {
     };
     // The pane's background picture is fetched while a play list page shows the desktop.
     t.NeedForPlaylist = [] { return NeedBkPictureForPlayList(); };
+    // The player's when a player page shows the desktop.
+    t.NeedForPlayer = [] { return NeedBkPictureForPlayer(); };
     zul::net::SetBkPictureTargets(std::move(t));
     // A file still arriving plays through its download's own stream.
     FilesBuffer->SetRunningDownloadFinder(

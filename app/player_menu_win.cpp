@@ -98,9 +98,6 @@ int TPlayerPopupMenu::Paste() {
     // taken off the clipboard is lost.
     if (!locations.empty()) (void)TPList().EnsureFavoritesLists(tree_);
     const int count = edit_->PasteFromClipboard(kDropLastOpened);
-    // The player's own "Last Opened" (what Load plays) takes them as well.
-    for (const std::string& location : locations)
-        AddToLastOpened(location);
     RecordEvent("player-menu-paste " + std::to_string(locations.size()) + " " + std::to_string(count));
     return count;
 }
@@ -159,7 +156,7 @@ void TPlayerPopupMenu::BuildItems() {
     Append(playback, kPause, "P&ause", player);
     Append(playback, kPrevious, "Pre&vious", player);
     Append(playback, kNext, "&Next", player);
-    Append(playback, kLoad, "&Load", player && !LastOpenedItems().empty());
+    Append(playback, kLoad, "&Load", player);
     AppendMenuA(playback, MF_SEPARATOR, 0, nullptr);
     // The front player's play order and looping, switched while it runs.
     Append(playback, kShuffle, "Shu&ffle", AudioPlayer != nullptr, AudioPlayer && AudioPlayer->Shuffle());

@@ -545,6 +545,34 @@ std::string TAudioPlayer::GetCurrentElem() const {
     return cursor_.CurrentLocation();
 }
 
+void TAudioPlayer::SetCurrentElement(const std::string& location) {
+    std::lock_guard<std::mutex> g(elementMutex_);
+    for (const TPListElem& e : listElements_)
+        if (e.Path == location) {
+            currentElement_ = e;
+            return;
+        }
+    currentElement_ = TPListElem{};
+    currentElement_.Path = location;
+    currentElement_.Name = zul::audio::FileNameOf(location);
+}
+
+TPListElem TAudioPlayer::CurrentElement() const {
+    std::lock_guard<std::mutex> g(elementMutex_);
+    return currentElement_;
+}
+
+std::string TAudioPlayer::CurrentCaption() const {
+    const TPListElem e = CurrentElement();
+    if (e.Name.empty()) return zul::audio::FileNameOf(GetCurrentElem());
+    return ElementCaption(e, options_.showListInSongTitle && !e.ListPath.empty());
+}
+
+void TAudioPlayer::SetShowPlayTimeAtTaskbar(bool on) {
+    options_.showPlayTimeAtTaskbar = on;
+    if (AudioPlayerHost* host = g_host; !on && host && host->HasShell()) host->SetCaptionFixedSection("");
+}
+
 std::uint16_t TAudioPlayer::GetMonoVolume() {
     std::uint16_t mono = 0;
     std::uint32_t packed = 0;
@@ -655,7 +683,12 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
             std::lock_guard lock(lengthMutex_);
             playLength_ = len;
         }
-        const std::string caption = zul::audio::FileNameOf(GetCurrentElem());
+        // The element's picture becomes the player's background (when a
+        // player page shows the desktop); an element without one has none.
+        const TPListElem element = CurrentElement();
+        SetBackgroundPicture("");
+        if (host && !element.Image.empty()) host->DownloadBackground(element.Image);
+        const std::string caption = CurrentCaption();
         const std::string lengthText = PlayLengthToText(len);
         if (host) {
             if (host->HasShell()) {
@@ -682,8 +715,8 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
         if (host) {
             if (host->HasShell()) {
                 if (options_.showPlayTimeAtTaskbar) host->SetCaptionFixedSection(posText);
-                host->SetTrayToolTip(posText + " - " + zul::audio::FileNameOf(GetCurrentElem()) + " [" +
-                                     PlayLengthToText(len) + "] ");
+                host->SetTrayToolTip(posText + " - " + CurrentCaption() + " [" + PlayLengthToText(len) +
+                                     "] ");
             }
             host->SetStatusValue("curpos", posText);
         }
@@ -722,6 +755,10 @@ void TAudioPlayer::NotifyHandler(WPARAM code, LPARAM param) {
 // ------------------------------------------------------------ play list
 
 void TAudioPlayer::SetPlayList(std::vector<std::string> locations, int start) {
+    {
+        std::lock_guard<std::mutex> g(elementMutex_);
+        listElements_.clear();
+    }
     treeMode_ = false;
     (void)cursor_.SetList(std::move(locations), start);
 }
@@ -790,6 +827,7 @@ int TAudioPlayer::PlayStep(int direction) {
             Forward(kNotifyCannotPlay, 0);
             return -1;
         }
+        SetCurrentElement(element->location);
         const int r = OpenAndPlay(element->location, direction);
         if (r != kGoOn) return r;
         if (++failed >= cursor_.Size()) return -1;
@@ -823,6 +861,115 @@ int TAudioPlayer::PlaySelection(bool play, int index) {
         return r == kGoOn ? TreeStep(+1) : r;
     }
     return PlayNext();
+}
+
+// ------------------------------------------------------------ library lists
+
+int TAudioPlayer::OpenList(const std::string& path, bool play, const std::string* startName) {
+    if (play && currentPlayer_) Close();
+    // The cursor keeps the play order (shuffled or not): the list gives its
+    // elements in list order.
+    TPList list(path, 0, kKindUnclassified, 7);
+    list.BuildPlayOrder();
+    std::vector<std::string> locations;
+    int start = 0;
+    bool found = startName == nullptr || startName->empty();
+    for (TPListElem& e : list.playOrder) {
+        if (e.Path.empty() && !IsNetworkPath(e.ListPath)) LoadElementProperties(e);
+        if (!found && e.Name == *startName) {
+            found = true;
+            start = static_cast<int>(locations.size());
+        }
+        locations.push_back(e.Path);
+    }
+    if (!found) start = static_cast<int>(locations.size());
+    treeMode_ = false;
+    {
+        std::lock_guard<std::mutex> g(elementMutex_);
+        listElements_ = list.playOrder;
+    }
+    (void)cursor_.SetList(std::move(locations), start);
+    if (play) return PlayNext();
+    UnblockCommands();
+    return 0;
+}
+
+void TAudioPlayer::EnqueueFile(const std::string& path, const std::string& address) {
+    std::lock_guard<std::mutex> g(selectionMutex_);
+    selection_.emplace_back(path, address);
+}
+
+void TAudioPlayer::ClearSelection() {
+    std::lock_guard<std::mutex> g(selectionMutex_);
+    selection_.clear();
+}
+
+int TAudioPlayer::PlaySelection(bool play, int index, void* tree) {
+    if (!tree) return PlaySelection(play, index);
+    if (play && currentPlayer_) Close();
+    std::vector<std::pair<std::string, std::string>> selection;
+    {
+        std::lock_guard<std::mutex> g(selectionMutex_);
+        selection = selection_;
+    }
+    auto fail = [this] {
+        UnblockCommands();
+        return -1;
+    };
+    if (selection.empty()) return fail();
+    // "PlayTemp" under the library root, made when missing, emptied.
+    const std::string playTemp = TPList::GetListsDir() + "\\PlayTemp";
+    if (TPList::GetPathKind(playTemp) != kKindFolder) {
+        TPList root;
+        root.path = TPList::GetListsDir();
+        root.kind = kKindFolder;
+        std::string name = "PlayTemp";
+        if (root.CreateSubFolder(name, false, true) == 0 || name != "PlayTemp") return fail();
+    }
+    TPList target(playTemp, 0, kKindUnclassified, 0);
+    target.DeleteAll();
+    std::string startName;
+    auto* owner = static_cast<TPListTree*>(tree);
+    for (const auto& [path, address] : selection) {
+        TPList entry(path, 0, kKindUnclassified, 4, owner, address.empty() ? nullptr : &address);
+        if (!address.empty()) (void)AddNetworkLink(plist::NetworkPathUser(path), address);
+        if (entry.GetKind() == kKindFailure || entry.GetKind() == kKindUnclassified) continue;
+        std::string copyName;
+        if (entry.GetKind() == kKindElement) {
+            TPListElem e;
+            e.ListPath = path.substr(0, path.rfind('\\'));
+            e.Name = path.substr(path.rfind('\\') + 1);
+            LoadElementProperties(e);
+            if (e.Image.empty()) {
+                TPList holder(e.ListPath, 0, kKindUnclassified, 4);
+                e.Image = holder.Image;
+                e.HTML = holder.HTML;
+                e.Icon = holder.Icon;
+                e.AdvProp = holder.AdvProp;
+            }
+            if (target.AddElement(e, 0) < 0) continue;
+            copyName = e.Name;
+        } else if (!entry.CopyListInto(target, copyName, false, address.empty() ? nullptr : &address)) {
+            continue;
+        }
+        if (index == -1) continue;
+        // The start lies in the first entry that opened: its sub-folders do
+        // not count, the name at the index is where play starts.
+        TPList copy(playTemp + "\\" + copyName, 0, kKindUnclassified, 8);
+        if (copy.GetKind() == kKindElement) {
+            if (index != 0) return fail();
+            startName = copyName;
+        } else {
+            const int folders = static_cast<int>(copy.folderNames.size());
+            while (!copy.folderNames.empty() && !copy.elements.empty())
+                copy.DeleteElement(0);
+            index -= folders;
+            if (index < 0 || index >= static_cast<int>(copy.listNames.size())) return fail();
+            startName = copy.listNames[static_cast<std::size_t>(index)];
+        }
+        break;
+    }
+    return OpenList(playTemp, play, startName.empty() ? nullptr : &startName);
 }
 
 // ------------------------------------------------------------ tree mode
@@ -908,6 +1055,11 @@ int TAudioPlayer::TreeStep(int direction) {
             // captions and the face's "play again" see what plays.
             (void)cursor_.SetList({element.Path}, 0);
             (void)cursor_.Step(+1);
+            {
+                std::lock_guard<std::mutex> g(elementMutex_);
+                listElements_.clear();
+                currentElement_ = element;
+            }
             bool played = false;
             r = OpenAndPlay(element.Path, direction, &played);
             // Another user's file is not read for its title.
@@ -954,6 +1106,7 @@ int TAudioPlayer::RestoreLastPlayed() {
     AudioPlayerHost* h = g_host;
     zul::audio::PlayTreeHost* host = treeHost_;
     if (!h || !host) return -1;
+    (void)host->WithTree([&](zul::audio::PlayTree&) { host->EnsureSpecialLists(); });
     const std::string listPath = h->ReadSetting("PlayerSettings", "LastPlayedList");
     const std::string elemPath = h->ReadSetting("PlayerSettings", "LastPlayedElem");
     const std::string posText = h->ReadSetting("PlayerSettings", "LastPlayedPos");
@@ -1053,6 +1206,10 @@ bool TAudioPlayer::ReadBackTitleAndLength(zul::audio::PlayNode node, TPListElem&
     });
     if (gone) return false;
     element.Name = newName;
+    {
+        std::lock_guard<std::mutex> g(elementMutex_);
+        if (currentElement_.Path == element.Path) currentElement_.Name = newName;
+    }
     Forward(kNotifyItemChanged, 0);
     return true;
 }

@@ -34,6 +34,7 @@
 #include "audio/audio_messages.h"
 #include "audio/play_cursor.h"
 #include "audio/play_tree_host.h"
+#include "playlist/list_format.h"
 #include "audio/player_text.h"
 #include "platform/vcl/vcl_win.h"
 
@@ -107,6 +108,10 @@ class AudioPlayerHost {
         (void)location, (void)error, (void)secondCaption;
         return 3;
     }
+    // Starts the download of the picture (a file or URL) that becomes the
+    // player's background once it arrives; a host without a downloader
+    // fetches nothing.
+    virtual void DownloadBackground(const std::string& /*picture*/) {}
     // Stores a setting of Options.ini [PlayerSettings] (PlayOrder, Loop); a
     // host without the options store keeps nothing.
     virtual void StorePlayerSetting(const std::string& /*key*/, const std::string& /*value*/) {}
@@ -187,6 +192,16 @@ class TAudioPlayer : public vcl::TWinControl {
     [[nodiscard]] int GetCurrentPlayerKind() const;
     [[nodiscard]] int GetPlayState() const;
     [[nodiscard]] std::string GetCurrentElem() const;
+    // The element that plays as the library names it: its name and the
+    // library path of its list (a location played outside the library is
+    // named by its file name and has no list). Any thread.
+    [[nodiscard]] TPListElem CurrentElement() const;
+    // The caption of what plays: its name, with its list's name and "\" in
+    // front when the list is to be shown in the title.
+    [[nodiscard]] std::string CurrentCaption() const;
+    // The options' switches, also changed while the program runs (main thread).
+    void SetShowPlayTimeAtTaskbar(bool on);
+    void SetShowListInSongTitle(bool on) { options_.showListInSongTitle = on; }
     [[nodiscard]] std::uint16_t GetMonoVolume();
     void SetMonoVolume(std::uint16_t mono);
     // Moves the Winamp kind behind (last) or in front of the built-in kinds;
@@ -222,6 +237,21 @@ class TAudioPlayer : public vcl::TWinControl {
     // Plays element `index` of the play list (-1: from the start), or only
     // selects it when play is false.
     int PlaySelection(bool play, int index);
+    // With a tree: the queued selection (EnqueueFile) is copied into the
+    // library folder "PlayTemp", emptied first, which then opens as the play
+    // list (OpenList); with a start index the element at that index of the
+    // first entry that opened is where it starts (-1: from the start). -1
+    // for an empty selection or an index on a sub-folder or past the end.
+    int PlaySelection(bool play, int index, void* tree);
+    // A library list (a folder, a list file or one element) becomes the play
+    // list, its elements in list order (folders depth first); with a start
+    // name, play starts at the first element of that name (past the end
+    // when none has it). With play set the first plays.
+    int OpenList(const std::string& path, bool play, const std::string* startName);
+    // Appends a library path and its network address (empty: none) to the
+    // selection; the views empty it first (ClearSelection).
+    void EnqueueFile(const std::string& path, const std::string& address);
+    void ClearSelection();
     // Play order and looping (any thread; the player thread takes a new order
     // at its next list step). Shuffled, the list plays in a random order that
     // starts after the element playing when it was switched on; switched off,
@@ -317,6 +347,15 @@ class TAudioPlayer : public vcl::TWinControl {
     // LastPlayedPos as last stored: where play goes on when the playing
     // element was removed from its list.
     std::atomic<int> lastPlayedPos_{-1};
+    // The library's names of the elements of the play list (list mode, by
+    // location) and of the element that plays.
+    mutable std::mutex elementMutex_;
+    std::vector<TPListElem> listElements_;
+    TPListElem currentElement_;
+    void SetCurrentElement(const std::string& location);
+    // The selection queued for PlaySelection: library path, network address.
+    std::mutex selectionMutex_;
+    std::vector<std::pair<std::string, std::string>> selection_;
 };
 
 // The front player of the process; null before it is made and after it goes.

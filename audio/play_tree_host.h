@@ -33,6 +33,9 @@ class PlayTreeHost {
     [[nodiscard]] virtual std::string NodePath(PlayNode node) = 0;
     // The node that plays changed: the tree and the element list move their mark.
     virtual void PlayingNodeChanged() = 0;
+    // Play with nothing open: the library's special lists ("Favorites",
+    // "Last Opened") are made when missing and the tree builds its roots.
+    virtual void EnsureSpecialLists() {}
     // The node of a library path (loaded on the way), or 0.
     [[nodiscard]] virtual PlayNode NodeOfPath(const std::string& /*path*/) { return 0; }
     // The element of node was played and the player gave it a new name (empty:

@@ -65,8 +65,8 @@ class PlaybackChain {
     // program installs it; its program folder is a folder of the process's own.
     TMFilesBuffer& Buffer() { return *buffer_; }
 
-    // Plays one location through the player thread, as the library views do.
-    void Play(const std::string& location) { thread_->PostOpenList(location, true, nullptr); }
+    // Plays one location through the player thread, as the downloader and the preview do.
+    void Play(const std::string& location) { (void)thread_->PostPlayLocations({location}, true); }
 
     std::vector<Note>& Notes() { return notes_; }
     [[nodiscard]] int Count(int code) const;

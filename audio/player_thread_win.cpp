@@ -166,7 +166,7 @@ void TAudioPlayerThread::RunCommand(int code, const PlayerCommandArgs& args) {
         p->PlayPrevious();
         break;
     case kCmdPlaySelection:
-        p->PlaySelection(args.selectionPlay, args.selectionIndex);
+        p->PlaySelection(args.selectionPlay, args.selectionIndex, args.selectionTree);
         break;
     case kCmdOpenList:
         if (args.append) {
@@ -181,13 +181,8 @@ void TAudioPlayerThread::RunCommand(int code, const PlayerCommandArgs& args) {
                 p->UnblockCommands();
             break;
         }
-        // Lists of the library open through the playlist model; a list path
-        // that names one location plays that location.
-        p->SetPlayList({args.listPath}, 0);
-        if (args.listPlay)
-            p->PlayNext();
-        else
-            p->UnblockCommands();
+        // A list of the library, through the playlist model.
+        p->OpenList(args.listPath, args.listPlay, &args.listStartElement);
         break;
     case kCmdPlay:
         p->Play();

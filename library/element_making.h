@@ -67,6 +67,9 @@ struct AddingCall {
     TitleOptions options;
     TitleReader readTitle;
     SeenSet seen;
+    // The playlist files read so far: one named again inside a playlist
+    // (itself, or one that leads back to it) is not read a second time.
+    SeenSet playlistsRead;
 };
 
 // Number of names tried in front of a taken name before the element is refused.

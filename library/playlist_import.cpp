@@ -299,6 +299,29 @@ std::string PlaylistListName(std::string_view description) {
     return name;
 }
 
+namespace {
+
+// Playlists inside playlists are followed this deep at most.
+constexpr int kMaxNesting = 16;
+
+void AddEntries(const std::vector<PlaylistEntry>& entries, ListBatch& batch, AddingCall& call,
+                std::vector<TPListElem>& added, int depth) {
+    for (const PlaylistEntry& e : entries) {
+        // A local playlist among the entries stands for its own entries, in
+        // its place; each playlist is read once per call, so one that names
+        // itself or leads back through others ends there.
+        if (PlaylistKindOf(e.location) != PlaylistKind::None && !HasScheme(e.location)) {
+            if (depth >= kMaxNesting || !call.playlistsRead.Insert(e.location)) continue;
+            if (const auto nested = ReadPlaylist(e.location))
+                AddEntries(*nested, batch, call, added, depth + 1);
+            continue;
+        }
+        if (auto elem = batch.Add(e.location, e.title, e.length)) added.push_back(std::move(*elem));
+    }
+}
+
+} // namespace
+
 ImportOutcome ImportPlaylist(const std::string& file, const std::string& description, TPList& target,
                              bool asList, ListBatch& targetBatch, AddingCall& call) {
     ImportOutcome outcome;
@@ -315,18 +338,15 @@ ImportOutcome ImportPlaylist(const std::string& file, const std::string& descrip
         outcome.childName = name;
         child = std::make_unique<TPList>(target.GetPath() + "\\" + name, 0, kKindUnclassified, 0);
     }
+    (void)call.playlistsRead.Insert(file);
     const auto entries = ReadPlaylist(file);
     if (!entries) return outcome;
     if (child) {
         ListBatch batch(*child, call);
-        for (const PlaylistEntry& e : *entries)
-            if (auto elem = batch.Add(e.location, e.title, e.length))
-                outcome.elements.push_back(std::move(*elem));
+        AddEntries(*entries, batch, call, outcome.elements, 0);
         (void)batch.Write();
     } else {
-        for (const PlaylistEntry& e : *entries)
-            if (auto elem = targetBatch.Add(e.location, e.title, e.length))
-                outcome.elements.push_back(std::move(*elem));
+        AddEntries(*entries, targetBatch, call, outcome.elements, 0);
     }
     return outcome;
 }

@@ -379,5 +379,25 @@ TEST_F(ImportTest, EntriesJoinTheTargetAndUnreadablePlaylistsAddNothing) {
     EXPECT_EQ(PlaylistListName("..m3u"), "Playlist");
 }
 
+TEST_F(ImportTest, PlaylistsNamedInPlaylistsAddTheirEntriesInPlaceAndAreReadOnce) {
+    Mkdir(prog + "\\pl\\sub");
+    // a names itself and b; b (in another folder) names c and a; c names b.
+    const std::string a = Playlist("a.m3u", "x.mp3\r\nsub\\b.m3u\r\na.m3u\r\ny.mp3\r\n");
+    Playlist("sub\\b.m3u", "#EXTINF:3,Zed\r\nz.mp3\r\n..\\c.pls\r\n..\\a.m3u\r\n");
+    Playlist("c.pls", "[Playlist]\nnumberofentries=3\nfile1=w.mp3\nFILE2=sub\\b.m3u\nFile3=gone.m3u\n");
+    TPList target(L("Mix"), 0, kKindUnclassified, 3);
+    ListBatch batch(target, call);
+    const ImportOutcome outcome = ImportPlaylist(a, a, target, false, batch, call);
+    std::vector<std::string> paths;
+    for (const TPListElem& e : outcome.elements)
+        paths.push_back(Backslashed(e.Path));
+    const std::string pl = Backslashed(prog + "\\pl\\");
+    EXPECT_EQ(paths, (std::vector<std::string>{pl + "x.mp3", pl + "sub\\z.mp3", pl + "w.mp3", pl + "y.mp3"}));
+    ASSERT_EQ(outcome.elements.size(), 4u);
+    EXPECT_EQ(outcome.elements[1].Name, "Zed") << "a nested entry keeps its title";
+    // A playlist given again at the top of the same call still adds nothing twice.
+    EXPECT_TRUE(ImportPlaylist(a, a, target, false, batch, call).elements.empty());
+}
+
 } // namespace
 } // namespace zul::library

@@ -10,6 +10,7 @@
 #include "core/machine_names.h"
 #include "core/options.h"
 #include "core/util/handle_win.h"
+#include "library/element_making.h"
 
 namespace lib = zul::library;
 
@@ -226,7 +227,14 @@ void TPTreeListView::CreateWnd() {
     tree_->SetOnChange([this](TCoveredTreeView&, HTREEITEM node) {
         if (toolBar_->Built()) toolBar_->UpdateEnabled();
         if (node && properties_) properties_->ShowNode(node, false);
+        // Linked, or with nothing shown yet, the element list shows the selection.
+        if (node && list_ && (TreeListLinked() || !list_->ShownNode())) list_->ShowNode(node, true);
     });
+    // The tree's keys: the ones both views share, then the library menu's.
+    auto menuKey = edit_->onKey;
+    edit_->onKey = [this, menuKey](int key, unsigned shift) {
+        return ViewKey(key, shift, true) || (menuKey && menuKey(key, shift));
+    };
     properties_->onEditProperties = [this](HTREEITEM node, const std::string& row) {
         edit_->state.node = node;
         edit_->ShowProperties(row);
@@ -294,6 +302,29 @@ bool TPTreeListView::ToolCommandEnabled(lib::LibraryCommand command) {
     return item && item->enabled;
 }
 
+bool TPTreeListView::TreeListLinked() {
+    return lib::UpperCase(TIOption("TreeSettings", "TreeListLink").GetText()) == "YES";
+}
+
+bool TPTreeListView::ViewKey(int key, unsigned shift, bool fromTree) {
+    const unsigned mods = shift & (lib::kShiftKey | lib::kCtrlKey | lib::kAltKey);
+    if (key == VK_TAB && mods == 0) {
+        const HWND other =
+            fromTree ? (list_ ? list_->Handle() : nullptr) : (tree_ ? tree_->Handle() : nullptr);
+        if (other && IsWindowVisible(other)) ::SetFocus(other);
+        return true;
+    }
+    if (key == VK_INSERT && mods == lib::kCtrlKey) {
+        edit_->CopySelection();
+        return true;
+    }
+    if (key == VK_INSERT && mods == lib::kShiftKey) {
+        edit_->Paste();
+        return true;
+    }
+    return false;
+}
+
 void TPTreeListView::SplitterMoved() {
     SaveSizes();
     if (OnLayoutChange) OnLayoutChange();
@@ -323,7 +354,7 @@ void TPTreeListView::ReplaceListView() {
     list_->OnCommandKey = [this, listSource](int key, unsigned shift) {
         if (!edit_ || !popup_) return false;
         listSource();
-        return popup_->HandleKey(key, shift);
+        return ViewKey(key, shift, false) || popup_->HandleKey(key, shift);
     };
     list_->OnContextMenu = [this, listSource](int x, int y) {
         if (!edit_ || !popup_) return;

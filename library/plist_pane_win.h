@@ -78,6 +78,11 @@ class TPTreeListView : public vcl::TWinControl {
     // The tool bar's commands: the library menu's, on the tree's selection.
     void RunToolCommand(zul::library::LibraryCommand command);
     [[nodiscard]] bool ToolCommandEnabled(zul::library::LibraryCommand command);
+    // The keys both views share: Tab moves the focus to the other view,
+    // Ctrl+Insert copies and Shift+Insert pastes. True when the key was one.
+    bool ViewKey(int key, unsigned shift, bool fromTree);
+    // [TreeSettings] TreeListLink: the element list follows the tree's selection.
+    [[nodiscard]] static bool TreeListLinked();
 
     std::unique_ptr<TPListToolBar> toolBar_;
     std::unique_ptr<TPListStatusBar> statusBar_;

@@ -69,6 +69,12 @@ void TreePlayHost::ElementPlayed(zul::audio::PlayNode node, const std::string& n
     if (current_) current_->ElementPlayed(TPListTree::Item(node), newName, lengthMs, network);
 }
 
+void TreePlayHost::EnsureSpecialLists() {
+    if (!current_) return;
+    if (!current_->LibraryRoot()) current_->InitView();
+    (void)TPList().EnsureFavoritesLists(current_);
+}
+
 zul::audio::PlayNode TreePlayHost::NodeOfPath(const std::string& path) {
     return current_ ? TPListTree::Ref(current_->FindNodeByPath(path)) : 0;
 }

@@ -23,6 +23,7 @@ class TreePlayHost final : public zul::audio::PlayTreeHost {
     [[nodiscard]] TPListElem ElementOf(zul::audio::PlayNode node) override;
     [[nodiscard]] std::string NodePath(zul::audio::PlayNode node) override;
     void PlayingNodeChanged() override;
+    void EnsureSpecialLists() override;
     [[nodiscard]] zul::audio::PlayNode NodeOfPath(const std::string& path) override;
     void ElementPlayed(zul::audio::PlayNode node, const std::string& newName, std::int32_t lengthMs,
                        bool network) override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -43,6 +44,46 @@ double ToneLevel(const std::vector<std::int16_t>& pcm, double freq, std::size_t 
         s1 = s0;
     }
     return std::sqrt(s1 * s1 + s2 * s2 - coeff * s1 * s2) / static_cast<double>(frames);
+}
+
+std::vector<std::filesystem::path> CapturedStreams(const std::filesystem::path& capture) {
+    std::vector<std::filesystem::path> out;
+    if (capture.empty()) return out;
+    for (int i = 0;; ++i) {
+        std::filesystem::path p = capture;
+        if (i > 0) {
+            char suffix[8];
+            std::snprintf(suffix, sizeof suffix, ".%04d", i);
+            p += suffix;
+        }
+        if (!std::filesystem::exists(p)) return out;
+        out.push_back(p);
+    }
+}
+
+std::vector<std::int16_t> PlayedSound(const std::filesystem::path& capture) {
+    std::vector<std::int16_t> all;
+    for (const std::filesystem::path& p : CapturedStreams(capture)) {
+        const std::vector<std::int16_t> pcm = ReadPcm(p);
+        all.insert(all.end(), pcm.begin(), pcm.end());
+    }
+    return DropSilentFrames(all);
+}
+
+std::vector<double> TonesHeard(const std::vector<std::int16_t>& pcm, const std::vector<double>& tones) {
+    constexpr std::size_t kTenth = 4410, kRun = 5;
+    std::vector<double> heard;
+    double runTone = 0;
+    std::size_t run = 0;
+    for (std::size_t first = 0; (first + kTenth) * 2 <= pcm.size(); first += kTenth) {
+        double best = 0, level = 0;
+        for (double tone : tones)
+            if (const double l = ToneLevel(pcm, tone, first, kTenth); l > level) best = tone, level = l;
+        run = best == runTone ? run + 1 : 1;
+        runTone = best;
+        if (run == kRun && (heard.empty() || heard.back() != best)) heard.push_back(best);
+    }
+    return heard;
 }
 
 } // namespace zul::testkit

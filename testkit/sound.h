@@ -23,4 +23,17 @@ namespace zul::testkit {
 // True once a sample that is not silence is in the file.
 [[nodiscard]] bool SoundIn(const std::filesystem::path& file);
 
+// With kept streams every stream the player opened has a file of its own:
+// the capture file, then the ones the sound device numbers after it
+// (".0001", ...), in order; those that exist.
+[[nodiscard]] std::vector<std::filesystem::path> CapturedStreams(const std::filesystem::path& capture);
+// What was played, all streams one after the other, without silent frames.
+[[nodiscard]] std::vector<std::int16_t> PlayedSound(const std::filesystem::path& capture);
+// The songs heard among tones (Hz), in order: the sound cut into tenths of a
+// second, each taken for the tone that is strongest in it, and runs of one
+// tone that last at least half a second kept (the tenths across a change say
+// nothing). A tone heard again right after itself counts once.
+[[nodiscard]] std::vector<double> TonesHeard(const std::vector<std::int16_t>& pcm,
+                                             const std::vector<double>& tones);
+
 } // namespace zul::testkit

@@ -225,10 +225,9 @@ TEST_F(PlayerMenu, PasteAddsTheClipboardsFilesToLastOpenedAndEmptiesIt) {
     std::string menu;
     ASSERT_TRUE(OpenMenu(1, menu));
     EXPECT_NE(IndexOf(TopItems(menu), "Pas&te(off)"), -1) << menu;
-    EXPECT_NE(
-        IndexOf(TopItems(menu), "&Playback[&Play,&Stop,P&ause,Pre&vious,&Next,&Load(off),-,Shu&ffle,L&oop]"),
-        -1)
-        << "Load: nothing opened yet; " << menu;
+    EXPECT_NE(IndexOf(TopItems(menu), "&Playback[&Play,&Stop,P&ause,Pre&vious,&Next,&Load,-,Shu&ffle,L&oop]"),
+              -1)
+        << "Load asks for files, so it is on before anything was opened; " << menu;
     ASSERT_TRUE(Xdotool("key Escape"));
     ASSERT_TRUE(
         WaitUntil([&] { return !player_.Window("#32768") || !IsWindowVisible(player_.Window("#32768")); },
@@ -244,18 +243,16 @@ TEST_F(PlayerMenu, PasteAddsTheClipboardsFilesToLastOpenedAndEmptiesIt) {
     std::string pasted;
     ASSERT_TRUE(WaitEventLine(player_, "player-menu-paste ", 1, pasted));
     EXPECT_EQ(pasted, "1 1") << "one file read, one element in the library's list";
+    // The library's list is the player's "Last Opened": the file is in it once.
     const std::string lastOpened = ReadAll(player_ / "Lists" / "Last Opened");
-    EXPECT_NE(lastOpened.find("Path=" + path), std::string::npos) << lastOpened;
+    EXPECT_EQ(CountOf(lastOpened, "Path=" + path), 1) << lastOpened;
     EXPECT_TRUE(
         WaitUntil([] { return !IsClipboardFormatAvailable(CF_HDROP); }, kStepBound, "the clipboard emptied"));
 
-    // The player's "Last Opened" has it too: Load is on now and plays it.
     Sleep(GetDoubleClickTime() + 100);
     ASSERT_TRUE(OpenMenu(3, menu));
-    EXPECT_NE(menu.find("&Load,"), std::string::npos) << menu;
     EXPECT_NE(IndexOf(TopItems(menu), "Pas&te(off)"), -1) << "nothing left to paste: " << menu;
-    ASSERT_TRUE(Xdotool("key p l"));
-    EXPECT_TRUE(player_.WaitEvent("player-song ")) << player_.Events();
+    ASSERT_TRUE(Xdotool("key Escape"));
     Close(player);
 }
 

@@ -22,7 +22,11 @@ class Player : public ::testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(player_.Installed()); }
     void SiteApp(const std::string& text) { WriteFile(player_ / "SiteApp.ini", text); }
-    void Close(Process& first) { EXPECT_EQ(player_.Close(first), std::optional<DWORD>(0)); }
+    void Close(Process& first) {
+        EXPECT_EQ(player_.Close(first), std::optional<DWORD>(0)) << "events:\n"
+                                                                 << player_.Events() << "modal:\n"
+                                                                 << player_.ModalForms();
+    }
 
     PlayerProgram player_{"appcore"};
 };
@@ -233,7 +237,7 @@ TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
     // From the tray the options items are off; the open home page is checked;
     // the applications item offers the two other applications.
     EXPECT_EQ(menu, "player-menu &Options(off),&Network(off),-,&Explore(off)[-],"
-                    "&Playback[&Play,&Stop,P&ause,Pre&vious,&Next,&Load(off),-,Shu&ffle,L&oop],"
+                    "&Playback[&Play,&Stop,P&ause,Pre&vious,&Next,&Load,-,Shu&ffle,L&oop],"
                     "Pa&ges[&Interface(on),&Shade,&Playlist,S&FX],ZUL &Apps[ZUL &Browser,ZUL &Downloader],"
                     "Pas&te(off),-,&About,E&xit");
     HWND popup = nullptr;

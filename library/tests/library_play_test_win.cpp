@@ -29,54 +29,8 @@ using namespace zul::testkit;
 
 constexpr double kTones[] = {330, 550, 880}; // the songs' tones, in the list's order
 
-std::filesystem::path CaptureFile() {
-    const char* file = std::getenv("ZUL_SOUND_CAPTURE");
-    return file ? std::filesystem::path(file) : std::filesystem::path();
-}
-
-// Every stream the player opened keeps a file of its own: the capture file,
-// then the ones the sound device numbers after it (".0001", ...), in order.
-std::vector<std::filesystem::path> Streams() {
-    std::vector<std::filesystem::path> out;
-    for (int i = 0;; ++i) {
-        std::filesystem::path p = CaptureFile();
-        if (i > 0) {
-            char suffix[8];
-            std::snprintf(suffix, sizeof suffix, ".%04d", i);
-            p += suffix;
-        }
-        if (!std::filesystem::exists(p)) return out;
-        out.push_back(p);
-    }
-}
-
-// What was played, all streams one after the other.
-std::vector<std::int16_t> Played() {
-    std::vector<std::int16_t> all;
-    for (const std::filesystem::path& p : Streams()) {
-        const std::vector<std::int16_t> pcm = ReadPcm(p);
-        all.insert(all.end(), pcm.begin(), pcm.end());
-    }
-    return DropSilentFrames(all);
-}
-
-// The songs heard, in order: the capture cut into tenths of a second, each
-// taken for the tone that is strongest in it, and runs of one tone that last
-// at least half a second kept (the tenths across a change say nothing).
 std::vector<double> TonesHeard(const std::vector<std::int16_t>& pcm) {
-    constexpr std::size_t kTenth = 4410, kRun = 5;
-    std::vector<double> heard;
-    double runTone = 0;
-    std::size_t run = 0;
-    for (std::size_t first = 0; (first + kTenth) * 2 <= pcm.size(); first += kTenth) {
-        double best = 0, level = 0;
-        for (double tone : kTones)
-            if (const double l = ToneLevel(pcm, tone, first, kTenth); l > level) best = tone, level = l;
-        run = best == runTone ? run + 1 : 1;
-        runTone = best;
-        if (run == kRun && (heard.empty() || heard.back() != best)) heard.push_back(best);
-    }
-    return heard;
+    return zul::testkit::TonesHeard(pcm, std::vector<double>(std::begin(kTones), std::end(kTones)));
 }
 
 // An ID3v1 tag with the title at the end of an MP3 file.
@@ -137,11 +91,11 @@ void WriteThreeSongs(const PlayerProgram& player) {
 
 // Until the capture has stopped growing for a while: the play list's end.
 ::testing::AssertionResult SoundEnded() {
-    std::size_t size = Played().size();
+    std::size_t size = PlayedSound(CaptureFile()).size();
     return WaitUntil(
         [&] {
             Sleep(1500);
-            const std::size_t now = Played().size();
+            const std::size_t now = PlayedSound(CaptureFile()).size();
             const bool still = now == size;
             size = now;
             return still;
@@ -152,7 +106,7 @@ void WriteThreeSongs(const PlayerProgram& player) {
 TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
     PlayerProgram player("libraryplay", BinaryDir() / "installed-program");
     ASSERT_TRUE(player.Installed());
-    for (const std::filesystem::path& p : Streams())
+    for (const std::filesystem::path& p : CapturedStreams(CaptureFile()))
         std::filesystem::remove(p);
     WriteThreeSongs(player);
 
@@ -183,21 +137,21 @@ TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
     std::vector<double> heard;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            heard = TonesHeard(Played());
+            heard = TonesHeard(PlayedSound(CaptureFile()));
             return heard.size() >= 3;
         },
         Bound{60000}, "the three songs"))
         << heard.size() << " songs heard";
     ASSERT_TRUE(SoundEnded());
-    const std::size_t size = Played().size();
-    const std::vector<std::int16_t> pcm = Played();
+    const std::size_t size = PlayedSound(CaptureFile()).size();
+    const std::vector<std::int16_t> pcm = PlayedSound(CaptureFile());
     EXPECT_EQ(TonesHeard(pcm), (std::vector<double>(std::begin(kTones), std::end(kTones))));
     // Each song whole (two seconds each; the decoder may pad a frame or two).
     EXPECT_GE(pcm.size() / 2, std::size_t(3 * 2 * 44100 * 95 / 100));
     EXPECT_LE(pcm.size() / 2, std::size_t(3 * 2 * 44100 * 110 / 100));
     // Nothing plays after the end.
     Sleep(2000);
-    EXPECT_EQ(Played().size(), size);
+    EXPECT_EQ(PlayedSound(CaptureFile()).size(), size);
 
     // The list and its last element are remembered for the next start.
     const std::string options = ReadAll(player / "Options.ini");
@@ -212,7 +166,7 @@ TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
 TEST(LibraryPlay, PlayedElementsKeepTheirLengthsAndTheTitlesOfTheirFiles) {
     PlayerProgram player("librarytitles", BinaryDir() / "installed-program");
     ASSERT_TRUE(player.Installed());
-    for (const std::filesystem::path& p : Streams())
+    for (const std::filesystem::path& p : CapturedStreams(CaptureFile()))
         std::filesystem::remove(p);
     const std::filesystem::path songs = BinaryDir() / "library-play-songs";
     // One element still named by its file (a track number before the file
@@ -293,7 +247,7 @@ TEST(LibraryPlay, PlayedElementsKeepTheirLengthsAndTheTitlesOfTheirFiles) {
 TEST(LibraryPlay, PlayWithNothingOpenAfterARestartPlaysTheLastPlayedElementAgain) {
     PlayerProgram player("libraryrestore", BinaryDir() / "installed-program");
     ASSERT_TRUE(player.Installed());
-    for (const std::filesystem::path& p : Streams())
+    for (const std::filesystem::path& p : CapturedStreams(CaptureFile()))
         std::filesystem::remove(p);
     WriteThreeSongs(player);
     {
@@ -309,17 +263,18 @@ TEST(LibraryPlay, PlayWithNothingOpenAfterARestartPlaysTheLastPlayedElementAgain
         ASSERT_TRUE(rows.Usable());
         ASSERT_TRUE(DoubleClickRow(rows, "Three Songs"));
         ASSERT_TRUE(DoubleClickRow(rows, "Two"));
-        ASSERT_TRUE(WaitUntil([] { return TonesHeard(Played()).size() >= 2; }, Bound{60000}, "two songs"))
+        ASSERT_TRUE(WaitUntil([] { return TonesHeard(PlayedSound(CaptureFile())).size() >= 2; }, Bound{60000},
+                              "two songs"))
             << player.Events();
         ASSERT_TRUE(SoundEnded());
-        EXPECT_EQ(TonesHeard(Played()), (std::vector<double>{550, 880}));
+        EXPECT_EQ(TonesHeard(PlayedSound(CaptureFile())), (std::vector<double>{550, 880}));
         ASSERT_TRUE(player.Close(first).has_value());
     }
     const std::string options = ReadAll(player / "Options.ini");
     ASSERT_NE(options.find("\\Three Songs\\Two\r\n"), std::string::npos) << options;
     ASSERT_NE(options.find("\\Three Songs\\Three\r\n"), std::string::npos) << options;
 
-    for (const std::filesystem::path& p : Streams())
+    for (const std::filesystem::path& p : CapturedStreams(CaptureFile()))
         std::filesystem::remove(p);
     // Started again, the play list page never opened: Play (the command a
     // remote control sends) finds the list and the element it played last
@@ -337,7 +292,7 @@ TEST(LibraryPlay, PlayWithNothingOpenAfterARestartPlaysTheLastPlayedElementAgain
     ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the restored element's sound"))
         << player.Events();
     ASSERT_TRUE(SoundEnded());
-    EXPECT_EQ(TonesHeard(Played()), (std::vector<double>{880}));
+    EXPECT_EQ(TonesHeard(PlayedSound(CaptureFile())), (std::vector<double>{880}));
     ASSERT_TRUE(player.Close(second).has_value());
 }
 

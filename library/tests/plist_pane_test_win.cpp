@@ -66,6 +66,31 @@ class PlaylistPane : public LibraryTest {
         return prog + "\\" + name;
     }
     std::string OptionsText() { return Read(prog + "\\Options.ini"); }
+    // The clipboard empty and the form in front, for real input.
+    ::testing::AssertionResult ReadyForInput() {
+        if (OpenClipboard(form.GetHandle())) {
+            EmptyClipboard();
+            CloseClipboard();
+        }
+        return zul::testing::WaitForeground(form.GetHandle());
+    }
+    // A click in the middle of the rectangle of a window's client area, then the keys (none: "").
+    static bool ClickIn(HWND window, const RECT& rc, const std::string& keys) {
+        POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+        ClientToScreen(window, &at);
+        return Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1" +
+                       (keys.empty() ? "" : " key " + keys));
+    }
+    bool ClickRow(int row, const std::string& keys) {
+        RECT rc{};
+        ListView_GetItemRect(pane->ListView()->Handle(), row, &rc, LVIR_LABEL);
+        return ClickIn(pane->ListView()->Handle(), rc, keys);
+    }
+    bool ClickNode(HTREEITEM node, const std::string& keys) {
+        RECT rc{};
+        TreeView_GetItemRect(TreeWindow(), node, &rc, TRUE);
+        return ClickIn(TreeWindow(), rc, keys);
+    }
     HWND TreeWindow() const { return pane->Tree()->Handle(); }
     static int WindowWidth(HWND w) {
         RECT r{};
@@ -180,12 +205,7 @@ TEST_F(PlaylistPane, TheListShowsTheTreesNodesAndFollowsItsExpansions) {
     list.ShowNode(best, false);
     ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == best; }, Bound{20000}, "\"Best\" shown"));
     ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
-    RECT rc{};
-    ListView_GetItemRect(list.Handle(), 2, &rc, LVIR_LABEL);
-    POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-    ClientToScreen(list.Handle(), &at);
-    ASSERT_TRUE(
-        Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 key alt+Up"));
+    ASSERT_TRUE(ClickRow(2, "alt+Up"));
     ASSERT_TRUE(PumpUntil([&] { return tree.Text(tree.FirstChild(best)) == "Two"; }, Bound{10000},
                           "the tree's items moved"));
     EXPECT_EQ(Row(1), "Two");
@@ -200,19 +220,7 @@ TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
     HTREEITEM best = tree.FindNodeByPath(L("Rock\\Best"));
     HTREEITEM rock = tree.FindNodeByPath(L("Rock"));
     ASSERT_TRUE(best && rock);
-    if (OpenClipboard(form.GetHandle())) {
-        EmptyClipboard();
-        CloseClipboard();
-    }
-    ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
-    auto clickRow = [&](int row, const std::string& keys) {
-        RECT rc{};
-        ListView_GetItemRect(list.Handle(), row, &rc, LVIR_LABEL);
-        POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-        ClientToScreen(list.Handle(), &at);
-        return Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1 key " +
-                       keys);
-    };
+    ASSERT_TRUE(ReadyForInput());
 
     // Ctrl+C on the row "Two" of "Best" puts its node into the node clipboard.
     list.ShowNode(best, false);
@@ -221,7 +229,7 @@ TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
                   Bound{20000}, "\"Best\" shown"));
     const HTREEITEM two = tree.FirstChild(best) ? tree.NextSibling(tree.FirstChild(best)) : nullptr;
     ASSERT_TRUE(two);
-    ASSERT_TRUE(clickRow(2, "ctrl+c"));
+    ASSERT_TRUE(ClickRow(2, "ctrl+c"));
     ASSERT_TRUE(PumpUntil([&] { return NodeClipboard().source == std::vector<HTREEITEM>{two}; }, Bound{10000},
                           "the row copied"));
 
@@ -230,7 +238,7 @@ TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
     ASSERT_TRUE(
         PumpUntil([&] { return list.ShownNode() == rock && ListView_GetItemCount(list.Handle()) == 3; },
                   Bound{20000}, "\"Rock\" shown"));
-    ASSERT_TRUE(clickRow(2, "ctrl+v"));
+    ASSERT_TRUE(ClickRow(2, "ctrl+v"));
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 4; }, Bound{20000},
                           "the pasted row shown"));
     EXPECT_NE(Read(L("Rock\\_Rock")).find("2=Two\r\n"), std::string::npos) << Read(L("Rock\\_Rock"));
@@ -241,11 +249,67 @@ TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
     // it would be the second half of a double click, which opens the row.
     ASSERT_EQ(Row(2), "Solo");
     zul::testkit::PumpPastDoubleClick();
-    ASSERT_TRUE(clickRow(2, "Delete"));
+    ASSERT_TRUE(ClickRow(2, "Delete"));
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 3; }, Bound{20000},
                           "the deleted row gone"));
     EXPECT_EQ(Read(L("Rock\\_Rock")).find("Solo"), std::string::npos) << Read(L("Rock\\_Rock"));
     EXPECT_EQ(Row(2), "Two");
+}
+
+TEST_F(PlaylistPane, TheLinkedListFollowsTheTreeAndBothViewsShareTabAndInsertKeys) {
+    Options("Area1Height=40\r\nPListTreeWidth=200\r\nTreeListLink=No\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    TPListView& list = *pane->ListView();
+    const HTREEITEM rock = tree.FindNodeByPath(L("Rock")), best = tree.FindNodeByPath(L("Rock\\Best"));
+    ASSERT_TRUE(rock && best);
+    TreeView_Expand(tree.Handle(), rock, TVE_EXPAND);
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == tree.LibraryRoot(); }, Bound{20000},
+                          "the library root shown"));
+    ASSERT_TRUE(ReadyForInput());
+
+    // Not linked: the selection moves, the list keeps what it shows.
+    ASSERT_TRUE(ClickNode(rock, ""));
+    ASSERT_TRUE(PumpUntil([&] { return TreeView_GetSelection(tree.Handle()) == rock; }, Bound{10000},
+                          "\"Rock\" selected"));
+    zul::testkit::PumpPastDoubleClick();
+    EXPECT_EQ(list.ShownNode(), tree.LibraryRoot());
+
+    // Linked: each node selected in the tree is the one the list shows.
+    Options("Area1Height=40\r\nPListTreeWidth=200\r\nTreeListLink=Yes\r\n");
+    for (HTREEITEM node : {best, rock}) {
+        ASSERT_TRUE(ClickNode(node, ""));
+        ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == node && list.FillCount() >= 1; }, Bound{20000},
+                              "the selected node shown in the list"))
+            << tree.Text(node);
+        zul::testkit::PumpPastDoubleClick();
+    }
+
+    // Tab moves the focus from the tree to the list and back.
+    SetFocus(tree.Handle());
+    ASSERT_TRUE(Xdotool("key Tab"));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == list.Handle(); }, Bound{10000}, "the list focused"));
+    ASSERT_TRUE(Xdotool("key Tab"));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == tree.Handle(); }, Bound{10000}, "the tree focused"));
+
+    // Ctrl+Insert copies the selection of either view; Shift+Insert in the
+    // tree pastes into its selected node.
+    ASSERT_TRUE(ClickNode(best, "ctrl+Insert"));
+    ASSERT_TRUE(PumpUntil([&] { return NodeClipboard().source == std::vector<HTREEITEM>{best}; },
+                          Bound{10000}, "the tree's node copied"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return list.ShownNode() == best && ListView_GetItemCount(list.Handle()) == 3; },
+                  Bound{20000}, "\"Best\" shown"));
+    const HTREEITEM two = tree.NextSibling(tree.FirstChild(best));
+    ASSERT_TRUE(two);
+    ASSERT_TRUE(ClickRow(2, "ctrl+Insert"));
+    ASSERT_TRUE(PumpUntil([&] { return NodeClipboard().source == std::vector<HTREEITEM>{two}; }, Bound{10000},
+                          "the list's row copied"));
+    zul::testkit::PumpPastDoubleClick();
+    ASSERT_TRUE(ClickNode(rock, "shift+Insert"));
+    ASSERT_TRUE(PumpUntil([&] { return Read(L("Rock\\_Rock")).find("Two") != std::string::npos; },
+                          Bound{20000}, "the row pasted into the tree's node"))
+        << Read(L("Rock\\_Rock"));
 }
 
 TEST_F(PlaylistPane, ThePropertyListShowsTheSelectionAndEditsTheDoubleClickedRow) {
