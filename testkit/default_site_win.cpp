@@ -3,6 +3,7 @@
 #include "testkit/input_win.h"
 #include "testkit/remote_tree_win.h"
 #include "testkit/wait.h"
+#include "testkit/zulplayer_win.h"
 
 #include <cstdlib>
 #include <string>
@@ -53,6 +54,12 @@ COLORREF PixelAt(POINT p) {
             return treeWindow && IsWindowVisible(treeWindow);
         },
         kStepBound, "the library tree on the play list page");
+}
+
+::testing::AssertionResult OpenPlayerTree(const PlayerProgram& player, HWND& treeWindow) {
+    HWND page = nullptr;
+    if (auto r = player.WaitWindow("SiteMainWindow", page, true); !r) return r;
+    return OpenPlayListPage(page, treeWindow);
 }
 
 } // namespace zul::testkit

@@ -14,4 +14,9 @@ namespace zul::testkit {
 // library tree to show; the tree's window is put into treeWindow.
 [[nodiscard]] ::testing::AssertionResult OpenPlayListPage(HWND page, HWND& treeWindow);
 
+class PlayerProgram;
+// Waits for the started player's main page to show, then opens its play
+// list page as above.
+[[nodiscard]] ::testing::AssertionResult OpenPlayerTree(const PlayerProgram& player, HWND& treeWindow);
+
 } // namespace zul::testkit

@@ -103,6 +103,40 @@ void WriteThreeSongs(const PlayerProgram& player) {
         kStepBound, "the sound ending after the last song");
 }
 
+// The player started with the list "Three Songs": its play list page open
+// and the list's node in the tree clicked and selected.
+::testing::AssertionResult SelectThreeSongs(PlayerProgram& player, HWND& treeWindow, HTREEITEM& threeSongs) {
+    if (auto r = OpenPlayerTree(player, treeWindow); !r) return r;
+    RemoteTreeView tree(treeWindow);
+    if (!tree.Usable()) return ::testing::AssertionFailure() << "the tree cannot be read";
+    if (auto r = WaitUntil(
+            [&] {
+                const std::vector<HTREEITEM> roots = tree.Children(nullptr);
+                threeSongs = roots.empty() ? nullptr : tree.Child(roots.front(), "Three Songs");
+                return threeSongs != nullptr;
+            },
+            kStepBound, "the list in the tree");
+        !r)
+        return r;
+    if (!Xdotool("mousemove " + tree.At(threeSongs) + " click 1"))
+        return ::testing::AssertionFailure() << "xdotool";
+    return WaitUntil([&] { return tree.Selected() == threeSongs; }, kStepBound, "the list selected");
+}
+
+// Until the three songs were heard (in whatever order) and the sound ended.
+::testing::AssertionResult ThreeSongsPlayedThrough() {
+    std::vector<double> heard;
+    if (auto r = WaitUntil(
+            [&] {
+                heard = TonesHeard(PlayedSound(CaptureFile()));
+                return heard.size() >= 3;
+            },
+            Bound{60000}, "the three songs");
+        !r)
+        return r << " " << heard.size() << " songs heard";
+    return SoundEnded();
+}
+
 TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
     PlayerProgram player("libraryplay", BinaryDir() / "installed-program");
     ASSERT_TRUE(player.Installed());
@@ -111,38 +145,17 @@ TEST(LibraryPlay, AListDoubleClickedInTheTreePlaysInOrderThroughItsEnd) {
     WriteThreeSongs(player);
 
     Process& first = player.StartReady();
-    HWND page = nullptr;
-    ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
     HWND treeWindow = nullptr;
-    ASSERT_TRUE(OpenPlayListPage(page, treeWindow));
-    RemoteTreeView tree(treeWindow);
-    ASSERT_TRUE(tree.Usable());
     HTREEITEM threeSongs = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::vector<HTREEITEM> roots = tree.Children(nullptr);
-            threeSongs = roots.empty() ? nullptr : tree.Child(roots.front(), "Three Songs");
-            return threeSongs != nullptr;
-        },
-        kStepBound, "the list in the tree"));
+    ASSERT_TRUE(SelectThreeSongs(player, treeWindow, threeSongs));
 
     // A double click on the list plays it from its first song.
-    ASSERT_TRUE(Xdotool("mousemove " + tree.At(threeSongs) + " click 1"));
-    ASSERT_TRUE(WaitUntil([&] { return tree.Selected() == threeSongs; }, kStepBound, "the list selected"));
     ASSERT_TRUE(Xdotool("click --repeat 2 --delay 60 1"));
     ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the list's sound"))
         << player.Events();
 
     // Every song in turn, then nothing more: the capture stops growing.
-    std::vector<double> heard;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            heard = TonesHeard(PlayedSound(CaptureFile()));
-            return heard.size() >= 3;
-        },
-        Bound{60000}, "the three songs"))
-        << heard.size() << " songs heard";
-    ASSERT_TRUE(SoundEnded());
+    ASSERT_TRUE(ThreeSongsPlayedThrough());
     const std::size_t size = PlayedSound(CaptureFile()).size();
     const std::vector<std::int16_t> pcm = PlayedSound(CaptureFile());
     EXPECT_EQ(TonesHeard(pcm), (std::vector<double>(std::begin(kTones), std::end(kTones))));

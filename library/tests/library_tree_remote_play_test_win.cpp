@@ -88,10 +88,8 @@ TEST(LibraryTreeRemotePlay, ASharedSongDoubleClickedInTheTreePlaysWhileItArrives
     fs::remove(CaptureFile(), ec);
 
     Process& first = player.StartReady();
-    HWND page = nullptr;
-    ASSERT_TRUE(player.WaitWindow("SiteMainWindow", page, true));
     HWND treeWindow = nullptr;
-    ASSERT_TRUE(OpenPlayListPage(page, treeWindow));
+    ASSERT_TRUE(OpenPlayerTree(player, treeWindow));
     RemoteTreeView tree(treeWindow);
     ASSERT_TRUE(tree.Usable());
 
