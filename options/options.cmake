@@ -8,13 +8,20 @@ zul_library(zul_options
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/option_categories.cpp
     ${CMAKE_CURRENT_LIST_DIR}/option_hints.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/network_values.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/preferences_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/network_pages_win.cpp
   LIBS zul_appcore zul_core
-  WIN_LIBS zul_appcore zul_vcl zul_pictures zul_core comctl32 shell32 ole32 user32 gdi32)
+  WIN_LIBS zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
+           zul_pictures zul_core comctl32 shell32 ole32 user32 gdi32 advapi32)
 
 zul_test(option_categories_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/option_categories_test.cpp
+  LIBS zul_options)
+
+zul_test(network_values_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/network_values_test.cpp
   LIBS zul_options)
 
 zul_test(option_hints_test PORTABLE
@@ -27,6 +34,15 @@ zul_test(preferences_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/preferences_test_win.cpp
   LIBS zul_options zul_testkit
   TIMEOUT 120
+  RESOURCE_LOCK display_screen)
+
+# The network pages with real input: the stores, the protected proxy password
+# and the browser-integration registry switch, which the downloader window's
+# test also turns.
+zul_test(network_pages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/network_pages_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 180
   RESOURCE_LOCK display_screen)
 
 # The dialog's data in the build's program folder: the hints file as it is

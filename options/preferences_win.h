@@ -78,8 +78,11 @@ struct PreferencesHooks {
     std::function<void()> clearCache;
     // Ends the program (the restart question of level 2 answered Yes).
     std::function<void()> terminate;
+    // Told after the browser-integration switch was set or cleared.
+    std::function<void(bool on)> browserIntegrationChanged;
 };
 void SetPreferencesHooks(PreferencesHooks hooks);
+[[nodiscard]] const PreferencesHooks& GetPreferencesHooks();
 
 // The open dialog, or null; its page form while the dialog exists.
 extern TIPreferences* IPreferences;
@@ -143,16 +146,56 @@ class TGroupBox : public vcl::TWinControl {
     void CreateParams(vcl::TCreateParams& p) override;
 };
 
-// The Download page's panel: gives its retry count edit the up-down arrows
-// once both have windows.
-class TDownloadPagePanel : public vcl::TPanel {
+// A page panel that gives its number edit up-down arrows once both have
+// windows (the Network page's retry count, the Download page's).
+class TUpDownPagePanel : public vcl::TPanel {
   public:
-    explicit TDownloadPagePanel(vcl::TWinControl* parent) : vcl::TPanel(parent) { visible_ = true; }
+    explicit TUpDownPagePanel(vcl::TWinControl* parent) : vcl::TPanel(parent) { visible_ = true; }
     vcl::TEdit* upDownBuddy = nullptr;
-    HWND UpDown1 = nullptr;
+    HWND upDown = nullptr;
 
   protected:
     void CreateWnd() override;
+};
+
+// A radio button that the page checks itself: a click checks it and calls
+// onClick, which unchecks the others of its group.
+class TRadio : public vcl::TClickButton {
+  public:
+    explicit TRadio(vcl::TWinControl* parent) : vcl::TClickButton(parent, BS_RADIOBUTTON) { visible_ = true; }
+};
+
+// A drop-down list of fixed items; onChange follows the user's choice only.
+class TComboList : public vcl::TWinControl {
+  public:
+    explicit TComboList(vcl::TWinControl* parent) : vcl::TWinControl(parent) { visible_ = true; }
+    void SetItems(std::vector<std::string> items);
+    [[nodiscard]] int ItemIndex() const;
+    // Selects without calling onChange (-1: none).
+    void SetItemIndex(int index);
+    std::function<void()> onChange;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    void CreateWnd() override;
+    void Notify(WORD code) override;
+
+  private:
+    std::vector<std::string> items_;
+    int index_ = -1;
+};
+
+// A multi-line edit with a vertical scroll bar; Enter starts a new line.
+class TMemo : public TChangeEdit {
+  public:
+    explicit TMemo(vcl::TWinControl* parent, bool readOnly = false)
+        : TChangeEdit(parent), readOnly_(readOnly) {}
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+
+  private:
+    bool readOnly_;
 };
 
 class TIPrefRes : public vcl::TForm {
@@ -169,8 +212,15 @@ class TIPrefRes : public vcl::TForm {
     // and disabled, so that every page's controls have their windows.
     void PlacePanels(vcl::TWinControl* pageArea);
 
+    bool LoadNetworkPage();
+    bool LoadPersonalPage();
+    bool LoadProxiesPage();
+    bool LoadServerPage();
     bool LoadDownloadPage();
     bool ApplyNetworkPages();
+    // The browser add-on's switch: a registry key whose existence is the setting.
+    [[nodiscard]] static bool IsBrowserIntegrationEnabled();
+    static void SetBrowserIntegration(bool on);
 
     // The hint a control shows (empty: none), as LoadHints gave it.
     [[nodiscard]] std::string Hint(const vcl::TWinControl& control) const;
@@ -182,7 +232,40 @@ class TIPrefRes : public vcl::TForm {
     bool Switching = false;
     bool Swapping = false;
     bool Applying = false;
-    bool DownloadPageLoaded = false;
+    bool NetworkPageLoaded = false, PersonalPageLoaded = false, ProxiesPageLoaded = false;
+    bool ServerPageLoaded = false, DownloadPageLoaded = false;
+
+    // Network page (P03).
+    TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
+    TComboList InternetConnectionDialupCombo{nullptr};
+    TMnemonicLabel KbpsLabel{nullptr};
+    TChangeEdit ConnectionTimeoutEdit{nullptr}, RetryCountEdit{nullptr}, DataPacketSizeEdit{nullptr};
+    Shown<TClickCheckBox> CheckForUpdates{nullptr}, IEMonitorCheckBox{nullptr},
+        AdvertisementsCheckBox{nullptr};
+    vcl::TCheckListBox AdvCategoriesCheckListBox{nullptr};
+    Shown<vcl::TButton> ClearPasswordListButton{nullptr};
+    // The connection type's radios and the bandwidth list share one mark.
+    int ConnectionTypeTag = 0, ConnectionTimeoutEditTag = 0, RetryCountEditTag = 0, DataPacketSizeEditTag = 0;
+    int CheckForUpdatesTag = 0, IEMonitorCheckBoxTag = 0, AdvertisementsCheckBoxTag = 0;
+    int AdvCategoriesCheckListBoxTag = 0;
+
+    // Personal page (P04).
+    TChangeEdit NickEdit{nullptr}, NameEdit{nullptr}, EMailEdit{nullptr};
+    TMemo CommentMemo{nullptr};
+    int NickEditTag = 0, NameEditTag = 0, EMailEditTag = 0, CommentMemoTag = 0;
+
+    // Proxies page (P05); every value under the proxy group's mark.
+    Shown<TClickCheckBox> UseProxyCheckBox{nullptr}, AutomatProxyCheckBox{nullptr};
+    Shown<vcl::TPanel> ProxyGroupBox{nullptr};
+    TChangeEdit ProxyHTTPAddressEdit{nullptr}, ProxyHTTPPortEdit{nullptr}, ProxySocksAddressEdit{nullptr},
+        ProxySocksPortEdit{nullptr};
+    TChangeEdit ProxyFTPAddressEdit{nullptr}, ProxyFTPPortEdit{nullptr}, ProxyLoginEdit{nullptr},
+        ProxyPasswordEdit{nullptr};
+    TComboList ProxyTypeComboBox{nullptr};
+    Shown<vcl::TButton> SynchProxyButton{nullptr};
+
+    // ZUL Server page (P06).
+    TChangeEdit ZULServerAddressEdit{nullptr}, MaxThreadsCountEdit{nullptr}, TimeoutEdit{nullptr};
 
     // Download page (P12).
     TChangeEdit DownloadTimeoutEdit, DownloadLimitEdit, RetryCountEditDownload, DownloadDirEdit;
@@ -195,7 +278,27 @@ class TIPrefRes : public vcl::TForm {
     int ProxyGroupTag = 0;
 
   private:
+    void MakeNetworkPage();
+    void MakePersonalPage();
+    void MakeProxiesPage();
+    void MakeServerPage();
     void MakeDownloadPage();
+    // A label or a framed group on a page, owned by the page form.
+    vcl::TLabel* PageLabel(vcl::TWinControl* panel, const char* caption, int x, int y);
+    TGroupBox* PageGroup(vcl::TWinControl* panel, const char* caption, int x, int y, int w, int h);
+    // Puts a control on a page.
+    static void Place(vcl::TWinControl& control, vcl::TWinControl* panel, int x, int y, int w, int h);
+    // A handler that does nothing while the form is destroyed.
+    std::function<void()> Guard(std::function<void()> f);
+    // Handlers of the network pages.
+    void ConnectionTypeClick(TRadio* radio);
+    void AdvertisementsCheckBoxClick();
+    void UseProxyCheckBoxClick();
+    void AutomatProxyCheckBoxClick();
+    void ProxyChange();
+    void SynchProxyButtonClick();
+    // The proxy group's labels, enabled with its fields.
+    std::vector<vcl::TLabel*> proxyLabels_;
     // Gives the components the hints of Data\Hints.ini (section "IPrefRes",
     // a key per component's Name); a missing file or key leaves them.
     void LoadHints();
