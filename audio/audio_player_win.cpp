@@ -596,6 +596,15 @@ void TAudioPlayer::SetUseWinampPlugins(bool on) {
     options_.useWinampPlugins = on;
 }
 
+void TAudioPlayer::SetShowPlayTimeAtTaskbar(bool on) {
+    options_.showPlayTimeAtTaskbar = on;
+    if (AudioPlayerHost* host = GetAudioPlayerHost(); host && !on) host->SetCaptionFixedSection("");
+}
+
+void TAudioPlayer::SetShowListInSongTitle(bool on) {
+    options_.showListInSongTitle = on;
+}
+
 PlayTime TAudioPlayer::StoredPlayLength() const {
     std::lock_guard lock(lengthMutex_);
     return playLength_;

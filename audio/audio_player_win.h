@@ -193,6 +193,11 @@ class TAudioPlayer : public vcl::TWinControl {
     // a changed place stops what plays.
     void SetPluginsAfter(bool last);
     void SetUseWinampPlugins(bool on);
+    // Whether the position shows in the taskbar caption; off empties the
+    // caption's fixed part at once.
+    void SetShowPlayTimeAtTaskbar(bool on);
+    // Whether the song title carries the play list's name.
+    void SetShowListInSongTitle(bool on);
     [[nodiscard]] int GetBalance();
     void SetBalance(int n);
     void ProcessSamples(TSampleBlock& block);

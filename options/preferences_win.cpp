@@ -201,6 +201,8 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
         std::unique_ptr<vcl::TPanel> panel;
         if (i == 3 || i == 12)
             panel = std::make_unique<TUpDownPagePanel>(this);
+        else if (i == 13)
+            panel = std::make_unique<TMiscPagePanel>(this);
         else
             panel = std::make_unique<Shown<vcl::TPanel>>(this);
         panel->bevelOuter = vcl::TBevelCut::None;
@@ -212,6 +214,8 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakeProxiesPage();
     MakeServerPage();
     MakeDownloadPage();
+    MakeMiscellaneousPage();
+    MakeAboutPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "P%02d", static_cast<int>(i + 1));
@@ -252,6 +256,9 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
 TIPrefRes::~TIPrefRes() {
     Destroying = true;
     if (IPrefRes == this) IPrefRes = nullptr;
+    // No message reaches the buttons between here and their windows' end.
+    if (plainFont_) DeleteObject(plainFont_);
+    if (boldFont_) DeleteObject(boldFont_);
 }
 
 HBITMAP TIPrefRes::CopyBitmap(int image) const {
@@ -348,6 +355,9 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             case 18:
                 res->LoadDownloadPage();
                 break;
+            case 19:
+                res->LoadMiscellaneousPage();
+                break;
             default:
                 // The other kinds' pages are not part of this program yet.
                 break;
@@ -361,7 +371,16 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
         if (index < 0) return false;
         res->Applying = true;
         res->PlacePanels(pageArea);
-        if (records[static_cast<std::size_t>(index)]->pair->kind == 5) res->ApplyNetworkPages();
+        switch (records[static_cast<std::size_t>(index)]->pair->kind) {
+        case 5:
+            res->ApplyNetworkPages();
+            break;
+        case 19:
+            res->ApplyMiscellaneousPages();
+            break;
+        default:
+            break;
+        }
         res->Applying = false;
         return true;
     }

@@ -214,6 +214,10 @@ TEST_F(NetworkPagesTest, ProxyPasswordIsStoredOnlyProtectedAndReadBack) {
         EXPECT_EQ(Text(res.ProxyPasswordEdit.GetHandle()), "old secret");
         EXPECT_FALSE(IsWindowEnabled(res.ProxyPasswordEdit.GetHandle()));
         EXPECT_FALSE(IsWindowEnabled(res.ProxyLoginEdit.GetHandle()));
+        // The whole page painted before the picture is taken.
+        RedrawWindow(d.GetHandle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        zul::testing::SaveShot(ClientShot(d.GetHandle()), "preferences_proxies.bmp");
 
         // "USER host:port!login" takes one: login and password open up.
         ASSERT_TRUE(ClickOn(res.ProxyTypeComboBox.GetHandle()));
