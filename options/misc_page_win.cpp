@@ -180,8 +180,9 @@ void TIPrefRes::MakeMiscellaneousPage() {
         button.onClick = Guard([this, i] { SetProcessTrackBarPosition(i); });
     }
 
-    PageGroup(page, " Read file &titles on ", 8, 220, 200, 56);
-    Place(ReadFileTitlesGroup, page, 12, 236, 192, 36);
+    // A label over the choices: a group box around them would paint over them.
+    PageLabel(page, "Read file &titles on:", 8, 224);
+    Place(ReadFileTitlesGroup, page, 8, 240, 200, 30);
     ReadFileTitlesGroup.Show();
     ReadFileTitlesGroup.onClick = Guard([this] { Mark(ReadFileTitlesGroupTag); });
     named_.insert(named_.end(), {{"ShowInTaskbar", &ShowInTaskbar},
