@@ -29,6 +29,8 @@ class TAppShell : public vcl::TWinControl {
     void (*captionCallback)(const std::string& caption) = nullptr;
 
     [[nodiscard]] int ShowStyle() const { return showStyle_; }
+    [[nodiscard]] const std::string& IconsFile() const { return iconsFile_; }
+    [[nodiscard]] int IconNum() const { return iconNum_; }
     [[nodiscard]] bool TrayIconShown() const { return tray_.hWnd != nullptr; }
     [[nodiscard]] const std::string& ToolTip() const { return toolTip_; }
     [[nodiscard]] std::string Caption() const { return caption_; }

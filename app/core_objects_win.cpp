@@ -1,6 +1,7 @@
 #include "app/core_objects_win.h"
 
 #include "app/about_form_win.h"
+#include "app/app_shell_win.h"
 #include "app/back_window_win.h"
 #include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
@@ -84,6 +85,26 @@ PluginHostServices PluginServices() {
     s.terminateSiteApp = [] { TerminateSiteApp(); };
     return s;
 }
+
+// The Options dialog's view of the player's application shell.
+class OptionsShell final : public PreferencesShell {
+  public:
+    int ShowStyle() override { return AppShell ? AppShell->ShowStyle() : 0; }
+    std::string IconsFile() override { return AppShell ? AppShell->IconsFile() : std::string(); }
+    int IconNum() override { return AppShell ? AppShell->IconNum() : 0; }
+    void SetShowStyle(int style) override {
+        if (AppShell) AppShell->SetAppShellShowStyle(style);
+    }
+    void SetRunningCaption(bool on) override {
+        if (AppShell) AppShell->SetRuningCaptionEnable(on);
+    }
+    void SetIconsFile(const std::string& path) override {
+        if (AppShell) AppShell->SetSysTrayIconsFile(path);
+    }
+    void SetIconNum(int index) override {
+        if (AppShell) AppShell->SetSysTrayShortcutIconNum(index);
+    }
+};
 
 std::unique_ptr<TPluginsManagerWindow> MakePluginsManagerWindow(HWND backWindow) {
     SetPluginHostServices(PluginServices());
@@ -196,6 +217,10 @@ TCoreObjects::TCoreObjects(HWND backWindow)
         if (FilesBuffer) FilesBuffer->ClearCache();
     };
     preferences.terminate = [] { TerminateSiteApp(); };
+    preferences.appShell = []() -> PreferencesShell* {
+        static OptionsShell shell;
+        return AppShell ? &shell : nullptr;
+    };
     SetPreferencesHooks(std::move(preferences));
 }
 

@@ -14,6 +14,8 @@ if(ZUL_FLAVOR STREQUAL "win")
   # Data: the numbered messages and error texts are the program's, replaced
   # with each version.
   install(FILES ${CMAKE_SOURCE_DIR}/net/data/errors.ini DESTINATION Data)
+  install(FILES ${CMAKE_SOURCE_DIR}/options/data/License.txt ${CMAKE_SOURCE_DIR}/options/data/WhatsNew.txt
+          DESTINATION .)
   install(DIRECTORY ${CMAKE_SOURCE_DIR}/core/defaults/Data/ DESTINATION Data)
   # The preview window's pictures and icon and the overwrite question's
   # animation, drawn into the build by their scripts.

@@ -199,7 +199,8 @@ class TAudioPlayer : public vcl::TWinControl {
     // The caption of what plays: its name, with its list's name and "\" in
     // front when the list is to be shown in the title.
     [[nodiscard]] std::string CurrentCaption() const;
-    // The options' switches, also changed while the program runs (main thread).
+    // The options' switches, also changed while the program runs (main
+    // thread). Play time off empties the taskbar caption's fixed part at once.
     void SetShowPlayTimeAtTaskbar(bool on);
     void SetShowListInSongTitle(bool on) { options_.showListInSongTitle = on; }
     [[nodiscard]] std::uint16_t GetMonoVolume();

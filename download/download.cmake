@@ -1,3 +1,9 @@
+# The browser add-on's registry switch (the downloader's tray menu, the
+# Options dialog).
+zul_library(zul_browser_integration
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/browser_integration_win.cpp
+  WIN_LIBS advapi32)
+
 # The download manager: download.inf, sessions and items, the downloader
 # window's tree, the download workers and the player plug-in download.
 zul_library(zul_download
@@ -18,7 +24,7 @@ zul_library(zul_download
     ${CMAKE_CURRENT_LIST_DIR}/questions_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ibutton_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preview_form_win.cpp
-  WIN_LIBS zul_audio zul_scroll zul_tree_adding zul_plist_view zul_library_tree zul_appcore zul_vcl zul_pictures zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
+  WIN_LIBS zul_browser_integration zul_audio zul_scroll zul_tree_adding zul_plist_view zul_library_tree zul_appcore zul_vcl zul_pictures zul_core zul_playlist zul_peer_client zul_netclient zul_net_transfer zul_net_streams
            zul_foreign_guard comctl32 comdlg32 ole32 shell32 user32 advapi32
   LIBS zul_net_streams zul_zip zul_net_urls zul_util zul_playlist)
 

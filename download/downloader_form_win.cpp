@@ -2,6 +2,8 @@
 
 #include "download/downloader_form_win.h"
 
+#include "download/browser_integration_win.h"
+
 #include "audio/audio_messages.h"
 #include "audio/audio_player_win.h"
 #include "audio/player_thread_win.h"
@@ -1034,21 +1036,9 @@ void TForm9::RemoveTrayIcon() {
     tray_ = false;
 }
 
-namespace {
-
-bool BrowserIntegrationOn() {
-    HKEY key = nullptr;
-    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, TForm9::kBrowserIntegrationKey, 0, KEY_READ, &key) !=
-        ERROR_SUCCESS)
-        return false;
-    ::RegCloseKey(key);
-    return true;
-}
-
-} // namespace
-
 void TForm9::ShowTrayMenu() {
-    ::CheckMenuItem(trayMenu_, kCmdBrowserIntegration, BrowserIntegrationOn() ? MF_CHECKED : MF_UNCHECKED);
+    ::CheckMenuItem(trayMenu_, kCmdBrowserIntegration,
+                    zul::download::BrowserIntegrationKeyExists() ? MF_CHECKED : MF_UNCHECKED);
     POINT at{};
     ::GetCursorPos(&at);
     ::SetForegroundWindow(handle_);
@@ -1059,17 +1049,8 @@ void TForm9::ShowTrayMenu() {
 }
 
 void TForm9::ToggleBrowserIntegration() {
-    const bool on = !BrowserIntegrationOn();
-    if (on) {
-        HKEY key = nullptr;
-        DWORD disposition = 0;
-        if (::RegCreateKeyExA(HKEY_LOCAL_MACHINE, kBrowserIntegrationKey, 0, const_cast<char*>("string"),
-                              REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key,
-                              &disposition) == ERROR_SUCCESS)
-            ::RegCloseKey(key);
-    } else {
-        ::RegDeleteKeyA(HKEY_LOCAL_MACHINE, kBrowserIntegrationKey);
-    }
+    const bool on = !zul::download::BrowserIntegrationKeyExists();
+    zul::download::SetBrowserIntegrationKey(on);
     if (Registry().browserIntegrationChanged) Registry().browserIntegrationChanged(on);
 }
 

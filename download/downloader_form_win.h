@@ -10,6 +10,8 @@
 // workers' questions on its thread and keeps the stop-all flag.
 #pragma once
 
+#include "download/browser_integration_win.h"
+
 #include "download/download_manager_win.h"
 #include "download/tree_list_win.h"
 #include "platform/vcl/vcl_win.h"
@@ -48,7 +50,7 @@ class TForm9 : public vcl::TForm {
         kCmdExit,
     };
     // The registry key whose presence switches the browser integration on.
-    static constexpr char kBrowserIntegrationKey[] = "SOFTWARE\\Corvath Software\\WebGleaner\\Enabled";
+    static constexpr const char* kBrowserIntegrationKey = zul::download::kBrowserIntegrationKey;
 
     TForm9();
     ~TForm9() override;

@@ -8,13 +8,22 @@ zul_library(zul_options
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/option_categories.cpp
     ${CMAKE_CURRENT_LIST_DIR}/option_hints.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/network_values.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/preferences_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/network_pages_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/misc_page_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/about_pages_win.cpp
   LIBS zul_appcore zul_core
-  WIN_LIBS zul_appcore zul_vcl zul_pictures zul_core comctl32 shell32 ole32 user32 gdi32)
+  WIN_LIBS zul_audio zul_plist_view zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
+           zul_pictures zul_core comctl32 shell32 ole32 user32 gdi32 advapi32)
 
 zul_test(option_categories_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/option_categories_test.cpp
+  LIBS zul_options)
+
+zul_test(network_values_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/network_values_test.cpp
   LIBS zul_options)
 
 zul_test(option_hints_test PORTABLE
@@ -29,12 +38,37 @@ zul_test(preferences_test
   TIMEOUT 120
   RESOURCE_LOCK display_screen)
 
+# The network pages with real input: the stores, the protected proxy password
+# and the browser-integration registry switch, which the downloader window's
+# test also turns.
+zul_test(network_pages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/network_pages_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 180
+  RESOURCE_LOCK display_screen)
+
+# The About pages: the texts of the program folder, or the missing files named.
+zul_test(about_pages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/about_pages_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 120
+  RESOURCE_LOCK display_screen)
+
+# The Miscellaneous page with real input; it sets the test process's priority.
+zul_test(misc_page_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/misc_page_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 180
+  RESOURCE_LOCK display_screen)
+
 # The dialog's data in the build's program folder: the hints file as it is
 # shipped, and its picture collection (Data\optpics.pcl: the header's
 # backdrops and the categories' pictures), drawn again whenever its script or
 # the site's drawing helpers it borrows change.
 if(ZUL_FLAVOR STREQUAL "win")
   configure_file(${CMAKE_CURRENT_LIST_DIR}/data/Hints.ini ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/Hints.ini COPYONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/data/License.txt ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/License.txt COPYONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/data/WhatsNew.txt ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/WhatsNew.txt COPYONLY)
   zul_draw_program_files(options-pictures
     SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/data/make_options_pictures.py
     HELPERS ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py

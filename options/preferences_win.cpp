@@ -63,20 +63,14 @@ void AlignToPageArea(vcl::TPanel& panel, vcl::TWinControl& pageArea) {
     EnableWindow(panel.GetHandle(), TRUE);
 }
 
-vcl::TLabel* PageLabel(std::vector<std::unique_ptr<vcl::TWinControl>>& owned, vcl::TWinControl* panel,
-                       const char* caption, int x, int y) {
-    auto label = std::make_unique<TMnemonicLabel>(panel);
-    label->SetBounds(x, y, 0, 0);
-    label->SetCaption(caption);
-    vcl::TLabel* raw = label.get();
-    owned.push_back(std::move(label));
-    return raw;
-}
-
 } // namespace
 
 void SetPreferencesHooks(PreferencesHooks hooks) {
     Hooks() = std::move(hooks);
+}
+
+const PreferencesHooks& GetPreferencesHooks() {
+    return Hooks();
 }
 
 TOptionsDialogInterface::~TOptionsDialogInterface() {
@@ -104,18 +98,6 @@ void TGroupBox::CreateParams(vcl::TCreateParams& p) {
     p.className = "BUTTON";
     p.systemClass = true;
     p.style = WS_CHILD | BS_GROUPBOX;
-}
-
-void TDownloadPagePanel::CreateWnd() {
-    vcl::TPanel::CreateWnd();
-    if (!upDownBuddy || !upDownBuddy->HandleAllocated()) return;
-    UpDown1 = CreateWindowExA(0, UPDOWN_CLASSA, "",
-                              WS_CHILD | WS_VISIBLE | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS |
-                                  UDS_NOTHOUSANDS,
-                              0, 0, 0, 0, handle_, nullptr, GetModuleHandleA(nullptr), nullptr);
-    if (!UpDown1) return;
-    SendMessageA(UpDown1, UDM_SETBUDDY, reinterpret_cast<WPARAM>(upDownBuddy->GetHandle()), 0);
-    SendMessageA(UpDown1, UDM_SETRANGE32, 1, 32767);
 }
 
 TCategoryTreeView::TCategoryTreeView(vcl::TWinControl* parent) : vcl::TWinControl(parent) {
@@ -217,15 +199,23 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     for (int i = 1; i <= kPanelCount; ++i) {
         // Shown once its window is made, with its controls, in the page area.
         std::unique_ptr<vcl::TPanel> panel;
-        if (i == 12)
-            panel = std::make_unique<TDownloadPagePanel>(this);
+        if (i == 3 || i == 12)
+            panel = std::make_unique<TUpDownPagePanel>(this);
+        else if (i == 13)
+            panel = std::make_unique<TMiscPagePanel>(this);
         else
             panel = std::make_unique<Shown<vcl::TPanel>>(this);
         panel->bevelOuter = vcl::TBevelCut::None;
         panel->SetBounds(0, 0, 400, 300);
         panels_.push_back(std::move(panel));
     }
+    MakeNetworkPage();
+    MakePersonalPage();
+    MakeProxiesPage();
+    MakeServerPage();
     MakeDownloadPage();
+    MakeMiscellaneousPage();
+    MakeAboutPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "P%02d", static_cast<int>(i + 1));
@@ -266,6 +256,9 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
 TIPrefRes::~TIPrefRes() {
     Destroying = true;
     if (IPrefRes == this) IPrefRes = nullptr;
+    // No message reaches the buttons between here and their windows' end.
+    if (plainFont_) DeleteObject(plainFont_);
+    if (boldFont_) DeleteObject(boldFont_);
 }
 
 HBITMAP TIPrefRes::CopyBitmap(int image) const {
@@ -312,142 +305,6 @@ void TIPrefRes::Mark(int& tag) {
     tag = 1;
 }
 
-void TIPrefRes::MakeDownloadPage() {
-    auto* page = static_cast<TDownloadPagePanel*>(Panel(12));
-    auto& owned = pageControls_;
-    auto place = [&](vcl::TWinControl& c, int x, int y, int w, int h) {
-        c.SetParent(page);
-        c.SetBounds(x, y, w, h);
-    };
-    auto group = std::make_unique<TGroupBox>(page);
-    group->SetText(" &Download directory ");
-    group->SetBounds(8, 4, 340, 52);
-    owned.push_back(std::move(group));
-    place(DownloadDirEdit, 18, 24, 282, 21);
-    place(DownloadDirBrowseButton, 306, 23, 32, 23);
-    DownloadDirBrowseButton.SetText("...");
-
-    PageLabel(owned, page, "Connection T&imeout", 8, 70);
-    place(DownloadTimeoutEdit, 150, 66, 60, 21);
-    PageLabel(owned, page, "sec", 216, 70);
-    PageLabel(owned, page, "Download Limits. Up to", 8, 98);
-    place(DownloadLimitEdit, 150, 94, 60, 21);
-    PageLabel(owned, page, "At the same time", 216, 98);
-    PageLabel(owned, page, "&Retry count", 8, 126);
-    place(RetryCountEditDownload, 150, 122, 60, 21);
-    page->upDownBuddy = &RetryCountEditDownload;
-
-    auto cache = std::make_unique<TGroupBox>(page);
-    cache->SetText(" Cache ");
-    cache->SetBounds(8, 152, 340, 140);
-    owned.push_back(std::move(cache));
-    PageLabel(owned, page, "&Size", 18, 174);
-    place(CacheSettingsEdit, 104, 170, 70, 21);
-    PageLabel(owned, page, "(K)", 180, 174);
-    PageLabel(owned, page, "E&xpires after", 18, 202);
-    place(EditCacheExpireDays, 104, 198, 70, 21);
-    PageLabel(owned, page, "days", 180, 202);
-    place(CacheSettingsPictureCheckBox, 18, 226, 260, 18);
-    CacheSettingsPictureCheckBox.SetText("Cache pic&tures and information files");
-    place(CacheSettingsMusicCheckBox, 18, 246, 260, 18);
-    CacheSettingsMusicCheckBox.SetText("Cache &music files");
-    place(CacheSettingsHTMLCheckBox, 18, 266, 260, 18);
-    CacheSettingsHTMLCheckBox.SetText("Cache &HTML documents");
-    place(ClearCacheButton, 250, 168, 88, 25);
-    ClearCacheButton.SetText("Clea&r cache");
-    named_ = {{"DownloadDirEdit", &DownloadDirEdit},
-              {"DownloadDirBrowseButton", &DownloadDirBrowseButton},
-              {"DownloadTimeoutEdit", &DownloadTimeoutEdit},
-              {"DownloadLimitEdit", &DownloadLimitEdit},
-              {"RetryCountEditDownload", &RetryCountEditDownload},
-              {"CacheSettingsEdit", &CacheSettingsEdit},
-              {"EditCacheExpireDays", &EditCacheExpireDays},
-              {"CacheSettingsPictureCheckBox", &CacheSettingsPictureCheckBox},
-              {"CacheSettingsMusicCheckBox", &CacheSettingsMusicCheckBox},
-              {"CacheSettingsHTMLCheckBox", &CacheSettingsHTMLCheckBox},
-              {"ClearCacheButton", &ClearCacheButton}};
-
-    auto guard = [this](auto f) {
-        return [this, f] {
-            if (!Destroying) f();
-        };
-    };
-    DownloadTimeoutEdit.onChange = guard([this] { Mark(DownloadTimeoutEditTag); });
-    DownloadLimitEdit.onChange = guard([this] { Mark(DownloadLimitEditTag); });
-    RetryCountEditDownload.onChange = guard([this] { Mark(RetryCountEditDownloadTag); });
-    for (TChangeEdit* e : {&DownloadDirEdit, &CacheSettingsEdit, &EditCacheExpireDays})
-        e->onChange = guard([this] { Mark(ProxyGroupTag); });
-    for (TClickCheckBox* c : {static_cast<TClickCheckBox*>(&CacheSettingsPictureCheckBox),
-                              static_cast<TClickCheckBox*>(&CacheSettingsMusicCheckBox),
-                              static_cast<TClickCheckBox*>(&CacheSettingsHTMLCheckBox)})
-        c->onClick = guard([this] { Mark(ProxyGroupTag); });
-    DownloadDirBrowseButton.onClick = guard([this] { DownloadDirBrowseButtonClick(); });
-    // Acts at once; Cancel does not undo it.
-    ClearCacheButton.onClick = guard([] {
-        if (Hooks().clearCache) Hooks().clearCache();
-    });
-}
-
-void TIPrefRes::DownloadDirBrowseButtonClick() {
-    const auto path = PickFolder(GetHandle(), "Select Download Directory");
-    if (!path) return;
-    DownloadDirEdit.SetText(*path);
-    Mark(ProxyGroupTag);
-}
-
-bool TIPrefRes::LoadDownloadPage() {
-    if (Destroying || DownloadPageLoaded) return true;
-    using namespace zul::options;
-    DownloadTimeoutEdit.SetText(ShownDownloadTimeout(TIOption("Downloader", "Connection Timeout").GetText()));
-    DownloadLimitEdit.SetText(
-        std::to_string(ShownDownloadLimit(TIOption("Downloader", "Download Limit").GetText())));
-    RetryCountEditDownload.SetText(
-        std::to_string(ShownRetryCount(TIOption("Downloader", "RetryCount").GetText())));
-    DownloadDirEdit.SetText(TIOption("Directories", "Data Files Directory").GetText());
-    CacheSettingsEdit.SetText(TIOption("Cache", "Size").GetText());
-    EditCacheExpireDays.SetText(TIOption("Cache", "Expires after(days)").GetText());
-    CacheSettingsPictureCheckBox.SetChecked(TIOption("Cache", "Pics and Info").GetBool());
-    CacheSettingsMusicCheckBox.SetChecked(TIOption("Cache", "Music files").GetBool());
-    CacheSettingsHTMLCheckBox.SetChecked(TIOption("Cache", "HTML Documents").GetBool());
-    DownloadPageLoaded = true;
-    return true;
-}
-
-// The network pages' applier. Of the five pages only the Download page is
-// built; the other pages' values are left as stored.
-bool TIPrefRes::ApplyNetworkPages() {
-    if (Destroying) return true;
-    // A value that could not be saved keeps its mark, so the next Apply tries again.
-    auto write = [](int& tag, auto step) {
-        if (!tag) return;
-        try {
-            step();
-            tag = 0;
-        } catch (const zul::OptionsWriteError&) {
-        }
-    };
-    write(ProxyGroupTag, [this] {
-        // Unloaded pages are read first, so no stored value is written over by
-        // a control that never showed it.
-        LoadDownloadPage();
-        TIOption("Directories", "Data Files Directory").SetText(DownloadDirEdit.GetText());
-        TIOption("Cache", "Size").SetText(CacheSettingsEdit.GetText());
-        TIOption("Cache", "Pics and Info").SetBool(CacheSettingsPictureCheckBox.Checked());
-        TIOption("Cache", "Music files").SetBool(CacheSettingsMusicCheckBox.Checked());
-        TIOption("Cache", "HTML Documents").SetBool(CacheSettingsHTMLCheckBox.Checked());
-        TIOption("Cache", "Expires after(days)").SetText(EditCacheExpireDays.GetText());
-    });
-    write(DownloadTimeoutEditTag,
-          [this] { TIOption("Downloader", "Connection Timeout").SetText(DownloadTimeoutEdit.GetText()); });
-    write(DownloadLimitEditTag,
-          [this] { TIOption("Downloader", "Download Limit").SetText(DownloadLimitEdit.GetText()); });
-    write(RetryCountEditDownloadTag, [this] {
-        TIOption("Downloader", "RetryCount")
-            .SetReal(zul::options::ShownRetryCount(RetryCountEditDownload.GetText()));
-    });
-    return true;
-}
-
 void TIPrefRes::PlacePanels(vcl::TWinControl* pageArea) {
     if (!pageArea) return;
     for (auto& panel : panels_) {
@@ -483,8 +340,23 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
         res->Swapping = false;
         if (now >= 0) {
             switch (records[static_cast<std::size_t>(now)]->pair->kind) {
+            case 5:
+                res->LoadNetworkPage();
+                break;
+            case 6:
+                res->LoadPersonalPage();
+                break;
+            case 7:
+                res->LoadProxiesPage();
+                break;
+            case 8:
+                res->LoadServerPage();
+                break;
             case 18:
                 res->LoadDownloadPage();
+                break;
+            case 19:
+                res->LoadMiscellaneousPage();
                 break;
             default:
                 // The other kinds' pages are not part of this program yet.
@@ -499,7 +371,16 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
         if (index < 0) return false;
         res->Applying = true;
         res->PlacePanels(pageArea);
-        if (records[static_cast<std::size_t>(index)]->pair->kind == 5) res->ApplyNetworkPages();
+        switch (records[static_cast<std::size_t>(index)]->pair->kind) {
+        case 5:
+            res->ApplyNetworkPages();
+            break;
+        case 19:
+            res->ApplyMiscellaneousPages();
+            break;
+        default:
+            break;
+        }
         res->Applying = false;
         return true;
     }

@@ -67,6 +67,22 @@ struct TOptionsDialogInterface {
     HTREEITEM node = nullptr;
 };
 
+// The player's application shell as the Miscellaneous page sees it: its
+// taskbar and tray presence and its tray icon, each setter storing and
+// re-applying what it changes.
+class PreferencesShell {
+  public:
+    virtual ~PreferencesShell() = default;
+    // 0 taskbar button, 1 tray icon, 2 both, 3 neither.
+    [[nodiscard]] virtual int ShowStyle() = 0;
+    [[nodiscard]] virtual std::string IconsFile() = 0;
+    [[nodiscard]] virtual int IconNum() = 0;
+    virtual void SetShowStyle(int style) = 0;
+    virtual void SetRunningCaption(bool on) = 0;
+    virtual void SetIconsFile(const std::string& path) = 0;
+    virtual void SetIconNum(int index) = 0;
+};
+
 // What the dialog reaches of the program above it; set by the program at
 // start-up, a hook left empty does nothing.
 struct PreferencesHooks {
@@ -78,8 +94,15 @@ struct PreferencesHooks {
     std::function<void()> clearCache;
     // Ends the program (the restart question of level 2 answered Yes).
     std::function<void()> terminate;
+    // Told after the browser-integration switch was set or cleared.
+    std::function<void(bool on)> browserIntegrationChanged;
+    // The player's application shell; null while the player's site is not open.
+    std::function<PreferencesShell*()> appShell;
+    // Loads (true) or unloads the desktop hook of the caption buttons.
+    std::function<void(bool load)> desktopHook;
 };
 void SetPreferencesHooks(PreferencesHooks hooks);
+[[nodiscard]] const PreferencesHooks& GetPreferencesHooks();
 
 // The open dialog, or null; its page form while the dialog exists.
 extern TIPreferences* IPreferences;
@@ -143,16 +166,121 @@ class TGroupBox : public vcl::TWinControl {
     void CreateParams(vcl::TCreateParams& p) override;
 };
 
-// The Download page's panel: gives its retry count edit the up-down arrows
-// once both have windows.
-class TDownloadPagePanel : public vcl::TPanel {
+// A page panel that gives its number edit up-down arrows once both have
+// windows (the Network page's retry count, the Download page's).
+class TUpDownPagePanel : public vcl::TPanel {
   public:
-    explicit TDownloadPagePanel(vcl::TWinControl* parent) : vcl::TPanel(parent) { visible_ = true; }
+    explicit TUpDownPagePanel(vcl::TWinControl* parent) : vcl::TPanel(parent) { visible_ = true; }
     vcl::TEdit* upDownBuddy = nullptr;
-    HWND UpDown1 = nullptr;
+    HWND upDown = nullptr;
 
   protected:
     void CreateWnd() override;
+};
+
+// The Miscellaneous page's panel: tells its priority track bar's moves.
+class TMiscPagePanel : public vcl::TPanel {
+  public:
+    explicit TMiscPagePanel(vcl::TWinControl* parent) : vcl::TPanel(parent) { visible_ = true; }
+    HWND trackBar = nullptr;
+    // The track bar's position, also before its window is made.
+    [[nodiscard]] int Position() const;
+    void SetPosition(int position);
+    std::function<void()> onTrack;
+
+  protected:
+    void CreateWnd() override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    int position_ = 0;
+};
+
+// An icon shown at its own size.
+class TIconView : public vcl::TCustomControl {
+  public:
+    explicit TIconView(vcl::TWinControl* parent) : vcl::TCustomControl(parent) { visible_ = true; }
+    ~TIconView() override;
+    // Takes the icon over (null: none).
+    void SetIcon(HICON icon);
+    [[nodiscard]] HICON Icon() const { return icon_; }
+    // The icon count of the file in the low 16 bits, the shown index in the high ones.
+    int Tag = 0;
+
+  protected:
+    void Paint(HDC dc) override;
+
+  private:
+    HICON icon_ = nullptr;
+};
+
+// The About page's logo area: a grey field; a double click with Shift and
+// Ctrl held calls onGreeting.
+class TLogoBox : public vcl::TCustomControl {
+  public:
+    explicit TLogoBox(vcl::TWinControl* parent) : vcl::TCustomControl(parent) { visible_ = true; }
+    std::function<void()> onGreeting;
+
+  protected:
+    void Paint(HDC dc) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A label that opens an address: blue, underlined, the hand cursor.
+class TAddressLabel : public vcl::TLabel {
+  public:
+    explicit TAddressLabel(vcl::TWinControl* parent) : vcl::TLabel(parent) {}
+    ~TAddressLabel() override;
+    std::function<void()> onClick;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    void CreateWnd() override;
+    void Notify(WORD code) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    HFONT font_ = nullptr;
+};
+
+// A radio button that the page checks itself: a click checks it and calls
+// onClick, which unchecks the others of its group.
+class TRadio : public vcl::TClickButton {
+  public:
+    explicit TRadio(vcl::TWinControl* parent) : vcl::TClickButton(parent, BS_RADIOBUTTON) { visible_ = true; }
+};
+
+// A drop-down list of fixed items; onChange follows the user's choice only.
+class TComboList : public vcl::TWinControl {
+  public:
+    explicit TComboList(vcl::TWinControl* parent) : vcl::TWinControl(parent) { visible_ = true; }
+    void SetItems(std::vector<std::string> items);
+    [[nodiscard]] int ItemIndex() const;
+    // Selects without calling onChange (-1: none).
+    void SetItemIndex(int index);
+    std::function<void()> onChange;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    void CreateWnd() override;
+    void Notify(WORD code) override;
+
+  private:
+    std::vector<std::string> items_;
+    int index_ = -1;
+};
+
+// A multi-line edit with a vertical scroll bar; Enter starts a new line.
+class TMemo : public TChangeEdit {
+  public:
+    explicit TMemo(vcl::TWinControl* parent, bool readOnly = false)
+        : TChangeEdit(parent), readOnly_(readOnly) {}
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+
+  private:
+    bool readOnly_;
 };
 
 class TIPrefRes : public vcl::TForm {
@@ -169,8 +297,15 @@ class TIPrefRes : public vcl::TForm {
     // and disabled, so that every page's controls have their windows.
     void PlacePanels(vcl::TWinControl* pageArea);
 
+    bool LoadNetworkPage();
+    bool LoadPersonalPage();
+    bool LoadProxiesPage();
+    bool LoadServerPage();
     bool LoadDownloadPage();
     bool ApplyNetworkPages();
+    // The browser add-on's switch: a registry key whose existence is the setting.
+    [[nodiscard]] static bool IsBrowserIntegrationEnabled();
+    static void SetBrowserIntegration(bool on);
 
     // The hint a control shows (empty: none), as LoadHints gave it.
     [[nodiscard]] std::string Hint(const vcl::TWinControl& control) const;
@@ -182,7 +317,78 @@ class TIPrefRes : public vcl::TForm {
     bool Switching = false;
     bool Swapping = false;
     bool Applying = false;
-    bool DownloadPageLoaded = false;
+    bool NetworkPageLoaded = false, PersonalPageLoaded = false, ProxiesPageLoaded = false;
+    bool ServerPageLoaded = false, DownloadPageLoaded = false, MiscellaneousPageLoaded = false;
+
+    // About pages (P18 to P20).
+    TLogoBox AboutGifPaintBox{nullptr};
+    vcl::TLabel Label2{nullptr}, Label19{nullptr}, Label18{nullptr}, Label8{nullptr}, Label9{nullptr},
+        Label16{nullptr};
+    TAddressLabel Label14{nullptr};
+    Shown<vcl::TButton> LicenseButton{nullptr};
+    TMemo LicenseMemo{nullptr, true}, WhatsNewMemo{nullptr, true};
+    // The product's web site, as the About page shows it.
+    static constexpr char kHomePage[] = "http://www.zulplayer.example/";
+
+    // Miscellaneous page (P13).
+    Shown<TClickCheckBox> ShowSplashCheckBox{nullptr}, PlayButtonsAtWindowCaptionCheckBox{nullptr},
+        DisplayTooltipsCheckBox{nullptr}, UnderscoreToSpaceCheckBox{nullptr}, SpaceFrom20CheckBox{nullptr},
+        ShowPlayTimeatTaskbarCheck{nullptr}, ScrollTitleatTaskbarCheckBox{nullptr},
+        ShowPlayLengthPlaylistCheckBox{nullptr}, ShowPLwithDescr{nullptr}, MultipleInstanceCheckBox{nullptr},
+        SortOnLoadCheckBox{nullptr}, AlwaysOnTopCheckBox{nullptr}, ShowInTaskbar{nullptr},
+        ShowInSystray{nullptr};
+    TChangeEdit SystemTrayIconLibPathEdit{nullptr};
+    Shown<vcl::TButton> SystemTrayLibBrowseButton{nullptr}, SystrayIconLeft{nullptr},
+        SystrayIconRight{nullptr};
+    TIconView SystrayIconImage{nullptr};
+    Shown<vcl::TButton> ProcessRealTimeButton{nullptr}, ProcessHighButton{nullptr},
+        ProcessNormalButton{nullptr};
+    vcl::TRadioGroup ReadFileTitlesGroup{nullptr, {"None", "Load", "Demand"}, 3};
+    // The track bar's position: 0 realtime (top), 1 high, 2 normal.
+    [[nodiscard]] int ProcessTrackBarPosition() const;
+    void SetProcessTrackBarPosition(int position);
+    // Shows the icon file's icon at the index in the path edit, the picture
+    // and the arrows; StepIcon moves to the previous (-1) or next (+1) icon.
+    void SetIconLibrary(const std::string& path, int index);
+    void StepIcon(int step, vcl::TEdit& pathEdit, TIconView& picture, vcl::TButton& left,
+                  vcl::TButton& right);
+    bool LoadMiscellaneousPage();
+    bool ApplyMiscellaneousPages();
+    // One mark per check box, in the order of the page.
+    std::vector<std::pair<TClickCheckBox*, int>> miscMarks;
+    int ProcessTrackBarTag = 0, ReadFileTitlesGroupTag = 0, SystemTrayIconLibPathEditTag = 0;
+
+    // Network page (P03).
+    TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
+    TComboList InternetConnectionDialupCombo{nullptr};
+    TMnemonicLabel KbpsLabel{nullptr};
+    TChangeEdit ConnectionTimeoutEdit{nullptr}, RetryCountEdit{nullptr}, DataPacketSizeEdit{nullptr};
+    Shown<TClickCheckBox> CheckForUpdates{nullptr}, IEMonitorCheckBox{nullptr},
+        AdvertisementsCheckBox{nullptr};
+    vcl::TCheckListBox AdvCategoriesCheckListBox{nullptr};
+    Shown<vcl::TButton> ClearPasswordListButton{nullptr};
+    // The connection type's radios and the bandwidth list share one mark.
+    int ConnectionTypeTag = 0, ConnectionTimeoutEditTag = 0, RetryCountEditTag = 0, DataPacketSizeEditTag = 0;
+    int CheckForUpdatesTag = 0, IEMonitorCheckBoxTag = 0, AdvertisementsCheckBoxTag = 0;
+    int AdvCategoriesCheckListBoxTag = 0;
+
+    // Personal page (P04).
+    TChangeEdit NickEdit{nullptr}, NameEdit{nullptr}, EMailEdit{nullptr};
+    TMemo CommentMemo{nullptr};
+    int NickEditTag = 0, NameEditTag = 0, EMailEditTag = 0, CommentMemoTag = 0;
+
+    // Proxies page (P05); every value under the proxy group's mark.
+    Shown<TClickCheckBox> UseProxyCheckBox{nullptr}, AutomatProxyCheckBox{nullptr};
+    Shown<vcl::TPanel> ProxyGroupBox{nullptr};
+    TChangeEdit ProxyHTTPAddressEdit{nullptr}, ProxyHTTPPortEdit{nullptr}, ProxySocksAddressEdit{nullptr},
+        ProxySocksPortEdit{nullptr};
+    TChangeEdit ProxyFTPAddressEdit{nullptr}, ProxyFTPPortEdit{nullptr}, ProxyLoginEdit{nullptr},
+        ProxyPasswordEdit{nullptr};
+    TComboList ProxyTypeComboBox{nullptr};
+    Shown<vcl::TButton> SynchProxyButton{nullptr};
+
+    // ZUL Server page (P06).
+    TChangeEdit ZULServerAddressEdit{nullptr}, MaxThreadsCountEdit{nullptr}, TimeoutEdit{nullptr};
 
     // Download page (P12).
     TChangeEdit DownloadTimeoutEdit, DownloadLimitEdit, RetryCountEditDownload, DownloadDirEdit;
@@ -195,7 +401,37 @@ class TIPrefRes : public vcl::TForm {
     int ProxyGroupTag = 0;
 
   private:
+    void MakeNetworkPage();
+    void MakePersonalPage();
+    void MakeProxiesPage();
+    void MakeServerPage();
     void MakeDownloadPage();
+    void MakeMiscellaneousPage();
+    void MakeAboutPages();
+    // Loads a text file of the program folder into a memo; a file that cannot
+    // be read shows "Error opening " and its path.
+    static void LoadText(TMemo& memo, const std::string& fileName);
+    void ProcessTrackBarChange();
+    // The button of the track bar's position bold, the others plain.
+    void ShowPriorityButtons();
+    // A label or a framed group on a page, owned by the page form.
+    vcl::TLabel* PageLabel(vcl::TWinControl* panel, const char* caption, int x, int y);
+    TGroupBox* PageGroup(vcl::TWinControl* panel, const char* caption, int x, int y, int w, int h);
+    // Puts a control on a page.
+    static void Place(vcl::TWinControl& control, vcl::TWinControl* panel, int x, int y, int w, int h);
+    // A handler that does nothing while the form is destroyed.
+    std::function<void()> Guard(std::function<void()> f);
+    // Handlers of the network pages.
+    void ConnectionTypeClick(TRadio* radio);
+    void AdvertisementsCheckBoxClick();
+    void UseProxyCheckBoxClick();
+    void AutomatProxyCheckBoxClick();
+    void ProxyChange();
+    void SynchProxyButtonClick();
+    // The proxy group's labels, enabled with its fields.
+    std::vector<vcl::TLabel*> proxyLabels_;
+    // The priority buttons' fonts: the current one bold.
+    HFONT plainFont_ = nullptr, boldFont_ = nullptr;
     // Gives the components the hints of Data\Hints.ini (section "IPrefRes",
     // a key per component's Name); a missing file or key leaves them.
     void LoadHints();

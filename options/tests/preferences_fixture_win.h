@@ -1,0 +1,161 @@
+// What the Options dialog's tests under Xvfb share: the texts of windows,
+// clicks with the real pointer, the screen under a window, and a fixture
+// that runs the dialog over an Options.ini of the test's own.
+#pragma once
+
+#include "core/util/screen_test_win.h" // before windows.h: it brings winsock2.h
+
+#include "options/preferences_win.h"
+
+#include "core/app_frame_win.h"
+#include "core/ini_file.h"
+#include "core/options.h"
+#include "core/util/ipath.h"
+#include "core/util/ipath_win.h"
+#include "testkit/back_window_win.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/windows_win.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zul::options_test {
+
+using namespace std::chrono_literals;
+using zul::testkit::PumpUntil;
+using zul::testkit::RecordingBackWindow;
+using zul::testkit::Xdotool;
+
+inline std::string Text(HWND w) {
+    char buf[512] = "";
+    GetWindowTextA(w, buf, sizeof buf);
+    return buf;
+}
+
+inline std::string SelectedTreeText(HWND tree) {
+    HTREEITEM item = TreeView_GetSelection(tree);
+    if (!item) return "";
+    char buf[128] = "";
+    TVITEMA tv{};
+    tv.mask = TVIF_TEXT;
+    tv.hItem = item;
+    tv.pszText = buf;
+    tv.cchTextMax = sizeof buf;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
+    return buf;
+}
+
+// Clicks the middle of a window with the real pointer.
+inline ::testing::AssertionResult ClickOn(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    POINT p{r.right / 2, r.bottom / 2};
+    ClientToScreen(w, &p);
+    return Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+}
+
+// The screen under a window's client area.
+inline zul::pic::Bitmap ClientShot(HWND w) {
+    RECT r{};
+    GetClientRect(w, &r);
+    POINT p{0, 0};
+    ClientToScreen(w, &p);
+    return zul::testing::Screen(p.x, p.y, r.right, r.bottom);
+}
+
+inline bool Near(zul::pic::Rgb a, zul::pic::Rgb b, int tolerance) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+           std::abs(a.b - b.b) <= tolerance;
+}
+
+inline zul::pic::Rgb SysColour(int index) {
+    const COLORREF c = GetSysColor(index);
+    return {GetBValue(c), GetGValue(c), GetRValue(c)};
+}
+
+// The colour inside a control, away from its text and its frame.
+inline zul::pic::Rgb Inside(HWND w) {
+    const zul::pic::Bitmap shot = ClientShot(w);
+    return shot.Pixel(shot.Width() - 5, shot.Height() / 2);
+}
+
+inline BOOL CALLBACK CollectShownTip(HWND w, LPARAM out) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (std::string(cls) != TOOLTIPS_CLASSA || !IsWindowVisible(w)) return TRUE;
+    char buf[512] = "";
+    TOOLINFOA ti{};
+    ti.cbSize = TTTOOLINFOA_V1_SIZE;
+    ti.lpszText = buf;
+    if (!SendMessageA(w, TTM_GETCURRENTTOOLA, 0, reinterpret_cast<LPARAM>(&ti))) return TRUE;
+    *reinterpret_cast<std::string*>(out) = buf;
+    return FALSE;
+}
+
+// The text of the tip shown now in this thread, empty while none is shown.
+inline std::string ShownTip() {
+    std::string text;
+    EnumThreadWindows(GetCurrentThreadId(), &CollectShownTip, reinterpret_cast<LPARAM>(&text));
+    return text;
+}
+
+// The button Enter presses when no button has the focus.
+inline bool IsDefault(vcl::TButton& button) {
+    return button.isDefault;
+}
+
+class PreferencesTest : public ::testing::Test {
+  protected:
+    // The Options.ini the dialog starts from.
+    [[nodiscard]] virtual const char* StoredOptions() const = 0;
+    void SetUp() override {
+        // "#" is the test program's folder, whose Data folder the build fills.
+        InitPathFolders();
+        zul::testkit::WriteFile(dir_ / "Options.ini", StoredOptions());
+        zul::SetOptionsPlatform(&platform_);
+        RecordingBackWindow::Numbers().clear();
+        RecordingBackWindow::Answer() = 1;
+        PreferencesHooks hooks;
+        hooks.runHelp = [this](const std::string& topic) { helpTopics_.push_back(topic); };
+        hooks.registerHotKeys = [this] { ++hotKeyRegistrations_; };
+        hooks.browserIntegrationChanged = [this](bool on) { integrationChanges_.push_back(on); };
+        SetPreferencesHooks(std::move(hooks));
+    }
+    void TearDown() override {
+        vcl::SetModalHook(nullptr);
+        SetPreferencesHooks({});
+        zul::SetOptionsPlatform(nullptr);
+    }
+    [[nodiscard]] std::string Stored(const std::string& section, const std::string& key) const {
+        return TIniFile((dir_ / "Options.ini").string()).ReadString(section, key, "<none>");
+    }
+    // Runs the dialog opened at the path; the steps run inside its modal loop.
+    int Run(const std::string& path, std::function<void(TIPreferences&)> steps) {
+        int result = -1;
+        vcl::SetModalHook([&](vcl::TForm& form) {
+            auto* dialog = dynamic_cast<TIPreferences*>(&form);
+            ASSERT_NE(dialog, nullptr);
+            steps(*dialog);
+            if (IPreferences) dialog->CancelButtonClick();
+        });
+        OpenOptionsDialog(path);
+        result = static_cast<int>(RecordingBackWindow::Numbers().size());
+        return result;
+    }
+
+    zul::testkit::ScratchDir dir_{"preferences"};
+    zul::FolderOptionsPlatform platform_{dir_.str()};
+    RecordingBackWindow back_;
+    std::vector<std::string> helpTopics_;
+    int hotKeyRegistrations_ = 0;
+    std::vector<bool> integrationChanges_;
+};
+
+} // namespace zul::options_test
