@@ -23,6 +23,7 @@
 //   base+422 .. base+425 peer playback: chain test, benchmark, program test,
 //                        media-control kind
 //   base+499             a port nothing ever listens on
+//   base+600, base+601   silent servers of the stalled-server playback test
 #pragma once
 
 #include <filesystem>
