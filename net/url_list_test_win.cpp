@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -183,9 +182,9 @@ TEST(URLList, ListingPastItsBoundsKeepsNothing) {
     folder.Kind = kLinkFolder;
     std::size_t added = 0;
     for (; added < 2 * fit && !list->ListingTooLarge(); ++added) {
-        char number[8];
-        std::snprintf(number, sizeof number, "/%06zu", added);
-        folder.Name = kWeb + number + pad + "/";
+        std::string number = std::to_string(added);
+        number.insert(0, 6 - number.size(), '0');
+        folder.Name = kWeb + "/" + number + pad + "/";
         list->AddUrl(folder);
         if (added == fit - 1) {
             EXPECT_EQ(list->FolderURLs.size(), fit);

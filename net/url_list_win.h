@@ -41,7 +41,7 @@ class TURLList : public TIInternetClient {
     // A listing past the bounds of a list (the peer protocol's list replies:
     // kMaxReplyCount entries, kMaxListReplyBytes in all, no address longer
     // than a browser takes) fails with this instead of growing without end.
-    static constexpr int kErrorListingTooLarge = 66;
+    static constexpr int kErrorListingTooLarge = 67;
 
     TURLList(const std::string& url, const TInternetClientOptions& options, TPListTree* tree,
              const std::string& folder);
