@@ -59,13 +59,20 @@ void TMPEGPlayer::EnableTimer(bool on) {
     PostMessageA(GetHandle(), WM_PLAYER_TIMER_CONTROL, on ? 1 : 0, 0);
 }
 
+namespace {
+// A reader over a file a download writes only gets its stop flag: the
+// download's stream goes on.
+void StopReader(TMFileStream& reader, bool ofDownload) {
+    if (ofDownload)
+        reader.SetStopFlag();
+    else
+        reader.Stop();
+}
+} // namespace
+
 void TMPEGPlayer::StopCurrentReader() {
     std::lock_guard<std::mutex> g(readerLock_);
-    if (!currentReader_) return;
-    if (readerOfDownload_)
-        currentReader_->SetStopFlag();
-    else
-        currentReader_->Stop();
+    if (currentReader_) StopReader(*currentReader_, readerOfDownload_);
 }
 
 void TMPEGPlayer::RecordStreamState(TMFileStream& reader) {
@@ -126,6 +133,11 @@ int TMPEGPlayer::Play() {
         SetCurPosition(0);
         return 0;
     }
+    // A reader still current while no input is open belongs to an open the
+    // decoder gave up on (its library thread may still wait in it for a
+    // server that went silent): end it, so the library gets to this open at once.
+    if (Decoder()->InputState() == 1) StopCurrentReader();
+    abandonedOpen_ = false;
     readBroken_ = false;
     MpegCallbacks cb;
     cb.open = &MpegInputOpen;
@@ -135,6 +147,13 @@ int TMPEGPlayer::Play() {
     cb.size = &MpegInputSize;
     cb.samples = &MpegSamples;
     if (!Decoder()->OpenInput(location_.c_str(), true, cb, this)) {
+        if (Decoder()->OpenTimedOut()) {
+            // Given up: the reader the library still waits in is stopped now
+            // (its transfer aborted), and one it makes later is stopped as
+            // soon as it is made.
+            abandonedOpen_ = true;
+            StopCurrentReader();
+        }
         if (readBroken_) return 0;
         errorText_ = kCannotOpen;
         return -1;
@@ -386,6 +405,7 @@ void TMPEGPlayer::MpegInputOpen(void* user, std::uint8_t* result, void** handle)
             // Only a buffer of the player's own: a running download's target is
             // the download's, never handed on (nor deleted) as a buffer.
             self->streamFileName_ = stream && stream->IsTemporary() ? stream->GetFileName() : std::string();
+            if (self->abandonedOpen_) StopReader(*reader, ofDownload);
         }
         *handle = reader.release();
     } catch (...) {

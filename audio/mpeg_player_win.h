@@ -108,6 +108,9 @@ class TMPEGPlayer : public TAudioPlayer {
     std::string streamFileName_;
     // The current reader reads a running download's stream (found at open).
     bool readerOfDownload_ = false;
+    // The last open was given up while the library still opened it: a reader
+    // its open makes from now on is stopped at once (under readerLock_ there).
+    std::atomic<bool> abandonedOpen_{false};
     // The decoder: made by the player thread's first open and kept for the
     // process's life (owner: the player thread); the main thread's timer and
     // the front player's queries reach it through the published pointer.

@@ -47,6 +47,17 @@ zul_test(audio_player_chain_test
   TIMEOUT 300)
 zul_sound_capture(audio_player_chain_test)
 
+# Servers that go silent (a web server after its headers on port base + 600,
+# a user's server that never answers on base + 601): the player's error within
+# its bound, then a local song plays whole while they still hold on.
+zul_test(audio_stalled_server_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stalled_server_test.cpp
+  LIBS zul_audio_testkit
+  FIXTURES audio_media
+  DEPENDS xaudio
+  TIMEOUT 300)
+zul_sound_capture(audio_stalled_server_test)
+
 zul_test(audio_decoder_io_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/decoder_io_test.cpp
   LIBS zul_audio

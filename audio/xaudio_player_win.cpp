@@ -243,36 +243,46 @@ TIxaudioPlayer::TIxaudioPlayer(HINSTANCE instance) : XaudioPlayer(instance) {
     Sync();
 }
 
-void TIxaudioPlayer::Sync() {
-    if (!player_) return;
-    Lib(api_->controlInt, kLibFault, player_, xa::kCtlPing, static_cast<int>(kSyncTag));
+bool TIxaudioPlayer::Sync() {
+    if (!player_) return true;
+    // A tag of this wait's own: the answer to an earlier ping that gave up
+    // arrives late and must not end this wait with the state from before
+    // what this wait follows.
+    const std::uint32_t tag = ++syncTag_;
+    // Tags grow by one per ping, so "answered" is the latest answer's tag
+    // reaching this one (in serial-number order, as the tag wraps).
+    auto answeredNow = [&] { return static_cast<std::int32_t>(lastPong_ - tag) >= 0; };
+    Lib(api_->controlInt, kLibFault, player_, xa::kCtlPing, static_cast<int>(tag));
     // Taking the library's messages off this thread's queue would also take
     // player commands: keep a copy of each and post them again afterwards.
     std::vector<std::pair<WPARAM, LPARAM>> kept;
     const DWORD start = GetTickCount();
+    bool answered = false;
     for (;;) {
         MSG msg;
         if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (IsDecoderAppTerminating()) return; // held-back commands are dropped
+            if (IsDecoderAppTerminating()) return false; // held-back commands are dropped
             if (GetTickCount() - start > kSyncBoundMs) break;
             // Up to 10 ms, cut short by the library's next post.
             MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             continue;
         }
-        if (msg.message == WM_QUIT) return; // leave it for the thread's loop
+        if (msg.message == WM_QUIT) return false; // leave it for the thread's loop
         if (msg.message == WM_PLAYER_COMMAND && msg.hwnd == nullptr)
             kept.emplace_back(msg.wParam, msg.lParam);
         xa::Message rec;
         const int r = Lib(api_->getMessage, kLibFault, player_, &rec);
-        if (r == 0) {
-            HandleMessage(rec);
-            if (rec.code == xa::kNotifyPong && rec.data.u32[0] == kSyncTag) break;
+        if (r == 0) HandleMessage(rec);
+        if (answeredNow()) {
+            answered = true;
+            break;
         }
         if (GetTickCount() - start > kSyncBoundMs) break;
     }
     // The command's argument record (lParam) travels with it.
     for (const auto& [w, l] : kept)
         PostThreadMessageA(GetCurrentThreadId(), WM_PLAYER_COMMAND, w, l);
+    return answered;
 }
 
 bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, const MpegCallbacks& callbacks,
@@ -285,8 +295,8 @@ bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, cons
     if (useProgramModule) user_.Set(DecoderUser{callbacks, user});
     Lib(api_->controlInt, kLibFault, player_, xa::kCtlInputModuleSelect, programModuleId_);
     Lib(api_->controlText, kLibFault, player_, xa::kCtlInputOpen, location ? location : "");
-    Sync();
-    return inputState_ == 0;
+    openTimedOut_ = !Sync();
+    return !openTimedOut_ && inputState_ == 0;
 }
 
 int TIxaudioPlayer::CloseInput() {

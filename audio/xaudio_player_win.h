@@ -190,7 +190,11 @@ class TIxaudioPlayer : public XaudioPlayer {
     void Seek(int offset, int range);
     void SetEqualizer(const std::uint8_t bands[10]);
     // Waits until the library has handled everything sent before; bounded.
-    void Sync();
+    // Each wait pings with a tag of its own and ends only once its own ping
+    // is answered: the late answer to a wait that gave up is handled and
+    // dropped, never taken for the answer to a later one. False when the
+    // bound ran out.
+    bool Sync();
     // Forgets the user's callbacks: the library's threads reach nobody after it.
     void DetachUser() { user_.Set(DecoderUser{}); }
     // Sets the library's output buffer count for the next play (ordinal 70).
@@ -217,12 +221,22 @@ class TIxaudioPlayer : public XaudioPlayer {
     // The 32 bands per channel that SetEqualizer sends (exposed for tests).
     static void ExpandEqualizer(const std::uint8_t bands[10], std::uint8_t table[64]) noexcept;
 
-    static constexpr std::uint32_t kSyncTag = 777;
+    // The first ping's tag; each later Sync takes the next one.
+    static constexpr std::uint32_t kFirstSyncTag = 777;
     static constexpr DWORD kSyncBoundMs = 15000;
+    // The tag the last Sync pinged with (tests).
+    [[nodiscard]] std::uint32_t LastSyncTag() const noexcept { return syncTag_; }
+    // Whether the last open gave up waiting for the library (its input may
+    // still be opening on the library's thread).
+    [[nodiscard]] bool OpenTimedOut() const noexcept { return openTimedOut_; }
 
   protected:
     void OnReady() override;
     void OnAck(std::uint8_t) override;
+    // Answers come in the order of the pings: the latest one answers every
+    // ping up to its tag, whoever took it off the queue (a Sync, a nested
+    // one, the window procedure).
+    void OnPong(std::uint32_t tag) override { lastPong_ = tag; }
     void OnNack(const std::uint8_t* block) override;
     void OnPlayerState(std::uint8_t s) override { playerState_ = s; }
     void OnInputState(std::uint8_t s) override { inputState_ = s; }
@@ -249,6 +263,10 @@ class TIxaudioPlayer : public XaudioPlayer {
     zul::Guarded<std::string> lastError_;
     int programModuleId_ = 0;
     zul::Guarded<DecoderUser> user_;
+    // Player thread only.
+    std::uint32_t syncTag_ = kFirstSyncTag - 1;
+    std::uint32_t lastPong_ = kFirstSyncTag - 1;
+    bool openTimedOut_ = false;
 };
 
 // The one decoder wrapper of the process; set by its constructor, never cleared.

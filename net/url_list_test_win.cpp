@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "net/files_buffer_win.h"
+#include "protocol/wire.h"
 #include "testkit/threads_win.h"
 
 using namespace zul::net;
@@ -158,4 +159,39 @@ TEST(URLList, CachedListingReplaysAfterLoadingFromCacheStatus) {
     EXPECT_TRUE(list->LoadedFromCache);
     EXPECT_EQ(a.fileUrls, Strings{url + "inner.mp3"});
     EXPECT_EQ(filesAtStatus, std::vector<size_t>{0});
+}
+
+// A page of endless links (or an FTP folder of endless lines) is not held
+// whole: an address longer than a browser takes is passed over, and once the
+// listing passes the bounds of a list reply nothing of it is kept.
+TEST(URLList, ListingPastItsBoundsKeepsNothing) {
+    ScratchDir dir("urlbound");
+    auto list = MakeList(kWeb + "/site", dir.str());
+    IFILEDATA tooLong;
+    tooLong.Kind = kLinkFile;
+    tooLong.Name = kWeb + "/" + std::string(static_cast<std::size_t>(peer::kMaxLocationText), 'a') + ".mp3";
+    list->AddUrl(tooLong);
+    EXPECT_TRUE(list->FileURLs.empty());
+    EXPECT_FALSE(list->ListingTooLarge());
+
+    // Folder links of 2000 characters: about 4 KB each as the listing counts them.
+    const std::string pad(2000 - kWeb.size() - 8, 'f');
+    const std::size_t each = 2 * 2000 + 2 * sizeof(std::string);
+    const std::size_t fit = peer::kMaxListReplyBytes / each;
+    IFILEDATA folder;
+    folder.Kind = kLinkFolder;
+    std::size_t added = 0;
+    for (; added < 2 * fit && !list->ListingTooLarge(); ++added) {
+        std::string number = std::to_string(added);
+        number.insert(0, 6 - number.size(), '0');
+        folder.Name = kWeb + "/" + number + pad + "/";
+        list->AddUrl(folder);
+        if (added == fit - 1) {
+            EXPECT_EQ(list->FolderURLs.size(), fit);
+        }
+    }
+    EXPECT_TRUE(list->ListingTooLarge());
+    EXPECT_EQ(added, fit + 1) << "refused at the first entry past the bound";
+    EXPECT_TRUE(list->FolderURLs.empty());
+    EXPECT_TRUE(list->FolderNames.empty());
 }

@@ -3,6 +3,9 @@
 #include "core/undef_progress_win.h"
 #include "net/peer_status_win.h"
 #include "net/url_texts.h"
+#include "protocol/wire.h"
+
+#include <iterator>
 
 namespace zul::net {
 
@@ -50,6 +53,29 @@ void TURLList::Clear() {
     FileNames.clear();
     spare1_.clear();
     spare2_.clear();
+    listingBytes_ = 0;
+    listingEntries_ = 0;
+    tooLarge_ = false;
+}
+
+void TURLList::File(std::vector<std::string>& urls, std::vector<std::string>& names, std::string location,
+                    std::string name) {
+    if (tooLarge_) return;
+    const std::size_t longest = static_cast<std::size_t>(peer::kMaxLocationText) - 1;
+    if (location.size() > longest || name.size() > longest) return;
+    listingBytes_ += location.size() + name.size() + 2 * sizeof(std::string);
+    if (++listingEntries_ > static_cast<std::size_t>(peer::kMaxReplyCount) ||
+        listingBytes_ > peer::kMaxListReplyBytes) {
+        // Nothing of a listing past its bounds is kept; the listing fails.
+        const std::size_t bytes = listingBytes_, entries = listingEntries_;
+        Clear();
+        listingBytes_ = bytes;
+        listingEntries_ = entries;
+        tooLarge_ = true;
+        return;
+    }
+    urls.push_back(std::move(location));
+    names.push_back(std::move(name));
 }
 
 std::string TURLList::MakeFullURL(const std::string& path) const {
@@ -95,14 +121,11 @@ bool TURLList::ExploreUrl(const std::string& url) {
 void TURLList::AddUrl(const IFILEDATA& entry) {
     std::string location = entry.Name;
     if (GetURLProtocol(location).empty()) location = MakeAbsoluteURL(CurrentURL, location);
-    const std::string& name = entry.Description.empty() ? location : entry.Description;
-    if (entry.Kind == kLinkFolder) {
-        FolderURLs.push_back(location);
-        FolderNames.push_back(name);
-    } else {
-        FileURLs.push_back(location);
-        FileNames.push_back(name);
-    }
+    std::string name = entry.Description.empty() ? location : entry.Description;
+    if (entry.Kind == kLinkFolder)
+        File(FolderURLs, FolderNames, std::move(location), std::move(name));
+    else
+        File(FileURLs, FileNames, std::move(location), std::move(name));
 }
 
 void TURLList::EndStatusLine(const std::string& text, bool withText) {
@@ -128,6 +151,7 @@ int TURLList::List(const std::string& url) {
         // is a failed listing, not an empty one.
         const int result = WaitUntilDone();
         if (LastError == 0 && result != 0) LastError = result;
+        if (tooLarge_) LastError = kErrorListingTooLarge;
     } else {
         LastError = kErrorNotWebOrFtp;
         EndStatusLine("", false);
@@ -136,11 +160,15 @@ int TURLList::List(const std::string& url) {
 }
 
 void TURLList::AppendAnswer(std::vector<std::string>& folderUrls, std::vector<std::string>& folderNames,
-                            std::vector<std::string>& fileUrls, std::vector<std::string>& fileNames) const {
-    folderUrls.insert(folderUrls.end(), FolderURLs.begin(), FolderURLs.end());
-    folderNames.insert(folderNames.end(), FolderNames.begin(), FolderNames.end());
-    fileUrls.insert(fileUrls.end(), FileURLs.begin(), FileURLs.end());
-    fileNames.insert(fileNames.end(), FileNames.begin(), FileNames.end());
+                            std::vector<std::string>& fileUrls, std::vector<std::string>& fileNames) {
+    auto move = [](std::vector<std::string>& from, std::vector<std::string>& to) {
+        to.insert(to.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+        from.clear();
+    };
+    move(FolderURLs, folderUrls);
+    move(FolderNames, folderNames);
+    move(FileURLs, fileUrls);
+    move(FileNames, fileNames);
 }
 
 int TURLList::GetFirstLevelItems(std::vector<std::string>& folderUrls, std::vector<std::string>& folderNames,
@@ -179,13 +207,10 @@ void TURLList::OnTIHTTPFTPStreamListItem(TIHTTPFTPStream* s, const std::string& 
     if (!ParseListingRecord(record, e) || e.Name.empty()) return;
     // A listing is always of a folder, whether or not its address ends in "/".
     const std::string location = MakeAbsoluteURL(WithSlash(CurrentURL), e.Name);
-    if (e.Kind == kLinkFolder) {
-        FolderURLs.push_back(location + "/");
-        FolderNames.push_back(e.Description);
-    } else if (MatchesFileFilter(location, FileMask)) {
-        FileURLs.push_back(location);
-        FileNames.push_back(e.Description);
-    }
+    if (e.Kind == kLinkFolder)
+        File(FolderURLs, FolderNames, location + "/", e.Description);
+    else if (MatchesFileFilter(location, FileMask))
+        File(FileURLs, FileNames, location, e.Description);
 }
 
 void TURLList::OnTIHTTPFTPStreamNeedAuthentication(TIHTTPFTPStream* s, const std::string& url,

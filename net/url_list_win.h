@@ -38,6 +38,10 @@ class TURLList : public TIInternetClient {
     // The filter the playlist model gives every URL list: MP3-like, RA and RM files.
     static constexpr const char* kStreamingFilter = "Music for Streaming (*.mp3;*.ra;*.rm) |*.mp?;*.ra;*.rm|";
     static constexpr int kErrorNotWebOrFtp = 65;
+    // A listing past the bounds of a list (the peer protocol's list replies:
+    // kMaxReplyCount entries, kMaxListReplyBytes in all, no address longer
+    // than a browser takes) fails with this instead of growing without end.
+    static constexpr int kErrorListingTooLarge = 67;
 
     TURLList(const std::string& url, const TInternetClientOptions& options, TPListTree* tree,
              const std::string& folder);
@@ -77,6 +81,8 @@ class TURLList : public TIInternetClient {
     bool ExploreUrl(const std::string& url);
     // Files one link of a page into the answer lists.
     void AddUrl(const IFILEDATA& entry);
+    // Whether the listing under way went past its bounds (its entries are dropped).
+    [[nodiscard]] bool ListingTooLarge() const { return tooLarge_; }
 
     void OnTIHTTPFTPStreamLoginSuccess(TIHTTPFTPStream* s, int value) override;
     void OnTIHTTPFTPStreamPacketReceived(TIHTTPFTPStream* s, std::int32_t offset, std::int32_t zero,
@@ -91,10 +97,21 @@ class TURLList : public TIInternetClient {
   private:
     int List(const std::string& url);
     void EndStatusLine(const std::string& text, bool withText);
+    // Hands the answer lists over (moved: one listing's worth is held) and
+    // empties them.
     void AppendAnswer(std::vector<std::string>& folderUrls, std::vector<std::string>& folderNames,
-                      std::vector<std::string>& fileUrls, std::vector<std::string>& fileNames) const;
+                      std::vector<std::string>& fileUrls, std::vector<std::string>& fileNames);
+    // Files one entry when it fits the listing's bounds; an address or name
+    // longer than a browser takes is passed over, an entry past the whole
+    // listing's bounds ends the listing's answer.
+    void File(std::vector<std::string>& urls, std::vector<std::string>& names, std::string location,
+              std::string name);
 
     std::vector<std::string> spare1_, spare2_;
+    // What the listing under way holds, charged as the peer list replies are.
+    std::size_t listingBytes_ = 0;
+    std::size_t listingEntries_ = 0;
+    bool tooLarge_ = false;
 };
 
 } // namespace zul::net

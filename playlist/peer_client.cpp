@@ -135,6 +135,14 @@ void Close(PeerChannel& ch) {
     ch.Disconnect();
 }
 
+// A reply that could not be read whole (cut short, malformed, or past the
+// bounds of a list reply) leaves the rest of it on the way: the connection
+// is out of step with the peer and ends; the query fails with its value.
+int RefusedReply(PeerChannel& ch, int failure) {
+    ch.Disconnect();
+    return failure;
+}
+
 std::vector<std::string> SplitFields(const std::string& text, char sep) {
     std::vector<std::string> out;
     std::size_t i = 0;
@@ -564,7 +572,7 @@ int PeerClient::LoadRemoteContents(TPList& node, const std::string& remainder) {
     if (!ch || !SendTextRequest(*ch, peer::kCmdContents, root ? kSharings : remainder)) return -1;
     // The whole reply is read and checked before the node takes any of it.
     const auto reply = peer::contents::ReadReply(*ch);
-    if (!reply) return -1;
+    if (!reply) return RefusedReply(*ch, -1);
     const std::string listPath = std::string(kNetPrefix) + link + (root ? "" : "\\" + remainder);
     std::vector<TPListElem> elements;
     for (std::size_t i = 0; i < reply->elements.size(); ++i) {
@@ -610,7 +618,7 @@ int PeerClient::MirrorRemoteList(TPList& node, const std::string& folder, const 
     if (!SendTextRequest(*ch, peer::kCmdStructure, IsRoot(remainder, link) ? kSharings : remainder))
         return -1;
     const auto stream = peer::structure::ReadReply(*ch);
-    if (!stream) return -1;
+    if (!stream) return RefusedReply(*ch, -1);
     std::string programFolder, dataFolder;
     if (!FetchServerFolders(node, programFolder, dataFolder))
         programFolder.clear(), dataFolder.clear(); // expanded with the local folders
@@ -794,15 +802,18 @@ int PeerClient::LoadSharedLists(TPList& node, RemoteTreeNode& userNode) {
     PeerChannel* ch = Standing(node);
     const std::string link = UserLink(node);
     if (!ch || !SendCommand(*ch, peer::kCmdSharedLists)) return 0;
-    const auto shares = peer::shared_lists::ReadReply(*ch);
-    if (!shares) return 0;
-    for (const auto& share : *shares) {
+    auto shares = peer::shared_lists::ReadReply(*ch);
+    if (!shares) return RefusedReply(*ch, 0);
+    // The entries move into the tree: one reply's worth is held, not two.
+    userNode.children.reserve(shares->size());
+    for (auto& share : *shares) {
         RemoteTreeNode child;
-        child.name = share.path;
+        child.name = std::move(share.path);
         child.iconNumber = share.icon_number;
         child.iconLocation = Prefixed(link, share.icon);
         userNode.children.push_back(std::move(child));
     }
+    shares.reset();
     NestSharedListNodes(userNode, true);
     return 1;
 }
@@ -845,7 +856,7 @@ int PeerClient::LoadFolderListing(TPList& node, const std::string& nodePath, Rem
         }
     }
     const auto entries = peer::listing::ReadEntries(ch);
-    if (!entries) return -1;
+    if (!entries) return RefusedReply(ch, -1);
     for (const auto& folder : entries->folders) {
         RemoteTreeNode child;
         child.name = folder.name;

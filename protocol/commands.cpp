@@ -10,20 +10,17 @@ std::optional<std::string> ReplyText(Source& in) {
     return ReadText(in, kReplyText);
 }
 
-// Reads n reply texts into out; false at the first that fails.
-bool ReplyTexts(Source& in, std::int32_t n, std::vector<std::string>& out) {
-    for (std::int32_t i = 0; i < n; ++i) {
-        auto t = ReplyText(in);
-        if (!t) return false;
+// int32 n and n texts of a list reply, within its allowance. Nothing is
+// reserved by n: the list grows only with entries that came and were charged.
+std::optional<std::vector<std::string>> CountedTexts(Source& in, ReplyBudget& budget, const TextRule& rule) {
+    const auto n = budget.Count(in);
+    if (!n) return std::nullopt;
+    std::vector<std::string> out;
+    for (std::int32_t i = 0; i < *n; ++i) {
+        auto t = budget.Text(in, rule);
+        if (!t) return std::nullopt;
         out.push_back(std::move(*t));
     }
-    return true;
-}
-
-std::optional<std::vector<std::string>> CountedTexts(Source& in) {
-    const auto n = ReadCount(in);
-    std::vector<std::string> out;
-    if (!n || !ReplyTexts(in, *n, out)) return std::nullopt;
     return out;
 }
 
@@ -58,13 +55,14 @@ void WriteReply(WireWriter& w, const std::vector<Entry>& entries) {
     }
 }
 std::optional<std::vector<Entry>> ReadReply(Source& in) {
-    const auto n = ReadCount(in);
+    ReplyBudget budget;
+    const auto n = budget.Count(in);
     if (!n) return std::nullopt;
     std::vector<Entry> out;
     for (std::int32_t i = 0; i < *n; ++i) {
-        auto path = ReplyText(in);
-        auto icon = path ? ReplyText(in) : std::nullopt;
-        auto number = icon ? ReadInt32(in) : std::nullopt;
+        auto path = budget.Text(in, kPathText);
+        auto icon = path ? budget.Text(in, kPathText) : std::nullopt;
+        auto number = icon ? budget.Int32(in) : std::nullopt;
         if (!number) return std::nullopt;
         out.push_back({std::move(*path), std::move(*icon), *number});
     }
@@ -165,20 +163,21 @@ void WriteCannotOpen(WireWriter& w) {
 }
 std::optional<Entries> ReadEntries(Source& in) {
     Entries e;
-    const auto folders = ReadCount(in);
+    ReplyBudget budget;
+    const auto folders = budget.Count(in);
     if (!folders) return std::nullopt;
     for (std::int32_t i = 0; i < *folders; ++i) {
-        auto name = ReplyText(in);
-        auto icon = name ? ReplyText(in) : std::nullopt;
+        auto name = budget.Text(in, kPathText);
+        auto icon = name ? budget.Text(in, kPathText) : std::nullopt;
         if (!icon) return std::nullopt;
         e.folders.push_back({std::move(*name), std::move(*icon)});
     }
-    const auto files = ReadCount(in);
+    const auto files = budget.Count(in);
     if (!files) return std::nullopt;
     for (std::int32_t i = 0; i < *files; ++i) {
-        auto name = ReplyText(in);
-        auto icon = name ? ReplyText(in) : std::nullopt;
-        auto number = icon ? ReadInt32(in) : std::nullopt;
+        auto name = budget.Text(in, kPathText);
+        auto icon = name ? budget.Text(in, kPathText) : std::nullopt;
+        auto number = icon ? budget.Int32(in) : std::nullopt;
         if (!number) return std::nullopt;
         e.files.push_back({std::move(*name), std::move(*icon), *number});
     }
@@ -196,16 +195,17 @@ void WriteReply(WireWriter& w, const Reply& r) {
 }
 std::optional<Reply> ReadReply(Source& in) {
     Reply r;
-    auto folders = CountedTexts(in);
+    ReplyBudget budget;
+    auto folders = CountedTexts(in, budget, kPathText);
     if (!folders) return std::nullopt;
     r.folders = std::move(*folders);
-    auto lists = CountedTexts(in);
+    auto lists = CountedTexts(in, budget, kPathText);
     if (!lists) return std::nullopt;
     r.lists = std::move(*lists);
-    const auto m = ReadCount(in);
+    const auto m = budget.Count(in);
     if (!m || static_cast<std::size_t>(*m) > r.folders.size() + r.lists.size()) return std::nullopt;
     for (std::int32_t i = 0; i < *m; ++i) {
-        auto e = ReadElementBlock(in);
+        auto e = ReadElementBlock(in, budget);
         if (!e) return std::nullopt;
         r.elements.push_back(std::move(*e));
     }
@@ -233,7 +233,8 @@ void WriteReply(WireWriter& w, const std::vector<std::string>& texts) {
     WriteCountedTexts(w, texts);
 }
 std::optional<std::vector<std::string>> ReadReply(Source& in) {
-    return CountedTexts(in);
+    ReplyBudget budget;
+    return CountedTexts(in, budget, kLocationText);
 }
 } // namespace servers_links
 
@@ -326,7 +327,8 @@ void WriteHosts(WireWriter& w, const std::vector<std::string>& hosts) {
     WriteCountedTexts(w, hosts);
 }
 std::optional<std::vector<std::string>> ReadHosts(Source& in) {
-    return CountedTexts(in);
+    ReplyBudget budget;
+    return CountedTexts(in, budget, kPathText);
 }
 } // namespace name_server
 

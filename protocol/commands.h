@@ -1,8 +1,10 @@
 // The commands of the peer protocol, one namespace each: the request as a
 // client writes it (command number included) and as the server reads it (the
 // fields after the number), the reply as the server writes it and as a client
-// reads it. The server reads texts by kRequestText, clients by kReplyText, and
-// clients take counts up to kMaxReplyCount. Command 7 is in file_transfer.h.
+// reads it. The server reads texts by kRequestText, clients by kReplyText; a
+// client reads the list replies (1, 4, 5, 9, 20) within one reply's allowance
+// (ReplyBudget) with the path and location bounds of wire.h, and counts up to
+// kMaxReplyCount. Command 7 is in file_transfer.h.
 //
 // A command with no fields after its number (0, 1, 9, 12, 21, 22, 24, and the
 // first word of 15-20) is written with WriteCommand.

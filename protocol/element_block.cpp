@@ -32,6 +32,8 @@ std::optional<ElementBlock> DecodeElementBlock(std::span<const std::uint8_t> bod
     for (std::string* s : f) {
         const auto nul = std::find(body.begin(), body.end(), std::uint8_t{0});
         if (nul == body.end()) return std::nullopt;
+        const auto bound = s == &e.adv_prop ? kMaxAdvPropText : kMaxLocationText;
+        if (nul - body.begin() >= bound) return std::nullopt;
         s->assign(body.begin(), nul);
         body = body.subspan(static_cast<std::size_t>(nul - body.begin()) + 1);
     }
@@ -39,12 +41,32 @@ std::optional<ElementBlock> DecodeElementBlock(std::span<const std::uint8_t> bod
     return e;
 }
 
-std::optional<ElementBlock> ReadElementBlock(Source& in, std::int32_t max_size) {
-    const auto size = ReadInt32(in);
-    if (!size || *size < kElementBlockTexts || *size > max_size) return std::nullopt;
-    std::vector<std::uint8_t> body(static_cast<std::size_t>(*size));
+namespace {
+
+std::optional<ElementBlock> BlockBody(Source& in, std::int32_t size) {
+    std::vector<std::uint8_t> body(static_cast<std::size_t>(size));
     if (!in.ReadBytes(body.data(), body.size())) return std::nullopt;
     return DecodeElementBlock(body);
+}
+
+bool SizeFits(const std::optional<std::int32_t>& size, std::int32_t max_size) {
+    return size && *size >= kElementBlockTexts && *size <= max_size;
+}
+
+} // namespace
+
+std::optional<ElementBlock> ReadElementBlock(Source& in, std::int32_t max_size) {
+    const auto size = ReadInt32(in);
+    if (!SizeFits(size, max_size)) return std::nullopt;
+    return BlockBody(in, *size);
+}
+
+std::optional<ElementBlock> ReadElementBlock(Source& in, ReplyBudget& budget) {
+    const auto size = budget.Int32(in);
+    if (!SizeFits(size, kMaxElementBlock) ||
+        !budget.Charge(static_cast<std::size_t>(*size) + kElementBlockTexts * sizeof(std::string)))
+        return std::nullopt;
+    return BlockBody(in, *size);
 }
 
 } // namespace peer

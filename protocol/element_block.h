@@ -12,8 +12,9 @@
 namespace peer {
 
 inline constexpr std::int32_t kElementBlockTexts = 5;
-// The longest block a client takes: five texts of the longest reply text.
-inline constexpr std::int32_t kMaxElementBlock = kElementBlockTexts * kMaxReplyText;
+// The longest block a client takes: four locations and an AdvProp text, each
+// with its NUL (a field longer than its own bound is refused too).
+inline constexpr std::int32_t kMaxElementBlock = 4 * kMaxLocationText + kMaxAdvPropText;
 
 struct ElementBlock {
     std::string path, image, html, icon, adv_prop;
@@ -23,10 +24,14 @@ struct ElementBlock {
 // S and the five texts (each cut at an embedded NUL, so S is what a reader counts).
 void WriteElementBlock(WireWriter& w, const ElementBlock& e);
 // The S bytes of a block: the five texts only when their NULs fill it exactly
-// (a block that ends early or has bytes left over is refused).
+// (a block that ends early or has bytes left over is refused) and each is
+// within its bound (kMaxLocationText, kMaxAdvPropText for the last).
 [[nodiscard]] std::optional<ElementBlock> DecodeElementBlock(std::span<const std::uint8_t> body);
 // S in 5..max_size, then the block, decoded.
 [[nodiscard]] std::optional<ElementBlock> ReadElementBlock(Source& in,
                                                            std::int32_t max_size = kMaxElementBlock);
+// The same within a list reply's allowance: S and the five strings are
+// charged before the block is read.
+[[nodiscard]] std::optional<ElementBlock> ReadElementBlock(Source& in, ReplyBudget& budget);
 
 } // namespace peer

@@ -50,8 +50,11 @@ void WriteStructureNode(WireWriter& w, const StructureNode& n) {
     }
 }
 
-std::optional<StructureNode> ReadStructureNode(WireReader& r, int max_depth) {
-    if (max_depth < 0) return std::nullopt;
+namespace {
+
+std::optional<StructureNode> ReadNode(WireReader& r, int max_depth, std::size_t& nodes_left) {
+    if (max_depth < 0 || nodes_left == 0) return std::nullopt;
+    --nodes_left;
     StructureNode n;
     auto name = r.Text();
     auto kind = r.Int32();
@@ -73,9 +76,10 @@ std::optional<StructureNode> ReadStructureNode(WireReader& r, int max_depth) {
         // before reserving anything.
         if (!count || *count < 0 || static_cast<std::size_t>(*count) > r.Remaining() / kMinRecordBytes)
             return std::nullopt;
+        if (static_cast<std::size_t>(*count) > nodes_left) return std::nullopt;
         n.children.reserve(static_cast<std::size_t>(*count));
         for (std::int32_t i = 0; i < *count; ++i) {
-            auto c = ReadStructureNode(r, max_depth - 1);
+            auto c = ReadNode(r, max_depth - 1, nodes_left);
             if (!c) return std::nullopt;
             n.children.push_back(std::move(*c));
         }
@@ -83,6 +87,13 @@ std::optional<StructureNode> ReadStructureNode(WireReader& r, int max_depth) {
         if (!ReadSizedText(r, n.list_file)) return std::nullopt;
     }
     return n;
+}
+
+} // namespace
+
+std::optional<StructureNode> ReadStructureNode(WireReader& r, int max_depth) {
+    std::size_t nodes_left = kMaxStructureNodes;
+    return ReadNode(r, max_depth, nodes_left);
 }
 
 std::optional<StructureNode> ParseStructureStream(std::span<const std::uint8_t> stream, int max_depth) {

@@ -18,6 +18,10 @@ namespace peer {
 // A stream is built and read whole in memory: bound it, and its nesting.
 inline constexpr std::int32_t kMaxStructureBytes = 64 << 20;
 inline constexpr int kMaxStructureDepth = 64;
+// Records in one stream: each parsed record takes far more room than its
+// smallest form on the wire (24 bytes), so their number is bounded too; a
+// real library's subtree has hundreds of folders and lists, not tens of thousands.
+inline constexpr std::size_t kMaxStructureNodes = 65536;
 
 struct StructureNode {
     std::string name;
@@ -44,8 +48,9 @@ void WriteStructureHead(WireWriter& w, const StructureHead& h);
 void WriteStructureFolder(WireWriter& w, std::string_view description, std::string_view list,
                           std::size_t child_count);
 void WriteStructureListFile(WireWriter& w, std::string_view file);
-// Parses one node record; nesting deeper than max_depth or sizes beyond the
-// buffer fail. Counts and file sizes are taken only as far as the bytes go.
+// Parses one node record; nesting deeper than max_depth, more than
+// kMaxStructureNodes records or sizes beyond the buffer fail. Counts and file
+// sizes are taken only as far as the bytes go.
 [[nodiscard]] std::optional<StructureNode> ReadStructureNode(WireReader& r,
                                                              int max_depth = kMaxStructureDepth);
 // A whole stream: one record and nothing after it.

@@ -16,13 +16,26 @@ std::optional<std::int32_t> ReadInt32(Source& in) {
     return LoadInt32(b);
 }
 
-std::optional<std::string> ReadText(Source& in, const TextRule& rule) {
-    const auto len = ReadInt32(in);
-    if (!len || *len < rule.min_length || *len > rule.max_length) return std::nullopt;
-    std::vector<std::uint8_t> b(static_cast<std::size_t>(*len));
+namespace {
+
+// The L bytes of a text whose length was checked against the rule.
+std::optional<std::string> TextBody(Source& in, std::int32_t len, const TextRule& rule) {
+    std::vector<std::uint8_t> b(static_cast<std::size_t>(len));
     if (!b.empty() && !in.ReadBytes(b.data(), b.size())) return std::nullopt;
     if (rule.nul_at_end && (b.empty() || b.back() != 0)) return std::nullopt;
     return TextFromPayload(b);
+}
+
+bool LengthFits(const std::optional<std::int32_t>& len, const TextRule& rule) {
+    return len && *len >= rule.min_length && *len <= rule.max_length;
+}
+
+} // namespace
+
+std::optional<std::string> ReadText(Source& in, const TextRule& rule) {
+    const auto len = ReadInt32(in);
+    if (!LengthFits(len, rule)) return std::nullopt;
+    return TextBody(in, *len, rule);
 }
 
 std::optional<std::int32_t> ReadCount(Source& in, std::int32_t max) {
@@ -44,6 +57,33 @@ std::optional<std::vector<std::uint8_t>> ReadSized(Source& in, std::int32_t max)
         if (!in.ReadBytes(b.data() + at, b.size() - at)) return std::nullopt;
     }
     return b;
+}
+
+bool ReplyBudget::Charge(std::size_t bytes) {
+    if (bytes > left_) {
+        left_ = 0;
+        return false;
+    }
+    left_ -= bytes;
+    return true;
+}
+
+std::optional<std::int32_t> ReplyBudget::Int32(Source& in) {
+    if (!Charge(4)) return std::nullopt;
+    return ReadInt32(in);
+}
+
+std::optional<std::int32_t> ReplyBudget::Count(Source& in, std::int32_t max) {
+    const auto n = Int32(in);
+    if (!n || *n < 0 || *n > max) return std::nullopt;
+    return n;
+}
+
+std::optional<std::string> ReplyBudget::Text(Source& in, const TextRule& rule) {
+    const auto len = Int32(in);
+    if (!LengthFits(len, rule) || !Charge(static_cast<std::size_t>(*len) + sizeof(std::string)))
+        return std::nullopt;
+    return TextBody(in, *len, rule);
 }
 
 void WireWriter::Int32(std::int32_t v) {

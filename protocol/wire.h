@@ -71,6 +71,18 @@ enum NodeKind : std::int32_t {
 inline constexpr std::int32_t kMaxRequestText = 4096;  // a text the server reads, NUL included
 inline constexpr std::int32_t kMaxReplyText = 65536;   // a text a client reads, NUL included
 inline constexpr std::int32_t kMaxReplyCount = 100000; // entries in one reply a client reads
+// What one list reply a client reads may hold (commands 1, 4, 5, 9 and 20):
+// a peer that answers with huge counts or long entries is refused once the
+// reply passes these, before it is held. Names, library paths and icon paths
+// are Windows paths (MAX_PATH, NUL included); a location (an element's Path,
+// Image, HTML or Icon, a link) may also be a URL as long as the system's
+// browser takes (2083 characters); an AdvProp text is four decimal int32s.
+// A whole reply is charged its wire bytes and, for each text, the room its
+// string takes in memory: 8 MiB is about 40000 elements of a real library.
+inline constexpr std::int32_t kMaxPathText = 260;
+inline constexpr std::int32_t kMaxLocationText = 2084;
+inline constexpr std::int32_t kMaxAdvPropText = 48;
+inline constexpr std::size_t kMaxListReplyBytes = 8u << 20;
 inline constexpr std::int32_t kMinBlockSize = 1;
 inline constexpr std::int32_t kMaxBlockSize = 1 << 20;
 
@@ -112,6 +124,9 @@ inline constexpr TextRule kRequestText{1, kMaxRequestText, false};
 inline constexpr TextRule kReplyText{1, kMaxReplyText, true};
 // Texts inside a record that carries its own size (the structure stream).
 inline constexpr TextRule kRecordText{0, kMaxRequestText, false};
+// Texts of the list replies.
+inline constexpr TextRule kPathText{1, kMaxPathText, true};
+inline constexpr TextRule kLocationText{1, kMaxLocationText, true};
 
 // Where a reader takes bytes from: a socket, a scripted peer, a buffer.
 class Source {
@@ -136,6 +151,24 @@ class Sink {
 [[nodiscard]] std::optional<std::int32_t> ReadCount(Source& in, std::int32_t max = kMaxReplyCount);
 // int32 n and n bytes, n in 0..max.
 [[nodiscard]] std::optional<std::vector<std::uint8_t>> ReadSized(Source& in, std::int32_t max);
+
+// What is left of one list reply's allowance (kMaxListReplyBytes). Each read
+// charges the field before its bytes are taken; a field past what is left
+// fails the read (and so refuses the reply), leaving nothing allocated for it.
+class ReplyBudget {
+  public:
+    explicit ReplyBudget(std::size_t total = kMaxListReplyBytes) : left_(total) {}
+    // False, and nothing left from then on, when bytes do not fit.
+    [[nodiscard]] bool Charge(std::size_t bytes);
+    [[nodiscard]] std::optional<std::int32_t> Int32(Source& in);
+    [[nodiscard]] std::optional<std::int32_t> Count(Source& in, std::int32_t max = kMaxReplyCount);
+    // A text by the rule, charged 4 + L and the string's own room.
+    [[nodiscard]] std::optional<std::string> Text(Source& in, const TextRule& rule);
+    [[nodiscard]] std::size_t Left() const { return left_; }
+
+  private:
+    std::size_t left_;
+};
 
 // Appends wire fields to a byte buffer: a request or reply is built whole,
 // then sent with one write.

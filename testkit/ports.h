@@ -25,6 +25,7 @@
 //   base+499             a port nothing ever listens on
 //   base+600 .. base+602 browser test servers: nginx, tinyproxy, FTP
 //   base+610 .. base+629 FTP passive ports of the browser test servers
+//   base+640, base+641   silent servers of the stalled-server playback test
 #pragma once
 
 #include <filesystem>

@@ -4,6 +4,7 @@
 #include <ws2tcpip.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <vector>
 
@@ -20,6 +21,28 @@ void EnsureWinsock() {
 
 bool IsRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// A recv that an Abort from another thread ends at once: a recv blocked on a
+// server that went silent is not woken by the other thread's shutdown
+// everywhere, so the wait looks at the flag every 50 ms. -1 after an abort,
+// and (WSAETIMEDOUT) after timeoutMs without a byte (0: no time limit).
+int AbortableRecv(SOCKET s, char* buf, int len, const std::atomic<bool>& aborted, int timeoutMs) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (aborted) return -1;
+        fd_set set;
+        FD_ZERO(&set);
+        FD_SET(s, &set);
+        timeval tv{0, 50 * 1000};
+        const int ready = select(0, &set, nullptr, nullptr, &tv);
+        if (ready == SOCKET_ERROR) return -1;
+        if (ready > 0) return recv(s, buf, len, 0);
+        if (timeoutMs > 0 && std::chrono::steady_clock::now() > until) {
+            WSASetLastError(WSAETIMEDOUT);
+            return -1;
+        }
+    }
 }
 
 } // namespace
@@ -191,7 +214,7 @@ void THttpCli::Request(const std::string& method) {
         HeadParser hp;
         size_t have = 0, used = 0;
         while (!hp.Done() && !hp.Failed()) {
-            int n = recv(s, buf.data(), static_cast<int>(buf.size()), 0);
+            int n = AbortableRecv(s, buf.data(), static_cast<int>(buf.size()), aborted_, TimeOutMs);
             if (n <= 0) {
                 if (aborted_) Fail(0, "aborted");
                 // A connection closed before any answer: no header lines at all.
@@ -257,7 +280,7 @@ void THttpCli::Request(const std::string& method) {
         if (!noBody) {
             if (used < have) ok = deliver(buf.data() + used, have - used);
             while (ok && !bodyDone() && !aborted_) {
-                int n = recv(s, buf.data(), static_cast<int>(buf.size()), 0);
+                int n = AbortableRecv(s, buf.data(), static_cast<int>(buf.size()), aborted_, TimeOutMs);
                 if (n <= 0) break; // closed or dropped: the caller sees a short body
                 ok = deliver(buf.data(), static_cast<size_t>(n));
             }

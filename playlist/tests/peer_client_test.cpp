@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <map>
 
 namespace {
@@ -512,6 +513,78 @@ TEST_F(PeerClientTest, SharedListsNestByTheirFolders) {
     EXPECT_EQ(user.children[0].iconLocation, ".\\Network\\Bob\\C:\\j.ico");
     EXPECT_EQ(user.children[0].iconNumber, 4);
     EXPECT_EQ(user.children[1].children[0].iconLocation, "");
+}
+
+// A peer answering the list commands with huge counts and entries past
+// their bounds (a path longer than Windows takes, the 64 KiB texts a reply
+// once carried): the reply is refused with the query's failure, nothing of
+// it is kept, and the connection, out of step with the peer, ends.
+TEST_F(PeerClientTest, ListRepliesPastTheirBoundsAreRefusedAndEndTheConnection) {
+    auto reply = [](std::initializer_list<std::int32_t> head, std::size_t entries, std::size_t length,
+                    bool pair, bool number) {
+        peer::WireWriter w;
+        for (auto v : head)
+            w.Int32(v);
+        for (std::size_t i = 0; i < entries; ++i) {
+            w.Text(std::string(length, 'n'));
+            if (pair) w.Text(std::string(length, 'i'));
+            if (number) w.Int32(1);
+        }
+        return w;
+    };
+    const std::size_t path = peer::kMaxPathText - 1;
+    struct Case {
+        const char* what;
+        peer::WireWriter reply;
+        std::function<int(TPList&)> query;
+        int failure;
+    } cases[] = {
+        {"1: 30000 shares of 64 KiB", reply({30000}, 2, 65535, true, true),
+         [this](TPList& n) {
+             plist::RemoteTreeNode user;
+             const int r = client->LoadSharedLists(n, user);
+             EXPECT_TRUE(user.children.empty());
+             return r;
+         },
+         0},
+        {"1: shares whose path is one past MAX_PATH", reply({30000}, 1, path + 1, true, true),
+         [this](TPList& n) {
+             plist::RemoteTreeNode user;
+             return client->LoadSharedLists(n, user);
+         },
+         0},
+        {"4: 100000 folders, the fourth too long",
+         [&] {
+             auto w = reply({0, 100000}, 3, path, true, false);
+             w.Bytes(reply({}, 1, path + 1, true, false).Data());
+             return w;
+         }(),
+         [this](TPList& n) {
+             plist::RemoteTreeNode tree;
+             const int r = client->LoadFolderListing(n, "Rock", tree);
+             EXPECT_TRUE(tree.children.empty());
+             return r;
+         },
+         -1},
+        {"5: 100000 folder names of 64 KiB", reply({100000}, 2, 65535, false, false),
+         [this](TPList& n) {
+             const int r = client->LoadRemoteContents(n, "Rock");
+             EXPECT_TRUE(n.folderNames.empty());
+             EXPECT_TRUE(n.elements.empty());
+             return r;
+         },
+         -1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        net = ScriptedNet();
+        TPList node;
+        Connected(node, "a", c.reply);
+        EXPECT_EQ(c.query(node), c.failure);
+        const std::size_t sent = net.log.back().sent.size();
+        EXPECT_EQ(client->GetPeerNick(node), "");
+        EXPECT_EQ(net.log.back().sent.size(), sent) << "a question went out on the ended connection";
+    }
 }
 
 // ---------------------------------------------------------------- mirror

@@ -8,9 +8,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
+
+#if __has_include(<sanitizer/allocator_interface.h>)
+#include <sanitizer/allocator_interface.h>
+#define ZUL_HEAP_COUNTER 1
+#endif
 
 using namespace peer;
 
@@ -277,6 +284,205 @@ TEST(PeerCommands, RepliesBeyondTheirBoundsAreRefused) {
         WireReader r(c.bytes);
         EXPECT_FALSE(c.read(r)) << c.why;
     }
+}
+
+// Each field of a list reply at its bound is taken, one byte past it the
+// reply is refused: names and paths of Windows length, locations of URL length.
+TEST(PeerCommands, ListReplyFieldsAreBoundedByWhatTheyName) {
+    const std::string path(kMaxPathText - 1, 'p'), location(kMaxLocationText - 1, 'u'),
+        adv(kMaxAdvPropText - 1, '1');
+    auto longer = [](const std::string& t) { return t + "x"; };
+    struct Case {
+        const char* what;
+        std::function<void(WireWriter&, const std::string&)> write;
+        std::function<bool(Source&)> read;
+        std::string at_bound;
+    } cases[] = {
+        {"shared list path",
+         [](WireWriter& w, const std::string& t) {
+             shared_lists::WriteReply(w, {{t, "", 0}});
+         },
+         [](Source& s) { return shared_lists::ReadReply(s).has_value(); }, path},
+        {"shared list icon",
+         [](WireWriter& w, const std::string& t) {
+             shared_lists::WriteReply(w, {{"Rock", t, 0}});
+         },
+         [](Source& s) { return shared_lists::ReadReply(s).has_value(); }, path},
+        {"listed folder name",
+         [](WireWriter& w, const std::string& t) {
+             listing::WriteEntries(w, {{{t, ""}}, {}});
+         },
+         [](Source& s) { return listing::ReadEntries(s).has_value(); }, path},
+        {"listed file icon",
+         [](WireWriter& w, const std::string& t) {
+             listing::WriteEntries(w, {{}, {{"a.mp3", t, 1}}});
+         },
+         [](Source& s) { return listing::ReadEntries(s).has_value(); }, path},
+        {"contents list name",
+         [](WireWriter& w, const std::string& t) {
+             contents::WriteReply(w, {{}, {t}, {}});
+         },
+         [](Source& s) { return contents::ReadReply(s).has_value(); }, path},
+        {"element path",
+         [](WireWriter& w, const std::string& t) {
+             contents::WriteReply(w, {{}, {"a"}, {{t, "", "", "", ""}}});
+         },
+         [](Source& s) { return contents::ReadReply(s).has_value(); }, location},
+        {"element HTML",
+         [](WireWriter& w, const std::string& t) {
+             contents::WriteReply(w, {{}, {"a"}, {{"", "", t, "", ""}}});
+         },
+         [](Source& s) { return contents::ReadReply(s).has_value(); }, location},
+        {"element AdvProp",
+         [](WireWriter& w, const std::string& t) {
+             contents::WriteReply(w, {{}, {"a"}, {{"", "", "", "", t}}});
+         },
+         [](Source& s) { return contents::ReadReply(s).has_value(); }, adv},
+        {"link",
+         [](WireWriter& w, const std::string& t) {
+             servers_links::WriteReply(w, {"a", t});
+         },
+         [](Source& s) { return servers_links::ReadReply(s).has_value(); }, location},
+        {"host", [](WireWriter& w, const std::string& t) { name_server::WriteHosts(w, {t}); },
+         [](Source& s) { return name_server::ReadHosts(s).has_value(); }, path},
+    };
+    for (auto& c : cases) {
+        WireWriter ok, over;
+        c.write(ok, c.at_bound);
+        c.write(over, longer(c.at_bound));
+        WireReader r_ok(ok.Data()), r_over(over.Data());
+        EXPECT_TRUE(c.read(r_ok)) << c.what << " at its bound";
+        EXPECT_EQ(r_ok.Remaining(), 0u) << c.what;
+        EXPECT_FALSE(c.read(r_over)) << c.what << " one byte past its bound";
+    }
+}
+
+// A peer that answers a list command with a huge count and entries that never
+// end: what it sent before the refusal, and the most the heap held meanwhile.
+class EndlessReply final : public Source {
+  public:
+    EndlessReply(std::vector<std::uint8_t> head, std::vector<std::uint8_t> entry)
+        : head_(std::move(head)), entry_(std::move(entry)) {
+#ifdef ZUL_HEAP_COUNTER
+        base_ = __sanitizer_get_current_allocated_bytes();
+#endif
+    }
+    bool ReadBytes(std::uint8_t* buf, std::size_t n) override {
+        while (n > 0) {
+            const bool inHead = sent_ < head_.size();
+            const std::vector<std::uint8_t>& from = inHead ? head_ : entry_;
+            const std::size_t at = inHead ? sent_ : (sent_ - head_.size()) % entry_.size();
+            const std::size_t piece = std::min(n, from.size() - at);
+            std::memcpy(buf, from.data() + at, piece);
+            buf += piece;
+            n -= piece;
+            sent_ += piece;
+        }
+#ifdef ZUL_HEAP_COUNTER
+        const std::size_t now = __sanitizer_get_current_allocated_bytes();
+        peak_ = std::max(peak_, now > base_ ? now - base_ : 0);
+#endif
+        return true;
+    }
+    [[nodiscard]] std::size_t Sent() const {
+        return sent_;
+    }
+    [[nodiscard]] std::size_t PeakHeap() const {
+        return peak_;
+    }
+
+  private:
+    std::vector<std::uint8_t> head_, entry_;
+    std::size_t sent_ = 0, base_ = 0, peak_ = 0;
+};
+
+// The peers of the report (30000 entries of 64 KiB, and as many of the
+// longest fields a reply takes) are refused once a reply's allowance is
+// used, and the reader never held more than a few allowances of heap.
+TEST(PeerCommands, EndlessListRepliesAreRefusedWithinOneReplysWorth) {
+    auto ints = [](std::initializer_list<std::int32_t> v) { return I32(v); };
+    auto text = [](std::size_t chars, bool number) {
+        WireWriter w;
+        w.Text(std::string(chars, 'n'));
+        if (number) w.Int32(7);
+        return w.Data();
+    };
+    auto pair = [](std::size_t chars, bool number) {
+        WireWriter w;
+        w.Text(std::string(chars, 'n'));
+        w.Text(std::string(chars, 'i'));
+        if (number) w.Int32(7);
+        return w.Data();
+    };
+    auto element = [] {
+        WireWriter w;
+        const std::string loc(kMaxLocationText - 1, 'e');
+        WriteElementBlock(w, {loc, loc, loc, loc, "1;2;3;4"});
+        return w.Data();
+    };
+    auto many_names_then = [](std::int32_t names, std::vector<std::uint8_t> tail) {
+        WireWriter w;
+        w.Int32(names);
+        for (std::int32_t i = 0; i < names; ++i)
+            w.Text("a");
+        w.Int32(0);
+        w.Int32(names);
+        w.Bytes(tail);
+        return w.Data();
+    };
+    const std::function<bool(Source&)> shares = [](Source& s) {
+        return shared_lists::ReadReply(s).has_value();
+    };
+    const std::function<bool(Source&)> listing = [](Source& s) {
+        return listing::ReadEntries(s).has_value();
+    };
+    const std::function<bool(Source&)> contents = [](Source& s) {
+        return contents::ReadReply(s).has_value();
+    };
+    const std::function<bool(Source&)> links = [](Source& s) {
+        return servers_links::ReadReply(s).has_value();
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> head, entry;
+        std::function<bool(Source&)> read;
+    } cases[] = {
+        {"1: 30000 shares of 64 KiB", ints({30000}), pair(65535, true), shares},
+        {"1: the most shares of the longest paths", ints({kMaxReplyCount}), pair(kMaxPathText - 1, true),
+         shares},
+        {"4: folders of the longest names", ints({kMaxReplyCount}), pair(kMaxPathText - 1, false), listing},
+        {"4: files after no folders", ints({0, kMaxReplyCount}), pair(kMaxPathText - 1, true), listing},
+        {"5: the longest folder names", ints({kMaxReplyCount}), text(kMaxPathText - 1, false), contents},
+        {"5: elements of the longest fields", many_names_then(30000, {}), element(), contents},
+        {"9: the longest links", ints({kMaxReplyCount}), text(kMaxLocationText - 1, false), links},
+    };
+    // The allowance in wire bytes, with room for the field that crossed it.
+    const std::size_t sent_bound = kMaxListReplyBytes + 2 * kMaxElementBlock;
+    // Stated bound of what the reader may hold at once.
+    const std::size_t heap_bound = 4 * kMaxListReplyBytes;
+    for (auto& c : cases) {
+        EndlessReply peer(c.head, c.entry);
+        EXPECT_FALSE(c.read(peer)) << c.what;
+        EXPECT_LE(peer.Sent(), c.head.size() + sent_bound) << c.what;
+#ifdef ZUL_HEAP_COUNTER
+        EXPECT_LE(peer.PeakHeap(), heap_bound) << c.what;
+#endif
+    }
+}
+
+// A structure stream of many tiny records is refused past the record bound
+// rather than parsed into a tree hundreds of times its size.
+TEST(PeerCommands, StructureStreamRecordsAreBounded) {
+    auto stream = [](std::size_t children) {
+        WireWriter w;
+        WriteStructureHead(w, {"top", kKindFolder});
+        WriteStructureFolder(w, "", "", children);
+        for (std::size_t i = 0; i < children; ++i)
+            WriteStructureHead(w, {"c", kKindNone});
+        return w.Data();
+    };
+    EXPECT_TRUE(ParseStructureStream(stream(kMaxStructureNodes - 1)));
+    EXPECT_FALSE(ParseStructureStream(stream(kMaxStructureNodes)));
 }
 
 } // namespace

@@ -29,3 +29,9 @@ write('resolve', 5, i32(0) + text('127.0.0.3') + i32(2332) + text('Carol'))
 write('abort', 6, ABORT + i32(0))
 write('file', 7, i32(10) + i32(0, 10) + b'0123456789' + i32(-1, -1))
 write('edge-huge-count', 1, i32(0x7fffffff))
+# Huge counts with entries at the bounds of a list reply (paths of MAX_PATH,
+# locations of URL length) and one past them.
+write('edge-shares-count', 2, i32(30000) + (text('p' * 259) + text('i' * 259) + i32(1)) * 4 + text('x' * 65535))
+write('edge-listing-count', 3, i32(0) + i32(100000) + (text('F' * 259) + text('')) * 4 + text('F' * 260))
+write('edge-contents-count', 1, i32(100000) + text('S' * 259) * 4 + i32(0) + i32(4) +
+      element('u' * 2083) + element('u' * 2084))

@@ -65,6 +65,9 @@ structure('folder', node('Root', 0, [node('Rock', 1, list_file=LIST, props=PROPS
 structure('list-file', node('Only', 1, list_file=LIST, props=PROPS))
 structure('sharings', node('.Sharings', 3))
 structure('edge-child-count', text('R') + i32(0) + text('') * 4 + sized(b'') + sized(b'') + i32(0x7fffffff))
+# Many tiny records: a count the bytes could hold but the record bound refuses.
+structure('edge-many-records', text('R') + i32(0) + text('') * 4 + sized(b'') + sized(b'') + i32(70000) +
+          (text('c') + i32(-1) + text('') * 4) * 64)
 
 transfer = seed_writer(__file__, 'protocol_file_transfer_fuzz')
 transfer('request', text('C:\\music\\a.mp3') + i32(20000))
@@ -92,3 +95,13 @@ commands('13-query-request', b'\x0d' + i32(3) + text('Nicky'))
 commands('14-password', b'\x0e' + i32(1) + text('secret') + i32(0))
 commands('15-name-server', b'\x0f' + i32(7, 99) + i32(176) + record())
 commands('edge-counts', b'\x01' + i32(100001))
+# Huge counts with entries at and past their bounds: paths of MAX_PATH, the
+# 64 KiB texts a reply once took, locations of URL length.
+commands('edge-shares-long', b'\x01' + i32(30000) + (text('p' * 259) + text('i' * 259) + i32(1)) * 4 +
+         text('p' * 260))
+commands('edge-shares-64k', b'\x01' + i32(30000) + text('x' * 65535))
+commands('edge-listing-count', b'\x03' + i32(1) + text('ask') + i32(100000) + (text('S' * 259) + text('')) * 4)
+commands('edge-contents-count', b'\x04' + i32(100000) + text('F' * 259) * 4 + i32(0) + i32(4) +
+         element('C:\\' + 'a' * 2080) + element('u' * 2084))
+commands('edge-links-count', b'\x06' + i32(100000) + text('l' * 2083) + text('l' * 2084))
+commands('edge-hosts-count', b'\x09' + i32(100000) + text('10.0.0.7') * 8)
