@@ -2,7 +2,18 @@
 zul_library(zul_skins
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_files.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_reader.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/skin_items.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/skin.cpp
   LIBS zul_pictures zul_picture zul_zip zul_util)
+
+# The base collection: the program's own picture for everything a skin may lack.
+zul_draw_program_files(wampbase
+  SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/make_wampbase.py
+  HELPERS ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py
+  OUTPUTS Data/wampbase.pcl)
+if(ZUL_FLAVOR STREQUAL "win")
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/wampbase.pcl DESTINATION Data)
+endif()
 
 # Third-party skins in the published format, made in the build tree from
 # Debian's audacious-plugins-data (tests/make_test_skins.py).
@@ -13,6 +24,11 @@ zul_fixture(skin_artefacts
 
 zul_test(skin_reader_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skin_reader_test.cpp
+  LIBS zul_skins zul_testkit
+  FIXTURES skin_artefacts)
+
+zul_test(skin_convert_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skin_convert_test.cpp
   LIBS zul_skins zul_testkit
   FIXTURES skin_artefacts)
 

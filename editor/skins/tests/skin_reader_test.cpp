@@ -11,22 +11,18 @@
 #include "editor/skins/skin_files.h"
 #include "platform/picture/bmp_codec.h"
 #include "platform/unzip32/zip_writer_test_util.h"
+#include "editor/skins/tests/skin_test_util.h"
 #include "testkit/files.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace zul::skins;
+using namespace zul::skins::testing;
 using zul::pic::Bitmap;
 using zul::pic::Point;
 using zul::pic::Rgb;
 using zul::zip::testing::ZipWriter;
-
-// The third-party skins the skin_artefacts fixture made in the build tree.
-fs::path Artefacts() {
-    const char* bin = std::getenv("ZUL_BINARY_DIR");
-    return fs::path(bin ? bin : ".") / "test-skins";
-}
 
 std::vector<std::uint8_t> Bytes(const std::string& s) {
     return {s.begin(), s.end()};
@@ -77,15 +73,6 @@ Bitmap ReadPpm(const fs::path& file) {
 
 // ---- Real skins: folders and archives ---------------------------------------
 
-struct RealSkin {
-    const char* name;
-    const char* packing; // "" for the folder, else the archive's extension
-};
-
-void PrintTo(const RealSkin& s, std::ostream* os) {
-    *os << s.name << (*s.packing ? s.packing : " folder");
-}
-
 class RealSkinTest : public ::testing::TestWithParam<RealSkin> {};
 
 TEST_P(RealSkinTest, ReadsEveryFileTheSkinHasWithMainBitmapPixelsAsAnotherDecoderSeesThem) {
@@ -93,9 +80,7 @@ TEST_P(RealSkinTest, ReadsEveryFileTheSkinHasWithMainBitmapPixelsAsAnotherDecode
     const fs::path folder = Artefacts() / p.name;
     ASSERT_TRUE(fs::exists(Artefacts() / "done")) << "skin_artefacts fixture did not run";
     std::string why;
-    const auto files =
-        *p.packing ? SkinFiles::FromZipFile((Artefacts() / (std::string(p.name) + p.packing)).string(), &why)
-                   : SkinFiles::FromFolder(folder.string(), &why);
+    const auto files = Open(p, &why);
     ASSERT_TRUE(files) << why;
     const SkinReadResult read = ReadSkin(*files);
     ASSERT_TRUE(read.skin) << read.error;
@@ -141,10 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Skins, RealSkinTest,
                          ::testing::Values(RealSkin{"Default", ""}, RealSkin{"Default", ".wsz"},
                                            RealSkin{"Refugee", ""}, RealSkin{"Refugee", ".zip"},
                                            RealSkin{"Debian", ""}, RealSkin{"Debian", ".wsz"}),
-                         [](const auto& info) {
-                             return std::string(info.param.name) +
-                                    (*info.param.packing ? "Archive" : "Folder");
-                         });
+                         [](const auto& info) { return CaseName(info.param); });
 
 TEST(RealSkins, PlaylistColoursComeFromPlEditTxtAndTheFontDefaultsToArial) {
     std::string why;
