@@ -87,6 +87,93 @@ const ItemRow kFullItems[] = {
     {"PExit", kTitleBarBmp, {18, 9, 27, 18}, kNone},
 };
 
+// Items of the other types, all cut from one skin bitmap each.
+struct PlainRow {
+    const char* name;
+    Rect source;
+    Placement placement;
+};
+const PlainRow kShadeItems[] = {
+    {"SHACaption", {27, 29, 302, 43}, {0, 0, 275, 14}},
+    {"SHPCaption", {27, 42, 302, 57}, kNone},
+    {"SHMenu", {0, 0, 9, 9}, {6, 3, 9, 9}},
+    {"SHPMenu", {0, 9, 9, 18}, kNone},
+    {"SHMin", {9, 0, 18, 9}, {244, 3, 9, 9}},
+    {"SHPMin", {9, 9, 18, 18}, kNone},
+    {"SHRestore", {0, 27, 9, 36}, {254, 3, 9, 9}},
+    {"SHPRestore", {9, 27, 18, 36}, kNone},
+    {"SHExit", {18, 0, 27, 9}, {264, 3, 9, 9}},
+    {"SHPExit", {18, 9, 27, 18}, kNone},
+};
+const PlainRow kPlaylistItems[] = {
+    {"PlBack", {0, 0, 1, 1}, {0, 0, 350, 100}},
+    {"APlLUCorn", {0, 0, 25, 20}, {0, 0, 25, 20}},
+    {"APlRUCorn", {153, 0, 178, 20}, {325, 0, 25, 20}},
+    {"PlExit", {167, 3, 176, 12}, kNone},
+    {"APlCaption", {26, 0, 126, 20}, {125, 0, 100, 20}},
+    {"APlUpFiller", {127, 0, 152, 20}, {26, 0, 25, 20}},
+    {"PlLBFiller", {0, 42, 12, 71}, {0, 20, 12, 29}},
+    {"PlRBFiller", {31, 42, 51, 71}, {330, 20, 20, 29}},
+    {"PlButBord", {0, 72, 125, 110}, {0, 78, 125, 38}},
+    {"PLFPlus", {11, 80, 35, 97}, kNone},
+    {"PLFMinus", {40, 80, 64, 97}, kNone},
+    {"PLFSelAll", {69, 80, 93, 97}, kNone},
+    {"PLFSort", {98, 80, 122, 97}, kNone},
+    {"PlTimeBord", {126, 72, 276, 110}, {200, 78, 150, 38}},
+    {"PLPrev", {132, 94, 139, 102}, kNone},
+    {"PLPlay", {141, 94, 148, 102}, kNone},
+    {"PLPause", {150, 94, 157, 102}, kNone},
+    {"PLStop", {159, 94, 166, 102}, kNone},
+    {"PLNext", {168, 94, 175, 102}, kNone},
+    {"PLLoad", {177, 94, 184, 102}, kNone},
+    {"PLFLoad", {229, 80, 253, 97}, kNone},
+    {"PLSizer", {256, 90, 276, 110}, kNone},
+    {"PlBotBFiller", {179, 0, 204, 38}, kNone},
+    {"PlOscilo", {205, 0, 280, 38}, {125, 78, 75, 38}},
+    {"PPlExit", {150, 42, 159, 51}, kNone},
+};
+const PlainRow kSfxItems[] = {
+    {"EqMain", {0, 0, 275, 116}, {0, 0, 275, 116}},
+    {"AEqCaption", {0, 134, 275, 148}, {0, 0, 275, 14}},
+    {"PEqCaption", {0, 149, 275, 163}, kNone},
+    {"EqOscilo", {0, 294, 113, 313}, {86, 17, 113, 20}},
+    {"EqOsciloLine", {0, 314, 113, 315}, {86, 26, 113, 1}},
+    {"EqExit", {0, 116, 9, 124}, {264, 3, 9, 6}},
+    {"PEqExit", {0, 126, 9, 134}, kNone},
+    {"EqOn", {10, 119, 35, 131}, kNone},
+    {"PEqOn", {128, 119, 153, 131}, kNone},
+    {"AEqOn", {69, 119, 94, 131}, {14, 18, 25, 12}},
+    {"APEqOn", {187, 119, 212, 131}, kNone},
+    {"EqAuto", {35, 119, 68, 131}, kNone},
+    {"AEqAuto", {94, 119, 127, 131}, {39, 18, 34, 12}},
+    {"PEqAuto", {153, 119, 186, 131}, kNone},
+    {"APEqAuto", {212, 119, 245, 131}, kNone},
+    {"EqPresets", {224, 164, 268, 176}, {217, 18, 44, 12}},
+    {"PEqPresets", {224, 176, 268, 188}, kNone},
+    {"PEqOsciloColors", {115, 294, 116, 313}, kNone},
+};
+
+// Adds the rows' items (placed where a row has a placement); returns the first index.
+template <std::size_t N> int AddRows(SkinItems& items, const PlainRow (&rows)[N], const Bitmap* source) {
+    const int first = static_cast<int>(items.Items().size());
+    for (const PlainRow& row : rows) {
+        if (row.placement.width > 0)
+            (void)items.AddPlacedItem(row.name, row.source, row.placement, source);
+        else
+            (void)items.AddItem(row.name, row.source, source);
+    }
+    return first;
+}
+
+// A slider thumb of an equaliser: a white column, then the 11 by 11 thumb.
+Bitmap EqThumb(const Bitmap& source, int top) {
+    Bitmap out(12, 11);
+    for (int y = 0; y < 11; ++y)
+        out.SetPixel(0, y, Rgb{255, 255, 255});
+    zul::pic::CopyRect(Cut(source, {0, top, 11, top + 11}), 0, 0, 11, 11, out, 1, 0);
+    return out;
+}
+
 // The 15-pixel band of balance.bmp (or of the volume frames) for balance position p.
 constexpr int kBalanceFrames[21] = {27, 24, 22, 20, 17, 15, 13, 11, 8,  6, 0,
                                     6,  8,  11, 13, 15, 17, 20, 22, 24, 27};
@@ -167,11 +254,25 @@ const std::vector<Polygon>& TSkin::Region(int type) const {
 }
 
 bool TSkin::Load(const SkinFiles& files, int type, std::string* why) {
-    if (type != kFullMode) return Fail(why, "This interface type is not converted yet.");
+    if (type < kFullMode || type > kSfx)
+        return Fail(why, "There is no interface type " + std::to_string(type) + ".");
     SkinReadResult read = ReadSkin(files);
     if (!read.skin) return Fail(why, read.error);
     data_ = std::move(*read.skin);
-    ConvertFullMode();
+    switch (type) {
+    case kFullMode:
+        ConvertFullMode();
+        break;
+    case kShadowMode:
+        ConvertShadowMode();
+        break;
+    case kPlaylist:
+        ConvertPlaylist();
+        break;
+    default:
+        ConvertSfx();
+        break;
+    }
     // The outline texts stay as a skin without region.txt found them.
     if (data_.hasRegion) regionTexts_ = data_.regions;
     if (const RegionTexts* texts = regionTexts_.ForType(type)) {
@@ -277,6 +378,118 @@ void TSkin::ConvertFullMode() {
             if (osc.Contains(2 * x, 2 * y + 1)) osc.SetPixel(2 * x, 2 * y + 1, dots);
 }
 
+void TSkin::ConvertShadowMode() {
+    SkinItems& items = *items_[kShadowMode];
+    (void)AddRows(items, kShadeItems, &data_.bitmaps[kTitleBarBmp]);
+    items.CutPictures();
+    const int scroll = items.AddScroll("sh.pcl", "SHPos", false);
+    SkinScroll& s = items.Scroll(scroll);
+    const Bitmap& t = data_.bitmaps[kTitleBarBmp];
+    if (!t.Empty()) {
+        s.tracks.push_back(Cut(t, {0, 36, 17, 43}));
+        for (int x : {17, 20, 23})
+            s.thumbs.push_back(Cut(t, {x, 36, x + 3, 43}));
+    } else {
+        BaseCollection base(base_);
+        s.tracks.push_back(base.Load("SHPos~HTT0.bmp"));
+        for (const char* name : {"SHPos~HTH0.bmp", "SHPos~HTH1.bmp", "SHPos~HTH2.bmp"})
+            s.thumbs.push_back(base.Load(name));
+    }
+    PlaceScroll(items, scroll, {226, 4, 17, 7}, 0, {226, 4, 3, 7}, {0, 0, 3, 7});
+    MakeTextPictures(items.Pcl(items.AddPCLItem("SHText.pcl", "")));
+}
+
+void TSkin::ConvertPlaylist() {
+    SkinItems& items = *items_[kPlaylist];
+    const int first = AddRows(items, kPlaylistItems, &data_.bitmaps[kPlEditBmp]);
+    // The top filler is drawn nine times, the side fillers twice.
+    for (int x : {25, 50, 75, 100, 225, 250, 275, 300})
+        items.AddPlacement(first + 5, {x, 0, 25, 20});
+    items.AddPlacement(first + 6, {0, 49, 12, 29});
+    items.AddPlacement(first + 7, {330, 49, 20, 29});
+    items.CutPictures();
+
+    const int scroll = items.AddScroll("PLScroll.pcl", "PLScroll", false);
+    SkinScroll& s = items.Scroll(scroll);
+    s.vertical = true;
+    const Bitmap& pl = data_.bitmaps[kPlEditBmp];
+    if (!pl.Empty()) {
+        s.tracks.push_back(Cut(pl, {31, 43, 44, 71}));
+        for (const Rect& thumb : {Rect{52, 53, 60, 71}, Rect{61, 53, 69, 71}}) {
+            Bitmap wide(13, 18);
+            zul::pic::CopyRect(Cut(pl, thumb), 0, 0, 8, 18, wide, 5, 0);
+            s.thumbs.push_back(std::move(wide));
+        }
+    } else {
+        BaseCollection base(base_);
+        s.tracks.push_back(base.Load("PLScroll~VTT0.bmp"));
+        s.thumbs.push_back(base.Load("PLScroll~VTH0.bmp"));
+    }
+    items.AddThumbPlacement(scroll, {335, 40, 8, 18});
+    s.thumbOffset = {5, 0, 13, 18};
+    s.thumbFrames.push_back(0);
+
+    const PlaylistLook& look = data_.playlist;
+    const auto n = [](ColorRef c) { return std::to_string(c); };
+    playlistProperties_ = {
+        "[Params]", "TreeSize=1", "ListSize=1", "PropListSize=0", "StatusSize=0", "ToolBarSize=0",
+        "[ListView]", "TextColor=" + n(look.normal), "SelTextColor=" + n(look.normal),
+        "CursorColor=" + n(look.selectedBG), "TextColorInCursor=" + n(look.normal),
+        "ControlBorderColor=" + n(look.selectedBG),
+        // The cursor's border takes the selection's colour, as the border of the control does.
+        "CursorBorderColor=" + n(look.selectedBG), "TextFontName=" + look.font, "TextFontSize=-10",
+        "ScrollBar=#\\pictures\\WinampPL\\PLScroll.pcl", "ScrollBarName=PLScroll", "ControlStyle=1",
+        "PlayingItemTextColor=" + n(look.current)};
+
+    // The list's background: a 525 by 511 field of the normal background colour.
+    Bitmap back(525, 511);
+    const Rgb bg = ToRgb(look.normalBG);
+    for (int y = 0; y < back.Height(); ++y)
+        for (int x = 0; x < back.Width(); ++x)
+            back.SetPixel(x, y, bg);
+    items.Item(first).picture = std::move(back);
+
+    // One spelling of the file Write prepares, for file systems that tell letter cases apart.
+    MakeTextPictures(items.Pcl(items.AddPCLItem("PLtext.pcl", "")));
+}
+
+void TSkin::ConvertSfx() {
+    SkinItems& items = *items_[kSfx];
+    (void)AddRows(items, kSfxItems, &data_.bitmaps[kEqMainBmp]);
+    items.CutPictures();
+    const int scroll = items.AddScroll("SFX.pcl", "SFXPos", false);
+    SkinScroll& s = items.Scroll(scroll);
+    s.vertical = true;
+    const Bitmap& eq = data_.bitmaps[kEqMainBmp];
+    if (!eq.Empty()) {
+        // Right to left through the lower row of slider frames, then the upper row.
+        for (int k = 0; k < 28; ++k) {
+            const int left = 13 + 15 * (13 - k % 14), top = k < 14 ? 229 : 164;
+            s.tracks.push_back(Cut(eq, {left, top, left + 14, top + 64}));
+        }
+        s.thumbs.push_back(EqThumb(eq, 164));
+        s.thumbs.push_back(EqThumb(eq, 176));
+    } else {
+        BaseCollection base(base_);
+        for (int k = 0; k < 28; ++k)
+            s.tracks.push_back(base.Load("SFXPos~VTT" + std::to_string(k) + ".bmp"));
+        s.thumbs.push_back(base.Load("SFXPos~VTH0.bmp"));
+        s.thumbs.push_back(base.Load("SFXPos~VTH1.bmp"));
+    }
+    // The preamplifier, then the ten bands along a rising slope.
+    items.AddTrackPlacement(scroll, {21, 38, 15, 65});
+    items.AddThumbPlacement(scroll, {22, 63, 12, 11});
+    s.trackFrames.push_back(13);
+    s.thumbFrames.push_back(0);
+    for (int i = 0; i < 10; ++i) {
+        items.AddTrackPlacement(scroll, {78 + 18 * i, 38, 15, 65});
+        items.AddThumbPlacement(scroll, {79 + 18 * i, 92 - 6 * i, 12, 11});
+        s.trackFrames.push_back(27 - 3 * i);
+        s.thumbFrames.push_back(0);
+    }
+    s.thumbOffset = {1, 0, 12, 11};
+}
+
 void TSkin::MakeTextPictures(PclItem& item) {
     const auto chars = TextCharacters();
     if (!data_.text.Empty()) {
@@ -326,22 +539,36 @@ void TSkin::MakeDigitPictures(PclItem& item, const Bitmap& f, bool ext) {
 }
 
 bool TSkin::Write(const std::string& dir, int type, std::string* why) {
-    if (type != kFullMode) return Fail(why, "This interface type is not converted yet.");
+    if (type < kFullMode || type > kSfx)
+        return Fail(why, "There is no interface type " + std::to_string(type) + ".");
+    // The files each type prepares: its collections, made empty, and its text file.
+    struct Files {
+        std::vector<const char*> collections;
+        const char* text;
+        const std::vector<std::string>* lines;
+    };
+    const Files files[] = {
+        {{"was.pcl", "Numbers.pcl", "text.pcl"}, "viscolor.txt", &data_.visColors.full},
+        {{"sh.pcl", "SHText.pcl"}, "SHvcolor.txt", &data_.visColors.shade},
+        {{"PLScroll.pcl", "PLtext.pcl"}, "treeprop.ini", &playlistProperties_},
+        {{"SFX.pcl"}, nullptr, nullptr},
+    };
+    const Files& f = files[type];
     const std::string folder = WithSlash(dir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     // Name.txt is a label only: a folder that cannot take it still gets the pictures.
     (void)zul::pic::WriteWholeFile(folder + "Name.txt",
                                    {reinterpret_cast<const std::uint8_t*>(name_.data()), name_.size()});
-    for (const char* collection : {"was.pcl", "Numbers.pcl", "text.pcl"}) {
+    for (const char* collection : f.collections) {
         std::filesystem::remove(folder + collection, ec);
         TPicCollection made((folder + collection).c_str(), true);
         if (!made.IsWritable()) return Fail(why, "Cannot write " + folder + collection);
     }
-    if (!WriteLines(folder + "viscolor.txt", data_.visColors.full))
-        return Fail(why, "Cannot write " + folder + "viscolor.txt");
+    if (f.text && !WriteLines(folder + f.text, *f.lines)) return Fail(why, "Cannot write " + folder + f.text);
     if (!items_[static_cast<std::size_t>(type)]->SaveToFolder(folder, why)) return false;
-    if (regionSink_) regionSink_(InterfacePageName(type), regions_[static_cast<std::size_t>(type)]);
+    if (regionSink_ && type != kPlaylist)
+        regionSink_(InterfacePageName(type), regions_[static_cast<std::size_t>(type)]);
     return true;
 }
 

@@ -45,6 +45,8 @@ class TSkin {
     [[nodiscard]] const SkinData& Data() const { return data_; }
     [[nodiscard]] const std::vector<std::string>& FullColors() const { return data_.visColors.full; }
     [[nodiscard]] const std::vector<std::string>& ShadeColors() const { return data_.visColors.shade; }
+    // The playlist's property lines (written as treeprop.ini).
+    [[nodiscard]] const std::vector<std::string>& PlaylistProperties() const { return playlistProperties_; }
     // The outline polygons every load of the type added (a type without one: none).
     [[nodiscard]] const std::vector<Polygon>& Region(int type) const;
 
@@ -55,6 +57,9 @@ class TSkin {
 
   private:
     void ConvertFullMode();
+    void ConvertShadowMode();
+    void ConvertPlaylist();
+    void ConvertSfx();
     void MakeDigitPictures(PclItem& item, const Bitmap& glyphs, bool ext);
 
     std::string name_, base_;
@@ -63,6 +68,7 @@ class TSkin {
     SkinRegions regionTexts_;
     std::array<std::vector<Polygon>, 4> regions_;
     RegionSink regionSink_;
+    std::vector<std::string> playlistProperties_;
 };
 
 // A 13 by 13 digit picture: the 9-pixel glyph in columns 2 to 10, the blank

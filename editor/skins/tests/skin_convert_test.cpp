@@ -317,4 +317,143 @@ TEST(FullMode, DamagedSkinIsRefusedAndTheConvertedOneStays) {
     EXPECT_EQ(skin.Data().Bitmap(kMainBmp), before);
 }
 
+// ---- Shade strip, playlist and effects pages ------------------------------------
+
+struct Converted {
+    TSkin skin;
+    zul::testkit::ScratchDir out;
+    Bitmap preview;
+    Converted(const RealSkin& p, int type) : skin(p.name, BaseCollectionPath()), out("othertypes") {
+        std::string why;
+        const auto files = Open(p, &why);
+        EXPECT_TRUE(files) << why;
+        if (!files) return;
+        EXPECT_TRUE(skin.Load(*files, type, &why)) << why;
+        EXPECT_TRUE(skin.Write(out.str(), type, &why)) << why;
+        skin.DrawPreview(preview, type);
+    }
+    int Bmps() const {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(out.Path()))
+            n += e.path().extension() == ".bmp" ? 1 : 0;
+        return n;
+    }
+};
+
+class OtherTypesTest : public ::testing::TestWithParam<RealSkin> {};
+
+TEST_P(OtherTypesTest, ShadeStripTakesTitleBarPicturesAtTheirPlaces) {
+    const Bitmap titlebar = ReadBmpFile(Artefacts() / GetParam().name / "titlebar.bmp");
+    Converted c(GetParam(), kShadowMode);
+    EXPECT_EQ(c.Bmps(), 10);
+    EXPECT_EQ(CollectionCount(c.out.file("sh.pcl")), 5);
+    EXPECT_EQ(CollectionCount(c.out.file("SHText.pcl")), 85);
+    EXPECT_EQ(SplitLines(zul::testkit::ReadAll(c.out / "SHvcolor.txt")), c.skin.ShadeColors());
+    EXPECT_EQ(ReadBmpFile(c.out / "SHPCaption.bmp"), Cut(titlebar, {27, 42, 302, 57}));
+    EXPECT_EQ(FromCollection(c.out.file("sh.pcl"), "SHPos~HBT0.bmp"), Cut(titlebar, {0, 36, 17, 43}));
+    ASSERT_EQ(c.preview.Width(), 275);
+    ASSERT_EQ(c.preview.Height(), 14);
+    EXPECT_EQ(Differ(c.preview, 30, 0, titlebar, 57, 29, 190, 14), 0) << "strip";
+    EXPECT_EQ(Differ(c.preview, 6, 3, titlebar, 0, 0, 9, 9), 0) << "menu";
+    EXPECT_EQ(Differ(c.preview, 254, 3, titlebar, 0, 27, 9, 9), 0) << "restore";
+    EXPECT_EQ(Differ(c.preview, 264, 3, titlebar, 18, 0, 9, 9), 0) << "close";
+    EXPECT_EQ(Differ(c.preview, 226, 4, titlebar, 17, 36, 3, 7), 0) << "thumb";
+    EXPECT_EQ(Differ(c.preview, 229, 4, titlebar, 3, 36, 14, 7), 0) << "track beyond the thumb";
+}
+
+TEST_P(OtherTypesTest, PlaylistTakesPlEditPicturesColoursAndFont) {
+    const fs::path src = Artefacts() / GetParam().name;
+    const Bitmap pledit = ReadBmpFile(src / "pledit.bmp");
+    const PlaylistLook look = ReadPlaylistLook(zul::testkit::ReadAll(src / "pledit.txt"));
+    Converted c(GetParam(), kPlaylist);
+    const auto lines = SplitLines(zul::testkit::ReadAll(c.out / "treeprop.ini"));
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[7], "TextColor=" + std::to_string(look.normal));
+    EXPECT_EQ(lines[9], "CursorColor=" + std::to_string(look.selectedBG));
+    EXPECT_EQ(lines[13], "TextFontName=" + look.font);
+    EXPECT_EQ(lines[15], "ScrollBar=#\\pictures\\WinampPL\\PLScroll.pcl");
+    EXPECT_EQ(lines[18], "PlayingItemTextColor=" + std::to_string(look.current));
+    EXPECT_EQ(CollectionCount(c.out.file("PLScroll.pcl")), 4);
+    EXPECT_EQ(CollectionCount(c.out.file("PLtext.pcl")), 85);
+    EXPECT_EQ(c.Bmps(), 25);
+    const Bitmap back = ReadBmpFile(c.out / "PlBack.bmp");
+    ASSERT_EQ(back.Width(), 525);
+    ASSERT_EQ(back.Height(), 511);
+    const Rgb bg{static_cast<std::uint8_t>(look.normalBG >> 16),
+                 static_cast<std::uint8_t>(look.normalBG >> 8), static_cast<std::uint8_t>(look.normalBG)};
+    EXPECT_EQ(back.Pixel(300, 400), bg);
+
+    ASSERT_EQ(c.preview.Width(), 350);
+    ASSERT_EQ(c.preview.Height(), 116);
+    EXPECT_EQ(c.preview.Pixel(100, 60), bg);
+    struct Spot {
+        const char* what;
+        int sx, sy, dx, dy, w, h;
+    };
+    const Spot spots[] = {
+        {"left corner", 0, 0, 0, 0, 25, 20},        {"right corner", 153, 0, 325, 0, 25, 20},
+        {"caption", 26, 0, 125, 0, 100, 20},        {"first filler", 127, 0, 25, 0, 25, 20},
+        {"last filler", 127, 0, 300, 0, 25, 20},    {"left side, lower", 0, 42, 0, 49, 12, 29},
+        {"right side", 31, 42, 330, 20, 20, 10},    {"buttons' border", 0, 72, 0, 78, 125, 38},
+        {"time border", 126, 72, 200, 78, 150, 38}, {"thumb", 52, 53, 335, 40, 8, 18},
+    };
+    for (const Spot& s : spots)
+        EXPECT_EQ(Differ(c.preview, s.dx, s.dy, pledit, s.sx, s.sy, s.w, s.h), 0) << s.what;
+}
+
+TEST_P(OtherTypesTest, EffectsPageTakesEqMainPicturesAndSliderFrames) {
+    const Bitmap eq = ReadBmpFile(Artefacts() / GetParam().name / "eqmain.bmp");
+    Converted c(GetParam(), kSfx);
+    EXPECT_EQ(c.Bmps(), 18);
+    EXPECT_EQ(CollectionCount(c.out.file("SFX.pcl")), 58);
+    const std::string sfx = c.out.file("SFX.pcl");
+    EXPECT_EQ(FromCollection(sfx, "SFXPos~VTT0.bmp"), Cut(eq, {208, 229, 222, 293}));
+    EXPECT_EQ(FromCollection(sfx, "SFXPos~VBT13.bmp"), Cut(eq, {13, 229, 27, 293}));
+    EXPECT_EQ(FromCollection(sfx, "SFXPos~VTT14.bmp"), Cut(eq, {208, 164, 222, 228}));
+    EXPECT_EQ(FromCollection(sfx, "SFXPos~VTT27.bmp"), Cut(eq, {13, 164, 27, 228}));
+    const Bitmap thumb = FromCollection(sfx, "SFXPos~VTH1.bmp");
+    ASSERT_EQ(thumb.Width(), 12);
+    EXPECT_EQ(thumb.Pixel(0, 5), (Rgb{255, 255, 255}));
+    EXPECT_EQ(Differ(thumb, 1, 0, eq, 0, 176, 11, 11), 0);
+
+    ASSERT_EQ(c.preview.Width(), 275);
+    EXPECT_EQ(Differ(c.preview, 0, 0, eq, 0, 134, 275, 14), 0) << "caption";
+    EXPECT_EQ(Differ(c.preview, 217, 18, eq, 224, 164, 44, 12), 0) << "presets";
+    EXPECT_EQ(Differ(c.preview, 241, 38, eq, 0, 164, 11, 11), 0) << "band 9's thumb";
+    EXPECT_EQ(Differ(c.preview, 240, 49, eq, 208, 229 + 11, 14, 53), 0) << "band 9's track, frame 0";
+    EXPECT_EQ(Differ(c.preview, 78, 38, eq, 13, 164, 14, 50), 0) << "band 0's track, frame 27";
+    EXPECT_EQ(Differ(c.preview, 21, 38, eq, 13, 229, 14, 20), 0) << "preamplifier, frame 13";
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, OtherTypesTest,
+                         ::testing::Values(RealSkin{"Refugee", ""}, RealSkin{"Debian", ".wsz"},
+                                           RealSkin{"Default", ".zip"}),
+                         [](const auto& info) { return CaseName(info.param); });
+
+TEST(OtherTypes, SkinWithoutPlaylistOrEqualiserFilesTakesDefaultsAndBasePictures) {
+    const std::string base = BaseCollectionPath();
+    TSkin skin("Bare", base);
+    std::string why;
+    ASSERT_TRUE(skin.Load(SkinFiles(), kPlaylist, &why)) << why;
+    ASSERT_TRUE(skin.Load(SkinFiles(), kSfx, &why)) << why;
+    zul::testkit::ScratchDir out("bare");
+    ASSERT_TRUE(skin.Write(out.str(), kPlaylist, &why)) << why;
+    ASSERT_TRUE(skin.Write(out.str(), kSfx, &why)) << why;
+    const auto lines = SplitLines(zul::testkit::ReadAll(out / "treeprop.ini"));
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[7], "TextColor=65280");
+    EXPECT_EQ(lines[9], "CursorColor=16711680");
+    EXPECT_EQ(lines[13], "TextFontName=Arial");
+    EXPECT_EQ(lines[18], "PlayingItemTextColor=16777215");
+    // Without pledit.bmp the scroll bar has one thumb.
+    EXPECT_EQ(CollectionCount(out.file("PLScroll.pcl")), 3);
+    EXPECT_EQ(FromCollection(out.file("PLScroll.pcl"), "PLScroll~VTH0.bmp"),
+              FromCollection(base, "PLScroll~VTH0.bmp"));
+    EXPECT_EQ(ReadBmpFile(out / "APlCaption.bmp"), FromCollection(base, "APlCaption.bmp"));
+    EXPECT_EQ(FromCollection(out.file("SFX.pcl"), "SFXPos~VTT20.bmp"),
+              FromCollection(base, "SFXPos~VTT20.bmp"));
+    EXPECT_EQ(ReadBmpFile(out / "AEqOn.bmp"), FromCollection(base, "AEqOn.bmp"));
+    EXPECT_FALSE(fs::exists(out / "viscolor.txt"));
+}
+
 } // namespace
