@@ -4,7 +4,11 @@ zul_library(zul_skins
           ${CMAKE_CURRENT_LIST_DIR}/skin_reader.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_items.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin.cpp
-  LIBS zul_pictures zul_picture zul_zip zul_util)
+          ${CMAKE_CURRENT_LIST_DIR}/skin_folders.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_hooks_win.cpp
+  LIBS zul_pictures zul_picture zul_zip zul_util
+  WIN_LIBS zul_site zul_audio zul_appcore)
 
 # The base collection: the program's own picture for everything a skin may lack.
 zul_draw_program_files(wampbase
@@ -29,6 +33,11 @@ zul_test(skin_reader_test PORTABLE
 
 zul_test(skin_convert_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skin_convert_test.cpp
+  LIBS zul_skins zul_testkit
+  FIXTURES skin_artefacts)
+
+zul_test(skins_manager_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skins_manager_test.cpp
   LIBS zul_skins zul_testkit
   FIXTURES skin_artefacts)
 
