@@ -3,9 +3,11 @@
 #include <filesystem>
 #include <system_error>
 
+// The region header brings winsock2.h, which must come before windows.h.
+#include "core/util/combined_region_win.h"
+
 #include "audio/plugins_window_win.h"
 #include "core/message_form_win.h"
-#include "core/util/combined_region_win.h"
 #include "core/util/ipath.h"
 #include "site/site_app_win.h"
 #include "site/site_hooks.h"

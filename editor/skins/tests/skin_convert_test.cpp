@@ -57,10 +57,6 @@ int Differ(const Bitmap& dest, int dx, int dy, const Bitmap& source, int sx, int
     return wrong;
 }
 
-std::string Slash(const fs::path& p) {
-    return p.string() + "/";
-}
-
 // ---- Real skins converted into the main page ----------------------------------
 
 class FullModeTest : public ::testing::TestWithParam<RealSkin> {};
