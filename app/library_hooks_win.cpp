@@ -15,6 +15,7 @@
 #include "core/util/pic_messages.h"
 #include "download/download_manager_win.h"
 #include "download/plugin_download_win.h"
+#include "editor/skins/skin_hooks_win.h"
 #include "library/password_form_win.h"
 #include "library/password_list.h"
 #include "library/plist_tree_win.h"
@@ -201,9 +202,12 @@ void InstallLibraryHooks() {
         (void)PlayLastOpenedItem(1);
         return added == -1 ? -1 : LastOpenedCount();
     });
+    // Winamp interface folders take the skin the options name as their pages load.
+    zul::skins::InstallWinampSkinCheck();
 }
 
 void RemoveLibraryHooks() {
+    zul::skins::RemoveWinampSkinCheck();
     zul::site::SetPlayerMenu(nullptr);
     zul::site::SetDroppedFiles(nullptr);
     plist::UninstallPeerClient();

@@ -82,6 +82,8 @@ PKGS=(
   id3v2
   # the decoding benchmark's native reference loop
   libmpg123-dev
+  # third-party Winamp 2 skins the skin converter's tests read
+  audacious-plugins-data zip
 )
 
 missing=()

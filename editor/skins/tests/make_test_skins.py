@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Makes the third-party skins the skin tests read, in the build tree.
+
+Debian's audacious-plugins-data ships Winamp 2 skins; "Debian" holds the
+published format's BMP files, while "Default" and "Refugee" keep their
+pictures as PNG. Each PNG is turned into a 24-bit Windows BMP by ImageMagick
+(a decoder and encoder that are not ours), so the tests read real skins in
+the published format. Every skin is also packed by Python's zipfile, as .wsz
+and .zip, and each main bitmap is decoded once more by ImageMagick into a
+binary PPM: the reference the tests compare our BMP reader's pixels with.
+
+Usage: make_test_skins.py <output folder>
+"""
+import os
+import shutil
+import subprocess
+import sys
+import zipfile
+
+SOURCE = "/usr/share/audacious/Skins"
+SKINS = ["Default", "Refugee", "Debian"]
+
+
+def make(out):
+    for name in SKINS:
+        src = os.path.join(SOURCE, name)
+        if not os.path.isdir(src):
+            sys.exit(f"make_test_skins: {src} is missing: run scripts/setup.sh (audacious-plugins-data)")
+        dst = os.path.join(out, name)
+        shutil.rmtree(dst, ignore_errors=True)
+        os.makedirs(dst)
+        for f in sorted(os.listdir(src)):
+            base, ext = os.path.splitext(f)
+            path = os.path.join(src, f)
+            if ext.lower() == ".png":
+                subprocess.run(["convert", path, "-alpha", "off", "-type", "TrueColor",
+                                "BMP3:" + os.path.join(dst, base + ".bmp")], check=True)
+            elif ext.lower() in (".bmp", ".txt"):
+                shutil.copyfile(path, os.path.join(dst, f))
+        ref = os.path.join(out, name + "-main.ppm")
+        subprocess.run(["convert", os.path.join(dst, "main.bmp"), "-depth", "8", "PPM:" + ref], check=True)
+        for ext in (".wsz", ".zip"):
+            with zipfile.ZipFile(os.path.join(out, name + ext), "w", zipfile.ZIP_DEFLATED) as z:
+                for f in sorted(os.listdir(dst)):
+                    z.write(os.path.join(dst, f), f)
+        # The same skin one folder down in the archive: not a skin the reader finds.
+        with zipfile.ZipFile(os.path.join(out, name + "-nested.zip"), "w", zipfile.ZIP_DEFLATED) as z:
+            for f in sorted(os.listdir(dst)):
+                z.write(os.path.join(dst, f), name + "/" + f)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    out = sys.argv[1]
+    os.makedirs(out, exist_ok=True)
+    make(out)
+    open(os.path.join(out, "done"), "w").close()
