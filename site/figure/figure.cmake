@@ -1,14 +1,18 @@
 # The desktop figure's portable logic: the readers of its data files (poses,
-# moves, compiled programs), its random numbers and its script interpreter.
+# moves, compiled programs), its random numbers, its script interpreter and
+# the sound listener that hears the music for it.
 zul_library(zul_figure
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figure_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_random.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/figure_script.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/figure_state.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_script.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_listener.cpp)
 zul_test(figure_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figure_files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_script_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_listener_test.cpp
   LIBS zul_figure)
 foreach(target fuzz_figure_program fuzz_figure_moves fuzz_figure_poses)
   zul_fuzz(${target}
