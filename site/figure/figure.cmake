@@ -3,6 +3,7 @@
 # the sound listener that hears the music for it.
 zul_library(zul_figure
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/figure_field.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_files.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_random.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_state.cpp
@@ -10,6 +11,7 @@ zul_library(zul_figure
     ${CMAKE_CURRENT_LIST_DIR}/sound_listener.cpp)
 zul_test(figure_test PORTABLE
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/figure_field_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_files_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_script_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_listener_test.cpp
