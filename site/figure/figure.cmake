@@ -5,6 +5,7 @@ zul_library(zul_figure
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figure_field.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_planner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_random.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_script.cpp
@@ -13,6 +14,7 @@ zul_test(figure_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figure_field_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_files_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_planner_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_script_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_listener_test.cpp
   LIBS zul_figure)

@@ -3,6 +3,7 @@
 // and every program runs through to its end or its walk without a bad operand.
 #include "site/figure/figure_files.h"
 #include "site/figure/figure_script.h"
+#include "site/figure/test_random.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +70,6 @@ TEST(FigureData, PosesAndMovesAreWholeAndPlayable) {
     }
 }
 
-class CountingRandom final : public RandomSource {
-  public:
-    int Index(int n) override { return n > 0 ? int((next_ = next_ * 1103515245u + 12345u) >> 16) % n : 0; }
-
-  private:
-    unsigned next_ = 7;
-};
-
 // Plays a bounded number of instructions, with music for the first half.
 class DataHost final : public ScriptHost {
   public:
@@ -124,7 +117,7 @@ TEST(FigureData, ProgramsRunWithoutABadInstruction) {
         ASSERT_FALSE(program.code.empty());
         ScriptState state;
         DataHost host;
-        CountingRandom random;
+        SequenceRandom random(7);
         const RunResult result = RunProgram(program, state, host, random);
         EXPECT_NE(std::find(c.ends.begin(), c.ends.end(), result.end), c.ends.end())
             << int(result.end) << " at " << result.index << ": " << result.reason;
@@ -145,7 +138,7 @@ TEST(FigureData, MainPageProgramsMarkTheirOwnPage) {
         ASSERT_EQ(ReadProgram(Bytes((std::string(page) + ".mcd").c_str()), program), FileError::None);
         ScriptState state;
         DataHost host;
-        CountingRandom random;
+        SequenceRandom random(7);
         (void)RunProgram(program, state, host, random);
         EXPECT_EQ(host.fields, std::vector<std::string>{page});
         EXPECT_NE(std::find(host.goals.begin(), host.goals.end(), "DANCEPAVILON>Danceprog"),

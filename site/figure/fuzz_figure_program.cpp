@@ -6,18 +6,11 @@
 
 #include "site/figure/figure_files.h"
 #include "site/figure/figure_script.h"
+#include "site/figure/test_random.h"
 
 namespace {
 
 using namespace zul::figure;
-
-class CountingRandom final : public RandomSource {
-  public:
-    int Index(int n) override { return n > 0 ? int((next_ = next_ * 1103515245u + 12345u) >> 16) % n : 0; }
-
-  private:
-    unsigned next_ = 1;
-};
 
 // Lets a program run a bounded number of instructions.
 class BoundedHost final : public ScriptHost {
@@ -50,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ReadProgram({data, size}, program) != FileError::None) return 0;
     ScriptState state;
     BoundedHost host;
-    CountingRandom random;
+    SequenceRandom random(1);
     (void)RunProgram(program, state, host, random);
     return 0;
 }
