@@ -5,6 +5,7 @@ zul_library(zul_figure
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figure_field.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_files.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_moves.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_planner.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_random.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_state.cpp
@@ -14,6 +15,7 @@ zul_test(figure_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figure_field_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_files_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_moves_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_planner_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_script_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_listener_test.cpp
