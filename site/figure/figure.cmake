@@ -10,7 +10,8 @@ zul_library(zul_figure
     ${CMAKE_CURRENT_LIST_DIR}/figure_random.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_state.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_script.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/sound_listener.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/sound_listener.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tip_balloon.cpp)
 zul_test(figure_test PORTABLE
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/figure_field_test.cpp
@@ -19,6 +20,7 @@ zul_test(figure_test PORTABLE
     ${CMAKE_CURRENT_LIST_DIR}/figure_planner_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/figure_script_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound_listener_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tip_balloon_test.cpp
   LIBS zul_figure)
 foreach(target fuzz_figure_program fuzz_figure_moves fuzz_figure_poses)
   zul_fuzz(${target}
