@@ -31,6 +31,7 @@
 #include "audio/media_player_win.h"
 #include "site/controls/sfx_params_win.h"
 #include "site/controls/standins_win.h"
+#include "site/figure/figure_state.h"
 #include "site/site_app_win.h"
 
 TIListener* SoundListener = nullptr;
@@ -222,12 +223,23 @@ TCoreObjects::TCoreObjects(HWND backWindow)
         return AppShell ? &shell : nullptr;
     };
     SetPreferencesHooks(std::move(preferences));
+    // The desktop figure hears what the effects engine processes while a
+    // figure runs; music is what the player plays, not the hook driver's sound.
+    SoundListener->SetMusicSource(
+        [] { return SFXEngine && SFXEngine->IsPlaying() && !SFXEngine->IsHookSoundActive(); });
+    SoundListener->SetStoppedSource([] { return !figure::FigureRunning(); });
+    SFXEngine->Chain().Dsp().SetListener(
+        [](void* listener, const std::int16_t* samples, int count) {
+            if (count > 0) static_cast<TIListener*>(listener)->SetBuffer(samples, std::size_t(count));
+        },
+        SoundListener);
 }
 
 // The members go in reverse: the player thread before the player it drives,
 // the effects engine after both (the player's sample path runs it), the
 // thread registry after everything that registers threads with it.
 TCoreObjects::~TCoreObjects() {
+    SFXEngine->Chain().Dsp().SetListener(nullptr, nullptr);
     SetPreferencesHooks({});
 }
 

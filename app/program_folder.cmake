@@ -29,6 +29,17 @@ if(ZUL_FLAVOR STREQUAL "win")
   # The Options dialog's hints and pictures.
   install(FILES ${CMAKE_SOURCE_DIR}/options/data/Hints.ini ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/optpics.pcl
           DESTINATION Data)
+  # The desktop figure's poses, moves, programs and pictures, drawn into the
+  # build by its script; its messages file keeps the user's place in the tips,
+  # so it is installed only where the folder has none yet.
+  foreach(_n mancoords.crd manmoves.mvs Interface4.mcd Interface.mcd Help.mcd Danceprog.mcd Rest.mcd dcloud.bmp
+             cloud.bmp klfq.bmp)
+    install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/${_n} DESTINATION Data)
+  endforeach()
+  install(CODE "
+    if(NOT EXISTS \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Data/messages.ini\")
+      file(COPY \"${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/messages.ini\" DESTINATION \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/Data\")
+    endif()")
   install(DIRECTORY DESTINATION Lists)
   # The default site's pictures are the program's; its description is the
   # user's site once installed, like the settings files.

@@ -16,7 +16,7 @@ cmake --install "$build" --prefix "$dir" >/dev/null
 # The default site's pictures are whatever its script drew into the build.
 pictures=$(cd "$build/bin" && find Pictures/Default -type f | tr '\n' ' ' | sed 's/ $//')
 [ -n "$pictures" ] || fail "the build drew no default site pictures"
-expected="Data/ZulMessages.ini Data/downloader.ico Data/prdfpc.pcl Data/Prev.ico Data/Hints.ini Data/optpics.pcl Data/defimages.pcl Data/icon0.ico Data/icon1.ico Data/icon2.ico Data/icon3.ico Data/icon4.ico Data/errors.ini Options.ini SiteDesc.ini SiteApp.ini ZULPlayer.exe ZULServer.exe xaudio.dll $pictures"
+expected="Data/ZulMessages.ini Data/downloader.ico Data/prdfpc.pcl Data/Prev.ico Data/Hints.ini Data/optpics.pcl Data/defimages.pcl Data/icon0.ico Data/icon1.ico Data/icon2.ico Data/icon3.ico Data/icon4.ico Data/errors.ini Data/mancoords.crd Data/manmoves.mvs Data/Interface4.mcd Data/Interface.mcd Data/Help.mcd Data/Danceprog.mcd Data/Rest.mcd Data/dcloud.bmp Data/cloud.bmp Data/klfq.bmp Data/messages.ini Options.ini SiteDesc.ini SiteApp.ini ZULPlayer.exe ZULServer.exe xaudio.dll $pictures"
 [ -f "$build/bin/unzip32.dll" ] && expected="$expected unzip32.dll"
 have=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
 want=$(echo "$expected" | tr ' ' '\n' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
@@ -30,11 +30,13 @@ printf 'my list' >"$dir/Lists/mine.zpl"
 printf '[Mine]\r\n' >>"$dir/SiteDesc.ini"
 printf '[Mine]\r\n' >>"$dir/SiteApp.ini"
 printf 'stale' >"$dir/Data/ZulMessages.ini"
+printf '[0]\r\nMessageNum=3\r\n' >"$dir/Data/messages.ini"
 cmake --install "$build" --prefix "$dir" >/dev/null
 grep -q "Kept=Yes" "$dir/Options.ini" || fail "a reinstall replaced the user's Options.ini"
 grep -q "^\[Mine\]" "$dir/SiteDesc.ini" || fail "a reinstall replaced the user's site"
 grep -q "^\[Mine\]" "$dir/SiteApp.ini" || fail "a reinstall replaced the user's site settings"
 [ "$(cat "$dir/Lists/mine.zpl")" = "my list" ] || fail "a reinstall lost the user's list"
 [ "$(cat "$dir/Data/ZulMessages.ini")" != "stale" ] || fail "a reinstall kept stale program data"
+grep -q "MessageNum=3" "$dir/Data/messages.ini" || fail "a reinstall lost the user's place in the figure's tips"
 rm -rf "$dir"
 echo "install_check: ok"

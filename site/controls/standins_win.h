@@ -2,8 +2,7 @@
 // under the names the controls give them; replaced when the controls land.
 #pragma once
 
-// The desktop figure's beat and loudness listener: made once at start-up,
-// nothing of it is used yet.
-class TIListener {};
+// The desktop figure's ears, made once at start-up (site/figure).
+#include "site/figure/sound_listener.h"
 
 #include "site/controls/control_module_win.h"
