@@ -25,6 +25,7 @@
 #include "core/util/ipath_win.h"
 #include "library/element_making.h"
 #include "library/plist_pane_win.h"
+#include "playlist/plist.h"
 #include "library/tree_play_host_win.h"
 #include "net/files_buffer_win.h"
 #include "options/options_messages.h"
@@ -79,9 +80,10 @@ std::string ReadOptionText(const char* section, const char* key) {
 
 // A file named relative to the program's current folder, made absolute: the
 // "Last Opened" list keeps it, and its relative entries (a playlist's) need
-// the folder it lies in. URLs stay as they are.
+// the folder it lies in. URLs and another user's files (".\Network\...",
+// which the player reads from that user) stay as they are.
 std::string AbsoluteFilePath(const std::string& path) {
-    if (path.empty() || path.find("://") != std::string::npos) return path;
+    if (path.empty() || path.find("://") != std::string::npos || IsNetworkPath(path)) return path;
     char buf[MAX_PATH];
     const DWORD n = GetFullPathNameA(path.c_str(), sizeof buf, buf, nullptr);
     if (n == 0 || n >= sizeof buf) return path;

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -73,12 +74,21 @@ class PluginsProgram : public ::testing::Test {
                          "\"" + text + "\" logged");
     }
     // Posts a command and waits until the plug-in log holds `then` after what it held before.
+    // Letter case does not count: a file played again from the library's list may be
+    // spelt as the list keeps it, and Windows paths name the same file in any case.
     ::testing::AssertionResult Command(WPARAM id, const std::string& then) {
+        const auto lower = [](std::string s) {
+            for (char& c : s)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return s;
+        };
         const std::size_t before = ReadAll(player_ / "plugins.log").size();
         if (!PostMessageA(PluginsWindow(), WM_COMMAND, id, 0))
             return ::testing::AssertionFailure() << "command " << id << " could not be posted";
         return WaitUntil(
-            [&] { return ReadAll(player_ / "plugins.log").find(then, before) != std::string::npos; },
+            [&] {
+                return lower(ReadAll(player_ / "plugins.log")).find(lower(then), before) != std::string::npos;
+            },
             Bound{20000}, "\"" + then + "\" after command " + std::to_string(id));
     }
 
