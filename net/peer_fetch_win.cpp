@@ -166,17 +166,12 @@ int FetchPeerFile(const std::string& location, TIMapedMemStream& stream, TPListT
         return -1;
     }
     FetchProgress progress(statusTree);
-    // A stopped stream (the player's stop, a new open) ends a wait for the
-    // peer at once: a peer that went silent holds nothing of ours for the
-    // socket's 60 s.
-    socket.SetStopSource([&stream] { return stream.IsStopped(); });
     int result;
     try {
         result = RunPeerFileCommand(socket, stream, remote, {&progress});
     } catch (const TTerminateThrow&) {
-        result = stream.IsStopped() ? 1 : -1;
+        result = -1;
     }
-    socket.SetStopSource(nullptr);
     progress.End();
     ResetStatusCode(status::kStatusConnecting);
     ResetStatusCode(status::kStatusReceived);

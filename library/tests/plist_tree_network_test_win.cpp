@@ -451,9 +451,12 @@ TEST_F(NetworkTree, ThePaneReplacesAndDeletesItsListMidRead) {
 
     for (int round = 1; round <= 2; ++round) {
         pane->ListView()->ShowNode(carol, false);
-        ASSERT_TRUE(PumpUntil([&] { return silent.Accepted() == round && silent.Holding(); }, Bound{20000},
-                              "the silent peer being read"));
-        ASSERT_EQ(tree.WorkerCount(), 1);
+        // A worker the new request stopped (the pane's list may already have
+        // shown the new node) ends on its own thread: wait for it to go.
+        ASSERT_TRUE(PumpUntil(
+            [&] { return silent.Accepted() == round && silent.Holding() && tree.WorkerCount() == 1; },
+            Bound{20000}, "the silent peer being read by one worker"))
+            << "workers: " << tree.WorkerCount();
         if (round == 2) break;
         pane->SetProps(look);
         EXPECT_EQ(tree.WorkerCount(), 0) << "the old list's worker ended";

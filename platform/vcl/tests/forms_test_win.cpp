@@ -79,6 +79,12 @@ TEST(ModelessForms, AnswerTheDialogKeysAndStandCentredAsModalOnesDo) {
     ::SetForegroundWindow(window);
     ASSERT_TRUE(PumpUntil([&] { return ::GetForegroundWindow() == window; }, Bound{10000},
                           "the form in the foreground"));
+    // Where nothing manages the screen's focus, X gives the keys to the window
+    // under the pointer: the pointer rests on the form's edit.
+    RECT e{};
+    ASSERT_TRUE(::GetWindowRect(dialog.edit.GetHandle(), &e));
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string((e.left + e.right) / 2) + " " +
+                        std::to_string((e.top + e.bottom) / 2)));
 
     // The keys as a dialog has them: Enter the default button (also from an
     // edit), Esc the cancel button, Alt and a letter the button it marks;
