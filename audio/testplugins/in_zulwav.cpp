@@ -130,7 +130,8 @@ int __cdecl Play(char* file) {
     g_stop = false;
     g_paused = false;
     g_outputMs = 0;
-    g_thread = CreateThread(nullptr, 0, &Decode, nullptr, 0, nullptr);
+    // Logged before the decoding thread starts: it opens the output module,
+    // whose own line must come after these.
     testplugin::Log("ZUL_PLUGIN_LOG", "in play " + g_file);
     testplugin::Log(
         "ZUL_PLUGIN_LOG",
@@ -139,6 +140,7 @@ int __cdecl Play(char* file) {
             " window=" + std::to_string(IsWindow(g_module.hMainWindow) != 0) +
             " out=" + std::to_string(g_module.outMod != nullptr) + " inits=" + std::to_string(g_inits) +
             " instance=" + std::to_string(g_module.hDllInstance == GetModuleHandleA("in_zulwav.dll")));
+    g_thread = CreateThread(nullptr, 0, &Decode, nullptr, 0, nullptr);
     return g_thread ? 0 : -1;
 }
 void __cdecl Pause() {

@@ -192,7 +192,7 @@ TEST_F(DefaultSite, FaceButtonsPlayPauseAndStopASong) {
     // and the time running.
     ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
     ASSERT_TRUE(WaitChecked(kPlay, true, "the play button lit"));
-    EXPECT_FALSE(LooksChecked(PixelAt(Screen(kStop.glyph))));
+    EXPECT_TRUE(WaitChecked(kStop, false, "the stop button out"));
     std::string time = Time();
     ASSERT_TRUE(WaitUntil([&] { return Time() != time && !LabelText(kSeconds).empty(); }, kStepBound,
                           "the time label advancing"))
@@ -216,7 +216,7 @@ TEST_F(DefaultSite, FaceButtonsPlayPauseAndStopASong) {
     ASSERT_TRUE(Click(kStop));
     ASSERT_TRUE(WaitChecked(kStop, true, "the stop button lit"));
     ASSERT_TRUE(WaitUntil([&] { return Time().empty(); }, kStepBound, "the time labels cleared")) << Time();
-    EXPECT_FALSE(LooksChecked(PixelAt(Screen(kPlay.glyph))));
+    EXPECT_TRUE(WaitChecked(kPlay, false, "the play button out after stop"));
 
     // Play starts the song again from its beginning: more sound, time from 0.
     const std::uintmax_t stoppedAt = Captured();
