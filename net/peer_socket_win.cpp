@@ -329,7 +329,7 @@ int TIUniSocket::Transfer(bool sending, std::uint8_t* data, int n, bool withStat
     int done = 0;
     auto lastProgress = std::chrono::steady_clock::now();
     while (done < n) {
-        if (stop_ || (stopSource_ && stopSource_())) {
+        if (stop_) {
             slot.Close();
             if (withStatus) statusTree_ = nullptr;
             Throw();

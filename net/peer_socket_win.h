@@ -73,10 +73,6 @@ class TIUniSocket : public PeerChannel {
     [[nodiscard]] int ReceiveBuffer(void* data, int n) override;
     [[nodiscard]] int GetReceiveLength();
     void SetStop(bool stop) { stop_ = stop; }
-    // A second stop request that a pending call asks at every poll, as it
-    // looks at the stop flag: the owner of the transfer (a stopped stream)
-    // ends a wait for a silent peer at once. Set by the socket's own thread.
-    void SetStopSource(std::function<bool()> source) { stopSource_ = std::move(source); }
     [[nodiscard]] bool StopRequested() const { return stop_; }
     void SuspendStatus() {
         suspended_ = true;
@@ -118,7 +114,6 @@ class TIUniSocket : public PeerChannel {
     std::atomic<bool> suspended_{false};
     int viaProxy_ = 0;
     std::chrono::milliseconds idleLimit_ = kIdleLimit;
-    std::function<bool()> stopSource_;
 };
 
 } // namespace zul::net
