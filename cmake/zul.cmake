@@ -43,10 +43,33 @@
 
 
 # ccache, when present, shares compiled objects between build trees of the same
-# sources (paths are taken relative to the source folder).
+# sources (paths are taken relative to the source folder) and between checkouts.
+# Its cache is the suite's own, under the user's cache folder
+# (ZUL_CCACHE_DIR, else $XDG_CACHE_HOME/zul-ccache, else ~/.cache/zul-ccache),
+# made with room for all four flavours of a few checkouts (ZUL_CCACHE_SIZE,
+# 12G by default) the first time a build tree is configured. ccache keys every
+# object by the compiler's identity and the whole command line, so a changed
+# toolchain or flag misses instead of reusing an object.
 find_program(ZUL_CCACHE ccache)
 if(ZUL_CCACHE AND NOT DEFINED ENV{ZUL_NO_CCACHE})
-  set(_zul_launch /usr/bin/env CCACHE_BASEDIR=${CMAKE_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${ZUL_CCACHE})
+  if(DEFINED ENV{ZUL_CCACHE_DIR})
+    set(_zul_ccache_dir "$ENV{ZUL_CCACHE_DIR}")
+  elseif(DEFINED ENV{XDG_CACHE_HOME})
+    set(_zul_ccache_dir "$ENV{XDG_CACHE_HOME}/zul-ccache")
+  else()
+    set(_zul_ccache_dir "$ENV{HOME}/.cache/zul-ccache")
+  endif()
+  if(NOT EXISTS "${_zul_ccache_dir}/ccache.conf")
+    set(_zul_ccache_size 12G)
+    if(DEFINED ENV{ZUL_CCACHE_SIZE})
+      set(_zul_ccache_size "$ENV{ZUL_CCACHE_SIZE}")
+    endif()
+    file(MAKE_DIRECTORY "${_zul_ccache_dir}")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env CCACHE_DIR=${_zul_ccache_dir}
+                            ${ZUL_CCACHE} --max-size=${_zul_ccache_size} OUTPUT_QUIET)
+  endif()
+  set(_zul_launch /usr/bin/env CCACHE_DIR=${_zul_ccache_dir} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+                  CCACHE_NOHASHDIR=1 ${ZUL_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_zul_launch})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_zul_launch})
 endif()
