@@ -99,10 +99,11 @@ start_retrying() {  # pidfile log host port command...
 }
 
 # The head of an nginx.conf whose logs and temporary files live in <dir>: the
-# "http {" block opened with a plain access log of method, request and status.
-# The caller writes its types and servers and closes the block.
-nginx_conf_head() {  # dir
-  local d=$1
+# "http {" block opened with an access log of one line a request, by default its
+# method, request and status (give a format in single quotes, so the shell leaves
+# nginx's variables alone). The caller writes its types and servers and closes the block.
+nginx_conf_head() {  # dir [log line format]
+  local d=$1 format=${2:-'$request_method $request_uri $status'}
   cat <<CONF
 user root;
 worker_processes 1;
@@ -110,7 +111,7 @@ pid $d/logs/nginx.pid;
 error_log $d/logs/error.log;
 events { worker_connections 256; }
 http {
-  log_format plain '\$request_method \$request_uri \$status';
+  log_format plain '$format';
   access_log $d/logs/access.log plain;
   client_body_temp_path $d/tmp/body; proxy_temp_path $d/tmp/proxy; fastcgi_temp_path $d/tmp/fcgi;
   uwsgi_temp_path $d/tmp/uwsgi; scgi_temp_path $d/tmp/scgi;
@@ -118,9 +119,10 @@ CONF
 }
 
 # tinyproxy on 127.0.0.1:<port> for loopback clients, its pid, log and
-# configuration in <dir>/logs and <dir>.
-start_tinyproxy() {  # dir port
+# configuration in <dir>/logs and <dir>; further lines go into its configuration.
+start_tinyproxy() {  # dir port [configuration line...]
   local d=$1 port=$2
+  shift 2
   cat > "$d/tinyproxy.conf" <<CONF
 Port $port
 Listen 127.0.0.1
@@ -131,6 +133,7 @@ PidFile "$d/logs/tinyproxy.pid"
 LogFile "$d/logs/tinyproxy.log"
 LogLevel Info
 CONF
+  [ $# -eq 0 ] || printf '%s\n' "$@" >> "$d/tinyproxy.conf"
   # The port of a proxy that just ended may still be held for a moment.
   start_retrying "$d/logs/tinyproxy.run.pid" "$d/logs/tinyproxy.out" 127.0.0.1 "$port" \
     tinyproxy -d -c "$d/tinyproxy.conf"

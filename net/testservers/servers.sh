@@ -34,17 +34,8 @@ start)
   python3 "$HERE/make_files.py" "$D"
   printf 'zul:%s\n' "$(openssl passwd -apr1 secret)" > "$D/htpasswd"
   : > "$D/logs/access.log"
-  cat > "$D/nginx.conf" <<CONF
-user root;
-worker_processes 1;
-pid $D/logs/nginx.pid;
-error_log $D/logs/error.log;
-events { worker_connections 256; }
-http {
-  log_format ranges '\$request_method \$uri \$status range="\$http_range" bytes=\$body_bytes_sent agent="\$http_user_agent"';
-  access_log $D/logs/access.log ranges;
-  client_body_temp_path $D/tmp/body; proxy_temp_path $D/tmp/proxy; fastcgi_temp_path $D/tmp/fcgi;
-  uwsgi_temp_path $D/tmp/uwsgi; scgi_temp_path $D/tmp/scgi;
+  { nginx_conf_head "$D" '$request_method $uri $status range="$http_range" bytes=$body_bytes_sent agent="$http_user_agent"'
+    cat <<CONF
   sendfile on;
   types { audio/mpeg mp3; application/octet-stream bin; text/html html; }
   server {
@@ -59,25 +50,13 @@ http {
   }
 }
 CONF
+  } > "$D/nginx.conf"
   start_nginx "$D" $P_NGINX || true
   python3 "$HERE/fault_server.py" $P_FAULTS "$D" >"$D/logs/faults.out" 2>&1 &
   echo $! > "$D/logs/faults.pid"
   start_retrying "$D/logs/ftp.pid" "$D/logs/ftp.out" 127.0.0.1 $P_FTP \
     /usr/bin/python3 "$HERE/ftp_server.py" $P_FTP "$D/ftp" $P_PASV_FIRST $P_PASV_LAST || true
-  cat > "$D/tinyproxy.conf" <<CONF
-Port $P_PROXY
-Listen 127.0.0.1
-Timeout 60
-Allow 127.0.0.1
-MaxClients 20
-PidFile "$D/logs/tinyproxy.pid"
-LogFile "$D/logs/tinyproxy.log"
-LogLevel Info
-ViaProxyName "tinyproxy"
-CONF
-  # The port of a proxy that just ended may still be held for a moment.
-  start_retrying "$D/logs/tinyproxy.run.pid" "$D/logs/tinyproxy.out" 127.0.0.1 $P_PROXY \
-    tinyproxy -d -c "$D/tinyproxy.conf" || true
+  start_tinyproxy "$D" $P_PROXY 'ViaProxyName "tinyproxy"' || true
   for p in $P_NGINX $P_FAULTS $P_FTP $P_PROXY; do wait_port $p; done
   printf 'base=%s\nnginx=%s\nfaults=%s\nftp=%s\nproxy=%s\n' \
     "$BASE" $P_NGINX $P_FAULTS $P_FTP $P_PROXY > "$D/ports"

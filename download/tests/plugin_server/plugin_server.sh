@@ -32,17 +32,8 @@ start)
   python3 "$HERE/make_archives.py" "$D/www" "$BIN" "http://127.0.0.1:$P"
   chmod -R a+rX "$D"
   : > "$D/logs/access.log"
-  cat > "$D/nginx.conf" <<CONF
-user root;
-worker_processes 1;
-pid $D/logs/nginx.pid;
-error_log $D/logs/error.log;
-events { worker_connections 64; }
-http {
-  log_format plain '\$request_method \$uri \$status';
-  access_log $D/logs/access.log plain;
-  client_body_temp_path $D/tmp/body; proxy_temp_path $D/tmp/proxy; fastcgi_temp_path $D/tmp/fcgi;
-  uwsgi_temp_path $D/tmp/uwsgi; scgi_temp_path $D/tmp/scgi;
+  { nginx_conf_head "$D" '$request_method $uri $status'
+    cat <<CONF
   types { application/zip zip; text/plain txt; }
   server {
     listen 127.0.0.1:$P;
@@ -50,6 +41,7 @@ http {
   }
 }
 CONF
+  } > "$D/nginx.conf"
   start_nginx "$D" $P
   wait_port $P
   printf 'plugins=%s\n' $P > "$D/ports"

@@ -44,17 +44,8 @@ start)
   chmod -R a+rX "$D"
   : > "$D/logs/access.log"
   printf 'zul:%s\n' "$(openssl passwd -apr1 secret)" > "$D/htpasswd"
-  cat > "$D/nginx.conf" <<CONF
-user root;
-worker_processes 1;
-pid $D/logs/nginx.pid;
-error_log $D/logs/error.log;
-events { worker_connections 256; }
-http {
-  log_format plain '\$request_method \$request_uri \$status';
-  access_log $D/logs/access.log plain;
-  client_body_temp_path $D/tmp/body; proxy_temp_path $D/tmp/proxy; fastcgi_temp_path $D/tmp/fcgi;
-  uwsgi_temp_path $D/tmp/uwsgi; scgi_temp_path $D/tmp/scgi;
+  { nginx_conf_head "$D"
+    cat <<CONF
   types { audio/mpeg mp3; audio/x-pn-realaudio ra; text/html html; text/plain txt; }
   server {
     listen 127.0.0.1:$P_WEB;
@@ -63,6 +54,7 @@ http {
   }
 }
 CONF
+  } > "$D/nginx.conf"
   start_nginx "$D" $P_WEB || true
   python3 "$HERE/probe_server.py" $P_PROBE >"$D/logs/probe.out" 2>&1 &
   echo $! > "$D/logs/probe.pid"
