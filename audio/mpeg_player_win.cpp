@@ -158,9 +158,14 @@ int TMPEGPlayer::Play() {
         errorText_ = kCannotOpen;
         return -1;
     }
-    EnableTimer(true);
-    if (readBroken_) return 0;
+    if (readBroken_) {
+        EnableTimer(true);
+        return 0;
+    }
     paused_ = false;
+    // The timer (on the main thread) starts once the decoder plays: a tick
+    // while the decoder is still getting there reads "stopped", and that
+    // stop, reported late, would end the song's start for the front player.
     if (!Decoder()->Play()) { // false: the decoder did not reach "playing"
         const std::string last = Decoder()->LastError();
         errorText_ = last == "device busy" ? kDeviceInUse : kCannotPlay;

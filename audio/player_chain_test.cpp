@@ -216,9 +216,14 @@ TEST_F(PlayerChain, PauseBeforeANextPostedWhileBusyDoesNothing) {
     ASSERT_TRUE(chain_->Drain());
     Notes().clear();
     // Hold the (idle) player thread so both commands queue behind "busy".
-    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
+    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, thread_->ThreadId());
     ASSERT_NE(t, nullptr);
     ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));
+    // A suspension takes effect a moment after SuspendThread returns; reading
+    // the thread's context waits until it has, so the Pause below cannot run first.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    ASSERT_TRUE(GetThreadContext(t, &context));
     thread_->PostPause();
     thread_->PostNext(); // blocks the player before the queued Pause runs
     EXPECT_TRUE(front_->CommandsBlocked());
@@ -243,9 +248,14 @@ TEST_F(PlayerChain, AnEndReportedForAnItemAlreadyLeftIsDropped) {
     Notes().clear();
     // Hold the player thread so the user's next and the late end queue
     // behind each other; a pause behind them shows when both have run.
-    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
+    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, thread_->ThreadId());
     ASSERT_NE(t, nullptr);
     ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));
+    // A suspension takes effect a moment after SuspendThread returns; reading
+    // the thread's context waits until it has, so the Pause below cannot run first.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    ASSERT_TRUE(GetThreadContext(t, &context));
     thread_->PostNext();
     thread_->PostTrackEnded(ended);
     thread_->PostPause();
@@ -395,9 +405,14 @@ TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {
     ASSERT_TRUE(StartedAndTakingCommands());
     thread_->PostPause();
     ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
-    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread_->ThreadId());
+    HANDLE t = OpenThread(THREAD_SUSPEND_RESUME | THREAD_GET_CONTEXT, FALSE, thread_->ThreadId());
     ASSERT_NE(t, nullptr);
     ASSERT_NE(SuspendThread(t), static_cast<DWORD>(-1));
+    // A suspension takes effect a moment after SuspendThread returns; reading
+    // the thread's context waits until it has, so the Pause below cannot run first.
+    CONTEXT context{};
+    context.ContextFlags = CONTEXT_CONTROL;
+    ASSERT_TRUE(GetThreadContext(t, &context));
     thread_->PostSeek(100);
     thread_->PostSeek(300);
     ResumeThread(t);
