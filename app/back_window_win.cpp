@@ -422,6 +422,14 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         if (freed_ || (vcl::Application && vcl::Application->Terminated())) return 3;
         return PlayerError ? PlayerError->ShowModal() : 2;
     case WM_CLOSE:
+        // A play-error box the player thread waits on is answered "stop"
+        // first, and the program closes once the box is gone: closing inside
+        // the box's loop would free the pages and the player under it.
+        if (PlayerError && PlayerError->InModal()) {
+            PlayerError->SetModalResult(3);
+            PostMessageA(GetHandle(), WM_CLOSE, 0, 0);
+            return 0;
+        }
         // Closing the program's main window closes every application; the
         // last one to go ends the program.
         if (ZULManager) ZULManager->CloseAllApplications();

@@ -1,9 +1,12 @@
 // The process entry of ZULPlayer.exe.
+#include "app/back_window_win.h"
 #include "app/first_instance_win.h"
 #include "app/startup_win.h"
 #include "download/download_manager_win.h"
 
 #include <windows.h>
+
+#include <string>
 
 namespace {
 
@@ -22,7 +25,13 @@ constexpr UINT kExitAfterException = static_cast<UINT>(-1);
     ::ExitProcess(kExitAfterException);
 }
 
-LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS*) {
+// The events log (test seams) names the fault that ended the process.
+LONG WINAPI OnUnhandledException(EXCEPTION_POINTERS* e) {
+    char line[96] = "fault";
+    if (e && e->ExceptionRecord)
+        wsprintfA(line, "fault %08lx at %p", e->ExceptionRecord->ExceptionCode,
+                  e->ExceptionRecord->ExceptionAddress);
+    RecordEvent(line);
     EndAfterException();
 }
 
@@ -43,7 +52,11 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
         if ((DownloadManager ? DownloadManager : &fresh)->HasSessions()) zul::OpenDownloaderAtStartUp();
 
         zul::RunFirstInstanceLoop();
+    } catch (const std::exception& e) {
+        RecordEvent(std::string("exception ") + e.what());
+        EndAfterException();
     } catch (...) {
+        RecordEvent("exception");
         EndAfterException();
     }
     zul::ShutDownFirstInstance(false);

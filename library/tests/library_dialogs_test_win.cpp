@@ -203,7 +203,9 @@ TEST_F(PasswordDialogTest, TheDialogShowsTheLoginNeverAPasswordAndRemembersItsBo
         EXPECT_EQ(f.Label3.GetText(), "Music share");
         EXPECT_TRUE(f.CheckBox1.Checked()) << "the box as it was left";
         EXPECT_TRUE(IsWindowEnabled(f.Edit2.GetHandle()));
-        EXPECT_EQ(GetFocus(), f.Edit2.GetHandle());
+        // The focus arrives with the window's activation, a moment after the show.
+        EXPECT_TRUE(PumpUntil([&] { return GetFocus() == f.Edit2.GetHandle(); }, Bound{10000},
+                              "the focus on the user name"));
         EXPECT_TRUE(DialogActive);
         f.Edit2.SetText("bob");
         f.Edit1.SetText("typed pw");
