@@ -252,7 +252,10 @@ TEST(LibraryPlay, PlayedElementsKeepTheirLengthsAndTheTitlesOfTheirFiles) {
     EXPECT_TRUE(WaitUntil([&] { return rows.Texts() == expected; }, kStepBound, "the rows with the lengths"))
         << ::testing::PrintToString(rows.Texts());
     // The last played element is remembered under its list's new names.
-    EXPECT_NE(ReadAll(player / "Options.ini").find("\\Titles\\Kept Name\r\n"), std::string::npos);
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ReadAll(player / "Options.ini").find("\\Titles\\Kept Name\r\n") != std::string::npos; },
+        kStepBound, "the last played element in Options.ini"))
+        << ReadAll(player / "Options.ini");
 
     ASSERT_TRUE(player.Close(first).has_value());
 }
