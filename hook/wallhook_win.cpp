@@ -308,15 +308,19 @@ void DoButtonAction(int slot, HWND w, Route route) {
 
 // ---- system menu -------------------------------------------------------------
 
-bool MenuText(HMENU menu, int position, char* text, UINT size) {
+// The text of a string item (up to 100 characters) and its submenu; false for
+// separators, bitmaps and positions without an item.
+bool MenuText(HMENU menu, int position, char (&text)[101], HMENU* submenu = nullptr) {
     MENUITEMINFOA info{};
     info.cbSize = sizeof info;
     info.fMask = MIIM_TYPE | MIIM_SUBMENU;
     info.dwTypeData = text;
-    info.cch = size;
+    info.cch = 100;
     text[0] = 0;
-    return GetMenuItemInfoA(menu, UINT(position), TRUE, &info) &&
-           !(info.fType & (MFT_SEPARATOR | MFT_BITMAP));
+    if (!GetMenuItemInfoA(menu, UINT(position), TRUE, &info) || (info.fType & (MFT_SEPARATOR | MFT_BITMAP)))
+        return false;
+    if (submenu) *submenu = info.hSubMenu;
+    return true;
 }
 
 void AddSystemMenuItems(HWND w) {
@@ -327,7 +331,7 @@ void AddSystemMenuItems(HWND w) {
     const int count = GetMenuItemCount(menu);
     char text[101];
     for (int i = 0; i < count; ++i)
-        if (MenuText(menu, i, text, 100) && std::strcmp(text, kMenuText) == 0) return;
+        if (MenuText(menu, i, text) && std::strcmp(text, kMenuText) == 0) return;
     HMENU sub = CreatePopupMenu();
     for (int n = 0; n < 6; ++n)
         AppendMenuA(sub, MF_STRING, hook::kFirstSlotCommand + 0x10 * n, kSlotTexts[n]);
@@ -343,17 +347,11 @@ void RemoveSystemMenuItems(HWND w) {
     const int count = GetMenuItemCount(menu);
     for (int i = 0; i < count; ++i) {
         char text[101];
-        MENUITEMINFOA info{};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_TYPE | MIIM_SUBMENU;
-        info.dwTypeData = text;
-        info.cch = 100;
-        text[0] = 0;
-        if (!GetMenuItemInfoA(menu, UINT(i), TRUE, &info)) continue;
-        if ((info.fType & (MFT_SEPARATOR | MFT_BITMAP)) || std::strcmp(text, kMenuText) != 0) continue;
+        HMENU submenu = nullptr;
+        if (!MenuText(menu, i, text, &submenu) || std::strcmp(text, kMenuText) != 0) continue;
         // RemoveMenu keeps the submenu, which is destroyed here.
         RemoveMenu(menu, UINT(i), MF_BYPOSITION);
-        if (info.hSubMenu) DestroyMenu(info.hSubMenu);
+        if (submenu) DestroyMenu(submenu);
         if (i > 0) DeleteMenu(menu, UINT(i - 1), MF_BYPOSITION);
         return;
     }

@@ -234,6 +234,36 @@ TEST_F(CaptionButtons, DrivePlayerFromAnotherProgramsCaptionAndGoWithTheHooks) {
     EXPECT_EQ(window_.WaitExit(), std::optional<DWORD>(0));
 }
 
+// With the option off the player binds nothing; with it on and no library
+// in the program folder, the user is told once and the player runs on.
+TEST(DesktopHookBinding, OffBindsNothingAndAMissingLibraryIsReported) {
+    {
+        PlayerProgram off("hookoff");
+        ASSERT_TRUE(off.Installed());
+        ASSERT_TRUE(off.Folder().Install({"wallhook.dll"}));
+        off.AnswerModalForms(1);
+        Process& player = off.StartReady();
+        HWND page = nullptr;
+        ASSERT_TRUE(off.WaitWindow("SiteMainWindow", page));
+        EXPECT_EQ(off.Close(player), std::optional<DWORD>(0));
+        EXPECT_EQ(off.Events().find("desktop-hook"), std::string::npos) << off.Events();
+        EXPECT_EQ(off.ModalForms(), "");
+    }
+    PlayerProgram missing("hookmissing");
+    ASSERT_TRUE(missing.Installed());
+    ASSERT_TRUE(WritePrivateProfileStringA("OptionsSheet", "PlayButtonsAtWindowCaption", "Yes",
+                                           (missing / "Options.ini").string().c_str()));
+    missing.AnswerModalForms(1);
+    Process& player = missing.StartReady();
+    EXPECT_TRUE(
+        WaitUntil([&] { return missing.ModalForms().find("Can not load wallhook.dll") != std::string::npos; },
+                  kStepBound, "the missing library's message"))
+        << missing.ModalForms();
+    EXPECT_EQ(missing.Close(player), std::optional<DWORD>(0));
+    EXPECT_EQ(CountOf(missing.ModalForms(), "Can not load wallhook.dll"), 1) << missing.ModalForms();
+    EXPECT_EQ(missing.Events().find("desktop-hook"), std::string::npos) << missing.Events();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
