@@ -39,3 +39,12 @@ zul_test(uninstall_program_test
   FIXTURES installed_program
   RESOURCE_LOCK display_screen
   TIMEOUT 180)
+
+# The association restore on extensions of the test's own; the player's two
+# file types it needs are the prefix's, so it runs alone in a private screen's
+# prefix.
+zul_test(uninstall_association_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/association_restore_test_win.cpp
+  LIBS zul_uninstall
+  WIN_LIBS advapi32
+  RESOURCE_LOCK display_screen)
