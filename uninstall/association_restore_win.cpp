@@ -11,8 +11,14 @@ namespace uninstall {
 
 namespace {
 
+constexpr char kUserClasses[] = "Software\\Classes\\";
+
 class Key {
   public:
+    // A key of the classes: the user's own or the machine's.
+    Key(Classes where, const std::string& name)
+        : Key(where == Classes::User ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT,
+              where == Classes::User ? kUserClasses + name : name) {}
     Key(HKEY parent, const std::string& name) {
         if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key_) != ERROR_SUCCESS) key_ = nullptr;
     }
@@ -48,8 +54,8 @@ void WriteExpand(HKEY key, const char* name, const std::string& text) {
                    DWORD(text.size() + 1));
 }
 
-bool Restore(const std::string& keyName, const std::string& valueName, bool clear) {
-    Key key(HKEY_CLASSES_ROOT, keyName);
+bool Restore(const std::string& keyName, const std::string& valueName, bool clear, Classes where) {
+    Key key(where, keyName);
     if (!key) return false;
     const std::string kept = ReadText(key.get(), valueName.c_str()).value_or("");
     if (clear) WriteExpand(key.get(), valueName.c_str(), "");
@@ -59,23 +65,25 @@ bool Restore(const std::string& keyName, const std::string& valueName, bool clea
 
 } // namespace
 
-bool IsPlayerExtension(const std::string& extension) {
-    Key ext(HKEY_CLASSES_ROOT, "." + extension);
+bool IsPlayerExtension(const std::string& extension, Classes where) {
+    Key ext(where, "." + extension);
     if (!ext) return false;
     const auto type = ReadText(ext.get(), nullptr);
     if (!type || type->empty()) return false;
-    Key typeKey(HKEY_CLASSES_ROOT, *type);
+    Key own(where, *type);
+    Key machine(Classes::Machine, *type);
+    const Key& typeKey = own ? own : machine;
     if (!typeKey || !ReadText(typeKey.get(), nullptr)) return false;
     const std::string upper = UpperAscii(*type);
     return upper == "ZULPLAYER.FILE" || upper == "ZULPLAYERPLAYLIST.FILE";
 }
 
-bool RestoreExtension(const std::string& extension, const std::string& valueName, bool clear) {
-    return Restore("." + extension, valueName, clear);
+bool RestoreExtension(const std::string& extension, const std::string& valueName, bool clear, Classes where) {
+    return Restore("." + extension, valueName, clear, where);
 }
 
-bool IsPlayerAudioCD(const std::string& ownFolder) {
-    Key type(HKEY_CLASSES_ROOT, "AudioCD");
+bool IsPlayerAudioCD(const std::string& ownFolder, Classes where) {
+    Key type(where, "AudioCD");
     if (!type || !ReadText(type.get(), nullptr)) return false;
     const std::string launcher = UpperAscii(ownFolder + "ZULLauncher.exe");
     Key shell(type.get(), "shell");
@@ -93,12 +101,12 @@ bool IsPlayerAudioCD(const std::string& ownFolder) {
     return false;
 }
 
-bool RestoreAudioCDCommand(const std::string& valueName, bool clear) {
-    return Restore("AudioCD\\shell\\play\\command", valueName, clear);
+bool RestoreAudioCDCommand(const std::string& valueName, bool clear, Classes where) {
+    return Restore("AudioCD\\shell\\play\\command", valueName, clear, where);
 }
 
-void RemoveFolderVerb() {
-    Key folder(HKEY_CLASSES_ROOT, "Folder");
+void RemoveFolderVerb(Classes where) {
+    Key folder(where, "Folder");
     if (!folder) return;
     (void)DeleteRegKeyTree(folder.get(), "shell\\Play");
 }

@@ -275,10 +275,14 @@ bool RunFirstStage(const std::string& folder, const FirstStageOptions& options, 
     bool restart = false;
     if (options.full) {
         restart = RemoveHookDriver(folder);
-        for (const char* ext : kExtensions)
-            if (IsPlayerExtension(ext)) RestoreExtension(ext, kBackupValue, true);
-        if (IsPlayerAudioCD(folder)) RestoreAudioCDCommand(kBackupValue, true);
-        RemoveFolderVerb();
+        // The player takes associations over in the user's own classes; an
+        // older installation may have taken the machine's.
+        for (Classes where : {Classes::User, Classes::Machine}) {
+            for (const char* ext : kExtensions)
+                if (IsPlayerExtension(ext, where)) RestoreExtension(ext, kBackupValue, true, where);
+            if (IsPlayerAudioCD(folder, where)) RestoreAudioCDCommand(kBackupValue, true, where);
+            RemoveFolderVerb(where);
+        }
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
     }
     const std::string temp = TempFolder();

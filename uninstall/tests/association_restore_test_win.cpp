@@ -76,6 +76,29 @@ TEST(AssociationRestore, OnlyThePlayersExtensionsComeBack) {
     if (!hadPlaylist) RegDeleteTreeA(HKEY_CLASSES_ROOT, "ZULPlayerPlaylist.File");
 }
 
+TEST(AssociationRestore, TheUsersOwnClassesComeBackThere) {
+    const std::string ext = "zrt5" + std::to_string(GetCurrentProcessId());
+    const std::string key = "Software\\Classes\\." + ext;
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), nullptr, REG_SZ, "ZULPlayer.File", 15),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, "Software\\Classes\\ZULPlayer.File", nullptr, REG_SZ,
+                              "ZULPlayer Media File", 21),
+              ERROR_SUCCESS);
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CURRENT_USER, key.c_str(), kBackupValue, REG_EXPAND_SZ, "userfile", 9),
+              ERROR_SUCCESS);
+    EXPECT_TRUE(IsPlayerExtension(ext, Classes::User));
+    EXPECT_TRUE(RestoreExtension(ext, kBackupValue, true, Classes::User));
+    char value[64] = "";
+    DWORD size = sizeof value;
+    EXPECT_EQ(RegGetValueA(HKEY_CURRENT_USER, key.c_str(), nullptr, RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND,
+                           nullptr, value, &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(value, "userfile");
+    EXPECT_FALSE(IsPlayerExtension(ext, Classes::User));
+    RegDeleteTreeA(HKEY_CURRENT_USER, key.c_str());
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\ZULPlayer.File");
+}
+
 TEST(AssociationRestore, NoExtensionIsThePlayersOnceItsTypeIsGone) {
     const std::string ext = "zrt4" + std::to_string(GetCurrentProcessId());
     const std::string type = "ZulRestoreGone" + std::to_string(GetCurrentProcessId());
