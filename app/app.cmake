@@ -12,6 +12,7 @@ zul_library(zul_app
     ${CMAKE_CURRENT_LIST_DIR}/zul_manager_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/app_shell_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/core_objects_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/desktop_hook_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/first_instance_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/last_opened_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/library_hooks_win.cpp

@@ -1,5 +1,7 @@
 #include "app/core_objects_win.h"
 
+#include "app/desktop_hook_win.h"
+
 #include "app/about_form_win.h"
 #include "app/app_shell_win.h"
 #include "app/back_window_win.h"
@@ -218,6 +220,7 @@ TCoreObjects::TCoreObjects(HWND backWindow)
         if (FilesBuffer) FilesBuffer->ClearCache();
     };
     preferences.terminate = [] { TerminateSiteApp(); };
+    preferences.desktopHook = [](bool on) { on ? LoadDesktopHook() : UnloadDesktopHook(); };
     preferences.appShell = []() -> PreferencesShell* {
         static OptionsShell shell;
         return AppShell ? &shell : nullptr;

@@ -5,8 +5,8 @@
 # file the user (or the program) has changed stays as it is on a reinstall,
 # and so do Lists and everything else the program keeps there.
 if(ZUL_FLAVOR STREQUAL "win")
-  install(TARGETS ZULPlayer ZULServer RUNTIME DESTINATION .)
-  foreach(_zul_lib xaudio unzip32)
+  install(TARGETS ZULPlayer ZULServer uninstall RUNTIME DESTINATION .)
+  foreach(_zul_lib xaudio unzip32 wallhook)
     if(TARGET ${_zul_lib})
       install(TARGETS ${_zul_lib} RUNTIME DESTINATION . LIBRARY DESTINATION .)
     endif()
@@ -58,6 +58,9 @@ if(ZUL_FLAVOR STREQUAL "win")
         message(STATUS \"Kept: \${CMAKE_INSTALL_PREFIX}/${_n}\")
       endif()")
   endforeach()
+
+  # Last: the uninstaller's lists of what this installation put there.
+  install(SCRIPT ${CMAKE_SOURCE_DIR}/uninstall/write_lists.cmake)
 
   add_test(NAME program_install_test
            COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/install_check.sh ${CMAKE_BINARY_DIR}

@@ -5,6 +5,7 @@
 #include "app/app_shell_win.h"
 #include "app/back_window_win.h"
 #include "app/core_objects_win.h"
+#include "app/desktop_hook_win.h"
 #include "browser/standins_win.h"
 #include "core/ini_file.h"
 #include "core/instance_names.h"
@@ -207,6 +208,7 @@ void TZULManager::OpenPlayer() {
         AppShell->SetSysTrayIconToolTip("Z.U.L. Player 1.8");
         AppShell->captionCallback = &RunningCaptionChanged;
     }
+    LoadDesktopHook();
 }
 
 void TZULManager::AddAppForm(vcl::TForm* form, int kind) {
@@ -218,6 +220,7 @@ void TZULManager::RemoveAppForm(vcl::TForm* form) {
     for (std::int32_t i = 0; i < applications_.GetCount(); ++i) {
         if (applications_[i].form != form) continue;
         if (applications_[i].kind == zul::kAppPlayer) {
+            UnloadDesktopHook();
             if (TAudioPlayerThread* thread = AudioPlayerThread) (void)thread->PostStop();
             ClosePlayerShell();
             PlayerOpen = false;

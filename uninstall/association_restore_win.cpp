@@ -1,0 +1,137 @@
+#include "uninstall/association_restore_win.h"
+
+#include "uninstall/uninstall_rules.h"
+
+#include <windows.h>
+
+#include <optional>
+#include <vector>
+
+namespace uninstall {
+
+namespace {
+
+constexpr char kUserClasses[] = "Software\\Classes\\";
+
+class Key {
+  public:
+    // A key of the classes: the user's own or the machine's.
+    Key(Classes where, const std::string& name)
+        : Key(where == Classes::User ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT,
+              where == Classes::User ? kUserClasses + name : name) {}
+    Key(HKEY parent, const std::string& name) {
+        if (RegOpenKeyExA(parent, name.c_str(), 0, KEY_ALL_ACCESS, &key_) != ERROR_SUCCESS) key_ = nullptr;
+    }
+    ~Key() {
+        if (key_) RegCloseKey(key_);
+    }
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+    explicit operator bool() const { return key_ != nullptr; }
+    [[nodiscard]] HKEY get() const { return key_; }
+
+  private:
+    HKEY key_ = nullptr;
+};
+
+// A string value; nothing when it cannot be read. Read into 300 bytes first and
+// again with the size the registry reports when it is longer.
+std::optional<std::string> ReadText(HKEY key, const char* name) {
+    std::vector<char> buffer(300);
+    DWORD type = 0, size = DWORD(buffer.size());
+    LONG r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
+    if (r == ERROR_MORE_DATA) {
+        buffer.assign(size + 1, 0);
+        size = DWORD(buffer.size());
+        r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
+    }
+    if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
+    return std::string(buffer.data(), strnlen(buffer.data(), size));
+}
+
+void WriteExpand(HKEY key, const char* name, const std::string& text) {
+    RegSetValueExA(key, name, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
+                   DWORD(text.size() + 1));
+}
+
+bool Restore(const std::string& keyName, const std::string& valueName, bool clear, Classes where) {
+    Key key(where, keyName);
+    if (!key) return false;
+    const std::string kept = ReadText(key.get(), valueName.c_str()).value_or("");
+    if (clear) WriteExpand(key.get(), valueName.c_str(), "");
+    WriteExpand(key.get(), nullptr, kept);
+    return true;
+}
+
+} // namespace
+
+bool IsPlayerExtension(const std::string& extension, Classes where) {
+    Key ext(where, "." + extension);
+    if (!ext) return false;
+    const auto type = ReadText(ext.get(), nullptr);
+    if (!type || type->empty()) return false;
+    Key own(where, *type);
+    Key machine(Classes::Machine, *type);
+    const Key& typeKey = own ? own : machine;
+    if (!typeKey || !ReadText(typeKey.get(), nullptr)) return false;
+    const std::string upper = UpperAscii(*type);
+    return upper == "ZULPLAYER.FILE" || upper == "ZULPLAYERPLAYLIST.FILE";
+}
+
+bool RestoreExtension(const std::string& extension, const std::string& valueName, bool clear, Classes where) {
+    return Restore("." + extension, valueName, clear, where);
+}
+
+bool IsPlayerAudioCD(const std::string& ownFolder, Classes where) {
+    Key type(where, "AudioCD");
+    if (!type || !ReadText(type.get(), nullptr)) return false;
+    const std::string launcher = UpperAscii(ownFolder + "ZULLauncher.exe");
+    Key shell(type.get(), "shell");
+    if (!shell) return false;
+    char name[260];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = sizeof name;
+        if (RegEnumKeyExA(shell.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        if (UpperAscii(name) != "PLAY") continue;
+        Key command(shell.get(), std::string(name) + "\\command");
+        const std::string line = command ? ReadText(command.get(), nullptr).value_or("") : "";
+        if (UpperAscii(CommandProgram(line)) == launcher) return true;
+    }
+    return false;
+}
+
+bool RestoreAudioCDCommand(const std::string& valueName, bool clear, Classes where) {
+    return Restore("AudioCD\\shell\\play\\command", valueName, clear, where);
+}
+
+void RemoveFolderVerb(Classes where) {
+    Key folder(where, "Folder");
+    if (!folder) return;
+    (void)DeleteRegKeyTree(folder.get(), "shell\\Play");
+}
+
+long DeleteRegKeyTree(void* parentKey, const std::string& subKey) {
+    HKEY parent = static_cast<HKEY>(parentKey);
+    HKEY key = nullptr;
+    LONG r = RegOpenKeyExA(parent, subKey.c_str(), 0, KEY_ALL_ACCESS, &key);
+    if (r != ERROR_SUCCESS) return r;
+    DWORD count = 0;
+    r = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr);
+    if (r == ERROR_SUCCESS) {
+        // Always the first sub-key: each deletion moves the next one up.
+        for (DWORD i = 0; i < count; ++i) {
+            char name[260];
+            DWORD size = sizeof name;
+            if (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                break;
+            (void)DeleteRegKeyTree(key, name);
+        }
+    }
+    RegCloseKey(key);
+    RegDeleteKeyA(parent, subKey.c_str());
+    return r;
+}
+
+} // namespace uninstall
