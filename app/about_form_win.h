@@ -4,27 +4,11 @@
 // and kept; while it is up it is one of the program's dialogs.
 #pragma once
 
+#include "core/link_label_win.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <functional>
 #include <string>
-
-// A label that reads as a link: blue, underlined, the hand cursor, a click.
-class TLinkLabel : public vcl::TLabel {
-  public:
-    explicit TLinkLabel(vcl::TWinControl* parent);
-    ~TLinkLabel() override;
-    std::function<void()> onClick;
-
-  protected:
-    void CreateParams(vcl::TCreateParams& p) override;
-    void CreateWnd() override;
-    void Notify(WORD code) override;
-    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
-  private:
-    HFONT font_ = nullptr;
-};
 
 class TForm13 : public vcl::TForm {
   public:

@@ -22,6 +22,7 @@ zul_library(zul_appcore
     ${CMAKE_CURRENT_LIST_DIR}/shared_windows_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/help_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/gleaner_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/link_label_win.cpp
   LIBS zul_util
   WIN_LIBS zul_vcl zul_core user32 gdi32 shell32 ole32
 )

@@ -28,37 +28,6 @@ LRESULT TLogoBox::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     return vcl::TCustomControl::Dispatch(msg, wParam, lParam);
 }
 
-TAddressLabel::~TAddressLabel() {
-    DestroyHandle();
-    if (font_) DeleteObject(font_);
-}
-
-void TAddressLabel::CreateParams(vcl::TCreateParams& p) {
-    vcl::TLabel::CreateParams(p);
-    p.style |= SS_NOTIFY;
-}
-
-void TAddressLabel::CreateWnd() {
-    LOGFONTA font{};
-    font.lfHeight = -11;
-    font.lfUnderline = TRUE;
-    lstrcpyA(font.lfFaceName, "MS Sans Serif");
-    font_ = CreateFontIndirectA(&font);
-    SendMessageA(handle_, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-}
-
-void TAddressLabel::Notify(WORD code) {
-    if (code == STN_CLICKED && onClick) onClick();
-}
-
-LRESULT TAddressLabel::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == WM_SETCURSOR) {
-        SetCursor(LoadCursor(nullptr, IDC_HAND));
-        return TRUE;
-    }
-    return vcl::TLabel::Dispatch(msg, wParam, lParam);
-}
-
 void TIPrefRes::LoadText(TMemo& memo, const std::string& fileName) {
     const std::string path = TPList::GetProgramDir() + "\\" + fileName;
     std::ifstream in(path, std::ios::binary);

@@ -353,5 +353,7 @@ bool TIPrefRes::ApplyMiscellaneousPages() {
         shell->SetIconsFile(SystemTrayIconLibPathEdit.GetText());
         shell->SetIconNum(SystrayIconImage.Tag >> 16);
     });
+    // The sound effects page's step comes here once it is built.
+    if (clbFileExtensionsTag || clbFileExtensionsExTag) ApplyFileTypes();
     return true;
 }

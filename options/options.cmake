@@ -9,13 +9,17 @@ zul_library(zul_options
     ${CMAKE_CURRENT_LIST_DIR}/option_categories.cpp
     ${CMAKE_CURRENT_LIST_DIR}/option_hints.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_values.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_types.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hotkeys.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/preferences_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_pages_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/misc_page_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/about_pages_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/file_types_page_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hotkeys_page_win.cpp
   LIBS zul_appcore zul_core
-  WIN_LIBS zul_audio zul_plist_view zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
+  WIN_LIBS zul_associations zul_popup_rules zul_audio zul_plist_view zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
            zul_pictures zul_core comctl32 shell32 ole32 user32 gdi32 advapi32)
 
 zul_test(option_categories_test PORTABLE
@@ -24,6 +28,10 @@ zul_test(option_categories_test PORTABLE
 
 zul_test(network_values_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/network_values_test.cpp
+  LIBS zul_options)
+
+zul_test(file_types_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_types_test.cpp
   LIBS zul_options)
 
 zul_test(option_hints_test PORTABLE
@@ -74,3 +82,22 @@ if(ZUL_FLAVOR STREQUAL "win")
     HELPERS ${CMAKE_SOURCE_DIR}/site/defaults/make_default_pictures.py
     OUTPUTS Data/optpics.pcl)
 endif()
+
+# The File associations page with real input; it takes extensions and the
+# folder menu over in the test prefix's classes.
+zul_test(file_types_page_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/file_types_page_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 180
+  RESOURCE_LOCK "display_screen;shell_associations")
+
+zul_test(hotkeys_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/hotkeys_test.cpp
+  LIBS zul_options)
+
+# The Hotkeys page with real keys pressed in its fields.
+zul_test(hotkeys_page_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/hotkeys_page_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 180
+  RESOURCE_LOCK display_screen)

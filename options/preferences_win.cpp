@@ -203,6 +203,12 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
             panel = std::make_unique<TUpDownPagePanel>(this);
         else if (i == 13)
             panel = std::make_unique<TMiscPagePanel>(this);
+        else if (i == 15)
+            panel = std::make_unique<TTabbedPagePanel>(
+                this, std::vector<std::string>{"  &Standard file types  ", "  A&dvanced file types  "});
+        else if (i == 7)
+            panel = std::make_unique<TTabbedPagePanel>(
+                this, std::vector<std::string>{"  Local Hotkeys    ", "  Global Hotkeys    "});
         else
             panel = std::make_unique<Shown<vcl::TPanel>>(this);
         panel->bevelOuter = vcl::TBevelCut::None;
@@ -215,6 +221,8 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakeServerPage();
     MakeDownloadPage();
     MakeMiscellaneousPage();
+    MakeFileTypesPage();
+    MakeHotkeysPage();
     MakeAboutPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
@@ -358,6 +366,12 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             case 19:
                 res->LoadMiscellaneousPage();
                 break;
+            case 21:
+                res->LoadFileTypesPage();
+                break;
+            case 9:
+                res->LoadHotkeysPage();
+                break;
             default:
                 // The other kinds' pages are not part of this program yet.
                 break;
@@ -377,6 +391,9 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             break;
         case 19:
             res->ApplyMiscellaneousPages();
+            break;
+        case 9:
+            res->ApplyHotkeysPage();
             break;
         default:
             break;
@@ -747,4 +764,58 @@ void TIPreferences::HelpButtonClick() {
 
 void TIPreferences::AboutButtonClick() {
     SelectCategory("About ZUL Player");
+}
+
+// ------------------------------------------------------------ tabbed pages
+
+LRESULT TNotifyPanel::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NOTIFY && lParam && onNotify) onNotify(*reinterpret_cast<const NMHDR*>(lParam));
+    return vcl::TPanel::Dispatch(msg, wParam, lParam);
+}
+
+TTabbedPagePanel::TTabbedPagePanel(vcl::TWinControl* parent, std::vector<std::string> captions)
+    : vcl::TPanel(parent), captions_(std::move(captions)) {
+    visible_ = true;
+    for (std::size_t i = 0; i < captions_.size(); ++i) {
+        auto sheet = std::make_unique<TNotifyPanel>(this);
+        sheet->SetBounds(0, 26, 400, 274);
+        if (i != 0) sheet->Hide();
+        sheets.push_back(std::move(sheet));
+    }
+}
+
+void TTabbedPagePanel::CreateWnd() {
+    vcl::TPanel::CreateWnd();
+    tabs = CreateWindowExA(0, WC_TABCONTROLA, "",
+                           WS_CHILD | WS_VISIBLE | WS_TABSTOP | TCS_BUTTONS | TCS_FLATBUTTONS, 4, 2, 392, 22,
+                           handle_, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!tabs) return;
+    SendMessageA(tabs, WM_SETFONT, reinterpret_cast<WPARAM>(vcl::DefaultFont()), 0);
+    for (std::size_t i = 0; i < captions_.size(); ++i) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = captions_[i].data();
+        SendMessageA(tabs, TCM_INSERTITEMA, i, reinterpret_cast<LPARAM>(&item));
+    }
+    SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(sheet_), 0);
+}
+
+void TTabbedPagePanel::ShowSheet(int index) {
+    if (index < 0 || index >= static_cast<int>(sheets.size())) return;
+    sheet_ = index;
+    if (tabs) SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(sheet_), 0);
+    for (std::size_t i = 0; i < sheets.size(); ++i)
+        sheets[i]->SetVisible(static_cast<int>(i) == sheet_);
+}
+
+LRESULT TTabbedPagePanel::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_NOTIFY && tabs) {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header && header->hwndFrom == tabs && header->code == TCN_SELCHANGE) {
+            ShowSheet(static_cast<int>(SendMessageA(tabs, TCM_GETCURSEL, 0, 0)));
+            if (onChange) onChange();
+            return 0;
+        }
+    }
+    return vcl::TPanel::Dispatch(msg, wParam, lParam);
 }

@@ -18,12 +18,17 @@
 
 #include <commctrl.h>
 
+#include "core/file_association_win.h"
+#include "core/link_label_win.h"
+#include "options/hotkeys.h"
 #include "options/option_categories.h"
 #include "platform/picture/picture.h"
 #include "platform/vcl/vcl_win.h"
 
 #include <functional>
+#include <array>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -100,6 +105,8 @@ struct PreferencesHooks {
     std::function<PreferencesShell*()> appShell;
     // Loads (true) or unloads the desktop hook of the caption buttons.
     std::function<void(bool load)> desktopHook;
+    // The extensions the players can play; left empty, the front player's.
+    std::function<std::vector<std::string>()> playableExtensions;
 };
 void SetPreferencesHooks(PreferencesHooks hooks);
 [[nodiscard]] const PreferencesHooks& GetPreferencesHooks();
@@ -196,6 +203,67 @@ class TMiscPagePanel : public vcl::TPanel {
     int position_ = 0;
 };
 
+// The tree of categories.
+class TCategoryTreeView : public vcl::TWinControl {
+  public:
+    explicit TCategoryTreeView(vcl::TWinControl* parent);
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+};
+
+// A sheet of a page that tells its children's notifications (a tree's
+// selection, a click).
+class TNotifyPanel : public vcl::TPanel {
+  public:
+    explicit TNotifyPanel(vcl::TWinControl* parent) : vcl::TPanel(parent) {
+        visible_ = true;
+        bevelOuter = vcl::TBevelCut::None;
+    }
+    std::function<void(const NMHDR&)> onNotify;
+
+  protected:
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+};
+
+// A page panel with a row of flat tab buttons over its sheets, each tab
+// showing its sheet (the first one to begin with).
+class TTabbedPagePanel : public vcl::TPanel {
+  public:
+    TTabbedPagePanel(vcl::TWinControl* parent, std::vector<std::string> captions);
+    HWND tabs = nullptr;
+    std::vector<std::unique_ptr<TNotifyPanel>> sheets;
+    [[nodiscard]] int SheetIndex() const { return sheet_; }
+    void ShowSheet(int index);
+    // After the user switched the tab.
+    std::function<void()> onChange;
+
+  protected:
+    void CreateWnd() override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+
+  private:
+    std::vector<std::string> captions_;
+    int sheet_ = 0;
+};
+
+// A hot-key field: takes the key combination pressed in it, shown and given
+// as a shortcut text ("Ctrl+Up"; empty for none).
+class THotKeyEdit : public vcl::TWinControl {
+  public:
+    explicit THotKeyEdit(vcl::TWinControl* parent);
+    [[nodiscard]] std::string ShortcutText() const;
+    // A text that names no key clears the field.
+    void SetShortcutText(const std::string& text);
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    void CreateWnd() override;
+
+  private:
+    WORD key_ = 0;
+};
+
 // An icon shown at its own size.
 class TIconView : public vcl::TCustomControl {
   public:
@@ -224,23 +292,6 @@ class TLogoBox : public vcl::TCustomControl {
   protected:
     void Paint(HDC dc) override;
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
-};
-
-// A label that opens an address: blue, underlined, the hand cursor.
-class TAddressLabel : public vcl::TLabel {
-  public:
-    explicit TAddressLabel(vcl::TWinControl* parent) : vcl::TLabel(parent) {}
-    ~TAddressLabel() override;
-    std::function<void()> onClick;
-
-  protected:
-    void CreateParams(vcl::TCreateParams& p) override;
-    void CreateWnd() override;
-    void Notify(WORD code) override;
-    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
-
-  private:
-    HFONT font_ = nullptr;
 };
 
 // A radio button that the page checks itself: a click checks it and calls
@@ -324,7 +375,7 @@ class TIPrefRes : public vcl::TForm {
     TLogoBox AboutGifPaintBox{nullptr};
     vcl::TLabel Label2{nullptr}, Label19{nullptr}, Label18{nullptr}, Label8{nullptr}, Label9{nullptr},
         Label16{nullptr};
-    TAddressLabel Label14{nullptr};
+    TLinkLabel Label14{nullptr};
     Shown<vcl::TButton> LicenseButton{nullptr};
     TMemo LicenseMemo{nullptr, true}, WhatsNewMemo{nullptr, true};
     // The product's web site, as the About page shows it.
@@ -357,6 +408,46 @@ class TIPrefRes : public vcl::TForm {
     // One mark per check box, in the order of the page.
     std::vector<std::pair<TClickCheckBox*, int>> miscMarks;
     int ProcessTrackBarTag = 0, ReadFileTitlesGroupTag = 0, SystemTrayIconLibPathEditTag = 0;
+
+    // File associations page (P15). The two marks: the standard tab (its
+    // list, the icon and the three boxes) and the advanced tab.
+    vcl::TCheckListBox clbFileExtensions{nullptr}, clbFileExtensionsEx{nullptr};
+    Shown<vcl::TButton> AssociationsSelectAllButton{nullptr}, AssociationsUnselectAllButton{nullptr},
+        AssociationsSelectAllButtonEx{nullptr}, AssociationsUnselectAllButtonEx{nullptr},
+        AssociationsLibBrowseButton{nullptr}, FileIconLeft{nullptr}, FileIconRight{nullptr},
+        NewFileTypeButon{nullptr}, DeleteFileTypeButon{nullptr};
+    TChangeEdit AssociationsLibEdit{nullptr};
+    TIconView FileIconImage{nullptr};
+    Shown<TClickCheckBox> AssociationsCDCheckBox{nullptr}, AssociationsDirCheckBox{nullptr},
+        EnqueueCheckBox{nullptr};
+    int clbFileExtensionsTag = 0, clbFileExtensionsExTag = 0;
+    bool FileTypesPageLoaded = false;
+    bool LoadFileTypesPage();
+    // Fills both lists and the boxes from the registry and the stores; also
+    // run when the playable extensions change.
+    void FillFileTypeLists();
+    void ShowFileIcon();
+    void ApplyFileTypes();
+    [[nodiscard]] TPlayerAssociation& Association() { return association_; }
+
+    // Hotkeys page (P07): the local tab (commands and navigators) and the
+    // global tab; one mark, GlobalShortcutsCheckBoxTag.
+    TCategoryTreeView HotkeysTreeView{nullptr}, glHotkeysTreeView{nullptr};
+    THotKeyEdit HotKeyEdit{nullptr}, glHotKeyEdit{nullptr};
+    Shown<vcl::TButton> SetHotKeyButton{nullptr}, glSetHotKeyButton{nullptr}, HotkeySaveButton{nullptr},
+        HotkeyLoadButton{nullptr}, FlushButton{nullptr}, DefaultButton{nullptr}, glHotkeySaveButton{nullptr},
+        glHotkeyLoadButton{nullptr}, glFlushButton{nullptr};
+    Shown<TClickCheckBox> GlobalShortcutsCheckBox{nullptr};
+    int GlobalShortcutsCheckBoxTag = 0;
+    bool HotkeysPageLoaded = false;
+    zul::options::HotkeySets hotkeys;
+    bool LoadHotkeysPage();
+    bool ApplyHotkeysPage();
+    // Rewrites the node texts of the active tab's tree from the sets.
+    void PageControl1Change();
+    // Test seam: answers the .hkf save (true) and open dialogs instead of the
+    // system's dialogs; nullopt is Cancel.
+    static std::function<std::optional<std::string>(bool save)>& HotkeyFileAnswer();
 
     // Network page (P03).
     TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
@@ -407,7 +498,29 @@ class TIPrefRes : public vcl::TForm {
     void MakeServerPage();
     void MakeDownloadPage();
     void MakeMiscellaneousPage();
+    void MakeFileTypesPage();
     void MakeAboutPages();
+    void MakeHotkeysPage();
+    void HotkeysTreeViewChange(bool global);
+    void SetHotKeyButtonClick(bool global);
+    void FlushButtonClick();
+    void DefaultButtonClick();
+    void HotkeySaveButtonClick();
+    void HotkeyLoadButtonClick();
+    void GlobalShortcutsCheckBoxClick();
+    // The tree nodes: the groups, the 13 commands of each tree, the navigators.
+    HTREEITEM hotkeysGroup_ = nullptr, navigatorsGroup_ = nullptr, glHotkeysGroup_ = nullptr;
+    std::array<HTREEITEM, zul::options::kHotkeyCommandCount> localNodes_{}, globalNodes_{};
+    std::array<HTREEITEM, zul::options::kNavigatorCount> navigatorNodes_{};
+    // What the global switch enables besides its tree, edit and buttons.
+    std::vector<vcl::TLabel*> glLabels_;
+    void NewFileTypeButonClick();
+    void DeleteFileTypeButonClick();
+    void clbFileExtensionsExClick();
+    // The association states the lists were filled with.
+    std::vector<bool> fileTypeStates_;
+    bool cdState_ = false, dirState_ = false;
+    TPlayerAssociation association_;
     // Loads a text file of the program folder into a memo; a file that cannot
     // be read shows "Error opening " and its path.
     static void LoadText(TMemo& memo, const std::string& fileName);
@@ -451,15 +564,6 @@ class TIPrefRes : public vcl::TForm {
     // The components the hints file can name, by their Names.
     std::vector<std::pair<std::string, vcl::TWinControl*>> named_;
     std::map<const vcl::TWinControl*, std::string> hints_;
-};
-
-// The tree of categories.
-class TCategoryTreeView : public vcl::TWinControl {
-  public:
-    explicit TCategoryTreeView(vcl::TWinControl* parent);
-
-  protected:
-    void CreateParams(vcl::TCreateParams& p) override;
 };
 
 // The category's picture in the header: a device-dependent bitmap that the

@@ -476,17 +476,31 @@ void TClickButton::Notify(WORD code) {
     if (onClick) onClick();
 }
 
+namespace {
+// A choice of a radio group: shown with the group, its window made with the
+// group's (making it earlier would make the group a window of its own before
+// it has its parent).
+class TGroupChoice : public TClickButton {
+  public:
+    TGroupChoice(TWinControl* parent, DWORD style) : TClickButton(parent, style) { visible_ = true; }
+};
+} // namespace
+
 TRadioGroup::TRadioGroup(TWinControl* parent, std::vector<std::string> items, int columns)
     : TWinControl(parent), columns_(std::max(columns, 1)) {
     for (std::size_t i = 0; i < items.size(); ++i) {
-        auto b = std::make_unique<TClickButton>(this, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0));
+        auto b = std::make_unique<TGroupChoice>(this, BS_AUTORADIOBUTTON | (i == 0 ? WS_GROUP : 0));
         b->SetText(items[i]);
         b->onClick = [this] {
             if (onClick) onClick();
         };
-        b->Show();
         buttons_.push_back(std::move(b));
     }
+}
+
+void TRadioGroup::CreateWnd() {
+    // Bounds set before the window existed laid nothing out.
+    Resize();
 }
 
 void TRadioGroup::CreateParams(TCreateParams& p) {

@@ -240,6 +240,7 @@ class TRadioGroup : public TWinControl {
 
   protected:
     void CreateParams(TCreateParams& p) override;
+    void CreateWnd() override;
     void Resize() override;
 
   private:

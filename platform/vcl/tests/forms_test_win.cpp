@@ -144,3 +144,47 @@ TEST(ModelessForms, AFormShownAgainAfterItWasMovedIsCentredAgain) {
 }
 
 } // namespace
+
+// A radio group made before its parent and placed on a panel whose window is
+// not made yet, as the pages of a dialog are: its choices are laid out and
+// shown with it, and a real click on one checks it.
+TEST(RadioGroups, PlacedBeforeTheirWindowsShowTheirChoicesAndTakeClicks) {
+    vcl::TApplication app;
+    app.Initialize();
+    vcl::TForm form;
+    form.SetCaption("Choices");
+    form.SetBounds(40, 40, 0, 0);
+    form.SetClientSize(300, 120);
+    vcl::TPanel panel(&form);
+    panel.SetBounds(0, 0, 300, 120);
+    panel.Show();
+    vcl::TRadioGroup group(nullptr, {"None", "Load", "Demand"}, 3);
+    EXPECT_FALSE(group.HandleAllocated()); // no window of its own before it has a parent
+    int clicks = 0;
+    group.onClick = [&] { ++clicks; };
+    group.SetParent(&panel);
+    group.SetBounds(10, 40, 240, 30);
+    group.Show();
+    form.Show();
+
+    ASSERT_EQ(::GetParent(group.GetHandle()), panel.GetHandle());
+    ASSERT_EQ(group.Controls().size(), 3u);
+    for (vcl::TWinControl* choice : group.Controls()) {
+        SCOPED_TRACE(choice->GetText());
+        RECT r{};
+        ASSERT_TRUE(::GetWindowRect(choice->GetHandle(), &r));
+        EXPECT_GT(r.right - r.left, 40);
+        EXPECT_GT(r.bottom - r.top, 10);
+        EXPECT_TRUE(::IsWindowVisible(choice->GetHandle()));
+    }
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return ::IsWindowVisible(form.GetHandle()) != FALSE; }, "the form shown"));
+    RECT load{};
+    ASSERT_TRUE(::GetWindowRect(group.Controls()[1]->GetHandle(), &load));
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(load.left + 6) + " " +
+                        std::to_string((load.top + load.bottom) / 2) + " click 1"));
+    ASSERT_TRUE(RunUntil(
+        app, [&] { return clicks > 0; }, "the click on a choice"));
+    EXPECT_EQ(group.ItemIndex(), 1);
+    form.Hide();
+}
