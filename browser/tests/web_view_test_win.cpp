@@ -2,6 +2,8 @@
 // (heading colour, picture, link text), a link followed with the real pointer,
 // back and forward, the before-navigate cancel, error pages, the local-file
 // guard, an FTP folder as a page and a fetch through the proxy.
+#include <winsock2.h> // before windows.h, as the test kit wants
+
 #include "browser/tests/browser_servers_win.h"
 #include "platform/webview/web_browser_win.h"
 #include "testkit/input_win.h"

@@ -1,3 +1,5 @@
+#include <winsock2.h> // before windows.h, for the clients' sockets
+
 #include "platform/webview/web_browser_win.h"
 
 #include <algorithm>

@@ -16,8 +16,6 @@
 // raised on the window's thread.
 #pragma once
 
-#include <winsock2.h> // before windows.h, for the clients' sockets
-
 #include <windows.h>
 
 #include <atomic>
