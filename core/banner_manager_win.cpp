@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "core/util/ipath.h"
+#include "platform/webview/html_page.h"
 #include "platform/webview/web_browser_win.h"
 
 namespace {
@@ -18,26 +19,11 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// A file address as the path it names ("file:///C:/A%20B/x" -> "c:\a b\x"), so
-// that it compares with the program folder; other addresses as they are.
+// A file address as the path it names, so that it compares with the program
+// folder; other addresses as they are.
 std::string ComparableAddress(const std::string& url) {
-    std::string s = Lower(url);
-    if (s.rfind("file:", 0) != 0) return s;
-    s.erase(0, 5);
-    while (s.size() > 1 && s[0] == '/' && s[1] == '/')
-        s.erase(0, 2);
-    if (s.size() > 2 && s[0] == '/' && s[2] == ':') s.erase(0, 1);
-    std::string path;
-    for (std::size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '%' && i + 2 < s.size() && std::isxdigit(static_cast<unsigned char>(s[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(s[i + 2]))) {
-            path += static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            path += s[i] == '/' ? '\\' : s[i];
-        }
-    }
-    return path;
+    const auto path = zul::web::FileUrlPath(url);
+    return Lower(path && zul::web::UrlScheme(url) == "file" ? *path : url);
 }
 
 bool SeamsOn() {

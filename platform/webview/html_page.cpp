@@ -421,6 +421,31 @@ std::string UrlScheme(std::string_view url) {
     return ToLower(url.substr(0, colon));
 }
 
+std::string PercentDecode(std::string_view text, char slash) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out += static_cast<char>(std::strtoul(std::string(text.substr(i + 1, 2)).c_str(), nullptr, 16));
+            i += 2;
+        } else {
+            out += text[i] == '/' ? slash : text[i];
+        }
+    }
+    return out;
+}
+
+std::optional<std::string> FileUrlPath(std::string_view url) {
+    const std::string scheme = UrlScheme(url);
+    if (scheme.empty() && url.size() > 2 && url[1] == ':') return std::string(url);
+    if (scheme != "file") return std::nullopt;
+    std::string_view rest = url.substr(5);
+    while (rest.size() > 1 && rest[0] == '/' && rest[1] == '/')
+        rest.remove_prefix(2);
+    if (rest.size() > 2 && rest[0] == '/' && rest[2] == ':') rest.remove_prefix(1);
+    return PercentDecode(rest, '\\');
+}
+
 std::string ResolveUrl(std::string_view base, std::string_view link) {
     link = Trim(link);
     if (!UrlScheme(link).empty()) return std::string(link);

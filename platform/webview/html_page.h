@@ -63,6 +63,11 @@ struct Document {
 [[nodiscard]] std::string ResolveUrl(std::string_view base, std::string_view link);
 // The scheme in lower case ("http", "ftp", "file", ...); empty when there is none.
 [[nodiscard]] std::string UrlScheme(std::string_view url);
+// %XX escapes decoded; slash, when given, takes the place of '/'.
+[[nodiscard]] std::string PercentDecode(std::string_view text, char slash = '/');
+// The local path a file address names ("file:///C:/A%20B/x" -> "C:\A B\x"); a
+// path with a drive letter as it is; nothing for other addresses.
+[[nodiscard]] std::optional<std::string> FileUrlPath(std::string_view url);
 
 struct Font {
     int size = 16; // pixels

@@ -193,3 +193,12 @@ TEST(HtmlPage, ColoursAndEntities) {
     EXPECT_EQ(DecodeEntities("&unknown; &amp &#0; &#x110000;"), "&unknown; &amp \xEF\xBF\xBD \xEF\xBF\xBD");
     EXPECT_EQ(EscapeHtml("<a href=\"x\">&</a>"), "&lt;a href=&quot;x&quot;&gt;&amp;&lt;/a&gt;");
 }
+
+TEST(HtmlPage, FileAddressesAsPaths) {
+    EXPECT_EQ(FileUrlPath("file:///C:/Program%20Files/ZUL/Data/defBanner.html"),
+              "C:\\Program Files\\ZUL\\Data\\defBanner.html");
+    EXPECT_EQ(FileUrlPath("FILE://C:/x"), "C:\\x");
+    EXPECT_EQ(FileUrlPath("D:\\a\\b.html"), "D:\\a\\b.html");
+    EXPECT_FALSE(FileUrlPath("http://h/C:/x"));
+    EXPECT_EQ(PercentDecode("a%2Fb%zz%4"), "a/b%zz%4");
+}

@@ -46,36 +46,8 @@ std::string Lower(std::string s) {
     return s;
 }
 
-// %XX escapes decoded; slash, when given, takes the place of '/'.
-std::string PercentDecode(const std::string& text, char slash = '/') {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i] == '/' ? slash : text[i];
-        }
-    }
-    return out;
-}
-
 std::string WithoutFragment(const std::string& url) {
     return url.substr(0, url.find('#'));
-}
-
-// "file:///C:/x/y.html" or "C:\x\y.html" as a path; nothing for other addresses.
-std::optional<std::string> LocalPath(const std::string& url) {
-    const std::string scheme = UrlScheme(url);
-    if (scheme.empty() && url.size() > 2 && url[1] == ':') return url;
-    if (scheme != "file") return std::nullopt;
-    std::string rest = url.substr(5);
-    while (rest.size() > 1 && rest[0] == '/' && rest[1] == '/')
-        rest.erase(0, 2);
-    if (rest.size() > 2 && rest[0] == '/' && rest[2] == ':') rest.erase(0, 1);
-    const std::string path = PercentDecode(rest, '\\');
-    return path;
 }
 
 std::string GuessType(const std::string& url) {
@@ -212,7 +184,7 @@ void TCppWebBrowser_V1::Stop() {
 void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int historyTarget, bool askFirst) {
     std::string url = rawUrl;
     if (url.empty()) return;
-    if (LocalPath(url) && UrlScheme(url).empty()) { // a plain path becomes a file address
+    if (FileUrlPath(url) && UrlScheme(url).empty()) { // a plain path becomes a file address
         std::string u = "file:///";
         for (char c : url)
             u += c == '\\' ? '/' : c;
@@ -571,7 +543,7 @@ static FetchResult Fetch(const std::string& rawUrl, const FetchSettings& s, std:
     FetchResult r;
     r.finalUrl = rawUrl;
     if (scheme == "file") {
-        const auto path = LocalPath(url);
+        const auto path = FileUrlPath(url);
         if (!localAllowed || !path) {
             r.error = "A page from the network cannot open a local file.";
             return r;
