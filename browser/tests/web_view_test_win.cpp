@@ -227,3 +227,36 @@ TEST_F(WebView, FtpFolderAsPageAndFetchThroughProxy) {
     EXPECT_EQ(title_, "Second page");
     EXPECT_NE(ReadLog("tinyproxy.log").find("through-proxy"), std::string::npos);
 }
+
+TEST_F(WebView, ScrollsByKeysWheelAndBar) {
+    ASSERT_TRUE(Open(SiteUrl("web/long.html")));
+    RECT client;
+    GetClientRect(view_.GetHandle(), &client);
+    ASSERT_GT(view_.CurrentLayout().height, client.bottom * 2) << "the page is longer than the view";
+    EXPECT_EQ(view_.ScrollTop(), 0);
+
+    // A click gives the view the keyboard; Page Down, End and Home move it.
+    POINT middle{client.right / 2, client.bottom / 2};
+    ClientToScreen(view_.GetHandle(), &middle);
+    ASSERT_TRUE(zul::testkit::Xdotool("mousemove " + std::to_string(middle.x) + " " +
+                                      std::to_string(middle.y) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return GetFocus() == view_.GetHandle(); }, zul::testkit::kStepBound,
+                          "the view taking the keyboard"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key Next"));
+    ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() == client.bottom; }, zul::testkit::kStepBound,
+                          "a page down"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key End"));
+    const int bottom = view_.CurrentLayout().height - client.bottom;
+    ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() == bottom; }, zul::testkit::kStepBound, "the end"));
+    EXPECT_EQ(GetScrollPos(view_.GetHandle(), SB_VERT), bottom) << "the bar follows";
+    // The last link is on the screen now and follows the view's scroll.
+    const zul::web::DrawItem* last = Text("BOTTOM");
+    ASSERT_NE(last, nullptr);
+    EXPECT_TRUE(PumpUntil([&] { return BoxHasColour(*last, RGB(0, 0, 0xEE)); }, zul::testkit::kStepBound,
+                          "the bottom link in link blue"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key Home"));
+    ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() == 0; }, zul::testkit::kStepBound, "the top"));
+    // The wheel scrolls down by steps.
+    ASSERT_TRUE(zul::testkit::Xdotool("click 5"));
+    ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() > 0; }, zul::testkit::kStepBound, "a wheel step"));
+}

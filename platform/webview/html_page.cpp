@@ -730,6 +730,7 @@ void Page::ApplyStyles() {
     });
     styles_.assign(doc_.nodes.size(), Style{});
     const Style rootParent;
+    std::int64_t matchBudget = limits_.maxRuleMatches;
     // Nodes come after their parents, so one pass in order inherits.
     for (std::size_t i = 0; i < doc_.nodes.size(); ++i) {
         const Node& n = doc_.nodes[i];
@@ -787,6 +788,12 @@ void Page::ApplyStyles() {
         if (t == "font" || t == "body")
             if (const std::string* c = n.Attr(t == "body" ? "text" : "color"))
                 if (auto v = ParseColor(*c)) st.color = *v;
+        // Matching costs elements times rules: past the budget the sheets stop applying.
+        if (matchBudget < static_cast<std::int64_t>(rules.size())) {
+            if (!rules.empty()) doc_.truncated = true;
+            rules.clear();
+        }
+        matchBudget -= static_cast<std::int64_t>(rules.size());
         for (const Rule& r : rules)
             if (MatchesChain(doc_, static_cast<int>(i), r))
                 for (const auto& [k, v] : r.decls)

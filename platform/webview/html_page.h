@@ -26,6 +26,7 @@ struct Limits {
     int maxPictureSide = 4096; // a picture larger in either side is not shown
     std::size_t maxCssBytes = std::size_t(256) << 10;
     int maxCssRules = 2000;
+    std::int64_t maxRuleMatches = 4000000; // element-rule pairs tried, over the whole page
 };
 
 struct Node {

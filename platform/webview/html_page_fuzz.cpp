@@ -34,5 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             (void)zul::web::ResolveUrl("http://h/a/b.html?q#f", link.href);
     }
     (void)zul::web::ResolveUrl(html, "../x/./y");
+    (void)zul::web::FileUrlPath(html);
     return 0;
 }

@@ -73,6 +73,20 @@ TEST(HtmlPage, BoundsDepthElementsAndBytes) {
     EXPECT_TRUE(m.truncated);
     EXPECT_LE(m.nodes.size(), 100u);
 
+    // Style rules times elements: past the budget the sheets stop applying.
+    std::string sheet = "<style>";
+    for (int i = 0; i < 50; ++i)
+        sheet += ".c" + std::to_string(i) + " x { color: red }";
+    sheet += "</style>";
+    for (int i = 0; i < 200; ++i)
+        sheet += "<b class=c1>x</b>";
+    limits = Limits{};
+    limits.maxRuleMatches = 50 * 100;
+    const Page costly(sheet, limits);
+    EXPECT_TRUE(costly.Doc().truncated);
+    limits.maxRuleMatches = 50 * 1000;
+    EXPECT_FALSE(Page(sheet, limits).Doc().truncated);
+
     limits = Limits{};
     limits.maxBytes = 10;
     const Document b = ParseHtml("<p>0123456789abcdef</p>", limits);
