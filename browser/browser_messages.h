@@ -17,3 +17,9 @@ inline constexpr std::uint32_t WM_URL_TYPE_ANSWER = kWmUser + 6258;
 // A status bar panel's text: wParam the panel's index, lParam a heap copy of
 // the text (new char[]) that the bar frees. Posted from any thread.
 inline constexpr std::uint32_t WM_STATUS_PANEL_TEXT = kWmUser + 2666;
+
+// To the web pane: wParam 7629 opens the address box's text; 7628 opens the
+// text in lParam in the view only; any other value puts the text in the
+// address box and opens it. lParam: a heap copy of the text (new char[]) that
+// the pane frees; none with 7629.
+inline constexpr std::uint32_t WM_WEB_PANE_OPEN = kWmUser + 7628;

@@ -2,6 +2,5 @@
 // under the names they will have.
 #pragma once
 
-// The keeper of the HTML banners of the browser and downloader windows: made
-// once at start-up; nothing of it is used yet.
-class TiBannerManager {};
+// The keeper of the HTML banners is built.
+#include "core/banner_manager_win.h"
