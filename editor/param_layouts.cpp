@@ -77,6 +77,11 @@ FieldSpec Messages(std::string button, std::string editorCaption) {
     return f;
 }
 
+FieldSpec Default(FieldSpec f, std::string def) {
+    f.def = std::move(def);
+    return f;
+}
+
 FieldSpec Keep() {
     FieldSpec f;
     f.type = FieldType::Keep;
@@ -99,13 +104,13 @@ std::vector<KindLayout> MakeLayouts() {
           Messages("Send Messages On Mouse UnMove >>",
                    "Send Messages When User Moves Mouse From Simple Button"),
           Number("X:", -32768, 32767), Number("Y:", -32768, 32767), Flag("Transparent Tool Tip")}});
-    all.push_back(
-        {"_Label",
-         "TLabelEditForm",
-         "Label Edit Form",
-         {Text("Text"), Text("Font Name"), Number("Font Size", 1, 400), Number("Font Colour", 0, 0xFFFFFF),
-          Number("Font Style", 0, 7), Flag("The Label  Is Transparent"),
-          Path("Font File", "Font File Select Dialog"), Flag("RotateCheckBox")}});
+    all.push_back({"_Label",
+                   "TLabelEditForm",
+                   "Label Edit Form",
+                   {Text("Text"), Default(Text("Font Name"), "MS Sans Serif"),
+                    Default(Number("Font Size", 1, 400), "8"), Number("Font Colour", 0, 0xFFFFFF),
+                    Number("Font Style", 0, 7), Flag("The Label  Is Transparent"),
+                    Default(Path("Font File", "Font File Select Dialog"), "None"), Flag("RotateCheckBox")}});
     all.push_back({"_CheckBox",
                    "TCheckBoxEditForm",
                    "Check Box Edit Form",
@@ -118,7 +123,8 @@ std::vector<KindLayout> MakeLayouts() {
             "_TrackBar",
             "TTrackBarEditForm",
             "Track Bar Edit Custom Params Form",
-            {Number("Slider Current Position", 0, 1000000), Number("Slider Maximum Position", 1, 1000000),
+            {Number("Slider Current Position", 0, 1000000),
+             Default(Number("Slider Maximum Position", 1, 1000000), "100"),
              Radio("Orientation", {"Horizontal", "Vertical"}), Flag("Auto Select "),
              Flag("Thumb Direction From Right Bottom To Left Top"),
              Path("Face Picture File Name", "Track Bar Face Picture Filename"),
@@ -273,7 +279,9 @@ ReadResult ReadRecord(const KindLayout& layout, const std::string& customText) {
         const FieldSpec& f = layout.fields[i];
         FieldValue v;
         if (empty) {
-            if (f.type == FieldType::Choice || f.type == FieldType::Link)
+            if (!f.def.empty())
+                v.text = f.def;
+            else if (f.type == FieldType::Choice || f.type == FieldType::Link)
                 v.text = "-1";
             else if (f.type == FieldType::Flag || f.type == FieldType::Number || f.type == FieldType::Radio)
                 v.text = "0";
@@ -315,6 +323,9 @@ ReadResult ReadRecord(const KindLayout& layout, const std::string& customText) {
             return r;
         }
         v.text = p;
+        // A kind that met an empty record keeps its defaults, and a record
+        // written from it may hold empty texts for them.
+        if (v.text.empty() && !f.def.empty()) v.text = f.def;
         std::int32_t n = 0;
         const bool numeric = f.type == FieldType::Flag || f.type == FieldType::Number ||
                              f.type == FieldType::Choice || f.type == FieldType::Radio ||

@@ -40,6 +40,7 @@ struct FieldSpec {
     bool imageFilter = false;       // the file dialog offers the picture filter
     std::int32_t min = INT32_MIN, max = INT32_MAX;
     bool numericText = false; // a Text field that holds a number (shifts, steps)
+    std::string def;          // the value of an empty record or field (else 0, empty, none)
 };
 
 struct KindLayout {

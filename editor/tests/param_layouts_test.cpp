@@ -117,3 +117,15 @@ TEST(ParamLayouts, LParamWordsSplitAndJoin) {
 }
 
 } // namespace
+namespace {
+TEST(ParamLayouts, EmptyRecordsAndEmptyFieldsTakeTheKindsDefaults) {
+    SetProgramFolder("C:\\PROG");
+    const KindLayout& label = *LayoutOfKind("_Label");
+    for (const char* record : {"Custom{}", "Custom{,,0,0,0,0,,0}"}) {
+        const ReadResult r = ReadRecord(label, record);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r.values[1].text, "MS Sans Serif") << record;
+        EXPECT_EQ(r.values[6].text, "None") << record;
+    }
+}
+} // namespace
