@@ -44,15 +44,14 @@ RECT RectOf(HWND w) {
     return r;
 }
 
+BOOL CALLBACK CollectChild(HWND w, LPARAM p) {
+    reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
+    return TRUE;
+}
+
 std::vector<HWND> Children(HWND parent) {
     std::vector<HWND> all;
-    EnumChildWindows(
-        parent,
-        [](HWND w, LPARAM p) {
-            reinterpret_cast<std::vector<HWND>*>(p)->push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&all));
+    EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&all));
     return all;
 }
 
