@@ -5,7 +5,7 @@
 #include "app/player_error_win.h"
 #include "app/zul_manager_win.h"
 #include "core/util/ipath.h"
-#include "editor/standins_win.h"
+#include "editor/site_editor_win.h"
 #include "site/controls/presets_form_win.h"
 
 #include <memory>

@@ -4,7 +4,10 @@
 #include "core/util/ipath.h"
 #include "site/site_report.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <system_error>
 #include <unordered_set>
 
 namespace {
@@ -46,10 +49,36 @@ SiteDesc& Desc() {
     return *image;
 }
 
+// The whole text goes to a file beside SiteDesc.ini first, which then takes
+// its place: a write cut short (a full disk, the program ended mid-write)
+// leaves the old file or the new one, never a torn site description.
+bool WriteWhole(const std::string& file, const std::string& text) {
+    const std::filesystem::path target(file);
+    std::filesystem::path temp = target;
+    temp += ".~new";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) return false;
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        out.close();
+        if (out.fail()) {
+            std::error_code ignored;
+            std::filesystem::remove(temp, ignored);
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(temp, target, ec);
+    if (!ec) return true;
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return false;
+}
+
 // Writes the image through; a failure is reported once until a write succeeds.
 bool Save() {
     SiteDesc& d = Desc();
-    bool ok = d.ini.UpdateFile();
+    bool ok = WriteWhole(d.ini.FileName(), d.ini.GetText());
     if (!ok && !d.lastWriteFailed) zul::site::Report("Can not save file " + SiteDescFileName(), "Error!");
     d.lastWriteFailed = !ok;
     return ok;

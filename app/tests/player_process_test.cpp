@@ -255,7 +255,10 @@ TEST_F(Player, DesignModeOpensNoApplication) {
     Process& player = player_.StartReady("/BROWSER");
     HWND editor = nullptr;
     ASSERT_TRUE(player_.WaitWindow("TISiteEditor", editor, true));
-    EXPECT_FALSE(player_.Window("SiteMainWindow"));
+    // The one page is the editor's design page; no application opened.
+    HWND page = nullptr;
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
+    EXPECT_TRUE(GetWindowLongPtrA(page, GWL_STYLE) & WS_CAPTION);
     EXPECT_FALSE(player_.Window("TAdvancedFileOpenForm"));
     PostMessageA(editor, WM_CLOSE, 0, 0);
     EXPECT_EQ(player.WaitExit(), std::optional<DWORD>(0));

@@ -8,6 +8,9 @@
 #include "site/tests/site_test_util.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -169,5 +172,21 @@ TEST_F(Store, AFailedWriteKeepsTheChangeAndIsReportedOnce) {
     EXPECT_EQ(reports.size(), 2u) << "a failure after a success is told again";
     zul::site::SetReportHandler(nullptr);
 }
+
+#ifndef _WIN32
+// A change replaces the file as a whole: a reader that opened it before still
+// reads the old text complete, and no scratch file is left beside it.
+TEST_F(Store, AChangeReplacesTheFileWholeInsteadOfRewritingItInPlace) {
+    TIPagesIniMemoInterface s;
+    s.AddObject("A", "first");
+    std::ifstream before(SiteDescPath(), std::ios::binary);
+    ASSERT_TRUE(before);
+    s.AddObject("B", std::string(4000, 'x'));
+    const std::string old((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    EXPECT_NE(old.find("first"), std::string::npos);
+    EXPECT_EQ(old.find("[B]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(SiteDescPath().string() + ".~new"));
+}
+#endif
 
 } // namespace
