@@ -215,6 +215,7 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakeServerPage();
     MakeDownloadPage();
     MakeMiscellaneousPage();
+    MakeFigurePage();
     MakeAboutPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
@@ -358,6 +359,9 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             case 19:
                 res->LoadMiscellaneousPage();
                 break;
+            case 22:
+                res->LoadFigurePage();
+                break;
             default:
                 // The other kinds' pages are not part of this program yet.
                 break;
@@ -377,6 +381,9 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             break;
         case 19:
             res->ApplyMiscellaneousPages();
+            break;
+        case 22:
+            res->ApplyFigurePage();
             break;
         default:
             break;

@@ -30,6 +30,7 @@
 #include <vector>
 
 class TIPreferences;
+class TSManCtrl;
 class TIPrefRes;
 struct TOptionsDialogInterface;
 
@@ -358,6 +359,19 @@ class TIPrefRes : public vcl::TForm {
     std::vector<std::pair<TClickCheckBox*, int>> miscMarks;
     int ProcessTrackBarTag = 0, ReadFileTitlesGroupTag = 0, SystemTrayIconLibPathEditTag = 0;
 
+    // Desktop figure page (P16): the figure's switch, its walking and help,
+    // and the pen colour of the first figure control on the open pages.
+    Shown<TClickCheckBox> ZULManEnabled{nullptr}, ZULManWalking{nullptr}, ZULManHelp{nullptr};
+    Shown<vcl::TButton> ColorButton1{nullptr};
+    int ZULManEnabledTag = 0, ColorButton1Tag = 0;
+    COLORREF figureColor = 0;
+    TSManCtrl* figureControl = nullptr;
+    bool LoadFigurePage();
+    bool ApplyFigurePage();
+    void ZULManEnabledClick();
+    // A colour chosen for the figure (marks a change when it differs).
+    void FigureColorChosen(COLORREF color);
+
     // Network page (P03).
     TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
     TComboList InternetConnectionDialupCombo{nullptr};
@@ -407,6 +421,7 @@ class TIPrefRes : public vcl::TForm {
     void MakeServerPage();
     void MakeDownloadPage();
     void MakeMiscellaneousPage();
+    void MakeFigurePage();
     void MakeAboutPages();
     // Loads a text file of the program folder into a memo; a file that cannot
     // be read shows "Error opening " and its path.
