@@ -36,7 +36,6 @@
 #include "site/figure/figure_state.h"
 #include "site/site_app_win.h"
 
-TIListener* SoundListener = nullptr;
 TMFilesBuffer* FilesBuffer = nullptr;
 TiBannerManager* BannerManager = nullptr;
 TRegIDs* RegIDs = nullptr;

@@ -44,8 +44,8 @@ class ISFXParams;
 
 // The core objects' globals that have no home in the subsystem of their type.
 // (ZULManager, StatusManager, ThreadManager, TimerManager, DownloadManager,
-// SFXEngine, AudioPlayer and AudioPlayerThread are declared with their types.)
-extern TIListener* SoundListener;
+// SFXEngine, AudioPlayer, AudioPlayerThread and SoundListener are declared
+// with their types.)
 extern TMFilesBuffer* FilesBuffer;
 extern TiBannerManager* BannerManager;
 extern TRegIDs* RegIDs;

@@ -25,6 +25,7 @@
 #include "net/status_sink.h"
 #include "net/transfer_win.h"
 #include "net/url_list_win.h"
+#include "options/preferences_win.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client_win.h"
 #include "playlist/plist.h"
@@ -202,6 +203,8 @@ void InstallLibraryHooks() {
         (void)PlayLastOpenedItem(1);
         return added == -1 ? -1 : LastOpenedCount();
     });
+    // The desktop figure opens its page of the Options dialog.
+    zul::site::SetOptionsDialog([](const std::string& category) { OpenOptionsDialog(category); });
     // Winamp interface folders take the skin the options name as their pages load.
     zul::skins::InstallWinampSkinCheck();
 }
@@ -210,6 +213,7 @@ void RemoveLibraryHooks() {
     zul::skins::RemoveWinampSkinCheck();
     zul::site::SetPlayerMenu(nullptr);
     zul::site::SetDroppedFiles(nullptr);
+    zul::site::SetOptionsDialog(nullptr);
     plist::UninstallPeerClient();
     SetStreamPluginDownload(nullptr);
     SetAudioPlayerHost(nullptr);

@@ -15,11 +15,12 @@ zul_library(zul_options
     ${CMAKE_CURRENT_LIST_DIR}/preferences_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_pages_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/misc_page_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_page_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/about_pages_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_types_page_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys_page_win.cpp
   LIBS zul_appcore zul_core
-  WIN_LIBS zul_associations zul_popup_rules zul_audio zul_plist_view zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
+  WIN_LIBS zul_site_controls zul_associations zul_popup_rules zul_audio zul_plist_view zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
            zul_pictures zul_core comctl32 shell32 ole32 user32 gdi32 advapi32)
 
 zul_test(option_categories_test PORTABLE

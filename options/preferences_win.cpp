@@ -223,6 +223,7 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakeMiscellaneousPage();
     MakeFileTypesPage();
     MakeHotkeysPage();
+    MakeFigurePage();
     MakeAboutPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
@@ -372,6 +373,9 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             case 9:
                 res->LoadHotkeysPage();
                 break;
+            case 22:
+                res->LoadFigurePage();
+                break;
             default:
                 // The other kinds' pages are not part of this program yet.
                 break;
@@ -394,6 +398,9 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             break;
         case 9:
             res->ApplyHotkeysPage();
+            break;
+        case 22:
+            res->ApplyFigurePage();
             break;
         default:
             break;

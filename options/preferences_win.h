@@ -35,6 +35,7 @@
 #include <vector>
 
 class TIPreferences;
+class TSManCtrl;
 class TIPrefRes;
 struct TOptionsDialogInterface;
 
@@ -448,6 +449,18 @@ class TIPrefRes : public vcl::TForm {
     // Test seam: answers the .hkf save (true) and open dialogs instead of the
     // system's dialogs; nullopt is Cancel.
     static std::function<std::optional<std::string>(bool save)>& HotkeyFileAnswer();
+    // Desktop figure page (P16): the figure's switch, its walking and help,
+    // and the pen colour of the first figure control on the open pages.
+    Shown<TClickCheckBox> ZULManEnabled{nullptr}, ZULManWalking{nullptr}, ZULManHelp{nullptr};
+    Shown<vcl::TButton> ColorButton1{nullptr};
+    int ZULManEnabledTag = 0, ColorButton1Tag = 0;
+    COLORREF figureColor = 0;
+    TSManCtrl* figureControl = nullptr;
+    bool LoadFigurePage();
+    bool ApplyFigurePage();
+    void ZULManEnabledClick();
+    // A colour chosen for the figure (marks a change when it differs).
+    void FigureColorChosen(COLORREF color);
 
     // Network page (P03).
     TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
@@ -499,6 +512,7 @@ class TIPrefRes : public vcl::TForm {
     void MakeDownloadPage();
     void MakeMiscellaneousPage();
     void MakeFileTypesPage();
+    void MakeFigurePage();
     void MakeAboutPages();
     void MakeHotkeysPage();
     void HotkeysTreeViewChange(bool global);

@@ -15,6 +15,10 @@ DroppedFilesFn& Dropped() {
     static DroppedFilesFn fn;
     return fn;
 }
+OptionsDialogFn& Options() {
+    static OptionsDialogFn fn;
+    return fn;
+}
 SiteEditorHooks& Editor() {
     static SiteEditorHooks hooks;
     return hooks;
@@ -47,6 +51,13 @@ void SetSiteEditorHooks(SiteEditorHooks hooks) {
 }
 const SiteEditorHooks& SiteEditor() {
     return Editor();
+}
+
+void SetOptionsDialog(OptionsDialogFn fn) {
+    Options() = std::move(fn);
+}
+const OptionsDialogFn& OptionsDialog() {
+    return Options();
 }
 
 } // namespace zul::site

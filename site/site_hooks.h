@@ -39,4 +39,10 @@ struct SiteEditorHooks {
 void SetSiteEditorHooks(SiteEditorHooks hooks);
 [[nodiscard]] const SiteEditorHooks& SiteEditor();
 
+// The Options dialog opened at a category path ("Plugins\ZUL Man"): made and
+// shown modally when it is not open, else the category is selected.
+using OptionsDialogFn = std::function<void(const std::string& category)>;
+void SetOptionsDialog(OptionsDialogFn fn);
+[[nodiscard]] const OptionsDialogFn& OptionsDialog();
+
 } // namespace zul::site

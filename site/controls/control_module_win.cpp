@@ -2,6 +2,7 @@
 
 #include "site/control_kinds.h"
 #include "site/controls/face_button_win.h"
+#include "site/controls/figure_control_win.h"
 #include "site/controls/label_win.h"
 #include "site/controls/oscillo_control_win.h"
 #include "site/controls/page_kinds_win.h"
@@ -111,14 +112,14 @@ void ReportCorruptCustomRecord(const TIControl& control) {
 namespace zul::site {
 int KeepControlFactories() {
     volatile TControlFactory factories[] = {
-        &_Create_EmptyWindow,   &_Create_SOscillo,         &_Create_SSFXControl,
-        &_Create_SimpleButton,  &_Create_SysMenuSiteApp,   &_Create_Label,
-        &_Create_APlayer,       &_Create_SFButton,         &_Create_ImagesList,
-        &_Create_Animation,     &_Create_CheckBox,         &_Create_Slider,
-        &_Create_TrackBar,      &_Create_SSfxLabelControl, &_Create_SBorderCtrl,
-        &_Create_SCaptionCtrl,  &_Create_SBmpLabel,        &_Create_SUniScroll,
-        &_Create_SitePage,      &_Create_PageSizer,        &_Create_MoveSaver,
-        &_Create_DesktopPicture};
+        &_Create_EmptyWindow,    &_Create_SOscillo,         &_Create_SSFXControl,
+        &_Create_SimpleButton,   &_Create_SysMenuSiteApp,   &_Create_Label,
+        &_Create_APlayer,        &_Create_SFButton,         &_Create_ImagesList,
+        &_Create_Animation,      &_Create_CheckBox,         &_Create_Slider,
+        &_Create_TrackBar,       &_Create_SSfxLabelControl, &_Create_SBorderCtrl,
+        &_Create_SCaptionCtrl,   &_Create_SBmpLabel,        &_Create_SUniScroll,
+        &_Create_SitePage,       &_Create_PageSizer,        &_Create_MoveSaver,
+        &_Create_DesktopPicture, &_Create_SManCtrl};
     return static_cast<int>(sizeof factories / sizeof factories[0]);
 }
 } // namespace zul::site

@@ -23,6 +23,9 @@ zul_library(zul_site_controls
     ${CMAKE_CURRENT_LIST_DIR}/page_sizer_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/move_saver_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/desktop_picture_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_control_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/figure_thread_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/help_form_win.cpp
   WIN_LIBS zul_figure zul_simple_kinds zul_edge_kinds zul_scroll_control zul_page_kinds zul_scroll zul_site zul_appcore zul_vcl zul_sfx_panel zul_sfx_settings zul_sfx_presets_form
            zul_oscillo_form zul_face_controls_logic zul_audio user32 gdi32 winmm comctl32)
 
@@ -57,3 +60,12 @@ zul_test(site_controls_test
   WIN_LIBS zul_appcore zul_vcl user32 gdi32
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
+
+# The desktop figure on a test page: drawn and moving, dragged out of its main
+# page with the pointer, its tip balloon, switched off by its options.
+zul_test(site_figure_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/figure_control_test_win.cpp
+  LIBS zul_site_controls zul_testkit
+  WIN_LIBS zul_appcore zul_vcl user32 gdi32
+  RESOURCE_LOCK display_screen
+  TIMEOUT 180)

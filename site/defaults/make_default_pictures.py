@@ -426,7 +426,10 @@ def interface_page():
                 region="CombinedRegion{RoundRectRgn{3,2,0,14,%d,%d,56,56},RoundRectRgn{3,2,276,0,405,45,32,32}}"
                        % (W + 1, H + 1),
                 panel=panel, buttons=buttons, labels=labels, bmp_labels=bmp_labels, tracks=tracks,
-                texts={"volname": "Volume", "balname": "Balance"})
+                texts={"volname": "Volume", "balname": "Balance"},
+                # The desktop figure's area (left, top, right, bottom): the free
+                # strip left of the tab is its home and dance floor.
+                figure=(20, 16, 250, 46))
 
 
 def shade_page():
@@ -1003,6 +1006,14 @@ def site_desc():
                                  face))
         lines.append(control("_SysMenuSiteApp", 4, 0, 0, 1, 1, sys_id, [], ""))
         lines += label_records + button_records
+        figure = page.get("figure")
+        if figure:
+            # The desktop figure: a point until it runs (the Options switch it
+            # on), drawn in the ink of the page's rim.
+            left, top, right, bottom = figure
+            pen = 40 | 70 << 8 | 120 << 16
+            lines.append(control("_SManCtrl", 24, left, top, 1, 1, len(lines), [],
+                                 "%d,%d,%d,%d,%d" % (left, top, right, bottom, pen)))
         sizer = page.get("sizer")
         if sizer:
             # The last control: it sizes sizing rectangle 0 of the page's region.

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+TIListener* SoundListener = nullptr;
+
 namespace {
 
 constexpr float kLevelTable[5][4] = {

@@ -94,3 +94,7 @@ class TIListener {
     int blocksSinceStats_ = 0;
     int blocksAnalysed_ = 0;
 };
+
+// The process's one listener (made at start-up, owned by the program's
+// assembly); null until then.
+extern TIListener* SoundListener;

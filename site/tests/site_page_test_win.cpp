@@ -12,6 +12,7 @@
 #include "site/control_kinds.h"
 #include "site/controls/control_module_win.h"
 #include "site/controls/face_button_win.h"
+#include "site/controls/figure_control_win.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
 #include "site/page_docking_win.h"
@@ -301,9 +302,10 @@ TEST_F(SitePages, EveryKindOfTheTableLoadsAndSavesItsRecordUnchanged) {
     const std::string before = SiteDesc();
     TISitePage* page = Open("Interface2");
     ASSERT_EQ(page->ControlCount(), 25);
-    // Kinds whose factories ZULPlayer does not export yet become plain controls
-    // (this program makes kind 5 itself); the others are their kinds.
-    EXPECT_EQ(Boxes("Can`t find [_Create_SManCtrl] function"), 1);
+    // Every kind of the table has its factory (this program makes kind 5
+    // itself); the figure stays still while it is not enabled.
+    EXPECT_EQ(Boxes("Can`t find [_Create_SManCtrl] function"), 0);
+    EXPECT_NE(dynamic_cast<TSManCtrl*>(page->Control(24)), nullptr);
     EXPECT_EQ(Boxes("_Create_EmptyWindow"), 0);
     EXPECT_EQ(Boxes("_Create_MigrationFlows"), 0);
     EXPECT_EQ(Boxes("_Create_SOscillo"), 0);
@@ -358,7 +360,7 @@ TEST_F(SitePages, DamagedRecordsShowTheirBoxesAndThePageStillOpens) {
     EXPECT_EQ(Boxes("Can`t find [_Create_Evil] function"), 1);
     EXPECT_EQ(Boxes("Can`t find [_CreateExitProcess] function"), 1)
         << "no export outside the table is looked up";
-    EXPECT_EQ(Boxes("Can`t find [_Create_SManCtrl] function"), 1);
+    EXPECT_EQ(Boxes("Can`t find [_Create_SManCtrl] function"), 0);
     for (const auto& b : boxes_)
         EXPECT_TRUE(b.find("Error! Corrupt .\\sitedesc.ini") == 0 || b.find("Error Creating Control") == 0)
             << b;
