@@ -1,5 +1,6 @@
 #include "browser/uni_open_dialog_win.h"
 
+#include "browser/browser_messages.h"
 #include "browser/iopen_dialog_win.h"
 #include "core/app_frame_win.h"
 
@@ -23,10 +24,6 @@ std::function<TUniOpenDialog::FilePageAnswer(const TUniOpenDialog&)>& FileAnswer
 // ---------------------------------------------------------------- TOpenDirDialog
 
 namespace {
-
-// Posted to the control once the browse window is up, then by the control to
-// the browse window once it has taken the window's procedure over.
-constexpr UINT WM_OPENDIR_SUBCLASS = WM_USER + 350;
 
 // The one folder picker that can be open at a time: its browse window (null
 // until the box's first callback) and the control that runs it.
