@@ -176,7 +176,7 @@ void TIInternetListView::ProcessItem(const std::string& line, bool newListing) {
 
 void TIInternetListView::AddItem(IFILEDATA* entry) {
     if (!entry) return;
-    if (entry->Kind == 1 || zul::browser::ShowProbedEntry(false, entry->Description, SafeMask())) {
+    if (entry->Kind == 1 || zul::browser::ShowProbedEntry(false, entry->Extra, SafeMask())) {
         Post(entry);
         return;
     }
