@@ -39,3 +39,7 @@ inline constexpr std::uint32_t WM_WBLV_TITLE = kWmUser + 10237;
 // The folder picker takes its browse window over: posted by the box's first
 // callback to the picker's control, then by the control to the browse window.
 inline constexpr std::uint32_t WM_OPENDIR_SUBCLASS = kWmUser + 350;
+
+// A web pane waits for the URL catcher to tell the type of a URL: wParam the
+// waiting window, lParam the zero-terminated URL; the catcher answers 1.
+inline constexpr std::uint32_t WM_URL_WAITER = kWmUser + 989;
