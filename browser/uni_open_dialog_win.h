@@ -1,13 +1,13 @@
 // TUniOpenDialog, the open dialog through which files, folders and links are
 // added to the library: the file page is TIOpenDialog, the system's open
 // dialog with its panel ("ZUL &Internet Browser...", "&Directory..."; several
-// files at once, the players' filter), the folder page is TOpenDirDialog, and
-// the internet page hands over to the browser application and ends the dialog.
+// files at once, the players' filter), the folder page is TOpenDirDialog, the
+// system's folder browser with two check boxes of ours, and the internet page
+// hands over to the browser application and ends the dialog.
 //
-// Tests answer the file page through SetFilePageAnswer (the system's dialog is
-// not shown then) and the folder page through the forms' modal seam
-// (vcl::SetModalHook). Without either, ZUL_MODAL_ANSWER makes the file page
-// cancel itself once it is on screen, as the modal forms close by themselves.
+// Tests answer the file page through SetFilePageAnswer and the folder page
+// through TOpenDirDialog::SetAnswer (the system's boxes are not shown then).
+// Without them, ZUL_MODAL_ANSWER makes both cancel themselves once on screen.
 #pragma once
 
 #include "library/open_dialog.h"
@@ -17,50 +17,61 @@
 #include <string>
 #include <vector>
 
-// A check box that reports clicks.
-class TOpenDirCheckBox : public vcl::TCheckBox {
+// The folder picker: the system's browse-for-folder box, started by this
+// control (whose window receives WM_OPENDIR_SUBCLASS and owns the box), with
+// "Include Subfolders" (777) and "Keep Structure" (778) added to the box's
+// window; "Keep Structure" is disabled while "Include Subfolders" is
+// unchecked. The owner holds the control.
+//
+// Tests answer it through SetAnswer (the system's box is not shown then).
+// Without that, ZUL_MODAL_ANSWER makes the box cancel itself once it is up.
+class TOpenDirDialog : public vcl::TCustomControl {
   public:
-    using vcl::TCheckBox::TCheckBox;
-    std::function<void()> onClick;
+    enum : int { kIncludeSubfoldersBox = 777, kKeepStructureBox = 778 };
 
-  protected:
-    void Notify(WORD code) override;
-};
-
-// The folder page: a folder (typed or browsed for), "Include Subfolders" and
-// "Keep Structure", the latter disabled while the former is unchecked.
-// Modal results: 1 OK (a folder given), 2 Cancel, and the other pages.
-class TOpenDirDialog : public vcl::TForm {
-  public:
-    static constexpr int kToFilePage = 100;
-    static constexpr int kToInternetPage = 101;
-
-    explicit TOpenDirDialog(vcl::TForm* owner);
+    explicit TOpenDirDialog(vcl::TWinControl* owner);
+    TOpenDirDialog(vcl::TWinControl* owner, bool showBoxes);
     ~TOpenDirDialog() override;
 
-    vcl::TLabel lFolder;
-    vcl::TEdit eFolder;
-    vcl::TButton BrowseButton;
-    TOpenDirCheckBox cbIncludeSubfolders;
-    TOpenDirCheckBox cbKeepStructure;
-    vcl::TButton FilesButton, InternetButton, OkButton, CancelButton;
+    // The folder and the flags are in and out: the folder only when one was
+    // chosen, the flags always (the boxes' last states).
+    bool Execute(std::string& folder);
+    bool Execute(std::string& folder, bool& includeSubfolders, bool& keepStructure);
 
-    // "Keep Structure" follows "Include Subfolders".
-    void UpdateKeepStructure();
-    void BrowseButtonClick();
-    void OkButtonClick();
+    bool IncludeSubfolders = false;
+    bool KeepStructure = false;
+    bool ShowBoxes = true;
+    std::string Folder;
+
+    // Test seam: answers the picker in place of the system's box; it may
+    // change Folder and the two flags and returns whether a folder was chosen
+    // (null: the system's box again).
+    static void SetAnswer(std::function<bool(TOpenDirDialog&)> answer);
 
   protected:
-    void DoShow() override;
-    void DoClose() override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 
   private:
-    HWND registered_ = nullptr;
-    bool wasDialogActive_ = false;
+    static int CALLBACK BrowseCallback(HWND browse, UINT msg, LPARAM lParam, LPARAM data);
+    static LRESULT CALLBACK BrowseWindowProc(HWND browse, UINT msg, WPARAM wParam, LPARAM lParam);
+    LRESULT BrowseMessage(HWND browse, UINT msg, WPARAM wParam, LPARAM lParam);
+    void AddBoxes(HWND browse);
+
+    bool subclassed_ = false;
+    WNDPROC replaced_ = nullptr;
+    HWND includeBox_ = nullptr;
+    HWND keepBox_ = nullptr;
+    HFONT boxFont_ = nullptr;
 };
 
 class TUniOpenDialog : public zul::library::OpenDialog {
   public:
+    // owner: the control that owns the folder picker and whose window owns the
+    // file dialog (null: the application's main form).
+    explicit TUniOpenDialog(vcl::TWinControl* owner = nullptr) : owner_(owner) {}
+
+    // Start page 2 opens the file page, 3 (kLastPage) the page this dialog
+    // had last (the file page at first); another number becomes the page.
     bool Execute(int startPage) override;
     int GetMode() const override { return mode_; }
     std::vector<std::string> GetFiles() const override { return files_; }
@@ -83,8 +94,10 @@ class TUniOpenDialog : public zul::library::OpenDialog {
   private:
     FilePageAnswer RunFilePage();
     // The folder page; the page to go to next, or -1 when it ended the dialog.
-    int RunFolderPage(bool& chosen);
+    bool RunFolderPage();
+    vcl::TWinControl* Owner() const;
 
+    vcl::TWinControl* owner_;
     int mode_ = zul::library::kFilePage;
     std::vector<std::string> files_;
     std::string folder_;

@@ -59,24 +59,18 @@ std::vector<std::string> ListValues(const fs::path& file) {
     return out;
 }
 
-// How the folder page is answered: the folder typed, the boxes clicked to
-// the wanted states, then OK (or Cancel with an empty folder).
+// How the folder page is answered: the folder chosen (empty: cancelled) and
+// the boxes' states.
 struct FolderAnswer {
     std::string folder;
     bool includeSubfolders = false;
     bool keepStructure = false;
 };
 
-// Clicks a check box as the user does until it has the state.
-void SetBox(TOpenDirCheckBox& box, bool checked) {
-    if (box.Checked() != checked) SendMessageA(box.GetHandle(), BM_CLICK, 0, 0);
-}
-
-// The folder page's states when it showed.
+// The folder page's start when it showed.
 struct FolderPageSeen {
     std::string folder;
-    bool include = false, keep = false, keepEnabled = false, keepEnabledAfterInclude = false;
-    bool dialogActive = false;
+    bool include = false, keep = false;
 };
 
 struct Host {
@@ -115,25 +109,14 @@ struct Host {
             pages.push_back("file");
             return filePage ? filePage(d) : FilePageAnswer{};
         });
-        vcl::SetModalHook([this](vcl::TForm& f) {
-            auto* page = dynamic_cast<TOpenDirDialog*>(&f);
-            if (!page) return;
+        TOpenDirDialog::SetAnswer([this](TOpenDirDialog& page) {
             pages.push_back("folder");
-            seen.folder = page->eFolder.GetText();
-            seen.include = page->cbIncludeSubfolders.Checked();
-            seen.keep = page->cbKeepStructure.Checked();
-            seen.keepEnabled = IsWindowEnabled(page->cbKeepStructure.GetHandle()) != FALSE;
-            seen.dialogActive = DialogActive;
-            SetBox(page->cbIncludeSubfolders, true);
-            seen.keepEnabledAfterInclude = IsWindowEnabled(page->cbKeepStructure.GetHandle()) != FALSE;
-            SetBox(page->cbKeepStructure, folderPage.keepStructure);
-            SetBox(page->cbIncludeSubfolders, folderPage.includeSubfolders);
-            if (folderPage.folder.empty()) {
-                page->CancelButton.Click();
-                return;
-            }
-            page->eFolder.SetText(folderPage.folder);
-            page->OkButton.Click();
+            seen = {page.Folder, page.IncludeSubfolders, page.KeepStructure};
+            page.IncludeSubfolders = folderPage.includeSubfolders;
+            page.KeepStructure = folderPage.keepStructure;
+            if (folderPage.folder.empty()) return false;
+            page.Folder = folderPage.folder;
+            return true;
         });
 
         window = std::make_unique<nodes::TreeWindow>(320, 480);
@@ -157,7 +140,7 @@ struct Host {
         };
     }
     ~Host() {
-        vcl::SetModalHook(nullptr);
+        TOpenDirDialog::SetAnswer(nullptr);
         TUniOpenDialog::SetFilePageAnswer(nullptr);
         window.reset();
         zul::SetOptionsPlatform(nullptr);
@@ -204,8 +187,8 @@ TEST(UniOpenDialog, PagesAndWhatEachHandsBack) {
     EXPECT_EQ(d.GetMode(), kFilePage);
     EXPECT_EQ(d.GetFiles(), (std::vector<std::string>{host.M("a.mp3"), host.M("notes.txt")}));
 
-    // From the file page to the folder page; "Keep Structure" is disabled
-    // until "Include Subfolders" is ticked.
+    // From the file page to the folder page, which starts at the same folder
+    // with the two choices.
     host.filePage = [](const TUniOpenDialog&) { return FilePageAnswer{kFolderPage, {}}; };
     host.folderPage = {host.M("rock"), true, false};
     host.pages.clear();
@@ -217,54 +200,37 @@ TEST(UniOpenDialog, PagesAndWhatEachHandsBack) {
     EXPECT_EQ(host.seen.folder, host.music.string());
     EXPECT_FALSE(host.seen.include);
     EXPECT_TRUE(host.seen.keep);
-    EXPECT_FALSE(host.seen.keepEnabled);
-    EXPECT_TRUE(host.seen.keepEnabledAfterInclude);
-    EXPECT_TRUE(host.seen.dialogActive);
-    EXPECT_FALSE(DialogActive);
     EXPECT_EQ(d.recurse, 1);
     EXPECT_EQ(d.keepStructure, 0);
 
-    // Page 3 is the page it had last; Cancel there ends the dialog.
+    // Page 3 keeps the page this dialog had last; Cancel there ends it with
+    // no folder, the boxes' last states kept.
     host.pages.clear();
-    host.folderPage = {};
+    host.folderPage = {"", false, true};
     EXPECT_FALSE(d.Execute(zul::library::kLastPage));
     EXPECT_EQ(host.pages, std::vector<std::string>{"folder"});
-    EXPECT_EQ(d.recurse, 1) << "a cancelled page hands nothing back";
+    EXPECT_EQ(d.GetMode(), kFolderPage);
+    EXPECT_TRUE(d.GetFolder().empty());
+    EXPECT_EQ(d.recurse, 0);
+    EXPECT_EQ(d.keepStructure, 1);
 
     // The internet page opens the browser and ends the dialog.
     host.filePage = [](const TUniOpenDialog&) { return FilePageAnswer{kInternetPage, {}}; };
     EXPECT_FALSE(d.Execute(kFilePage));
     EXPECT_EQ(d.GetMode(), kInternetPage);
     EXPECT_EQ(host.browserOpened, 1);
-}
 
-TEST(UniOpenDialog, TheFolderPageKeepsUpForAFolderThatIsNotThere) {
-    Host host;
-    TUniOpenDialog d;
-    int shown = 0;
-    vcl::SetModalHook([&](vcl::TForm& f) {
-        auto* page = dynamic_cast<TOpenDirDialog*>(&f);
-        ASSERT_NE(page, nullptr);
-        ++shown;
-        page->eFolder.SetText(host.M("no such folder"));
-        page->OkButton.Click();
-        EXPECT_EQ(page->ModalResult(), 0) << "still up";
-        page->FilesButton.Click();
-    });
-    // As the adding runs it: the file page that follows the folder page is
-    // still a dialog.
-    bool activeOnFilePage = false;
-    host.filePage = [&](const TUniOpenDialog&) {
-        activeOnFilePage = DialogActive;
-        return FilePageAnswer{};
-    };
-    DialogActive = true;
-    EXPECT_FALSE(d.Execute(kFolderPage)) << "the file page was cancelled";
-    DialogActive = false;
-    EXPECT_TRUE(activeOnFilePage);
-    EXPECT_EQ(shown, 1);
+    // A new dialog's page 3 is the file page; a page number it does not know
+    // ends it at once.
+    TUniOpenDialog fresh;
+    host.filePage = nullptr;
+    host.pages.clear();
+    EXPECT_FALSE(fresh.Execute(zul::library::kLastPage));
     EXPECT_EQ(host.pages, std::vector<std::string>{"file"});
-    EXPECT_EQ(d.GetMode(), kFilePage);
+    EXPECT_EQ(fresh.GetMode(), kFilePage);
+    EXPECT_FALSE(fresh.Execute(7));
+    EXPECT_EQ(fresh.GetMode(), 7);
+    EXPECT_EQ(host.pages, std::vector<std::string>{"file"});
 }
 
 TEST(UniOpenDialog, TheSystemFilePageClosesByItselfUnderTheModalAnswer) {
@@ -343,6 +309,108 @@ TEST(UniOpenDialog, TheSystemFilePagesDirectoryButtonGoesToTheFolderPage) {
     EXPECT_TRUE(chosen);
     EXPECT_EQ(d.GetMode(), kFolderPage);
     EXPECT_EQ(d.GetFolder(), host.M("rock"));
+}
+
+BOOL CALLBACK TakeFolderBrowser(HWND w, LPARAM out) {
+    if (!IsWindowVisible(w) || !GetDlgItem(w, TOpenDirDialog::kKeepStructureBox)) return TRUE;
+    *reinterpret_cast<HWND*>(out) = w;
+    return FALSE;
+}
+
+// The system's folder browser of this thread once our boxes are on it.
+HWND FindFolderBrowser(DWORD thread) {
+    HWND found = nullptr;
+    EnumThreadWindows(thread, &TakeFolderBrowser, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+bool ClickAt(HWND control) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    const std::string at =
+        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
+    return static_cast<bool>(Xdotool("mousemove " + at)) && static_cast<bool>(Xdotool("click 1"));
+}
+
+// Polls from the user's thread until the condition holds (at most 10 s).
+bool Until(const std::function<bool()>& condition) {
+    for (int i = 0; i < 200; ++i) {
+        if (condition()) return true;
+        Sleep(50);
+    }
+    return condition();
+}
+
+bool Checked(HWND box) {
+    return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+TEST(UniOpenDialog, TheFolderPageIsTheSystemsFolderBrowserWithTwoBoxes) {
+    Host host;
+    TOpenDirDialog::SetAnswer(nullptr);
+    const DWORD thread = GetCurrentThreadId();
+    struct Seen {
+        bool found = false, include = true, keep = false, keepEnabled = true;
+        bool enabledAfterInclude = false, disabledAfterUninclude = false, keepUnchecked = false;
+        bool okClicked = false;
+    } seen;
+    // A helper acts as the user: reads the boxes, clicks them, then OK;
+    // without the box it lets the test end.
+    std::thread user([&] {
+        HWND browse = nullptr;
+        if (!Until([&] { return (browse = FindFolderBrowser(thread)) != nullptr; })) return;
+        seen.found = true;
+        const HWND include = GetDlgItem(browse, TOpenDirDialog::kIncludeSubfoldersBox);
+        const HWND keep = GetDlgItem(browse, TOpenDirDialog::kKeepStructureBox);
+        seen.include = Checked(include);
+        seen.keep = Checked(keep);
+        seen.keepEnabled = IsWindowEnabled(keep) != FALSE;
+        char text[64] = {};
+        GetWindowTextA(include, text, sizeof text);
+        if (std::string(text) != "Include Subfolders") seen.include = true; // fails the test below
+        if (ClickAt(include))
+            seen.enabledAfterInclude = Until([&] { return IsWindowEnabled(keep) != FALSE; });
+        if (ClickAt(include))
+            seen.disabledAfterUninclude = Until([&] { return !IsWindowEnabled(keep) && !Checked(include); });
+        if (ClickAt(include) && Until([&] { return IsWindowEnabled(keep) != FALSE; }) && ClickAt(keep))
+            seen.keepUnchecked = Until([&] { return !Checked(keep); });
+        seen.okClicked = ClickAt(GetDlgItem(browse, IDOK));
+        if (!seen.okClicked) PostMessageA(browse, WM_COMMAND, IDCANCEL, 0);
+    });
+    TUniOpenDialog d;
+    d.startFolder = host.M("rock");
+    d.recurse = 0;
+    d.keepStructure = 1;
+    DialogActive = false;
+    const bool chosen = d.Execute(kFolderPage);
+    user.join();
+    ASSERT_TRUE(seen.found) << "the folder browser with the boxes showed";
+    EXPECT_FALSE(seen.include);
+    EXPECT_TRUE(seen.keep) << "Keep Structure keeps its state while disabled";
+    EXPECT_FALSE(seen.keepEnabled);
+    EXPECT_TRUE(seen.enabledAfterInclude);
+    EXPECT_TRUE(seen.disabledAfterUninclude);
+    EXPECT_TRUE(seen.keepUnchecked);
+    EXPECT_TRUE(seen.okClicked);
+    EXPECT_FALSE(DialogActive) << "given back as it was";
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(d.GetMode(), kFolderPage);
+    EXPECT_EQ(d.GetFolder(), host.M("rock")) << "the start folder was selected";
+    EXPECT_EQ(d.recurse, 1);
+    EXPECT_EQ(d.keepStructure, 0);
+}
+
+TEST(UniOpenDialog, TheFolderBrowserClosesByItselfUnderTheModalAnswer) {
+    Host host;
+    TOpenDirDialog::SetAnswer(nullptr);
+    _putenv("ZUL_MODAL_ANSWER=2");
+    TUniOpenDialog d;
+    d.startFolder = host.music.string();
+    const bool chosen = d.Execute(kFolderPage);
+    _putenv("ZUL_MODAL_ANSWER=");
+    EXPECT_FALSE(chosen);
+    EXPECT_EQ(d.GetMode(), kFolderPage);
+    EXPECT_TRUE(d.GetFolder().empty());
 }
 
 TEST(UniOpenDialogAdding, InsOnAListAddsTwoChosenFiles) {

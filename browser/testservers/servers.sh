@@ -29,7 +29,7 @@ start)
   # Media and probe targets: small files, a different byte each.
   i=1
   for f in site/song.mp3 "site/music/two words.mp3" site/stream.pls site/listen.cgi site/caps.xyz site/params.xyz \
-           site/plain.xyz site/readme.txt; do
+           site/plain.xyz site/readme.txt site/page.cgi site/caps.cgi; do
     head -c 2000 /dev/zero | tr '\0' "\\$(printf '%03o' $((64 + i)))" > "$D/www/$f"
     i=$((i + 1))
   done
@@ -48,6 +48,9 @@ start)
     # A type in capitals, and one with parameters: neither counts as playable.
     location = /site/caps.xyz { types { } default_type audio/MPEG; }
     location = /site/params.xyz { types { } default_type "audio/mpeg; charset=binary"; }
+    # Links of unknown type (a script with a query) that only a probe tells apart.
+    location = /site/page.cgi { types { } default_type text/html; }
+    location = /site/caps.cgi { types { } default_type audio/MPEG; }
   }
 }
 CONF

@@ -292,6 +292,17 @@ LRESULT TWinControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         SetBkColor(reinterpret_cast<HDC>(wParam), GetSysColor(child->color_));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(child->color_));
     }
+    case WM_NOTIFY: {
+        const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+        auto* child = header
+                          ? reinterpret_cast<TWinControl*>(GetWindowLongPtrA(header->hwndFrom, GWLP_USERDATA))
+                          : nullptr;
+        LRESULT result = 0;
+        if (child && child->parent_ == this && child->handle_ == header->hwndFrom &&
+            child->Notified(*header, result))
+            return result;
+        break;
+    }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
         auto* child =

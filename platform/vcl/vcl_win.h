@@ -106,6 +106,9 @@ class TWinControl {
     virtual void CreateWnd() {}
     // A WM_COMMAND notification that the parent reflected back to this control.
     virtual void Notify(WORD /*code*/) {}
+    // A WM_NOTIFY of this control's window that the parent reflected back:
+    // true with the answer when the control handled it.
+    virtual bool Notified(const NMHDR& /*header*/, LRESULT& /*result*/) { return false; }
     // The window's size changed (after the bounds were taken over).
     virtual void Resize() {}
     // An owner-drawn control's item, reflected back by the parent.
