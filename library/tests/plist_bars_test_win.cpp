@@ -607,10 +607,12 @@ TEST_F(PaneBars, AQueuedSelectionPlaysThroughPlayTemp) {
     auto song = [](const char* name) {
         return (zul::testkit::BinaryDir() / "library-play-songs" / name).string();
     };
-    Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Jazz\r\n3=Songs\r\n4=Mix\r\n");
+    Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Jazz\r\n3=Songs\r\n");
+    Write(L("Jazz\\dirinfo.di"), "[List]\r\n1=Mix\r\n");
+    pane->SetProps(Look("ToolBarSize=0\r\n"));
     Write(L("Songs"), "[List]\r\n1=Tone\r\n[Tone]\r\nPath=" + song("one.mp3") + "\r\n");
-    Write(L("Mix"), "[List]\r\n1=High\r\n2=Middle\r\n[High]\r\nPath=" + song("three.mp3") +
-                        "\r\n[Middle]\r\nPath=" + song("two.mp3") + "\r\n");
+    Write(L("Jazz\\Mix"), "[List]\r\n1=High\r\n2=Middle\r\n[High]\r\nPath=" + song("three.mp3") +
+                              "\r\n[Middle]\r\nPath=" + song("two.mp3") + "\r\n");
     TAudioPlayer& front = chain.Front();
 
     struct Case {
@@ -621,11 +623,11 @@ TEST_F(PaneBars, AQueuedSelectionPlaysThroughPlayTemp) {
         std::vector<double> heard;
     } cases[] = {
         {"an element and a list, from the start",
-         {L("Songs\\Tone"), L("Mix")},
+         {L("Songs\\Tone"), L("Jazz\\Mix")},
          -1,
          {"Tone", "High", "Middle"},
          {330, 880, 550}},
-        {"a list from its second element", {L("Mix"), L("Songs\\Tone")}, 1, {"Middle"}, {550}},
+        {"a list from its second element", {L("Jazz\\Mix"), L("Songs\\Tone")}, 1, {"Middle"}, {550}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -670,11 +672,23 @@ TEST_F(PaneBars, AQueuedSelectionPlaysThroughPlayTemp) {
             << Read(L("PlayTemp\\_PlayTemp"));
     }
 
+    // A row renamed in the views: the element playing ("Middle" of the list
+    // "Jazz\Mix", where the queue starts) takes its new name in the player
+    // too; another row, or the same name under another list, changes nothing.
+    TPListStatusBar& status = *pane->StatusBar();
+    status.SetPlayer(&front, &chain.Thread());
+    status.RenamePlayingElement(L("Jazz\\Mix\\High"), "Upper");
+    status.RenamePlayingElement(L("Songs\\Middle"), "Upper");
+    EXPECT_EQ(front.CurrentElement().Name, "Middle");
+    status.RenamePlayingElement(L("Jazz\\Mix\\Middle"), "Centre");
+    EXPECT_EQ(front.CurrentElement().Name, "Centre");
+    status.SetPlayer(nullptr, nullptr);
+
     // An empty selection, or a start past the first entry's end, plays nothing.
     for (int start : {-1, 5}) {
         chain.Notes().clear();
         front.ClearSelection();
-        if (start != -1) front.EnqueueFile(L("Mix"), "");
+        if (start != -1) front.EnqueueFile(L("Jazz\\Mix"), "");
         ASSERT_TRUE(chain.Thread().PostPlaySelection(true, start, pane->Tree()));
         ASSERT_TRUE(PumpUntil([&] { return !front.CommandsBlocked(); }, Bound{10000}, "commands unblocked"));
         EXPECT_EQ(chain.Count(kNotifyStarted), 0) << start;
