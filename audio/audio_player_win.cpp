@@ -899,6 +899,16 @@ void TAudioPlayer::EnqueueFile(const std::string& path, const std::string& addre
     selection_.emplace_back(path, address);
 }
 
+std::string TAudioPlayer::FirstQueuedPath() {
+    std::lock_guard<std::mutex> g(selectionMutex_);
+    return selection_.empty() ? std::string() : selection_.front().first;
+}
+
+void TAudioPlayer::RenameCurrentElement(const std::string& name) {
+    std::lock_guard<std::mutex> g(elementMutex_);
+    currentElement_.Name = name;
+}
+
 void TAudioPlayer::ClearSelection() {
     std::lock_guard<std::mutex> g(selectionMutex_);
     selection_.clear();

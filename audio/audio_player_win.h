@@ -253,6 +253,10 @@ class TAudioPlayer : public vcl::TWinControl {
     // selection; the views empty it first (ClearSelection).
     void EnqueueFile(const std::string& path, const std::string& address);
     void ClearSelection();
+    // The library path of the selection's first entry; empty without one.
+    [[nodiscard]] std::string FirstQueuedPath();
+    // The element that plays takes a new name (a row renamed in the views).
+    void RenameCurrentElement(const std::string& name);
     // Play order and looping (any thread; the player thread takes a new order
     // at its next list step). Shuffled, the list plays in a random order that
     // starts after the element playing when it was switched on; switched off,

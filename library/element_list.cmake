@@ -52,8 +52,8 @@ zul_test(plist_bars_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_bars_test_win.cpp
     ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_plist_view zul_audio_testkit zul_testkit
-  FIXTURES audio_media
+  FIXTURES audio_media library_play_songs
   DEPENDS xaudio
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
-zul_sound_capture(plist_bars_test)
+zul_sound_capture(plist_bars_test KEEP_STREAMS)

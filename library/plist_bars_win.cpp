@@ -491,6 +491,13 @@ void TPListStatusBar::CreateWnd() {
     if (!player_ && AudioPlayer) SetPlayer(AudioPlayer, AudioPlayerThread.load());
 }
 
+void TPListStatusBar::RenamePlayingElement(const std::string& oldPath, const std::string& newName) {
+    if (!player_) return;
+    const std::string first = player_->FirstQueuedPath();
+    if (first.empty()) return;
+    if (first + "\\" + player_->CurrentElement().Name == oldPath) player_->RenameCurrentElement(newName);
+}
+
 void TPListStatusBar::SetPlayer(TAudioPlayer* player, TAudioPlayerThread* thread) {
     if (player == player_ && thread == playerThread_ && (listening_ || !HandleAllocated())) return;
     StopListening();

@@ -139,6 +139,10 @@ class TPListStatusBar : public TIWindow, public zul::library::PaneBusy {
     void UpdateLook(const TPTreeListViewProps& look);
     // The page background behind the bar: the bar's rectangle at (x, y) of source.
     int SetBackground(const zul::pic::Bitmap* source, int x, int y);
+    // A row of the library was renamed: when the selection queued for the
+    // player starts at the playing element's list and the row was that
+    // element (the old path), the playing element takes the new name.
+    void RenamePlayingElement(const std::string& oldPath, const std::string& newName);
     // A text of the indicator's first line (slot -1: a new one); its slot.
     int SetStatusText(const std::string& text, int slot);
 

@@ -343,6 +343,9 @@ void TPTreeListView::ReplaceListView() {
     SetWindowPos(list_->Handle(), nullptr, 0, 0, listPanel_->Width(), listPanel_->Height(), SWP_NOZORDER);
     list_->OnExpandNode = [this](HTREEITEM node) { TreeView_Expand(tree_->Handle(), node, TVE_EXPAND); };
     list_->busy = statusBar_.get();
+    list_->OnRenamed = [this](const std::string& oldPath, const std::string& caption) {
+        if (statusBar_) statusBar_->RenamePlayingElement(oldPath, caption);
+    };
     // The tree has the new list show its library root.
     tree_->SetListView(list_.get());
     // The list's keys and right click run the library menu on its selected rows.

@@ -819,6 +819,7 @@ void TPListView::Edited(int item, std::string& text) {
     const bool network = tree_.IsNetwork(child);
     if (network && tree_.Level(child) != 1) return;
     if (tree_.Text(child) == "Add Link" && tree_.Text(shown_) == "Network") return;
+    const std::string oldPath = tree_.LibraryPath(child);
     if (network) {
         if (!RenameNetworkLink(tree_.Text(child), newName)) return;
     } else {
@@ -835,6 +836,7 @@ void TPListView::Edited(int item, std::string& text) {
     const std::string shown = GetDisplayText(item);
     ListView_SetItemText(list_, item, 0, const_cast<char*>(shown.c_str()));
     text = shown;
+    if (OnRenamed) OnRenamed(oldPath, shown);
 }
 
 // ---------------------------------------------------------------- messages

@@ -5,6 +5,9 @@
 // the last element it played, and after a restart Play with nothing open
 // plays that element again. Elements played get the play lengths and the
 // titles their files give, in the list file, the tree and the element list.
+// A list's short cut of ShortCuts.ini, pressed in the tree, opens that list as
+// the play list; Play before anything ever played makes "Favorites" and
+// "Last Opened".
 // The sound is read from the test's capture file.
 #include "testkit/default_site_win.h"
 #include "testkit/env_win.h"
@@ -260,6 +263,88 @@ TEST(LibraryPlay, PlayedElementsKeepTheirLengthsAndTheTitlesOfTheirFiles) {
     ASSERT_TRUE(player.Close(first).has_value());
 }
 
+TEST(LibraryPlay, AListShortCutOpensItsListAsThePlayListInItsOrder) {
+    PlayerProgram player("libraryshortcut", BinaryDir() / "installed-program");
+    ASSERT_TRUE(player.Installed());
+    for (const std::filesystem::path& p : CapturedStreams(CaptureFile()))
+        std::filesystem::remove(p);
+    WriteThreeSongs(player);
+    // A second list, "Backwards", whose local short cut is Ctrl+7; Ctrl+8
+    // is the other list's. (Ctrl+1 to Ctrl+3 start the applications.)
+    const std::filesystem::path songs = BinaryDir() / "library-play-songs";
+    const std::filesystem::path lists = player / "Lists";
+    WriteFile(lists / "dirinfo.di", "[List]\r\n1=Three Songs\r\n2=Backwards\r\n");
+    WriteFile(lists / "Backwards",
+              "[List]\r\n1=Last\r\n2=First\r\n[Last]\r\nPath=" + WinePath((songs / "three.mp3").string()) +
+                  "\r\n[First]\r\nPath=" + WinePath((songs / "one.mp3").string()) + "\r\n");
+    // The program names its lists below its folder in upper case, as the
+    // library root is compared letter for letter.
+    std::string root = WinePath(player.Folder().str());
+    for (char& c : root)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    WriteFile(lists / "ShortCuts.ini", "[Local]\r\nCtrl+8=" + root + "\\Lists\\Three Songs\r\nCtrl+7=" +
+                                           root + "\\Lists\\Backwards\r\n");
+
+    Process& first = player.StartReady();
+    HWND treeWindow = nullptr;
+    HTREEITEM threeSongs = nullptr;
+    // The tree has the keys, its selection on another list.
+    ASSERT_TRUE(SelectThreeSongs(player, treeWindow, threeSongs));
+    ASSERT_TRUE(Xdotool("key ctrl+7"));
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the short cut's list playing"))
+        << player.Events();
+    ASSERT_TRUE(WaitUntil([] { return TonesHeard(PlayedSound(CaptureFile())).size() >= 2; }, Bound{60000},
+                          "the list's two songs"))
+        << player.Events();
+    ASSERT_TRUE(SoundEnded());
+    EXPECT_EQ(TonesHeard(PlayedSound(CaptureFile())), (std::vector<double>{880, 330}));
+    // The player names the songs as the list does.
+    EXPECT_TRUE(InOrder(player.Events(), {"player-song Last", "player-song First"})) << player.Events();
+    ASSERT_TRUE(player.Close(first).has_value());
+}
+
+// The player's command window: where a remote control's commands go.
+::testing::AssertionResult CommandWindow(PlayerProgram& player, HWND& control) {
+    return WaitUntil(
+        [&] {
+            const HWND back = player.BackWindow();
+            control = back ? FindWindowExA(back, nullptr, "TPluginsManagerWindow", nullptr) : nullptr;
+            return control != nullptr;
+        },
+        kStepBound, "the player's command window");
+}
+
+TEST(LibraryPlay, PlayWithNothingEverPlayedMakesTheSpecialListsAndPlaysNothing) {
+    PlayerProgram player("libraryspecial", BinaryDir() / "installed-program");
+    ASSERT_TRUE(player.Installed());
+    for (const std::filesystem::path& p : CapturedStreams(CaptureFile()))
+        std::filesystem::remove(p);
+    WriteThreeSongs(player);
+    const std::filesystem::path lists = player / "Lists";
+    Process& first = player.StartReady();
+    HWND control = nullptr;
+    ASSERT_TRUE(CommandWindow(player, control));
+    // The play list page was never opened: the lists are not there yet.
+    ASSERT_FALSE(std::filesystem::exists(lists / "Favorites"));
+    ASSERT_FALSE(std::filesystem::exists(lists / "Last Opened"));
+    ASSERT_TRUE(PostMessageA(control, WM_COMMAND, 40045, 0));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return std::filesystem::exists(lists / "Favorites") &&
+                   std::filesystem::exists(lists / "Last Opened");
+        },
+        kStepBound, "the special lists made by Play"))
+        << player.Events();
+    // "Favorites" is a folder, "Last Opened" a list, both named by the library root.
+    EXPECT_TRUE(std::filesystem::is_directory(lists / "Favorites"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(lists / "Last Opened"));
+    EXPECT_TRUE(InOrder(ReadAll(lists / "dirinfo.di"), {"=Three Songs", "=Favorites"}))
+        << ReadAll(lists / "dirinfo.di");
+    ASSERT_TRUE(player.Close(first).has_value());
+    // Nothing was played.
+    EXPECT_FALSE(SoundIn(CaptureFile()));
+}
+
 TEST(LibraryPlay, PlayWithNothingOpenAfterARestartPlaysTheLastPlayedElementAgain) {
     PlayerProgram player("libraryrestore", BinaryDir() / "installed-program");
     ASSERT_TRUE(player.Installed());
@@ -297,13 +382,7 @@ TEST(LibraryPlay, PlayWithNothingOpenAfterARestartPlaysTheLastPlayedElementAgain
     // and plays that element again, then what follows it in the list (nothing).
     Process& second = player.StartReady();
     HWND control = nullptr;
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const HWND back = player.BackWindow();
-            control = back ? FindWindowExA(back, nullptr, "TPluginsManagerWindow", nullptr) : nullptr;
-            return control != nullptr;
-        },
-        kStepBound, "the player's command window"));
+    ASSERT_TRUE(CommandWindow(player, control));
     ASSERT_TRUE(PostMessageA(control, WM_COMMAND, 40045, 0));
     ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the restored element's sound"))
         << player.Events();

@@ -5,7 +5,8 @@
 // while names are added; and the status bar following a song the playback
 // chain really plays (the time left counting down, a click on it switching
 // to the time played, the Stop button clearing it); the network panel that
-// the Network button opens, its help text following the pointer.
+// the Network button opens, its help text following the pointer; a selection
+// queued for the player playing through the library's "PlayTemp".
 
 #include "audio/playback_testkit_win.h"
 
@@ -14,6 +15,7 @@
 #include "core/util/pic_collection.h"
 #include "core/util/screen_test_win.h"
 #include "testkit/back_window_win.h"
+#include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
 #include "testkit/windows_win.h"
@@ -588,6 +590,109 @@ TEST_F(PaneBars, TheNetworkButtonOpensTheNetworkPanel) {
     ASSERT_TRUE(Xdotool("mousemove " + Middle(panel.BrowserButton.GetHandle()) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(panel.GetHandle()); }, Bound{5000}));
     EXPECT_EQ(opened, (std::vector<int>{1, 2}));
+}
+
+} // namespace
+
+namespace {
+
+// A selection queued by the views plays through the library's "PlayTemp":
+// its entries are copied there and the copy opens as the play list, from its
+// start or from the element at a start index of the first entry.
+TEST_F(PaneBars, AQueuedSelectionPlaysThroughPlayTemp) {
+    using zul::audio::testkit::PlaybackChain;
+    PlaybackChain& chain = PlaybackChain::Get();
+    // The songs of library/tests/make_play_songs.sh: tones of 330, 550 and 880 Hz.
+    const std::vector<double> tones = {330, 550, 880};
+    auto song = [](const char* name) {
+        return (zul::testkit::BinaryDir() / "library-play-songs" / name).string();
+    };
+    Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Jazz\r\n3=Songs\r\n");
+    Write(L("Jazz\\dirinfo.di"), "[List]\r\n1=Mix\r\n");
+    pane->SetProps(Look("ToolBarSize=0\r\n"));
+    Write(L("Songs"), "[List]\r\n1=Tone\r\n[Tone]\r\nPath=" + song("one.mp3") + "\r\n");
+    Write(L("Jazz\\Mix"), "[List]\r\n1=High\r\n2=Middle\r\n[High]\r\nPath=" + song("three.mp3") +
+                              "\r\n[Middle]\r\nPath=" + song("two.mp3") + "\r\n");
+    TAudioPlayer& front = chain.Front();
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> selection;
+        int start;
+        std::vector<std::string> names;
+        std::vector<double> heard;
+    } cases[] = {
+        {"an element and a list, from the start",
+         {L("Songs\\Tone"), L("Jazz\\Mix")},
+         -1,
+         {"Tone", "High", "Middle"},
+         {330, 880, 550}},
+        {"a list from its second element", {L("Jazz\\Mix"), L("Songs\\Tone")}, 1, {"Middle"}, {550}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Every stream the chain opens has a file of its own, numbered on:
+        // the sound of this case is what comes after the sound so far.
+        const std::size_t from = zul::testkit::PlayedSound(zul::testkit::CaptureFile()).size();
+        chain.Notes().clear();
+        front.ClearSelection();
+        for (const std::string& path : c.selection)
+            front.EnqueueFile(path, "");
+        ASSERT_TRUE(chain.Thread().PostPlaySelection(true, c.start, pane->Tree()));
+        // The elements as the player names them, until the list's end: the
+        // step past its last element cannot play.
+        std::vector<std::string> names;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                // Each start names the element that just started.
+                if (chain.Count(kNotifyStarted) > static_cast<int>(names.size()))
+                    names.push_back(front.CurrentElement().Name);
+                return chain.Count(kNotifyCannotPlay) > 0;
+            },
+            Bound{60000}, "the list's end"))
+            << chain.Count(kNotifyStarted);
+        EXPECT_EQ(names, c.names);
+        std::vector<double> heard;
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                std::vector<std::int16_t> pcm = zul::testkit::PlayedSound(zul::testkit::CaptureFile());
+                pcm.erase(pcm.begin(), pcm.begin() + static_cast<std::ptrdiff_t>(std::min(from, pcm.size())));
+                heard = zul::testkit::TonesHeard(pcm, tones);
+                return heard.size() >= c.heard.size();
+            },
+            Bound{15000}, "the songs in the capture"));
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_EQ(chain.Count(kNotifyStarted), static_cast<int>(c.heard.size()));
+        // The copy stays in "PlayTemp" until the next selection plays; the
+        // selected element went there with its record, unless a start index
+        // ended the copying after the first entry.
+        EXPECT_EQ(TPList::GetPathKind(L("PlayTemp\\Mix")), kKindList);
+        EXPECT_EQ(Read(L("PlayTemp\\_PlayTemp")).find("Path=" + song("one.mp3")) != std::string::npos,
+                  c.start == -1)
+            << Read(L("PlayTemp\\_PlayTemp"));
+    }
+
+    // A row renamed in the views: the element playing ("Middle" of the list
+    // "Jazz\Mix", where the queue starts) takes its new name in the player
+    // too; another row, or the same name under another list, changes nothing.
+    TPListStatusBar& status = *pane->StatusBar();
+    status.SetPlayer(&front, &chain.Thread());
+    status.RenamePlayingElement(L("Jazz\\Mix\\High"), "Upper");
+    status.RenamePlayingElement(L("Songs\\Middle"), "Upper");
+    EXPECT_EQ(front.CurrentElement().Name, "Middle");
+    status.RenamePlayingElement(L("Jazz\\Mix\\Middle"), "Centre");
+    EXPECT_EQ(front.CurrentElement().Name, "Centre");
+    status.SetPlayer(nullptr, nullptr);
+
+    // An empty selection, or a start past the first entry's end, plays nothing.
+    for (int start : {-1, 5}) {
+        chain.Notes().clear();
+        front.ClearSelection();
+        if (start != -1) front.EnqueueFile(L("Jazz\\Mix"), "");
+        ASSERT_TRUE(chain.Thread().PostPlaySelection(true, start, pane->Tree()));
+        ASSERT_TRUE(PumpUntil([&] { return !front.CommandsBlocked(); }, Bound{10000}, "commands unblocked"));
+        EXPECT_EQ(chain.Count(kNotifyStarted), 0) << start;
+    }
 }
 
 } // namespace
