@@ -33,19 +33,6 @@ std::string Slash(const fs::path& p) {
     return p.string() + "\\";
 }
 
-std::string BaseCollectionPath() {
-    const char* bin = std::getenv("ZUL_BINARY_DIR");
-    return (fs::path(bin ? bin : ".") / "bin" / "Data" / "wampbase.pcl").string();
-}
-
-Bitmap ReadBmpFile(const fs::path& file) {
-    const std::string s = ReadAll(file);
-    auto r = zul::pic::ReadBmp({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
-    if (!r.bitmap) return Bitmap();
-    r.bitmap->SetPixelFormat(zul::pic::PixelFormat::Bgr24);
-    return *r.bitmap;
-}
-
 // Pixels of the w x h block at (x, y) that differ between the two pictures.
 int Differ(const Bitmap& a, const Bitmap& b, int x, int y, int w, int h) {
     int wrong = 0;
