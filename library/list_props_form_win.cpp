@@ -49,58 +49,6 @@ std::string DialogFilter(const std::string& filter) {
 
 } // namespace
 
-// ---------------------------------------------------------------- TPageControl
-
-lib::TPageControl::TPageControl(vcl::TWinControl* parent) : vcl::TWinControl(parent) {
-    EnsureCommonControls();
-    visible_ = true;
-}
-
-void lib::TPageControl::CreateParams(vcl::TCreateParams& p) {
-    vcl::TWinControl::CreateParams(p);
-    p.className = WC_TABCONTROLA;
-    p.systemClass = true;
-    // The pages lie over the strip as its siblings: it must not paint over them.
-    p.style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS;
-}
-
-void lib::TPageControl::AddPage(vcl::TWinControl& page, const std::string& caption) {
-    pages_.push_back(&page);
-    captions_.push_back(caption);
-    page.SetVisible(pages_.size() == 1);
-}
-
-void lib::TPageControl::CreateWnd() {
-    for (std::size_t i = 0; i < captions_.size(); ++i) {
-        TCITEMA item{};
-        item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(captions_[i].c_str());
-        (void)TabCtrl_InsertItem(handle_, static_cast<int>(i), &item);
-    }
-    SetActivePage(active_);
-}
-
-RECT lib::TPageControl::PageArea() {
-    RECT r{Left(), Top(), Left() + Width(), Top() + Height()};
-    if (HandleAllocated()) TabCtrl_AdjustRect(handle_, FALSE, &r);
-    return r;
-}
-
-void lib::TPageControl::SetActivePage(int index) {
-    if (index < 0 || index >= PageCount()) return;
-    active_ = index;
-    if (HandleAllocated()) (void)TabCtrl_SetCurSel(handle_, index);
-    const RECT area = PageArea();
-    for (int i = 0; i < PageCount(); ++i) {
-        pages_[i]->SetBounds(area.left, area.top, area.right - area.left, area.bottom - area.top);
-        pages_[i]->SetVisible(i == index);
-    }
-}
-
-void lib::TPageControl::SelectionChanged() {
-    SetActivePage(TabCtrl_GetCurSel(handle_));
-}
-
 // ---------------------------------------------------------------- THotKeyEdit
 
 lib::THotKeyEdit::THotKeyEdit(vcl::TWinControl* parent) : vcl::TWinControl(parent) {

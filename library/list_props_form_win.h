@@ -20,30 +20,6 @@ class TPListTree;
 
 namespace zul::library {
 
-// A tab strip whose pages are panels on the form: choosing a tab shows its page.
-class TPageControl : public vcl::TWinControl {
-  public:
-    explicit TPageControl(vcl::TWinControl* parent);
-    // A page (made by the caller on the form) under a tab with the caption.
-    void AddPage(vcl::TWinControl& page, const std::string& caption);
-    void SetActivePage(int index);
-    [[nodiscard]] int ActivePage() const { return active_; }
-    [[nodiscard]] int PageCount() const { return static_cast<int>(pages_.size()); }
-    // The area of the pages, in the parent's client coordinates.
-    [[nodiscard]] RECT PageArea();
-    // A tab chosen by the user (the parent hands its WM_NOTIFY here).
-    void SelectionChanged();
-
-  protected:
-    void CreateParams(vcl::TCreateParams& p) override;
-    void CreateWnd() override;
-
-  private:
-    std::vector<vcl::TWinControl*> pages_;
-    std::vector<std::string> captions_;
-    int active_ = 0;
-};
-
 // A hot-key field that refuses keys without a modifier and Shift alone.
 class THotKeyEdit : public vcl::TWinControl {
   public:
@@ -81,7 +57,7 @@ class TForm4 : public vcl::TForm {
     explicit TForm4(vcl::TForm* owner);
     ~TForm4() override;
 
-    zul::library::TPageControl PageControl1;
+    vcl::TPageControl PageControl1;
     vcl::TPanel TabSheet1, TabSheet2, TabSheet3, TabSheet4;
     // General
     vcl::TLabel LabelName, LabelOwner, LabelMusic;

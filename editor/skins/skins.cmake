@@ -6,9 +6,9 @@ zul_library(zul_skins
           ${CMAKE_CURRENT_LIST_DIR}/skin.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_folders.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp
-  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_hooks_win.cpp
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_hooks_win.cpp ${CMAKE_CURRENT_LIST_DIR}/skin_select_win.cpp
   LIBS zul_pictures zul_picture zul_zip zul_util
-  WIN_LIBS zul_site zul_audio zul_appcore)
+  WIN_LIBS zul_site zul_audio zul_appcore zul_vcl zul_core comctl32 shell32)
 
 # The base collection: the program's own picture for everything a skin may lack.
 zul_draw_program_files(wampbase
@@ -40,6 +40,13 @@ zul_test(skins_manager_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skins_manager_test.cpp
   LIBS zul_skins zul_testkit
   FIXTURES skin_artefacts)
+
+# The skin installer dialog over a chosen folder of skins, in this process.
+zul_test(skin_select_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skin_select_test_win.cpp
+  LIBS zul_skins zul_testkit
+  FIXTURES skin_artefacts
+  TIMEOUT 120)
 
 zul_fuzz(skin_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_reader_fuzz.cpp

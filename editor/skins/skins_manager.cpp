@@ -104,6 +104,11 @@ int TSkinsManager::TypeIndex(const std::string& typeName) {
     return -1;
 }
 
+void TSkinsManager::GetInterfaceTypes(std::vector<std::string>& list) {
+    for (const std::string& t : InterfaceTypes())
+        list.push_back(t);
+}
+
 TSkinsManager::TSkinsManager(SkinsManagerPaths paths) : paths_(std::move(paths)) {
     paths_.store = WithSlash(paths_.store);
     paths_.winampSkins = WithSlash(paths_.winampSkins);
@@ -146,6 +151,11 @@ std::string TSkinsManager::GetSkinPath(int index) const {
     return skins_[static_cast<std::size_t>(index)]->FullPath();
 }
 
+int TSkinsManager::GetSkinKind(int index) const {
+    if (index < 0 || index >= static_cast<int>(skins_.size())) return 0;
+    return skins_[static_cast<std::size_t>(index)]->GetKind();
+}
+
 std::string TSkinsManager::GetSkinPathByName(const std::string& name) const {
     const TWinAmpSkin* s = Find(name);
     return s ? s->FullPath() : std::string();
@@ -181,6 +191,20 @@ void TSkinsManager::ClearSkins() {
         selection_[static_cast<std::size_t>(t)] = -1;
     }
     skins_.clear();
+}
+
+void TSkinsManager::ListChosenFolder(const std::string& folder) {
+    ClearSkins();
+    ListSkins(folder);
+}
+
+void TSkinsManager::ListUsualFolder() {
+    ClearSkins();
+    ListSkins(InstallFolder());
+}
+
+const std::string& TSkinsManager::InstallFolder() const {
+    return paths_.winampSkins.empty() ? paths_.store : paths_.winampSkins;
 }
 
 void TSkinsManager::ResetSelection(int type) {

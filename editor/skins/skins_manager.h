@@ -74,10 +74,14 @@ class TSkinsManager {
     [[nodiscard]] static const std::array<std::string, 4>& InterfaceTypes();
     // -1 for a name that is none of them.
     [[nodiscard]] static int TypeIndex(const std::string& typeName);
+    // Appends the four interface type names to the list.
+    static void GetInterfaceTypes(std::vector<std::string>& list);
 
     [[nodiscard]] std::vector<std::string> GetSkins() const;
     [[nodiscard]] int IndexOfSkin(const std::string& name) const;
     [[nodiscard]] std::string GetSkinPath(int index) const;
+    // TWinAmpSkin::kFolder or kArchive; 0 for an index out of the list.
+    [[nodiscard]] int GetSkinKind(int index) const;
     [[nodiscard]] std::string GetSkinPathByName(const std::string& name) const;
     [[nodiscard]] int Selection(int type) const { return selection_.at(static_cast<std::size_t>(type)); }
     [[nodiscard]] const SkinsManagerPaths& Paths() const { return paths_; }
@@ -96,6 +100,12 @@ class TSkinsManager {
     void ListSkins(const std::string& folder);
     // Clears every selection and the list.
     void ClearSkins();
+    // The list anew from the folder (the skins offered for installation), or
+    // from the usual place: Winamp's skin folder when one is known, else the store.
+    void ListChosenFolder(const std::string& folder);
+    void ListUsualFolder();
+    // Where installed skins go: Winamp's skin folder, else the store.
+    [[nodiscard]] const std::string& InstallFolder() const;
 
     // Where converted types' window outlines go (the site's pages).
     void SetRegionSink(RegionSink sink) { regionSink_ = std::move(sink); }

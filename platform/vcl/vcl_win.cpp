@@ -626,6 +626,62 @@ HWND AttachToolTip(HWND owner, HWND tool, const std::string& text) {
     return tip;
 }
 
+TPageControl::TPageControl(TWinControl* parent) : TWinControl(parent) {
+    static const bool registered = [] {
+        INITCOMMONCONTROLSEX icc{sizeof icc, ICC_TAB_CLASSES};
+        return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)registered;
+    visible_ = true;
+}
+
+void TPageControl::CreateParams(TCreateParams& p) {
+    TWinControl::CreateParams(p);
+    p.className = WC_TABCONTROLA;
+    p.systemClass = true;
+    // The pages lie over the strip as its siblings: it must not paint over them.
+    p.style = WS_CHILD | WS_TABSTOP | WS_CLIPSIBLINGS;
+}
+
+void TPageControl::AddPage(TWinControl& page, const std::string& caption) {
+    pages_.push_back(&page);
+    captions_.push_back(caption);
+    page.SetVisible(pages_.size() == 1);
+}
+
+void TPageControl::CreateWnd() {
+    for (std::size_t i = 0; i < captions_.size(); ++i) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(captions_[i].c_str());
+        (void)TabCtrl_InsertItem(handle_, static_cast<int>(i), &item);
+    }
+    SetActivePage(active_);
+}
+
+RECT TPageControl::PageArea() {
+    RECT r{Left(), Top(), Left() + Width(), Top() + Height()};
+    if (HandleAllocated()) TabCtrl_AdjustRect(handle_, FALSE, &r);
+    return r;
+}
+
+void TPageControl::SetActivePage(int index) {
+    if (index < 0 || index >= PageCount()) return;
+    active_ = index;
+    if (HandleAllocated()) (void)TabCtrl_SetCurSel(handle_, index);
+    const RECT area = PageArea();
+    for (int i = 0; i < PageCount(); ++i) {
+        pages_[static_cast<std::size_t>(i)]->SetBounds(area.left, area.top, area.right - area.left,
+                                                       area.bottom - area.top);
+        pages_[static_cast<std::size_t>(i)]->SetVisible(i == index);
+    }
+}
+
+void TPageControl::SelectionChanged() {
+    SetActivePage(TabCtrl_GetCurSel(handle_));
+    if (onChange) onChange();
+}
+
 void DrawPixels(HDC dc, const zul::pic::Bitmap& pixels, int x, int y, int w, int h) {
     if (pixels.Empty()) return;
     struct {

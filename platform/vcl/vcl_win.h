@@ -426,6 +426,33 @@ class TSplitter : public TCustomControl {
     int grabbedAt_ = 0, startSize_ = 0, startPos_ = 0;
 };
 
+// A tab strip whose pages are controls lying over it on the same parent:
+// choosing a tab shows its page. The parent hands the strip's TCN_SELCHANGE
+// notification to SelectionChanged.
+class TPageControl : public TWinControl {
+  public:
+    explicit TPageControl(TWinControl* parent);
+    // A page (made by the caller on the parent) under a tab with the caption.
+    void AddPage(TWinControl& page, const std::string& caption);
+    void SetActivePage(int index);
+    [[nodiscard]] int ActivePage() const { return active_; }
+    [[nodiscard]] int PageCount() const { return static_cast<int>(pages_.size()); }
+    // The area of the pages, in the parent's client coordinates.
+    [[nodiscard]] RECT PageArea();
+    // A tab chosen by the user: its page shows, then onChange runs.
+    void SelectionChanged();
+    std::function<void()> onChange;
+
+  protected:
+    void CreateParams(TCreateParams& p) override;
+    void CreateWnd() override;
+
+  private:
+    std::vector<TWinControl*> pages_;
+    std::vector<std::string> captions_;
+    int active_ = 0;
+};
+
 enum class TBorderStyle { None, Dialog, Sizeable };
 
 class TForm : public TScrollingWinControl {

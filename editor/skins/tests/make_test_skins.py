@@ -8,6 +8,7 @@ pictures as PNG. Each PNG is turned into a 24-bit Windows BMP by ImageMagick
 the published format. Every skin is also packed by Python's zipfile, as .wsz
 and .zip, and each main bitmap is decoded once more by ImageMagick into a
 binary PPM: the reference the tests compare our BMP reader's pixels with.
+Large.zip holds Debian's skin and a padding file past 600000 bytes.
 
 Usage: make_test_skins.py <output folder>
 """
@@ -47,6 +48,12 @@ def make(out):
         with zipfile.ZipFile(os.path.join(out, name + "-nested.zip"), "w", zipfile.ZIP_DEFLATED) as z:
             for f in sorted(os.listdir(dst)):
                 z.write(os.path.join(dst, f), name + "/" + f)
+    # A real skin padded past the size the skins manager checks archives up to.
+    with zipfile.ZipFile(os.path.join(out, "Large.zip"), "w", zipfile.ZIP_STORED) as z:
+        dst = os.path.join(out, "Debian")
+        for f in sorted(os.listdir(dst)):
+            z.write(os.path.join(dst, f), f)
+        z.writestr("padding.dat", os.urandom(600000))
 
 
 if __name__ == "__main__":

@@ -19,28 +19,6 @@ using namespace zul::skins;
 using namespace zul::skins::testing;
 using zul::pic::Rgb;
 
-std::string BaseCollectionPath() {
-    const char* bin = std::getenv("ZUL_BINARY_DIR");
-    return (fs::path(bin ? bin : ".") / "bin" / "Data" / "wampbase.pcl").string();
-}
-
-Bitmap ReadBmpFile(const fs::path& file) {
-    const std::string s = zul::testkit::ReadAll(file);
-    auto r = zul::pic::ReadBmp({reinterpret_cast<const std::uint8_t*>(s.data()), s.size()});
-    if (!r.bitmap) return Bitmap();
-    r.bitmap->SetPixelFormat(zul::pic::PixelFormat::Bgr24);
-    return *r.bitmap;
-}
-
-Bitmap FromCollection(const std::string& file, const std::string& name) {
-    TPicCollection c(file.c_str(), false);
-    zul::pic::TPicture p;
-    c.GetPicture(name.c_str(), &p);
-    Bitmap b = p.Pixels();
-    if (!b.Empty()) b.SetPixelFormat(zul::pic::PixelFormat::Bgr24);
-    return b;
-}
-
 int CollectionCount(const std::string& file) {
     TPicCollection c(file.c_str(), false);
     return c.GetCount();

@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 using namespace zul::skins;
 using namespace zul::skins::testing;
 
-std::string BaseCollectionPath() {
-    const char* bin = std::getenv("ZUL_BINARY_DIR");
-    return (fs::path(bin ? bin : ".") / "bin" / "Data" / "wampbase.pcl").string();
-}
-
 std::string Slash(const fs::path& p) {
     return p.string() + static_cast<char>(fs::path::preferred_separator);
 }
