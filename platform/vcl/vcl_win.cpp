@@ -494,6 +494,20 @@ namespace {
 class TGroupChoice : public TClickButton {
   public:
     TGroupChoice(TWinControl* parent, DWORD style) : TClickButton(parent, style) { visible_ = true; }
+    // The group's choice, kept for the window made later.
+    void Choose(bool on) {
+        chosen_ = on;
+        SetChecked(on);
+    }
+
+  protected:
+    void CreateWnd() override {
+        TClickButton::CreateWnd();
+        if (chosen_) SendMessageA(GetHandle(), BM_SETCHECK, BST_CHECKED, 0);
+    }
+
+  private:
+    bool chosen_ = false;
 };
 } // namespace
 
@@ -538,7 +552,7 @@ int TRadioGroup::ItemIndex() const {
 
 void TRadioGroup::SetItemIndex(int index) {
     for (std::size_t i = 0; i < buttons_.size(); ++i)
-        buttons_[i]->SetChecked(static_cast<int>(i) == index);
+        static_cast<TGroupChoice*>(buttons_[i].get())->Choose(static_cast<int>(i) == index);
 }
 
 void TRadioGroup::SetEnabled(bool on) {
