@@ -1,6 +1,7 @@
 #include "app/desktop_hook_win.h"
 
 #include "app/back_window_win.h"
+#include "browser/url_catcher.h"
 #include "audio/audio_player_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
@@ -78,9 +79,9 @@ void FillPlayerStreamExtensions(std::vector<std::string>& list) {
 }
 
 void FillCatcherSkippedContentTypes(std::vector<std::string>& list) {
-    list = {"audio/x-pn-realaudio", "video/x-ms-asf"};
+    list = zul::browser::ExtraMimeTypes();
 }
 
 void FillCatcherSkippedExtensions(std::vector<std::string>& list) {
-    list = {"SMI", "SMIL", "RAM", "RMM", "RA", "RM", "RMI", "ASX", "ASF", "MP2", "MPEG"};
+    list = zul::browser::ExtraExtensions();
 }

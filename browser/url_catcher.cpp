@@ -6,8 +6,6 @@
 
 namespace zul::browser {
 
-namespace {
-
 const std::vector<std::string>& ExtraMimeTypes() {
     static const std::vector<std::string> list = {"audio/x-pn-realaudio", "video/x-ms-asf"};
     return list;
@@ -18,6 +16,8 @@ const std::vector<std::string>& ExtraExtensions() {
                                                   "RMI", "ASX",  "ASF", "MP2", "MPEG"};
     return list;
 }
+
+namespace {
 
 bool In(const std::vector<std::string>& list, const std::string& s) {
     return std::find(list.begin(), list.end(), s) != list.end();

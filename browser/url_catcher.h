@@ -15,6 +15,11 @@
 
 namespace zul::browser {
 
+// The content types and extensions (upper case), in order, that the catcher
+// registers with its fourth flag set, after the player's own ones.
+[[nodiscard]] const std::vector<std::string>& ExtraMimeTypes();
+[[nodiscard]] const std::vector<std::string>& ExtraExtensions();
+
 // Listener kinds of the add-on.
 enum : std::int32_t { kListenAll = 0, kListenContentType = 2, kListenExtension = 6 };
 

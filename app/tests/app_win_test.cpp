@@ -5,6 +5,7 @@
 #include "testkit/windows_win.h" // before windows.h: it brings winsock2.h
 
 #include "app/about_form_win.h"
+#include "app/desktop_hook_win.h"
 #include "core/help_win.h"
 #include "app/player_error_win.h"
 #include "app/player_menu_win.h"
@@ -318,6 +319,42 @@ struct Owner {
     std::unique_ptr<Probe<3>> third;
 };
 } // namespace
+
+// The type lists the URL catcher's link asks for: the front player's content
+// types (the list cleared first) and stream extensions (added to the list),
+// and the catcher's fixed lists of what it leaves alone, in their order.
+TEST(DesktopHookLists, FillTheCatchersTypeListsFromTheFrontPlayerAndTheFixedLists) {
+    std::vector<std::string> list{"left over"};
+    FillPlayerContentTypes(list);
+    EXPECT_TRUE(list.empty()) << "no player, no types";
+
+    TAudioPlayer front(nullptr, false);
+    AudioPlayer = &front;
+    struct Unset {
+        ~Unset() { AudioPlayer = nullptr; }
+    } unset;
+    std::vector<std::string> types, extensions;
+    front.GetSupportedContentTypes(types);
+    front.GetSupportedStreamExtensions(extensions);
+    ASSERT_FALSE(types.empty());
+    ASSERT_FALSE(extensions.empty());
+    list = {"left over"};
+    FillPlayerContentTypes(list);
+    EXPECT_EQ(list, types);
+    list = {"kept"};
+    FillPlayerStreamExtensions(list);
+    ASSERT_EQ(list.size(), extensions.size() + 1);
+    EXPECT_EQ(list.front(), "kept");
+    EXPECT_TRUE(std::equal(extensions.begin(), extensions.end(), list.begin() + 1));
+
+    list = {"left over"};
+    FillCatcherSkippedContentTypes(list);
+    EXPECT_EQ(list, (std::vector<std::string>{"audio/x-pn-realaudio", "video/x-ms-asf"}));
+    list = {"left over"};
+    FillCatcherSkippedExtensions(list);
+    EXPECT_EQ(list, (std::vector<std::string>{"SMI", "SMIL", "RAM", "RMM", "RA", "RM", "RMI", "ASX", "ASF",
+                                              "MP2", "MPEG"}));
+}
 
 TEST(CoreObjects, MadeInOrderFreedInReverseWithTheirGlobalsClearedFirst) {
     events.clear();

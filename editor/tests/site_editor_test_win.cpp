@@ -15,6 +15,7 @@
 #include <windows.h>
 
 #include <sstream>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,19 @@ TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRun
     ASSERT_TRUE(ClickOn(NextTo(editor, "Page:", "button")));
     HWND input = Form("TZULInputForm");
     ASSERT_TRUE(ClickOn(input));
+    // Keys go where the box's focus is once the box is active: its edit.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            GUITHREADINFO gi{};
+            gi.cbSize = sizeof gi;
+            if (!GetGUIThreadInfo(GetWindowThreadProcessId(input, nullptr), &gi) || !gi.hwndFocus)
+                return false;
+            std::string cls = ClassOf(gi.hwndFocus);
+            for (char& c : cls)
+                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return gi.hwndActive == input && cls.find("edit") != std::string::npos;
+        },
+        kStepBound, "the input box's edit taking the keys"));
     ASSERT_TRUE(Xdotool("key E x t r a Return"));
     ASSERT_TRUE(WaitGone(input, "the input box closing"));
     ASSERT_TRUE(WaitRecord("Extra", "Caption", "Caption{", "the new page's section"));

@@ -817,8 +817,11 @@ TEST_F(DefaultSiteLongList, PlayListViewsScrollByTheirSkinnedBars) {
     SkinnedBar listBar{nullptr, false};
     ASSERT_TRUE(WaitUntil([&] { return (listBar.bar = SkinnedBarOf(page_, listWindow, false)) != nullptr; },
                           kStepBound, "the element list's bar"));
-    EXPECT_EQ(listBar.Thickness(), kBarThickness);
-    EXPECT_TRUE(glyph(listBar.At(kBarArrow / 2))) << "left arrow";
+    // The bar takes its skin's thickness a moment after it shows.
+    EXPECT_TRUE(WaitUntil([&] { return listBar.Thickness() == kBarThickness; }, kStepBound,
+                          "the element list's bar at its skin's thickness"))
+        << listBar.Thickness();
+    EXPECT_TRUE(WaitUntil([&] { return glyph(listBar.At(kBarArrow / 2)); }, kStepBound, "the left arrow"));
     EXPECT_TRUE(knobFace(listBar.At(kBarArrow + 5))) << "knob at the start";
     EXPECT_TRUE(groove(listBar.At(kBarArrow + kBarKnob + 8))) << "groove";
     EXPECT_TRUE(glyph(listBar.At(-kBarArrow / 2))) << "right arrow";
@@ -865,8 +868,10 @@ TEST_F(DefaultSiteLongList, PlayListViewsScrollByTheirSkinnedBars) {
     SkinnedBar treeBar{nullptr, true};
     ASSERT_TRUE(WaitUntil([&] { return (treeBar.bar = SkinnedBarOf(page_, treeWindow, true)) != nullptr; },
                           kStepBound, "the tree's bar"));
-    EXPECT_EQ(treeBar.Thickness(), kBarThickness);
-    EXPECT_TRUE(glyph(treeBar.At(kBarArrow / 2))) << "up arrow";
+    EXPECT_TRUE(WaitUntil([&] { return treeBar.Thickness() == kBarThickness; }, kStepBound,
+                          "the tree's bar at its skin's thickness"))
+        << treeBar.Thickness();
+    EXPECT_TRUE(WaitUntil([&] { return glyph(treeBar.At(kBarArrow / 2)); }, kStepBound, "the up arrow"));
     EXPECT_TRUE(glyph(treeBar.At(-kBarArrow / 2))) << "down arrow";
     EXPECT_TRUE(groove(treeBar.At(-kBarArrow - 5))) << "groove at the end";
     const int before = firstShown();
