@@ -6,6 +6,7 @@
 
 #include "audio/audio_player_win.h"
 #include "browser/browser_messages.h"
+#include "browser/tests/url_type_answers_win.h"
 
 #include <gtest/gtest.h>
 
@@ -17,32 +18,7 @@ namespace {
 
 using zul::browser::ICListenerRecord;
 
-// A window that keeps every answer it is sent.
-struct Answers {
-    std::vector<TSFOURLType> got;
-    HWND window = nullptr;
-
-    Answers() {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "UrlCatcherAnswers";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                 nullptr);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~Answers() { DestroyWindow(window); }
-
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-        if (msg == WM_URL_TYPE_ANSWER) {
-            reinterpret_cast<Answers*>(GetWindowLongPtrA(h, GWLP_USERDATA))
-                ->got.push_back(*reinterpret_cast<const TSFOURLType*>(l));
-            return 0;
-        }
-        return DefWindowProcA(h, msg, w, l);
-    }
-};
+using Answers = zul::browser::testing::UrlTypeAnswers;
 
 // The stand-in's browser side and what it holds (a reference of its own, so
 // that it stays loaded when the catcher lets it go).

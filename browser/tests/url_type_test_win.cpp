@@ -5,6 +5,7 @@
 
 #include "audio/audio_player_win.h"
 #include "browser/browser_messages.h"
+#include "browser/tests/url_type_answers_win.h"
 #include "browser/url_type_win.h"
 #include "net/netclient_options.h"
 
@@ -20,40 +21,7 @@ using zul::browser::testing::SiteUrl;
 
 namespace {
 
-// A window that keeps every answer it is sent, and on which thread it came.
-struct Answers {
-    std::vector<TSFOURLType> got;
-    std::vector<DWORD> threads;
-    HWND window = nullptr;
-
-    Answers() {
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = Proc;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = "UrlTypeAnswers";
-        RegisterClassA(&wc);
-        window = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
-                                 nullptr);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    }
-    ~Answers() { DestroyWindow(window); }
-
-    static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM w, LPARAM l) {
-        if (msg == WM_URL_TYPE_ANSWER) {
-            auto* self = reinterpret_cast<Answers*>(GetWindowLongPtrA(h, GWLP_USERDATA));
-            self->got.push_back(*reinterpret_cast<const TSFOURLType*>(l));
-            self->threads.push_back(GetCurrentThreadId());
-            return 0;
-        }
-        return DefWindowProcA(h, msg, w, l);
-    }
-
-    const TSFOURLType* For(const std::string& url) const {
-        for (const auto& a : got)
-            if (a.url == url) return &a;
-        return nullptr;
-    }
-};
+using Answers = zul::browser::testing::UrlTypeAnswers;
 
 class UrlType : public ::testing::Test {
   protected:
