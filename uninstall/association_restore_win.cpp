@@ -1,5 +1,7 @@
 #include "uninstall/association_restore_win.h"
 
+#include "core/file_association_win.h"
+
 #include "uninstall/uninstall_rules.h"
 
 #include <windows.h>
@@ -109,29 +111,6 @@ void RemoveFolderVerb(Classes where) {
     Key folder(where, "Folder");
     if (!folder) return;
     (void)DeleteRegKeyTree(folder.get(), "shell\\Play");
-}
-
-long DeleteRegKeyTree(void* parentKey, const std::string& subKey) {
-    HKEY parent = static_cast<HKEY>(parentKey);
-    HKEY key = nullptr;
-    LONG r = RegOpenKeyExA(parent, subKey.c_str(), 0, KEY_ALL_ACCESS, &key);
-    if (r != ERROR_SUCCESS) return r;
-    DWORD count = 0;
-    r = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &count, nullptr, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr);
-    if (r == ERROR_SUCCESS) {
-        // Always the first sub-key: each deletion moves the next one up.
-        for (DWORD i = 0; i < count; ++i) {
-            char name[260];
-            DWORD size = sizeof name;
-            if (RegEnumKeyExA(key, 0, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            (void)DeleteRegKeyTree(key, name);
-        }
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(parent, subKey.c_str());
-    return r;
 }
 
 } // namespace uninstall

@@ -30,7 +30,4 @@ bool RestoreAudioCDCommand(const std::string& valueName, bool clear, Classes whe
 // Removes the verb "Play" of the type "Folder" with everything below it.
 void RemoveFolderVerb(Classes where = Classes::Machine);
 
-// Deletes a key with every sub-key; the status of opening it.
-long DeleteRegKeyTree(void* parentKey, const std::string& subKey);
-
 } // namespace uninstall

@@ -19,7 +19,7 @@ zul_library(zul_uninstall
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/association_restore_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/uninstall_stages_win.cpp
-  WIN_LIBS zul_uninstall_hook zul_appcore zul_vcl zul_core advapi32 shell32 user32)
+  WIN_LIBS zul_uninstall_hook zul_associations zul_appcore zul_vcl zul_core advapi32 shell32 user32)
 zul_executable(uninstall GUI
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/uninstall_main_win.cpp
   LIBS zul_uninstall)

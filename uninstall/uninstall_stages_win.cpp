@@ -1,5 +1,6 @@
 #include "uninstall/uninstall_win.h"
 
+#include "core/file_association_win.h"
 #include "core/instance_names.h"
 #include "core/machine_names.h"
 #include "core/message_form_win.h"
