@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -36,19 +37,13 @@ class Key {
     HKEY key_ = nullptr;
 };
 
-// A string value; nothing when it cannot be read. Read into 300 bytes first and
-// again with the size the registry reports when it is longer.
+// A string value; nothing when it cannot be read.
 std::optional<std::string> ReadText(HKEY key, const char* name) {
-    std::vector<char> buffer(300);
-    DWORD type = 0, size = DWORD(buffer.size());
-    LONG r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
-    if (r == ERROR_MORE_DATA) {
-        buffer.assign(size + 1, 0);
-        size = DWORD(buffer.size());
-        r = RegQueryValueExA(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
-    }
-    if (r != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ)) return std::nullopt;
-    return std::string(buffer.data(), strnlen(buffer.data(), size));
+    DWORD type = 0;
+    std::unique_ptr<char[]> buffer;
+    if (ReadRegValue(key, name, type, buffer) != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
+        return std::nullopt;
+    return std::string(buffer.get());
 }
 
 void WriteExpand(HKEY key, const char* name, const std::string& text) {
