@@ -229,6 +229,10 @@ TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
     Process& player = player_.StartReady();
     HWND shell = nullptr;
     ASSERT_TRUE(player_.WaitWindow("TAppShell", shell));
+    // The first page opens after the program announced itself ready: the
+    // menu marks it open only once it is shown.
+    HWND page = nullptr;
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
     PostMessageA(shell, WM_ZUL_SHELL_TRAY_NOTIFY, 0, WM_RBUTTONUP); // the tray icon's notification
     ASSERT_TRUE(player_.WaitEvent("player-menu "));
     const std::string log = player_.Events();
