@@ -15,10 +15,11 @@ zul_library(zul_editor
     ${CMAKE_CURRENT_LIST_DIR}/page_forms_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/site_editor_win.cpp
   LIBS zul_editor_layouts
-  WIN_LIBS zul_site zul_appcore zul_vcl zul_core user32 gdi32 comdlg32)
+  WIN_LIBS zul_site zul_scroll zul_appcore zul_vcl zul_core user32 gdi32 comdlg32)
 
 # The editor in a real ZULPlayer.exe on the default site, under the X server's
-# pointer and keyboard: the pointer and the screen are shared.
+# pointer and keyboard: the pointer and the screen are shared. Every kind's
+# dialog is driven in turn, about two minutes on an idle machine.
 zul_test(editor_site_editor_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/site_editor_test_win.cpp
   LIBS zul_testkit
@@ -26,4 +27,4 @@ zul_test(editor_site_editor_test
   DEPENDS ZULPlayer
   FIXTURES installed_program
   RESOURCE_LOCK display_screen
-  TIMEOUT 300)
+  TIMEOUT 600)

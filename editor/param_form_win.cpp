@@ -3,11 +3,13 @@
 #include "core/message_form_win.h"
 #include "core/util/ipath.h"
 #include "editor/site_message_form_win.h"
+#include "site/scroll/path_finder_form_win.h"
 #include "site/site_control_win.h"
 #include "site/site_page_win.h"
 
 #include <commdlg.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -29,6 +31,9 @@ int RowHeight(const FieldSpec& f) {
         return 28;
     case FieldType::Radio:
         return static_cast<int>(f.items.size()) * 20 + 28;
+    case FieldType::Link:
+        return 26; // the caption beside its list: the panel's 27 fit the screen
+
     default:
         return 42;
     }
@@ -63,11 +68,26 @@ TCustomParamsForm::TCustomParamsForm(const zul::editor::KindLayout& layout)
         const FieldSpec& spec = layout.fields[i];
         Field& f = fields_[i];
         f.spec = &spec;
-        const int h = RowHeight(spec);
+        int h = RowHeight(spec);
+        if (spec.fromFont) {
+            // The font fields share one row: what they hold and the dialog's button.
+            h = fontFields_.empty() ? 42 : 0;
+            fontFields_.push_back(i);
+        } else if (spec.emptyButton) {
+            h += 28;
+        }
         if (h == 0) continue;
         if (y + h > kColumnBottom) {
             x += kColumnWidth;
             y = 8;
+        }
+        if (spec.fromFont) {
+            parts_.Label("Font", x, y);
+            fontEdit_ = &parts_.Edit(x, y + 16, kColumnWidth - 96, true);
+            parts_.Button("Font", x + kColumnWidth - 90, y + 15, 74, 23, [this] { PickFont(); });
+            y += h;
+            bottom = std::max(bottom, y);
+            continue;
         }
         switch (spec.type) {
         case FieldType::Flag:
@@ -83,12 +103,20 @@ TCustomParamsForm::TCustomParamsForm(const zul::editor::KindLayout& layout)
             parts_.Label(spec.caption, x, y);
             f.edit = &parts_.Edit(x, y + 16, kColumnWidth - 52);
             parts_.Button("...", x + kColumnWidth - 46, y + 15, 28, 23, [this, i] { PickFile(fields_[i]); });
+            if (spec.emptyButton) {
+                parts_.Button("Empty", x, y + 44, 74, 23, [this, i] { fields_[i].edit->SetText(""); });
+                parts_.Button("Create Thumb Path", x + 80, y + 44, 130, 23, [this] { CreateThumbPath(); });
+            }
+            break;
+        case FieldType::Link:
+            parts_.Label(spec.caption, x, y + 3);
+            f.combo = &parts_.Combo(x + 136, y, kColumnWidth - 152, spec.editable);
             break;
         case FieldType::Choice:
-        case FieldType::Link:
         case FieldType::PageName:
             parts_.Label(spec.caption, x, y);
-            f.combo = &parts_.Combo(x, y + 16, kColumnWidth - 16, spec.type == FieldType::PageName);
+            f.combo = &parts_.Combo(x, y + 16, kColumnWidth - 16,
+                                    spec.type == FieldType::PageName || spec.editable);
             if (spec.type == FieldType::Choice) f.combo->SetItems(spec.items);
             break;
         default:
@@ -105,7 +133,7 @@ TCustomParamsForm::TCustomParamsForm(const zul::editor::KindLayout& layout)
     vcl::TButton& cancel = parts_.Button("Cancel", width - 96, bottom + 10, 75, 25, nullptr);
     cancel.isCancel = true;
     cancel.modalResult = 2;
-    SetBounds(120, 60, width, bottom + 60);
+    SetBounds(20, 20, width, bottom + 60);
     SetClientSize(width, bottom + 44);
     HandleNeeded();
 }
@@ -135,6 +163,7 @@ bool TCustomParamsForm::SetControl(TIControl* control) {
         f.value = read.values[i];
         const std::string& text = f.value.text;
         const int n = zul::editor::LeadingNumber(text);
+        if (f.spec->fromFont) continue;
         switch (f.spec->type) {
         case FieldType::Flag:
             f.check->SetChecked(text == "1");
@@ -164,7 +193,67 @@ bool TCustomParamsForm::SetControl(TIControl* control) {
             break;
         }
     }
+    ShowFont();
     return true;
+}
+
+void TCustomParamsForm::ShowFont() {
+    if (fontFields_.size() != 4 || !fontEdit_) return;
+    const std::string& name = fields_[fontFields_[0]].value.text;
+    const int size = zul::editor::LeadingNumber(fields_[fontFields_[1]].value.text);
+    const int style = zul::editor::LeadingNumber(fields_[fontFields_[3]].value.text);
+    std::string shown = name + ", " + std::to_string(size);
+    if (style & 1) shown += ", bold";
+    if (style & 2) shown += ", italic";
+    if (style & 4) shown += ", underline";
+    fontEdit_->SetText(shown);
+}
+
+void TCustomParamsForm::PickFont() {
+    if (fontFields_.size() != 4) return;
+    std::string& name = fields_[fontFields_[0]].value.text;
+    std::string& size = fields_[fontFields_[1]].value.text;
+    std::string& colour = fields_[fontFields_[2]].value.text;
+    std::string& style = fields_[fontFields_[3]].value.text;
+    const int points = std::clamp(zul::editor::LeadingNumber(size), 1, 400);
+    const int bits = zul::editor::LeadingNumber(style);
+    LOGFONTA lf{};
+    HDC dc = GetDC(nullptr);
+    lf.lfHeight = -MulDiv(points, GetDeviceCaps(dc, LOGPIXELSY), 72);
+    ReleaseDC(nullptr, dc);
+    lf.lfWeight = bits & 1 ? FW_BOLD : FW_NORMAL;
+    lf.lfItalic = (bits & 2) != 0;
+    lf.lfUnderline = (bits & 4) != 0;
+    lf.lfCharSet = DEFAULT_CHARSET;
+    lstrcpynA(lf.lfFaceName, name.c_str(), LF_FACESIZE);
+    CHOOSEFONTA cf{};
+    cf.lStructSize = sizeof cf;
+    cf.hwndOwner = GetHandle();
+    cf.lpLogFont = &lf;
+    cf.rgbColors = static_cast<COLORREF>(zul::editor::LeadingNumber(colour)) & 0xFFFFFF;
+    cf.nSizeMin = 1;
+    cf.nSizeMax = 400;
+    cf.Flags = CF_SCREENFONTS | CF_EFFECTS | CF_INITTOLOGFONTSTRUCT | CF_LIMITSIZE;
+    if (!ChooseFontA(&cf)) return;
+    name = lf.lfFaceName;
+    int chosen = cf.iPointSize / 10;
+    if (chosen <= 0) {
+        dc = GetDC(nullptr);
+        chosen = MulDiv(lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight, 72, GetDeviceCaps(dc, LOGPIXELSY));
+        ReleaseDC(nullptr, dc);
+    }
+    size = std::to_string(std::clamp(chosen, 1, 400));
+    colour = std::to_string(cf.rgbColors & 0xFFFFFF);
+    style =
+        std::to_string((lf.lfWeight >= FW_BOLD ? 1 : 0) + (lf.lfItalic ? 2 : 0) + (lf.lfUnderline ? 4 : 0));
+    ShowFont();
+}
+
+void TCustomParamsForm::CreateThumbPath() {
+    // The tracer saves what it traces itself; nothing of it comes into the
+    // record.
+    TPathFinderForm tracer(this, nullptr);
+    (void)tracer.ShowModal();
 }
 
 void TCustomParamsForm::PickFile(Field& f) {
@@ -212,7 +301,7 @@ void TCustomParamsForm::OnOkClick() {
             v.text = f.value.text;
             break;
         default:
-            v.text = f.edit->GetText();
+            v.text = f.spec->fromFont ? f.value.text : f.edit->GetText();
             break;
         }
         if (const std::string why = zul::editor::CheckValue(*f.spec, v.text); !why.empty()) {
@@ -241,4 +330,14 @@ TCustomParamsForm& CustomParamsForm(const zul::editor::KindLayout& layout) {
     auto& form = Forms()[layout.kindName];
     if (!form) form = std::make_unique<TCustomParamsForm>(layout);
     return *form;
+}
+
+bool EditKindParams(TIControl& control) {
+    const zul::editor::KindLayout* layout = zul::editor::LayoutOfKind(control.kindName);
+    if (!layout) return false;
+    TCustomParamsForm& form = CustomParamsForm(*layout);
+    if (!form.SetControl(&control)) return false;
+    if (form.ShowModal() != 1) return false;
+    control.custom = TIStringParams(form.Record());
+    return true;
 }

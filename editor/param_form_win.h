@@ -35,11 +35,17 @@ class TCustomParamsForm : public vcl::TForm {
     };
     void PickFile(Field& f);
     void EditMessages(Field& f);
+    // The system's font dialog on the label's font fields.
+    void PickFont();
+    void ShowFont();
+    void CreateThumbPath();
     void OnOkClick();
 
     const zul::editor::KindLayout& layout_;
     zul::editor::FormParts parts_{*this};
     std::vector<Field> fields_;
+    std::vector<std::size_t> fontFields_; // name, size, colour, style
+    vcl::TEdit* fontEdit_ = nullptr;      // what the font fields hold, shown
     TIControl* control_ = nullptr;
     std::string record_;
 };
@@ -48,3 +54,7 @@ class TCustomParamsForm : public vcl::TForm {
 [[nodiscard]] TCustomParamsForm& CustomParamsForm(const zul::editor::KindLayout& layout);
 // Frees the dialogs made so far (the editor's end).
 void FreeCustomParamsForms();
+// The dialog of the control's kind, modal over it: true when Ok wrote a new
+// Custom record into the control; false on Cancel, for a kind without a
+// dialog and for a record the dialog cannot read (reported).
+bool EditKindParams(TIControl& control);

@@ -82,6 +82,11 @@ FieldSpec Default(FieldSpec f, std::string def) {
     return f;
 }
 
+FieldSpec FromFont(FieldSpec f) {
+    f.fromFont = true;
+    return f;
+}
+
 FieldSpec Keep() {
     FieldSpec f;
     f.type = FieldType::Keep;
@@ -104,13 +109,14 @@ std::vector<KindLayout> MakeLayouts() {
           Messages("Send Messages On Mouse UnMove >>",
                    "Send Messages When User Moves Mouse From Simple Button"),
           Number("X:", -32768, 32767), Number("Y:", -32768, 32767), Flag("Transparent Tool Tip")}});
-    all.push_back({"_Label",
-                   "TLabelEditForm",
-                   "Label Edit Form",
-                   {Text("Text"), Default(Text("Font Name"), "MS Sans Serif"),
-                    Default(Number("Font Size", 1, 400), "8"), Number("Font Colour", 0, 0xFFFFFF),
-                    Number("Font Style", 0, 7), Flag("The Label  Is Transparent"),
-                    Default(Path("Font File", "Font File Select Dialog"), "None"), Flag("RotateCheckBox")}});
+    all.push_back(
+        {"_Label",
+         "TLabelEditForm",
+         "Label Edit Form",
+         {Text("Text"), FromFont(Default(Text("Font Name"), "MS Sans Serif")),
+          FromFont(Default(Number("Font Size", 1, 400), "8")), FromFont(Number("Font Colour", 0, 0xFFFFFF)),
+          FromFont(Number("Font Style", 0, 7)), Flag("The Label  Is Transparent"),
+          Default(Path("Font File", "Font File Select Dialog"), "None"), Flag("RotateCheckBox")}});
     all.push_back({"_CheckBox",
                    "TCheckBoxEditForm",
                    "Check Box Edit Form",
@@ -162,19 +168,24 @@ std::vector<KindLayout> MakeLayouts() {
         all.push_back(std::move(l));
     }
     {
-        std::vector<FieldSpec> f = {Path("Picture File Path And Name", "Scroll Unit Pictures File Path Name"),
+        FieldSpec picture = Path("Picture File Path And Name", "Scroll Unit Pictures File Path Name");
+        picture.emptyButton = true;
+        std::vector<FieldSpec> f = {picture,
                                     Text("UniScroll Name In Collection"),
-                                    Flag("Vertical Scroll"),
+                                    Default(Flag("Vertical Scroll"), "1"),
                                     Flag("Pathed Scroll"),
-                                    Text("Line Step", true),
-                                    Text("Page Step", true),
-                                    Text("Thumb Max", true)};
+                                    Default(Text("Line Step", true), "1"),
+                                    Default(Text("Page Step", true), "5"),
+                                    Default(Text("Thumb Max", true), "100")};
         for (const char* c :
              {"Thumb Animation", "Track Animation", "Thumb On Track", "Thumb Rotate", "Bottom Track Fixed",
               "Thumb Pos Inverse", "Dyn Thumb Click", "Dyn Thumb Change", "Dyn Thumb Rotate",
               "Dyn Track Click", "Dyn Track Change", "Dyn Arrow Click", "Dyn Arrow Change", "Thumb Inertion",
               "Track Fixed", "Path Strech"})
             f.push_back(Flag(c));
+        // An empty record leaves the kind's defaults: a vertical bar, steps of 1
+        // and 5 to 100, the thumb on its track.
+        f[9].def = "1";
         f.push_back(Messages("ThumbPosChangedMsgs >>", "Send Messages When User Changes Thumb Position"));
         f.push_back(
             Messages("ThumbPosChangingFinishedMsgs >>", "Send Messages When User Changes Thumb Position"));
@@ -215,6 +226,10 @@ std::vector<KindLayout> MakeLayouts() {
               "Fidelity Volume Ctrl",  "Preamp Band Ctrl",     "On Off Ctrl",          "Fidelity Label Ctrl",
               "Boost Label Ctrl",      "Surround Label Ctrl",  "Oscilo Control"})
             f.push_back(Link(c));
+        // The first 21 lists may also be typed into; the value is the chosen
+        // item's position all the same.
+        for (std::size_t i = 1; i <= 21; ++i)
+            f[i].editable = true;
         all.push_back({"_SSFXControl", "TSFXEditForm", "SFXEditForm", std::move(f)});
     }
     all.push_back({"_SBorderCtrl",
@@ -224,7 +239,7 @@ std::vector<KindLayout> MakeLayouts() {
                     Path("Top Corner Image FileName", "Top Corner Image Filename", true),
                     Path("Bottom Corner Image FileName", "Bottom Corner Image Filename", true),
                     Choice("Border Style", {"None", "Left", "Right", "Top", "Bottom"}),
-                    Text("Top Shift", true), Text("Bottom Shift", true)}});
+                    Default(Text("Top Shift", true), "0"), Default(Text("Bottom Shift", true), "0")}});
     all.push_back({"_SCaptionCtrl",
                    "TSCaptionEditForm",
                    "Caption Control Edit Form",

@@ -41,6 +41,9 @@ struct FieldSpec {
     std::int32_t min = INT32_MIN, max = INT32_MAX;
     bool numericText = false; // a Text field that holds a number (shifts, steps)
     std::string def;          // the value of an empty record or field (else 0, empty, none)
+    bool editable = false;    // a Link list whose text may also be typed
+    bool fromFont = false;    // set by the form's font dialog, not typed
+    bool emptyButton = false; // a Path field with "Empty" and "Create Thumb Path"
 };
 
 struct KindLayout {

@@ -409,7 +409,8 @@ TISiteEditor::TISiteEditor() : vcl::TForm(nullptr) {
                                        for (int i = 0; i < PageComboBox->Count(); ++i)
                                            if (PageComboBox->Item(i) == page) PageComboBox->SetItemIndex(i);
                                        RefreshControls();
-                                   }});
+                                   },
+                                   &EditKindParams, &EditSiteMessages});
 
     if (SiteAppSettings.openMode != 0) {
         Hide();
@@ -642,27 +643,10 @@ void TISiteEditor::OnPositionEdit(int which) {
 }
 
 void TISiteEditor::OnCustomParamBtnClick() {
-    TISitePage* page = DesignPage();
-    if (!page || !frame_ || !frame_->Edited()) return;
+    if (!frame_ || !frame_->Edited()) return;
+    // The kind shows its dialog and reads the record it wrote (or keeps the
+    // one it has, after Cancel); the control is saved either way.
     TIControl* control = frame_->Edited();
-    int index = -1;
-    for (int i = 0; i < page->ControlCount(); ++i)
-        if (page->Control(i) == control) index = i;
-    if (index < 0) return;
-    if (const zul::editor::KindLayout* layout = zul::editor::LayoutOfKind(control->kindName)) {
-        TCustomParamsForm& form = CustomParamsForm(*layout);
-        if (!form.SetControl(control)) return; // reported; the record stays as it is
-        page->editing = true;
-        const int result = form.ShowModal();
-        page->editing = false;
-        if (result != 1) return;
-        control->custom = TIStringParams(form.Record());
-        control->SaveControl();
-        // The kind reads its new record as it reads it at a load.
-        RebuildControl(index);
-        return;
-    }
-    // Kinds with a dialog of their own run it; the others have nothing to edit.
     control->EditCustomParams();
     control->SaveControl();
     CustStrParamsEdit->SetText(control->custom.Text());

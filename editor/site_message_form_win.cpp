@@ -241,3 +241,20 @@ TSendSiteMessageForm& SendSiteMessageForm() {
 void FreeSendSiteMessageForm() {
     TheForm().reset();
 }
+
+bool EditSiteMessages(TIControl& control, const std::string& caption, zul::site::TIArraySiteMsgs& list) {
+    std::vector<MessageEntry> entries;
+    for (std::int32_t i = 0; i < list.GetCount(); ++i)
+        entries.push_back(MessageEntry{list[i]->index, list[i]->lParamIsText, list[i]->templ});
+    TSendSiteMessageForm& form = SendSiteMessageForm();
+    form.SetCaption(caption);
+    form.SetMessages(&control, &entries);
+    if (form.ShowModal() != 1) return false;
+    list.Clear(true);
+    for (const MessageEntry& e : entries) {
+        auto* m = new zul::site::TISiteSendMessage(e.index, e.templ);
+        m->lParamIsText = e.isText;
+        list.Add(m);
+    }
+    return true;
+}

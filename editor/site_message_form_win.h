@@ -7,6 +7,7 @@
 
 #include "editor/form_parts_win.h"
 #include "editor/param_layouts.h"
+#include "site/site_messages.h"
 
 #include <vector>
 
@@ -55,3 +56,6 @@ class TSendSiteMessageForm : public vcl::TForm {
 // The one editor of the run, made on first use.
 [[nodiscard]] TSendSiteMessageForm& SendSiteMessageForm();
 void FreeSendSiteMessageForm();
+// The editor on one of the control's own lists under the caption (the kinds
+// that have no parameter dialog): true when Ok wrote the list back.
+bool EditSiteMessages(TIControl& control, const std::string& caption, zul::site::TIArraySiteMsgs& list);

@@ -9,6 +9,7 @@
 #include "net/bk_picture_win.h"
 #include "net/net_messages.h"
 #include "platform/picture/bmp_codec.h"
+#include "site/controls/control_module_win.h"
 #include "site/scroll/uni_scroll_win.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
@@ -48,6 +49,21 @@ void TSATreeList::ReadParamsFromString() {
     lookFile_ = look ? look : "";
     if (SharedPListPane) SharedPListPane->SetProps(lookFile_);
     zul::site::ReadSiteMessages(custom, messages_);
+}
+
+void TSATreeList::EditCustomParams() {
+    const std::optional<std::string> look =
+        AskOpenFile(*this, "Choose aTreeList Option File", "IniFile\0*.ini\0All Files\0*.*\0");
+    lookFile_ = look ? *look : std::string();
+    (void)RunMessagesDialog(*this, "Send Messages When User Change Selected", messages_);
+    // The new look applies when the page is loaded again: the record is not
+    // read back.
+    TIStringParams record("Custom");
+    record.SetNextParam("brask");
+    record.SetNextParam(lookFile_);
+    zul::site::WriteSiteMessages(record, messages_);
+    record.End();
+    custom = record;
 }
 
 TSATreeList::~TSATreeList() {

@@ -22,6 +22,7 @@ class TSATreeList : public TIControl {
 
     void ShowImage() override;
     void ProcessSiteMessage() override;
+    void EditCustomParams() override;
 
     [[nodiscard]] const std::string& LookFile() const { return lookFile_; }
     [[nodiscard]] const zul::site::TIArraySiteMsgs& Messages() const { return messages_; }

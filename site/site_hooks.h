@@ -2,9 +2,13 @@
 // program's assembly; until a hook is set the framework goes on without it.
 #pragma once
 
+#include "site/site_messages.h"
+
 #include <functional>
 #include <string>
 #include <vector>
+
+class TIControl;
 
 namespace zul::site {
 
@@ -30,11 +34,18 @@ void SetDroppedFiles(DroppedFilesFn fn);
 
 // The site editor in design mode: the id of the control its edit frame stands
 // on (-1 for none), selecting a control of the design page by id, and
-// selecting the page a clicked control links to.
+// selecting the page a clicked control links to. Its dialogs, which the
+// control kinds open from their EditCustomParams: the kind's parameter dialog,
+// modal over the control, true when its Ok wrote a new Custom record into the
+// control (false on Cancel, for a kind without a dialog, and for a record the
+// dialog cannot read, which it reports); and the site-message editor on one
+// of the control's lists under a caption, true when its Ok wrote the list back.
 struct SiteEditorHooks {
     std::function<int()> editedControl;
     std::function<void(int id)> selectControl;
     std::function<void(const std::string& page)> selectPage;
+    std::function<bool(TIControl& control)> paramsDialog;
+    std::function<bool(TIControl& control, const std::string& caption, TIArraySiteMsgs& list)> messagesDialog;
 };
 void SetSiteEditorHooks(SiteEditorHooks hooks);
 [[nodiscard]] const SiteEditorHooks& SiteEditor();

@@ -4,10 +4,12 @@
 #include "core/util/ipath.h"
 #include "site/site_report.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -67,9 +69,15 @@ bool WriteWhole(const std::string& file, const std::string& text) {
             return false;
         }
     }
+    // Another program reading SiteDesc.ini at this moment keeps it from being
+    // replaced (the system refuses to replace an open file): the replace is
+    // tried again for up to a second before the write counts as failed.
     std::error_code ec;
-    std::filesystem::rename(temp, target, ec);
-    if (!ec) return true;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        std::filesystem::rename(temp, target, ec);
+        if (!ec) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
     std::error_code ignored;
     std::filesystem::remove(temp, ignored);
     return false;

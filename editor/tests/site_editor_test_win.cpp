@@ -5,7 +5,9 @@
 // and parameters are changed in its dialog, a face button's site messages are
 // edited, the player face is linked to a label, the new page is shaped and
 // given a caption, and after leaving design mode and starting again the page
-// shows what was made and SiteDesc.ini holds the records as written.
+// shows what was made and SiteDesc.ini holds the records as written. Then
+// every kind's dialog (or its questions) in turn, each on a control of its
+// own, down to the record it writes.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -14,6 +16,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <cctype>
 #include <string>
@@ -54,6 +58,13 @@ std::vector<HWND> Children(HWND parent) {
     std::vector<HWND> all;
     EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&all));
     return all;
+}
+
+// A window below the parent, at any depth, of the class with exactly that text.
+HWND DescendantWithText(HWND parent, const std::string& cls, const std::string& text) {
+    for (HWND w : Children(parent))
+        if (ClassOf(w) == cls && TextOf(w) == text) return w;
+    return nullptr;
 }
 
 // A child of the class with exactly that text (the first in z order).
@@ -199,24 +210,29 @@ class SiteEditor : public ::testing::Test {
                                           const std::string& part, const char* what) {
         auto r =
             WaitUntil([&] { return Record(page, key).find(part) != std::string::npos; }, kStepBound, what);
-        if (!r) r << " (" << page << " " << key << " = " << Record(page, key) << ")";
+        if (!r) r << " (" << page << " " << key << " = " << Record(page, key) << "); shown:\n" << Shown();
         return r;
+    }
+    // The visible windows on the screen, for a failure's message.
+    static std::string Shown() {
+        std::string shown;
+        for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT))
+            if (IsWindowVisible(t) && ClassOf(t) != "tooltips_class32") {
+                const RECT r = RectOf(t);
+                shown += ClassOf(t) + " '" + TextOf(t) + "' " + std::to_string(r.left) + "," +
+                         std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                         std::to_string(r.bottom) + "\n";
+                if (ClassOf(t) == "tmessageform")
+                    for (HWND c : Children(t))
+                        if (!TextOf(c).empty()) shown += "  '" + TextOf(c) + "'\n";
+            }
+        return shown;
     }
 
     // A modal form of the player, waited for by its class.
     HWND Form(const char* cls) {
         HWND w = nullptr;
-        if (!player_.WaitWindow(cls, w, true)) {
-            std::string shown;
-            for (HWND t = GetTopWindow(nullptr); t; t = GetWindow(t, GW_HWNDNEXT))
-                if (IsWindowVisible(t) && ClassOf(t) != "tooltips_class32") {
-                    const RECT r = RectOf(t);
-                    shown += ClassOf(t) + " '" + TextOf(t) + "' " + std::to_string(r.left) + "," +
-                             std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-                             std::to_string(r.bottom) + "\n";
-                }
-            ADD_FAILURE() << "no " << cls << "; shown:\n" << shown;
-        }
+        if (!player_.WaitWindow(cls, w, true)) ADD_FAILURE() << "no " << cls << "; shown:\n" << Shown();
         return w;
     }
     ::testing::AssertionResult WaitGone(HWND w, const char* what) {
@@ -246,16 +262,93 @@ class SiteEditor : public ::testing::Test {
         return frame;
     }
 
+    // A system dialog of the player (open file, font) with the title.
+    HWND SystemDialog(const std::string& title) {
+        HWND w = nullptr;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                w = player_.Window("#32770");
+                return w && IsWindowVisible(w) && TextOf(w) == title;
+            },
+            kStepBound, "the system dialog"))
+            << title;
+        return w;
+    }
+    // Answers the open-file dialog with the file, as typed into its name box,
+    // or cancels it.
+    ::testing::AssertionResult AnswerOpenFile(const std::string& title, const std::string& file) {
+        HWND dialog = SystemDialog(title);
+        if (!dialog) return ::testing::AssertionFailure() << "no open dialog " << title;
+        if (file.empty()) {
+            PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
+            return WaitGone(dialog, "the open dialog cancelled");
+        }
+        HWND name = GetDlgItem(dialog, 0x480); // the file name box
+        if (!name) name = GetDlgItem(dialog, 0x47c);
+        if (!name) return ::testing::AssertionFailure() << "no file name box:\n" << Describe(dialog);
+        DWORD_PTR r = 0;
+        SendMessageTimeoutA(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(file.c_str()), SMTO_NORMAL, 5000,
+                            &r);
+        if (auto c = ClickOn(name); !c) return c;
+        if (auto k = Xdotool("key End Return"); !k) return k;
+        return WaitGone(dialog, "the open dialog closing");
+    }
+    // Answers a Yes/No question of the player.
+    ::testing::AssertionResult Answer(const char* button) {
+        HWND box = Form("TMessageForm");
+        if (!box) return ::testing::AssertionFailure() << "no question";
+        if (auto r = Press(box, button); !r) return r;
+        return WaitGone(box, "the question closing");
+    }
+    // Oks the site-message editor once it shows under the caption, after
+    // giving it one more entry when `add`. The editor may come back at once
+    // under the next caption, so only the last one is waited away.
+    ::testing::AssertionResult OkMessages(const std::string& caption, bool add, bool last) {
+        HWND messages = nullptr;
+        auto shown = WaitUntil(
+            [&] {
+                messages = player_.Window("TSendSiteMessageForm");
+                return messages && IsWindowVisible(messages) && TextOf(messages) == caption;
+            },
+            kStepBound, "the message editor");
+        if (!shown) return shown << " under " << caption;
+        if (add)
+            if (auto r = Press(messages, "Add"); !r) return r;
+        if (auto r = Press(messages, "Ok"); !r) return r;
+        if (!last) return ::testing::AssertionSuccess();
+        return WaitGone(messages, "the message editor closing");
+    }
+
+    // The player started in design mode, its editor put where no page of the
+    // site lies, as a user would; the design page in `page`.
+    Process& StartDesign(HWND& editor, HWND& page) {
+        Process& p = player_.StartReady();
+        editor = Form("TISiteEditor");
+        EXPECT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
+        if (editor) MoveEditorAside(editor);
+        return p;
+    }
+    // A new page, named in the editor's input box.
+    ::testing::AssertionResult AddPage(HWND editor, const std::string& name) {
+        if (auto r = ClickOn(NextTo(editor, "Page:", "button")); !r) return r;
+        HWND input = Form("TZULInputForm");
+        HWND edit = input ? FindWindowExA(input, nullptr, "Edit", nullptr) : nullptr;
+        if (!edit) return ::testing::AssertionFailure() << "no input box";
+        if (auto r = TypeInto(edit, name); !r) return r;
+        if (auto r = WaitUntil([&] { return TextOf(edit) == name; }, kStepBound, "the name typed"); !r)
+            return r;
+        if (auto r = Press(input, "Ok"); !r) return r;
+        if (auto r = WaitGone(input, "the input box closing"); !r) return r;
+        return WaitRecord(name, "Caption", "Caption{", "the new page's section");
+    }
+
     PlayerProgram player_{"siteeditor", BinaryDir() / "installed-program"};
 };
 
 TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRuns) {
-    Process& first = player_.StartReady();
-    HWND editor = Form("TISiteEditor");
-    HWND page = nullptr;
-    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
-    // The editor is put where no page of the site lies, as a user would.
-    MoveEditorAside(editor);
+    HWND editor = nullptr, page = nullptr;
+    Process& first = StartDesign(editor, page);
+    ASSERT_TRUE(editor && page);
     HWND pages = NextTo(editor, "Page:", "combobox");
     HWND controls = NextTo(editor, "Controls", "combobox");
     if (!pages || !controls) {
@@ -273,25 +366,7 @@ TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRun
     EXPECT_EQ(RowOf(controls, "24 : _SFButton"), 24);
 
     // A new page, named in the input box.
-    ASSERT_TRUE(ClickOn(NextTo(editor, "Page:", "button")));
-    HWND input = Form("TZULInputForm");
-    ASSERT_TRUE(ClickOn(input));
-    // Keys go where the box's focus is once the box is active: its edit.
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            GUITHREADINFO gi{};
-            gi.cbSize = sizeof gi;
-            if (!GetGUIThreadInfo(GetWindowThreadProcessId(input, nullptr), &gi) || !gi.hwndFocus)
-                return false;
-            std::string cls = ClassOf(gi.hwndFocus);
-            for (char& c : cls)
-                c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            return gi.hwndActive == input && cls.find("edit") != std::string::npos;
-        },
-        kStepBound, "the input box's edit taking the keys"));
-    ASSERT_TRUE(Xdotool("key E x t r a Return"));
-    ASSERT_TRUE(WaitGone(input, "the input box closing"));
-    ASSERT_TRUE(WaitRecord("Extra", "Caption", "Caption{", "the new page's section"));
+    ASSERT_TRUE(AddPage(editor, "Extra"));
     EXPECT_EQ(Record("Extra", "ControlsCount"), "0");
     ASSERT_TRUE(WaitUntil([&] { return RowOf(pages, "Extra") >= 0; }, kStepBound, "the page listed"));
 
@@ -329,18 +404,10 @@ TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRun
     ASSERT_TRUE(Press(editor, ">>"));
     HWND labelForm = Form("TLabelEditForm");
     ASSERT_TRUE(TypeInto(NextTo(labelForm, "Text", "edit", true), "Hello"));
-    ASSERT_TRUE(TypeInto(NextTo(labelForm, "Font Size", "edit", true), "900"));
-    ASSERT_TRUE(Press(labelForm, "Ok"));
-    // A size out of range is refused before it reaches the record.
-    HWND refused = Form("TMessageForm");
-    ASSERT_TRUE(Press(refused, "Ok"));
-    ASSERT_TRUE(WaitGone(refused, "the refusal closing"));
-    EXPECT_EQ(Record("Extra", "Control0").find("900"), std::string::npos);
-    ASSERT_TRUE(TypeInto(NextTo(labelForm, "Font Size", "edit", true), "12"));
     ASSERT_TRUE(Press(labelForm, "Ok"));
     ASSERT_TRUE(WaitGone(labelForm, "the label dialog closing"));
     ASSERT_TRUE(
-        WaitRecord("Extra", "Control0", "Custom{Hello,MS Sans Serif,12,0,0,0,None,0}", "the label's record"));
+        WaitRecord("Extra", "Control0", "Custom{Hello,MS Sans Serif,8,0,0,0,None,0}", "the label's record"));
 
     // The new page shaped: one elliptic part.
     ASSERT_TRUE(Press(editor, "Page Region >>"));
@@ -372,7 +439,7 @@ TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRun
     ChooseRow(controls, 0);
     ASSERT_TRUE(Press(editor, ">>"));
     HWND face = Form("TSAPlayerEditForm");
-    HWND fileName = NextTo(face, "File Name Label ID", "combobox", true);
+    HWND fileName = NextTo(face, "File Name Label ID", "combobox");
     ASSERT_TRUE(fileName);
     EXPECT_EQ(RowOf(fileName, "2: _Label"), 2);
     EXPECT_EQ(RowOf(fileName, "None"), 25);
@@ -433,3 +500,222 @@ TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRun
 }
 
 } // namespace
+
+namespace {
+
+// One kind's dialog driven as a user drives it: what is changed in it (the
+// form is null for the kinds that ask with system dialogs and questions) and
+// the Custom record that must come of it.
+struct KindCase {
+    int kind;
+    const char* kindName;
+    const char* form;
+    std::function<::testing::AssertionResult(HWND form)> edit;
+    std::string record;
+};
+
+} // namespace
+
+TEST_F(SiteEditor, EachKindsDialogWritesTheRecordItsKindReadsBack) {
+    HWND editor = nullptr, page = nullptr;
+    Process& run = StartDesign(editor, page);
+    ASSERT_TRUE(editor && page);
+    HWND pages = NextTo(editor, "Page:", "combobox");
+    HWND controls = NextTo(editor, "Controls", "combobox");
+    HWND kinds = NextTo(editor, "Control Type", "combobox");
+    ASSERT_TRUE(pages && controls && kinds) << Describe(editor);
+
+    ASSERT_TRUE(AddPage(editor, "Kinds"));
+
+    // A picture of the program's own for the images list.
+    std::string picture, pictureShort;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(player_ / "Pictures"))
+        if (e.path().extension() == ".bmp") {
+            picture = e.path().string();
+            pictureShort = "#\\Pictures\\" + e.path().lexically_relative(player_ / "Pictures").string();
+            break;
+        }
+    ASSERT_FALSE(picture.empty());
+
+    auto type = [&](HWND form, const char* label, const std::string& text) {
+        return TypeInto(NextTo(form, label, "edit", true), text);
+    };
+    // A value out of range is refused before it reaches the record; the
+    // dialog stays open for a good one.
+    auto refused = [&](HWND form, const char* label, const std::string& bad) {
+        if (auto r = type(form, label, bad); !r) return r;
+        if (auto r = Press(form, "Ok"); !r) return r;
+        HWND box = Form("TMessageForm");
+        if (!box) return ::testing::AssertionFailure() << bad << " was not refused";
+        if (auto r = Press(box, "Ok"); !r) return r;
+        return WaitGone(box, "the refusal closing");
+    };
+    std::string face;
+    const std::vector<KindCase> cases = {
+        {1, "_SimpleButton", "TSimpleButtonCustomParamsForm",
+         [&](HWND f) {
+             if (auto r = refused(f, "X:", "1x"); !r) return r;
+             return type(f, "X:", "12");
+         },
+         "Custom{,,0,,0,0,0,0,12,0,0}"},
+        {6, "_Label", "TLabelEditForm",
+         [&](HWND f) -> ::testing::AssertionResult {
+             if (auto r = type(f, "Text", "Hello"); !r) return r;
+             if (auto r = Press(f, "Font"); !r) return r;
+             HWND font = SystemDialog("Font");
+             if (!font) return ::testing::AssertionFailure() << "no font dialog";
+             HWND names = GetDlgItem(font, 0x470), styles = GetDlgItem(font, 0x471),
+                  sizes = GetDlgItem(font, 0x472);
+             ChooseRow(names, 0);
+             face = TextOf(names);
+             const int bold = RowOf(styles, "Bold"), fourteen = RowOf(sizes, "14");
+             if (bold < 0 || fourteen < 0)
+                 return ::testing::AssertionFailure() << "font dialog:\n" << Describe(font);
+             ChooseRow(styles, bold);
+             ChooseRow(sizes, fourteen);
+             PostMessageA(font, WM_COMMAND, IDOK, 0);
+             return WaitGone(font, "the font dialog closing");
+         },
+         ""},
+        {7, "_CheckBox", "TCheckBoxEditForm",
+         [&](HWND f) { return ClickOn(ChildWithText(f, "button", "Site Check Box Default State")); },
+         "Custom{,,1,0}"},
+        {9, "_TrackBar", "TTrackBarEditForm",
+         [&](HWND f) {
+             if (auto r = type(f, "Slider Current Position", "30"); !r) return r;
+             return ClickOn(DescendantWithText(f, "button", "Vertical"));
+         },
+         "Custom{30,100,1,0,0,,,,0}"},
+        {12, "_SitePage", "TSitePageControlEditForm",
+         [&](HWND f) {
+             HWND box = NextTo(f, "Page", "combobox", true);
+             HWND edit = box ? FindWindowExA(box, nullptr, "Edit", nullptr) : nullptr;
+             return TypeInto(edit, "Nothing");
+         },
+         "Custom{Nothing,0,0,0,0,0}"},
+        {16, "_SUniScroll", "TUniScrollEditorForm",
+         [&](HWND f) {
+             if (auto r = type(f, "Picture File Path And Name", "x"); !r) return r;
+             if (auto r = Press(f, "Empty"); !r) return r;
+             if (auto r = type(f, "Line Step", "5"); !r) return r;
+             // The tracer opens over the dialog and goes with Cancel.
+             if (auto r = Press(f, "Create Thumb Path"); !r) return r;
+             HWND tracer = Form("TPathFinderForm");
+             if (!tracer) return ::testing::AssertionFailure() << "no path tracer";
+             if (auto r = ClickOn(DescendantWithText(tracer, "button", "Cancel")); !r) return r;
+             return WaitGone(tracer, "the tracer closing");
+         },
+         "Custom{,,1,0,5,5,100,0,0,1,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0}"},
+        {17, "_SFButton", "TsfButtonEditForm", [&](HWND f) { return type(f, "Hint Text", "Hi"); },
+         "Custom{0,0,0,0,,,,,,,Hi,0,0,0,0,0,0,0}"},
+        {20, "_SSFXControl", "TSFXEditForm",
+         [&](HWND f) -> ::testing::AssertionResult {
+             HWND echo = NextTo(f, "Echo Enable Control", "combobox");
+             HWND oscillo = NextTo(f, "Oscilo Control", "combobox");
+             if (!echo || !oscillo) return ::testing::AssertionFailure() << Describe(f);
+             // The first 21 lists may be typed into, the last six not.
+             if ((GetWindowLongA(echo, GWL_STYLE) & 3) != CBS_DROPDOWN ||
+                 (GetWindowLongA(oscillo, GWL_STYLE) & 3) != CBS_DROPDOWNLIST)
+                 return ::testing::AssertionFailure() << "list styles";
+             const int none = RowOf(echo, "None");
+             if (none < 0) return ::testing::AssertionFailure() << "no None";
+             ChooseRow(echo, none);
+             return ::testing::AssertionSuccess();
+         },
+         "Custom{0,8,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1}"},
+        {21, "_SBorderCtrl", "TSBorderCtrlEditForm",
+         [&](HWND f) {
+             ChooseRow(NextTo(f, "Border Style", "combobox", true), 2);
+             return ::testing::AssertionSuccess();
+         },
+         "Custom{,,,2,0,0}"},
+        {22, "_SCaptionCtrl", "TSCaptionEditForm",
+         [&](HWND f) {
+             if (auto r = Press(f, "Mouse Left Button Double Click Msgs>>"); !r) return r;
+             return OkMessages("Send Messages When Mouse LButton Dblclc on caption", true, true);
+         },
+         "Custom{,,,,1,0,0,}"},
+        {23, "_SBmpLabel", "TBMPLabelEditForm",
+         [&](HWND f) {
+             if (auto r = refused(f, "On Timer Moving Shift", "5000"); !r) return r;
+             if (auto r = type(f, "Text", "Abc"); !r) return r;
+             return type(f, "On Timer Moving Shift", "3");
+         },
+         "Custom{Abc,,3,-1}"},
+        {2, "_ImagesList", nullptr,
+         [&](HWND) {
+             if (auto r = AnswerOpenFile("List`s Images Filename", picture); !r) return r;
+             if (auto r = Answer("&Yes"); !r) return r;
+             if (auto r = Answer("&No"); !r) return r;
+             return OkMessages("Send Message When Changed Image In Image List", true, true);
+         },
+         "Custom{" + pictureShort + ",1,0,1,0,0,}"},
+        {3, "_Animation", nullptr,
+         [&](HWND) {
+             if (auto r = AnswerOpenFile("Animation Filename", ""); !r) return r;
+             if (auto r = Answer("&No"); !r) return r;
+             if (auto r = Answer("&Yes"); !r) return r;
+             for (const char* c : {"Open", "Close", "Play", "Stop", "Pause", "Rewind"})
+                 if (auto r = OkMessages(std::string("Animation ") + c + " Case Send Message Form", false,
+                                         std::string(c) == "Rewind");
+                     !r)
+                     return r;
+             return ::testing::AssertionSuccess();
+         },
+         "Custom{None,0,1,0,0,0,0,0,0}"},
+        {11, "_ATreeList", nullptr,
+         [&](HWND) {
+             if (auto r = AnswerOpenFile("Choose aTreeList Option File", ""); !r) return r;
+             return OkMessages("Send Messages When User Change Selected", true, true);
+         },
+         "Custom{brask,,1,0,0,}"},
+    };
+
+    for (std::size_t n = 0; n < cases.size(); ++n) {
+        const KindCase& c = cases[n];
+        SCOPED_TRACE(c.kindName);
+        const std::string key = "Control" + std::to_string(n);
+        // A new control of its own, made the kind.
+        ASSERT_TRUE(ClickOn(NextTo(editor, "Controls", "button")));
+        ASSERT_TRUE(WaitRecord("Kinds", key, "Control{_EmptyWindow,", "the new control"));
+        ChooseRow(kinds, c.kind);
+        ASSERT_TRUE(WaitRecord("Kinds", key, std::string("Control{") + c.kindName + ",", "the kind changed"));
+        ASSERT_TRUE(Press(editor, ">>"));
+        HWND form = c.form ? Form(c.form) : nullptr;
+        if (c.form) {
+            ASSERT_TRUE(form);
+        }
+        ASSERT_TRUE(c.edit(form));
+        if (form) {
+            ASSERT_TRUE(Press(form, "Ok"));
+            ASSERT_TRUE(WaitGone(form, "the dialog closing"));
+        }
+        const std::string record = c.record.empty() ? "Custom{Hello," + face + ",14,0,1,0,None,0}" : c.record;
+        EXPECT_TRUE(WaitRecord("Kinds", key, record, "the kind's record"));
+    }
+    // The label read its new record at once: its window shows the text.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            for (HWND w : Children(page))
+                if (TextOf(w) == "Hello") return true;
+            return false;
+        },
+        kStepBound, "the label showing its new text"));
+
+    // Started again, every record reads back as written.
+    const std::string written = SiteDesc();
+    PostMessageA(editor, WM_CLOSE, 0, 0);
+    ASSERT_EQ(run.WaitExit(), std::optional<DWORD>(0));
+    Process& again = player_.StartReady();
+    editor = Form("TISiteEditor");
+    pages = NextTo(editor, "Page:", "combobox");
+    const int row = RowOf(pages, "Kinds");
+    ASSERT_GE(row, 0);
+    ChooseRow(pages, row);
+    controls = NextTo(editor, "Controls", "combobox");
+    EXPECT_TRUE(
+        WaitUntil([&] { return RowOf(controls, "13 : _ATreeList") == 13; }, kStepBound, "the kinds listed"));
+    PostMessageA(editor, WM_CLOSE, 0, 0);
+    ASSERT_EQ(again.WaitExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(SiteDesc(), written) << "opening the site changed nothing";
+}

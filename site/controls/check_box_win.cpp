@@ -77,6 +77,13 @@ void TSCheckBox::ShowImage() {
     face_.SetPicture(out);
 }
 
+void TSCheckBox::EditCustomParams() {
+    (void)RunParamsDialog(*this);
+    ReadParamsFromString();
+    ShowImage();
+    face_.Invalidate();
+}
+
 void TSCheckBox::ProcessSiteMessage() {
     switch (currentMessage) {
     case zul::site::SM_MOUSE_LBTN_CLICKEDONREGION:

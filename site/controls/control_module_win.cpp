@@ -12,6 +12,10 @@
 #include "site/site_page_win.h"
 #include "site/site_report.h"
 #include "site/site_app_win.h"
+#include "site/site_hooks.h"
+#include "core/message_form_win.h"
+
+#include <commdlg.h>
 
 #include <vector>
 
@@ -107,6 +111,49 @@ void ReportCorruptCustomRecord(const TIControl& control) {
     zul::site::Report("Error in section: " + (control.page ? control.page->currentPage : std::string()) +
                           " key: Control" + std::to_string(control.id) + " Custom{ .. ?? .. }",
                       zul::site::kCorruptCaption);
+}
+
+PageEditing::PageEditing(TIControl& control) : page_(control.page) {
+    if (!page_) return;
+    was_ = page_->editing;
+    page_->editing = true;
+}
+
+PageEditing::~PageEditing() {
+    if (page_) page_->editing = was_;
+}
+
+bool RunParamsDialog(TIControl& control) {
+    const auto& dialog = zul::site::SiteEditor().paramsDialog;
+    if (!dialog) return false;
+    PageEditing editing(control);
+    return dialog(control);
+}
+
+bool RunMessagesDialog(TIControl& control, const std::string& caption, zul::site::TIArraySiteMsgs& list) {
+    const auto& dialog = zul::site::SiteEditor().messagesDialog;
+    if (!dialog) return false;
+    PageEditing editing(control);
+    return dialog(control, caption, list);
+}
+
+std::optional<std::string> AskOpenFile(TIControl& control, const char* title, const char* filter) {
+    char file[MAX_PATH] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = control.page && control.page->HandleAllocated() ? control.page->GetHandle() : nullptr;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrTitle = title;
+    ofn.lpstrFilter = filter;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameA(&ofn)) return std::nullopt;
+    return std::string(file);
+}
+
+bool AskYesNo(TIControl&, const std::string& text, const std::string& caption) {
+    TMessageForm box(nullptr);
+    return box.ShowText(caption, text, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 namespace zul::site {

@@ -19,6 +19,7 @@
 #include "core/util/pic_groups.h"
 #include "platform/picture/picture.h"
 
+#include <optional>
 #include <string>
 
 class TSAPlayer;
@@ -63,6 +64,36 @@ void PaintControlFace(HWND window, const zul::pic::TPicture& face);
 [[nodiscard]] HRGN FirstPolygonRegion(const TIBounds& bounds);
 // A kind's Custom record ended or failed before a required field.
 void ReportCorruptCustomRecord(const TIControl& control);
+
+// Design-mode editing. The site editor's parameter dialog of the control's
+// kind, shown modally with the page's editing flag up: true when its Ok wrote
+// a new Custom record into the control; false on Cancel and while there is no
+// editor.
+bool RunParamsDialog(TIControl& control);
+// The site editor's site-message editor on one list of the control, under the
+// caption; true when its Ok wrote the list back.
+bool RunMessagesDialog(TIControl& control, const std::string& caption, zul::site::TIArraySiteMsgs& list);
+// The system's open-file dialog over the control's page, with the title and a
+// filter of "name\0pattern\0" pairs (null: none); the chosen file, none when
+// cancelled.
+[[nodiscard]] std::optional<std::string> AskOpenFile(TIControl& control, const char* title,
+                                                     const char* filter);
+// A question with Yes and No and the question icon over the control's page;
+// true for Yes.
+[[nodiscard]] bool AskYesNo(TIControl& control, const std::string& text, const std::string& caption);
+// Raises the page's editing flag for the life of the guard, then puts back
+// what it was (guards nest).
+class PageEditing {
+  public:
+    explicit PageEditing(TIControl& control);
+    ~PageEditing();
+    PageEditing(const PageEditing&) = delete;
+    PageEditing& operator=(const PageEditing&) = delete;
+
+  private:
+    TISitePage* page_;
+    bool was_ = false;
+};
 
 namespace zul::site {
 // The exported factories; the program refers to them so that the linker keeps them.

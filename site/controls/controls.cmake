@@ -27,7 +27,7 @@ zul_library(zul_site_controls
     ${CMAKE_CURRENT_LIST_DIR}/figure_thread_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/help_form_win.cpp
   WIN_LIBS zul_figure zul_simple_kinds zul_edge_kinds zul_scroll_control zul_page_kinds zul_scroll zul_site zul_appcore zul_vcl zul_sfx_panel zul_sfx_settings zul_sfx_presets_form
-           zul_oscillo_form zul_face_controls_logic zul_audio user32 gdi32 winmm comctl32)
+           zul_oscillo_form zul_face_controls_logic zul_audio user32 gdi32 winmm comctl32 comdlg32)
 
 zul_test(site_small_windows_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/small_windows_test_win.cpp

@@ -118,8 +118,7 @@ void TSBorderCtrl::CreateWnd() {
 void TSBorderCtrl::EditCustomParams() {
     // The record is read again but not arranged: new pictures, style or
     // shifts show after the next resize or load of the page.
-    page->editing = true;
-    page->editing = false;
+    (void)RunParamsDialog(*this);
     ReadParamsFromString();
     ShowImage();
 }
@@ -220,8 +219,7 @@ void TSCaptionCtrl::OnLButtonUp() {
 }
 
 void TSCaptionCtrl::EditCustomParams() {
-    page->editing = true;
-    page->editing = false;
+    (void)RunParamsDialog(*this);
     ReadParamsFromString();
     ShowImage();
 }
@@ -333,8 +331,7 @@ LRESULT TSBmpLabel::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void TSBmpLabel::EditCustomParams() {
-    page->editing = true;
-    page->editing = false;
+    (void)RunParamsDialog(*this);
     ReadParamsFromString();
 }
 

@@ -108,6 +108,12 @@ void TSFButton::ReadParamsFromString() {
         {fIsSendMsgsOnTimer == 1, fIsMustUseOnImage != 0, fIsMustUseClickImage != 0, fIsCheckBtn != 0});
 }
 
+void TSFButton::EditCustomParams() {
+    (void)RunParamsDialog(*this);
+    ReadParamsFromString();
+    ShowImage();
+}
+
 void TSFButton::CreateWnd() {
     TIControl::CreateWnd();
     if (page && page->currentPage == "Interface3" && id >= 1 && id <= 7) {

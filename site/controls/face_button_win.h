@@ -28,6 +28,7 @@ class TSFButton : public TIControl {
     void InitPublishedFields() override;
     void ShowImage() override;
     void ProcessSiteMessage() override;
+    void EditCustomParams() override;
     // Reads the Custom record (and loads the pictures it names).
     void ReadParamsFromString();
 

@@ -60,6 +60,23 @@ void TSImagesList::ReadParamsFromString() {
     fimageNum = s.number;
 }
 
+void TSImagesList::EditCustomParams() {
+    std::optional<std::string> file;
+    {
+        PageEditing editing(*this);
+        file = AskOpenFile(*this, "List`s Images Filename", nullptr);
+        if (!file) return; // the record stays as it was
+        zul::site::kinds::ImagesListRecord r;
+        r.file = ipath(*file).relative();
+        r.showFirst = AskYesNo(*this, "Show First Image?", "Showing Of The First Image") ? 1 : 0;
+        r.transparent = AskYesNo(*this, "Is Image Transparent?", "Transparenty Of List Images");
+        face_.SetTransparent(r.transparent);
+        (void)RunMessagesDialog(*this, "Send Message When Changed Image In Image List", changed_);
+        custom = TIStringParams(zul::site::kinds::WriteImagesList(r, changed_));
+    }
+    ReadParamsFromString();
+}
+
 void TSImagesList::CreateWnd() {
     TIControl::CreateWnd();
     if (page->currentPage != "Interface3") return;
@@ -138,6 +155,28 @@ void TSAnimation::ReadParamsFromString() {
         return;
     }
     RefreshPublished();
+}
+
+void TSAnimation::EditCustomParams() {
+    static const char* const kCaptions[zul::site::kinds::kAnimationLists] = {
+        "Animation Open Case Send Message Form",  "Animation Close Case Send Message Form",
+        "Animation Play Case Send Message Form",  "Animation Stop Case Send Message Form",
+        "Animation Pause Case Send Message Form", "Animation Rewind Case Send Message Form"};
+    {
+        PageEditing editing(*this);
+        zul::site::kinds::AnimationRecord r;
+        const std::optional<std::string> file = AskOpenFile(*this, "Animation Filename", nullptr);
+        r.file = file ? ipath(*file).relative() : std::string("None");
+        r.autoRewind = AskYesNo(*this, "Auto Rewind?", "Rewinding Animation");
+        r.autoOpenPlay = AskYesNo(*this, "Auto Open and Play?", "Opening And Playing Animation");
+        std::array<const zul::site::TIArraySiteMsgs*, zul::site::kinds::kAnimationLists> lists;
+        for (std::size_t i = 0; i < lists_.size(); ++i) {
+            (void)RunMessagesDialog(*this, kCaptions[i], lists_[i]);
+            lists[i] = &lists_[i];
+        }
+        custom = TIStringParams(zul::site::kinds::WriteAnimation(r, lists));
+    }
+    ReadParamsFromString();
 }
 
 void TSAnimation::RefreshPublished() {

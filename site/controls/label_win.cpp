@@ -84,6 +84,11 @@ void TSLabel::ReadParamsFromString() {
     RestartTimer();
 }
 
+void TSLabel::EditCustomParams() {
+    (void)RunParamsDialog(*this);
+    ReadParamsFromString();
+}
+
 int TSLabel::TextWidth() const {
     HDC dc = GetDC(nullptr);
     HGDIOBJ old = SelectObject(dc, label_.GdiFont());

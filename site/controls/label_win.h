@@ -21,6 +21,7 @@ class TSLabel : public TIControl {
 
     void InitPublishedFields() override;
     void ShowImage() override;
+    void EditCustomParams() override;
     void ProcessSiteMessage() override;
     void ReadParamsFromString();
     // A new text: shown from its start; a shorter one repaints the page under

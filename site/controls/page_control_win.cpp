@@ -147,9 +147,8 @@ void TISitePageControl::SavePageState() {
 }
 
 void TISitePageControl::EditCustomParams() {
-    // The page control's dialog belongs to the site editor; without one the
-    // record stays as it is and is read again.
-    TIPageActingControl::EditCustomParams();
+    // With AutoCreate the page is made again by the reading.
+    (void)RunParamsDialog(*this);
     ReadParamsFromString();
 }
 

@@ -180,6 +180,12 @@ void TSAPlayer::ReadParamsFromString() {
     if (!complete) ReportCorruptCustomRecord(*this);
 }
 
+void TSAPlayer::EditCustomParams() {
+    // The labels and buttons show the new links at the next notification.
+    (void)RunParamsDialog(*this);
+    ReadParamsFromString();
+}
+
 void TSAPlayer::CreateWnd() {
     TIControl::CreateWnd();
     Unsubscribe();

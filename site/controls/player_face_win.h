@@ -28,6 +28,7 @@ class TSAPlayer : public TIControl, private zul::site::FaceControls {
     // Draws nothing; the first refresh of the bound controls after a page load.
     void ShowImage() override;
     void ProcessSiteMessage() override;
+    void EditCustomParams() override;
     void ReadParamsFromString();
     // Refreshes the bound controls the bits of parts name (FacePart).
     void AdjustDirectClient(std::uint32_t parts);

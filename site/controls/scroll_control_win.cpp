@@ -64,6 +64,12 @@ void TSUniScroll::ReadParamsFromString() {
     MakeStringPublishedFields();
 }
 
+void TSUniScroll::EditCustomParams() {
+    (void)RunParamsDialog(*this);
+    ReadParamsFromString();
+    ShowImage();
+}
+
 void TSUniScroll::MakeStringPublishedFields() {
     if (!scroller_) return;
     int min = 0, max = 0;

@@ -23,6 +23,7 @@ class TSUniScroll : public TIControl {
     ~TSUniScroll() override;
     void InitPublishedFields() override;
     void ProcessSiteMessage() override;
+    void EditCustomParams() override;
     void ShowImage() override;
     // Reads the record and makes a new scroll bar in place of the old one.
     void ReadParamsFromString();

@@ -127,6 +127,17 @@ void TSSFXCtrl::SaveCustomParams() {
     SaveControl();
 }
 
+void TSSFXCtrl::EditCustomParams() {
+    // The dialog's record carries the 27 links in the panel's order: they go
+    // into the panel, which writes its record and saves the control. The
+    // panel is not read again otherwise.
+    if (RunParamsDialog(*this)) {
+        if (!panel_->ReadParams(custom.Text())) ReportCorruptCustomRecord(*this);
+        SaveCustomParams();
+    }
+    ShowImage();
+}
+
 void TSSFXCtrl::CreateWnd() {
     TIControl::CreateWnd();
     // While the page loads, the controls after this one have no windows yet

@@ -27,6 +27,7 @@ class TSSFXCtrl : public TIControl {
     // Does nothing: the panel has no picture.
     void ShowImage() override {}
     void ProcessSiteMessage() override;
+    void EditCustomParams() override;
 
     // The Custom record: the linked flag and the 27 slots.
     void ReadParamsFromString();

@@ -107,6 +107,12 @@ void TISimpleButtonControl::ReadParamsFromString() {
     fToolTipImgPath = tip.folder, fToolTipImgName = tip.name, fToolTipImgExtention = tip.extension;
 }
 
+void TISimpleButtonControl::EditCustomParams() {
+    (void)RunParamsDialog(*this);
+    ReadParamsFromString();
+    ShowImage();
+}
+
 void TISimpleButtonControl::CreateWnd() {
     TIControl::CreateWnd();
     SetWindowPos(GetHandle(), HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -22,6 +22,7 @@ class TISimpleButtonControl : public TIControl {
 
     void InitPublishedFields() override;
     void ShowImage() override;
+    void EditCustomParams() override;
     void ProcessSiteMessage() override;
     void ReadParamsFromString();
     // One tick of timer 1 (every 150 ms while the mouse is in the region).

@@ -85,6 +85,28 @@ RecordRead ReadImagesList(TIStringParams& custom, ImagesListRecord& r, TIArraySi
     return f.Result();
 }
 
+std::string WriteImagesList(const ImagesListRecord& r, const TIArraySiteMsgs& changed) {
+    TIStringParams p("Custom");
+    p.SetNextParam(r.file);
+    p.SetNextParam(r.showFirst == 1 ? 1 : 0);
+    p.SetNextParam(r.transparent ? 1 : 0);
+    WriteSiteMessages(p, changed);
+    p.End();
+    return p;
+}
+
+std::string WriteAnimation(const AnimationRecord& r,
+                           std::array<const TIArraySiteMsgs*, kAnimationLists> lists) {
+    TIStringParams p("Custom");
+    p.SetNextParam(r.file);
+    p.SetNextParam(r.autoRewind ? 1 : 0);
+    p.SetNextParam(r.autoOpenPlay ? 1 : 0);
+    for (const TIArraySiteMsgs* list : lists)
+        WriteSiteMessages(p, *list);
+    p.End();
+    return p;
+}
+
 RecordRead ReadAnimation(TIStringParams& custom, AnimationRecord& r,
                          std::array<TIArraySiteMsgs*, kAnimationLists> lists) {
     if (!StartRecord(custom)) return RecordRead::Empty;

@@ -65,6 +65,8 @@ struct ImagesListRecord {
     bool transparent = false;
 };
 RecordRead ReadImagesList(TIStringParams& custom, ImagesListRecord& r, TIArraySiteMsgs& changed);
+// The record "Custom{...}" that ReadImagesList reads back (flags as 1 or 0).
+[[nodiscard]] std::string WriteImagesList(const ImagesListRecord& r, const TIArraySiteMsgs& changed);
 
 struct AnimationRecord {
     std::string file = "None";
@@ -76,6 +78,8 @@ inline constexpr int kAnimationLists = 6;
 enum AnimationList { kAnimOpen, kAnimClose, kAnimPlay, kAnimStop, kAnimPause, kAnimRewind };
 RecordRead ReadAnimation(TIStringParams& custom, AnimationRecord& r,
                          std::array<TIArraySiteMsgs*, kAnimationLists> lists);
+[[nodiscard]] std::string WriteAnimation(const AnimationRecord& r,
+                                         std::array<const TIArraySiteMsgs*, kAnimationLists> lists);
 
 struct LabelRecord {
     std::string text;

@@ -104,6 +104,10 @@ TEST(SimpleKinds, ImagesListAndCheckBoxRecords) {
         ASSERT_EQ(list.GetCount(), 1);
         EXPECT_EQ(list[0]->index, 18);
         EXPECT_EQ(list[0]->templ, "#imageNum#");
+        // Written back as the editor writes it: the same record.
+        EXPECT_EQ(WriteImagesList(r, list), "Custom{#\\Pics\\vol1.bmp,1,1,1,18,0,#imageNum#}");
+        r.showFirst = 7; // only 1 shows the first picture
+        EXPECT_EQ(WriteImagesList(r, TIArraySiteMsgs()), "Custom{#\\Pics\\vol1.bmp,0,1,0}");
     }
     {
         ImagesListRecord r;
@@ -187,6 +191,10 @@ TEST(SimpleKinds, TrackBarAnimationSliderAndPageLabelRecords) {
     EXPECT_EQ(a.file, "None");
     EXPECT_TRUE(a.autoRewind && a.autoOpenPlay);
     EXPECT_EQ(lists[kAnimRewind].GetCount(), 1);
+    std::array<const TIArraySiteMsgs*, kAnimationLists> constPtrs;
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        constPtrs[i] = &lists[i];
+    EXPECT_EQ(WriteAnimation(a, constPtrs), "Custom{None,1,1,0,0,0,0,0,1,2,0,x}");
     TIStringParams shortAnim(std::string("Custom{clip.avi,1,0,0}"));
     EXPECT_EQ(ReadAnimation(shortAnim, a, ptrs), RecordRead::Damaged) << "five lists are missing";
 

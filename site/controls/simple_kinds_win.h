@@ -30,6 +30,7 @@ class TSImagesList : public TIControl {
     TSImagesList(TISitePage* page, TIStringParams& params);
     void InitPublishedFields() override;
     void ProcessSiteMessage() override;
+    void EditCustomParams() override;
     void ReadParamsFromString();
 
     [[nodiscard]] vcl::TImage& Face() { return face_; }
@@ -55,6 +56,7 @@ class TSAnimation : public TIControl {
     ~TSAnimation() override;
     void InitPublishedFields() override;
     void ProcessSiteMessage() override;
+    void EditCustomParams() override;
     void ReadParamsFromString();
 
     [[nodiscard]] vcl::TMediaPlayer& Player() { return player_; }
@@ -87,6 +89,7 @@ class TSCheckBox : public TIControl {
     void InitPublishedFields() override;
     void ProcessSiteMessage() override;
     void ShowImage() override;
+    void EditCustomParams() override;
     void ReadParamsFromString();
 
     [[nodiscard]] vcl::TImage& Face() { return face_; }
@@ -126,6 +129,7 @@ class TSTrackBar : public TIControl {
     void InitPublishedFields() override;
     void ProcessSiteMessage() override;
     void ShowImage() override;
+    void EditCustomParams() override;
     void ReadParamsFromString();
 
     [[nodiscard]] TITrackBar& Bar() { return bar_; }

@@ -64,6 +64,12 @@ void TSTrackBar::ReadParamsFromString() {
     bar_.Invalidate();
 }
 
+void TSTrackBar::EditCustomParams() {
+    (void)RunParamsDialog(*this);
+    ReadParamsFromString();
+    ShowImage();
+}
+
 void TSTrackBar::RefreshPublished() {
     fSliderMax = bar_.Max();
     fSliderPos = zul::site::kinds::TrackValue(bar_.Position(), bar_.Max(), fromEnd_);
