@@ -191,14 +191,17 @@ void TUniWebBrowserWnd::LoadSettings(const TParamExchange& settings, bool readAd
         }
     }
     if (readClose) closeOnSelectStart_ = ReadFlag(settings, "WBOpeningCloseWindow");
-    if (readViewMode) ListMode = ReadFlag(settings, "WBViewerIsListView");
+    // Only a value that is there overrides the mode the owner set up.
+    if (readViewMode && settings.Find("WBViewerIsListView") >= 0)
+        ListMode = ReadFlag(settings, "WBViewerIsListView");
     DownloadSelected = ReadFlag(settings, "WBDownloadURL");
 }
 
 void TUniWebBrowserWnd::SaveSettings(TParamExchange& settings) const {
     settings.SetString("WBURLOpen", address_.GetText().c_str());
     settings.SetString("WBOpeningCloseWindow", CloseOnSelect() ? "1" : "0");
-    const bool list = view_ ? view_->IsListViewMode() : ListMode;
+    // The link list is not part of this build: the mode asked for is kept.
+    const bool list = view_ ? (view_->IsListViewMode() || type_.Checked()) : ListMode;
     settings.SetString("WBViewerIsListView", list ? "1" : "0");
     settings.SetString("WBDownloadURL", download_.Checked() ? "1" : "0");
 }

@@ -660,6 +660,14 @@ void TPageControl::CreateParams(TCreateParams& p) {
 void TPageControl::AddPage(TWinControl& page, const std::string& caption) {
     pages_.push_back(&page);
     captions_.push_back(caption);
+    // A strip made already (showing the first page makes the windows around
+    // it) takes the tab at once.
+    if (handle_) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = captions_.back().data();
+        (void)TabCtrl_InsertItem(handle_, PageCount() - 1, &item);
+    }
     page.SetVisible(pages_.size() == 1);
 }
 
