@@ -1,5 +1,6 @@
 #include "app/browser_selection_win.h"
 
+#include "app/back_window_win.h"
 #include "app/last_opened_win.h"
 #include "app/zul_manager_win.h"
 #include "browser/browser_window_win.h"
@@ -7,7 +8,6 @@
 #include "download/download_targets.h"
 #include "download/download_texts.h"
 #include "download/questions_win.h"
-#include <algorithm>
 #include <optional>
 
 void OpenBrowserWindow() {
@@ -25,10 +25,14 @@ void Play(const std::vector<std::string>& urls, const std::vector<std::string>* 
         if (types && i < types->size() && !(*types)[i].empty()) e += " Content Type: " + (*types)[i];
         entries.push_back(std::move(e));
     }
-    // The new entries play from the first of them, after what the list held.
-    const int before = std::max(LastOpenedCount(), 0);
-    if (AddToLastOpened(entries) != 0) return;
-    (void)PlayLastOpenedItem(before + 1);
+    // As a file handed to the program: the chosen addresses become the list
+    // and play from its start (the list plays from its first element only).
+    ClearLastOpened();
+    if (AddToLastOpened(entries) != 0) {
+        RecordEvent("browser-play-failed add");
+        return;
+    }
+    if (PlayLastOpenedItem(1) != 0) RecordEvent("browser-play-failed play");
 }
 
 void Download(const std::vector<std::string>& urls) {
@@ -76,6 +80,8 @@ void Download(const std::vector<std::string>& urls) {
 void HandleSelectedUrls(void*, const std::vector<std::string>& urls, const std::vector<std::string>* types,
                         bool download, bool, bool) {
     if (urls.empty()) return;
+    for (const std::string& u : urls)
+        RecordEvent(std::string(download ? "browser-download " : "browser-play ") + u);
     if (download)
         Download(urls);
     else

@@ -18,3 +18,14 @@ zul_test(browser_window_test
   FIXTURES browser_servers
   RESOURCE_LOCK browser_servers_state display_screen
   TIMEOUT 240)
+# The browser window in a real ZULPlayer.exe: a song link plays (the sound is
+# captured) and downloads.
+zul_test(browser_player_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/browser_player_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES browser_servers library_play_songs
+  RESOURCE_LOCK browser_servers_state display_screen
+  TIMEOUT 300)
+zul_sound_capture(browser_player_test KEEP_STREAMS)
