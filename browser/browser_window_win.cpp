@@ -599,10 +599,9 @@ void TAdvancedFileOpenForm::SaveWindowSettings() {
     }
     zul::browser::WriteWindowPlacement(image, p);
     (void)image.SaveToFile(DataFile("foption.ini"));
-    const int tab = tabs_.ActivePage();
-    if (tab >= 1 && tab <= 3) {
-        // The address boxes keep no history of their own yet: [history] stays as it is.
-    }
+    // The active tab's address box keeps its history; the Local tab has none.
+    if (TUniWebBrowserWnd* pane = tabs_.Pane(tabs_.ActivePage()))
+        pane->AddressBox().SaveHistory(DataFile("foption.ini"), "history");
 }
 
 void TAdvancedFileOpenForm::Resize() {

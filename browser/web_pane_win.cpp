@@ -265,7 +265,13 @@ void TUniWebBrowserWnd::Build() {
     address_.Show();
     go_.Show();
     LayoutAddress();
-    address_.SetText(StartURL);
+    address_.LoadHistory(ProgramFolder() + "\\data\\foption.ini", "history");
+    address_.SetAddress(StartURL);
+    address_.onEnter = [this] {
+        Go();
+        address_.AddToHistory(address_.GetText());
+    };
+    addressPanel_.OnCloseUp = [this](void*) { PostMessageA(GetHandle(), WM_WEB_PANE_OPEN, kGoAddress, 0); };
 
     if (!view_) {
         view_ = std::make_unique<TUniWebBrowser>(this, ListMode);
@@ -307,7 +313,7 @@ void TUniWebBrowserWnd::Build() {
     view_->OnTitle = [this](void*, const std::string& t) {
         if (OnTitle) OnTitle(this, t);
     };
-    view_->OnAddressChange = [this](void*, const std::string& u) { address_.SetText(u); };
+    view_->OnAddressChange = [this](void*, const std::string& u) { address_.SetAddress(u); };
     bar_.Show();
     tools_.Show();
     addressPanel_.Show();
@@ -316,7 +322,8 @@ void TUniWebBrowserWnd::Build() {
 void TUniWebBrowserWnd::LayoutAddress() {
     const int boxLeft = label_.Left() + label_.Width() + 5;
     go_.SetBounds(addressPanel_.Width() - 38, 5, 38, 18);
-    address_.SetBounds(boxLeft, 2, std::max(addressPanel_.Width() - boxLeft - 38 - 3, 0), 22);
+    // A combo box's height reaches over its drop-down list.
+    address_.SetBounds(boxLeft, 2, std::max(addressPanel_.Width() - boxLeft - 38 - 3, 0), 200);
 }
 
 void TUniWebBrowserWnd::Resize() {
@@ -330,11 +337,11 @@ void TUniWebBrowserWnd::Resize() {
 void TUniWebBrowserWnd::Go() {
     const std::string text = address_.GetText();
     if (view_ && !text.empty()) view_->Navigate(text);
-    if (address_.HandleAllocated()) SendMessageA(address_.GetHandle(), EM_SETSEL, 0, -1);
+    if (address_.HandleAllocated()) SendMessageA(address_.GetHandle(), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
 void TUniWebBrowserWnd::SetAddressAndGo(const std::string& text) {
-    address_.SetText(text);
+    address_.SetAddress(text);
     Go();
 }
 

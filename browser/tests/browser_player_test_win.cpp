@@ -101,18 +101,7 @@ class BrowserPlayer : public ::testing::Test {
 TEST_F(BrowserPlayer, AChosenSongPlaysAndDownloads) {
     Process& player = player_.StartReady("/BROWSER");
     HWND window = nullptr;
-    ASSERT_TRUE(player_.WaitWindow("TAdvancedFileOpenForm", window, true))
-        << player_.Events() << (player_.Window("TAdvancedFileOpenForm") ? "hidden window" : "no window")
-        << " found " <<
-        [] {
-            HWND f = FindWindowA(nullptr, "ZUL Internet Browser");
-            char cls[256] = "";
-            GetClassNameA(f, cls, sizeof cls);
-            DWORD pid = 0;
-            GetWindowThreadProcessId(f, &pid);
-            return std::string(cls) + " pid " + std::to_string(pid);
-        }()
-        << " player " << player.Pid();
+    ASSERT_TRUE(player_.WaitWindow("TAdvancedFileOpenForm", window, true)) << player_.Events();
 
     // The HTTP tab shows the start address; Go opens it.
     HWND address = nullptr, go = nullptr, view = nullptr;

@@ -93,6 +93,19 @@ class BrowserWindow : public ::testing::Test {
         return ClickAt(Web(tab).GetHandle(), p);
     }
 
+    // The keys that type the text ("type" would take xdotool's own end marker as text too).
+    static std::string Keys(const std::string& text) {
+        std::string keys = "key";
+        for (char c : text) {
+            const std::string name = c == ':'   ? "colon"
+                                     : c == '/' ? "slash"
+                                     : c == '.' ? "period"
+                                                : std::string(1, c);
+            keys += " " + name;
+        }
+        return keys;
+    }
+
     zul::testkit::ScratchDir dir_{"browser-window"};
     std::unique_ptr<TAudioPlayer> front_;
     TAdvancedFileOpenForm* window_ = nullptr;
@@ -285,4 +298,49 @@ TEST_F(BrowserWindow, WindowStateAndClone) {
     EXPECT_EQ(chosen_.size(), 1u);
     SendMessageA(cloneHandle, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(cloneHandle));
+}
+
+TEST_F(BrowserWindow, AddressBoxKeepsAndCompletesHistory) {
+    const std::string home = SiteUrl("web/index.html");
+    Files("[FileOpenWndSettings]\r\nOpenTabSheetNumber=1\r\n[history]\r\nold.test/a=\r\n", "");
+    TAdvancedFileOpenForm& w = Open();
+    TUniWebBrowserWnd& pane = w.Tabs().Http().Pane();
+    TWebBrowseComboBox& box = pane.AddressBox();
+    EXPECT_EQ(box.Items(), std::vector<std::string>{"old.test/a"});
+
+    // An address typed with real keys and Enter opens and joins the history, as the history keeps it.
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(box.GetHandle(), &info));
+    ASSERT_TRUE(ClickAt(info.hwndItem, {5, 5}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return GetFocus() == info.hwndItem; }, zul::testkit::kStepBound, "the box's focus"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key ctrl+a"));
+    ASSERT_TRUE(zul::testkit::Xdotool(Keys(home)));
+    ASSERT_TRUE(
+        PumpUntil([&] { return box.GetText() == home; }, zul::testkit::kStepBound, "the typed address"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key Return"));
+    ASSERT_TRUE(WaitPage(1, home));
+    const std::string entry = home.substr(7); // without "http://"
+    EXPECT_EQ(box.History(), (std::vector<std::string>{"old.test/a", entry}));
+    EXPECT_EQ(box.Items(), box.History());
+
+    // Typing its start completes it, the completed part selected; Backspace
+    // takes the selection away without the completion putting it back.
+    ASSERT_TRUE(zul::testkit::Xdotool("key ctrl+a 1"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return box.GetText() == entry; }, zul::testkit::kStepBound, "the completion"));
+    DWORD from = 0, to = 0;
+    SendMessageA(info.hwndItem, EM_GETSEL, reinterpret_cast<WPARAM>(&from), reinterpret_cast<LPARAM>(&to));
+    EXPECT_EQ(from, 1u);
+    EXPECT_EQ(to, entry.size());
+    ASSERT_TRUE(zul::testkit::Xdotool("key BackSpace"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return box.GetText() == "1"; }, zul::testkit::kStepBound, "the typed text alone"));
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    EXPECT_EQ(box.GetText(), "1");
+
+    // The active tab's history goes to the file when the window closes.
+    Close();
+    EXPECT_EQ(Option().ReadSection("history"), (std::vector<std::string>{"old.test/a", entry}));
 }
