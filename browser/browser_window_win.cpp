@@ -155,6 +155,12 @@ void TFileOpenFavoritesPanel::Select(HTREEITEM node) {
     (void)TreeView_SelectItem(tree_.GetHandle(), node);
 }
 
+std::string TFileOpenFavoritesPanel::HomeAddress() const {
+    char home[2048] = "";
+    GetPrivateProfileStringA("FileCommon", "Home", "about:blank", home, sizeof home, AdvancedFile.c_str());
+    return home;
+}
+
 void TFileOpenFavoritesPanel::OpenNode(HTREEITEM node) {
     int kind = 0;
     bool user = false;
@@ -162,7 +168,7 @@ void TFileOpenFavoritesPanel::OpenNode(HTREEITEM node) {
     const std::string& file = user ? UserFile : AdvancedFile;
     if (file.empty()) return;
     char value[2048] = "";
-    GetPrivateProfileStringA(kFavoriteSections[kind], NodeText(node).c_str(), HomeAddress.c_str(), value,
+    GetPrivateProfileStringA(kFavoriteSections[kind], NodeText(node).c_str(), HomeAddress().c_str(), value,
                              sizeof value, file.c_str());
     OnOpenFavorite(this, value, kind);
 }
@@ -205,7 +211,7 @@ void TFileOpenFavoritesPanel::RenameNode(HTREEITEM node, const std::string& newN
     const std::string old = NodeText(node);
     const std::string& file = user ? UserFile : AdvancedFile;
     char value[2048] = "";
-    GetPrivateProfileStringA(kFavoriteSections[kind], old.c_str(), HomeAddress.c_str(), value, sizeof value,
+    GetPrivateProfileStringA(kFavoriteSections[kind], old.c_str(), HomeAddress().c_str(), value, sizeof value,
                              file.c_str());
     WritePrivateProfileStringA(kFavoriteSections[kind], old.c_str(), nullptr, file.c_str());
     WritePrivateProfileStringA(kFavoriteSections[kind], newName.c_str(), value, file.c_str());

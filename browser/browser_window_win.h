@@ -38,8 +38,9 @@ class TFileOpenFavoritesPanel : public vcl::TPanel {
     ~TFileOpenFavoritesPanel() override;
 
     std::string AdvancedFile, UserFile;
-    // The network's home page, opened for a favourite whose key has gone.
-    std::string HomeAddress = "http://www.zulplayer.com/";
+    // The network's home page ([FileCommon] Home of the advanced file), opened
+    // for a favourite whose key has gone.
+    [[nodiscard]] std::string HomeAddress() const;
 
     void BuildFavoritesUi();
     void BuildFavoritesTree();

@@ -138,8 +138,14 @@ TEST_F(BrowserWindow, TabsFavouritesAndSettingsSurviveReopening) {
     EXPECT_EQ(tabs.ActivePage(), 2);
     EXPECT_EQ(tabs.Ftp().Pane().AddressText(), ftp);
     ASSERT_TRUE(WaitPage(2, ftp));
-    fav.OpenNode(TreeView_GetChild(fav.Tree().GetHandle(), fav.Group(0, false)));
-    EXPECT_EQ(tabs.ActivePage(), 1);
+    // A favourite chosen with the real pointer opens once the selection has rested.
+    const HTREEITEM homeNode = TreeView_GetChild(fav.Tree().GetHandle(), fav.Group(0, false));
+    RECT item{};
+    ASSERT_TRUE(TreeView_GetItemRect(fav.Tree().GetHandle(), homeNode, &item, TRUE));
+    ASSERT_TRUE(
+        ClickAt(fav.Tree().GetHandle(), {(item.left + item.right) / 2, (item.top + item.bottom) / 2}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return tabs.ActivePage() == 1; }, zul::testkit::kStepBound, "the HTTP favourite"));
     ASSERT_TRUE(WaitPage(1, home));
     EXPECT_TRUE(PumpUntil([&] { return w.GetText() == "Web view home"; }, zul::testkit::kStepBound,
                           "the page's title as the caption"));
@@ -202,6 +208,20 @@ TEST_F(BrowserWindow, TabsFavouritesAndSettingsSurviveReopening) {
     EXPECT_EQ(fav2.Names(fav2.Group(0, false)), std::vector<std::string>{"Home Page"});
     EXPECT_TRUE(fav2.Names(fav2.Group(0, true)).empty());
     EXPECT_FALSE(Option().ValueExists("HTTPFavorites", home));
+    // A new name for an advanced favourite goes to the advanced file; a key
+    // gone from the file opens the network's home page.
+    fav2.RenameNode(TreeView_GetChild(fav2.Tree().GetHandle(), fav2.Group(1, false)), "My Files");
+    IniImage advanced;
+    ASSERT_TRUE(advanced.LoadFromFile(dir_.file("data\\foadvanc.ini")));
+    EXPECT_EQ(advanced.ReadSection("FTPFavorites"), std::vector<std::string>{"My Files"});
+    EXPECT_EQ(advanced.ReadString("FTPFavorites", "My Files", ""), ftp);
+    std::vector<std::string> opened;
+    fav2.OnOpenFavorite = [&](void*, const std::string& a, int kind) {
+        opened.push_back(a + " " + std::to_string(kind));
+    };
+    zul::testkit::WriteFile(dir_ / "data" / "foadvanc.ini", "[FileCommon]\r\nHome=http://home.test/\r\n");
+    fav2.OpenNode(TreeView_GetChild(fav2.Tree().GetHandle(), fav2.Group(1, false)));
+    EXPECT_EQ(opened, std::vector<std::string>{"http://home.test/ 1"});
 }
 
 TEST_F(BrowserWindow, ChosenLinksGoToTheCreator) {
