@@ -4,6 +4,7 @@
 
 #include "app/app_shell_win.h"
 #include "app/back_window_win.h"
+#include "app/browser_selection_win.h"
 #include "app/core_objects_win.h"
 #include "app/desktop_hook_win.h"
 #include "browser/standins_win.h"
@@ -128,7 +129,7 @@ bool TZULManager::OpenApplication(int kind, const std::string& text) {
         break;
     case zul::kAppBrowser:
         EnsureURLMimeCatcher();
-        CreateBrowserWindow()->Show();
+        OpenBrowserWindow();
         break;
     case zul::kAppPreview:
         OpenPreviewWindow(text);

@@ -22,7 +22,7 @@ void TIStatusBar::CreateParams(vcl::TCreateParams& p) {
     vcl::TWinControl::CreateParams(p);
     p.className = STATUSCLASSNAMEA;
     p.systemClass = true;
-    p.style = WS_CHILD | WS_VISIBLE | CCS_BOTTOM;
+    p.style = WS_CHILD | WS_VISIBLE | CCS_BOTTOM | (sizeGrip ? SBARS_SIZEGRIP : 0);
 }
 
 void TIStatusBar::CreateWnd() {
@@ -44,6 +44,12 @@ int TIStatusBar::AddPanel(int width) {
     widths_.push_back(width);
     ApplyParts();
     return static_cast<int>(widths_.size()) - 1;
+}
+
+void TIStatusBar::SetPanelWidth(int index, int width) {
+    if (index < 0 || index >= PanelCount()) return;
+    widths_[static_cast<std::size_t>(index)] = width;
+    ApplyParts();
 }
 
 void TIStatusBar::PostPanelText(const std::string& text, int index) {

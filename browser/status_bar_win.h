@@ -14,8 +14,12 @@ class TIStatusBar : public vcl::TWinControl {
     explicit TIStatusBar(vcl::TWinControl* parent);
     ~TIStatusBar() override;
 
+    // A size grip in the bar's right corner (before the window is made).
+    bool sizeGrip = false;
     // Appends a panel of that width; its index.
     int AddPanel(int width);
+    // Gives an existing panel another width.
+    void SetPanelWidth(int index, int width);
     // Any thread. A text for a panel that does not exist is dropped.
     void PostPanelText(const std::string& text, int index);
     // Panel 2.

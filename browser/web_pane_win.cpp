@@ -191,14 +191,17 @@ void TUniWebBrowserWnd::LoadSettings(const TParamExchange& settings, bool readAd
         }
     }
     if (readClose) closeOnSelectStart_ = ReadFlag(settings, "WBOpeningCloseWindow");
-    if (readViewMode) ListMode = ReadFlag(settings, "WBViewerIsListView");
+    // Only a value that is there overrides the mode the owner set up.
+    if (readViewMode && settings.Find("WBViewerIsListView") >= 0)
+        ListMode = ReadFlag(settings, "WBViewerIsListView");
     DownloadSelected = ReadFlag(settings, "WBDownloadURL");
 }
 
 void TUniWebBrowserWnd::SaveSettings(TParamExchange& settings) const {
     settings.SetString("WBURLOpen", address_.GetText().c_str());
     settings.SetString("WBOpeningCloseWindow", CloseOnSelect() ? "1" : "0");
-    const bool list = view_ ? view_->IsListViewMode() : ListMode;
+    // The link list is not part of this build: the mode asked for is kept.
+    const bool list = view_ ? (view_->IsListViewMode() || type_.Checked()) : ListMode;
     settings.SetString("WBViewerIsListView", list ? "1" : "0");
     settings.SetString("WBDownloadURL", download_.Checked() ? "1" : "0");
 }
@@ -262,7 +265,13 @@ void TUniWebBrowserWnd::Build() {
     address_.Show();
     go_.Show();
     LayoutAddress();
-    address_.SetText(StartURL);
+    address_.LoadHistory(ProgramFolder() + "\\data\\foption.ini", "history");
+    address_.SetAddress(StartURL);
+    address_.onEnter = [this] {
+        Go();
+        address_.AddToHistory(address_.GetText());
+    };
+    addressPanel_.OnCloseUp = [this](void*) { PostMessageA(GetHandle(), WM_WEB_PANE_OPEN, kGoAddress, 0); };
 
     if (!view_) {
         view_ = std::make_unique<TUniWebBrowser>(this, ListMode);
@@ -304,7 +313,7 @@ void TUniWebBrowserWnd::Build() {
     view_->OnTitle = [this](void*, const std::string& t) {
         if (OnTitle) OnTitle(this, t);
     };
-    view_->OnAddressChange = [this](void*, const std::string& u) { address_.SetText(u); };
+    view_->OnAddressChange = [this](void*, const std::string& u) { address_.SetAddress(u); };
     bar_.Show();
     tools_.Show();
     addressPanel_.Show();
@@ -313,7 +322,8 @@ void TUniWebBrowserWnd::Build() {
 void TUniWebBrowserWnd::LayoutAddress() {
     const int boxLeft = label_.Left() + label_.Width() + 5;
     go_.SetBounds(addressPanel_.Width() - 38, 5, 38, 18);
-    address_.SetBounds(boxLeft, 2, std::max(addressPanel_.Width() - boxLeft - 38 - 3, 0), 22);
+    // A combo box's height reaches over its drop-down list.
+    address_.SetBounds(boxLeft, 2, std::max(addressPanel_.Width() - boxLeft - 38 - 3, 0), 200);
 }
 
 void TUniWebBrowserWnd::Resize() {
@@ -327,11 +337,11 @@ void TUniWebBrowserWnd::Resize() {
 void TUniWebBrowserWnd::Go() {
     const std::string text = address_.GetText();
     if (view_ && !text.empty()) view_->Navigate(text);
-    if (address_.HandleAllocated()) SendMessageA(address_.GetHandle(), EM_SETSEL, 0, -1);
+    if (address_.HandleAllocated()) SendMessageA(address_.GetHandle(), CB_SETEDITSEL, 0, MAKELPARAM(0, -1));
 }
 
 void TUniWebBrowserWnd::SetAddressAndGo(const std::string& text) {
-    address_.SetText(text);
+    address_.SetAddress(text);
     Go();
 }
 

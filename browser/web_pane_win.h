@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "browser/address_box_win.h"
 #include "browser/url_type.h"
 #include "platform/vcl/vcl_win.h"
 #include "platform/webview/web_browser_win.h"
@@ -91,6 +92,7 @@ class TUniWebBrowserWnd : public vcl::TPanel {
 
     [[nodiscard]] TUniWebBrowser* View() const { return view_.get(); }
     [[nodiscard]] std::string AddressText() const { return address_.GetText(); }
+    [[nodiscard]] TWebBrowseComboBox& AddressBox() { return address_; }
     // The tool button with the hint, for the owner's layout and tests (null: none).
     [[nodiscard]] vcl::TWinControl* ToolButton(const std::string& hint) const;
     [[nodiscard]] bool ToolButtonPlaced(const std::string& hint) const;
@@ -110,9 +112,9 @@ class TUniWebBrowserWnd : public vcl::TPanel {
     vcl::TButton back_, forward_, stop_, refresh_, home_, favorites_;
     vcl::TClickButton type_, close_, download_;
     vcl::TPanel separator_;
-    vcl::TPanel addressPanel_;
+    TWCBPanel addressPanel_;
     vcl::TLabel label_;
-    vcl::TEdit address_;
+    TWebBrowseComboBox address_;
     vcl::TButton go_;
     std::unique_ptr<TUniWebBrowser> view_;
     std::vector<std::pair<std::string, vcl::TWinControl*>> placed_;

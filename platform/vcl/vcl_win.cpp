@@ -660,7 +660,18 @@ void TPageControl::CreateParams(TCreateParams& p) {
 void TPageControl::AddPage(TWinControl& page, const std::string& caption) {
     pages_.push_back(&page);
     captions_.push_back(caption);
-    page.SetVisible(pages_.size() == 1);
+    // A strip made already takes the tab at once; otherwise making it shows
+    // the active page (showing it here would make the windows around it, the
+    // form's included, before their owners are built).
+    if (handle_) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = captions_.back().data();
+        (void)TabCtrl_InsertItem(handle_, PageCount() - 1, &item);
+        page.SetVisible(pages_.size() == 1);
+    } else if (pages_.size() > 1) {
+        page.SetVisible(false);
+    }
 }
 
 void TPageControl::CreateWnd() {
