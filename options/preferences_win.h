@@ -404,6 +404,13 @@ class TIPrefRes : public vcl::TForm {
     void SetIconLibrary(const std::string& path, int index);
     void StepIcon(int step, vcl::TEdit& pathEdit, TIconView& picture, vcl::TButton& left,
                   vcl::TButton& right);
+    // The icon pickers' common part (tray icon and file types): icon `index`
+    // of the file in the picture, its Tag and the arrows; an empty picture
+    // and both arrows off when the file has no icon there.
+    void ShowIconOf(const std::string& file, int index, TIconView& picture, vcl::TButton& left,
+                    vcl::TButton& right);
+    // The icon-file dialog, owned by the form; false when cancelled.
+    [[nodiscard]] bool ChooseIconFile(std::string& file);
     bool LoadMiscellaneousPage();
     bool ApplyMiscellaneousPages();
     // One mark per check box, in the order of the page.
