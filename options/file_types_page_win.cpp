@@ -242,6 +242,18 @@ void TIPrefRes::NewFileTypeButonClick() {
     Mark(clbFileExtensionsExTag);
 }
 
+void TIPrefRes::RemoveCheckListItem(vcl::TCheckListBox& list, int index) {
+    // The list keeps its check states only while its items stay: rebuild it.
+    std::vector<std::pair<std::string, bool>> kept;
+    for (int i = 0; i < list.Count(); ++i)
+        if (i != index) kept.emplace_back(list.Item(i), list.Checked(i));
+    list.Clear();
+    for (const auto& [text, checked] : kept) {
+        list.AddItem(text);
+        list.SetChecked(list.Count() - 1, checked);
+    }
+}
+
 void TIPrefRes::DeleteFileTypeButonClick() {
     int selected = -1;
     for (int i = 0; i < clbFileExtensionsEx.Count(); ++i)
@@ -251,15 +263,7 @@ void TIPrefRes::DeleteFileTypeButonClick() {
     if (MainMessageBox(0, "Are you sure you want to remove " + extension + " association?", "Warning!",
                        kMessageBoxConfirm, 0) != IDYES)
         return;
-    // The list keeps its check states only while its items stay: rebuild it.
-    std::vector<std::pair<std::string, bool>> kept;
-    for (int i = 0; i < clbFileExtensionsEx.Count(); ++i)
-        if (i != selected) kept.emplace_back(clbFileExtensionsEx.Item(i), clbFileExtensionsEx.Checked(i));
-    clbFileExtensionsEx.Clear();
-    for (const auto& [text, checked] : kept) {
-        clbFileExtensionsEx.AddItem(text);
-        clbFileExtensionsEx.SetChecked(clbFileExtensionsEx.Count() - 1, checked);
-    }
+    RemoveCheckListItem(clbFileExtensionsEx, selected);
     if (association_.IsExtensionAssociated(extension.c_str()))
         (void)association_.RestoreOldExtensionType(extension.c_str());
     try {

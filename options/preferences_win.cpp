@@ -225,6 +225,7 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakeHotkeysPage();
     MakeFigurePage();
     MakeAboutPages();
+    MakePluginPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "P%02d", static_cast<int>(i + 1));
@@ -376,6 +377,9 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             case 22:
                 res->LoadFigurePage();
                 break;
+            case 17:
+                res->LoadDownloadablePluginsPage();
+                break;
             default:
                 // The other kinds' pages are not part of this program yet.
                 break;
@@ -401,6 +405,11 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             break;
         case 22:
             res->ApplyFigurePage();
+            break;
+        case 18:
+            // The Download page's values go with the Network pages; this
+            // step stores the downloadable plug-ins' switches.
+            res->ApplyDownloadablePluginsPage();
             break;
         default:
             break;

@@ -21,6 +21,7 @@
 #include "core/file_association_win.h"
 #include "core/link_label_win.h"
 #include "options/hotkeys.h"
+#include "core/util/qarrays.h"
 #include "options/option_categories.h"
 #include "platform/picture/picture.h"
 #include "platform/vcl/vcl_win.h"
@@ -335,6 +336,15 @@ class TMemo : public TChangeEdit {
     bool readOnly_;
 };
 
+// A player plug-in the program fetches on demand, as the Downloadable
+// Plugins page lists it: its short code (its file is <code>PLUG.DLL), its
+// display name and whether it may be used.
+struct TDownloadablePluginStatus {
+    std::string code;
+    std::string name;
+    bool enabled = false;
+};
+
 class TIPrefRes : public vcl::TForm {
   public:
     explicit TIPrefRes(vcl::TForm* owner);
@@ -469,6 +479,25 @@ class TIPrefRes : public vcl::TForm {
     // A colour chosen for the figure (marks a change when it differs).
     void FigureColorChosen(COLORREF color);
 
+    // Plugins overview (P08): buttons to its sub-categories.
+    Shown<vcl::TButton> SwitchDownloadButton{nullptr}, SwitchZULManButton{nullptr},
+        SwitchWinampButton{nullptr};
+    // Downloadable Plugins page (P11); its mark is the list's.
+    vcl::TCheckListBox DownloadablePlugsCheckListBox{nullptr};
+    Shown<vcl::TButton> DelSelDownlPlugBtn{nullptr}, BitBtn1{nullptr};
+    int DownloadablePlugsCheckListBoxTag = 0;
+    bool DownloadablePluginsPageLoaded = false;
+    // The listed plug-ins, in the order of the list.
+    QuorArrays::TIPArray<TDownloadablePluginStatus> DownloadablePlugins;
+    bool LoadDownloadablePluginsPage();
+    bool ApplyDownloadablePluginsPage();
+    // The stored plug-ins in the order of [PlayerDownloadablePlugins] Names,
+    // without those that have no display name.
+    void ReadDownloadablePlugins();
+    // The switches of the first two plug-ins only.
+    void WriteDownloadablePluginSwitches();
+    void DelSelDownlPlugBtnClick();
+
     // Network page (P03).
     TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
     TComboList InternetConnectionDialupCombo{nullptr};
@@ -522,6 +551,7 @@ class TIPrefRes : public vcl::TForm {
     void MakeFigurePage();
     void MakeAboutPages();
     void MakeHotkeysPage();
+    void MakePluginPages();
     void HotkeysTreeViewChange(bool global);
     void SetHotKeyButtonClick(bool global);
     void FlushButtonClick();
@@ -535,6 +565,8 @@ class TIPrefRes : public vcl::TForm {
     std::array<HTREEITEM, zul::options::kNavigatorCount> navigatorNodes_{};
     // What the global switch enables besides its tree, edit and buttons.
     std::vector<vcl::TLabel*> glLabels_;
+    // Takes item index out of the list, keeping the others' checks.
+    static void RemoveCheckListItem(vcl::TCheckListBox& list, int index);
     void NewFileTypeButonClick();
     void DeleteFileTypeButonClick();
     void clbFileExtensionsExClick();
