@@ -226,6 +226,7 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakeFigurePage();
     MakeAboutPages();
     MakePluginPages();
+    MakeWinampPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "P%02d", static_cast<int>(i + 1));
@@ -269,6 +270,7 @@ TIPrefRes::~TIPrefRes() {
     // No message reaches the buttons between here and their windows' end.
     if (plainFont_) DeleteObject(plainFont_);
     if (boldFont_) DeleteObject(boldFont_);
+    if (winampBoldFont_) DeleteObject(winampBoldFont_);
 }
 
 HBITMAP TIPrefRes::CopyBitmap(int image) const {
@@ -380,6 +382,17 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             case 17:
                 res->LoadDownloadablePluginsPage();
                 break;
+            case 11:
+                if (!res->WinampPagesLoaded) res->LoadWinampPages();
+                break;
+            case 12:
+            case 13:
+            case 14:
+            case 15:
+            case 16:
+                if (!res->WinampPagesLoaded) res->LoadWinampPages();
+                res->ShowWinampSubPage(records[static_cast<std::size_t>(now)]->pair->kind - 12);
+                break;
             default:
                 // The other kinds' pages are not part of this program yet.
                 break;
@@ -405,6 +418,9 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             break;
         case 22:
             res->ApplyFigurePage();
+            break;
+        case 11:
+            res->ApplyWinampPages();
             break;
         case 18:
             // The Download page's values go with the Network pages; this

@@ -498,6 +498,49 @@ class TIPrefRes : public vcl::TForm {
     void WriteDownloadablePluginSwitches();
     void DelSelDownlPlugBtnClick();
 
+    // Winamp plug-in pages: the switch, folder and input order (P09) and one
+    // sub-panel per plug-in type on P10 (Input, Output, Visualization, DSP,
+    // General, in the host's type order). The group's mark is
+    // UseWinampCheckBoxTag; the radio group also keeps its own.
+    struct WinampSubPage {
+        Shown<vcl::TPanel>* panel = nullptr;
+        vcl::TListBox* list = nullptr;
+        TComboList* modules = nullptr; // Visualization and DSP only
+        std::vector<std::string> moduleItems;
+        std::vector<vcl::TButton*> buttons;
+        vcl::TButton* configure = nullptr;
+        vcl::TButton* about = nullptr;
+        // The item the sub-page selects when it is shown (-1: none).
+        int remembered = -1;
+        int rememberedModule = -1;
+    };
+    Shown<TClickCheckBox> UseWinampCheckBox{nullptr}, UseWinampCheckBox2{nullptr};
+    vcl::TLabel* WinampDetectLabel1 = nullptr;
+    vcl::TLabel* WinampDetectLabel2 = nullptr;
+    vcl::TLabel* WinampLocationLabel = nullptr;
+    TChangeEdit WinampLocationEdit{nullptr};
+    Shown<vcl::TButton> WinampLocationBrowseButton{nullptr};
+    vcl::TRadioGroup UseInputPluginsRadioGroup{
+        nullptr, {"&Before buit-in plugins", "A&fter buit-in plugins"}, 1};
+    Shown<vcl::TPanel> _InPlugPanel{nullptr}, _OutPlugPanel{nullptr}, _VisPlugPanel{nullptr},
+        _DSPPlugPanel{nullptr}, _GENPlugPanel{nullptr}, WinPlugPanel{nullptr};
+    vcl::TListBox InputListView{nullptr}, OutputListView{nullptr}, VisualizatonListView{nullptr},
+        DSPListView{nullptr}, GeneralListView{nullptr};
+    TComboList VisualizationComboBox{nullptr}, DSPComboBox{nullptr};
+    vcl::TButton* VisualizationStartButton = nullptr;
+    vcl::TButton* VisualizationStopButton = nullptr;
+    std::array<WinampSubPage, 5> winampPages;
+    int UseWinampCheckBoxTag = 0, UseInputPluginsRadioGroupTag = 0;
+    bool WinampPagesLoaded = false;
+    bool LoadWinampPages();
+    bool ApplyWinampPages();
+    // Shows sub-page index (0 Input .. 4 General) of P10 and hides the others.
+    void ShowWinampSubPage(int index);
+    // The visible sub-page's type name, selected item's caption and module
+    // list's text; empty texts when nothing is selected.
+    void GetSelectedWinampPlugin(std::string& type, std::string& description, std::string& module);
+    void UseWinampCheckBoxClick();
+
     // Network page (P03).
     TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
     TComboList InternetConnectionDialupCombo{nullptr};
@@ -552,6 +595,13 @@ class TIPrefRes : public vcl::TForm {
     void MakeAboutPages();
     void MakeHotkeysPage();
     void MakePluginPages();
+    void MakeWinampPages();
+    void WinampLocationEditChange();
+    // Fills a module list with the plug-in's modules and selects the stored
+    // one (else the first).
+    void FillWinampModules(int page, const std::string& description);
+    bool settingWinampMirror_ = false;
+    HFONT winampBoldFont_ = nullptr;
     void HotkeysTreeViewChange(bool global);
     void SetHotKeyButtonClick(bool global);
     void FlushButtonClick();
