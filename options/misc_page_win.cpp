@@ -366,7 +366,7 @@ bool TIPrefRes::ApplyMiscellaneousPages() {
         shell->SetIconsFile(SystemTrayIconLibPathEdit.GetText());
         shell->SetIconNum(SystrayIconImage.Tag >> 16);
     });
-    // The sound effects page's step comes here once it is built.
+    ApplySoundEffectsPage();
     if (clbFileExtensionsTag || clbFileExtensionsExTag) ApplyFileTypes();
     return true;
 }

@@ -227,6 +227,7 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakeAboutPages();
     MakePluginPages();
     MakeWinampPages();
+    MakeEffectsPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "P%02d", static_cast<int>(i + 1));
@@ -385,6 +386,12 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             case 11:
                 if (!res->WinampPagesLoaded) res->LoadWinampPages();
                 break;
+            case 20:
+                res->LoadSoundEffectsPage();
+                break;
+            case 23:
+                res->LoadAnalyzerPage();
+                break;
             case 12:
             case 13:
             case 14:
@@ -412,6 +419,7 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             break;
         case 19:
             res->ApplyMiscellaneousPages();
+            res->ApplyAnalyzerPage();
             break;
         case 9:
             res->ApplyHotkeysPage();

@@ -37,6 +37,7 @@
 
 class TIPreferences;
 class TSManCtrl;
+class TSOscillo;
 class TIPrefRes;
 struct TOptionsDialogInterface;
 
@@ -541,6 +542,28 @@ class TIPrefRes : public vcl::TForm {
     void GetSelectedWinampPlugin(std::string& type, std::string& description, std::string& module);
     void UseWinampCheckBoxClick();
 
+    // Sound effects page (P14); its mark is EnableSFXCheckBoxTag.
+    Shown<TClickCheckBox> EnableSFXCheckBox{nullptr}, CDSFXCheckBox{nullptr}, CDVISCheckBox{nullptr};
+    int EnableSFXCheckBoxTag = 0;
+    bool SoundEffectsPageLoaded = false;
+    bool LoadSoundEffectsPage();
+    void EnableSFXCheckBoxClick();
+    // The sound effects step of the Miscellaneous applier.
+    void ApplySoundEffectsPage();
+    // Test seam: the full-duplex test's answer (TestFullDuplex's codes).
+    static std::function<int()>& FullDuplexTest();
+
+    // Spectrum analyzer page (P17); its mark is EnableAnalyzerTag.
+    Shown<TClickCheckBox> EnableAnalyzer{nullptr}, SuperpositionCheck{nullptr}, FalloffCheck{nullptr},
+        DrawLinesCheck{nullptr}, SlugCheck{nullptr}, UpsideDownCheck{nullptr}, startVisCheck{nullptr};
+    Shown<vcl::TButton> SwitchToVisButton{nullptr}, OscilloOptButton{nullptr};
+    int EnableAnalyzerTag = 0;
+    // The oscilloscope control the page found on the open site pages (null: none).
+    TSOscillo* oscilloControl = nullptr;
+    bool LoadAnalyzerPage();
+    bool ApplyAnalyzerPage();
+    void EnableAnalyzerClick();
+
     // Network page (P03).
     TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
     TComboList InternetConnectionDialupCombo{nullptr};
@@ -596,6 +619,7 @@ class TIPrefRes : public vcl::TForm {
     void MakeHotkeysPage();
     void MakePluginPages();
     void MakeWinampPages();
+    void MakeEffectsPages();
     void WinampLocationEditChange();
     // Fills a module list with the plug-in's modules and selects the stored
     // one (else the first).

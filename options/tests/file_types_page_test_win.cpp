@@ -83,11 +83,6 @@ class FileTypesPageTest : public PreferencesTest {
         for (const char* k : {".zultmp", "zult_old"})
             DeleteRegKeyTree(HKEY_CLASSES_ROOT, k);
     }
-    ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
-        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
-        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
-                         "the apply done");
-    }
 
     // Runs the dialog like Run; the other modal forms it brings up (the input
     // box, the messages) go to other_.

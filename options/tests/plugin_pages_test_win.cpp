@@ -36,11 +36,6 @@ class PluginPagesTest : public PreferencesTest {
         RecordingBackWindow::TextAnswer() = IDNO;
         PreferencesTest::TearDown();
     }
-    ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
-        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
-        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
-                         "the apply done");
-    }
     std::vector<std::string> Items() {
         std::vector<std::string> items;
         for (int i = 0; i < IPrefRes->DownloadablePlugsCheckListBox.Count(); ++i)

@@ -168,6 +168,12 @@ class PreferencesTest : public ::testing::Test {
         SetPreferencesHooks({});
         zul::SetOptionsPlatform(nullptr);
     }
+    // Clicks Apply and waits until it has run (the button goes grey).
+    static ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
+        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
+        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
+                         "the apply done");
+    }
     [[nodiscard]] std::string Stored(const std::string& section, const std::string& key) const {
         return TIniFile((dir_ / "Options.ini").string()).ReadString(section, key, "<none>");
     }

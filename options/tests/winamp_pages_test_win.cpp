@@ -58,11 +58,6 @@ class WinampPagesTest : public PreferencesTest {
         host_.reset();
         PreferencesTest::TearDown();
     }
-    ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
-        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
-        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
-                         "the apply done");
-    }
 
     std::unique_ptr<TPluginsManagerWindow> host_;
     std::vector<std::string> outputs_, visualizations_, dsps_, visModules_, dspModules_;
