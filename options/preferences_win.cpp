@@ -243,6 +243,8 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
             if (collection.IndexOf(name) < 0) break;
             imageList1_.push_back(CollectionPicture(collection, name));
         }
+        AboutGifPaintBox.Image3 = CollectionPicture(collection, "Logo.bmp");
+        AboutGifPaintBox.Image4 = CollectionPicture(collection, "LogoMark.bmp");
     }
 
     const auto& table = Categories();

@@ -291,6 +291,9 @@ class TLogoBox : public vcl::TCustomControl {
   public:
     explicit TLogoBox(vcl::TWinControl* parent) : vcl::TCustomControl(parent) { visible_ = true; }
     std::function<void()> onGreeting;
+    // The two logos over the field, Image3 on the left and Image4 to its
+    // right (empty: not drawn).
+    zul::pic::TPicture Image3, Image4;
 
   protected:
     void Paint(HDC dc) override;
