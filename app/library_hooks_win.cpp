@@ -5,6 +5,7 @@
 #include "app/last_opened_win.h"
 #include "app/player_menu_win.h"
 #include "app/player_error_win.h"
+#include "audio/analyzer_win.h"
 #include "audio/audio_player_win.h"
 #include "audio/ra_player_win.h"
 #include "core/main_thread_win.h"
@@ -205,6 +206,8 @@ void InstallLibraryHooks() {
     });
     // The desktop figure opens its page of the Options dialog.
     zul::site::SetOptionsDialog([](const std::string& category) { OpenOptionsDialog(category); });
+    // So does the spectrum analyzer's Options command.
+    TiAnalizer::SetOptionsOpener([](const std::string& category) { OpenOptionsDialog(category); });
     // Winamp interface folders take the skin the options name as their pages load.
     zul::skins::InstallWinampSkinCheck();
 }
@@ -212,6 +215,7 @@ void InstallLibraryHooks() {
 void RemoveLibraryHooks() {
     zul::skins::RemoveWinampSkinCheck();
     zul::site::SetPlayerMenu(nullptr);
+    TiAnalizer::SetOptionsOpener(nullptr);
     zul::site::SetDroppedFiles(nullptr);
     zul::site::SetOptionsDialog(nullptr);
     plist::UninstallPeerClient();

@@ -18,6 +18,10 @@ void TLogoBox::Paint(HDC dc) {
     HBRUSH brush = CreateSolidBrush(0xA6A6A6);
     FillRect(dc, &r, brush);
     DeleteObject(brush);
+    const zul::pic::Bitmap& left = Image3.Pixels();
+    if (!left.Empty()) vcl::DrawPixels(dc, left, 0, 0, left.Width(), left.Height());
+    const zul::pic::Bitmap& right = Image4.Pixels();
+    if (!right.Empty()) vcl::DrawPixels(dc, right, 161, 0, right.Width(), right.Height());
 }
 
 LRESULT TLogoBox::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {

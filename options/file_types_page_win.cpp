@@ -14,8 +14,6 @@
 #include "options/file_types.h"
 
 #include <commctrl.h>
-#include <commdlg.h>
-#include <shellapi.h>
 
 using zul::options::IsPlaylistFileType;
 
@@ -41,11 +39,6 @@ std::vector<std::string> Items(const vcl::TCheckListBox& list) {
 void CheckAll(vcl::TCheckListBox& list, bool on) {
     for (int i = 0; i < list.Count(); ++i)
         list.SetChecked(i, on);
-}
-
-HICON FileIconAt(const std::string& path, int index) {
-    HICON icon = ExtractIconA(GetModuleHandleA(nullptr), path.c_str(), static_cast<UINT>(index));
-    return reinterpret_cast<UINT_PTR>(icon) > 1 ? icon : nullptr;
 }
 
 } // namespace
@@ -127,18 +120,9 @@ void TIPrefRes::MakeFileTypesPage() {
             Mark(tag);
         });
     AssociationsLibBrowseButton.onClick = Guard([this] {
-        char file[MAX_PATH] = "";
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = GetHandle();
-        ofn.lpstrFilter =
-            "All Icon Files\0*.EXE;*.DLL;*.ICO;*.ICL\0Programs (*.exe)\0*.EXE\0Libraries (*.dll)\0*.DLL\0"
-            "Icons (*.ico)\0*.ICO\0Icon Libraries (*.icl)\0*.ICL\0All Files\0*.*\0";
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-        if (!GetOpenFileNameA(&ofn)) return;
-        AssociationsLibEdit.SetText(std::string(file) + ",0");
+        std::string file;
+        if (!ChooseIconFile(file)) return;
+        AssociationsLibEdit.SetText(file + ",0");
         ShowFileIcon();
         Mark(clbFileExtensionsTag);
     });
@@ -221,19 +205,7 @@ void TIPrefRes::ShowFileIcon() {
     Switching = true; // putting the file back is no change of the user's
     AssociationsLibEdit.SetText(file);
     Switching = wasSwitching;
-    FileIconImage.SetIcon(nullptr);
-    FileIconImage.Tag = 0;
-    EnableWindow(FileIconLeft.GetHandle(), FALSE);
-    EnableWindow(FileIconRight.GetHandle(), FALSE);
-    if (file.empty()) return;
-    const auto count = static_cast<int>(reinterpret_cast<UINT_PTR>(ExtractIconA(
-                                            GetModuleHandleA(nullptr), file.c_str(), static_cast<UINT>(-1))) &
-                                        0xFFFF);
-    if (count <= 0 || index < 0 || index >= count) return;
-    FileIconImage.SetIcon(FileIconAt(file, index));
-    FileIconImage.Tag = index * 65536 + count;
-    EnableWindow(FileIconLeft.GetHandle(), index != 0 ? TRUE : FALSE);
-    EnableWindow(FileIconRight.GetHandle(), index != count - 1 ? TRUE : FALSE);
+    ShowIconOf(file, index, FileIconImage, FileIconLeft, FileIconRight);
 }
 
 void TIPrefRes::clbFileExtensionsExClick() {
@@ -270,6 +242,18 @@ void TIPrefRes::NewFileTypeButonClick() {
     Mark(clbFileExtensionsExTag);
 }
 
+void TIPrefRes::RemoveCheckListItem(vcl::TCheckListBox& list, int index) {
+    // The list keeps its check states only while its items stay: rebuild it.
+    std::vector<std::pair<std::string, bool>> kept;
+    for (int i = 0; i < list.Count(); ++i)
+        if (i != index) kept.emplace_back(list.Item(i), list.Checked(i));
+    list.Clear();
+    for (const auto& [text, checked] : kept) {
+        list.AddItem(text);
+        list.SetChecked(list.Count() - 1, checked);
+    }
+}
+
 void TIPrefRes::DeleteFileTypeButonClick() {
     int selected = -1;
     for (int i = 0; i < clbFileExtensionsEx.Count(); ++i)
@@ -279,15 +263,7 @@ void TIPrefRes::DeleteFileTypeButonClick() {
     if (MainMessageBox(0, "Are you sure you want to remove " + extension + " association?", "Warning!",
                        kMessageBoxConfirm, 0) != IDYES)
         return;
-    // The list keeps its check states only while its items stay: rebuild it.
-    std::vector<std::pair<std::string, bool>> kept;
-    for (int i = 0; i < clbFileExtensionsEx.Count(); ++i)
-        if (i != selected) kept.emplace_back(clbFileExtensionsEx.Item(i), clbFileExtensionsEx.Checked(i));
-    clbFileExtensionsEx.Clear();
-    for (const auto& [text, checked] : kept) {
-        clbFileExtensionsEx.AddItem(text);
-        clbFileExtensionsEx.SetChecked(clbFileExtensionsEx.Count() - 1, checked);
-    }
+    RemoveCheckListItem(clbFileExtensionsEx, selected);
     if (association_.IsExtensionAssociated(extension.c_str()))
         (void)association_.RestoreOldExtensionType(extension.c_str());
     try {

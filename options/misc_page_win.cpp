@@ -139,17 +139,8 @@ void TIPrefRes::MakeMiscellaneousPage() {
     SystrayIconRight.SetText(">");
     SystemTrayIconLibPathEdit.onChange = Guard([this] { Mark(SystemTrayIconLibPathEditTag); });
     SystemTrayLibBrowseButton.onClick = Guard([this] {
-        char file[MAX_PATH] = "";
-        OPENFILENAMEA ofn{};
-        ofn.lStructSize = sizeof ofn;
-        ofn.hwndOwner = GetHandle();
-        ofn.lpstrFilter =
-            "All Icon Files\0*.EXE;*.DLL;*.ICO;*.ICL\0Programs (*.exe)\0*.EXE\0Libraries (*.dll)\0*.DLL\0"
-            "Icons (*.ico)\0*.ICO\0Icon Libraries (*.icl)\0*.ICL\0All Files\0*.*\0";
-        ofn.lpstrFile = file;
-        ofn.nMaxFile = sizeof file;
-        ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-        if (!GetOpenFileNameA(&ofn)) return;
+        std::string file;
+        if (!ChooseIconFile(file)) return;
         SetIconLibrary(file, 0);
         Mark(SystemTrayIconLibPathEditTag);
     });
@@ -222,18 +213,40 @@ void TIPrefRes::ShowPriorityButtons() {
 
 void TIPrefRes::SetIconLibrary(const std::string& path, int index) {
     SystemTrayIconLibPathEdit.SetText(path);
-    SystrayIconImage.SetIcon(nullptr);
-    SystrayIconImage.Tag = 0;
-    EnableWindow(SystrayIconLeft.GetHandle(), FALSE);
-    EnableWindow(SystrayIconRight.GetHandle(), FALSE);
-    HICON first = FileIcon(path, 0);
-    if (!first) return;
-    DestroyIcon(first);
-    const int count = FileIconCount(path);
-    SystrayIconImage.SetIcon(FileIcon(path, index));
-    SystrayIconImage.Tag = index * 65536 + (count & 0xFFFF);
-    EnableWindow(SystrayIconLeft.GetHandle(), index != 0 ? TRUE : FALSE);
-    EnableWindow(SystrayIconRight.GetHandle(), count != index + 1 ? TRUE : FALSE);
+    ShowIconOf(path, index, SystrayIconImage, SystrayIconLeft, SystrayIconRight);
+}
+
+void TIPrefRes::ShowIconOf(const std::string& file, int index, TIconView& picture, vcl::TButton& left,
+                           vcl::TButton& right) {
+    picture.SetIcon(nullptr);
+    picture.Tag = 0;
+    EnableWindow(left.GetHandle(), FALSE);
+    EnableWindow(right.GetHandle(), FALSE);
+    if (file.empty()) return;
+    const int count = FileIconCount(file);
+    // A stored index the file no longer reaches shows nothing rather than
+    // arrows that lead nowhere.
+    if (count <= 0 || index < 0 || index >= count) return;
+    picture.SetIcon(FileIcon(file, index));
+    picture.Tag = index * 65536 + count;
+    EnableWindow(left.GetHandle(), index != 0 ? TRUE : FALSE);
+    EnableWindow(right.GetHandle(), count != index + 1 ? TRUE : FALSE);
+}
+
+bool TIPrefRes::ChooseIconFile(std::string& file) {
+    char name[MAX_PATH] = "";
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = GetHandle();
+    ofn.lpstrFilter =
+        "All Icon Files\0*.EXE;*.DLL;*.ICO;*.ICL\0Programs (*.exe)\0*.EXE\0Libraries (*.dll)\0*.DLL\0"
+        "Icons (*.ico)\0*.ICO\0Icon Libraries (*.icl)\0*.ICL\0All Files\0*.*\0";
+    ofn.lpstrFile = name;
+    ofn.nMaxFile = sizeof name;
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
+    if (!GetOpenFileNameA(&ofn)) return false;
+    file = name;
+    return true;
 }
 
 void TIPrefRes::StepIcon(int step, vcl::TEdit& pathEdit, TIconView& picture, vcl::TButton& left,
@@ -353,7 +366,7 @@ bool TIPrefRes::ApplyMiscellaneousPages() {
         shell->SetIconsFile(SystemTrayIconLibPathEdit.GetText());
         shell->SetIconNum(SystrayIconImage.Tag >> 16);
     });
-    // The sound effects page's step comes here once it is built.
+    ApplySoundEffectsPage();
     if (clbFileExtensionsTag || clbFileExtensionsExTag) ApplyFileTypes();
     return true;
 }

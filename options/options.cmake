@@ -19,6 +19,9 @@ zul_library(zul_options
     ${CMAKE_CURRENT_LIST_DIR}/about_pages_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_types_page_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys_page_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plugin_pages_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/winamp_pages_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/effects_pages_win.cpp
   LIBS zul_appcore zul_core
   WIN_LIBS zul_site_controls zul_associations zul_popup_rules zul_audio zul_plist_view zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
            zul_pictures zul_core comctl32 shell32 ole32 user32 gdi32 advapi32)
@@ -99,6 +102,31 @@ zul_test(hotkeys_test PORTABLE
 # The Hotkeys page with real keys pressed in its fields.
 zul_test(hotkeys_page_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/hotkeys_page_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 180
+  RESOURCE_LOCK display_screen)
+
+# The Plugins overview and the Downloadable Plugins page with real input;
+# it deletes a plug-in file of a scratch program folder.
+zul_test(plugin_pages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plugin_pages_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 180
+  RESOURCE_LOCK display_screen)
+
+# The Winamp plug-in pages with real input, over the plug-in host with our
+# own test plug-ins in a scratch program folder.
+zul_test(winamp_pages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/winamp_pages_test_win.cpp
+  LIBS zul_options zul_testkit
+  DEPENDS in_zulwav out_zulfile dsp_zultest vis_zulrec
+  TIMEOUT 180
+  RESOURCE_LOCK display_screen)
+
+# The Sound effects and Spectrum analyzer pages with real input; the
+# full-duplex test is answered by the test.
+zul_test(effects_pages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/effects_pages_test_win.cpp
   LIBS zul_options zul_testkit
   TIMEOUT 180
   RESOURCE_LOCK display_screen)

@@ -225,6 +225,9 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakeHotkeysPage();
     MakeFigurePage();
     MakeAboutPages();
+    MakePluginPages();
+    MakeWinampPages();
+    MakeEffectsPages();
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "P%02d", static_cast<int>(i + 1));
@@ -240,6 +243,8 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
             if (collection.IndexOf(name) < 0) break;
             imageList1_.push_back(CollectionPicture(collection, name));
         }
+        AboutGifPaintBox.Image3 = CollectionPicture(collection, "Logo.bmp");
+        AboutGifPaintBox.Image4 = CollectionPicture(collection, "LogoMark.bmp");
     }
 
     const auto& table = Categories();
@@ -268,6 +273,7 @@ TIPrefRes::~TIPrefRes() {
     // No message reaches the buttons between here and their windows' end.
     if (plainFont_) DeleteObject(plainFont_);
     if (boldFont_) DeleteObject(boldFont_);
+    if (winampBoldFont_) DeleteObject(winampBoldFont_);
 }
 
 HBITMAP TIPrefRes::CopyBitmap(int image) const {
@@ -376,6 +382,26 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             case 22:
                 res->LoadFigurePage();
                 break;
+            case 17:
+                res->LoadDownloadablePluginsPage();
+                break;
+            case 11:
+                if (!res->WinampPagesLoaded) res->LoadWinampPages();
+                break;
+            case 20:
+                res->LoadSoundEffectsPage();
+                break;
+            case 23:
+                res->LoadAnalyzerPage();
+                break;
+            case 12:
+            case 13:
+            case 14:
+            case 15:
+            case 16:
+                if (!res->WinampPagesLoaded) res->LoadWinampPages();
+                res->ShowWinampSubPage(records[static_cast<std::size_t>(now)]->pair->kind - 12);
+                break;
             default:
                 // The other kinds' pages are not part of this program yet.
                 break;
@@ -395,12 +421,21 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             break;
         case 19:
             res->ApplyMiscellaneousPages();
+            res->ApplyAnalyzerPage();
             break;
         case 9:
             res->ApplyHotkeysPage();
             break;
         case 22:
             res->ApplyFigurePage();
+            break;
+        case 11:
+            res->ApplyWinampPages();
+            break;
+        case 18:
+            // The Download page's values go with the Network pages; this
+            // step stores the downloadable plug-ins' switches.
+            res->ApplyDownloadablePluginsPage();
             break;
         default:
             break;

@@ -21,6 +21,7 @@
 #include "core/file_association_win.h"
 #include "core/link_label_win.h"
 #include "options/hotkeys.h"
+#include "core/util/qarrays.h"
 #include "options/option_categories.h"
 #include "platform/picture/picture.h"
 #include "platform/vcl/vcl_win.h"
@@ -36,6 +37,7 @@
 
 class TIPreferences;
 class TSManCtrl;
+class TSOscillo;
 class TIPrefRes;
 struct TOptionsDialogInterface;
 
@@ -289,6 +291,9 @@ class TLogoBox : public vcl::TCustomControl {
   public:
     explicit TLogoBox(vcl::TWinControl* parent) : vcl::TCustomControl(parent) { visible_ = true; }
     std::function<void()> onGreeting;
+    // The two logos over the field, Image3 on the left and Image4 to its
+    // right (empty: not drawn).
+    zul::pic::TPicture Image3, Image4;
 
   protected:
     void Paint(HDC dc) override;
@@ -333,6 +338,15 @@ class TMemo : public TChangeEdit {
 
   private:
     bool readOnly_;
+};
+
+// A player plug-in the program fetches on demand, as the Downloadable
+// Plugins page lists it: its short code (its file is <code>PLUG.DLL), its
+// display name and whether it may be used.
+struct TDownloadablePluginStatus {
+    std::string code;
+    std::string name;
+    bool enabled = false;
 };
 
 class TIPrefRes : public vcl::TForm {
@@ -404,6 +418,13 @@ class TIPrefRes : public vcl::TForm {
     void SetIconLibrary(const std::string& path, int index);
     void StepIcon(int step, vcl::TEdit& pathEdit, TIconView& picture, vcl::TButton& left,
                   vcl::TButton& right);
+    // The icon pickers' common part (tray icon and file types): icon `index`
+    // of the file in the picture, its Tag and the arrows; an empty picture
+    // and both arrows off when the file has no icon there.
+    void ShowIconOf(const std::string& file, int index, TIconView& picture, vcl::TButton& left,
+                    vcl::TButton& right);
+    // The icon-file dialog, owned by the form; false when cancelled.
+    [[nodiscard]] bool ChooseIconFile(std::string& file);
     bool LoadMiscellaneousPage();
     bool ApplyMiscellaneousPages();
     // One mark per check box, in the order of the page.
@@ -462,6 +483,90 @@ class TIPrefRes : public vcl::TForm {
     // A colour chosen for the figure (marks a change when it differs).
     void FigureColorChosen(COLORREF color);
 
+    // Plugins overview (P08): buttons to its sub-categories.
+    Shown<vcl::TButton> SwitchDownloadButton{nullptr}, SwitchZULManButton{nullptr},
+        SwitchWinampButton{nullptr};
+    // Downloadable Plugins page (P11); its mark is the list's.
+    vcl::TCheckListBox DownloadablePlugsCheckListBox{nullptr};
+    Shown<vcl::TButton> DelSelDownlPlugBtn{nullptr}, BitBtn1{nullptr};
+    int DownloadablePlugsCheckListBoxTag = 0;
+    bool DownloadablePluginsPageLoaded = false;
+    // The listed plug-ins, in the order of the list.
+    QuorArrays::TIPArray<TDownloadablePluginStatus> DownloadablePlugins;
+    bool LoadDownloadablePluginsPage();
+    bool ApplyDownloadablePluginsPage();
+    // The stored plug-ins in the order of [PlayerDownloadablePlugins] Names,
+    // without those that have no display name.
+    void ReadDownloadablePlugins();
+    // The switches of the first two plug-ins only.
+    void WriteDownloadablePluginSwitches();
+    void DelSelDownlPlugBtnClick();
+
+    // Winamp plug-in pages: the switch, folder and input order (P09) and one
+    // sub-panel per plug-in type on P10 (Input, Output, Visualization, DSP,
+    // General, in the host's type order). The group's mark is
+    // UseWinampCheckBoxTag; the radio group also keeps its own.
+    struct WinampSubPage {
+        Shown<vcl::TPanel>* panel = nullptr;
+        vcl::TListBox* list = nullptr;
+        TComboList* modules = nullptr; // Visualization and DSP only
+        std::vector<std::string> moduleItems;
+        std::vector<vcl::TButton*> buttons;
+        vcl::TButton* configure = nullptr;
+        vcl::TButton* about = nullptr;
+        // The item the sub-page selects when it is shown (-1: none).
+        int remembered = -1;
+        int rememberedModule = -1;
+    };
+    Shown<TClickCheckBox> UseWinampCheckBox{nullptr}, UseWinampCheckBox2{nullptr};
+    vcl::TLabel* WinampDetectLabel1 = nullptr;
+    vcl::TLabel* WinampDetectLabel2 = nullptr;
+    vcl::TLabel* WinampLocationLabel = nullptr;
+    TChangeEdit WinampLocationEdit{nullptr};
+    Shown<vcl::TButton> WinampLocationBrowseButton{nullptr};
+    vcl::TRadioGroup UseInputPluginsRadioGroup{
+        nullptr, {"&Before buit-in plugins", "A&fter buit-in plugins"}, 1};
+    Shown<vcl::TPanel> _InPlugPanel{nullptr}, _OutPlugPanel{nullptr}, _VisPlugPanel{nullptr},
+        _DSPPlugPanel{nullptr}, _GENPlugPanel{nullptr}, WinPlugPanel{nullptr};
+    vcl::TListBox InputListView{nullptr}, OutputListView{nullptr}, VisualizatonListView{nullptr},
+        DSPListView{nullptr}, GeneralListView{nullptr};
+    TComboList VisualizationComboBox{nullptr}, DSPComboBox{nullptr};
+    vcl::TButton* VisualizationStartButton = nullptr;
+    vcl::TButton* VisualizationStopButton = nullptr;
+    std::array<WinampSubPage, 5> winampPages;
+    int UseWinampCheckBoxTag = 0, UseInputPluginsRadioGroupTag = 0;
+    bool WinampPagesLoaded = false;
+    bool LoadWinampPages();
+    bool ApplyWinampPages();
+    // Shows sub-page index (0 Input .. 4 General) of P10 and hides the others.
+    void ShowWinampSubPage(int index);
+    // The visible sub-page's type name, selected item's caption and module
+    // list's text; empty texts when nothing is selected.
+    void GetSelectedWinampPlugin(std::string& type, std::string& description, std::string& module);
+    void UseWinampCheckBoxClick();
+
+    // Sound effects page (P14); its mark is EnableSFXCheckBoxTag.
+    Shown<TClickCheckBox> EnableSFXCheckBox{nullptr}, CDSFXCheckBox{nullptr}, CDVISCheckBox{nullptr};
+    int EnableSFXCheckBoxTag = 0;
+    bool SoundEffectsPageLoaded = false;
+    bool LoadSoundEffectsPage();
+    void EnableSFXCheckBoxClick();
+    // The sound effects step of the Miscellaneous applier.
+    void ApplySoundEffectsPage();
+    // Test seam: the full-duplex test's answer (TestFullDuplex's codes).
+    static std::function<int()>& FullDuplexTest();
+
+    // Spectrum analyzer page (P17); its mark is EnableAnalyzerTag.
+    Shown<TClickCheckBox> EnableAnalyzer{nullptr}, SuperpositionCheck{nullptr}, FalloffCheck{nullptr},
+        DrawLinesCheck{nullptr}, SlugCheck{nullptr}, UpsideDownCheck{nullptr}, startVisCheck{nullptr};
+    Shown<vcl::TButton> SwitchToVisButton{nullptr}, OscilloOptButton{nullptr};
+    int EnableAnalyzerTag = 0;
+    // The oscilloscope control the page found on the open site pages (null: none).
+    TSOscillo* oscilloControl = nullptr;
+    bool LoadAnalyzerPage();
+    bool ApplyAnalyzerPage();
+    void EnableAnalyzerClick();
+
     // Network page (P03).
     TRadio InternetConnectionNone{nullptr}, InternetConnectionDialup{nullptr}, InternetConnectionLAN{nullptr};
     TComboList InternetConnectionDialupCombo{nullptr};
@@ -515,6 +620,15 @@ class TIPrefRes : public vcl::TForm {
     void MakeFigurePage();
     void MakeAboutPages();
     void MakeHotkeysPage();
+    void MakePluginPages();
+    void MakeWinampPages();
+    void MakeEffectsPages();
+    void WinampLocationEditChange();
+    // Fills a module list with the plug-in's modules and selects the stored
+    // one (else the first).
+    void FillWinampModules(int page, const std::string& description);
+    bool settingWinampMirror_ = false;
+    HFONT winampBoldFont_ = nullptr;
     void HotkeysTreeViewChange(bool global);
     void SetHotKeyButtonClick(bool global);
     void FlushButtonClick();
@@ -528,6 +642,8 @@ class TIPrefRes : public vcl::TForm {
     std::array<HTREEITEM, zul::options::kNavigatorCount> navigatorNodes_{};
     // What the global switch enables besides its tree, edit and buttons.
     std::vector<vcl::TLabel*> glLabels_;
+    // Takes item index out of the list, keeping the others' checks.
+    static void RemoveCheckListItem(vcl::TCheckListBox& list, int index);
     void NewFileTypeButonClick();
     void DeleteFileTypeButonClick();
     void clbFileExtensionsExClick();

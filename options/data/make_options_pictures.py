@@ -9,7 +9,10 @@ header's backdrops "TrueImage.bmp" (for screens of more than 23 bits per
 pixel) and "HiImage.bmp" (the same backdrop dithered to 5 bits a channel, so
 that a high-colour screen shows no bands), both stretched over the header,
 and the categories' 20 x 20 pictures "Category00.bmp" to "Category18.bmp",
-numbered as the dialog's image list.
+numbered as the dialog's image list, and the About page's two logos,
+"Logo.bmp" (160 x 86: three bars rising like a level meter under a wave) and
+"LogoMark.bmp" (89 x 86: play in a ring), drawn on the logo field's grey so
+that they stand on it as if transparent.
 """
 import importlib.util
 import math
@@ -177,9 +180,39 @@ def category(n):
     return c
 
 
+# ---------------------------------------------------------------- the About logos
+
+LOGO_FIELD = (166, 166, 166)  # the About page's logo field
+LOGO_LIGHT, LOGO_DARK = (250, 214, 120), (196, 92, 24)
+
+
+def logo_colour(x, y):
+    return mix(LOGO_LIGHT, LOGO_DARK, y / 86)
+
+
+def logo():
+    c = Canvas(160, 86, LOGO_FIELD)
+    bars = union(*[rrect(18 + i * 44, 70 - h, 50 + i * 44, 76, 5) for i, h in enumerate((30, 48, 62))])
+    c.fill(lambda x, y: bars(x + 2, y + 2), (110, 110, 110))
+    c.fill(bars, logo_colour)
+    wave = union(*[circle(18 + k * 4, 16 - 8 * math.sin(k * 0.45), 2.6) for k in range(32)])
+    c.fill(wave, (40, 60, 120))
+    return c
+
+
+def logo_mark():
+    c = Canvas(89, 86, LOGO_FIELD)
+    c.fill(circle(46, 45, 37), (110, 110, 110))
+    c.fill(circle(44, 43, 37), logo_colour)
+    c.fill(circle(44, 43, 29), (60, 60, 70))
+    c.fill(polygon([(35, 26), (62, 43), (35, 60)]), LOGO_LIGHT)
+    return c
+
+
 def items():
     out = [("TrueImage.bmp", true_image()), ("HiImage.bmp", hi_image())]
     out += [("Category%02d.bmp" % n, category(n)) for n in range(len(GLYPHS))]
+    out += [("Logo.bmp", logo()), ("LogoMark.bmp", logo_mark())]
     return out
 
 

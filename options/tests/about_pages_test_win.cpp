@@ -33,6 +33,15 @@ TEST_F(AboutPagesTest, LicenseButtonShowsTheLicenseAndTheMemosHoldTheProgramsTex
         TIPrefRes& res = *IPrefRes;
         EXPECT_EQ(Text(res.Label2.GetHandle()), "Z.U.L. Player version 1.8.1");
         EXPECT_EQ(Text(res.Label14.GetHandle()), TIPrefRes::kHomePage);
+        // The logos stand on the grey field: the ring's play sign on the right.
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const zul::pic::Bitmap shot = ClientShot(res.AboutGifPaintBox.GetHandle());
+                return Near(shot.Pixel(161 + 44, 43), zul::pic::Rgb{120, 214, 250}, 24) &&
+                       Near(shot.Pixel(2, 40), zul::pic::Rgb{166, 166, 166}, 4);
+            },
+            15000ms, "the logos drawn"));
+        SaveDialogShot(d.GetHandle(), "preferences_about.bmp");
         ASSERT_TRUE(ClickOn(res.LicenseButton.GetHandle()));
         ASSERT_TRUE(
             PumpUntil([&] { return Text(d.Label2.GetHandle()) == "About ZUL Player\\License agreement"; },

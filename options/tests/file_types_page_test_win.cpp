@@ -37,17 +37,6 @@ bool UserClassExists(const std::string& key) {
     return true;
 }
 
-// Clicks the check box of a list's item with the real pointer.
-::testing::AssertionResult ClickItemBox(vcl::TCheckListBox& list, int item) {
-    RECT r{};
-    if (SendMessageA(list.GetHandle(), LB_GETITEMRECT, static_cast<WPARAM>(item),
-                     reinterpret_cast<LPARAM>(&r)) == LB_ERR)
-        return ::testing::AssertionFailure() << "no item " << item;
-    POINT p{r.left + (r.bottom - r.top) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(list.GetHandle(), &p);
-    return Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
-}
-
 ::testing::AssertionResult ClickTab(TTabbedPagePanel& page, int tab) {
     RECT r{};
     if (!SendMessageA(page.tabs, TCM_GETITEMRECT, static_cast<WPARAM>(tab), reinterpret_cast<LPARAM>(&r)))
@@ -93,11 +82,6 @@ class FileTypesPageTest : public PreferencesTest {
         DeleteRegKeyTree(HKEY_CURRENT_USER, "Software\\Classes\\Folder\\shell\\Play");
         for (const char* k : {".zultmp", "zult_old"})
             DeleteRegKeyTree(HKEY_CLASSES_ROOT, k);
-    }
-    ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
-        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
-        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
-                         "the apply done");
     }
 
     // Runs the dialog like Run; the other modal forms it brings up (the input

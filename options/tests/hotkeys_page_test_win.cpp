@@ -76,11 +76,6 @@ class HotkeysPageTest : public PreferencesTest {
     std::string Site(const char* key) {
         return TIniFile((dir_ / "SiteApp.ini").string()).ReadString("SiteApp", key, "<none>");
     }
-    ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
-        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
-        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
-                         "the apply done");
-    }
     // Selects the node, presses the keys in the field and sets them.
     void SetKeys(HWND tree, const std::string& label, THotKeyEdit& edit, vcl::TButton& set, const char* keys,
                  const char* text) {

@@ -62,11 +62,6 @@ class MiscPageTest : public PreferencesTest {
         SetPriorityClass(GetCurrentProcess(), NORMAL_PRIORITY_CLASS);
         PreferencesTest::TearDown();
     }
-    ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
-        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
-        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
-                         "the apply done");
-    }
 
     RecordingShell shell_;
     bool withShell_ = true;

@@ -87,11 +87,6 @@ class NetworkPagesTest : public PreferencesTest {
             keys += c == ' ' ? std::string(" space") : std::string(" ") + c;
         return Xdotool(keys);
     }
-    ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
-        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
-        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
-                         "the apply done");
-    }
 
     zul::testkit::ScratchDir lists_{"netpages"};
     std::string savedFolder_;

@@ -61,6 +61,22 @@ inline ::testing::AssertionResult ClickOn(HWND w) {
     return Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
 }
 
+// Clicks a list's item with the real pointer: its check box, or its text
+// (which selects it).
+inline ::testing::AssertionResult ClickListItem(vcl::TListBox& list, int item, bool box) {
+    RECT r{};
+    if (SendMessageA(list.GetHandle(), LB_GETITEMRECT, static_cast<WPARAM>(item),
+                     reinterpret_cast<LPARAM>(&r)) == LB_ERR)
+        return ::testing::AssertionFailure() << "no item " << item;
+    POINT p{box ? r.left + (r.bottom - r.top) / 2 : r.right - 20, (r.top + r.bottom) / 2};
+    ClientToScreen(list.GetHandle(), &p);
+    return Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
+}
+
+inline ::testing::AssertionResult ClickItemBox(vcl::TCheckListBox& list, int item) {
+    return ClickListItem(list, item, true);
+}
+
 // The screen under a window's client area.
 inline zul::pic::Bitmap ClientShot(HWND w) {
     RECT r{};
@@ -68,6 +84,25 @@ inline zul::pic::Bitmap ClientShot(HWND w) {
     POINT p{0, 0};
     ClientToScreen(w, &p);
     return zul::testing::Screen(p.x, p.y, r.right, r.bottom);
+}
+
+// A picture of the whole dialog, painted first, for a person to look at.
+// What the dialog draws reaches the screen while its thread waits for
+// messages: the picture is taken once two grabs with waiting between agree.
+inline void SaveDialogShot(HWND dialog, const char* name) {
+    RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    zul::pic::Bitmap last = ClientShot(dialog);
+    int grabs = 0;
+    const bool settled = PumpUntil(
+        [&] {
+            zul::pic::Bitmap now = ClientShot(dialog);
+            const bool same = ++grabs > 1 && now == last;
+            last = std::move(now);
+            return same;
+        },
+        5000ms, "the dialog's picture settled", 50ms);
+    EXPECT_TRUE(settled) << name;
+    zul::testing::SaveShot(last, name);
 }
 
 inline bool Near(zul::pic::Rgb a, zul::pic::Rgb b, int tolerance) {
@@ -132,6 +167,12 @@ class PreferencesTest : public ::testing::Test {
         vcl::SetModalHook(nullptr);
         SetPreferencesHooks({});
         zul::SetOptionsPlatform(nullptr);
+    }
+    // Clicks Apply and waits until it has run (the button goes grey).
+    static ::testing::AssertionResult ApplyAndWait(TIPreferences& d) {
+        if (auto r = ClickOn(d.ApplyButton.GetHandle()); !r) return r;
+        return PumpUntil([&] { return !IsWindowEnabled(d.ApplyButton.GetHandle()); }, 15000ms,
+                         "the apply done");
     }
     [[nodiscard]] std::string Stored(const std::string& section, const std::string& key) const {
         return TIniFile((dir_ / "Options.ini").string()).ReadString(section, key, "<none>");

@@ -28,7 +28,10 @@ constexpr char kStoredOptions[] = "[Downloader]\r\n"
                                   "Music files=No\r\n"
                                   "HTML Documents=Yes\r\n"
                                   "[Proxy]\r\n"
-                                  "HTTPAddress=proxy.example\r\n";
+                                  "HTTPAddress=proxy.example\r\n"
+                                  // What the Winamp pages store when they are first shown.
+                                  "[Winamp Plugins]\r\n"
+                                  "WinampLocation=\r\n";
 
 class DownloadPageTest : public PreferencesTest {
   protected:

@@ -305,9 +305,12 @@ LRESULT TWinControl::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     }
     case WM_DRAWITEM: {
         const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
-        auto* child =
-            item ? reinterpret_cast<TWinControl*>(GetWindowLongPtrA(item->hwndItem, GWLP_USERDATA)) : nullptr;
-        if (wParam && child && child->parent_ == this) {
+        // Controls are made without an id, so wParam is 0 for them as for a
+        // menu: a menu's item is told apart by its type.
+        auto* child = item && item->CtlType != ODT_MENU
+                          ? reinterpret_cast<TWinControl*>(GetWindowLongPtrA(item->hwndItem, GWLP_USERDATA))
+                          : nullptr;
+        if (child && child->parent_ == this) {
             child->DrawItem(*item);
             return TRUE;
         }
