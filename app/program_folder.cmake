@@ -4,11 +4,16 @@
 # default site and the empty Lists folder; no test program, test plug-in or test fixture. A settings
 # file the user (or the program) has changed stays as it is on a reinstall,
 # and so do Lists and everything else the program keeps there.
+# zul_shipped builds what the folder holds and nothing else (no test): the
+# 32-bit flavour, which cannot run its tests here, is built that way in CI.
 if(ZUL_FLAVOR STREQUAL "win")
   install(TARGETS ZULPlayer ZULServer uninstall RUNTIME DESTINATION .)
+  add_custom_target(zul_shipped)
+  add_dependencies(zul_shipped ZULPlayer ZULServer uninstall)
   foreach(_zul_lib xaudio unzip32 wallhook)
     if(TARGET ${_zul_lib})
       install(TARGETS ${_zul_lib} RUNTIME DESTINATION . LIBRARY DESTINATION .)
+      add_dependencies(zul_shipped ${_zul_lib})
     endif()
   endforeach()
   # Data: the numbered messages and error texts are the program's, replaced

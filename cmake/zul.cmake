@@ -68,8 +68,13 @@ if(ZUL_CCACHE AND NOT DEFINED ENV{ZUL_NO_CCACHE})
     execute_process(COMMAND ${CMAKE_COMMAND} -E env CCACHE_DIR=${_zul_ccache_dir}
                             ${ZUL_CCACHE} --max-size=${_zul_ccache_size} OUTPUT_QUIET)
   endif()
+  # The tests' precompiled headers (below) are cached too: ccache hashes the
+  # precompiled header's contents into every object that uses it; the
+  # sloppiness lets it accept a header file made moments before its use.
   set(_zul_launch /usr/bin/env CCACHE_DIR=${_zul_ccache_dir} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
-                  CCACHE_NOHASHDIR=1 ${ZUL_CCACHE})
+                  CCACHE_NOHASHDIR=1
+                  CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+                  ${ZUL_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_zul_launch})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_zul_launch})
 endif()
@@ -162,6 +167,55 @@ function(zul_shared name)
   target_link_options(${name} PRIVATE ${ZUL_STATIC_LINK})
 endfunction()
 
+# Precompiled headers of the test programs. GoogleTest and the standard
+# library are most of what a test source's compiler reads (some 100 000 lines);
+# they are compiled once per build tree into one header shared by every test
+# (REUSE_FROM: the tests' flags are the same). Portable tests get GoogleTest and
+# the standard library; the tests that build only in the win flavour also get
+# the Windows headers. On by default with clang (the sanitizer flavours: a test
+# source compiles in about 60% of the time); mingw's gcc loads its 100-230 MB
+# header files so slowly that it saves only about 13%, so it is off there.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(_zul_test_pch_default ON)
+else()
+  set(_zul_test_pch_default OFF)
+endif()
+option(ZUL_TEST_PCH "Precompile the test programs' common headers" ${_zul_test_pch_default})
+set(ZUL_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <condition_variable>
+    <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional>
+    <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <utility>
+    <vector>)
+# winsock2.h before windows.h, as Winsock asks.
+set(ZUL_TEST_PCH_WIN_HEADERS <winsock2.h> <ws2tcpip.h> <windows.h> <commctrl.h> <shellapi.h>)
+
+function(_zul_test_pch target kind)
+  if(NOT ZUL_TEST_PCH)
+    return()
+  endif()
+  set(holder zul_test_pch_${kind})
+  if(NOT TARGET ${holder})
+    set(src ${CMAKE_BINARY_DIR}/${holder}.cpp)
+    if(NOT EXISTS ${src})
+      file(WRITE ${src} "// The precompiled header's own compile.\n")
+    endif()
+    add_library(${holder} OBJECT EXCLUDE_FROM_ALL ${src})
+    target_include_directories(${holder} PRIVATE ${CMAKE_SOURCE_DIR})
+    target_compile_options(${holder} PRIVATE ${ZUL_WARNINGS})
+    target_link_libraries(${holder} PRIVATE gtest)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # No file times in the header: the same header compiles to the same
+      # bytes in a fresh tree, so the objects using it still hit in ccache.
+      target_compile_options(${holder} PRIVATE -Xclang -fno-pch-timestamp)
+    endif()
+    set(headers ${ZUL_TEST_PCH_HEADERS})
+    if(kind STREQUAL "win")
+      list(PREPEND headers ${ZUL_TEST_PCH_WIN_HEADERS})
+    endif()
+    target_precompile_headers(${holder} PRIVATE ${headers})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+endfunction()
+
 function(zul_test name)
   cmake_parse_arguments(A "PORTABLE" "TIMEOUT" "SOURCES;LIBS;WIN_LIBS;FIXTURES;RESOURCE_LOCK;DEPENDS" ${ARGN})
   if(NOT A_PORTABLE AND NOT ZUL_FLAVOR STREQUAL "win")
@@ -171,6 +225,11 @@ function(zul_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${ZUL_WARNINGS})
   target_link_libraries(${name} PRIVATE ${A_LIBS} gtest gtest_main)
+  if(ZUL_FLAVOR STREQUAL "win" AND NOT A_PORTABLE)
+    _zul_test_pch(${name} win)
+  else()
+    _zul_test_pch(${name} portable)
+  endif()
   if(ZUL_FLAVOR STREQUAL "win")
     target_link_libraries(${name} PRIVATE ${A_WIN_LIBS})
     target_link_options(${name} PRIVATE ${ZUL_STATIC_LINK})

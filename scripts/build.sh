@@ -4,7 +4,9 @@
 #   i686    Windows 32-bit (compiled and linked)  -> build/i686/bin
 #   native  portable code + tests, ASan/UBSan, libFuzzer targets -> build/native/bin
 #   tsan    portable code + tests, ThreadSanitizer -> build/tsan/bin
-# ZUL_BUILD overrides the build root (default <repo>/build).
+# ZUL_BUILD overrides the build root (default <repo>/build); ZUL_BUILD_TARGET
+# builds that target alone (e.g. zul_shipped: the programs and what they
+# install with, no test).
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZUL_BUILD:-$ROOT/build}
@@ -25,5 +27,5 @@ for f in "${flavours[@]}"; do
     cmake -S "$ROOT" -B "$BUILD/$f" -G Ninja "${args[@]}" >/dev/null
   fi
   echo "build: $f"
-  cmake --build "$BUILD/$f"
+  cmake --build "$BUILD/$f" ${ZUL_BUILD_TARGET:+--target "$ZUL_BUILD_TARGET"}
 done

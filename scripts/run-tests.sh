@@ -2,7 +2,8 @@
 # Sets the machine up, builds every flavour and runs every test:
 #   native sanitizer tests (ASan/UBSan) and fuzz runs, the same tests under
 #   ThreadSanitizer, the x86_64 tests under wine64 (on a private Xvfb when there
-#   is no display), and an i686 compile-and-link.
+#   is no display), and an i686 compile-and-link of what ships (the programs
+#   and what they install with; its tests cannot run here), checked installed.
 # Exit status is non-zero when any build or test fails.
 set -euo pipefail
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
@@ -21,7 +22,9 @@ python3 "$ROOT/scripts/check_messages_test.py" || status=1
 "$ROOT/scripts/check-layers.sh" || status=1
 export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
 "$ROOT/scripts/deps.sh"
-"$ROOT/scripts/build.sh" native tsan x86_64 i686
+"$ROOT/scripts/build.sh" native tsan x86_64
+ZUL_BUILD_TARGET=zul_shipped "$ROOT/scripts/build.sh" i686
+bash "$ROOT/app/tests/install_check.sh" "$BUILD/i686" "$BUILD/i686/install-check" || status=1
 echo "run-tests: built in $(( $(date +%s) - START )) s"
 
 echo "== native (ASan/UBSan, fuzz) =="
