@@ -665,6 +665,18 @@ bool TPListTree::WriteNetworkLink(const std::string& name, const std::string& ad
     return ::AddNetworkLink(name, address);
 }
 
+void TPListTree::EnsureLinkForNode(HTREEITEM node) {
+    if (!node || IsNetworkNode(node) != 1) return;
+    const std::string user = plist::NetworkPathUser(GetNodePath(node));
+    if (user.empty() || !::GetNetworkLinkAddress(user).empty()) return;
+    // The node's own address, else the nearest one above it: only links and
+    // URL lists carry one.
+    std::string address;
+    for (HTREEITEM n = node; n && n != networkRoot_ && address.empty(); n = Parent(n))
+        if (const TNetNodeData* data = NetData(n)) address = data->address;
+    if (!address.empty()) (void)WriteNetworkLink(user, address);
+}
+
 HTREEITEM TPListTree::AddNetworkLinkNode(const std::string& name, const std::string& address) {
     if (!networkRoot_) return nullptr;
     // A replaced link keeps its node; what it showed of the former user goes.

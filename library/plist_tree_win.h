@@ -177,6 +177,11 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     // A node for a new link under "Network", expandable, with its address; a
     // link of that name already there takes the address and is refreshed.
     HTREEITEM AddNetworkLinkNode(const std::string& name, const std::string& address);
+    // Before another user's node is copied into the library: when Net.inf has
+    // no address for the node's user, the user's link is written with the
+    // address of the link the node lies under, so the copies keep a way to
+    // their user. Nothing for a node of the user's own library.
+    void EnsureLinkForNode(HTREEITEM node);
     // The Add Network Link command: the add-link dialog, run modally; what it
     // adds appears under "Network".
     void AddNetworkLink();

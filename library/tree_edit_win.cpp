@@ -294,6 +294,7 @@ void TPListTreeEdit::CopyNodesInto(HTREEITEM target, int mode) {
             }
             ++i;
             if (!tree_.Contains(target)) break;
+            st->EnsureLinkForNode(s);
             if (st == &tree_ && IsAncestorOrSelf(s, target)) {
                 plist::NumberedMessage(16);
                 continue;
