@@ -207,8 +207,10 @@ void TPTreeListView::CreateWnd() {
         c.treeShown = layout_.tree.width != 0;
         c.listShown = layout_.list.width != 0;
         c.propertiesShown = sizes_.propertyHeight != 0;
+        c.listOnlyLayout = !sizes_.topArea;
     };
     popup_->showNetworkPanel = [this] { ShowNetworkPanel(); };
+    popup_->togglePane = [this](lib::LibraryCommand c) { TogglePart(c); };
     edit_->musicFilesFilter = [] {
         return AudioPlayer ? AudioPlayer->GetSupportedFilesFilter() : std::string();
     };
@@ -228,7 +230,7 @@ void TPTreeListView::CreateWnd() {
         if (toolBar_->Built()) toolBar_->UpdateEnabled();
         if (node && properties_) properties_->ShowNode(node, false);
         // Linked, or with nothing shown yet, the element list shows the selection.
-        if (node && list_ && (TreeListLinked() || !list_->ShownNode())) list_->ShowNode(node, true);
+        if (node && list_ && (edit_->state.linked || !list_->ShownNode())) list_->ShowNode(node, true);
     });
     // The tree's keys: the ones both views share, then the library menu's.
     auto menuKey = edit_->onKey;
@@ -302,8 +304,30 @@ bool TPTreeListView::ToolCommandEnabled(lib::LibraryCommand command) {
     return item && item->enabled;
 }
 
-bool TPTreeListView::TreeListLinked() {
-    return lib::UpperCase(TIOption("TreeSettings", "TreeListLink").GetText()) == "YES";
+void TPTreeListView::TogglePart(lib::LibraryCommand command) {
+    using C = lib::LibraryCommand;
+    if (command == C::LinkedTreeList) {
+        edit_->state.linked = !edit_->state.linked;
+        try {
+            TIOption("TreeSettings", "TreeListLink").SetText(edit_->state.linked ? "Yes" : "No");
+        } catch (const zul::OptionsWriteError&) {
+            // Options.ini could not be saved: the switch holds for this run.
+        }
+        const HTREEITEM selected = TreeView_GetSelection(tree_->Handle());
+        if (selected && list_ && list_->ShownNode() != selected) list_->ShowNode(selected, false);
+        return;
+    }
+    if (command == C::TreeWindow)
+        sizes_ = lib::ToggleTreeWindow(sizes_, layout_, Width());
+    else if (command == C::ListWindow)
+        sizes_ = lib::ToggleListWindow(sizes_, layout_, Width());
+    else if (command == C::PropertiesWindow)
+        sizes_ = lib::TogglePropertiesWindow(sizes_, layout_, Height());
+    else
+        return;
+    Arrange();
+    SaveSizes();
+    if (OnLayoutChange) OnLayoutChange();
 }
 
 bool TPTreeListView::ViewKey(int key, unsigned shift, bool fromTree) {

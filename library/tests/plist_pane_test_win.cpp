@@ -275,8 +275,16 @@ TEST_F(PlaylistPane, TheLinkedListFollowsTheTreeAndBothViewsShareTabAndInsertKey
     zul::testkit::PumpPastDoubleClick();
     EXPECT_EQ(list.ShownNode(), tree.LibraryRoot());
 
-    // Linked: each node selected in the tree is the one the list shows.
-    Options("Area1Height=40\r\nPListTreeWidth=200\r\nTreeListLink=Yes\r\n");
+    // Linked through the menu's Playlist Options: the list shows the
+    // selection at once, and then each node selected in the tree.
+    TPListPopupMenu& menu = *pane->PopupMenu();
+    menu.Prepare();
+    EXPECT_NE(menu.Describe().find("Linked Tree-List]"), std::string::npos) << menu.Describe();
+    menu.Run(zul::library::LibraryCommand::LinkedTreeList);
+    EXPECT_NE(OptionsText().find("TreeListLink=Yes"), std::string::npos) << OptionsText();
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == rock; }, Bound{20000}, "the selection shown"));
+    menu.Prepare();
+    EXPECT_NE(menu.Describe().find("Linked Tree-List(on)"), std::string::npos) << menu.Describe();
     for (HTREEITEM node : {best, rock}) {
         ASSERT_TRUE(ClickNode(node, ""));
         ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == node && list.FillCount() >= 1; }, Bound{20000},
@@ -310,6 +318,57 @@ TEST_F(PlaylistPane, TheLinkedListFollowsTheTreeAndBothViewsShareTabAndInsertKey
     ASSERT_TRUE(PumpUntil([&] { return Read(L("Rock\\_Rock")).find("Two") != std::string::npos; },
                           Bound{20000}, "the row pasted into the tree's node"))
         << Read(L("Rock\\_Rock"));
+}
+
+TEST_F(PlaylistPane, PlaylistOptionsHideAndShowTheWindowsAndKeepTheSizes) {
+    Options("Area1Height=50\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListPopupMenu& menu = *pane->PopupMenu();
+    const HWND tree = TreeWindow();
+    const HWND list = pane->ListView()->Handle();
+    const HWND props = pane->PropertyList()->Handle();
+    using C = zul::library::LibraryCommand;
+    auto shown = [](HWND w) { return IsWindowVisible(GetParent(w)) != FALSE; };
+    struct Step {
+        C command;
+        bool tree, list, props;
+        const char* checks; // the submenu as it then reads
+        const char* saved;  // Options.ini's sizes then
+    } steps[] = {
+        {C::TreeWindow, false, true, true, "Tree Window,List Window(on),Properties Window(on)",
+         "Area1Height=50\r\nPListTreeWidth=0"},
+        {C::TreeWindow, true, true, true, "Tree Window(on),List Window(on),Properties Window(on)",
+         "Area1Height=50\r\nPListTreeWidth=300"},
+        {C::ListWindow, true, false, true, "Tree Window(on),List Window,Properties Window(on)",
+         "Area1Height=50\r\nPListTreeWidth=600"},
+        {C::ListWindow, true, true, true, "Tree Window(on),List Window(on),Properties Window(on)",
+         "Area1Height=50\r\nPListTreeWidth=300"},
+        {C::PropertiesWindow, true, true, false, "Tree Window(on),List Window(on),Properties Window",
+         "Area1Height=0\r\nPListTreeWidth=300"},
+        {C::PropertiesWindow, true, true, true, "Tree Window(on),List Window(on),Properties Window(on)",
+         "Area1Height=100\r\nPListTreeWidth=300"},
+    };
+    for (const Step& s : steps) {
+        menu.Prepare();
+        ASSERT_TRUE(menu.Available(s.command));
+        menu.Run(s.command);
+        EXPECT_EQ(shown(tree), s.tree) << s.checks;
+        EXPECT_EQ(shown(list), s.list) << s.checks;
+        EXPECT_EQ(shown(props), s.props) << s.checks;
+        menu.Prepare();
+        EXPECT_NE(menu.Describe().find(std::string("Playlist Options[") + s.checks), std::string::npos)
+            << menu.Describe();
+        EXPECT_NE(OptionsText().find(s.saved), std::string::npos) << OptionsText();
+    }
+
+    // The favourites-only look keeps the window toggles off.
+    pane->SetProps(Look("fav.ini", "[Params]\r\n[ListView]\r\nControlStyle=1\r\n"));
+    pane->PopupMenu()->Prepare();
+    EXPECT_NE(pane->PopupMenu()->Describe().find(
+                  "Playlist Options[Tree Window(off),List Window(off)(on),Properties Window(off),-,Linked "
+                  "Tree-List]"),
+              std::string::npos)
+        << pane->PopupMenu()->Describe();
 }
 
 TEST_F(PlaylistPane, ThePropertyListShowsTheSelectionAndEditsTheDoubleClickedRow) {
