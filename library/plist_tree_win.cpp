@@ -565,6 +565,32 @@ void TPListTree::DeleteNode(HTREEITEM node) {
     TreeView_DeleteItem(Handle(), node);
 }
 
+int TPListTree::RemoveElementNode(HTREEITEM node) {
+    if (!node || deleted_.IsDeleted(node, false) || !Contains(node)) return -2;
+    const HTREEITEM parent = Parent(node);
+    if (!parent) return -1;
+    int index = 0;
+    for (HTREEITEM c = FirstChild(parent); c && c != node; c = NextSibling(c))
+        ++index;
+    TPList list(GetNodePath(parent), 0, kKindUnclassified, 0, this);
+    // The tree's rows follow the entries one for one; a list changed on disk
+    // meanwhile loses no other entry: only the node goes then.
+    if (index < static_cast<int>(list.elements.size()) &&
+        list.elements[static_cast<std::size_t>(index)].Name == Text(node))
+        list.DeleteElement(index);
+    if (Cover()) Cover()->MarkChanged();
+    if (playingNode == node) playingNode = nullptr;
+    DeleteNode(node);
+    if (listView_ && TreeView_GetSelection(Handle()) == parent) listView_->ShowNode(parent, true);
+    return 0;
+}
+
+int TPListTree::RemoveElementNodeSynchronized(HTREEITEM node) {
+    int result = -2;
+    RunOnTreeThread([&] { result = RemoveElementNode(node); });
+    return result;
+}
+
 void TPListTree::DeleteChildren(HTREEITEM node) {
     if (!node) return;
     deleted_.AddSubtree(node, true);

@@ -142,6 +142,13 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     // Removes a node or only its children, recording them as deleted first.
     void DeleteNode(HTREEITEM node);
     void DeleteChildren(HTREEITEM node);
+    // Removes an element from its list and the tree: -2 when the node is
+    // being deleted (or is not the tree's), -1 without a parent, 0 when
+    // removed. A list view showing the parent shows it again.
+    int RemoveElementNode(HTREEITEM node);
+    // The same from a worker thread (the download threads): run on the
+    // tree's thread, which the caller waits for.
+    int RemoveElementNodeSynchronized(HTREEITEM node);
 
     // The playing mark follows what the player plays; the source answers the
     // playing node (null: none).
