@@ -16,6 +16,8 @@ namespace lib = zul::library;
 
 namespace {
 
+constexpr const char* kFavoritesListName = "Favorites";
+
 int SavedSize(const char* key) {
     const double v = TIOption("TreeSettings", key).GetReal();
     return std::isfinite(v) && v > 0 && v < 1e6 ? static_cast<int>(v) : 0;
@@ -366,6 +368,7 @@ void TPTreeListView::ReplaceListView() {
     list_ = std::make_unique<TPListView>(listPanel_.get(), *elements_);
     SetWindowPos(list_->Handle(), nullptr, 0, 0, listPanel_->Width(), listPanel_->Height(), SWP_NOZORDER);
     list_->OnExpandNode = [this](HTREEITEM node) { TreeView_Expand(tree_->Handle(), node, TVE_EXPAND); };
+    list_->OnAddLink = [this] { tree_->AddNetworkLink(); };
     list_->busy = statusBar_.get();
     list_->OnRenamed = [this](const std::string& oldPath, const std::string& caption) {
         if (statusBar_) statusBar_->RenamePlayingElement(oldPath, caption);
@@ -422,6 +425,7 @@ void TPTreeListView::SetProps(const std::string& lookFile) {
     } else {
         tree_->InitView();
     }
+    if (lib::FavoritesOnly(listLook.ControlStyle)) ShowFavoritesOnly();
     for (vcl::TWinControl* part :
          {static_cast<vcl::TWinControl*>(treeSplitter_.get()),
           static_cast<vcl::TWinControl*>(propertySplitter_.get()),
@@ -433,6 +437,28 @@ void TPTreeListView::SetProps(const std::string& lookFile) {
         return;
     }
     Arrange();
+}
+
+void TPTreeListView::ShowFavoritesOnly() {
+    const HTREEITEM root = tree_->LibraryRoot();
+    if (!root) return;
+    (void)TPList().EnsureFavoritesLists(tree_.get());
+    HTREEITEM favorites = nullptr;
+    for (HTREEITEM c = tree_->FirstChild(root); c && !favorites; c = tree_->NextSibling(c))
+        if (tree_->Text(c) == kFavoritesListName) favorites = c;
+    if (!favorites) return;
+    if (!tree_->FirstChild(favorites)) (void)tree_->FillNodeChildren(favorites);
+    if (TreeView_GetSelection(tree_->Handle()) == favorites) {
+        if (list_) list_->ShowNode(favorites, true);
+    } else {
+        TreeView_SelectItem(tree_->Handle(), favorites);
+        // Not linked, the list keeps what it shows unless it is shown here.
+        if (list_ && list_->ShownNode() != favorites) list_->ShowNode(favorites, true);
+    }
+    // The menu's command node was the old selection's.
+    edit_->state.node = nullptr;
+    // The list is the pane's first stop for the keyboard.
+    SetWindowPos(listPanel_->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TPTreeListView::SaveSizes() {

@@ -85,6 +85,9 @@ class TPTreeListView : public vcl::TWinControl {
     // saved), or the element list's following of the tree's selection
     // switched and kept in Options.ini [TreeSettings] TreeListLink.
     void TogglePart(zul::library::LibraryCommand command);
+    // The favourites-only look: the library's "Favorites" list (made when
+    // missing) is selected and shown in the element list.
+    void ShowFavoritesOnly();
 
     std::unique_ptr<TPListToolBar> toolBar_;
     std::unique_ptr<TPListStatusBar> statusBar_;

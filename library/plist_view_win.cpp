@@ -568,8 +568,12 @@ void TPListView::OpenSelectedRow() {
     } else {
         const Node target = ChildOfRow(row);
         if (!target || tree_.IsDeleted(target)) return;
-        // The add-link dialog of the "Network" root's "Add Link" row is not built yet.
-        if (tree_.Text(target) == "Add Link" && tree_.Text(shown_) == "Network") return;
+        if (tree_.Text(target) == "Add Link" && tree_.Text(shown_) == "Network") {
+            // The dialog is modal; the keyboard comes back to the list.
+            if (OnAddLink) OnAddLink();
+            if (IsWindow(list_)) ::SetFocus(list_);
+            return;
+        }
         OpenTarget(target);
         afterFillAction_ = 1;
     }

@@ -132,6 +132,8 @@ class TPListView : public TCoveredListView, public PListViewLink {
     std::function<void(TPListView&)> OnFilled;
     // Expands a node in the tree once the list has loaded it (after-fill action 2).
     std::function<void(Node)> OnExpandNode;
+    // The "Network" root's "Add Link" row was opened: the add-link dialog.
+    std::function<void()> OnAddLink;
     // A row was renamed: the library path it had and its new caption.
     std::function<void(const std::string& oldPath, const std::string& caption)> OnRenamed;
 

@@ -13,10 +13,12 @@
 #include "testkit/windows_win.h"
 
 #include "core/options.h"
+#include "library/add_link_form_win.h"
 #include "library/list_props_form_win.h"
 #include "library/plist_pane_win.h"
 #include "net/bk_picture_win.h"
 #include "core/util/handed_blocks.h"
+#include "playlist/library_env.h"
 #include "playlist/tests/test_library.h"
 
 #include <gtest/gtest.h>
@@ -147,6 +149,11 @@ TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
     EXPECT_EQ(pane->Layout().list, (PaneRect{0, 13, 600, 487, true}));
 
     // Favourites only: no top area, no splitters; the look's sizes stay.
+    // The special lists made on disk show in the tree, as the program has it.
+    plist::Hooks().treeHasRoot = [](TPListTree* t) { return t && t->LibraryRoot(); };
+    plist::Hooks().treeAddRootChild = [](TPListTree* t, const std::string& name, int image) {
+        if (t) (void)t->AddLibraryRootChild(name, image);
+    };
     pane->SetProps(
         Look("fav.ini", "[Params]\r\nTreeSize=120\r\nToolBarSize=1\r\n[ListView]\r\nControlStyle=1\r\n"));
     EXPECT_FALSE(pane->Layout().toolBar.visible);
@@ -154,6 +161,14 @@ TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
     EXPECT_FALSE(pane->Layout().treeSplitter.visible);
     EXPECT_EQ(pane->Layout().tree, (PaneRect{0, 0, 120, 500, true}));
     EXPECT_TRUE(pane->ListView()->ReportStyle()) << "the list's own look applied";
+    // ... and the library's "Favorites", made for it, selected and shown in the list.
+    EXPECT_TRUE(Read(L("dirinfo.di")).find("Favorites") != std::string::npos) << Read(L("dirinfo.di"));
+    const HTREEITEM favorites = TreeView_GetSelection(TreeWindow());
+    ASSERT_NE(favorites, nullptr);
+    EXPECT_EQ(pane->Tree()->Text(favorites), "Favorites");
+    EXPECT_EQ(pane->Tree()->Parent(favorites), pane->Tree()->LibraryRoot());
+    EXPECT_TRUE(PumpUntil([&] { return pane->ListView()->ShownNode() == favorites; }, Bound{20000},
+                          "\"Favorites\" shown in the list"));
 }
 
 TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
@@ -175,6 +190,37 @@ TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
     EXPECT_EQ(WindowWidth(TreeWindow()), 280);
     EXPECT_NE(OptionsText().find("PListTreeWidth=280"), std::string::npos) << OptionsText();
     EXPECT_NE(OptionsText().find("Area1Height=60"), std::string::npos) << OptionsText();
+}
+
+TEST_F(PlaylistPane, TheNetworkRootsAddLinkRowOpensTheAddLinkDialog) {
+    Write(L("Net.inf"), "[Network Links]\r\nAdd Link=\r\nAlice=127.0.0.2\r\n");
+    Options("Area1Height=40\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    TPListView& list = *pane->ListView();
+    ASSERT_NE(tree.NetworkRoot(), nullptr);
+    list.ShowNode(tree.NetworkRoot(), true);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return list.ShownNode() == tree.NetworkRoot() && ListView_GetItemCount(list.Handle()) == 2; },
+        Bound{20000}, "the network root's rows"));
+    ASSERT_EQ(Row(0), "Add Link");
+    int shown = 0;
+    vcl::SetModalHook([&](vcl::TForm& f) {
+        if (auto* dialog = dynamic_cast<TAddNetLinkForm*>(&f)) {
+            ++shown;
+            dialog->CancelButton.Click();
+        }
+    });
+    struct Restore {
+        ~Restore() { vcl::SetModalHook(nullptr); }
+    } restore;
+    ASSERT_TRUE(ReadyForInput());
+    ASSERT_TRUE(ClickRow(0, "Return"));
+    ASSERT_TRUE(PumpUntil([&] { return shown == 1; }, Bound{10000}, "the add-link dialog"));
+    EXPECT_TRUE(
+        PumpUntil([&] { return GetFocus() == list.Handle(); }, Bound{10000}, "the list focused again"));
+    EXPECT_EQ(list.ShownNode(), tree.NetworkRoot()) << "the row opens nothing else";
+    EXPECT_EQ(Read(L("Net.inf")), std::string("[Network Links]\r\nAdd Link=\r\nAlice=127.0.0.2\r\n"));
 }
 
 TEST_F(PlaylistPane, TheListShowsTheTreesNodesAndFollowsItsExpansions) {
