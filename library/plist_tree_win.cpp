@@ -12,6 +12,7 @@
 #include "core/util/pic_collection.h"
 #include "core/util/ipath.h"
 #include "library/container_checks.h"
+#include "library/look_font_win.h"
 #include "net/peer_socket_win.h"
 #include "net/url_texts.h"
 #include "playlist/library_env.h"
@@ -121,6 +122,7 @@ TPListTree::~TPListTree() {
 int TPListTree::SetProps(const TPTreeListViewProps& props) {
     const int r = TCoveredTreeView::SetProps(props);
     LoadNodePictures(props.TreeIcons);
+    ApplyLookFont(Handle(), props, font_);
     if (Cover()) Cover()->MarkChanged();
     InvalidateRect(Handle(), nullptr, TRUE);
     return r;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "audio/play_order.h"
+#include "core/util/handle_win.h"
 #include "site/scroll/covered_tree_win.h"
 
 class TPList;
@@ -284,6 +285,8 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void LoadNodePictures(const std::string& collection);
 
     TDeletedNodes deleted_;
+    // The look's font (none: the tree's own).
+    UniqueFont font_;
     bool picturesHidden_ = true;
     // The node pictures' image list (the tree's while pictures are shown).
     HIMAGELIST images_ = nullptr;

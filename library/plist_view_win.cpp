@@ -12,6 +12,7 @@
 #include "core/main_thread_win.h"
 #include "core/options.h"
 #include "library/dropped_names.h"
+#include "library/look_font_win.h"
 #include "library/library_messages.h"
 #include "playlist/net_inf.h"
 #include "playlist/plist.h"
@@ -123,6 +124,7 @@ int TPListView::SetProps(const TPTreeListViewProps& props) {
         addColumn(0, LVCFMT_LEFT);
         FAlwaysVScroll = false;
     }
+    ApplyLookFont(list_, props, font_);
     ForgetDrawing();
     return 0;
 }

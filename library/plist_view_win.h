@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/thread_registry_win.h"
+#include "core/util/handle_win.h"
 #include "library/element_rows.h"
 #include "library/element_tree_win.h"
 #include "library/pane_busy.h"
@@ -139,6 +140,8 @@ class TPListView : public TCoveredListView, public PListViewLink {
 
   private:
     friend class TRunShowCurPListThread;
+    // The look's font (none: the list's own).
+    UniqueFont font_;
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void OnTimer();

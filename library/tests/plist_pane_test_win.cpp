@@ -138,6 +138,26 @@ TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
     EXPECT_FALSE(pane->Layout().toolBar.visible) << "ToolBarSize missing: no tool bar";
     EXPECT_EQ(pane->Layout().statusBar.top, 0);
 
+    // Each view takes its own section's font; a section without one keeps the view's.
+    pane->SetProps(Look("fonts.ini",
+                        "[Params]\r\n[TreeView]\r\nTextFontName=Courier New\r\nTextFontSize=-19\r\n"
+                        "[ListView]\r\nTextFontSize=-23\r\n[PropListView]\r\nTextFontName=Arial\r\n"));
+    struct FontCase {
+        HWND window;
+        const char* face; // null: whatever the view had
+        int height;       // 0: whatever the view had
+    } fonts[] = {{TreeWindow(), "Courier New", -19},
+                 {pane->ListView()->Handle(), nullptr, -23},
+                 {pane->PropertyList()->Handle(), "Arial", 0}};
+    for (const FontCase& f : fonts) {
+        LOGFONTA lf{};
+        const HFONT font = reinterpret_cast<HFONT>(SendMessageA(f.window, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr) << f.height;
+        ASSERT_NE(GetObjectA(font, sizeof lf, &lf), 0);
+        if (f.face) EXPECT_STREQ(lf.lfFaceName, f.face);
+        if (f.height) EXPECT_EQ(lf.lfHeight, f.height) << lf.lfFaceName;
+    }
+
     // Missing saved sizes read as 0: tree and property area hidden with their splitters.
     Options("");
     pane->SetProps(Look("bare.ini", "[Params]\r\n"));
