@@ -238,7 +238,24 @@ TEST_F(NetworkTree, ASharedListCopiedIntoTheLibraryGetsItsUsersLinkBackWhenNetIn
     TPListTreeEdit edit(*tree_, adding, nullptr);
     NodeClipboard().source = {best};
     NodeClipboard().sourceTree = tree_.get();
-    edit.CopyNodesInto(tree_->LibraryRoot(), 1);
+    NodeClipboard().pasteMode = 1;
+    // Pasted into the library root, with the data-files question on: it is
+    // asked once (and answered No: only the list comes).
+    WriteFile(stdfs::path(prog_) / "Options.ini", "[TreeSettings]\r\nShowDownloadDataFilesDialog=Yes\r\n");
+    zul::SetOptionsPlatform(options_.get());
+    int asked = 0;
+    edit.askDataFiles = [&] {
+        ++asked;
+        return false;
+    };
+    if (OpenClipboard(form_.GetHandle())) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    edit.state.source = 0;
+    edit.state.node = tree_->LibraryRoot();
+    edit.Paste();
+    EXPECT_EQ(asked, 1);
     EXPECT_EQ(GetNetworkLinkAddress("Alice"), kUserA) << "the copied list's user has a link again";
     // The list itself is mirrored into the library with its elements.
     const HTREEITEM copy = Child(tree_->LibraryRoot(), "Best");
@@ -246,6 +263,11 @@ TEST_F(NetworkTree, ASharedListCopiedIntoTheLibraryGetsItsUsersLinkBackWhenNetIn
     (void)tree_->FillNodeChildren(copy);
     EXPECT_EQ(Children(copy), (std::vector<std::string>{"Intro", "Long"}));
     EXPECT_EQ(tree_->IsNetworkNode(copy), 0);
+    // The user's own nodes bring no question.
+    NodeClipboard().source = {copy};
+    edit.state.node = tree_->LibraryRoot();
+    edit.Paste();
+    EXPECT_EQ(asked, 1);
 
     // A link that is there is left as it is: nothing asks to replace it.
     WriteFile(netInf, "[Network Links]\r\nAlice=127.0.0.9\r\n");
