@@ -1,5 +1,7 @@
 #include "app/back_window_win.h"
 
+#include "download/questions_win.h"
+
 #include "app/app_messages.h"
 #include "app/app_shell_win.h"
 #include "app/app_switch.h"
@@ -217,8 +219,18 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
         };
     }
     // Register me here registers the user with the program's registrations.
-    if (TPListTreeEdit* edit = SharedPListPane->Edit())
+    if (TPListTreeEdit* edit = SharedPListPane->Edit()) {
         edit->registerAt = [](const std::string& host) { return RegIDs && RegIDs->Register(host); };
+        // Pasting other users' nodes asks whether their files come along;
+        // the question's box opens the downloader window to follow them.
+        edit->askDataFiles = [] {
+            TDownloadQuestionForm question;
+            const bool yes = question.ShowModal() == TDownloadQuestionForm::kYes;
+            if (yes && question.CheckBox1.Checked() && ZULManager)
+                (void)ZULManager->OpenApplication(zul::kAppDownloader, "");
+            return yes;
+        };
+    }
     // The network panel's buttons open the browser and the downloader.
     SharedPListPane->openApplication = [](int kind) {
         if (ZULManager) (void)ZULManager->OpenApplication(kind, "");

@@ -8,6 +8,7 @@
 #include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
 #include "core/help_win.h"
+#include "library/plist_pane_win.h"
 #include "app/opener_hooks_win.h"
 #include "app/zul_manager_win.h"
 #include "audio/audio_player_win.h"
@@ -70,8 +71,8 @@ void ReadCDOptions(bool& cdSfx, bool& cdVis) {
     cdVis = OptionYes("MiscellaneousSheet", "CDVIS");
 }
 
-// What the plug-ins window asks of the program: the "Last Opened" list, the
-// site pages and the About box.
+// What the plug-ins window and the player face ask of the program: the "Last
+// Opened" list, the site pages, the About box and the network start panel.
 PluginHostServices PluginServices() {
     PluginHostServices s;
     s.addToLastOpened = [](const std::string& location) { (void)AddToLastOpened(location); };
@@ -83,6 +84,9 @@ PluginHostServices PluginServices() {
     s.openCloseSFXPage = [] { OpenCloseSitePage("SFX"); };
     s.openClosePlayListPage = [] { OpenClosePlayListPage(); };
     s.showAboutDialog = [] { ShowAboutDialog(); };
+    s.showNetworkPanel = [] {
+        if (SharedPListPane) SharedPListPane->ShowNetworkPanel();
+    };
     s.minimizeSiteApp = [] { MinimizeSiteApp(); };
     s.terminateSiteApp = [] { TerminateSiteApp(); };
     return s;

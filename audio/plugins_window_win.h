@@ -58,6 +58,8 @@ struct PluginHostServices {
     std::function<void()> openCloseSFXPage;
     std::function<void()> openClosePlayListPage;
     std::function<void()> showAboutDialog;
+    // The network start panel of the library.
+    std::function<void()> showNetworkPanel;
     std::function<void()> minimizeSiteApp;
     std::function<void()> terminateSiteApp;
     // The first open site page's screen rectangle; false when none is open.

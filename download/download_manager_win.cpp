@@ -411,12 +411,7 @@ void* TDownloadManager::AddLibraryElement(int list, const std::string& location)
 void TDownloadManager::RemoveLibraryElement(void* element) {
     TPListTree* tree = SharedPListPane ? SharedPListPane->Tree() : nullptr;
     const auto node = static_cast<HTREEITEM>(element);
-    if (!tree || !node || !tree->Contains(node)) return;
-    const HTREEITEM parent = tree->Parent(node);
-    if (!parent) return;
-    TPList list(tree->GetNodePath(parent), 0, kKindUnclassified, 0);
-    if (list.kind == kKindList) list.DeleteElementByName(tree->Text(node), kKindElement);
-    tree->DeleteNode(node);
+    if (tree && node && tree->Contains(node)) (void)tree->RemoveElementNode(node);
 }
 
 void TDownloadManager::RemoveLibraryElementLater(void* element) {

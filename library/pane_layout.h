@@ -18,11 +18,12 @@ inline constexpr int kToolBarHeight = 60;
 inline constexpr int kStatusBarHeight = 13;
 
 struct PaneSizes {
-    bool toolBar = false;   // the look's ToolBarSize is not 0
-    bool topArea = true;    // hidden in the favourites-only style
-    int propertyHeight = 0; // the property area; 0 hides it and its splitter
-    int treeWidth = 0;      // the tree; 0 hides it and its splitter
-    bool splitters = true;  // hidden in the favourites-only style
+    bool toolBar = false;    // the look's ToolBarSize is not 0
+    bool topArea = true;     // hidden in the favourites-only style
+    int propertyHeight = 0;  // the property area; 0 hides it and its splitter
+    int treeWidth = 0;       // the tree; 0 hides it and its splitter
+    bool splitters = true;   // hidden in the favourites-only style
+    bool listHidden = false; // the element list has no width: the tree fills the row
 };
 
 struct PaneLayout {
@@ -32,6 +33,15 @@ struct PaneLayout {
 // The parts' places in a pane of width x height pixels. Sizes larger than
 // the room there is are cut to it, so that no part lies outside the pane.
 [[nodiscard]] PaneLayout LayOutPane(int width, int height, const PaneSizes& sizes);
+
+// The Playlist Options toggles on a pane of width x height laid out as
+// `now` shows: the new sizes. The tree takes half the width when it comes
+// back, the property area a fifth of the height. The list fills what the
+// tree leaves and the tree the whole row while the list is hidden, so the
+// two are never both without width.
+[[nodiscard]] PaneSizes ToggleTreeWindow(const PaneSizes& sizes, const PaneLayout& now, int width);
+[[nodiscard]] PaneSizes ToggleListWindow(const PaneSizes& sizes, const PaneLayout& now, int width);
+[[nodiscard]] PaneSizes TogglePropertiesWindow(const PaneSizes& sizes, const PaneLayout& now, int height);
 
 // The look's ControlStyle of the element list: 1 favourites only.
 [[nodiscard]] constexpr bool FavoritesOnly(std::int32_t controlStyle) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace zul::library {
 namespace {
 
@@ -40,6 +42,50 @@ TEST(PaneLayout, PartsShareThePane) {
         EXPECT_EQ(l.list, c.expected.list) << c.what;
         EXPECT_EQ(l.propertySplitter, c.expected.propertySplitter) << c.what;
         EXPECT_EQ(l.properties, c.expected.properties) << c.what;
+    }
+}
+
+TEST(PaneLayout, PlaylistOptionsTogglesShowAndHideTheParts) {
+    enum Toggle { Tree, List, Properties };
+    struct Case {
+        const char* what;
+        PaneSizes before;
+        std::vector<Toggle> toggles;
+        int treeWidth, listWidth, propertyHeight;
+    } cases[] = {
+        {"tree hidden: the list fills the row", {true, true, 100, 120}, {Tree}, 0, 400, 100},
+        {"tree back at half the width", {true, true, 100, 0}, {Tree}, 200, 199, 100},
+        {"list hidden: the tree fills the row", {true, true, 100, 120}, {List}, 400, 0, 100},
+        {"list back beside a half-width tree", {true, true, 100, 120}, {List, List}, 200, 199, 100},
+        {"the tree hidden while the list is: the list takes the row",
+         {true, true, 100, 120},
+         {List, Tree},
+         0,
+         400,
+         100},
+        {"the list hidden while the tree is: the tree takes the row",
+         {true, true, 100, 0},
+         {List},
+         400,
+         0,
+         100},
+        {"properties hidden", {true, true, 100, 120}, {Properties}, 120, 279, 0},
+        {"properties back at a fifth of the height", {true, true, 0, 120}, {Properties}, 120, 279, 80},
+    };
+    for (const auto& c : cases) {
+        PaneSizes s = c.before;
+        for (const Toggle t : c.toggles) {
+            const PaneLayout now = LayOutPane(400, 400, s);
+            s = t == Tree   ? ToggleTreeWindow(s, now, 400)
+                : t == List ? ToggleListWindow(s, now, 400)
+                            : TogglePropertiesWindow(s, now, 400);
+        }
+        const PaneLayout l = LayOutPane(400, 400, s);
+        EXPECT_EQ(l.tree.visible ? l.tree.width : 0, c.treeWidth) << c.what;
+        EXPECT_EQ(l.list.visible ? l.list.width : 0, c.listWidth) << c.what;
+        EXPECT_EQ(l.properties.visible ? l.properties.height : 0, c.propertyHeight) << c.what;
+        EXPECT_EQ(l.treeSplitter.visible, l.tree.width > 0 && l.list.width > 0) << c.what;
+        EXPECT_EQ(l.propertySplitter.visible, l.properties.height > 0) << c.what;
     }
 }
 

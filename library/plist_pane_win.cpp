@@ -16,6 +16,8 @@ namespace lib = zul::library;
 
 namespace {
 
+constexpr const char* kFavoritesListName = "Favorites";
+
 int SavedSize(const char* key) {
     const double v = TIOption("TreeSettings", key).GetReal();
     return std::isfinite(v) && v > 0 && v < 1e6 ? static_cast<int>(v) : 0;
@@ -207,8 +209,10 @@ void TPTreeListView::CreateWnd() {
         c.treeShown = layout_.tree.width != 0;
         c.listShown = layout_.list.width != 0;
         c.propertiesShown = sizes_.propertyHeight != 0;
+        c.listOnlyLayout = !sizes_.topArea;
     };
     popup_->showNetworkPanel = [this] { ShowNetworkPanel(); };
+    popup_->togglePane = [this](lib::LibraryCommand c) { TogglePart(c); };
     edit_->musicFilesFilter = [] {
         return AudioPlayer ? AudioPlayer->GetSupportedFilesFilter() : std::string();
     };
@@ -228,7 +232,7 @@ void TPTreeListView::CreateWnd() {
         if (toolBar_->Built()) toolBar_->UpdateEnabled();
         if (node && properties_) properties_->ShowNode(node, false);
         // Linked, or with nothing shown yet, the element list shows the selection.
-        if (node && list_ && (TreeListLinked() || !list_->ShownNode())) list_->ShowNode(node, true);
+        if (node && list_ && (edit_->state.linked || !list_->ShownNode())) list_->ShowNode(node, true);
     });
     // The tree's keys: the ones both views share, then the library menu's.
     auto menuKey = edit_->onKey;
@@ -302,8 +306,30 @@ bool TPTreeListView::ToolCommandEnabled(lib::LibraryCommand command) {
     return item && item->enabled;
 }
 
-bool TPTreeListView::TreeListLinked() {
-    return lib::UpperCase(TIOption("TreeSettings", "TreeListLink").GetText()) == "YES";
+void TPTreeListView::TogglePart(lib::LibraryCommand command) {
+    using C = lib::LibraryCommand;
+    if (command == C::LinkedTreeList) {
+        edit_->state.linked = !edit_->state.linked;
+        try {
+            TIOption("TreeSettings", "TreeListLink").SetText(edit_->state.linked ? "Yes" : "No");
+        } catch (const zul::OptionsWriteError&) {
+            // Options.ini could not be saved: the switch holds for this run.
+        }
+        const HTREEITEM selected = TreeView_GetSelection(tree_->Handle());
+        if (selected && list_ && list_->ShownNode() != selected) list_->ShowNode(selected, false);
+        return;
+    }
+    if (command == C::TreeWindow)
+        sizes_ = lib::ToggleTreeWindow(sizes_, layout_, Width());
+    else if (command == C::ListWindow)
+        sizes_ = lib::ToggleListWindow(sizes_, layout_, Width());
+    else if (command == C::PropertiesWindow)
+        sizes_ = lib::TogglePropertiesWindow(sizes_, layout_, Height());
+    else
+        return;
+    Arrange();
+    SaveSizes();
+    if (OnLayoutChange) OnLayoutChange();
 }
 
 bool TPTreeListView::ViewKey(int key, unsigned shift, bool fromTree) {
@@ -342,6 +368,7 @@ void TPTreeListView::ReplaceListView() {
     list_ = std::make_unique<TPListView>(listPanel_.get(), *elements_);
     SetWindowPos(list_->Handle(), nullptr, 0, 0, listPanel_->Width(), listPanel_->Height(), SWP_NOZORDER);
     list_->OnExpandNode = [this](HTREEITEM node) { TreeView_Expand(tree_->Handle(), node, TVE_EXPAND); };
+    list_->OnAddLink = [this] { tree_->AddNetworkLink(); };
     list_->busy = statusBar_.get();
     list_->OnRenamed = [this](const std::string& oldPath, const std::string& caption) {
         if (statusBar_) statusBar_->RenamePlayingElement(oldPath, caption);
@@ -398,6 +425,7 @@ void TPTreeListView::SetProps(const std::string& lookFile) {
     } else {
         tree_->InitView();
     }
+    if (lib::FavoritesOnly(listLook.ControlStyle)) ShowFavoritesOnly();
     for (vcl::TWinControl* part :
          {static_cast<vcl::TWinControl*>(treeSplitter_.get()),
           static_cast<vcl::TWinControl*>(propertySplitter_.get()),
@@ -409,6 +437,28 @@ void TPTreeListView::SetProps(const std::string& lookFile) {
         return;
     }
     Arrange();
+}
+
+void TPTreeListView::ShowFavoritesOnly() {
+    const HTREEITEM root = tree_->LibraryRoot();
+    if (!root) return;
+    (void)TPList().EnsureFavoritesLists(tree_.get());
+    HTREEITEM favorites = nullptr;
+    for (HTREEITEM c = tree_->FirstChild(root); c && !favorites; c = tree_->NextSibling(c))
+        if (tree_->Text(c) == kFavoritesListName) favorites = c;
+    if (!favorites) return;
+    if (!tree_->FirstChild(favorites)) (void)tree_->FillNodeChildren(favorites);
+    if (TreeView_GetSelection(tree_->Handle()) == favorites) {
+        if (list_) list_->ShowNode(favorites, true);
+    } else {
+        TreeView_SelectItem(tree_->Handle(), favorites);
+        // Not linked, the list keeps what it shows unless it is shown here.
+        if (list_ && list_->ShownNode() != favorites) list_->ShowNode(favorites, true);
+    }
+    // The menu's command node was the old selection's.
+    edit_->state.node = nullptr;
+    // The list is the pane's first stop for the keyboard.
+    SetWindowPos(listPanel_->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TPTreeListView::SaveSizes() {

@@ -81,8 +81,13 @@ class TPTreeListView : public vcl::TWinControl {
     // The keys both views share: Tab moves the focus to the other view,
     // Ctrl+Insert copies and Shift+Insert pastes. True when the key was one.
     bool ViewKey(int key, unsigned shift, bool fromTree);
-    // [TreeSettings] TreeListLink: the element list follows the tree's selection.
-    [[nodiscard]] static bool TreeListLinked();
+    // The Playlist Options commands: a window shown or hidden (the sizes
+    // saved), or the element list's following of the tree's selection
+    // switched and kept in Options.ini [TreeSettings] TreeListLink.
+    void TogglePart(zul::library::LibraryCommand command);
+    // The favourites-only look: the library's "Favorites" list (made when
+    // missing) is selected and shown in the element list.
+    void ShowFavoritesOnly();
 
     std::unique_ptr<TPListToolBar> toolBar_;
     std::unique_ptr<TPListStatusBar> statusBar_;

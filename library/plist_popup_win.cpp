@@ -132,6 +132,11 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
         return showNetworkPanel != nullptr;
     case C::Id3TagEditor:
         return editId3Tag != nullptr;
+    case C::TreeWindow:
+    case C::ListWindow:
+    case C::PropertiesWindow:
+    case C::LinkedTreeList:
+        return togglePane != nullptr;
     default:
         return false;
     }
@@ -276,6 +281,12 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::Properties:
         edit_.ShowProperties();
+        break;
+    case C::TreeWindow:
+    case C::ListWindow:
+    case C::PropertiesWindow:
+    case C::LinkedTreeList:
+        if (togglePane) togglePane(command);
         break;
     default:
         break;

@@ -31,8 +31,10 @@ class TPListPopupMenu {
     std::function<void(HTREEITEM)> editId3Tag;
     // Opens a list by its library path and plays it (a list short cut).
     std::function<void(const std::string&)> openList;
-    // The pane's layout as the Playlist Options items show it.
+    // The pane's layout as the Playlist Options items show it, and their
+    // commands (the three window toggles and the linked tree-list).
     std::function<void(zul::library::MenuContext&)> describeLayout;
+    std::function<void(zul::library::LibraryCommand)> togglePane;
 
     // Rebuilds the items for the command node.
     void Prepare();

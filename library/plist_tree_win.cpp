@@ -12,6 +12,7 @@
 #include "core/util/pic_collection.h"
 #include "core/util/ipath.h"
 #include "library/container_checks.h"
+#include "library/look_font_win.h"
 #include "net/peer_socket_win.h"
 #include "net/url_texts.h"
 #include "playlist/library_env.h"
@@ -121,6 +122,7 @@ TPListTree::~TPListTree() {
 int TPListTree::SetProps(const TPTreeListViewProps& props) {
     const int r = TCoveredTreeView::SetProps(props);
     LoadNodePictures(props.TreeIcons);
+    ApplyLookFont(Handle(), props, font_);
     if (Cover()) Cover()->MarkChanged();
     InvalidateRect(Handle(), nullptr, TRUE);
     return r;
@@ -565,6 +567,32 @@ void TPListTree::DeleteNode(HTREEITEM node) {
     TreeView_DeleteItem(Handle(), node);
 }
 
+int TPListTree::RemoveElementNode(HTREEITEM node) {
+    if (!node || deleted_.IsDeleted(node, false) || !Contains(node)) return -2;
+    const HTREEITEM parent = Parent(node);
+    if (!parent) return -1;
+    int index = 0;
+    for (HTREEITEM c = FirstChild(parent); c && c != node; c = NextSibling(c))
+        ++index;
+    TPList list(GetNodePath(parent), 0, kKindUnclassified, 0, this);
+    // The tree's rows follow the entries one for one; a list changed on disk
+    // meanwhile loses no other entry: only the node goes then.
+    if (index < static_cast<int>(list.elements.size()) &&
+        list.elements[static_cast<std::size_t>(index)].Name == Text(node))
+        list.DeleteElement(index);
+    if (Cover()) Cover()->MarkChanged();
+    if (playingNode == node) playingNode = nullptr;
+    DeleteNode(node);
+    if (listView_ && TreeView_GetSelection(Handle()) == parent) listView_->ShowNode(parent, true);
+    return 0;
+}
+
+int TPListTree::RemoveElementNodeSynchronized(HTREEITEM node) {
+    int result = -2;
+    RunOnTreeThread([&] { result = RemoveElementNode(node); });
+    return result;
+}
+
 void TPListTree::DeleteChildren(HTREEITEM node) {
     if (!node) return;
     deleted_.AddSubtree(node, true);
@@ -663,6 +691,18 @@ bool TPListTree::WriteNetworkLink(const std::string& name, const std::string& ad
         if (MainMessageBox(0, question, "Warning!", MB_YESNO, 0) != IDYES) return false;
     }
     return ::AddNetworkLink(name, address);
+}
+
+void TPListTree::EnsureLinkForNode(HTREEITEM node) {
+    if (!node || IsNetworkNode(node) != 1) return;
+    const std::string user = plist::NetworkPathUser(GetNodePath(node));
+    if (user.empty() || !::GetNetworkLinkAddress(user).empty()) return;
+    // The node's own address, else the nearest one above it: only links and
+    // URL lists carry one.
+    std::string address;
+    for (HTREEITEM n = node; n && n != networkRoot_ && address.empty(); n = Parent(n))
+        if (const TNetNodeData* data = NetData(n)) address = data->address;
+    if (!address.empty()) (void)WriteNetworkLink(user, address);
 }
 
 HTREEITEM TPListTree::AddNetworkLinkNode(const std::string& name, const std::string& address) {

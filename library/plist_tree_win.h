@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "audio/play_order.h"
+#include "core/util/handle_win.h"
 #include "site/scroll/covered_tree_win.h"
 
 class TPList;
@@ -142,6 +143,13 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     // Removes a node or only its children, recording them as deleted first.
     void DeleteNode(HTREEITEM node);
     void DeleteChildren(HTREEITEM node);
+    // Removes an element from its list and the tree: -2 when the node is
+    // being deleted (or is not the tree's), -1 without a parent, 0 when
+    // removed. A list view showing the parent shows it again.
+    int RemoveElementNode(HTREEITEM node);
+    // The same from a worker thread (the download threads): run on the
+    // tree's thread, which the caller waits for.
+    int RemoveElementNodeSynchronized(HTREEITEM node);
 
     // The playing mark follows what the player plays; the source answers the
     // playing node (null: none).
@@ -177,6 +185,11 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     // A node for a new link under "Network", expandable, with its address; a
     // link of that name already there takes the address and is refreshed.
     HTREEITEM AddNetworkLinkNode(const std::string& name, const std::string& address);
+    // Before another user's node is copied into the library: when Net.inf has
+    // no address for the node's user, the user's link is written with the
+    // address of the link the node lies under, so the copies keep a way to
+    // their user. Nothing for a node of the user's own library.
+    void EnsureLinkForNode(HTREEITEM node);
     // The Add Network Link command: the add-link dialog, run modally; what it
     // adds appears under "Network".
     void AddNetworkLink();
@@ -272,6 +285,8 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void LoadNodePictures(const std::string& collection);
 
     TDeletedNodes deleted_;
+    // The look's font (none: the tree's own).
+    UniqueFont font_;
     bool picturesHidden_ = true;
     // The node pictures' image list (the tree's while pictures are shown).
     HIMAGELIST images_ = nullptr;

@@ -12,6 +12,7 @@
 #include "core/main_thread_win.h"
 #include "core/options.h"
 #include "library/dropped_names.h"
+#include "library/look_font_win.h"
 #include "library/library_messages.h"
 #include "playlist/net_inf.h"
 #include "playlist/plist.h"
@@ -123,6 +124,7 @@ int TPListView::SetProps(const TPTreeListViewProps& props) {
         addColumn(0, LVCFMT_LEFT);
         FAlwaysVScroll = false;
     }
+    ApplyLookFont(list_, props, font_);
     ForgetDrawing();
     return 0;
 }
@@ -568,8 +570,12 @@ void TPListView::OpenSelectedRow() {
     } else {
         const Node target = ChildOfRow(row);
         if (!target || tree_.IsDeleted(target)) return;
-        // The add-link dialog of the "Network" root's "Add Link" row is not built yet.
-        if (tree_.Text(target) == "Add Link" && tree_.Text(shown_) == "Network") return;
+        if (tree_.Text(target) == "Add Link" && tree_.Text(shown_) == "Network") {
+            // The dialog is modal; the keyboard comes back to the list.
+            if (OnAddLink) OnAddLink();
+            if (IsWindow(list_)) ::SetFocus(list_);
+            return;
+        }
         OpenTarget(target);
         afterFillAction_ = 1;
     }

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "core/thread_registry_win.h"
+#include "core/util/handle_win.h"
 #include "library/element_rows.h"
 #include "library/element_tree_win.h"
 #include "library/pane_busy.h"
@@ -132,11 +133,15 @@ class TPListView : public TCoveredListView, public PListViewLink {
     std::function<void(TPListView&)> OnFilled;
     // Expands a node in the tree once the list has loaded it (after-fill action 2).
     std::function<void(Node)> OnExpandNode;
+    // The "Network" root's "Add Link" row was opened: the add-link dialog.
+    std::function<void()> OnAddLink;
     // A row was renamed: the library path it had and its new caption.
     std::function<void(const std::string& oldPath, const std::string& caption)> OnRenamed;
 
   private:
     friend class TRunShowCurPListThread;
+    // The look's font (none: the list's own).
+    UniqueFont font_;
     static LRESULT CALLBACK ListProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
     LRESULT OnListMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
     void OnTimer();

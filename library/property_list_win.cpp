@@ -1,5 +1,7 @@
 #include "library/property_list_win.h"
 
+#include "library/look_font_win.h"
+
 #include "core/main_thread_win.h"
 #include "core/options.h"
 #include "library/library_messages.h"
@@ -143,15 +145,7 @@ void TPropertyList::SetColumns() {
 
 int TPropertyList::SetProps(const TPTreeListViewProps& props) {
     TCoveredListView::SetProps(props);
-    if (!props.TextFontName.empty() || props.TextFontSize != 0) {
-        LOGFONTA lf{};
-        if (HFONT current = reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0)))
-            GetObjectA(current, sizeof lf, &lf);
-        if (!props.TextFontName.empty()) lstrcpynA(lf.lfFaceName, props.TextFontName.c_str(), LF_FACESIZE);
-        if (props.TextFontSize != 0) lf.lfHeight = props.TextFontSize;
-        font_.reset(CreateFontIndirectA(&lf));
-        SendMessageA(list_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.get()), TRUE);
-    }
+    ApplyLookFont(list_, props, font_);
     ForgetDrawing();
     return 0;
 }

@@ -30,7 +30,7 @@ zul_test(library_tree_test
 # property list reading a shared list from the server.
 zul_test(library_tree_network_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_tree_network_test_win.cpp
-  LIBS zul_library_tree zul_plist_view zul_peer_client_win zul_testkit
+  LIBS zul_library_tree zul_plist_view zul_tree_edit zul_peer_client_win zul_testkit
   WIN_LIBS ws2_32
   DEPENDS ZULServer
   FIXTURES peerclient_media

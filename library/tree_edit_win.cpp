@@ -234,6 +234,13 @@ void TPListTreeEdit::Paste() {
     if (IsElement(target)) target = tree_.Parent(target);
     if (!target) return;
     const bool saved = state.copyDataFiles;
+    // Another user's nodes may bring their media files along, for this paste only.
+    if (askDataFiles &&
+        UpperCase(TIOption("TreeSettings", "ShowDownloadDataFilesDialog").GetText()) == "YES" &&
+        ClipboardHasNetworkNodes()) {
+        if (askDataFiles()) state.copyDataFiles = true;
+        ::SetFocus(tree_.Handle());
+    }
     CopyNodesInto(target, NodeClipboard().pasteMode);
     state.copyDataFiles = saved;
     if (!tree_.DeletedNodes().IsDeleted(target, false)) ShowNode(target);
@@ -294,6 +301,7 @@ void TPListTreeEdit::CopyNodesInto(HTREEITEM target, int mode) {
             }
             ++i;
             if (!tree_.Contains(target)) break;
+            st->EnsureLinkForNode(s);
             if (st == &tree_ && IsAncestorOrSelf(s, target)) {
                 plist::NumberedMessage(16);
                 continue;

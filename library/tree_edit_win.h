@@ -122,6 +122,10 @@ class TPListTreeEdit {
     // Registers the user at a name server host (the program's registration
     // object); unset: Register me here stays disabled.
     std::function<bool(const std::string& host)> registerAt;
+    // The data-files question before other users' nodes are pasted (shown
+    // while [TreeSettings] ShowDownloadDataFilesDialog is "Yes"): true when
+    // their media files are to be downloaded with them. Unset: not asked.
+    std::function<bool()> askDataFiles;
     // Runs a command by the tree-list control's number (0 to 11); false when
     // this program does not carry that command out.
     bool RunCommand(int code);

@@ -87,7 +87,11 @@ bool TPList::CopyListInto(TPList& target, std::string& newName, bool downloadFil
         target.kind = kKindFolder;
     }
     if (target.kind != kKindFolder) return false;
-    const std::string own = LastComponent(remoteFlag ? networkPath : path);
+    // A node of another user opened without connecting (the paste opens its
+    // sources so) still names a remote list: it is mirrored, not copied as a file.
+    const bool remote = remoteFlag == 1 || IsNetworkPath(path);
+    const std::string& remotePath = remoteFlag == 1 ? networkPath : path;
+    const std::string own = LastComponent(remotePath);
     std::string free;
     for (int i = 0; i < 200 && free.empty(); ++i) {
         const std::string c = Candidate(own, i);
@@ -97,15 +101,15 @@ bool TPList::CopyListInto(TPList& target, std::string& newName, bool downloadFil
     newName = free;
     const std::string dest = target.path + "\\" + newName;
 
-    if (remoteFlag == 1) {
+    if (remote) {
         PeerLink* link = GetPeerLink();
         if (!link) return false;
         if (address) {
-            if (!ConnectToUser(*address, ownerTree, NetworkPathUser(networkPath))) return false;
-        } else if (OpenNetworkPath(networkPath, ownerTree) == -1) {
+            if (!ConnectToUser(*address, ownerTree, NetworkPathUser(remotePath))) return false;
+        } else if (OpenNetworkPath(remotePath, ownerTree) == -1) {
             return false;
         }
-        if (link->MirrorRemoteList(*this, target.path, NetworkPathRemainder(networkPath)) == -1) return false;
+        if (link->MirrorRemoteList(*this, target.path, NetworkPathRemainder(remotePath)) == -1) return false;
         if (downloadFiles) {
             TPList fresh(dest, 0, kKindUnclassified, 0);
             const std::string data = GetDataFilesDir(dest);

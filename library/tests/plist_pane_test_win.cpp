@@ -13,10 +13,12 @@
 #include "testkit/windows_win.h"
 
 #include "core/options.h"
+#include "library/add_link_form_win.h"
 #include "library/list_props_form_win.h"
 #include "library/plist_pane_win.h"
 #include "net/bk_picture_win.h"
 #include "core/util/handed_blocks.h"
+#include "playlist/library_env.h"
 #include "playlist/tests/test_library.h"
 
 #include <gtest/gtest.h>
@@ -136,6 +138,26 @@ TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
     EXPECT_FALSE(pane->Layout().toolBar.visible) << "ToolBarSize missing: no tool bar";
     EXPECT_EQ(pane->Layout().statusBar.top, 0);
 
+    // Each view takes its own section's font; a section without one keeps the view's.
+    pane->SetProps(Look("fonts.ini",
+                        "[Params]\r\n[TreeView]\r\nTextFontName=Courier New\r\nTextFontSize=-19\r\n"
+                        "[ListView]\r\nTextFontSize=-23\r\n[PropListView]\r\nTextFontName=Arial\r\n"));
+    struct FontCase {
+        HWND window;
+        const char* face; // null: whatever the view had
+        int height;       // 0: whatever the view had
+    } fonts[] = {{TreeWindow(), "Courier New", -19},
+                 {pane->ListView()->Handle(), nullptr, -23},
+                 {pane->PropertyList()->Handle(), "Arial", 0}};
+    for (const FontCase& f : fonts) {
+        LOGFONTA lf{};
+        const HFONT font = reinterpret_cast<HFONT>(SendMessageA(f.window, WM_GETFONT, 0, 0));
+        ASSERT_NE(font, nullptr) << f.height;
+        ASSERT_NE(GetObjectA(font, sizeof lf, &lf), 0);
+        if (f.face) EXPECT_STREQ(lf.lfFaceName, f.face);
+        if (f.height) EXPECT_EQ(lf.lfHeight, f.height) << lf.lfFaceName;
+    }
+
     // Missing saved sizes read as 0: tree and property area hidden with their splitters.
     Options("");
     pane->SetProps(Look("bare.ini", "[Params]\r\n"));
@@ -147,6 +169,11 @@ TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
     EXPECT_EQ(pane->Layout().list, (PaneRect{0, 13, 600, 487, true}));
 
     // Favourites only: no top area, no splitters; the look's sizes stay.
+    // The special lists made on disk show in the tree, as the program has it.
+    plist::Hooks().treeHasRoot = [](TPListTree* t) { return t && t->LibraryRoot(); };
+    plist::Hooks().treeAddRootChild = [](TPListTree* t, const std::string& name, int image) {
+        if (t) (void)t->AddLibraryRootChild(name, image);
+    };
     pane->SetProps(
         Look("fav.ini", "[Params]\r\nTreeSize=120\r\nToolBarSize=1\r\n[ListView]\r\nControlStyle=1\r\n"));
     EXPECT_FALSE(pane->Layout().toolBar.visible);
@@ -154,6 +181,14 @@ TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
     EXPECT_FALSE(pane->Layout().treeSplitter.visible);
     EXPECT_EQ(pane->Layout().tree, (PaneRect{0, 0, 120, 500, true}));
     EXPECT_TRUE(pane->ListView()->ReportStyle()) << "the list's own look applied";
+    // ... and the library's "Favorites", made for it, selected and shown in the list.
+    EXPECT_TRUE(Read(L("dirinfo.di")).find("Favorites") != std::string::npos) << Read(L("dirinfo.di"));
+    const HTREEITEM favorites = TreeView_GetSelection(TreeWindow());
+    ASSERT_NE(favorites, nullptr);
+    EXPECT_EQ(pane->Tree()->Text(favorites), "Favorites");
+    EXPECT_EQ(pane->Tree()->Parent(favorites), pane->Tree()->LibraryRoot());
+    EXPECT_TRUE(PumpUntil([&] { return pane->ListView()->ShownNode() == favorites; }, Bound{20000},
+                          "\"Favorites\" shown in the list"));
 }
 
 TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
@@ -175,6 +210,37 @@ TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
     EXPECT_EQ(WindowWidth(TreeWindow()), 280);
     EXPECT_NE(OptionsText().find("PListTreeWidth=280"), std::string::npos) << OptionsText();
     EXPECT_NE(OptionsText().find("Area1Height=60"), std::string::npos) << OptionsText();
+}
+
+TEST_F(PlaylistPane, TheNetworkRootsAddLinkRowOpensTheAddLinkDialog) {
+    Write(L("Net.inf"), "[Network Links]\r\nAdd Link=\r\nAlice=127.0.0.2\r\n");
+    Options("Area1Height=40\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    TPListView& list = *pane->ListView();
+    ASSERT_NE(tree.NetworkRoot(), nullptr);
+    list.ShowNode(tree.NetworkRoot(), true);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return list.ShownNode() == tree.NetworkRoot() && ListView_GetItemCount(list.Handle()) == 2; },
+        Bound{20000}, "the network root's rows"));
+    ASSERT_EQ(Row(0), "Add Link");
+    int shown = 0;
+    vcl::SetModalHook([&](vcl::TForm& f) {
+        if (auto* dialog = dynamic_cast<TAddNetLinkForm*>(&f)) {
+            ++shown;
+            dialog->CancelButton.Click();
+        }
+    });
+    struct Restore {
+        ~Restore() { vcl::SetModalHook(nullptr); }
+    } restore;
+    ASSERT_TRUE(ReadyForInput());
+    ASSERT_TRUE(ClickRow(0, "Return"));
+    ASSERT_TRUE(PumpUntil([&] { return shown == 1; }, Bound{10000}, "the add-link dialog"));
+    EXPECT_TRUE(
+        PumpUntil([&] { return GetFocus() == list.Handle(); }, Bound{10000}, "the list focused again"));
+    EXPECT_EQ(list.ShownNode(), tree.NetworkRoot()) << "the row opens nothing else";
+    EXPECT_EQ(Read(L("Net.inf")), std::string("[Network Links]\r\nAdd Link=\r\nAlice=127.0.0.2\r\n"));
 }
 
 TEST_F(PlaylistPane, TheListShowsTheTreesNodesAndFollowsItsExpansions) {
@@ -275,8 +341,16 @@ TEST_F(PlaylistPane, TheLinkedListFollowsTheTreeAndBothViewsShareTabAndInsertKey
     zul::testkit::PumpPastDoubleClick();
     EXPECT_EQ(list.ShownNode(), tree.LibraryRoot());
 
-    // Linked: each node selected in the tree is the one the list shows.
-    Options("Area1Height=40\r\nPListTreeWidth=200\r\nTreeListLink=Yes\r\n");
+    // Linked through the menu's Playlist Options: the list shows the
+    // selection at once, and then each node selected in the tree.
+    TPListPopupMenu& menu = *pane->PopupMenu();
+    menu.Prepare();
+    EXPECT_NE(menu.Describe().find("Linked Tree-List]"), std::string::npos) << menu.Describe();
+    menu.Run(zul::library::LibraryCommand::LinkedTreeList);
+    EXPECT_NE(OptionsText().find("TreeListLink=Yes"), std::string::npos) << OptionsText();
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == rock; }, Bound{20000}, "the selection shown"));
+    menu.Prepare();
+    EXPECT_NE(menu.Describe().find("Linked Tree-List(on)"), std::string::npos) << menu.Describe();
     for (HTREEITEM node : {best, rock}) {
         ASSERT_TRUE(ClickNode(node, ""));
         ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == node && list.FillCount() >= 1; }, Bound{20000},
@@ -310,6 +384,57 @@ TEST_F(PlaylistPane, TheLinkedListFollowsTheTreeAndBothViewsShareTabAndInsertKey
     ASSERT_TRUE(PumpUntil([&] { return Read(L("Rock\\_Rock")).find("Two") != std::string::npos; },
                           Bound{20000}, "the row pasted into the tree's node"))
         << Read(L("Rock\\_Rock"));
+}
+
+TEST_F(PlaylistPane, PlaylistOptionsHideAndShowTheWindowsAndKeepTheSizes) {
+    Options("Area1Height=50\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListPopupMenu& menu = *pane->PopupMenu();
+    const HWND tree = TreeWindow();
+    const HWND list = pane->ListView()->Handle();
+    const HWND props = pane->PropertyList()->Handle();
+    using C = zul::library::LibraryCommand;
+    auto shown = [](HWND w) { return IsWindowVisible(GetParent(w)) != FALSE; };
+    struct Step {
+        C command;
+        bool tree, list, props;
+        const char* checks; // the submenu as it then reads
+        const char* saved;  // Options.ini's sizes then
+    } steps[] = {
+        {C::TreeWindow, false, true, true, "Tree Window,List Window(on),Properties Window(on)",
+         "Area1Height=50\r\nPListTreeWidth=0"},
+        {C::TreeWindow, true, true, true, "Tree Window(on),List Window(on),Properties Window(on)",
+         "Area1Height=50\r\nPListTreeWidth=300"},
+        {C::ListWindow, true, false, true, "Tree Window(on),List Window,Properties Window(on)",
+         "Area1Height=50\r\nPListTreeWidth=600"},
+        {C::ListWindow, true, true, true, "Tree Window(on),List Window(on),Properties Window(on)",
+         "Area1Height=50\r\nPListTreeWidth=300"},
+        {C::PropertiesWindow, true, true, false, "Tree Window(on),List Window(on),Properties Window",
+         "Area1Height=0\r\nPListTreeWidth=300"},
+        {C::PropertiesWindow, true, true, true, "Tree Window(on),List Window(on),Properties Window(on)",
+         "Area1Height=100\r\nPListTreeWidth=300"},
+    };
+    for (const Step& s : steps) {
+        menu.Prepare();
+        ASSERT_TRUE(menu.Available(s.command));
+        menu.Run(s.command);
+        EXPECT_EQ(shown(tree), s.tree) << s.checks;
+        EXPECT_EQ(shown(list), s.list) << s.checks;
+        EXPECT_EQ(shown(props), s.props) << s.checks;
+        menu.Prepare();
+        EXPECT_NE(menu.Describe().find(std::string("Playlist Options[") + s.checks), std::string::npos)
+            << menu.Describe();
+        EXPECT_NE(OptionsText().find(s.saved), std::string::npos) << OptionsText();
+    }
+
+    // The favourites-only look keeps the window toggles off.
+    pane->SetProps(Look("fav.ini", "[Params]\r\n[ListView]\r\nControlStyle=1\r\n"));
+    pane->PopupMenu()->Prepare();
+    EXPECT_NE(pane->PopupMenu()->Describe().find(
+                  "Playlist Options[Tree Window(off),List Window(off)(on),Properties Window(off),-,Linked "
+                  "Tree-List]"),
+              std::string::npos)
+        << pane->PopupMenu()->Describe();
 }
 
 TEST_F(PlaylistPane, ThePropertyListShowsTheSelectionAndEditsTheDoubleClickedRow) {

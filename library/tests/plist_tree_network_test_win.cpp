@@ -17,6 +17,8 @@
 #include "library/plist_view_win.h"
 #include "library/tree_elements_win.h"
 #include "library/property_list_win.h"
+#include "library/tree_adding_win.h"
+#include "library/tree_edit_win.h"
 #include "library/tests/tree_nodes_win.h"
 
 #include "core/options.h"
@@ -122,6 +124,14 @@ class NetworkTree : public ::testing::Test {
     [[nodiscard]] std::vector<std::string> Children(HTREEITEM parent) const {
         return nodes::Children(*tree_, parent);
     }
+    // Loads a network node's children on this thread; its child of that text,
+    // or null when either is missing.
+    [[nodiscard]] HTREEITEM LoadedChild(HTREEITEM node, int level, const std::string& text) const {
+        if (!node) return nullptr;
+        bool done = false;
+        tree_->ExpandNetworkNode(node, level, done);
+        return done ? Child(node, text) : nullptr;
+    }
     // Opens the node as the user does: a click on it, then the Right key.
     [[nodiscard]] ::testing::AssertionResult OpenByKey(HTREEITEM node) const {
         if (auto ok = nodes::Select(*tree_, node); !ok) return ok;
@@ -187,12 +197,9 @@ TEST_F(NetworkTree, ALinkOpensIntoTheUsersSharesAndAProtectedShareWantsItsPasswo
 
 TEST_F(NetworkTree, ARefreshedLinkConnectsAnewAndAnUnreachableOneSaysSo) {
     const HTREEITEM alice = Child(tree_->NetworkRoot(), "Alice");
-    ASSERT_NE(alice, nullptr);
-    bool done = false;
-    tree_->ExpandNetworkNode(alice, 1, done);
-    ASSERT_TRUE(done);
-    const HTREEITEM music = Child(alice, "Music");
+    const HTREEITEM music = LoadedChild(alice, 1, "Music");
     ASSERT_NE(music, nullptr);
+    bool done = false;
     // A second expansion of a loaded link only attaches again.
     tree_->ExpandNetworkNode(alice, 1, done);
     EXPECT_TRUE(done);
@@ -216,6 +223,57 @@ TEST_F(NetworkTree, ARefreshedLinkConnectsAnewAndAnUnreachableOneSaysSo) {
     EXPECT_FALSE(done);
     EXPECT_EQ(numbered_, (std::vector<int>{14}));
     EXPECT_EQ(tree_->NetData(alice)->state, 0);
+}
+
+TEST_F(NetworkTree, ASharedListCopiedIntoTheLibraryGetsItsUsersLinkBackWhenNetInfLostIt) {
+    const HTREEITEM best =
+        LoadedChild(LoadedChild(Child(tree_->NetworkRoot(), "Alice"), 1, "Music"), 2, "Best");
+    ASSERT_NE(best, nullptr);
+
+    // Net.inf lost the link while the tree still shows the user's lists.
+    const stdfs::path netInf = stdfs::path(prog_) / "Lists" / "Net.inf";
+    WriteFile(netInf, "[Network Links]\r\n");
+    ASSERT_TRUE(GetNetworkLinkAddress("Alice").empty());
+    TreeAdding adding(*tree_, nullptr);
+    TPListTreeEdit edit(*tree_, adding, nullptr);
+    NodeClipboard().source = {best};
+    NodeClipboard().sourceTree = tree_.get();
+    NodeClipboard().pasteMode = 1;
+    // Pasted into the library root, with the data-files question on: it is
+    // asked once (and answered No: only the list comes).
+    WriteFile(stdfs::path(prog_) / "Options.ini", "[TreeSettings]\r\nShowDownloadDataFilesDialog=Yes\r\n");
+    zul::SetOptionsPlatform(options_.get());
+    int asked = 0;
+    edit.askDataFiles = [&] {
+        ++asked;
+        return false;
+    };
+    if (OpenClipboard(form_.GetHandle())) {
+        EmptyClipboard();
+        CloseClipboard();
+    }
+    edit.state.source = 0;
+    edit.state.node = tree_->LibraryRoot();
+    edit.Paste();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(GetNetworkLinkAddress("Alice"), kUserA) << "the copied list's user has a link again";
+    // The list itself is mirrored into the library with its elements.
+    const HTREEITEM copy = Child(tree_->LibraryRoot(), "Best");
+    ASSERT_NE(copy, nullptr);
+    (void)tree_->FillNodeChildren(copy);
+    EXPECT_EQ(Children(copy), (std::vector<std::string>{"Intro", "Long"}));
+    EXPECT_EQ(tree_->IsNetworkNode(copy), 0);
+    // The user's own nodes bring no question.
+    NodeClipboard().source = {copy};
+    edit.state.node = tree_->LibraryRoot();
+    edit.Paste();
+    EXPECT_EQ(asked, 1);
+
+    // A link that is there is left as it is: nothing asks to replace it.
+    WriteFile(netInf, "[Network Links]\r\nAlice=127.0.0.9\r\n");
+    tree_->EnsureLinkForNode(best);
+    EXPECT_EQ(GetNetworkLinkAddress("Alice"), "127.0.0.9");
+    NodeClipboard().source.clear();
 }
 
 TEST_F(NetworkTree, TheAddLinkNodeAddsALinkThatOpensAndReplacingOneAsksFirst) {

@@ -621,6 +621,41 @@ TEST(LibraryTreeEdit, FilesDroppedOnAListBecomeItsElementsWhenTheyPlay) {
     EXPECT_EQ(host.Children(empty), std::vector<std::string>{"dropped song.mp3"});
 }
 
+TEST(LibraryTreeEdit, RemovingAnElementNodeTakesItOutOfItsListOnDiskAndTheTree) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const HTREEITEM music = host.Child(host.Root(), "Music");
+    const HTREEITEM jazz = host.Child(host.Root(), "Jazz");
+    const HTREEITEM intro = host.Child(music, "Intro");
+    const HTREEITEM j1 = host.Child(jazz, "j1"), j2 = host.Child(jazz, "j2");
+    ASSERT_TRUE(intro && j1 && j2);
+
+    // An element of a folder's own list: it follows the folder's sub-lists.
+    EXPECT_EQ(tree.RemoveElementNode(intro), 0);
+    EXPECT_EQ(ListValues(host.lists / "Music" / "_Music"), std::vector<std::string>{});
+    EXPECT_EQ(ListValues(host.lists / "Music" / "dirinfo.di"), (std::vector<std::string>{"Rock", "Deep"}));
+    EXPECT_TRUE(tree.DeletedNodes().IsDeleted(intro, false));
+
+    // From a worker, as a download thread does; the list view showing the
+    // selected parent shows it anew.
+    ASSERT_TRUE(host.Select(jazz));
+    host.view.shown = nullptr;
+    std::atomic<int> result{1};
+    std::thread worker([&] { result = tree.RemoveElementNodeSynchronized(j2); });
+    const bool done = PumpUntil([&] { return result != 1; }, Bound{10000}, "the worker's removal");
+    worker.join();
+    ASSERT_TRUE(done);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ListValues(host.lists / "Jazz"), std::vector<std::string>{"j1"});
+    EXPECT_EQ(host.Children(jazz), std::vector<std::string>{"j1"});
+    EXPECT_EQ(host.view.shown, jazz);
+
+    // A node already gone, and a root.
+    EXPECT_EQ(tree.RemoveElementNode(j2), -2);
+    EXPECT_EQ(tree.RemoveElementNode(host.Root()), -1);
+    EXPECT_EQ(ListValues(host.lists / "Jazz"), std::vector<std::string>{"j1"});
+}
+
 TEST(LibraryTreeEdit, AltInsertCopiesIntoFavoritesWhenTheLibraryHasThem) {
     Host host;
     TPListTree& tree = *host.tree;

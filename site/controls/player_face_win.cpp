@@ -104,8 +104,8 @@ class FrontPlayer final : public FacePlayer {
     void OpenDialog(int which) override {
         const PluginHostServices& services = GetPluginHostServices();
         if (which == 0 && services.showPreferences) services.showPreferences();
+        if (which == 1 && services.showNetworkPanel) services.showNetworkPanel();
         if (which == 2 && services.showAboutDialog) services.showAboutDialog();
-        // 1, the network start panel, arrives with the library views.
     }
 
   private:

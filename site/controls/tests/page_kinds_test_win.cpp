@@ -11,6 +11,7 @@
 #include "site/controls/player_face_win.h"
 #include "audio/audio_messages.h"
 #include "audio/audio_player_win.h"
+#include "audio/plugins_window_win.h"
 #include "testkit/input_win.h"
 
 #include <gtest/gtest.h>
@@ -439,3 +440,26 @@ TEST_F(PageKinds, ThePlayersBackgroundPictureBecomesThePagesDesktop) {
 }
 
 } // namespace
+
+TEST_F(PageKinds, ThePlayerFacesOpenDialogMessageOpensTheOptionsTheNetworkPanelOrTheAboutBox) {
+    auto front = std::make_unique<TAudioPlayer>(nullptr, false);
+    AudioPlayer = front.get();
+    std::vector<std::string> opened;
+    PluginHostServices services;
+    services.showPreferences = [&] { opened.push_back("options"); };
+    services.showNetworkPanel = [&] { opened.push_back("network panel"); };
+    services.showAboutDialog = [&] { opened.push_back("about"); };
+    SetPluginHostServices(std::move(services));
+    struct Restore {
+        ~Restore() { SetPluginHostServices({}); }
+    } restore;
+    TISitePage* page = Open("Player");
+    auto* face = Kind<TSAPlayer>(page, 0);
+    ASSERT_NE(face, nullptr);
+    for (const LPARAM which : {1, 0, 2, 3})
+        zul::site::SendSiteMessageTo(face->GetHandle(),
+                                     zul::site::SiteWParam(zul::site::SM_APLAYER_OPENDLG, 0), which);
+    EXPECT_EQ(opened, (std::vector<std::string>{"network panel", "options", "about"}));
+    delete page;
+    front.reset();
+}
