@@ -48,6 +48,19 @@ zul_test(skin_select_test
   FIXTURES skin_artefacts
   TIMEOUT 120)
 
+# ZULPlayer, installed, wearing third-party skins chosen in its options; the
+# screen is read where the skin's pictures must show.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_test(skin_site_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skin_site_test_win.cpp
+    LIBS zul_pictures zul_picture zul_testkit
+    WIN_LIBS user32 gdi32
+    DEPENDS ZULPlayer
+    FIXTURES installed_program skin_artefacts
+    RESOURCE_LOCK display_screen
+    TIMEOUT 300)
+endif()
+
 zul_fuzz(skin_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_reader_fuzz.cpp
   LIBS zul_skins

@@ -1068,8 +1068,16 @@ def winamp_button(folder, name, x, y, w, h, cid, action, hint, checked_pics=None
     return control("_SFButton", 17, x, y, w, h, cid, clients, custom, link, bounds_rect(w, h))
 
 
-def winamp_scroll(folder, collection, prefix, x, y, w, h, cid, clients, moved, ended):
-    flags = ",".join("1" if i == 2 else "0" for i in range(16))
+# The scroll flags a Winamp bar takes (in the record's order): the thumb on the
+# track (2), the bottom track showing the slice of its picture under it (4),
+# the thumb's pressed picture while held (6); a bar whose track pictures are
+# its levels (the volume) lets the track follow the position (10).
+WINAMP_BAR_FLAGS = (2, 4, 6)
+WINAMP_LEVEL_BAR_FLAGS = (2, 4, 6, 10)
+
+
+def winamp_scroll(folder, collection, prefix, x, y, w, h, cid, clients, moved, ended, on=WINAMP_BAR_FLAGS):
+    flags = ",".join("1" if i in on else "0" for i in range(16))
     custom = "%s%s,%s,0,0,1,1,100,%s,%s,%s" % (folder, collection, prefix, flags, msg_list(moved), msg_list(ended))
     return control("_SUniScroll", 16, x, y, w, h, cid, clients, custom)
 
@@ -1095,7 +1103,7 @@ def winamp_full_page():
     # Control numbers: 0 the face, 1 the system menu, then in this order.
     controls = [
         lambda c: control("_SCaptionCtrl", 22, 0, 0, 275, 14, c, [1, SYS_MSG[26]],
-                          ",".join([f + "ACaption.bmp", "None", "None", "None", msg_list([(26, "0")])])),
+                          ",".join(["None", f + "ACaption.bmp", "None", "None", msg_list([(26, "0")])])),
         lambda c: b(f, "Min", 244, 3, 9, 9, c, ("sysmenu", 26), "Minimise"),
         lambda c: b(f, "Shad", 254, 3, 9, 9, c, ("link", "WinShade"), "Shade"),
         lambda c: b(f, "Exit", 264, 3, 9, 9, c, ("sysmenu", 27), "Close"),
@@ -1112,7 +1120,8 @@ def winamp_full_page():
         lambda c: b(f, "Pl", 242, 58, 23, 12, c, ("link", "PlayList"), "Play list"),
         # The position bar: the face sets its thumb, the end of a move seeks.
         lambda c: winamp_scroll(f, "was.pcl", "Pos", 16, 72, 248, 10, c, [0, 44], [], [(42, "#ThumbPos#")]),
-        lambda c: winamp_scroll(f, "was.pcl", "Vol", 107, 57, 68, 13, c, [0, 45], [(43, "#ThumbPos#")], []),
+        lambda c: winamp_scroll(f, "was.pcl", "Vol", 107, 57, 68, 13, c, [0, 45], [(43, "#ThumbPos#")], [],
+                                    WINAMP_LEVEL_BAR_FLAGS),
         # The time in the skin's digits, the title in its font.
         lambda c: control("_SBmpLabel", 23, 34, 26, 26, 13, c, [], ",%sNumbers.pcl,0,0" % f),
         lambda c: control("_SBmpLabel", 23, 76, 26, 26, 13, c, [], ",%sNumbers.pcl,0,0" % f),
@@ -1130,7 +1139,7 @@ def winamp_shade_page():
     b = winamp_button
     controls = [
         lambda c: control("_SCaptionCtrl", 22, 0, 0, 275, 14, c, [1, SYS_MSG[26]],
-                          ",".join([f + "SHACaption.bmp", "None", "None", "None", msg_list([(26, "0")])])),
+                          ",".join(["None", f + "SHACaption.bmp", "None", "None", msg_list([(26, "0")])])),
         lambda c: b(f, "SHMin", 244, 3, 9, 9, c, ("sysmenu", 26), "Minimise", pressed="SHPMin"),
         lambda c: b(f, "SHRestore", 254, 3, 9, 9, c, ("link", "Interface"), "Full player", pressed="SHPRestore"),
         lambda c: b(f, "SHExit", 264, 3, 9, 9, c, ("sysmenu", 27), "Close", pressed="SHPExit"),
