@@ -1082,7 +1082,7 @@ def winamp_scroll(folder, collection, prefix, x, y, w, h, cid, clients, moved, e
     return control("_SUniScroll", 16, x, y, w, h, cid, clients, custom)
 
 
-def winamp_page(name, cls, w, h, back, folder, controls, face=None):
+def winamp_page(name, cls, description, w, h, back, folder, controls, face=None):
     lines = []
     if face is not None:
         lines.append(control("_APlayer", 10, 0, 0, 1, 1, 0, face[0], face[1]))
@@ -1094,6 +1094,9 @@ def winamp_page(name, cls, w, h, back, folder, controls, face=None):
     body = ["[%s]" % name, "Caption=" + caption, "ControlsCount=%d" % len(lines)]
     body += ["Control%d=%s" % (i, l) for i, l in enumerate(lines)]
     body.append("ClassName=" + cls)
+    # The face picture's folder is where a chosen skin is converted to.
+    body.append("FacePicture=%s%s" % (folder, back))
+    body.append("Description=" + description)
     return "\r\n".join(body) + "\r\n"
 
 
@@ -1131,7 +1134,7 @@ def winamp_full_page():
     # 7, pause 8, stop 9; the position messages set the thumb of 16 (51).
     face = ",".join(str(v) for v in [0, -1, 20, 18, 19, -1, msg_list([(49, "#PlayPosition#")]), 0, 0, -1, -1,
                                      12, 13, -1, 7, 8, 9, -1, -1, -1, -1])
-    return winamp_page("Winamp FullMode", "Interface", 275, 116, "MainBitmap.bmp", f, controls, ([16, 51], face))
+    return winamp_page("Winamp FullMode", "Interface", "The player in a Winamp 2 skin", 275, 116, "MainBitmap.bmp", f, controls, ([16, 51], face))
 
 
 def winamp_shade_page():
@@ -1144,7 +1147,7 @@ def winamp_shade_page():
         lambda c: b(f, "SHRestore", 254, 3, 9, 9, c, ("link", "Interface"), "Full player", pressed="SHPRestore"),
         lambda c: b(f, "SHExit", 264, 3, 9, 9, c, ("sysmenu", 27), "Close", pressed="SHPExit"),
     ]
-    return winamp_page("Winamp ShadowMode", "WinShade", 275, 14, "SHACaption.bmp", f, controls,
+    return winamp_page("Winamp ShadowMode", "WinShade", "The shaded player in a Winamp 2 skin", 275, 14, "SHACaption.bmp", f, controls,
                        ([], "0,-1,-1,-1,-1,-1,0,0,0,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"))
 
 
