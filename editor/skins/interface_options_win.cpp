@@ -354,9 +354,10 @@ void TInterfaceOptionManager::SetCurrInterfaceSkin(const std::vector<std::string
             SitePageCloseRequested(open[1]);
     }
 
-    const std::vector<TSiteMainPage*> pages = open; // a reload may reorder nothing, but stays safe
+    const std::vector<TSiteMainPage*> pages = open;
     for (TSiteMainPage* p : pages) {
-        if (p->Background().NeedDesktopSnapshot()) {
+        const bool hidden = p->Background().NeedDesktopSnapshot();
+        if (hidden) {
             // The snapshot taken when the page loads again must not show the page.
             ShowWindow(p->GetHandle(), SW_HIDE);
             Sleep(100);
@@ -369,7 +370,11 @@ void TInterfaceOptionManager::SetCurrInterfaceSkin(const std::vector<std::string
                     r = done;
                     break;
                 }
-            if (!r && !(p->Background().appearEffect != 0 && changed)) continue;
+            if (!r && !(p->Background().appearEffect != 0 && changed)) {
+                // Left as it was: a page hidden for the snapshot comes back.
+                if (hidden) ShowWindow(p->GetHandle(), SW_SHOWNA);
+                continue;
+            }
         }
         const std::string back = p->backPage;
         p->SetCurrentPage(selected, true);
