@@ -6,7 +6,7 @@
 # and so do Lists and everything else the program keeps there.
 if(ZUL_FLAVOR STREQUAL "win")
   install(TARGETS ZULPlayer ZULServer uninstall RUNTIME DESTINATION .)
-  foreach(_zul_lib xaudio unzip32 wallhook)
+  foreach(_zul_lib xaudio unzip32 unrar wallhook)
     if(TARGET ${_zul_lib})
       install(TARGETS ${_zul_lib} RUNTIME DESTINATION . LIBRARY DESTINATION .)
     endif()

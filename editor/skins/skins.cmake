@@ -67,7 +67,8 @@ zul_test(interface_options_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/interface_options_test_win.cpp
   LIBS zul_skins zul_site zul_site_controls zul_testkit
   WIN_LIBS zul_appcore zul_vcl user32 gdi32
-  FIXTURES skin_artefacts
+  DEPENDS unrar
+  FIXTURES skin_artefacts rar_artefacts
   RESOURCE_LOCK display_screen
   TIMEOUT 180)
 

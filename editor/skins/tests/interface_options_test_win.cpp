@@ -20,6 +20,7 @@
 #include "editor/skins/interface_options_win.h"
 #include "editor/skins/tests/skin_test_util.h"
 #include "site/site_files.h"
+#include "testkit/env_win.h"
 #include "testkit/files.h"
 
 namespace {
@@ -143,6 +144,14 @@ TEST_F(InterfaceOptions, TheCatalogueAnswersThroughTheMainPageAndKeepsTheLastOfA
     manager.RegisterInterface((root_ / "missing.idf").string(), list);
     EXPECT_EQ(list, std::vector<std::string>{"kept"});
     EXPECT_EQ(OnDisk(), before);
+    // With the library: a package made by others that holds no dsgninfo.ini
+    // unpacks into Pictures and installs nothing.
+    fs::copy_file(zul::testkit::BinaryDir() / "bin" / "unrar.dll", root_ / "unrar.dll");
+    manager.RegisterInterface((zul::testkit::BinaryDir() / "test-rars" / "test_read_format_rar.rar").string(),
+                              list);
+    EXPECT_EQ(list, std::vector<std::string>{"kept"});
+    EXPECT_EQ(OnDisk(), before);
+    EXPECT_EQ(ReadAll(root_ / "Pictures" / "testdir" / "test.txt"), "test text document\r\n");
 
     // The only play list stays; a third player goes with its folder and stored files.
     manager.UnRegisterInterface("List");
