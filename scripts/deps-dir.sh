@@ -12,7 +12,7 @@ src_version() {  # the version apt-get source would fetch
   apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V | tail -n1
 }
 key=$( {
-  for p in libjpeg-turbo mpg123 giflib; do echo "$p $(src_version "$p")"; done
+  for p in libjpeg-turbo mpg123 giflib libarchive; do echo "$p $(src_version "$p")"; done
   for t in x86_64 i686; do echo "$t $($t-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null || echo none)"; done
   dpkg-query -W -f='${Package} ${Version}\n' mingw-w64-common nasm cmake 2>/dev/null || true
   cat "$ROOT/scripts/deps.sh"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Cross-builds the third-party libraries that have no mingw-w64 package in Debian
-# (libjpeg-turbo, mpg123's libmpg123, giflib) from Debian's own source packages,
+# (libjpeg-turbo, mpg123's libmpg123, giflib, libarchive) from Debian's own source packages,
 # static, for x86_64 and i686. zlib comes from libz-mingw-w64-dev.
 # Idempotent: a library already installed under the prefix is skipped.
 #   The folder (scripts/deps-dir.sh: a cache outside the checkout, keyed by the
@@ -10,7 +10,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 DEPS=$("$ROOT/scripts/deps-dir.sh")
 mkdir -p "$DEPS/src"
 DEPS=$(cd "$DEPS" && pwd)
-JOBS=$(nproc)
+JOBS=${ZUL_DEPS_JOBS:-$(nproc)}
 
 exec 9>"$DEPS/.lock"
 flock 9
@@ -30,9 +30,11 @@ fetch() {  # fetch <source package> <unpacked dir glob>
 fetch libjpeg-turbo 'libjpeg-turbo-*/'
 fetch mpg123 'mpg123-*/'
 fetch giflib 'giflib-*/'
+fetch libarchive 'libarchive-*/'
 JPEG_SRC=$(ls -d "$DEPS"/src/libjpeg-turbo-*/ | head -n1)
 MPG_SRC=$(ls -d "$DEPS"/src/mpg123-*/ | head -n1)
 GIF_SRC=$(ls -d "$DEPS"/src/giflib-*/ | head -n1)
+ARCHIVE_SRC=$(ls -d "$DEPS"/src/libarchive-*/ | head -n1)
 
 for A in x86_64 i686; do
   T=$A-w64-mingw32
@@ -69,6 +71,25 @@ for A in x86_64 i686; do
     install -D -m644 "$B/giflib/gif_lib.h" "$P/include/gif_lib.h"
     install -D -m644 "$B/giflib/libgif.a" "$P/lib/libgif.a"
     echo "deps: giflib for $A"
+  fi
+
+  # libarchive for the RAR reader only: no outside compression or crypto
+  # library, no programs; static, without its own DLL exports.
+  if [ ! -f "$P/lib/libarchive_static.a" ]; then
+    cmake -S "$ARCHIVE_SRC" -B "$B/archive" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$PROC \
+      -DCMAKE_C_COMPILER=$T-gcc-posix -DCMAKE_RC_COMPILER=$T-windres -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_INSTALL_PREFIX="$P" -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF -DENABLE_TEST=OFF \
+      -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_CNG=OFF -DENABLE_LIBB2=OFF \
+      -DENABLE_LZ4=OFF -DENABLE_LZO=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_ZLIB=OFF \
+      -DENABLE_BZip2=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF -DENABLE_PCREPOSIX=OFF \
+      -DENABLE_LIBGCC=OFF -DENABLE_ICONV=OFF -DENABLE_ACL=OFF -DENABLE_XATTR=OFF \
+      -DPOSIX_REGEX_LIB=NONE -DENABLE_WERROR=OFF >"$B/archive.log" 2>&1
+    cmake --build "$B/archive" -j"$JOBS" --target archive_static >>"$B/archive.log" 2>&1
+    install -D -m644 "$B/archive/libarchive/libarchive.a" "$P/lib/libarchive_static.a" 2>/dev/null ||
+      install -D -m644 "$(find "$B/archive" -name 'libarchive*.a' | head -n1)" "$P/lib/libarchive_static.a"
+    install -D -m644 "$ARCHIVE_SRC/libarchive/archive.h" "$P/include/archive.h"
+    install -D -m644 "$ARCHIVE_SRC/libarchive/archive_entry.h" "$P/include/archive_entry.h"
+    echo "deps: libarchive for $A"
   fi
 done
 echo "deps: ready in $DEPS"

@@ -7,6 +7,7 @@ zul_library(zul_skins
           ${CMAKE_CURRENT_LIST_DIR}/skin_folders.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_hooks_win.cpp ${CMAKE_CURRENT_LIST_DIR}/skin_select_win.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/interface_options_win.cpp
   LIBS zul_pictures zul_picture zul_zip zul_util
   WIN_LIBS zul_site zul_audio zul_appcore zul_vcl zul_core comctl32 shell32)
 
@@ -47,6 +48,29 @@ zul_test(skin_select_test
   LIBS zul_skins zul_testkit
   FIXTURES skin_artefacts
   TIMEOUT 120)
+
+# ZULPlayer, installed, wearing third-party skins chosen in its options; the
+# screen is read where the skin's pictures must show.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_test(skin_site_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skin_site_test_win.cpp
+    LIBS zul_pictures zul_picture zul_testkit
+    WIN_LIBS user32 gdi32
+    DEPENDS ZULPlayer
+    FIXTURES installed_program skin_artefacts
+    RESOURCE_LOCK display_screen
+    TIMEOUT 300)
+endif()
+
+# The interface manager on a test site of its own, in this process.
+zul_test(interface_options_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/interface_options_test_win.cpp
+  LIBS zul_skins zul_site zul_site_controls zul_testkit
+  WIN_LIBS zul_appcore zul_vcl user32 gdi32
+  DEPENDS unrar
+  FIXTURES skin_artefacts rar_artefacts
+  RESOURCE_LOCK display_screen
+  TIMEOUT 180)
 
 zul_fuzz(skin_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_reader_fuzz.cpp

@@ -1028,7 +1028,131 @@ def site_desc():
         body += ["Control%d=%s" % (i, l) for i, l in enumerate(lines)]
         body.append("ClassName=" + page["cls"])
         sections.append("\r\n".join(body) + "\r\n")
+    sections += winamp_sections()
     return "\r\n".join(sections)
+
+
+# ---------------------------------------------------------------- Winamp pages
+#
+# The interfaces a Winamp 2 skin dresses: their pictures are not drawn here but
+# converted from the chosen skin (or the base collection) into the page's
+# folder when the page opens and finds them missing; the names are the
+# converter's. A page of a class takes the class's place when SiteApp.ini
+# selects it ([SiteApp] <class>PageName).
+
+def winamp_button(folder, name, x, y, w, h, cid, action, hint, checked_pics=None, pressed=None):
+    """An SFButton showing <name>.bmp, pressed P<name>.bmp (or the pressed
+    name given); checked_pics: the checked pictures' names (normal, pressed)
+    of a mode switch."""
+    pics = ["%s%s.bmp" % (folder, n) for n in (name, name, pressed or "P" + name)]
+    check = checked_pics is not None
+    if check:
+        pics += ["%s%s.bmp" % (folder, n) for n in (checked_pics[0], checked_pics[0], checked_pics[1])]
+    else:
+        pics += ["None"] * 3
+    clicked, checked, unchecked, clients, link = [], [], [], [], "None"
+    if action[0] == "player":
+        index, param = action[1], action[2]
+        clients = [0, PLAYER_MSG[index]]
+        if param is None:
+            checked, unchecked = [(index, "1")], [(index, "0")]
+        else:
+            clicked = [(index, param)]
+    elif action[0] == "sysmenu":
+        clients = [1, SYS_MSG[action[1]]]
+        clicked = [(action[1], "0")]
+    else:
+        link = action[1]
+    custom = ",".join(["0", "1", "1", "1" if check else "0"] + pics +
+                      [hint, "1", msg_list(clicked), msg_list(checked), msg_list(unchecked), "0", "0", "0"])
+    return control("_SFButton", 17, x, y, w, h, cid, clients, custom, link, bounds_rect(w, h))
+
+
+# The scroll flags a Winamp bar takes (in the record's order): the thumb on the
+# track (2), the bottom track showing the slice of its picture under it (4),
+# the thumb's pressed picture while held (6); a bar whose track pictures are
+# its levels (the volume) lets the track follow the position (10).
+WINAMP_BAR_FLAGS = (2, 4, 6)
+WINAMP_LEVEL_BAR_FLAGS = (2, 4, 6, 10)
+
+
+def winamp_scroll(folder, collection, prefix, x, y, w, h, cid, clients, moved, ended, on=WINAMP_BAR_FLAGS):
+    flags = ",".join("1" if i in on else "0" for i in range(16))
+    custom = "%s%s,%s,0,0,1,1,100,%s,%s,%s" % (folder, collection, prefix, flags, msg_list(moved), msg_list(ended))
+    return control("_SUniScroll", 16, x, y, w, h, cid, clients, custom)
+
+
+def winamp_page(name, cls, description, w, h, back, folder, controls, face=None):
+    lines = []
+    if face is not None:
+        lines.append(control("_APlayer", 10, 0, 0, 1, 1, 0, face[0], face[1]))
+    lines.append(control("_SysMenuSiteApp", 4, 0, 0, 1, 1, 1, [], ""))
+    lines += [make(len(lines) + i) for i, make in enumerate(controls)]
+    region = "CombinedRegion{RoundRectRgn{3,2,0,0,%d,%d,0,0}}" % (w + 1, h + 1)
+    caption = ("Caption{0,1,1,0,0,%d,%d,0,2,ZUL Player,1,1,1,0,1,1,1,%s%s,0,None,WindowRegion{%s,%s,0}}"
+               % (w, h, folder, back, region, region))
+    body = ["[%s]" % name, "Caption=" + caption, "ControlsCount=%d" % len(lines)]
+    body += ["Control%d=%s" % (i, l) for i, l in enumerate(lines)]
+    body.append("ClassName=" + cls)
+    # The face picture's folder is where a chosen skin is converted to.
+    body.append("FacePicture=%s%s" % (folder, back))
+    body.append("Description=" + description)
+    return "\r\n".join(body) + "\r\n"
+
+
+def winamp_full_page():
+    f = "#\\Pictures\\WinAmp\\FullMode\\"
+    b = winamp_button
+    # Control numbers: 0 the face, 1 the system menu, then in this order.
+    controls = [
+        lambda c: control("_SCaptionCtrl", 22, 0, 0, 275, 14, c, [1, SYS_MSG[26]],
+                          ",".join(["None", f + "ACaption.bmp", "None", "None", msg_list([(26, "0")])])),
+        lambda c: b(f, "Min", 244, 3, 9, 9, c, ("sysmenu", 26), "Minimise"),
+        lambda c: b(f, "Shad", 254, 3, 9, 9, c, ("link", "WinShade"), "Shade"),
+        lambda c: b(f, "Exit", 264, 3, 9, 9, c, ("sysmenu", 27), "Close"),
+        lambda c: b(f, "PrevButton", 16, 88, 23, 18, c, ("player", 41, "0"), "Previous song"),
+        lambda c: b(f, "PlayButton", 39, 88, 23, 18, c, ("player", 37, "0"), "Play"),
+        lambda c: b(f, "PauseButton", 62, 88, 23, 18, c, ("player", 39, "0"), "Pause"),
+        lambda c: b(f, "StopButton", 85, 88, 23, 18, c, ("player", 38, "0"), "Stop"),
+        lambda c: b(f, "NextButton", 108, 88, 22, 18, c, ("player", 40, "0"), "Next song"),
+        lambda c: b(f, "LoadButton", 136, 89, 22, 16, c, ("player", 44, "0"), "Play the files opened last"),
+        lambda c: b(f, "Shuffle", 164, 89, 46, 15, c, ("player", 61, None), "Shuffle", ("AShuffle", "APShuffle")),
+        lambda c: b(f, "Repeat", 210, 89, 28, 15, c, ("player", 62, None), "Repeat the list",
+                    ("ARepeat", "APRepeat")),
+        lambda c: b(f, "Eq", 219, 58, 23, 12, c, ("link", "SFX"), "Sound effects"),
+        lambda c: b(f, "Pl", 242, 58, 23, 12, c, ("link", "PlayList"), "Play list"),
+        # The position bar: the face sets its thumb, the end of a move seeks.
+        lambda c: winamp_scroll(f, "was.pcl", "Pos", 16, 72, 248, 10, c, [0, 44], [], [(42, "#ThumbPos#")]),
+        lambda c: winamp_scroll(f, "was.pcl", "Vol", 107, 57, 68, 13, c, [0, 45], [(43, "#ThumbPos#")], [],
+                                    WINAMP_LEVEL_BAR_FLAGS),
+        # The time in the skin's digits, the title in its font.
+        lambda c: control("_SBmpLabel", 23, 34, 26, 26, 13, c, [], ",%sNumbers.pcl,0,0" % f),
+        lambda c: control("_SBmpLabel", 23, 76, 26, 26, 13, c, [], ",%sNumbers.pcl,0,0" % f),
+        lambda c: control("_SBmpLabel", 23, 111, 27, 154, 6, c, [], ",%stext.pcl,2,0" % f),
+    ]
+    # The face: title 20, minutes 18, seconds 19; shuffle 12, repeat 13, play
+    # 7, pause 8, stop 9; the position messages set the thumb of 16 (51).
+    face = ",".join(str(v) for v in [0, -1, 20, 18, 19, -1, msg_list([(49, "#PlayPosition#")]), 0, 0, -1, -1,
+                                     12, 13, -1, 7, 8, 9, -1, -1, -1, -1])
+    return winamp_page("Winamp FullMode", "Interface", "The player in a Winamp 2 skin", 275, 116, "MainBitmap.bmp", f, controls, ([16, 51], face))
+
+
+def winamp_shade_page():
+    f = "#\\Pictures\\WinAmp\\ShadowMode\\"
+    b = winamp_button
+    controls = [
+        lambda c: control("_SCaptionCtrl", 22, 0, 0, 275, 14, c, [1, SYS_MSG[26]],
+                          ",".join(["None", f + "SHACaption.bmp", "None", "None", msg_list([(26, "0")])])),
+        lambda c: b(f, "SHMin", 244, 3, 9, 9, c, ("sysmenu", 26), "Minimise", pressed="SHPMin"),
+        lambda c: b(f, "SHRestore", 254, 3, 9, 9, c, ("link", "Interface"), "Full player", pressed="SHPRestore"),
+        lambda c: b(f, "SHExit", 264, 3, 9, 9, c, ("sysmenu", 27), "Close", pressed="SHPExit"),
+    ]
+    return winamp_page("Winamp ShadowMode", "WinShade", "The shaded player in a Winamp 2 skin", 275, 14, "SHACaption.bmp", f, controls,
+                       ([], "0,-1,-1,-1,-1,-1,0,0,0,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"))
+
+
+def winamp_sections():
+    return [winamp_full_page(), winamp_shade_page()]
 
 
 if __name__ == "__main__":

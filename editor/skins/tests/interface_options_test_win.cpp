@@ -1,0 +1,236 @@
+// The interface manager on a test site of its own, in this process: the
+// catalogue of classes and interfaces (descriptions, friends, previews from
+// the site's store, removal that keeps the last of a class), and the user's
+// choice applied: a Winamp interface chosen with a third-party skin is
+// converted and shown by the main page, the same choice again converts
+// nothing, another skin converts anew, and going back frees the Winamp
+// interface's folder; the background and page modes go to SiteApp.ini.
+#include "site/controls/tests/kinds_page_win.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/ini_file.h"
+#include "core/options.h"
+#include "core/site_settings.h"
+#include "core/util/ipath.h"
+#include "editor/skins/interface_options_win.h"
+#include "editor/skins/tests/skin_test_util.h"
+#include "site/site_files.h"
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using zul::pic::Bitmap;
+using zul::skins::TInterfaceOptionManager;
+using zul::skins::testing::Artefacts;
+using zul::skins::testing::BaseCollectionPath;
+using zul::skins::testing::ReadBmpFile;
+using zul::testkit::ReadAll;
+
+std::string Page(const std::string& name, const std::string& cls, const std::string& back,
+                 const std::string& extra) {
+    return "[" + name + "]\r\nCaption=Caption{0,0,0,20,20,275,116,0,2," + name + ",1,1,1,0,1,1,1," + back +
+           ",0,None,WindowRegion{CombinedRegion{},CombinedRegion{},0}}\r\nControlsCount=0\r\nClassName=" +
+           cls + "\r\n" + extra + "\r\n";
+}
+
+std::string SiteDesc() {
+    return Page("Home", "Interface", "#\\Pictures\\Home\\back.bmp",
+                "Description=The plain player\r\nFriends=Winamp ShadowMode,List") +
+           Page("Winamp FullMode", "Interface", "#\\Pictures\\WinAmp\\FullMode\\MainBitmap.bmp",
+                "FacePicture=#\\Pictures\\WinAmp\\FullMode\\MainBitmap.bmp\r\nFriends=Home") +
+           Page("Other", "Interface", "#\\Pictures\\Other\\back.bmp",
+                "FacePicture=#\\Pictures\\Other\\face.bmp\r\nDescription=Another player") +
+           Page("List", "PlayList", "#\\Pictures\\List\\back.bmp", "FacePicture=#\\Pictures\\List\\face.bmp");
+}
+
+bool SamePixels(const Bitmap& a, const Bitmap& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Empty()) return false;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            if (!(a.Pixel(x, y) == b.Pixel(x, y))) return false;
+    return true;
+}
+
+class InterfaceOptions : public zul::site::testing::KindsPage {
+  protected:
+    void SetUp() override {
+        saved_ = ::SiteAppSettings;
+        StartSite("interface-options", SiteDesc());
+        options_ = std::make_unique<zul::FolderOptionsPlatform>(dir_->str());
+        zul::SetOptionsPlatform(options_.get());
+        // The new platform forgot it; the program keeps it upper-cased, as
+        // the short '#' forms of paths are made against it.
+        SetProgramFolder(PathUpperCase(dir_->str()));
+        Put("SiteApp.ini",
+            "[SiteApp]\r\nOpenMode=1\r\nMultiplePagesMode=0\r\n[Classes]\r\nInterface=The player\r\n"
+            "WinShade=The shaded player\r\nPlayList=The play list\r\n");
+        Put("Options.ini", "[DesignSheet]\r\n");
+        PutBmp("Pictures\\Home\\back.bmp", zul::site::testing::Solid(275, 116, {20, 30, 40}));
+        PutBmp("Pictures\\List\\back.bmp", zul::site::testing::Solid(275, 116, {50, 60, 70}));
+        fs::create_directories(root_ / "Data" / "WinAmp" / "Skins");
+        fs::copy_file(BaseCollectionPath(), root_ / "Data" / "wampbase.pcl");
+        for (const char* skin : {"Refugee", "Default"})
+            fs::copy(Artefacts() / skin, root_ / "Data" / "WinAmp" / "Skins" / skin,
+                     fs::copy_options::recursive);
+    }
+    void TearDown() override {
+        KindsPage::TearDown();
+        zul::SetOptionsPlatform(nullptr);
+        ::SiteAppSettings = saved_;
+    }
+    std::string SiteApp(const std::string& key) {
+        return TIniFile((root_ / "SiteApp.ini").string()).ReadString("SiteApp", key, "??");
+    }
+    std::string Option(const std::string& key) {
+        return TIniFile((root_ / "Options.ini").string()).ReadString("DesignSheet", key, "??");
+    }
+    fs::path FullMode() const { return root_ / "Pictures" / "WinAmp" / "FullMode"; }
+
+    zul::SiteAppSettings saved_;
+    std::unique_ptr<zul::FolderOptionsPlatform> options_;
+};
+
+TEST_F(InterfaceOptions, TheCatalogueAnswersThroughTheMainPageAndKeepsTheLastOfAClass) {
+    TInterfaceOptionManager manager(nullptr);
+    std::vector<std::string> list{"kept"};
+    EXPECT_EQ(manager.GetInterfaceDesc("Home"), "error") << "no page open";
+    manager.GetInterfaceTypes(list);
+    EXPECT_EQ(list, std::vector<std::string>{"kept"});
+
+    TISitePage* page = Open("Home");
+    ASSERT_NE(page, nullptr);
+    manager.GetInterfaceTypes(list);
+    EXPECT_EQ(list, (std::vector<std::string>{"Interface", "WinShade", "PlayList"}));
+    manager.GetInterfaceList("Interface", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"Home", "Winamp FullMode", "Other"}));
+    EXPECT_EQ(manager.GetInterfaceType("List"), "PlayList");
+    EXPECT_EQ(manager.GetInterfaceDesc("Home"), "The plain player");
+    EXPECT_EQ(manager.GetInterfaceDesc("List"), "None");
+
+    std::string friendOf;
+    manager.GetCorrespondentInterface("Home", "PlayList", friendOf);
+    EXPECT_EQ(friendOf, "List") << "the friend of that class, past one of another";
+    manager.GetCorrespondentInterface("Other", "PlayList", friendOf);
+    EXPECT_EQ(friendOf, "None") << "no friends";
+
+    // A face picture in the site's store is the preview; none leaves the picture.
+    const Bitmap face = zul::site::testing::Solid(30, 20, {200, 100, 50});
+    PutBmp("Pictures\\Other\\face.bmp", face);
+    PutBmp("Pictures\\Other\\back.bmp", face);
+    {
+        TSiteFilesMargeSplit store;
+        store.SetNewMarged(ipath(kSitePackedStore));
+        ASSERT_TRUE(store.AddToMarge(ipath("#\\Pictures\\Other\\face.bmp")));
+    }
+    fs::remove(root_ / "Pictures" / "Other" / "face.bmp");
+    zul::pic::TPicture preview;
+    manager.InterfacePreview("Other", preview);
+    EXPECT_TRUE(SamePixels(preview.Pixels(), face));
+    EXPECT_FALSE(fs::exists(root_ / "tmpFacePic.bmp")) << "the temporary file goes";
+    zul::pic::TPicture none;
+    manager.InterfacePreview("List", none);
+    EXPECT_FALSE(none.HasGraphic());
+
+    // Not installed: no unrar.dll in the program folder.
+    const std::string before = OnDisk();
+    list = {"kept"};
+    manager.RegisterInterface((root_ / "missing.idf").string(), list);
+    EXPECT_EQ(list, std::vector<std::string>{"kept"});
+    EXPECT_EQ(OnDisk(), before);
+    // With the library: a package made by others that holds no dsgninfo.ini
+    // unpacks into Pictures and installs nothing.
+    fs::copy_file(zul::testkit::BinaryDir() / "bin" / "unrar.dll", root_ / "unrar.dll");
+    manager.RegisterInterface((zul::testkit::BinaryDir() / "test-rars" / "test_read_format_rar.rar").string(),
+                              list);
+    EXPECT_EQ(list, std::vector<std::string>{"kept"});
+    EXPECT_EQ(OnDisk(), before);
+    EXPECT_EQ(ReadAll(root_ / "Pictures" / "testdir" / "test.txt"), "test text document\r\n");
+
+    // The only play list stays; a third player goes with its folder and stored files.
+    manager.UnRegisterInterface("List");
+    EXPECT_EQ(OnDisk(), before);
+    manager.UnRegisterInterface("Other");
+    EXPECT_EQ(OnDisk().find("[Other]"), std::string::npos);
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Other"));
+    TSiteFilesMargeSplit store;
+    store.SetNewMarged(ipath(kSitePackedStore));
+    EXPECT_EQ(store.ReadFromMarge(ipath("#\\Pictures\\Other\\face.bmp"), ipath("#\\out.bmp")), 0);
+}
+
+TEST_F(InterfaceOptions, AChosenSkinIsConvertedOnceAndWornByTheMainPage) {
+    TInterfaceOptionManager manager(nullptr);
+    TISitePage* page = Open("Home");
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(manager.HasSkin("Winamp FullMode"));
+    EXPECT_FALSE(manager.HasSkin("Home"));
+    std::vector<std::string> skins;
+    manager.GetInterfaceSkins("Winamp FullMode", skins);
+    EXPECT_EQ(skins, (std::vector<std::string>{"Default", "Refugee"}));
+
+    const std::vector<std::string> none{"", "", "", ""};
+    manager.SetCurrInterfaceSkin({"Winamp FullMode", "", "", ""}, {"Refugee", "", "", ""}, "None", -1, 0);
+    EXPECT_EQ(page->currentPage, "Winamp FullMode");
+    EXPECT_EQ(SiteApp("InterfacePageName"), "Winamp FullMode");
+    EXPECT_EQ(Option("InterfaceSkinName"), "Refugee");
+    EXPECT_EQ(ReadAll(FullMode() / "Name.txt"), "Refugee");
+    EXPECT_TRUE(SamePixels(ReadBmpFile(FullMode() / "MainBitmap.bmp"),
+                           ReadBmpFile(Artefacts() / "Refugee" / "main.bmp")));
+    std::string current, skin;
+    manager.GetCurrInterfaceSkin("Interface", current, skin);
+    EXPECT_EQ(current, "Winamp FullMode");
+    EXPECT_EQ(skin, "Refugee");
+
+    // The same choice again converts nothing.
+    zul::testkit::WriteFile(FullMode() / "Name.txt", "untouched");
+    manager.SetCurrInterfaceSkin({"Winamp FullMode", "", "", ""}, {"Refugee", "", "", ""}, "None", -1, 0);
+    EXPECT_EQ(ReadAll(FullMode() / "Name.txt"), "untouched");
+
+    manager.SetCurrInterfaceSkin({"Winamp FullMode", "", "", ""}, {"Default", "", "", ""}, "None", -1, 0);
+    EXPECT_EQ(ReadAll(FullMode() / "Name.txt"), "Default");
+    EXPECT_TRUE(SamePixels(ReadBmpFile(FullMode() / "MainBitmap.bmp"),
+                           ReadBmpFile(Artefacts() / "Default" / "main.bmp")));
+    EXPECT_EQ(Option("InterfaceSkinName"), "Default");
+
+    // Back to the plain player: the Winamp interface's folder is freed.
+    manager.SetCurrInterfaceSkin({"Home", "", "", ""}, none, "None", -1, 0);
+    EXPECT_EQ(page->currentPage, "Home");
+    EXPECT_EQ(SiteApp("InterfacePageName"), "Home");
+    EXPECT_FALSE(fs::exists(FullMode()));
+    EXPECT_TRUE(fs::exists(root_ / "Pictures" / "Home" / "back.bmp")) << "a folder without a face stays";
+}
+
+TEST_F(InterfaceOptions, BackgroundAndPageModesGoToSiteApp) {
+    TInterfaceOptionManager manager(nullptr);
+    ASSERT_NE(Open("Home"), nullptr);
+    manager.SetCurrInterfaceSkin({"Home", "", "", ""}, {"", "", "", ""}, (root_ / "desk.bmp").string(), 255,
+                                 2);
+    EXPECT_EQ(SiteApp("DefBackDesktop"), "#\\desk.bmp") << "kept in the program folder's short form";
+    EXPECT_EQ(SiteApp("BackgroundStyle"), "2");
+    EXPECT_EQ(SiteApp("BackgroundColor"), "255");
+    std::string file;
+    std::int32_t color = 0, style = 0;
+    manager.GetBackground("Home", file, color, style);
+    EXPECT_EQ(file, "#\\desk.bmp");
+    EXPECT_EQ(color, 255);
+    EXPECT_EQ(style, 2);
+
+    manager.SetOtherOptions(true, false, 42);
+    EXPECT_EQ(SiteApp("MultiplePagesMode"), "1");
+    EXPECT_EQ(SiteApp("DockingPagesMode"), "0");
+    EXPECT_EQ(SiteApp("SnapSize"), "42");
+    bool multiple = false, docking = true;
+    std::int32_t snap = 0;
+    manager.GetOtherOptions(multiple, docking, snap);
+    EXPECT_TRUE(multiple);
+    EXPECT_FALSE(docking);
+    EXPECT_EQ(snap, 42);
+}
+
+} // namespace
