@@ -36,10 +36,10 @@ void TIPrefRes::MakeFigurePage() {
     ZULManWalking.SetText("&Walking");
     Place(ZULManHelp, page, 24, 50, 200, 17);
     ZULManHelp.SetText("Hel&p");
-    PageLabel(page, "Color", 8, 80);
+    Label3 = PageLabel(page, "Color", 8, 80);
     Place(ColorButton1, page, 48, 74, 28, 26);
     ColorButton1.SetText("\x95");
-    PageLabel(page, "( interface specific ) ", 84, 80);
+    Label6 = PageLabel(page, "( interface specific ) ", 84, 80);
     named_.emplace_back("ZULManEnabled", &ZULManEnabled);
     named_.emplace_back("ZULManWalking", &ZULManWalking);
     named_.emplace_back("ZULManHelp", &ZULManHelp);
@@ -70,7 +70,7 @@ bool TIPrefRes::LoadFigurePage() {
     const bool enabled = ZULManEnabled.Checked();
     EnableWindow(ZULManWalking.GetHandle(), enabled);
     EnableWindow(ZULManHelp.GetHandle(), enabled);
-    EnableWindow(ColorButton1.GetHandle(), enabled && figureControl);
+    EnableColour(enabled && figureControl);
     return true;
 }
 
@@ -80,7 +80,14 @@ void TIPrefRes::ZULManEnabledClick() {
     const bool enabled = ZULManEnabled.Checked();
     EnableWindow(ZULManWalking.GetHandle(), enabled);
     EnableWindow(ZULManHelp.GetHandle(), enabled);
-    if (figureControl) EnableWindow(ColorButton1.GetHandle(), enabled);
+    if (figureControl) EnableColour(enabled);
+}
+
+void TIPrefRes::EnableColour(bool enabled) {
+    for (vcl::TWinControl* c :
+         {static_cast<vcl::TWinControl*>(&ColorButton1), static_cast<vcl::TWinControl*>(Label3),
+          static_cast<vcl::TWinControl*>(Label6)})
+        EnableWindow(c->GetHandle(), enabled);
 }
 
 void TIPrefRes::FigureColorChosen(COLORREF color) {

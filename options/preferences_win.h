@@ -453,12 +453,16 @@ class TIPrefRes : public vcl::TForm {
     // and the pen colour of the first figure control on the open pages.
     Shown<TClickCheckBox> ZULManEnabled{nullptr}, ZULManWalking{nullptr}, ZULManHelp{nullptr};
     Shown<vcl::TButton> ColorButton1{nullptr};
+    // The colour's labels, enabled with its button.
+    vcl::TLabel *Label3 = nullptr, *Label6 = nullptr;
     int ZULManEnabledTag = 0, ColorButton1Tag = 0;
     COLORREF figureColor = 0;
     TSManCtrl* figureControl = nullptr;
     bool LoadFigurePage();
     bool ApplyFigurePage();
     void ZULManEnabledClick();
+    // The colour button and its labels.
+    void EnableColour(bool enabled);
     // A colour chosen for the figure (marks a change when it differs).
     void FigureColorChosen(COLORREF color);
 

@@ -69,3 +69,15 @@ zul_test(site_figure_test
   WIN_LIBS zul_appcore zul_vcl user32 gdi32
   RESOURCE_LOCK display_screen
   TIMEOUT 180)
+
+# The figure in ZULPlayer with its default site while a song plays: its
+# Options page reached from its menu, clicked and applied with the pointer.
+zul_test(site_figure_program_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/figure_program_test_win.cpp
+  LIBS zul_testkit zul_picture
+  WIN_LIBS user32 gdi32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES installed_program site_face_media
+  RESOURCE_LOCK display_screen
+  TIMEOUT 240)
+zul_sound_capture(site_figure_program_test)

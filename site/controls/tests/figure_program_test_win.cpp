@@ -1,0 +1,277 @@
+// The desktop figure in ZULPlayer as a user has it, a song playing: a double
+// click on it opens the figure's Options page, whose boxes show and write the
+// [MiscellaneousSheet] switches and whose Apply the figure follows (switched
+// off it stops and hides, switched on it runs again), all with the pointer.
+#include "core/util/screen_test_win.h" // before windows.h: it brings winsock2.h
+
+#include "testkit/env_win.h"
+#include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/sound.h"
+#include "testkit/zulplayer_win.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zul::testkit;
+
+std::string Text(HWND w) {
+    char buf[256] = "";
+    GetWindowTextA(w, buf, sizeof buf);
+    return buf;
+}
+
+struct ChildSearch {
+    std::string text;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchChild(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<ChildSearch*>(lp);
+    if (Text(w) != s->text) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+// A window below `parent` (at any depth) with this text; null when none.
+HWND ChildWithText(HWND parent, const std::string& text) {
+    ChildSearch s{text};
+    EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+BOOL CALLBACK DescribeChild(HWND w, LPARAM lp) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    *reinterpret_cast<std::string*>(lp) += std::string(cls) + " '" + Text(w) + "'\n";
+    return TRUE;
+}
+
+std::string DescribeChildren(HWND parent) {
+    std::string out;
+    EnumChildWindows(parent, DescribeChild, reinterpret_cast<LPARAM>(&out));
+    return out;
+}
+
+struct TopList {
+    DWORD pid;
+    std::string out;
+};
+
+BOOL CALLBACK DescribeTop(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<TopList*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != s->pid) return TRUE;
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    RECT r{};
+    GetWindowRect(w, &r);
+    s->out += std::string(cls) + " '" + Text(w) + "' " + (IsWindowVisible(w) ? "shown " : "hidden ") +
+              std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+              std::to_string(r.bottom) + "\n";
+    return TRUE;
+}
+
+std::string DescribeTops(DWORD pid) {
+    TopList s{pid};
+    EnumWindows(DescribeTop, reinterpret_cast<LPARAM>(&s));
+    return s.out;
+}
+
+struct TopSearch {
+    DWORD pid;
+    std::string text;
+    std::string className;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchTop(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<TopSearch*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    if (pid != s->pid || !IsWindowVisible(w)) return TRUE;
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    if (!s->className.empty() && s->className != cls) return TRUE;
+    if (!s->text.empty() && Text(w) != s->text) return TRUE;
+    s->found = w;
+    return FALSE;
+}
+
+// A visible top-level window of the process with this caption (or class).
+HWND ShownTopWindow(DWORD pid, const std::string& text, const std::string& className = "") {
+    TopSearch s{pid, text, className};
+    EnumWindows(MatchTop, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+::testing::AssertionResult ClickAt(int x, int y, int button = 1) {
+    return Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
+                   std::to_string(button));
+}
+
+::testing::AssertionResult ClickOn(HWND w, int button = 1) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    return ClickAt((r.left + r.right) / 2, (r.top + r.bottom) / 2, button);
+}
+
+bool Checked(HWND box) {
+    return SendMessageA(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The figure runs while its window shows more than the point it is when
+// stopped.
+bool FigureRuns(HWND figure) {
+    RECT r{};
+    return IsWindowVisible(figure) && GetWindowRect(figure, &r) && r.right - r.left > 2;
+}
+
+class FigureProgram : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(player_.Installed());
+        std::filesystem::remove(CaptureFile());
+    }
+    [[nodiscard]] std::string Option(const char* key) const {
+        char buf[64] = "";
+        GetPrivateProfileStringA("MiscellaneousSheet", key, "<none>", buf, sizeof buf,
+                                 (player_ / "Options.ini").string().c_str());
+        return buf;
+    }
+    void SetOption(const char* key, const char* value) {
+        ASSERT_TRUE(WritePrivateProfileStringA("MiscellaneousSheet", key, value,
+                                               (player_ / "Options.ini").string().c_str()));
+    }
+    // Starts the player on the beat and waits for its main page and the
+    // figure running on it.
+    void StartPlaying() {
+        const std::string song = WinePath((BinaryDir() / "site-face-media" / "beat.mp3").string());
+        first_ = &player_.StartReady("\"" + song + "\"");
+        ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+        ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
+        figure_ = FindWindowExA(page_, nullptr, "IZULMan", nullptr);
+        ASSERT_NE(figure_, nullptr) << "the main page carries the figure";
+        ASSERT_TRUE(WaitUntil([&] { return FigureRuns(figure_); }, kStepBound, "the figure running"));
+    }
+    // Double-clicks the figure: the Options dialog opens on the figure's page.
+    ::testing::AssertionResult OpenFigureOptions(HWND& dialog) {
+        // The figure moves as it dances: a press may miss it; another follows.
+        for (int attempt = 0; attempt < 8 && !dialog; ++attempt) {
+            RECT f{};
+            GetWindowRect(figure_, &f);
+            // Its legs: on the default site's main page its head may stand
+            // above the page's shape.
+            const POINT at{(f.left + f.right) / 2, f.bottom - 8};
+            if (auto r = Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                                 " click --repeat 2 --delay 60 1");
+                !r)
+                return r;
+            (void)WaitUntil([&] { return (dialog = ShownTopWindow(first_->Pid(), "Options")) != nullptr; },
+                            Bound{3000}, "the Options dialog");
+        }
+        if (!dialog) {
+            DWORD code = 0;
+            GetExitCodeProcess(first_->Handle(), &code);
+            return ::testing::AssertionFailure()
+                   << "the Options dialog did not open\n"
+                   << DescribeTops(first_->Pid()) << "exit code " << std::hex << code << "\n"
+                   << player_.Events();
+        }
+        return ::testing::AssertionSuccess();
+    }
+    ::testing::AssertionResult ApplyAndWait(HWND dialog, const char* key, const char* value) {
+        HWND apply = ChildWithText(dialog, "A&pply");
+        if (!apply) return ::testing::AssertionFailure() << "no Apply button";
+        if (auto r = WaitUntil([&] { return IsWindowEnabled(apply) != 0; }, kStepBound, "Apply enabled"); !r)
+            return r;
+        if (auto r = ClickOn(apply); !r) return r;
+        return WaitUntil([&] { return Option(key) == value && !IsWindowEnabled(apply); }, kStepBound,
+                         std::string(key) + "=" + value + " applied");
+    }
+
+    PlayerProgram player_{"figureprogram", BinaryDir() / "installed-program"};
+    Process* first_ = nullptr;
+    HWND page_ = nullptr;
+    HWND figure_ = nullptr;
+};
+
+TEST_F(FigureProgram, ItsOptionsPageSwitchesItOffAndOnAndWritesItsSwitches) {
+    SetOption("ZulManEnabled", "Yes");
+    SetOption("Walking", "No");
+    SetOption("Help", "Yes");
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    HWND dialog = nullptr;
+    ASSERT_TRUE(OpenFigureOptions(dialog));
+    // The dialog shows before its pages have all their windows.
+    HWND walking = nullptr, enabled = nullptr, help = nullptr, colour = nullptr, colourLabel = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            walking = ChildWithText(dialog, "&Walking");
+            HWND pagePanel = walking ? GetParent(walking) : nullptr;
+            if (!pagePanel) return false;
+            enabled = ChildWithText(pagePanel, "&Enabled");
+            help = ChildWithText(pagePanel, "Hel&p");
+            colour = ChildWithText(pagePanel, "\x95");
+            colourLabel = ChildWithText(pagePanel, "Color");
+            return walking && enabled && help && colour && colourLabel && Checked(enabled);
+        },
+        kStepBound, "the figure's page loaded"))
+        << DescribeChildren(dialog);
+    // The page shows what Options.ini holds; the figure on the open page
+    // makes its colour choosable.
+    EXPECT_TRUE(Checked(enabled));
+    EXPECT_FALSE(Checked(walking));
+    EXPECT_TRUE(Checked(help));
+    EXPECT_TRUE(IsWindowEnabled(walking) && IsWindowEnabled(help));
+    EXPECT_TRUE(IsWindowEnabled(colour));
+    EXPECT_TRUE(IsWindowEnabled(colourLabel));
+    {
+        // A picture of the page for a person to look at.
+        RECT r{};
+        GetWindowRect(dialog, &r);
+        zul::testing::SaveShot(zul::testing::Screen(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                               "figure_options_page.bmp");
+    }
+
+    // Switched off: the other switches and the colour go grey; applied, the
+    // switches are written as shown and the figure stops and hides.
+    ASSERT_TRUE(ClickOn(enabled));
+    ASSERT_TRUE(WaitUntil([&] { return !Checked(enabled); }, kStepBound, "Enabled cleared"));
+    EXPECT_FALSE(IsWindowEnabled(walking));
+    EXPECT_FALSE(IsWindowEnabled(help));
+    EXPECT_FALSE(IsWindowEnabled(colour));
+    EXPECT_FALSE(IsWindowEnabled(colourLabel));
+    ASSERT_TRUE(ApplyAndWait(dialog, "ZulManEnabled", "No"));
+    EXPECT_EQ(Option("Walking"), "No");
+    EXPECT_EQ(Option("Help"), "Yes");
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(figure_); }, kStepBound, "the figure hidden"));
+
+    // Switched on again: the figure runs while the song plays.
+    ASSERT_TRUE(ClickOn(enabled));
+    ASSERT_TRUE(
+        WaitUntil([&] { return Checked(enabled) && IsWindowEnabled(walking) && IsWindowEnabled(colour); },
+                  kStepBound, "Enabled ticked"));
+    ASSERT_TRUE(ApplyAndWait(dialog, "ZulManEnabled", "Yes"));
+    EXPECT_TRUE(WaitUntil([&] { return FigureRuns(figure_); }, kStepBound, "the figure running again"));
+
+    // Walking ticked and applied: the figure starts again and walks.
+    ASSERT_TRUE(ClickOn(walking));
+    ASSERT_TRUE(WaitUntil([&] { return Checked(walking); }, kStepBound, "Walking ticked"));
+    ASSERT_TRUE(ApplyAndWait(dialog, "Walking", "Yes"));
+    EXPECT_EQ(Option("ZulManEnabled"), "Yes");
+    EXPECT_TRUE(WaitUntil([&] { return FigureRuns(figure_); }, kStepBound, "the figure walking"));
+
+    ASSERT_TRUE(ClickOn(ChildWithText(dialog, "Cancel")));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kStepBound, "the dialog closed"));
+    EXPECT_TRUE(player_.Close(*first_).has_value());
+}
+
+} // namespace
