@@ -2,6 +2,9 @@
 // click on it opens the figure's Options page, whose boxes show and write the
 // [MiscellaneousSheet] switches and whose Apply the figure follows (switched
 // off it stops and hides, switched on it runs again), all with the pointer.
+// Walking, while the music plays, it goes from one of the page's controls to
+// another around the others and runs each goal's program when it gets there
+// (programs of the test's own: a tip balloon at each goal).
 #include "core/util/screen_test_win.h" // before windows.h: it brings winsock2.h
 
 #include "testkit/env_win.h"
@@ -13,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -271,6 +276,63 @@ TEST_F(FigureProgram, ItsOptionsPageSwitchesItOffAndOnAndWritesItsSwitches) {
 
     ASSERT_TRUE(ClickOn(ChildWithText(dialog, "Cancel")));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kStepBound, "the dialog closed"));
+    EXPECT_TRUE(player_.Close(*first_).has_value());
+}
+
+// The goals of the walking test's program (figure_walk.fig), as the default
+// site places them on its main page: the previous and the effects buttons.
+constexpr RECT kPrevious{18, 104, 54, 140}, kEffects{380, 111, 428, 133};
+
+// Whether two rectangles lie within `reach` pixels of each other.
+bool Within(const RECT& a, const RECT& b, int reach) {
+    const int dx = std::max({0L, a.left - b.right, b.left - a.right});
+    const int dy = std::max({0L, a.top - b.bottom, b.top - a.bottom});
+    return dx <= reach && dy <= reach;
+}
+
+TEST_F(FigureProgram, WalksFromControlToControlWhileTheMusicPlays) {
+    SetOption("ZulManEnabled", "Yes");
+    SetOption("Walking", "Yes");
+    SetOption("Help", "No");
+    for (const char* program : {"Interface.mcd", "Arrived.mcd"})
+        ASSERT_TRUE(std::filesystem::copy_file(BinaryDir() / "site-figure-walk" / program,
+                                               player_ / "Data" / program,
+                                               std::filesystem::copy_options::overwrite_existing));
+    ASSERT_NO_FATAL_FAILURE(StartPlaying());
+    // The figure steps over the page: its window, placed on its box, moves.
+    RECT start{};
+    GetWindowRect(figure_, &start);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            RECT now{};
+            GetWindowRect(figure_, &now);
+            return now.left != start.left || now.top != start.top;
+        },
+        kStepBound, "the figure stepping"));
+
+    // It gets to a goal (the goal's program shows the balloon) beside one of
+    // the two buttons; the balloon closed, it walks to the other one.
+    std::vector<const RECT*> reached;
+    for (int goal = 0; goal < 2; ++goal) {
+        HWND balloon = nullptr;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (balloon = ShownTopWindow(first_->Pid(), "", "THelpForm")) != nullptr; },
+                      Bound{120000}, "the figure at a goal"));
+        RECT at{};
+        GetWindowRect(figure_, &at);
+        MapWindowPoints(nullptr, page_, reinterpret_cast<POINT*>(&at), 2);
+        // The walk ends when its footprint covers the cell beside the goal:
+        // the figure stands within a few cells of the button.
+        const RECT* by = Within(at, kPrevious, 50)  ? &kPrevious
+                         : Within(at, kEffects, 50) ? &kEffects
+                                                    : nullptr;
+        ASSERT_NE(by, nullptr) << "the figure at " << at.left << "," << at.top << "," << at.right << ","
+                               << at.bottom << " is by neither goal";
+        reached.push_back(by);
+        ASSERT_TRUE(ClickOn(ChildWithText(balloon, "X")));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(balloon); }, kStepBound, "the balloon closed"));
+    }
+    EXPECT_NE(reached[0], reached[1]) << "the second goal is the other button";
     EXPECT_TRUE(player_.Close(*first_).has_value());
 }
 
