@@ -4,7 +4,9 @@
 // off it stops and hides, switched on it runs again), all with the pointer.
 // Walking, while the music plays, it goes from one of the page's controls to
 // another around the others and runs each goal's program when it gets there
-// (programs of the test's own: a tip balloon at each goal).
+// (programs of the test's own: a tip balloon at each goal). The page's colour
+// picker closes on a click outside it and gives the figure the colour of the
+// cell clicked.
 #include "core/util/screen_test_win.h" // before windows.h: it brings winsock2.h
 
 #include "testkit/env_win.h"
@@ -32,21 +34,35 @@ std::string Text(HWND w) {
     return buf;
 }
 
+std::string ClassOf(HWND w) {
+    char cls[64] = "";
+    GetClassNameA(w, cls, sizeof cls);
+    return cls;
+}
+
 struct ChildSearch {
     std::string text;
+    std::string (*key)(HWND);
     HWND found = nullptr;
 };
 
 BOOL CALLBACK MatchChild(HWND w, LPARAM lp) {
     auto* s = reinterpret_cast<ChildSearch*>(lp);
-    if (Text(w) != s->text) return TRUE;
+    if (s->key(w) != s->text) return TRUE;
     s->found = w;
     return FALSE;
 }
 
 // A window below `parent` (at any depth) with this text; null when none.
 HWND ChildWithText(HWND parent, const std::string& text) {
-    ChildSearch s{text};
+    ChildSearch s{text, &Text};
+    EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&s));
+    return s.found;
+}
+
+// A window below `parent` (at any depth) of this class; null when none.
+HWND ChildOfClass(HWND parent, const std::string& className) {
+    ChildSearch s{className, &ClassOf};
     EnumChildWindows(parent, MatchChild, reinterpret_cast<LPARAM>(&s));
     return s.found;
 }
@@ -62,6 +78,21 @@ std::string DescribeChildren(HWND parent) {
     std::string out;
     EnumChildWindows(parent, DescribeChild, reinterpret_cast<LPARAM>(&out));
     return out;
+}
+
+// Pixels of the window's screen area drawn in pure red.
+int RedPixels(HWND w) {
+    RECT r{};
+    GetWindowRect(w, &r);
+    if (r.right - r.left < 2 || r.bottom - r.top < 2) return 0;
+    const zul::pic::Bitmap shot = zul::testing::Screen(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    int n = 0;
+    for (int y = 0; y < shot.Height(); ++y)
+        for (int x = 0; x < shot.Width(); ++x) {
+            const zul::pic::Rgb p = shot.Pixel(x, y);
+            n += p.r > 200 && p.g < 60 && p.b < 60;
+        }
+    return n;
 }
 
 struct TopList {
@@ -238,13 +269,46 @@ TEST_F(FigureProgram, ItsOptionsPageSwitchesItOffAndOnAndWritesItsSwitches) {
     EXPECT_TRUE(IsWindowEnabled(walking) && IsWindowEnabled(help));
     EXPECT_TRUE(IsWindowEnabled(colour));
     EXPECT_TRUE(IsWindowEnabled(colourLabel));
+    // The colour button drops the picker beside it; a click outside closes
+    // it choosing nothing.
+    HWND picker = ChildOfClass(dialog, "TIColorEnterPanel");
+    ASSERT_NE(picker, nullptr);
+    auto pickerShown = [&] {
+        RECT p{}, d{};
+        GetWindowRect(picker, &p);
+        GetWindowRect(dialog, &d);
+        return p.left > d.left && IsWindowVisible(picker);
+    };
+    EXPECT_FALSE(pickerShown()) << "parked off-screen";
+    ASSERT_TRUE(ClickOn(colour));
+    ASSERT_TRUE(WaitUntil(pickerShown, kStepBound, "the colour picker shown"));
     {
-        // A picture of the page for a person to look at.
-        RECT r{};
-        GetWindowRect(dialog, &r);
-        zul::testing::SaveShot(zul::testing::Screen(r.left, r.top, r.right - r.left, r.bottom - r.top),
-                               "figure_options_page.bmp");
+        RECT p{};
+        GetWindowRect(picker, &p);
+        zul::testing::SaveShot(zul::testing::Screen(p.left, p.top, p.right - p.left, p.bottom - p.top),
+                               "figure_colour_picker.bmp");
+        ASSERT_TRUE(ClickAt(p.right + 150, p.top + 10));
     }
+    ASSERT_TRUE(WaitUntil([&] { return !pickerShown(); }, kStepBound, "the picker closed"));
+    EXPECT_FALSE(IsWindowEnabled(ChildWithText(dialog, "A&pply"))) << "nothing chosen";
+    // Red (the first cell of the second row) chosen and applied: the figure's
+    // record keeps it and the figure is drawn in it.
+    ASSERT_TRUE(ClickOn(colour));
+    ASSERT_TRUE(WaitUntil(pickerShown, kStepBound, "the colour picker shown again"));
+    {
+        RECT p{};
+        GetWindowRect(picker, &p);
+        ASSERT_TRUE(ClickAt(p.left + 13, p.top + 30));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !pickerShown(); }, kStepBound, "the picker closed on its choice"));
+    HWND apply = ChildWithText(dialog, "A&pply");
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(apply) != 0; }, kStepBound, "the colour marked"));
+    ASSERT_TRUE(ClickOn(apply));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return ReadAll(player_ / "SiteDesc.ini").find("Custom{20,16,250,46,255}") != std::string::npos;
+        },
+        kStepBound, "the red figure's record saved"));
 
     // Switched off: the other switches and the colour go grey; applied, the
     // switches are written as shown and the figure stops and hides.
@@ -276,6 +340,8 @@ TEST_F(FigureProgram, ItsOptionsPageSwitchesItOffAndOnAndWritesItsSwitches) {
 
     ASSERT_TRUE(ClickOn(ChildWithText(dialog, "Cancel")));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kStepBound, "the dialog closed"));
+    // The dialog no longer covers the page: the figure walks in red.
+    EXPECT_TRUE(WaitUntil([&] { return RedPixels(figure_) > 5; }, kStepBound, "the figure drawn in red"));
     EXPECT_TRUE(player_.Close(*first_).has_value());
 }
 
@@ -317,7 +383,8 @@ TEST_F(FigureProgram, WalksFromControlToControlWhileTheMusicPlays) {
         HWND balloon = nullptr;
         ASSERT_TRUE(
             WaitUntil([&] { return (balloon = ShownTopWindow(first_->Pid(), "", "THelpForm")) != nullptr; },
-                      Bound{120000}, "the figure at a goal"));
+                      Bound{120000}, "the figure at a goal"))
+            << "goal " << goal;
         RECT at{};
         GetWindowRect(figure_, &at);
         MapWindowPoints(nullptr, page_, reinterpret_cast<POINT*>(&at), 2);
