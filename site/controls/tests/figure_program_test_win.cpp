@@ -3,7 +3,7 @@
 // [MiscellaneousSheet] switches and whose Apply the figure follows (switched
 // off it stops and hides, switched on it runs again), all with the pointer.
 // Walking, while the music plays, it goes from one of the page's controls to
-// another around the others and runs each goal's program when it gets there
+// another and runs each goal's program when it gets there
 // (programs of the test's own: a tip balloon at each goal). The page's colour
 // picker closes on a click outside it and gives the figure the colour of the
 // cell clicked.
