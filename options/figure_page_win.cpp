@@ -5,11 +5,16 @@
 
 #include <commdlg.h>
 
+#include <optional>
+
 #include "core/options.h"
 #include "site/controls/figure_control_win.h"
 #include "site/site_app_win.h"
 
 namespace {
+
+// The parking panel's left while the picker is closed, and while it is open.
+constexpr int kParked = -200, kShown = 47;
 
 TSManCtrl* FirstFigureControl() {
     for (TSiteMainPage* page : OpenSitePages())
@@ -26,7 +31,26 @@ void WriteYesNo(const char* key, bool value) {
     }
 }
 
+// The system's colour dialog, fully open, any colour, starting from `initial`.
+std::optional<COLORREF> AskColor(COLORREF initial, HWND owner) {
+    if (const auto& answer = TIPrefRes::FigureColorAnswer()) return answer(initial);
+    static COLORREF custom[16] = {};
+    CHOOSECOLORA cc{};
+    cc.lStructSize = sizeof cc;
+    cc.hwndOwner = owner;
+    cc.rgbResult = initial;
+    cc.lpCustColors = custom;
+    cc.Flags = CC_FULLOPEN | CC_ANYCOLOR | CC_RGBINIT;
+    if (!ChooseColorA(&cc)) return std::nullopt;
+    return cc.rgbResult;
+}
+
 } // namespace
+
+std::function<std::optional<COLORREF>(COLORREF initial)>& TIPrefRes::FigureColorAnswer() {
+    static std::function<std::optional<COLORREF>(COLORREF)> answer;
+    return answer;
+}
 
 void TIPrefRes::MakeFigurePage() {
     vcl::TWinControl* page = Panel(16);
@@ -36,10 +60,10 @@ void TIPrefRes::MakeFigurePage() {
     ZULManWalking.SetText("&Walking");
     Place(ZULManHelp, page, 24, 50, 200, 17);
     ZULManHelp.SetText("Hel&p");
-    PageLabel(page, "Color", 8, 80);
+    Label3 = PageLabel(page, "Color", 8, 80);
     Place(ColorButton1, page, 48, 74, 28, 26);
     ColorButton1.SetText("\x95");
-    PageLabel(page, "( interface specific ) ", 84, 80);
+    Label6 = PageLabel(page, "( interface specific ) ", 84, 80);
     named_.emplace_back("ZULManEnabled", &ZULManEnabled);
     named_.emplace_back("ZULManWalking", &ZULManWalking);
     named_.emplace_back("ZULManHelp", &ZULManHelp);
@@ -48,16 +72,22 @@ void TIPrefRes::MakeFigurePage() {
     auto walkingClick = Guard([this] { Mark(ZULManEnabledTag); });
     ZULManWalking.onClick = walkingClick;
     ZULManHelp.onClick = walkingClick;
-    ColorButton1.onClick = Guard([this] {
-        static COLORREF custom[16] = {};
-        CHOOSECOLORA cc{};
-        cc.lStructSize = sizeof cc;
-        cc.hwndOwner = ColorButton1.GetHandle();
-        cc.rgbResult = figureColor;
-        cc.lpCustColors = custom;
-        cc.Flags = CC_FULLOPEN | CC_ANYCOLOR | CC_RGBINIT;
-        if (ChooseColorA(&cc)) FigureColorChosen(cc.rgbResult);
-    });
+    ColorButton1.onClick = Guard([this] { ColorButton1Click(); });
+    // The picker's parking panel, put away while the picker is closed.
+    Place(ColorsPanel1, page, kParked, 100, 79, 122);
+    ColorsPanel1.bevelOuter = vcl::TBevelCut::None;
+    ColorEnter1 = std::make_unique<TIColorEnterPanel>(&ColorsPanel1);
+    ColorEnter1->onColorChosen = [this](COLORREF color) {
+        ParkColors();
+        FigureColorChosen(color);
+    };
+    ColorEnter1->onOther = [this] {
+        ParkColors();
+        if (const std::optional<COLORREF> color =
+                AskColor(ColorButton1.FontColor(), ColorButton1.GetHandle()))
+            FigureColorChosen(*color);
+    };
+    ColorEnter1->onClosed = [this] { ParkColors(); };
 }
 
 bool TIPrefRes::LoadFigurePage() {
@@ -66,11 +96,12 @@ bool TIPrefRes::LoadFigurePage() {
     ZULManWalking.SetChecked(TIOption("MiscellaneousSheet", "Walking").GetBool());
     ZULManHelp.SetChecked(TIOption("MiscellaneousSheet", "Help").GetBool());
     figureControl = FirstFigureControl();
-    if (figureControl) figureColor = figureControl->Color();
+    ParkColors();
+    if (figureControl) ColorButton1.SetFontColor(figureControl->Color());
     const bool enabled = ZULManEnabled.Checked();
     EnableWindow(ZULManWalking.GetHandle(), enabled);
     EnableWindow(ZULManHelp.GetHandle(), enabled);
-    EnableWindow(ColorButton1.GetHandle(), enabled && figureControl);
+    EnableColour(enabled && figureControl);
     return true;
 }
 
@@ -80,12 +111,30 @@ void TIPrefRes::ZULManEnabledClick() {
     const bool enabled = ZULManEnabled.Checked();
     EnableWindow(ZULManWalking.GetHandle(), enabled);
     EnableWindow(ZULManHelp.GetHandle(), enabled);
-    if (figureControl) EnableWindow(ColorButton1.GetHandle(), enabled);
+    if (figureControl) EnableColour(enabled);
+}
+
+void TIPrefRes::EnableColour(bool enabled) {
+    for (vcl::TWinControl* c :
+         {static_cast<vcl::TWinControl*>(&ColorButton1), static_cast<vcl::TWinControl*>(Label3),
+          static_cast<vcl::TWinControl*>(Label6)})
+        EnableWindow(c->GetHandle(), enabled);
+}
+
+void TIPrefRes::ColorButton1Click() {
+    ColorsPanel1.SetBounds(kShown, ColorsPanel1.Top(), ColorsPanel1.Width(), ColorsPanel1.Height());
+    SetWindowPos(ColorsPanel1.GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ColorEnter1->SetCurrentColor(ColorButton1.FontColor());
+    SetCapture(ColorEnter1->GetHandle());
+}
+
+void TIPrefRes::ParkColors() {
+    ColorsPanel1.SetBounds(kParked, ColorsPanel1.Top(), ColorsPanel1.Width(), ColorsPanel1.Height());
 }
 
 void TIPrefRes::FigureColorChosen(COLORREF color) {
-    if (color != figureColor && !Switching && !Applying) Mark(ColorButton1Tag);
-    figureColor = color;
+    if (color != ColorButton1.FontColor() && !Switching && !Applying) Mark(ColorButton1Tag);
+    ColorButton1.SetFontColor(color);
 }
 
 bool TIPrefRes::ApplyFigurePage() {
@@ -96,7 +145,7 @@ bool TIPrefRes::ApplyFigurePage() {
     // The control may have gone with its page since the page was shown.
     if (figureControl && figureControl != FirstFigureControl()) figureControl = nullptr;
     if (figureControl && ColorButton1Tag) {
-        figureControl->SetColor(figureColor);
+        figureControl->SetColor(ColorButton1.FontColor());
         figureControl->SaveCustomParams();
     }
     ReloadFigureOptions();

@@ -11,7 +11,9 @@ zul_library(zul_options
     ${CMAKE_CURRENT_LIST_DIR}/network_values.cpp
     ${CMAKE_CURRENT_LIST_DIR}/file_types.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/color_enter_panel.cpp
   WIN_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/color_enter_panel_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/preferences_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network_pages_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/misc_page_win.cpp
@@ -130,3 +132,8 @@ zul_test(effects_pages_test
   LIBS zul_options zul_testkit
   TIMEOUT 180
   RESOURCE_LOCK display_screen)
+
+# The colour entry panel's layout and its cells' hit test.
+zul_test(color_enter_panel_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/color_enter_panel_test.cpp
+  LIBS zul_options)

@@ -188,6 +188,17 @@ LRESULT TCategoryHeader::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 
 // ------------------------------------------------------------ the page form
 
+namespace {
+
+void MakeChildWindows(vcl::TWinControl& control) {
+    for (vcl::TWinControl* child : control.Controls()) {
+        child->HandleNeeded();
+        MakeChildWindows(*child);
+    }
+}
+
+} // namespace
+
 TIPrefRes::TIPrefRes(vcl::TForm* owner)
     : vcl::TForm(owner), DownloadTimeoutEdit(nullptr), DownloadLimitEdit(nullptr),
       RetryCountEditDownload(nullptr), DownloadDirEdit(nullptr), CacheSettingsEdit(nullptr),
@@ -228,6 +239,12 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     MakePluginPages();
     MakeWinampPages();
     MakeEffectsPages();
+    // The hot-key page's trees made the form's window, and with it the panels
+    // and the controls they held then; the controls placed after have theirs
+    // made now, so that every page shows whole whether or not its loader asks
+    // for its windows.
+    for (auto& panel : panels_)
+        MakeChildWindows(*panel);
     for (std::size_t i = 0; i < panels_.size(); ++i) {
         char name[8];
         std::snprintf(name, sizeof name, "P%02d", static_cast<int>(i + 1));

@@ -20,6 +20,7 @@
 
 #include "core/file_association_win.h"
 #include "core/link_label_win.h"
+#include "options/color_enter_panel_win.h"
 #include "options/hotkeys.h"
 #include "core/util/qarrays.h"
 #include "options/option_categories.h"
@@ -473,15 +474,27 @@ class TIPrefRes : public vcl::TForm {
     // Desktop figure page (P16): the figure's switch, its walking and help,
     // and the pen colour of the first figure control on the open pages.
     Shown<TClickCheckBox> ZULManEnabled{nullptr}, ZULManWalking{nullptr}, ZULManHelp{nullptr};
-    Shown<vcl::TButton> ColorButton1{nullptr};
+    Shown<TColorBulletButton> ColorButton1{nullptr};
+    // The colour's labels, enabled with its button.
+    vcl::TLabel *Label3 = nullptr, *Label6 = nullptr;
+    // The colour picker's parking panel, off-screen while the picker is closed.
+    Shown<vcl::TPanel> ColorsPanel1{nullptr};
+    std::unique_ptr<TIColorEnterPanel> ColorEnter1;
     int ZULManEnabledTag = 0, ColorButton1Tag = 0;
-    COLORREF figureColor = 0;
     TSManCtrl* figureControl = nullptr;
     bool LoadFigurePage();
     bool ApplyFigurePage();
     void ZULManEnabledClick();
+    // The colour button and its labels.
+    void EnableColour(bool enabled);
     // A colour chosen for the figure (marks a change when it differs).
     void FigureColorChosen(COLORREF color);
+    void ColorButton1Click();
+    // Puts the colour picker's parking panel away.
+    void ParkColors();
+    // Test seam: answers the colour dialog of "Other..." instead of the
+    // system's dialog; nullopt is Cancel.
+    static std::function<std::optional<COLORREF>(COLORREF initial)>& FigureColorAnswer();
 
     // Plugins overview (P08): buttons to its sub-categories.
     Shown<vcl::TButton> SwitchDownloadButton{nullptr}, SwitchZULManButton{nullptr},

@@ -69,3 +69,19 @@ zul_test(site_figure_test
   WIN_LIBS zul_appcore zul_vcl user32 gdi32
   RESOURCE_LOCK display_screen
   TIMEOUT 180)
+
+# The figure in ZULPlayer with its default site while a song plays: its
+# Options page reached with the pointer, clicked and applied; and its walk
+# from control to control, run by programs of the test's own.
+zul_fixture(site_figure_walk_programs
+  START bash -c "mkdir -p '${CMAKE_BINARY_DIR}/site-figure-walk' && python3 '${CMAKE_SOURCE_DIR}/site/figure/data/figure_asm.py' '${CMAKE_CURRENT_LIST_DIR}/tests/figure_walk.fig' '${CMAKE_BINARY_DIR}/site-figure-walk/Interface.mcd' && python3 '${CMAKE_SOURCE_DIR}/site/figure/data/figure_asm.py' '${CMAKE_CURRENT_LIST_DIR}/tests/figure_arrived.fig' '${CMAKE_BINARY_DIR}/site-figure-walk/Arrived.mcd'"
+  STOP ${CMAKE_COMMAND} -E rm -rf ${CMAKE_BINARY_DIR}/site-figure-walk)
+zul_test(site_figure_program_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/figure_program_test_win.cpp
+  LIBS zul_testkit zul_picture
+  WIN_LIBS user32 gdi32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES installed_program site_face_media site_figure_walk_programs
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
+zul_sound_capture(site_figure_program_test)

@@ -84,7 +84,10 @@ void Planner::DontWalk(ScriptState& s, PlannerHost& host) {
             host.Sleep(200);
         if (host.Stopping()) return;
         if (host.Walking() && points_.size() != 1 && host.InPage()) return;
-        s.x = areaRight_ + (areaRight_ - areaLeft_) / 2;
+        // The middle of the area, its dance floor (to the area's right, as
+        // Right + half the width would put it, the figure dances over the
+        // page's other controls).
+        s.x = areaLeft_ + (areaRight_ - areaLeft_) / 2;
         s.y = height_ - areaBottom_ + (areaBottom_ - areaTop_) / 2;
         host.RunProgram("Danceprog.mcd");
         host.HideWindow();

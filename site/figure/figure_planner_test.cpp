@@ -197,8 +197,8 @@ TEST(FigurePlanner, WithoutWalkingTheFigureDancesOnItsArea) {
     EXPECT_EQ(host.programs, (std::vector<std::string>{"Danceprog.mcd", "Danceprog.mcd"}));
     EXPECT_EQ(host.sleeps, (std::vector<int>{200, 200})); // waiting for music
     EXPECT_EQ(host.hides, 2);
-    // Right + (Right - Left) / 2, page height - Bottom + (Bottom - Top) / 2.
-    EXPECT_EQ(host.danceAt[0], (std::pair<int, int>{40, 15}));
+    // The middle of the area: Left + (Right - Left) / 2, page height - Bottom + (Bottom - Top) / 2.
+    EXPECT_EQ(host.danceAt[0], (std::pair<int, int>{20, 15}));
     EXPECT_TRUE(host.played.empty());
 }
 

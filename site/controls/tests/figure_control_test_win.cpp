@@ -278,6 +278,12 @@ TEST_F(FigureControl, StopsWhenItsOptionsSwitchItOff) {
     // Switched off, nothing starts it again.
     figure_->Start("Danceprog");
     EXPECT_FALSE(figure_->Running());
+    // Switched on again, it runs its page's program again.
+    Put("Data\\Interface2.mcd", kDance);
+    TIOption("MiscellaneousSheet", "ZulManEnabled").SetBool(true);
+    ReloadFigureOptions();
+    EXPECT_TRUE(figure_->Enabled());
+    EXPECT_TRUE(FigureShown());
 }
 
 } // namespace
