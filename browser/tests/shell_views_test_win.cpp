@@ -8,6 +8,7 @@
 #include "testkit/windows_win.h" // before windows.h: it brings winsock2.h
 
 #include "browser/shell_views_win.h"
+#include "browser/tests/list_points_win.h"
 
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -189,19 +190,6 @@ struct Seen {
     int filesSelect = 0;
 };
 
-POINT ItemOnScreen(TBrowseListView& list, int index) {
-    RECT r{};
-    r.left = LVIR_LABEL;
-    SendMessageA(list.GetHandle(), LVM_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
-    POINT p{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-    ClientToScreen(list.GetHandle(), &p);
-    return p;
-}
-
-std::string At(POINT p) {
-    return std::to_string(p.x) + " " + std::to_string(p.y);
-}
-
 TEST(ShellViews, ListAnswersRealClicksAndKeys) {
     Tree t;
     Host host;
@@ -219,20 +207,20 @@ TEST(ShellViews, ListAnswersRealClicksAndKeys) {
     const std::string music = LongPath(t.music);
     ASSERT_TRUE(zul::testkit::DrainMessages());
     const auto item = [&](const char* caption) {
-        return ItemOnScreen(host.list, host.list.IndexOfCaption(caption));
+        return zul::browser::testing::ItemPoint(host.list.GetHandle(), host.list.IndexOfCaption(caption));
     };
 
     // A double click on a folder: OnDirChange with its path.
-    ASSERT_TRUE(Xdotool("mousemove " + At(item("rock")) + " click --repeat 2 1"));
+    ASSERT_TRUE(Xdotool("mousemove " + item("rock") + " click --repeat 2 1"));
     ASSERT_TRUE(PumpUntil([&] { return !seen.dirs.empty(); }, Bound{10000}, "the folder's OnDirChange"));
     EXPECT_EQ(seen.dirs, std::vector<std::string>{music + "\\rock"});
     zul::testkit::PumpPastDoubleClick();
 
     // Three items chosen with Ctrl, then Enter: OnFilesSelect once.
-    ASSERT_TRUE(Xdotool("mousemove " + At(item("a.mp3")) + " click 1"));
+    ASSERT_TRUE(Xdotool("mousemove " + item("a.mp3") + " click 1"));
     zul::testkit::PumpPastDoubleClick();
-    ASSERT_TRUE(Xdotool("keydown ctrl mousemove " + At(item("b.mp3")) + " click 1 mousemove " +
-                        At(item("Jazz")) + " click 1 keyup ctrl"));
+    ASSERT_TRUE(Xdotool("keydown ctrl mousemove " + item("b.mp3") + " click 1 mousemove " + (item("Jazz")) +
+                        " click 1 keyup ctrl"));
     ASSERT_TRUE(PumpUntil([&] { return host.list.SelectedIndexes().size() == 3; }, Bound{10000},
                           "three items selected by Ctrl+click"));
     ASSERT_TRUE(Xdotool("key Return"));
