@@ -27,34 +27,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zul::browser::testing::ClipboardText;
 using zul::browser::testing::ItemPoint;
+using zul::browser::testing::LongPath;
+using zul::browser::testing::TouchFile;
 using zul::browser::testing::WindowPoint;
 using zul::testkit::Bound;
 using zul::testkit::PumpUntil;
 using zul::testkit::Xdotool;
 using Strings = std::vector<std::string>;
-
-void WriteFile(const fs::path& p) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << "x";
-}
-
-std::string LongPath(const fs::path& p) {
-    char out[MAX_PATH] = {};
-    GetLongPathNameA(p.string().c_str(), out, MAX_PATH);
-    return out;
-}
-
-std::string ClipboardText(UINT format) {
-    std::string text;
-    if (!OpenClipboard(nullptr)) return "<no clipboard>";
-    if (HANDLE h = GetClipboardData(format)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(h))) text = p;
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return text;
-}
 
 // The program folder is the test's own: its Data holds the panel's glyphs.
 struct ProgramFolder : ::testing::Environment {
@@ -78,7 +59,7 @@ struct Host {
     Host() {
         // music: a.mp3, b.mp3, "with blank.mp3", notes.txt, rock/x.mp3, Jazz/
         for (const char* name : {"a.mp3", "b.mp3", "with blank.mp3", "notes.txt", "rock/x.mp3"})
-            WriteFile(musicDir / name);
+            TouchFile(musicDir / name);
         fs::create_directories(musicDir / "Jazz");
         top = LongPath(dir.Path());
         music = LongPath(musicDir);

@@ -24,32 +24,22 @@
 namespace {
 
 namespace fs = std::filesystem;
+using zul::browser::testing::LongPath;
+using zul::browser::testing::TouchFile;
 using zul::testkit::Bound;
 using zul::testkit::PumpUntil;
 using zul::testkit::Xdotool;
-
-void WriteFile(const fs::path& p) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << "x";
-}
-
-// The long form of a path, as the shell's parsing names give it.
-std::string LongPath(const fs::path& p) {
-    char out[MAX_PATH] = {};
-    GetLongPathNameA(p.string().c_str(), out, MAX_PATH);
-    return out;
-}
 
 struct Tree {
     zul::testkit::ScratchDir dir{"shell-views"};
     fs::path music = dir / "music";
     Tree() {
         // music: b.mp3, a.mp3, notes.txt, c.ogg, rock/x.mp3, Jazz/
-        WriteFile(music / "b.mp3");
-        WriteFile(music / "a.mp3");
-        WriteFile(music / "notes.txt");
-        WriteFile(music / "c.ogg");
-        WriteFile(music / "rock" / "x.mp3");
+        TouchFile(music / "b.mp3");
+        TouchFile(music / "a.mp3");
+        TouchFile(music / "notes.txt");
+        TouchFile(music / "c.ogg");
+        TouchFile(music / "rock" / "x.mp3");
         fs::create_directories(music / "Jazz");
     }
 };
@@ -179,7 +169,7 @@ TEST(ShellViews, ListShowsFilteredItemsInShellOrderAndHandsBackChoices) {
               (std::vector<std::string>{music + "\\a.mp3", music + "\\b.mp3", music + "\\rock"}));
 
     // A mask is kept, the folder listed again.
-    WriteFile(t.music / "d.mp3");
+    TouchFile(t.music / "d.mp3");
     host.list.SetMask("*.mp3");
     EXPECT_EQ(host.list.Mask(), "*.mp3");
     EXPECT_TRUE(Contains(host.Captions(), "d.mp3"));
