@@ -29,8 +29,9 @@ if(ZUL_FLAVOR STREQUAL "win")
   foreach(_zul_frame 0 1 2 3 4)
     install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/icon${_zul_frame}.ico DESTINATION Data)
   endforeach()
-  # The playlist pane's own button pictures.
-  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/defimages.pcl DESTINATION Data)
+  # The playlist pane's own button pictures and the local files panel's glyphs.
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/defimages.pcl ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/abimages.pcl
+          DESTINATION Data)
   # The Options dialog's hints and pictures.
   install(FILES ${CMAKE_SOURCE_DIR}/options/data/Hints.ini ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Data/optpics.pcl
           DESTINATION Data)

@@ -2,6 +2,7 @@
 
 #include "browser/browser_messages.h"
 #include "browser/internet_rules.h"
+#include "browser/list_view_items_win.h"
 #include "core/message_form_win.h"
 #include "net/url_texts.h"
 
@@ -247,51 +248,27 @@ void TIInternetListView::SelectAll() {
 }
 
 int TIInternetListView::Count() {
-    return handle_ ? static_cast<int>(SendMessageA(handle_, LVM_GETITEMCOUNT, 0, 0)) : 0;
+    return zul::browser::ListViewCount(handle_);
 }
 
 IFILEDATA* TIInternetListView::ItemEntry(int index) {
-    LVITEMA item{};
-    item.mask = LVIF_PARAM;
-    item.iItem = index;
-    if (!handle_ || !SendMessageA(handle_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return nullptr;
-    return reinterpret_cast<IFILEDATA*>(item.lParam);
+    return reinterpret_cast<IFILEDATA*>(zul::browser::ListViewData(handle_, index));
 }
 
 std::string TIInternetListView::ItemCaption(int index) {
-    char text[1100] = {};
-    LVITEMA item{};
-    item.iSubItem = 0;
-    item.pszText = text;
-    item.cchTextMax = sizeof text;
-    if (handle_)
-        SendMessageA(handle_, LVM_GETITEMTEXTA, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
-    return text;
+    return zul::browser::ListViewCaption(handle_, index);
 }
 
 int TIInternetListView::ItemIcon(int index) {
-    LVITEMA item{};
-    item.mask = LVIF_IMAGE;
-    item.iItem = index;
-    if (!handle_ || !SendMessageA(handle_, LVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item))) return -1;
-    return item.iImage;
+    return zul::browser::ListViewImage(handle_, index);
 }
 
 std::vector<int> TIInternetListView::SelectedIndexes() {
-    std::vector<int> out;
-    if (!handle_) return out;
-    for (int i = -1; (i = static_cast<int>(SendMessageA(handle_, LVM_GETNEXTITEM, static_cast<WPARAM>(i),
-                                                        LVNI_SELECTED))) >= 0;)
-        out.push_back(i);
-    return out;
+    return zul::browser::ListViewSelected(handle_);
 }
 
 void TIInternetListView::SetSelected(int index, bool selected) {
-    if (!handle_) return;
-    LVITEMA item{};
-    item.stateMask = LVIS_SELECTED | (selected ? LVIS_FOCUSED : 0);
-    item.state = selected ? (LVIS_SELECTED | LVIS_FOCUSED) : 0;
-    SendMessageA(handle_, LVM_SETITEMSTATE, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&item));
+    zul::browser::ListViewSetSelected(handle_, index, selected, true);
 }
 
 void TIInternetListView::OnItemChanged(const NMLISTVIEW& change) {

@@ -1,3 +1,5 @@
+#include "platform/webview/web_browser_win.h" // before windows.h: it brings winsock2.h
+
 #include "browser/url_catcher_win.h"
 
 #include "audio/audio_player_win.h"
@@ -107,7 +109,15 @@ TFOURLMimeCatcher::~TFOURLMimeCatcher() {
 void TFOURLMimeCatcher::CheckAddOnActive() {
     const HRESULT com = CoInitialize(nullptr);
     RegDeleteKeyA(HKEY_LOCAL_MACHINE, kCheckKey);
-    if (CheckNavigator()) CheckNavigator()(kCheckAddress);
+    if (CheckNavigator()) {
+        CheckNavigator()(kCheckAddress);
+    } else {
+        // A hidden browser on the catcher: an add-on running in it sees the
+        // navigation and creates the key before Navigate returns.
+        zul::web::TCppWebBrowser_V1 browser(this);
+        browser.Navigate(std::wstring(kCheckAddress, kCheckAddress + sizeof kCheckAddress - 1));
+        browser.Stop();
+    }
     HKEY key = nullptr;
     if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, kCheckKey, 0, KEY_ALL_ACCESS, &key) == ERROR_SUCCESS) {
         RegCloseKey(key);

@@ -28,8 +28,8 @@ class TFOURLMimeCatcher : public vcl::TWinControl {
     std::vector<zul::browser::UrlWaiter> WaitingList;
 
     // Test seams: how the launcher is started (default: hidden, unchecked),
-    // and how the add-on's check address is navigated in a browser (default:
-    // none, so the add-on is found inactive).
+    // and how the add-on's check address is navigated (default: in a hidden
+    // web view on the catcher, whose add-ons see it).
     static void SetLauncher(std::function<void(const std::string& commandLine)> launcher);
     static void SetCheckNavigator(std::function<void(const std::string& checkAddress)> navigator);
 

@@ -5,5 +5,5 @@ if(ZUL_FLAVOR STREQUAL "win")
   zul_shared(WGlean
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/webgleaner/webgleaner_dll_win.cpp
     DEF ${CMAKE_CURRENT_LIST_DIR}/webgleaner/webgleaner.def
-    LIBS user32)
+    LIBS user32 advapi32)
 endif()

@@ -46,9 +46,31 @@ struct AddOn {
     }
 };
 
+// The web view's add-ons are the DLLs its key names; the stand-in is one of
+// them while this lives.
+constexpr char kAddOnsKey[] = "Software\\ZULPlayer\\WebView\\AddOns";
+struct AddOnInWebView {
+    AddOnInWebView() {
+        char exe[MAX_PATH] = {};
+        GetModuleFileNameA(nullptr, exe, MAX_PATH);
+        std::string dll = exe;
+        dll = dll.substr(0, dll.rfind('\\') + 1) + "WGlean.dll";
+        HKEY key = nullptr;
+        if (RegCreateKeyA(HKEY_CURRENT_USER, kAddOnsKey, &key) == ERROR_SUCCESS) {
+            RegSetValueExA(key, "WGlean", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
+                           static_cast<DWORD>(dll.size() + 1));
+            RegCloseKey(key);
+        }
+    }
+    ~AddOnInWebView() { RegDeleteKeyA(HKEY_CURRENT_USER, kAddOnsKey); }
+    AddOnInWebView(const AddOnInWebView&) = delete;
+    AddOnInWebView& operator=(const AddOnInWebView&) = delete;
+};
+
 class UrlCatcher : public ::testing::Test {
   protected:
     void SetUp() override {
+        RegDeleteKeyA(HKEY_CURRENT_USER, kAddOnsKey);
         front_ = std::make_unique<TAudioPlayer>(nullptr, false);
         AudioPlayer = front_.get();
     }
@@ -69,7 +91,7 @@ TEST_F(UrlCatcher, ListenersForWhatThePlayerHandlesAndAnInactiveAddOn) {
     EnsureURLMimeCatcher();
     EXPECT_EQ(URLMimeCatcher, first) << "one catcher per process";
     ASSERT_TRUE(URLMimeCatcher->Bound());
-    EXPECT_FALSE(URLMimeCatcher->AddOnActive) << "no browser created the check key";
+    EXPECT_FALSE(URLMimeCatcher->AddOnActive) << "no add-on in the web view created the check key";
 
     AddOn addOn;
     ASSERT_NE(addOn.count, nullptr);
@@ -109,6 +131,21 @@ TEST_F(UrlCatcher, ListenersForWhatThePlayerHandlesAndAnInactiveAddOn) {
     // Freed, it gives its listeners back.
     FreeURLMimeCatcher();
     EXPECT_EQ(addOn.count(), 0);
+}
+
+// The catcher's own check: a hidden web view navigates to the check address,
+// the add-on running in it leaves its key, and the catcher takes it away.
+TEST_F(UrlCatcher, TheAddOnRunningInTheWebViewIsFoundActive) {
+    AddOnInWebView installed;
+    EnsureURLMimeCatcher();
+    ASSERT_TRUE(URLMimeCatcher->Bound());
+    EXPECT_TRUE(URLMimeCatcher->AddOnActive);
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Corvath Software\\WebGleaner\\Active", 0, KEY_READ,
+                            &key),
+              ERROR_SUCCESS)
+        << "the check key is removed after the check";
+    if (key) RegCloseKey(key);
 }
 
 TEST_F(UrlCatcher, CatchesAnswerWaitingPanesOrStartThePreview) {

@@ -6,6 +6,7 @@
 #include "browser/tests/browser_servers_win.h" // before windows.h: it brings winsock2.h
 
 #include "browser/browser_clipboard_win.h"
+#include "browser/tests/list_points_win.h"
 #include "browser/web_browse_list_win.h"
 
 #include "net/netclient_options.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+using zul::browser::testing::ClipboardText;
 using zul::browser::testing::SiteUrl;
 using zul::testkit::Bound;
 using zul::testkit::PumpUntil;
@@ -28,17 +30,6 @@ struct ThreadRegistry : ::testing::Environment {
     void SetUp() override { zul::testkit::EnsureThreadRegistry(); }
 };
 const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
-
-std::string ClipboardText(UINT format) {
-    std::string text;
-    if (!OpenClipboard(nullptr)) return "<no clipboard>";
-    if (HANDLE h = GetClipboardData(format)) {
-        if (const char* p = static_cast<const char*>(GlobalLock(h))) text = p;
-        GlobalUnlock(h);
-    }
-    CloseClipboard();
-    return text;
-}
 
 // The proxies are off: nothing of Options.ini is read.
 struct NoProxy {

@@ -188,3 +188,12 @@ class DcSelection {
     HDC dc_;
     HGDIOBJ old_;
 };
+
+// COM interface pointers: Release gives the reference back.
+template <class I> struct ComHandleTraits {
+    using Type = I*;
+    static Type Invalid() noexcept { return nullptr; }
+    static bool Valid(Type h) noexcept { return h != nullptr; }
+    static void Close(Type h) noexcept { h->Release(); }
+};
+template <class I> using UniqueCom = UniqueHandle<ComHandleTraits<I>>;

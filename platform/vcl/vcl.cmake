@@ -2,6 +2,7 @@
 zul_library(zul_vcl
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/vcl_win.cpp
               ${CMAKE_CURRENT_LIST_DIR}/media_player_win.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/speed_button_win.cpp
   WIN_LIBS zul_picture user32 gdi32 msimg32 comctl32 winmm)
 
 # Forms under real key input: the dialog keys and the place on the screen of a

@@ -484,6 +484,10 @@ void TClickButton::CreateParams(TCreateParams& p) {
     p.style = WS_CHILD | WS_TABSTOP | style_;
 }
 
+void TClickButton::CreateWnd() {
+    if (checked_) SendMessageA(handle_, BM_SETCHECK, BST_CHECKED, 0);
+}
+
 void TClickButton::Notify(WORD code) {
     if (code != BN_CLICKED) return;
     checked_ = Checked();

@@ -224,6 +224,8 @@ class TClickButton : public TWinControl {
 
   protected:
     void CreateParams(TCreateParams& p) override;
+    // A state set before the window was made is given to it.
+    void CreateWnd() override;
     void Notify(WORD code) override;
 
   private:

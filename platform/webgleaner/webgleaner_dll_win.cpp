@@ -3,8 +3,11 @@
 // for. It keeps the listeners registered with it and, when the browser side
 // reports a response (WGCatch), fills its information block with the URL and
 // the content type and sends message 7282 with the matching listener's id to
-// that listener's window. The browser side of this stand-in is WGCatch alone:
-// the hosting web view (or a test) calls it for a response it received.
+// that listener's window. The browser side of this stand-in is WGCatch (the
+// hosting web view, or a test, calls it for a response it received) and
+// WVBeforeNavigate, through which the web view shows the add-on each
+// navigation: the program's check address makes the add-on leave its sign of
+// life in the registry (and the navigation goes no further).
 #include <windows.h>
 
 #include <cctype>
@@ -28,6 +31,11 @@ struct ListenerRecord {
 };
 #pragma pack(pop)
 static_assert(sizeof(ListenerRecord) == 636);
+
+// The address the program navigates to find out whether the add-on runs in
+// its browser, and the key the add-on then creates.
+constexpr char kCheckAddress[] = "http://127.0.0.1/zul-web-gleaner-check";
+constexpr char kCheckKey[] = "SOFTWARE\\Corvath Software\\WebGleaner\\Active";
 
 constexpr std::size_t kUrlOffset = 31804;
 constexpr std::size_t kTypeOffset = 32604;
@@ -121,6 +129,15 @@ __declspec(dllexport) int WGInitCount() {
 // else of its extension, else the first catch-all is told. Returns what the
 // listener answered (1: the program takes the content over), -1 when no
 // listener matched.
+__declspec(dllexport) int WVBeforeNavigate(const char* url) {
+    if (!url || std::strcmp(url, kCheckAddress) != 0) return 0;
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kCheckKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+        ERROR_SUCCESS)
+        RegCloseKey(key);
+    return 1;
+}
+
 __declspec(dllexport) int WGCatch(const char* url, const char* contentType) {
     ListenerRecord match{};
     bool found = false;

@@ -149,6 +149,56 @@ void TCppWebBrowser_V1::Reap() {
 
 // ---- Navigation ------------------------------------------------------------
 
+namespace {
+
+// The browser's add-ons: the DLLs named by the values of kAddOnsKey (under
+// the user's key), each loaded once and kept. One that exports
+// WVBeforeNavigate sees every navigation before it starts and cancels it by
+// answering nonzero. The key is read at each navigation, so an add-on
+// installed while the program runs takes part from the next one.
+constexpr char kAddOnsKey[] = "Software\\ZULPlayer\\WebView\\AddOns";
+using BeforeNavigateFn = int(__cdecl*)(const char* url);
+
+std::vector<BeforeNavigateFn> AddOnHooks() {
+    static std::mutex lock;
+    static std::vector<std::pair<std::string, BeforeNavigateFn>> loaded;
+    std::vector<BeforeNavigateFn> out;
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kAddOnsKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return out;
+    std::lock_guard<std::mutex> g(lock);
+    for (DWORD i = 0;; ++i) {
+        char name[256], path[MAX_PATH + 1] = {};
+        DWORD nameSize = sizeof name, pathSize = MAX_PATH, type = 0;
+        if (RegEnumValueA(key, i, name, &nameSize, nullptr, &type, reinterpret_cast<BYTE*>(path),
+                          &pathSize) != ERROR_SUCCESS)
+            break;
+        if (type != REG_SZ) continue;
+        const std::string dll(path, strnlen(path, sizeof path));
+        auto known =
+            std::find_if(loaded.begin(), loaded.end(), [&](const auto& e) { return e.first == dll; });
+        if (known == loaded.end()) {
+            BeforeNavigateFn fn = nullptr;
+            if (HMODULE module = LoadLibraryA(dll.c_str()))
+                fn = reinterpret_cast<BeforeNavigateFn>(
+                    reinterpret_cast<void*>(GetProcAddress(module, "WVBeforeNavigate")));
+            known = loaded.insert(loaded.end(), {dll, fn});
+        }
+        if (known->second) out.push_back(known->second);
+    }
+    RegCloseKey(key);
+    return out;
+}
+
+// True when an add-on cancels the navigation.
+bool AddOnsCancel(const std::string& url) {
+    bool cancel = false;
+    for (BeforeNavigateFn hook : AddOnHooks())
+        cancel |= hook(url.c_str()) != 0;
+    return cancel;
+}
+
+} // namespace
+
 void TCppWebBrowser_V1::Navigate(const std::wstring& url) {
     Go(Utf8(url), Origin::Program, kNewEntry, true);
 }
@@ -197,6 +247,7 @@ void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int history
         SetStatus("A page from the network cannot open a local file.");
         return;
     }
+    if (askFirst && AddOnsCancel(url)) return;
     if (askFirst && OnBeforeNavigate2) {
         bool cancel = false;
         OnBeforeNavigate2(this, url, cancel);

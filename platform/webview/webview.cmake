@@ -16,4 +16,4 @@ zul_fuzz(html_page_fuzz
 zul_library(zul_webview
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/web_browser_win.cpp
   LIBS zul_webpage
-  WIN_LIBS zul_vcl zul_picture zul_http zul_ftp gdi32 user32)
+  WIN_LIBS zul_vcl zul_picture zul_http zul_ftp gdi32 user32 advapi32)
