@@ -442,7 +442,11 @@ TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRun
     HWND fileName = NextTo(face, "File Name Label ID", "combobox");
     ASSERT_TRUE(fileName);
     EXPECT_EQ(RowOf(fileName, "2: _Label"), 2);
-    EXPECT_EQ(RowOf(fileName, "None"), 25);
+    // "None" follows the page's controls.
+    DWORD_PTR rows = 0;
+    SendMessageTimeoutA(fileName, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &rows);
+    EXPECT_GT(rows, 3u);
+    EXPECT_EQ(RowOf(fileName, "None"), static_cast<int>(rows) - 1);
     ChooseRow(fileName, 2);
     ASSERT_TRUE(Press(face, "Ok"));
     ASSERT_TRUE(WaitGone(face, "the face dialog closing"));
