@@ -49,7 +49,9 @@ zul_test(site_default_test
   DEPENDS ZULPlayer xaudio
   FIXTURES installed_program site_face_media
   RESOURCE_LOCK display_screen
-  TIMEOUT 240)
+  # Many steps, each bounded on its own; the whole takes 110 to 210 s on a
+  # loaded machine.
+  TIMEOUT 480)
 zul_sound_capture(site_default_test)
 
 # The button and label kinds on a page of the test's own; the pointer's clicks
