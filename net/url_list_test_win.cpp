@@ -21,10 +21,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // Transfer threads register with the thread registry every program has.
-struct ThreadRegistry : ::testing::Environment {
-    void SetUp() override { zul::testkit::EnsureThreadRegistry(); }
-};
-const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
+const auto* const g_registry =
+    ::testing::AddGlobalTestEnvironment(new zul::testkit::ThreadRegistryEnvironment);
 
 const std::string kWeb = zul::net::testing::WebClientUrl("http", "web");
 const std::string kFtp = zul::net::testing::WebClientUrl("ftp", "ftp");

@@ -7,6 +7,8 @@
 
 #include "core/thread_registry_win.h"
 
+#include <gtest/gtest.h>
+
 namespace zul::testkit {
 
 // Installs a registry that lives as long as the process, unless one is there.
@@ -14,5 +16,11 @@ inline void EnsureThreadRegistry() {
     static TIThreadManager registry(false);
     if (!ThreadManager) ThreadManager = &registry;
 }
+
+// For a test program whose every test needs the registry:
+//   AddGlobalTestEnvironment(new zul::testkit::ThreadRegistryEnvironment)
+struct ThreadRegistryEnvironment : ::testing::Environment {
+    void SetUp() override { EnsureThreadRegistry(); }
+};
 
 } // namespace zul::testkit

@@ -22,10 +22,8 @@ using zul::browser::testing::SiteUrl;
 using zul::testkit::Bound;
 using zul::testkit::PumpUntil;
 
-struct ThreadRegistry : ::testing::Environment {
-    void SetUp() override { zul::testkit::EnsureThreadRegistry(); }
-};
-const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
+const auto* const g_registry =
+    ::testing::AddGlobalTestEnvironment(new zul::testkit::ThreadRegistryEnvironment);
 
 std::string FtpUrl(const std::string& path) {
     return "ftp://127.0.0.1:" + std::to_string(ServerPort("ftp")) + "/" + path;

@@ -26,10 +26,8 @@ using zul::browser::testing::SiteUrl;
 using zul::testkit::Bound;
 using zul::testkit::PumpUntil;
 
-struct ThreadRegistry : ::testing::Environment {
-    void SetUp() override { zul::testkit::EnsureThreadRegistry(); }
-};
-const auto* const g_registry = ::testing::AddGlobalTestEnvironment(new ThreadRegistry);
+const auto* const g_registry =
+    ::testing::AddGlobalTestEnvironment(new zul::testkit::ThreadRegistryEnvironment);
 
 // The proxies are off: nothing of Options.ini is read.
 struct NoProxy {
