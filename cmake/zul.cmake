@@ -246,8 +246,9 @@ function(zul_test name)
   if(A_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
   endif()
-  # A test that reads the screen's pixels needs a screen of its own: a window of
-  # any test beside it could cover what it reads. It asks ctest for one of the
+  # A test that reads the screen's pixels, or waits for its window to take the
+  # focus, needs a screen of its own: a window of any test beside it could cover
+  # what it reads or take the activation. It asks ctest for one of the
   # private screens (scripts/ctest-win.sh: an X display and a wine prefix with
   # its own server each), so such tests run beside the others and each other.
   if("display_screen" IN_LIST A_RESOURCE_LOCK)

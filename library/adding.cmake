@@ -47,6 +47,7 @@ zul_test(library_dialogs_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/library_dialogs_test_win.cpp
     ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
   LIBS zul_library_dialogs zul_testkit
+  RESOURCE_LOCK display_screen
   TIMEOUT 120)
 
 # Adding and sorting on the library tree.
