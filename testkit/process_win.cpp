@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <map>
 #include <system_error>
 
@@ -74,8 +75,12 @@ bool Process::Start(const std::filesystem::path& program, const std::string& arg
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
     if (!::CreateProcessA(program.string().c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, block.data(),
-                          folder.string().c_str(), &si, &pi))
+                          folder.string().c_str(), &si, &pi)) {
+        // Callers only see false: the reason goes to the test's output.
+        std::fprintf(stderr, "CreateProcess of %s in %s failed: error %lu\n", program.string().c_str(),
+                     folder.string().c_str(), static_cast<unsigned long>(::GetLastError()));
         return false;
+    }
     ::CloseHandle(pi.hThread);
     process_.reset(pi.hProcess);
     pid_ = pi.dwProcessId;
