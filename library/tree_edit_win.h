@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,34 @@ class TPListTreeEdit {
     // while [TreeSettings] ShowDownloadDataFilesDialog is "Yes"): true when
     // their media files are to be downloaded with them. Unset: not asked.
     std::function<bool()> askDataFiles;
+    // Download Link's way to the download manager; a part left unset leaves
+    // the command undone.
+    struct LinkDownloads {
+        // The start-now question: nothing unless answered Yes; true when the
+        // user asked to see the download's progress.
+        std::function<std::optional<bool>()> askStartNow;
+        // The new session's key (empty: none made).
+        std::function<std::string(const std::string& name, const std::string& base)> addSession;
+        // The list file and element whose property takes the local file once it is there.
+        std::function<bool(const std::string& session, const std::string& target, const std::string& source,
+                           const std::string& listFile, const std::string& element,
+                           const std::string& property)>
+            addItem;
+        std::function<void(const std::string& session)> startSession;
+        // Shows the downloader window on top, where it was.
+        std::function<void()> showProgress;
+    } linkDownloads;
+    [[nodiscard]] bool CanDownloadLinks() const {
+        return linkDownloads.askStartNow && linkDownloads.addSession && linkDownloads.addItem &&
+               linkDownloads.startSession;
+    }
+    // Download Link: the command node (or the element list's selected rows)
+    // whose Path is another user's file or a URL is downloaded into its
+    // list's data folder, one session each; the download manager writes the
+    // local file into the element's Path when it is there. Nothing for a
+    // root or a network node.
+    void DownloadLinkedFiles();
+
     // Runs a command by the tree-list control's number (0 to 11); false when
     // this program does not carry that command out.
     bool RunCommand(int code);
