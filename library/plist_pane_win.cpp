@@ -55,7 +55,7 @@ class TPTreeListView::Splitter : public vcl::TSplitter {
     }
     void MouseUp() override {
         vcl::TSplitter::MouseUp();
-        pane_.SplitterMoved();
+        pane_.SplitterMoved(vertical);
     }
 
   private:
@@ -351,7 +351,23 @@ bool TPTreeListView::ViewKey(int key, unsigned shift, bool fromTree) {
     return false;
 }
 
-void TPTreeListView::SplitterMoved() {
+void TPTreeListView::SplitterMoved(bool treeSplitter) {
+    // A part dragged down to a sliver (under 3 pixels, none at all included)
+    // is hidden as its Playlist Options item hides it, so that the item
+    // shows it again.
+    constexpr int kSliver = 3;
+    const lib::PaneSizes before = sizes_;
+    if (!treeSplitter && layout_.properties.height < kSliver) {
+        sizes_.propertyHeight = 0;
+    } else if (treeSplitter && layout_.tree.width < kSliver) {
+        sizes_.treeWidth = 0;
+        sizes_.listHidden = false;
+    } else if (treeSplitter && layout_.list.width < kSliver) {
+        sizes_.listHidden = true;
+    }
+    if (sizes_.propertyHeight != before.propertyHeight || sizes_.treeWidth != before.treeWidth ||
+        sizes_.listHidden != before.listHidden)
+        Arrange();
     SaveSizes();
     if (OnLayoutChange) OnLayoutChange();
 }

@@ -841,6 +841,9 @@ bool TPListTreeEdit::RunCommand(int code) {
     case 6:
         ShowListInfo();
         return true;
+    case 7:
+        ShowProperties();
+        return true;
     case 9:
         (void)adding_.Sort(zul::library::kSortByName);
         return true;

@@ -191,7 +191,7 @@ TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
                           "\"Favorites\" shown in the list"));
 }
 
-TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
+TEST_F(PlaylistPane, DraggingASplitterSavesTheNewSizeAndASliverHidesItsPart) {
     Options("Area1Height=60\r\nPListTreeWidth=200\r\n");
     pane->SetProps(Look("look.ini", "[Params]\r\nToolBarSize=1\r\n"));
     ASSERT_EQ(pane->Layout().tree.width, 200);
@@ -210,6 +210,31 @@ TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
     EXPECT_EQ(WindowWidth(TreeWindow()), 280);
     EXPECT_NE(OptionsText().find("PListTreeWidth=280"), std::string::npos) << OptionsText();
     EXPECT_NE(OptionsText().find("Area1Height=60"), std::string::npos) << OptionsText();
+
+    // Dragged to a sliver, a part is hidden with its splitter, as its
+    // Playlist Options item hides it, and the size saved is 0.
+    auto drag = [&](POINT from, POINT to, int changes) {
+        ClientToScreen(pane->GetHandle(), &from);
+        ClientToScreen(pane->GetHandle(), &to);
+        if (auto r = Xdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                             " mousedown 1 mousemove " + std::to_string((from.x + to.x) / 2) + " " +
+                             std::to_string((from.y + to.y) / 2) + " mousemove " + std::to_string(to.x) +
+                             " " + std::to_string(to.y) + " mouseup 1");
+            !r)
+            return r;
+        return PumpUntil([&] { return layoutChanges == changes; }, Bound{10000}, "the splitter released");
+    };
+    ASSERT_TRUE(drag({280, 200}, {0, 200}, 2));
+    EXPECT_EQ(pane->Layout().tree.width, 0);
+    EXPECT_FALSE(pane->Layout().treeSplitter.visible);
+    EXPECT_FALSE(IsWindowVisible(TreeWindow()));
+    EXPECT_NE(OptionsText().find("PListTreeWidth=0"), std::string::npos) << OptionsText();
+    const int splitterTop = pane->Layout().propertySplitter.top;
+    ASSERT_TRUE(pane->Layout().propertySplitter.visible);
+    ASSERT_TRUE(drag({300, splitterTop}, {300, 499}, 3));
+    EXPECT_EQ(pane->Layout().properties.height, 0);
+    EXPECT_FALSE(pane->Layout().propertySplitter.visible);
+    EXPECT_NE(OptionsText().find("Area1Height=0"), std::string::npos) << OptionsText();
 }
 
 TEST_F(PlaylistPane, TheNetworkRootsAddLinkRowOpensTheAddLinkDialog) {
