@@ -6,6 +6,7 @@
 #include "app/app_messages.h"
 #include "app/app_shell_win.h"
 #include "app/app_switch.h"
+#include "app/browser_selection_win.h"
 #include "core/help_win.h"
 #include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
@@ -224,6 +225,8 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
         edit->registerAt = [](const std::string& host) { return RegIDs && RegIDs->Register(host); };
         // Download Link queues its files with the download manager.
         ConnectLinkDownloads(*edit);
+        // The links chosen in the browser come to the library.
+        ConnectBrowserSelections(*edit);
         // Pasting other users' nodes asks whether their files come along;
         // the question's box opens the downloader window to follow them.
         edit->askDataFiles = [] {

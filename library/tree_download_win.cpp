@@ -1,12 +1,14 @@
 // Download Link: the library elements that name another user's file or a URL
 // get their file into the data folder of their list, through sessions of the
-// download manager.
+// download manager. And the links chosen in the browser: played through
+// "Last Opened" or downloaded.
 #include "library/tree_edit_win.h"
 
 #include "library/element_making.h"
 #include "library/list_commands.h"
 #include "playlist/library_env.h"
 #include "playlist/plist.h"
+#include "playlist/tree_pictures.h"
 
 #include <set>
 
@@ -63,4 +65,32 @@ void TPListTreeEdit::DownloadLinkedFiles() {
         linkDownloads.startSession(session);
     }
     if (*showProgress && linkDownloads.showProgress) linkDownloads.showProgress();
+}
+
+int TPListTreeEdit::HandleSelectedUrls(const SelectedUrls& selection) {
+    if (selection.mode == 0) return AddSelectedUrlsToList(selection);
+    if (selection.mode != 1 || selection.links.empty() || !downloadSelectedUrls) return -1;
+    downloadSelectedUrls(selection.links);
+    return 0;
+}
+
+int TPListTreeEdit::AddSelectedUrlsToList(const SelectedUrls& selection) {
+    if (selection.links.empty() || !addingContext) return -1;
+    std::vector<std::string> links = selection.links;
+    if (selection.contentTypes)
+        for (std::size_t i = 0; i < links.size() && i < selection.contentTypes->size(); ++i)
+            if (!(*selection.contentTypes)[i].empty())
+                links[i] += std::string(zul::library::kContentTypeMarker) + (*selection.contentTypes)[i];
+    // "Last Opened" under the library root, made when missing.
+    if (!tree_.LibraryRoot()) tree_.InitView();
+    if (!TPList().EnsureFavoritesLists(&tree_)) return -1;
+    const HTREEITEM lastOpened = tree_.AddLibraryRootChild("Last Opened", kTreePictureEmptyFolder);
+    if (!lastOpened) return -1;
+    if (!tree_.FirstChild(lastOpened)) (void)tree_.FillNodeChildren(lastOpened);
+    if (adding_.AddFiles(lastOpened, false, links, selection.keepStructure, selection.recurse, true,
+                         addingContext()) == -1)
+        return -1;
+    if (!tree_.CanPlay()) return -1;
+    tree_.PlayNode(lastOpened);
+    return 0;
 }

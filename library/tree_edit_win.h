@@ -155,6 +155,23 @@ class TPListTreeEdit {
     // root or a network node.
     void DownloadLinkedFiles();
 
+    // What the browser hands over when the user chose links in it.
+    struct SelectedUrls {
+        int mode = 0; // 0 add to "Last Opened" and play it, 1 download; others do nothing
+        std::vector<std::string> links;
+        // Parallel to links when given: each link's content type (empty: unknown).
+        const std::vector<std::string>* contentTypes = nullptr;
+        bool keepStructure = false, recurse = false;
+    };
+    // 0 when the selection was taken (added and handed to the player, or
+    // handed to the download), -1 otherwise.
+    int HandleSelectedUrls(const SelectedUrls& selection);
+    // Mode 0: the links, with their content types, replace the contents of
+    // "Last Opened" (made when missing), which then plays from its start.
+    int AddSelectedUrlsToList(const SelectedUrls& selection);
+    // Mode 1: the browser's download of links (unset: mode 1 does nothing).
+    std::function<void(const std::vector<std::string>& links)> downloadSelectedUrls;
+
     // Runs a command by the tree-list control's number (0 to 11); false when
     // this program does not carry that command out.
     bool RunCommand(int code);
