@@ -198,6 +198,12 @@ class TPListTreeEdit {
     [[nodiscard]] bool ClipboardHasNetworkNodes();
     [[nodiscard]] static UINT BrowserClipboardFormat();
 
+    // A node dragged from the tree may also be dropped on another window
+    // (the element list): the node it goes into at a screen point, or null
+    // where that window refuses it or is not there. Unset: only the tree
+    // takes drops.
+    std::function<HTREEITEM(POINT screen, HTREEITEM dragged)> outsideDropTarget;
+
     [[nodiscard]] bool IsElement(HTREEITEM node) const;
     [[nodiscard]] bool Dragging() const { return dragNode_ != nullptr; }
 
@@ -213,6 +219,9 @@ class TPListTreeEdit {
     void ShowNode(HTREEITEM node);
     HTREEITEM NodeAtPoint(POINT client) const;
     void EndDrag(bool drop);
+    // The drop target at a point of the tree's client area while dragging:
+    // a container of the tree there, or what the other window takes.
+    HTREEITEM DropTargetAt(POINT client);
     [[nodiscard]] bool IsAncestorOrSelf(HTREEITEM node, HTREEITEM of) const;
     [[nodiscard]] int IndexInParent(HTREEITEM node) const;
 
@@ -222,5 +231,6 @@ class TPListTreeEdit {
     HWND owner_ = nullptr;
     HTREEITEM dragNode_ = nullptr;
     HTREEITEM dropTarget_ = nullptr;
+    bool dropOutside_ = false;
     std::unique_ptr<TForm4> propertiesForm_;
 };
