@@ -247,6 +247,9 @@ void TPTreeListView::CreateWnd() {
         edit_->ShowProperties(row);
     };
     edit_->onPropertiesChanged = [this](HTREEITEM node) { properties_->ShowNode(node, true); };
+    edit_->onRenamed = [this](const std::string& oldPath, const std::string& name) {
+        if (statusBar_) statusBar_->RenamePlayingElement(oldPath, name);
+    };
     statusBar_->toggleChanged = [this](int code) {
         if (code == kNotifyShuffle)
             toolBar_->UpdateShuffleGlyph();

@@ -610,11 +610,11 @@ void TPListTreeEdit::NodeEdited(HTREEITEM node, std::string text) {
     }
     const std::string old = tree_.Text(node);
     if ((link && old == TPListTree::kAddLinkText) || text.empty() || text == old) return;
+    const std::string oldPath = tree_.GetNodePath(node);
     if (link) {
         if (!RenameNetworkLink(old, text)) return;
     } else {
         try {
-            const std::string oldPath = tree_.GetNodePath(node);
             TPList entry(oldPath, 0, kKindUnclassified, kModeClassify);
             const int r = entry.Rename(text);
             // The model answers 1 for a renamed element; a renamed folder or
@@ -634,6 +634,8 @@ void TPListTreeEdit::NodeEdited(HTREEITEM node, std::string text) {
     it.pszText = const_cast<char*>(text.c_str());
     (void)TreeView_SetItem(tree_.Handle(), &it);
     if (tree_.Cover()) tree_.Cover()->MarkChanged();
+    if (onPropertiesChanged) onPropertiesChanged(node);
+    if (onRenamed) onRenamed(oldPath, text);
 }
 
 void TPListTreeEdit::ShowProperties(const std::string& row) {

@@ -184,6 +184,9 @@ class TPListTreeEdit {
     HTREEITEM CreateFolderNode(HTREEITEM node);
     // The new name a node gets (the edited handler).
     void NodeEdited(HTREEITEM node, std::string text);
+    // A node of the library was renamed: its library path before and its
+    // new name (the status bar renames the playing element with it).
+    std::function<void(const std::string& oldPath, const std::string& newName)> onRenamed;
 
     // The system clipboard: true when it holds no shell files and no browser links.
     [[nodiscard]] bool IsClipboardEmpty() const;

@@ -303,13 +303,22 @@ TEST(LibraryTreeEdit, CopyDragDeleteAndNewFolder) {
               (std::vector<std::string>{"Deep", "Jazz", "Best (of)  2"}));
     EXPECT_EQ(host.Children(music).size(), 4u);
 
-    // F2 renames in the library and the tree.
+    // F2 renames in the library and the tree, and tells the views (the
+    // property list, the playing element's name) the old path and new name.
+    std::vector<std::string> renamed;
+    std::vector<HTREEITEM> propertiesShown;
+    host.edit->onRenamed = [&](const std::string& oldPath, const std::string& name) {
+        renamed.push_back(oldPath + " -> " + name);
+    };
+    host.edit->onPropertiesChanged = [&](HTREEITEM n) { propertiesShown.push_back(n); };
     const HTREEITEM deep = host.Child(music, "Deep");
     ASSERT_TRUE(host.Select(deep));
     host.answer = "Deeper";
     ASSERT_TRUE(host.Key("F2", VK_F2));
     EXPECT_TRUE(fs::is_directory(host.lists / "Music" / "Deeper"));
     EXPECT_EQ(tree.Text(deep), "Deeper");
+    EXPECT_EQ(renamed, std::vector<std::string>{(host.lists / "Music" / "Deep").string() + " -> Deeper"});
+    EXPECT_EQ(propertiesShown, std::vector<HTREEITEM>{deep});
 }
 
 TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
