@@ -1,10 +1,12 @@
 #include "app/back_window_win.h"
 
 #include "download/questions_win.h"
+#include "download/download_manager_win.h"
 
 #include "app/app_messages.h"
 #include "app/app_shell_win.h"
 #include "app/app_switch.h"
+#include "app/browser_selection_win.h"
 #include "core/help_win.h"
 #include "app/last_opened_win.h"
 #include "app/library_hooks_win.h"
@@ -221,6 +223,10 @@ TBackForm::TBackForm() : vcl::TForm(nullptr) {
     // Register me here registers the user with the program's registrations.
     if (TPListTreeEdit* edit = SharedPListPane->Edit()) {
         edit->registerAt = [](const std::string& host) { return RegIDs && RegIDs->Register(host); };
+        // Download Link queues its files with the download manager.
+        ConnectLinkDownloads(*edit);
+        // The links chosen in the browser come to the library.
+        ConnectBrowserSelections(*edit);
         // Pasting other users' nodes asks whether their files come along;
         // the question's box opens the downloader window to follow them.
         edit->askDataFiles = [] {

@@ -1,7 +1,7 @@
 #include "app/browser_selection_win.h"
 
 #include "app/back_window_win.h"
-#include "app/last_opened_win.h"
+#include "library/plist_pane_win.h"
 #include "app/zul_manager_win.h"
 #include "browser/browser_window_win.h"
 #include "download/download_manager_win.h"
@@ -17,23 +17,6 @@ void OpenBrowserWindow() {
 }
 
 namespace {
-
-void Play(const std::vector<std::string>& urls, const std::vector<std::string>* types) {
-    std::vector<std::string> entries;
-    for (std::size_t i = 0; i < urls.size(); ++i) {
-        std::string e = urls[i];
-        if (types && i < types->size() && !(*types)[i].empty()) e += " Content Type: " + (*types)[i];
-        entries.push_back(std::move(e));
-    }
-    // As a file handed to the program: the chosen addresses become the list
-    // and play from its start (the list plays from its first element only).
-    ClearLastOpened();
-    if (AddToLastOpened(entries) != 0) {
-        RecordEvent("browser-play-failed add");
-        return;
-    }
-    if (PlayLastOpenedItem(1) != 0) RecordEvent("browser-play-failed play");
-}
 
 void Download(const std::vector<std::string>& urls) {
     if (!DownloadManager) return;
@@ -78,12 +61,21 @@ void Download(const std::vector<std::string>& urls) {
 } // namespace
 
 void HandleSelectedUrls(void*, const std::vector<std::string>& urls, const std::vector<std::string>* types,
-                        bool download, bool, bool) {
+                        bool download, bool keepStructure, bool recurse) {
     if (urls.empty()) return;
     for (const std::string& u : urls)
         RecordEvent(std::string(download ? "browser-download " : "browser-play ") + u);
-    if (download)
-        Download(urls);
-    else
-        Play(urls, types);
+    TPListTreeEdit* edit = SharedPListPane ? SharedPListPane->Edit() : nullptr;
+    if (!edit) return;
+    TPListTreeEdit::SelectedUrls selection;
+    selection.mode = download ? 1 : 0;
+    selection.links = urls;
+    selection.contentTypes = types;
+    selection.keepStructure = keepStructure;
+    selection.recurse = recurse;
+    if (edit->HandleSelectedUrls(selection) != 0 && !download) RecordEvent("browser-play-failed");
+}
+
+void ConnectBrowserSelections(TPListTreeEdit& edit) {
+    edit.downloadSelectedUrls = Download;
 }

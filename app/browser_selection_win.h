@@ -8,8 +8,13 @@
 // Opens a new browser window whose choices go to HandleSelectedUrls.
 void OpenBrowserWindow();
 
-// Plays (download false) or downloads the URLs; item i of types, when given,
-// is the content type of URL i (empty: none known).
+// Hands the URLs to the library, which plays them through "Last Opened"
+// (download false) or downloads them; item i of types, when given, is the
+// content type of URL i (empty: none known).
 void HandleSelectedUrls(void* sender, const std::vector<std::string>& urls,
                         const std::vector<std::string>* types, bool download, bool keepStructure,
                         bool recurse);
+
+class TPListTreeEdit;
+// Gives the library's browser selections their download.
+void ConnectBrowserSelections(TPListTreeEdit& edit);

@@ -93,6 +93,14 @@ if(TARGET download_player_test)
     "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winepulse.drv=d")
 endif()
 
+# Download Link from the library's menu fetches elements' files from the
+# transfer tests' web server into their list's data folder.
+zul_test(download_link_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/link_download_test_win.cpp
+  LIBS zul_download zul_tree_edit zul_testkit
+  FIXTURES net_servers
+  TIMEOUT 300)
+
 # "New URL" with its questions answered through the modal seam, against the
 # transfer tests' web server, whose pages it writes.
 zul_test(download_questions_test

@@ -7,9 +7,11 @@
 #include "core/util/ipath_win.h"
 #include "download/downloader_form_win.h"
 #include "download/file_downloader_win.h"
+#include "download/questions_win.h"
 #include "core/main_thread_win.h"
 #include "library/plist_pane_win.h"
 #include "library/tree_adding_win.h"
+#include "library/tree_edit_win.h"
 #include "net/sparse_stream.h"
 #include "playlist/library_env.h"
 #include "playlist/peer_client.h"
@@ -574,5 +576,32 @@ void ConnectDownloadSessions(plist::PeerClientEnv& env) {
     };
     env.startDownloadSession = [](const std::string& session) {
         if (DownloadManager) DownloadManager->StartSession(session);
+    };
+}
+
+void ConnectLinkDownloads(TPListTreeEdit& edit) {
+    TPListTreeEdit::LinkDownloads& d = edit.linkDownloads;
+    d.askStartNow = []() -> std::optional<bool> {
+        TDownloadQuestionForm question;
+        question.startNow = true;
+        if (question.ShowModal() != TDownloadQuestionForm::kYes) return std::nullopt;
+        return question.CheckBox1.Checked();
+    };
+    d.addSession = [](const std::string& name, const std::string& base) {
+        return DownloadManager ? DownloadManager->AddSession(name, base) : std::string();
+    };
+    d.addItem = [](const std::string& session, const std::string& target, const std::string& source,
+                   const std::string& listFile, const std::string& element, const std::string& property) {
+        return DownloadManager &&
+               DownloadManager->AddItem(session, target, source, listFile, element, property);
+    };
+    d.startSession = [](const std::string& session) {
+        if (DownloadManager) DownloadManager->StartSession(session);
+    };
+    d.showProgress = [] {
+        TForm9* window = EnsureDownloaderWindow();
+        if (!window) return;
+        window->Show();
+        ::SetWindowPos(window->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
     };
 }

@@ -38,6 +38,7 @@ namespace zul::net {
 class TIMapedMemStream;
 }
 class TFileDownloader;
+class TPListTreeEdit;
 namespace plist {
 struct PeerClientEnv;
 }
@@ -242,3 +243,6 @@ extern std::atomic<HWND> DownloadsTreeHandle;
 // manager: files of other users and of the web that a library element asks
 // for become items of a session, which is then started.
 void ConnectDownloadSessions(plist::PeerClientEnv& env);
+// Gives the library's Download Link the start-now question, the process's
+// download manager and the downloader window.
+void ConnectLinkDownloads(TPListTreeEdit& edit);

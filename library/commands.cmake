@@ -3,11 +3,12 @@
 zul_library(zul_popup_rules
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_rules.cpp ${CMAKE_CURRENT_LIST_DIR}/list_shortcuts.cpp
           ${CMAKE_CURRENT_LIST_DIR}/list_commands.cpp
-  LIBS zul_playlist)
+  LIBS zul_playlist zul_net_urls)
 zul_test(popup_rules_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_rules_test.cpp
   LIBS zul_popup_rules zul_testkit)
-# Which info documents the shell may open; the name server of a link's address.
+# Which info documents the shell may open; the name server of a link's
+# address; what Download Link fetches for an element.
 zul_test(list_commands_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_commands_test.cpp
   LIBS zul_popup_rules)
@@ -15,7 +16,8 @@ zul_test(list_commands_test PORTABLE
 # The tree's edit commands, the node clipboard, dragging and the library
 # popup menu with its short cuts.
 zul_library(zul_tree_edit
-  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_edit_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plist_popup_win.cpp
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_edit_win.cpp ${CMAKE_CURRENT_LIST_DIR}/tree_download_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/plist_popup_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/list_props_form_win.cpp ${CMAKE_CURRENT_LIST_DIR}/explore_menu_win.cpp
   WIN_LIBS zul_list_props zul_popup_rules zul_tree_adding zul_element_rows zul_library_tree zul_playlist zul_appcore zul_core
     zul_vcl user32 comctl32 shell32 comdlg32 gdi32)

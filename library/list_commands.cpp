@@ -1,5 +1,9 @@
 #include "library/list_commands.h"
 
+#include "net/url_texts.h"
+#include "playlist/list_format.h"
+#include "playlist/plist.h"
+
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -58,6 +62,32 @@ std::string NameServerHost(const std::string& address) {
     const std::string first = Trim(address.substr(0, address.find(';')));
     if (first.empty() || HasScheme(Upper(first)) || first.find("://") != std::string::npos) return {};
     return Trim(first.substr(0, first.find(':')));
+}
+
+std::string StripContentType(const std::string& text) {
+    return text.substr(0, text.find(" Content Type: "));
+}
+
+std::optional<LinkDownload>
+PlanLinkDownload(const std::string& path, const std::function<std::string(const std::string&)>& linkAddress) {
+    if (!IsNetworkPath(path)) return std::nullopt;
+    LinkDownload d;
+    if (zul::net::IsURL(path)) {
+        d.source = StripContentType(path);
+        d.fileName = zul::net::GetURLFileName(d.source);
+        d.sourceName = zul::net::GetURLHost(d.source);
+        d.base =
+            d.sourceName.empty() ? std::string() : zul::net::GetURLProtocol(d.source) + d.sourceName + "/";
+    } else {
+        // ".\Network\" + link + "\" + the path the link's user shares.
+        d.source = path;
+        d.fileName = plist::LastComponent(path);
+        d.sourceName = plist::NetworkPathUser(path);
+        d.base = d.sourceName.empty() || !linkAddress ? std::string() : linkAddress(d.sourceName);
+    }
+    // The name joins the data folder: it must stay a plain file name there.
+    if (!IsValidEntryName(d.fileName)) return std::nullopt;
+    return d;
 }
 
 } // namespace zul::library

@@ -3,6 +3,8 @@
 // link's address names.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace zul::library {
@@ -17,5 +19,24 @@ namespace zul::library {
 // ("host", "host:ID", "host:ID;host2:ID2" -> "host"), blanks around it cut.
 // Empty for an empty address and for a URL (a web or FTP folder has none).
 [[nodiscard]] std::string NameServerHost(const std::string& address);
+
+// What Download Link fetches for a library element whose Path is a network
+// path or a URL, and where from.
+struct LinkDownload {
+    std::string source;     // what the downloader reads: the path, a URL without its content type
+    std::string fileName;   // the file's name in the data folder
+    std::string sourceName; // the session's name: the URL's host, or the link the path goes through
+    std::string base;       // protocol + host + "/", or the link's address (empty: the link is unknown)
+};
+
+// Nothing for a local path (there is nothing to fetch) and for a location
+// that names no file a folder may hold (a URL ending in "/", a path ending
+// in "..", a device name). linkAddress gives a link's Net.inf address.
+[[nodiscard]] std::optional<LinkDownload>
+PlanLinkDownload(const std::string& path,
+                 const std::function<std::string(const std::string& link)>& linkAddress);
+
+// The part of a location before its first " Content Type: ".
+[[nodiscard]] std::string StripContentType(const std::string& text);
 
 } // namespace zul::library

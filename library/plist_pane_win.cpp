@@ -55,7 +55,7 @@ class TPTreeListView::Splitter : public vcl::TSplitter {
     }
     void MouseUp() override {
         vcl::TSplitter::MouseUp();
-        pane_.SplitterMoved();
+        pane_.SplitterMoved(vertical);
     }
 
   private:
@@ -202,6 +202,9 @@ void TPTreeListView::CreateWnd() {
     adding_ = std::make_unique<TreeAdding>(*tree_, viewLink_.get());
     edit_ = std::make_unique<TPListTreeEdit>(*tree_, *adding_, viewLink_.get());
     edit_->listSelection = [this] { return list_ ? list_->SelectedNodes() : std::vector<HTREEITEM>{}; };
+    edit_->outsideDropTarget = [this](POINT screen, HTREEITEM dragged) {
+        return ListDropTarget(screen, dragged);
+    };
     popup_ = std::make_unique<TPListPopupMenu>(*tree_, *edit_);
     popup_->sort = [this](int kind) { (void)adding_->Sort(kind); };
     popup_->editId3Tag = [this](HTREEITEM node) { (void)EditID3TagOfElement(tree_->GetNodePath(node)); };
@@ -244,6 +247,9 @@ void TPTreeListView::CreateWnd() {
         edit_->ShowProperties(row);
     };
     edit_->onPropertiesChanged = [this](HTREEITEM node) { properties_->ShowNode(node, true); };
+    edit_->onRenamed = [this](const std::string& oldPath, const std::string& name) {
+        if (statusBar_) statusBar_->RenamePlayingElement(oldPath, name);
+    };
     statusBar_->toggleChanged = [this](int code) {
         if (code == kNotifyShuffle)
             toolBar_->UpdateShuffleGlyph();
@@ -351,7 +357,51 @@ bool TPTreeListView::ViewKey(int key, unsigned shift, bool fromTree) {
     return false;
 }
 
-void TPTreeListView::SplitterMoved() {
+HTREEITEM TPTreeListView::ListDropTarget(POINT screen, HTREEITEM dragged) const {
+    if (!list_ || !tree_ || !dragged || !IsWindowVisible(list_->Handle())) return nullptr;
+    RECT area{};
+    GetWindowRect(list_->Handle(), &area);
+    if (!PtInRect(&area, screen)) return nullptr;
+    const HTREEITEM shown = list_->ShownNode();
+    // While linked the list shows the tree's selection, the dragged node's
+    // own place; nothing moves into its own parent, itself or below itself;
+    // another user's lists take nothing.
+    if (!shown || edit_->state.linked || tree_->IsNetworkNode(shown) != 0 || tree_->Parent(dragged) == shown)
+        return nullptr;
+    for (HTREEITEM n = shown; n; n = tree_->Parent(n))
+        if (n == dragged) return nullptr;
+    LVHITTESTINFO hit{};
+    hit.pt = screen;
+    ScreenToClient(list_->Handle(), &hit.pt);
+    const int row = ListView_HitTest(list_->Handle(), &hit);
+    // A folder's or list's row takes the node into itself; the ".." row, an
+    // element's row and the space below the rows take it into the list shown.
+    const int child = row >= 0 ? list_->Rows().ChildOfRow(row) : -1;
+    HTREEITEM target = child >= 0 ? tree_->FirstChild(shown) : nullptr;
+    for (int i = 0; target && i < child; ++i)
+        target = tree_->NextSibling(target);
+    if (target && target != dragged && tree_->ShowsChildren(target) && !edit_->IsElement(target))
+        return target;
+    return shown;
+}
+
+void TPTreeListView::SplitterMoved(bool treeSplitter) {
+    // A part dragged down to a sliver (under 3 pixels, none at all included)
+    // is hidden as its Playlist Options item hides it, so that the item
+    // shows it again.
+    constexpr int kSliver = 3;
+    const lib::PaneSizes before = sizes_;
+    if (!treeSplitter && layout_.properties.height < kSliver) {
+        sizes_.propertyHeight = 0;
+    } else if (treeSplitter && layout_.tree.width < kSliver) {
+        sizes_.treeWidth = 0;
+        sizes_.listHidden = false;
+    } else if (treeSplitter && layout_.list.width < kSliver) {
+        sizes_.listHidden = true;
+    }
+    if (sizes_.propertyHeight != before.propertyHeight || sizes_.treeWidth != before.treeWidth ||
+        sizes_.listHidden != before.listHidden)
+        Arrange();
     SaveSizes();
     if (OnLayoutChange) OnLayoutChange();
 }

@@ -74,7 +74,12 @@ class TPTreeListView : public vcl::TWinControl {
     [[nodiscard]] COLORREF PartColour() const;
     void ReplaceListView();
     void Arrange();
-    void SplitterMoved();
+    // A splitter was let go: a part left under 3 pixels is hidden, and the
+    // sizes are saved.
+    void SplitterMoved(bool treeSplitter);
+    // A node dragged from the tree over the element list at a screen point:
+    // the node it would go into, or null where the list refuses it.
+    [[nodiscard]] HTREEITEM ListDropTarget(POINT screen, HTREEITEM dragged) const;
     // The tool bar's commands: the library menu's, on the tree's selection.
     void RunToolCommand(zul::library::LibraryCommand command);
     [[nodiscard]] bool ToolCommandEnabled(zul::library::LibraryCommand command);

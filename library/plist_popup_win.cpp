@@ -117,6 +117,8 @@ bool TPListPopupMenu::Available(LibraryCommand command) const {
         return edit_.FavoritesNode() != nullptr;
     case C::RegisterMeHere:
         return edit_.registerAt != nullptr;
+    case C::DownloadLink:
+        return edit_.CanDownloadLinks();
     case C::Explore:
     case C::ListInfo:
         return true;
@@ -245,6 +247,9 @@ void TPListPopupMenu::Run(LibraryCommand command) {
         break;
     case C::RegisterMeHere:
         (void)edit_.RegisterAtSelectedServer();
+        break;
+    case C::DownloadLink:
+        edit_.DownloadLinkedFiles();
         break;
     case C::ListInfo:
         edit_.ShowListInfo();

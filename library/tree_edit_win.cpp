@@ -610,11 +610,11 @@ void TPListTreeEdit::NodeEdited(HTREEITEM node, std::string text) {
     }
     const std::string old = tree_.Text(node);
     if ((link && old == TPListTree::kAddLinkText) || text.empty() || text == old) return;
+    const std::string oldPath = tree_.GetNodePath(node);
     if (link) {
         if (!RenameNetworkLink(old, text)) return;
     } else {
         try {
-            const std::string oldPath = tree_.GetNodePath(node);
             TPList entry(oldPath, 0, kKindUnclassified, kModeClassify);
             const int r = entry.Rename(text);
             // The model answers 1 for a renamed element; a renamed folder or
@@ -634,6 +634,8 @@ void TPListTreeEdit::NodeEdited(HTREEITEM node, std::string text) {
     it.pszText = const_cast<char*>(text.c_str());
     (void)TreeView_SetItem(tree_.Handle(), &it);
     if (tree_.Cover()) tree_.Cover()->MarkChanged();
+    if (onPropertiesChanged) onPropertiesChanged(node);
+    if (onRenamed) onRenamed(oldPath, text);
 }
 
 void TPListTreeEdit::ShowProperties(const std::string& row) {
@@ -841,6 +843,9 @@ bool TPListTreeEdit::RunCommand(int code) {
     case 6:
         ShowListInfo();
         return true;
+    case 7:
+        ShowProperties();
+        return true;
     case 9:
         (void)adding_.Sort(zul::library::kSortByName);
         return true;
@@ -862,9 +867,22 @@ HTREEITEM TPListTreeEdit::NodeAtPoint(POINT client) const {
     return node && (hit.flags & TVHT_ONITEM) ? node : nullptr;
 }
 
+HTREEITEM TPListTreeEdit::DropTargetAt(POINT client) {
+    POINT screen = client;
+    ClientToScreen(tree_.Handle(), &screen);
+    RECT own{};
+    GetWindowRect(tree_.Handle(), &own);
+    dropOutside_ = !PtInRect(&own, screen) && outsideDropTarget;
+    if (dropOutside_) return outsideDropTarget(screen, dragNode_);
+    const HTREEITEM node = NodeAtPoint(client);
+    // Only a container takes a drop.
+    return node && tree_.ShowsChildren(node) && tree_.IsNetworkNode(node) == 0 ? node : nullptr;
+}
+
 void TPListTreeEdit::EndDrag(bool drop) {
     const HTREEITEM dragged = std::exchange(dragNode_, nullptr);
     const HTREEITEM target = std::exchange(dropTarget_, nullptr);
+    const bool outside = std::exchange(dropOutside_, false);
     TreeView_SelectDropTarget(tree_.Handle(), nullptr);
     if (GetCapture() == tree_.Handle()) ReleaseCapture();
     if (!drop || !dragged || !target || !tree_.Contains(dragged) || !tree_.Contains(target)) return;
@@ -876,7 +894,14 @@ void TPListTreeEdit::EndDrag(bool drop) {
         WaitCursor wait;
         CopyNodesInto(target, 0);
     }
-    if (tree_.Contains(target)) ShowNode(target);
+    // Dropped on the element list, the list stays on the node it shows, now
+    // with the moved node's row; dropped in the tree, the list shows the target.
+    if (outside) {
+        if (view_ && view_->ShownNode() && tree_.Contains(view_->ShownNode()))
+            view_->ShowNode(view_->ShownNode(), true);
+    } else if (tree_.Contains(target)) {
+        ShowNode(target);
+    }
 }
 
 LRESULT CALLBACK TPListTreeEdit::TreeProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
@@ -943,11 +968,8 @@ bool TPListTreeEdit::OnTreeMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_MOUSEMOVE:
         if (dragNode_) {
             const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const HTREEITEM node = NodeAtPoint(p);
-            // Only a container takes a drop.
-            dropTarget_ =
-                node && tree_.ShowsChildren(node) && tree_.IsNetworkNode(node) == 0 ? node : nullptr;
-            TreeView_SelectDropTarget(tree_.Handle(), dropTarget_);
+            dropTarget_ = DropTargetAt(p);
+            TreeView_SelectDropTarget(tree_.Handle(), dropOutside_ ? nullptr : dropTarget_);
             SetCursor(LoadCursor(nullptr, dropTarget_ ? IDC_ARROW : IDC_NO));
             return true;
         }
@@ -955,9 +977,7 @@ bool TPListTreeEdit::OnTreeMessage(UINT msg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_LBUTTONUP:
         if (dragNode_) {
             const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-            const HTREEITEM node = NodeAtPoint(p);
-            dropTarget_ =
-                node && tree_.ShowsChildren(node) && tree_.IsNetworkNode(node) == 0 ? node : nullptr;
+            dropTarget_ = DropTargetAt(p);
             EndDrag(true);
             return true;
         }

@@ -18,6 +18,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,51 @@ class TPListTreeEdit {
     // while [TreeSettings] ShowDownloadDataFilesDialog is "Yes"): true when
     // their media files are to be downloaded with them. Unset: not asked.
     std::function<bool()> askDataFiles;
+    // Download Link's way to the download manager; a part left unset leaves
+    // the command undone.
+    struct LinkDownloads {
+        // The start-now question: nothing unless answered Yes; true when the
+        // user asked to see the download's progress.
+        std::function<std::optional<bool>()> askStartNow;
+        // The new session's key (empty: none made).
+        std::function<std::string(const std::string& name, const std::string& base)> addSession;
+        // The list file and element whose property takes the local file once it is there.
+        std::function<bool(const std::string& session, const std::string& target, const std::string& source,
+                           const std::string& listFile, const std::string& element,
+                           const std::string& property)>
+            addItem;
+        std::function<void(const std::string& session)> startSession;
+        // Shows the downloader window on top, where it was.
+        std::function<void()> showProgress;
+    } linkDownloads;
+    [[nodiscard]] bool CanDownloadLinks() const {
+        return linkDownloads.askStartNow && linkDownloads.addSession && linkDownloads.addItem &&
+               linkDownloads.startSession;
+    }
+    // Download Link: the command node (or the element list's selected rows)
+    // whose Path is another user's file or a URL is downloaded into its
+    // list's data folder, one session each; the download manager writes the
+    // local file into the element's Path when it is there. Nothing for a
+    // root or a network node.
+    void DownloadLinkedFiles();
+
+    // What the browser hands over when the user chose links in it.
+    struct SelectedUrls {
+        int mode = 0; // 0 add to "Last Opened" and play it, 1 download; others do nothing
+        std::vector<std::string> links;
+        // Parallel to links when given: each link's content type (empty: unknown).
+        const std::vector<std::string>* contentTypes = nullptr;
+        bool keepStructure = false, recurse = false;
+    };
+    // 0 when the selection was taken (added and handed to the player, or
+    // handed to the download), -1 otherwise.
+    int HandleSelectedUrls(const SelectedUrls& selection);
+    // Mode 0: the links, with their content types, replace the contents of
+    // "Last Opened" (made when missing), which then plays from its start.
+    int AddSelectedUrlsToList(const SelectedUrls& selection);
+    // Mode 1: the browser's download of links (unset: mode 1 does nothing).
+    std::function<void(const std::vector<std::string>& links)> downloadSelectedUrls;
+
     // Runs a command by the tree-list control's number (0 to 11); false when
     // this program does not carry that command out.
     bool RunCommand(int code);
@@ -138,6 +184,9 @@ class TPListTreeEdit {
     HTREEITEM CreateFolderNode(HTREEITEM node);
     // The new name a node gets (the edited handler).
     void NodeEdited(HTREEITEM node, std::string text);
+    // A node of the library was renamed: its library path before and its
+    // new name (the status bar renames the playing element with it).
+    std::function<void(const std::string& oldPath, const std::string& newName)> onRenamed;
 
     // The system clipboard: true when it holds no shell files and no browser links.
     [[nodiscard]] bool IsClipboardEmpty() const;
@@ -151,6 +200,12 @@ class TPListTreeEdit {
     int AddDroppedFiles(HANDLE handle, int targetKind, UINT format);
     [[nodiscard]] bool ClipboardHasNetworkNodes();
     [[nodiscard]] static UINT BrowserClipboardFormat();
+
+    // A node dragged from the tree may also be dropped on another window
+    // (the element list): the node it goes into at a screen point, or null
+    // where that window refuses it or is not there. Unset: only the tree
+    // takes drops.
+    std::function<HTREEITEM(POINT screen, HTREEITEM dragged)> outsideDropTarget;
 
     [[nodiscard]] bool IsElement(HTREEITEM node) const;
     [[nodiscard]] bool Dragging() const { return dragNode_ != nullptr; }
@@ -167,6 +222,9 @@ class TPListTreeEdit {
     void ShowNode(HTREEITEM node);
     HTREEITEM NodeAtPoint(POINT client) const;
     void EndDrag(bool drop);
+    // The drop target at a point of the tree's client area while dragging:
+    // a container of the tree there, or what the other window takes.
+    HTREEITEM DropTargetAt(POINT client);
     [[nodiscard]] bool IsAncestorOrSelf(HTREEITEM node, HTREEITEM of) const;
     [[nodiscard]] int IndexInParent(HTREEITEM node) const;
 
@@ -176,5 +234,6 @@ class TPListTreeEdit {
     HWND owner_ = nullptr;
     HTREEITEM dragNode_ = nullptr;
     HTREEITEM dropTarget_ = nullptr;
+    bool dropOutside_ = false;
     std::unique_ptr<TForm4> propertiesForm_;
 };

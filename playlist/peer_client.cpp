@@ -737,7 +737,7 @@ int PeerClient::DownloadElementFiles(TPList& node, const std::string& dataFolder
     TPListElem e;
     while (node.GetNextElement(e) != -1) {
         LoadElementProperties(e);
-        const std::string listFile = fs::DirExists(e.ListPath) ? OwnListFile(e.ListPath) : e.ListPath;
+        const std::string listFile = ElementListFile(e.ListPath);
         const std::pair<const char*, std::string> slots[] = {
             {"Path", e.Path}, {"Image", e.Image}, {"HTML", e.HTML}, {"Icon", e.Icon}};
         for (const auto& [key, location] : slots) {

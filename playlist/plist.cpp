@@ -467,6 +467,10 @@ int TPList::ReadListSectionValues(const std::string& file, TStringList& names) {
     return 1;
 }
 
+std::string ElementListFile(const std::string& listPath) {
+    return fs::DirExists(listPath) ? OwnListFile(listPath) : listPath;
+}
+
 std::string GetDataFilesDir(const std::string& listPath) {
     std::string list = listPath;
     {

@@ -221,6 +221,9 @@ void SaveElementProperties(TPListElem& elem, std::string* newName);
 
 [[nodiscard]] bool IsNetworkPath(const std::string& path);
 [[nodiscard]] std::string GetDataFilesDir(const std::string& listPath);
+// The file that holds the elements of a list path: the list file itself, or a
+// folder's own list file.
+[[nodiscard]] std::string ElementListFile(const std::string& listPath);
 // 1 written, 0 nothing written (the file could not be saved).
 [[nodiscard]] int WriteListSection(const std::string& file, const TStringList& names,
                                    const TStringList* erase, const std::vector<TPListElem>* elems);

@@ -2,7 +2,7 @@
 // its exported factory, it takes the one playlist pane into its window with
 // the look of its Custom record (its tree, element list and property list
 // drawn on the page's background), turns SM_ATREELIST_COMMAND into the views'
-// commands, grows with its page and saves its record, and hands the pane back
+// commands (Properties among them), grows with its page and saves its record, and hands the pane back
 // to the back window when the page closes.
 
 #include "testkit/files.h"
@@ -15,6 +15,7 @@
 #include "core/util/handed_blocks.h"
 #include "core/util/ipath.h"
 #include "library/atree_list_win.h"
+#include "library/list_props_form_win.h"
 #include "library/plist_pane_win.h"
 #include "net/bk_picture_win.h"
 #include "net/net_messages.h"
@@ -166,6 +167,17 @@ TEST_F(TreeListControl, HostsThePaneRunsCommandsGrowsWithItsPageAndGivesThePaneB
     TreeView_SelectItem(tree.Handle(), tree.LibraryRoot());
     p.SendSMessage(control, zul::site::SM_ATREELIST_COMMAND, 5);
     EXPECT_EQ(rootChildren(), before + 1);
+
+    // Prop (7) opens the properties dialog of the tree's selection.
+    std::vector<HTREEITEM> edited;
+    vcl::SetModalHook([&](vcl::TForm& f) {
+        if (auto* props = dynamic_cast<TForm4*>(&f)) edited.push_back(props->Node());
+        f.SetModalResult(2);
+    });
+    TreeView_SelectItem(tree.Handle(), first);
+    p.SendSMessage(control, zul::site::SM_ATREELIST_COMMAND, 7);
+    vcl::SetModalHook(nullptr);
+    EXPECT_EQ(edited, std::vector<HTREEITEM>{first});
 
     // The page goes: the pane returns, hidden, to the back window.
     page.reset();

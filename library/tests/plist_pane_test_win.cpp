@@ -16,6 +16,7 @@
 #include "library/add_link_form_win.h"
 #include "library/list_props_form_win.h"
 #include "library/plist_pane_win.h"
+#include "library/tests/tree_nodes_win.h"
 #include "net/bk_picture_win.h"
 #include "core/util/handed_blocks.h"
 #include "playlist/library_env.h"
@@ -191,7 +192,7 @@ TEST_F(PlaylistPane, LookSizesAndSavedSizes) {
                           "\"Favorites\" shown in the list"));
 }
 
-TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
+TEST_F(PlaylistPane, DraggingASplitterSavesTheNewSizeAndASliverHidesItsPart) {
     Options("Area1Height=60\r\nPListTreeWidth=200\r\n");
     pane->SetProps(Look("look.ini", "[Params]\r\nToolBarSize=1\r\n"));
     ASSERT_EQ(pane->Layout().tree.width, 200);
@@ -210,6 +211,31 @@ TEST_F(PlaylistPane, DraggingTheTreeSplitterSavesTheNewWidth) {
     EXPECT_EQ(WindowWidth(TreeWindow()), 280);
     EXPECT_NE(OptionsText().find("PListTreeWidth=280"), std::string::npos) << OptionsText();
     EXPECT_NE(OptionsText().find("Area1Height=60"), std::string::npos) << OptionsText();
+
+    // Dragged to a sliver, a part is hidden with its splitter, as its
+    // Playlist Options item hides it, and the size saved is 0.
+    auto drag = [&](POINT from, POINT to, int changes) {
+        ClientToScreen(pane->GetHandle(), &from);
+        ClientToScreen(pane->GetHandle(), &to);
+        if (auto r = Xdotool("mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                             " mousedown 1 mousemove " + std::to_string((from.x + to.x) / 2) + " " +
+                             std::to_string((from.y + to.y) / 2) + " mousemove " + std::to_string(to.x) +
+                             " " + std::to_string(to.y) + " mouseup 1");
+            !r)
+            return r;
+        return PumpUntil([&] { return layoutChanges == changes; }, Bound{10000}, "the splitter released");
+    };
+    ASSERT_TRUE(drag({280, 200}, {0, 200}, 2));
+    EXPECT_EQ(pane->Layout().tree.width, 0);
+    EXPECT_FALSE(pane->Layout().treeSplitter.visible);
+    EXPECT_FALSE(IsWindowVisible(TreeWindow()));
+    EXPECT_NE(OptionsText().find("PListTreeWidth=0"), std::string::npos) << OptionsText();
+    const int splitterTop = pane->Layout().propertySplitter.top;
+    ASSERT_TRUE(pane->Layout().propertySplitter.visible);
+    ASSERT_TRUE(drag({300, splitterTop}, {300, 499}, 3));
+    EXPECT_EQ(pane->Layout().properties.height, 0);
+    EXPECT_FALSE(pane->Layout().propertySplitter.visible);
+    EXPECT_NE(OptionsText().find("Area1Height=0"), std::string::npos) << OptionsText();
 }
 
 TEST_F(PlaylistPane, TheNetworkRootsAddLinkRowOpensTheAddLinkDialog) {
@@ -276,6 +302,66 @@ TEST_F(PlaylistPane, TheListShowsTheTreesNodesAndFollowsItsExpansions) {
                           "the tree's items moved"));
     EXPECT_EQ(Row(1), "Two");
     EXPECT_NE(Read(L("Rock\\Best")).find("1=Two\r\n2=One"), std::string::npos) << Read(L("Rock\\Best"));
+}
+
+TEST_F(PlaylistPane, ATreeNodeDroppedOnTheListMovesIntoTheShownNodeOrTheFolderRowUnderIt) {
+    // Root List: Rock (Best, Solo), Pop (Hit), Jazz (a folder).
+    Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Pop\r\n3=Jazz\r\n");
+    Write(L("Pop"), "[List]\r\n1=Hit\r\n\r\n[Hit]\r\nPath=c:\\hit.mp3\r\n");
+    Folder(L("Jazz"), "[List]\r\n", "[List]\r\n");
+    Options("Area1Height=40\r\nPListTreeWidth=250\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    TPListView& list = *pane->ListView();
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == tree.LibraryRoot() && list.FillCount() >= 1; },
+                          Bound{20000}, "the library root shown"));
+    ASSERT_EQ(ListView_GetItemCount(list.Handle()), 3);
+    const HTREEITEM rock = tree.FindNodeByPath(L("Rock"));
+    ASSERT_NE(rock, nullptr);
+    TreeView_Expand(TreeWindow(), rock, TVE_EXPAND);
+    ASSERT_TRUE(ReadyForInput());
+    // One xdotool run: the tree's own drag detection takes the first move.
+    auto drag = [&](HTREEITEM node, POINT to) {
+        const std::string from = zul::library::testing::At(tree, node);
+        const int x = std::stoi(from.substr(0, from.find(' '))),
+                  y = std::stoi(from.substr(from.find(' ') + 1));
+        ClientToScreen(list.Handle(), &to);
+        return Xdotool("mousemove " + from + " mousedown 1 sleep 0.3 mousemove " + std::to_string(x + 12) +
+                       " " + std::to_string(y) + " sleep 0.3 mousemove " + std::to_string(to.x) + " " +
+                       std::to_string(to.y) + " sleep 0.3 mouseup 1");
+    };
+    auto rowPoint = [&](int row) {
+        RECT rc{};
+        ListView_GetItemRect(list.Handle(), row, &rc, LVIR_LABEL);
+        return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    };
+    const POINT below{40, 200}; // under the three rows
+
+    // Pop already lies in the shown root: refused, nothing moves.
+    const HTREEITEM pop = tree.FindNodeByPath(L("Pop"));
+    ASSERT_TRUE(drag(pop, below));
+    EXPECT_TRUE(PumpUntil([&] { return GetCapture() != TreeWindow(); }, Bound{10000}, "the drag ended"));
+    EXPECT_TRUE(tree.Contains(pop));
+    EXPECT_EQ(Read(L("dirinfo.di")), "[List]\r\n1=Rock\r\n2=Pop\r\n3=Jazz\r\n");
+
+    // Best from Rock onto the row of the folder Jazz: it moves into Jazz.
+    const HTREEITEM best = tree.FindNodeByPath(L("Rock\\Best"));
+    ASSERT_NE(best, nullptr);
+    ASSERT_EQ(Row(2), "Jazz");
+    ASSERT_TRUE(drag(best, rowPoint(2)));
+    ASSERT_TRUE(PumpUntil([&] { return !tree.Contains(best); }, Bound{10000}, "Best moved"));
+    EXPECT_TRUE(std::filesystem::exists(L("Jazz\\Best")));
+    EXPECT_FALSE(std::filesystem::exists(L("Rock\\Best")));
+    EXPECT_EQ(list.ShownNode(), tree.LibraryRoot()) << "the list stays where it was";
+
+    // Solo from Rock below the rows: it moves into the shown root list.
+    const HTREEITEM solo = tree.FindNodeByPath(L("Rock\\Solo"));
+    ASSERT_NE(solo, nullptr);
+    ASSERT_TRUE(drag(solo, below));
+    ASSERT_TRUE(PumpUntil([&] { return !tree.Contains(solo); }, Bound{10000}, "Solo moved"));
+    EXPECT_NE(Read(L("_Lists")).find("[Solo]"), std::string::npos) << Read(L("_Lists"));
+    EXPECT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 4; }, Bound{20000},
+                          "the shown root's new row"));
 }
 
 TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {

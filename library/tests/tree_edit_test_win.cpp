@@ -303,13 +303,22 @@ TEST(LibraryTreeEdit, CopyDragDeleteAndNewFolder) {
               (std::vector<std::string>{"Deep", "Jazz", "Best (of)  2"}));
     EXPECT_EQ(host.Children(music).size(), 4u);
 
-    // F2 renames in the library and the tree.
+    // F2 renames in the library and the tree, and tells the views (the
+    // property list, the playing element's name) the old path and new name.
+    std::vector<std::string> renamed;
+    std::vector<HTREEITEM> propertiesShown;
+    host.edit->onRenamed = [&](const std::string& oldPath, const std::string& name) {
+        renamed.push_back(oldPath + " -> " + name);
+    };
+    host.edit->onPropertiesChanged = [&](HTREEITEM n) { propertiesShown.push_back(n); };
     const HTREEITEM deep = host.Child(music, "Deep");
     ASSERT_TRUE(host.Select(deep));
     host.answer = "Deeper";
     ASSERT_TRUE(host.Key("F2", VK_F2));
     EXPECT_TRUE(fs::is_directory(host.lists / "Music" / "Deeper"));
     EXPECT_EQ(tree.Text(deep), "Deeper");
+    EXPECT_EQ(renamed, std::vector<std::string>{(host.lists / "Music" / "Deep").string() + " -> Deeper"});
+    EXPECT_EQ(propertiesShown, std::vector<HTREEITEM>{deep});
 }
 
 TEST(LibraryTreeEdit, PopupMenuShowsItemStatesAndRunsAClickedItem) {
@@ -619,6 +628,54 @@ TEST(LibraryTreeEdit, FilesDroppedOnAListBecomeItsElementsWhenTheyPlay) {
     ASSERT_TRUE(list.Load((host.lists / "Empty").string()));
     EXPECT_EQ(list.ReadString("dropped song.mp3", "Path"), song.string());
     EXPECT_EQ(host.Children(empty), std::vector<std::string>{"dropped song.mp3"});
+}
+
+TEST(LibraryTreeEdit, BrowserLinksReplaceLastOpenedAndPlayItOrGoToTheDownload) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    host.edit->addingContext = [] {
+        zul::library::AddingContext context;
+        context.kinds.extensions = {"MP3"};
+        context.kinds.contentTypes = {"AUDIO/MPEG"};
+        return context;
+    };
+    std::vector<std::vector<std::string>> downloads;
+    host.edit->downloadSelectedUrls = [&](const std::vector<std::string>& links) {
+        downloads.push_back(links);
+    };
+    const std::vector<std::string> links = {"http://example.invalid/a.mp3", "http://example.invalid/stream",
+                                            "http://example.invalid/page.html"};
+    const std::vector<std::string> types = {"", "audio/mpeg", "text/html"};
+    TPListTreeEdit::SelectedUrls selection;
+    selection.links = links;
+    selection.contentTypes = &types;
+
+    // Played twice: "Last Opened" is made, and holds the playable links of
+    // the last selection only, in their order; it plays each time.
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(host.edit->HandleSelectedUrls(selection), 0) << round;
+        const HTREEITEM lastOpened = host.Child(host.Root(), "Last Opened");
+        ASSERT_NE(lastOpened, nullptr);
+        EXPECT_EQ(host.played, std::vector<HTREEITEM>(round + 1, lastOpened));
+        plist::ProfileFile list;
+        ASSERT_TRUE(list.Load((host.lists / "Last Opened").string()));
+        ASSERT_EQ(ListValues(host.lists / "Last Opened"), (std::vector<std::string>{"a.mp3", "stream"}));
+        EXPECT_EQ(list.ReadString("stream", "Path"),
+                  "http://example.invalid/stream Content Type: audio/mpeg");
+        EXPECT_EQ(host.Children(lastOpened), (std::vector<std::string>{"a.mp3", "stream"}));
+    }
+    EXPECT_TRUE(downloads.empty());
+
+    // Download mode goes to the download with the links as chosen; other modes do nothing.
+    selection.mode = 1;
+    ASSERT_EQ(host.edit->HandleSelectedUrls(selection), 0);
+    EXPECT_EQ(downloads, std::vector<std::vector<std::string>>{links});
+    selection.mode = 2;
+    EXPECT_EQ(host.edit->HandleSelectedUrls(selection), -1);
+    EXPECT_EQ(downloads.size(), 1u);
+    EXPECT_EQ(host.played.size(), 2u);
+    EXPECT_TRUE(fs::is_directory(host.lists / "Favorites")) << "made with Last Opened";
+    EXPECT_TRUE(tree.Contains(host.Child(host.Root(), "Last Opened")));
 }
 
 TEST(LibraryTreeEdit, RemovingAnElementNodeTakesItOutOfItsListOnDiskAndTheTree) {
