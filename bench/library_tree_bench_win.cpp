@@ -4,7 +4,8 @@
 // paint after the expansion and to the complete fill for each, and the ratio
 // (goal: close to 1; the library tree fills before it paints, so its first
 // paint shows the whole folder), and when the pictures of the empty lists,
-// found off the tree's thread, are all shown.
+// found off the tree's thread, are all shown (goal: within 1 s), against the
+// time to open and read the same list files directly, which each check must.
 //   library_tree_bench [lists]
 #include <winsock2.h>
 #include <windows.h>
@@ -149,6 +150,23 @@ int main(int argc, char** argv) {
     }
     const double pictures = zul::bench::Now() - t0;
 
+    // The floor under the pictures: each list file opened and read once
+    // directly, one after another, as the checks must (the time goes to the
+    // system's file opening, not to reading the few bytes).
+    t0 = zul::bench::Now();
+    int read = 0;
+    for (int i = 0; i < lists; ++i) {
+        const std::string file = (big / ("List " + std::to_string(i))).string();
+        const HANDLE h = CreateFileA(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        char bytes[4096];
+        DWORD got = 0;
+        if (ReadFile(h, bytes, sizeof bytes, &got, nullptr) && got > 0) ++read;
+        CloseHandle(h);
+    }
+    const double direct = zul::bench::Now() - t0;
+
     const int plainCount = CountChildren(plain, plainBig), libCount = CountChildren(tree.Handle(), libBig);
     std::printf("lists %d (plain %d, library %d)\n", lists, plainCount, libCount);
     std::printf("plain tree view: filled %8.1f ms, painted %8.1f ms\n", p.filled * 1000, p.painted * 1000);
@@ -157,6 +175,10 @@ int main(int argc, char** argv) {
                 l.filled / p.filled);
     std::printf("library tree: empty lists' pictures shown after %8.1f ms (%s)\n", pictures * 1000,
                 tree.EmptyChecksDone() ? "all" : "not all");
+    std::printf(
+        "the %d list files opened and read directly: %8.1f ms; pictures less the fill against it: %.2f "
+        "(goal: pictures within 1000 ms)\n",
+        read, direct * 1000, (pictures - l.filled) / direct);
     zul::SetOptionsPlatform(nullptr);
     std::filesystem::remove_all(prog, ec);
     return plainCount == lists && libCount == lists ? 0 : 1;

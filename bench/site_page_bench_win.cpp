@@ -97,8 +97,13 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i)
         std::printf("  %5d controls: %9.2f ms, %7.1f us per control\n", counts[i], best[i] * 1e3,
                     best[i] * 1e6 / counts[i]);
-    std::printf("  per-control ratio 100/10: %.2f, 1000/100: %.2f\n", (best[1] / 100) / (best[0] / 10),
-                (best[2] / 1000) / (best[1] / 100));
+    std::printf("  per-control ratio 100/10: %.2f, 1000/100: %.2f (goal: 1000/100 at most 1.3)\n",
+                (best[1] / 100) / (best[0] / 10), (best[2] / 1000) / (best[1] / 100));
+    // The page's own cost (window, caption, background) is in every size; the
+    // steps between sizes show what one more control costs on its own.
+    const double step1 = (best[1] - best[0]) / 90, step2 = (best[2] - best[1]) / 900;
+    std::printf("  one more control: %.1f us from 10 to 100, %.1f us from 100 to 1000, ratio %.2f\n",
+                step1 * 1e6, step2 * 1e6, step2 / step1);
 
     // The store's walk: 5 and 50 pages of 100 controls.
     const int pages[] = {5, 50};

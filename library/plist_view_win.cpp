@@ -375,6 +375,7 @@ int TPListView::FillItems(Node node) {
         int rows = 0;
         if (parentRow_) rows += InsertRow(0, "..", imagesOff_ ? -1 : 0, {}) >= 0 ? 1 : 0;
         const Node playing = tree_.PlayingNode();
+        const InsertBatch batch(*this);
         for (const Node child : children_) {
             const int row = InsertRow(rows, tree_.Text(child), imagesOff_ ? -1 : tree_.Image(child), {});
             if (row >= 0) ++rows;
