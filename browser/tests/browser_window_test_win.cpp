@@ -9,6 +9,7 @@
 #include "browser/tests/browser_servers_win.h"
 #include "browser/tests/list_points_win.h"
 #include "browser/url_type_win.h"
+#include "core/options.h"
 #include "core/util/ini_image.h"
 #include "core/util/ipath.h"
 #include "testkit/files.h"
@@ -473,6 +474,19 @@ TEST_F(BrowserWindow, LocalTabListsChoosesAndOpensFoldersInNewWindows) {
     EXPECT_FALSE(chosen_[1].recurse);
     EXPECT_EQ(tab.UrlList().Count(), 0);
     EXPECT_EQ(closeRequests, 1);
+
+    // Home opens the data-files folder of Options.ini.
+    zul::testkit::WriteFile(dir_ / "Options.ini",
+                            "[Directories]\r\nData Files Directory=" + music + "\\rock\r\n");
+    zul::FolderOptionsPlatform options(dir_.str());
+    zul::SetOptionsPlatform(&options);
+    files.OnSBHomeClick();
+    zul::SetOptionsPlatform(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetPath() == music + "\\rock"; }, zul::testkit::kStepBound,
+                          "the data-files folder listed"));
+    EXPECT_EQ(list.Count(), 1) << "x.mp3";
+    files.OnSBLevelUpClick();
+    ASSERT_TRUE(PumpUntil([&] { return list.GetPath() == music; }, zul::testkit::kStepBound, "back up"));
 
     // "Open In New Window" on a folder: a second window on the Local tab in
     // that folder, 50 pixels off the first.
