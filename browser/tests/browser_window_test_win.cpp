@@ -37,6 +37,20 @@ struct Choice {
     bool download = false, keep = false, recurse = false;
 };
 
+struct OtherBrowser {
+    HWND not_;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindOtherBrowser(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<OtherBrowser*>(lp);
+    char cls[64] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    if (h == s->not_ || std::string(cls) != "TAdvancedFileOpenForm") return TRUE;
+    s->found = h;
+    return FALSE;
+}
+
 class BrowserWindow : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,21 +94,8 @@ class BrowserWindow : public ::testing::Test {
 
     // Another browser window than the test's (a clone the window opened itself).
     TAdvancedFileOpenForm* OtherWindow() {
-        struct Search {
-            HWND not_;
-            HWND found = nullptr;
-        } search{handle_};
-        EnumThreadWindows(
-            GetCurrentThreadId(),
-            [](HWND h, LPARAM lp) -> BOOL {
-                auto* s = reinterpret_cast<Search*>(lp);
-                char cls[64] = "";
-                GetClassNameA(h, cls, sizeof cls);
-                if (h == s->not_ || std::string(cls) != "TAdvancedFileOpenForm") return TRUE;
-                s->found = h;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&search));
+        OtherBrowser search{handle_};
+        EnumThreadWindows(GetCurrentThreadId(), FindOtherBrowser, reinterpret_cast<LPARAM>(&search));
         if (!search.found) return nullptr;
         return dynamic_cast<TAdvancedFileOpenForm*>(
             reinterpret_cast<vcl::TWinControl*>(GetWindowLongPtrA(search.found, GWLP_USERDATA)));
