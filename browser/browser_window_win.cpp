@@ -435,6 +435,9 @@ void TUniFileOpenWnd::SetupTabs() {
     local_.OnCloseRequest = [this](void*) {
         if (OnCloseRequest) OnCloseRequest(this);
     };
+    local_.OnOpenInNewWindow = [this](void*, const std::string& folder) {
+        if (OnOpenInNewWindow) OnOpenInNewWindow(this, folder);
+    };
     const auto connect = [this](auto& w) {
         w.OnCloseRequest = [this](void*) {
             if (OnCloseRequest) OnCloseRequest(this);
@@ -558,6 +561,9 @@ TAdvancedFileOpenForm::TAdvancedFileOpenForm(vcl::TForm* owner)
     tabs_.OnPageComplete = [this](void*, const std::string&) { status_.PauseProgress(); };
     tabs_.OnPageStatus = [this](void*, const std::string& t) { status_.PostPanelText(t, 3); };
     tabs_.OnPageTitle = [this](void*, const std::string& t) { SetCaption(t); };
+    tabs_.OnOpenInNewWindow = [this](void*, const std::string& folder) {
+        (void)OpenNewBrowserWindow(*this, 0, folder);
+    };
     tabs_.Show();
     tabs_.SetupTabs();
     tabs_.BuildFavorites();

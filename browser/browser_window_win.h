@@ -148,6 +148,8 @@ class TUniFileOpenWnd : public TAddToolWnd {
     TNotifyEvent OnCloseRequest;
     TURLsEvent OnUrlsChosen;
     TTextEvent OnPageRequest, OnPageComplete, OnPageStatus, OnPageTitle;
+    // The Local tab's "Open In New Window" on a folder.
+    TTextEvent OnOpenInNewWindow;
 
   private:
     void SetupTab(int tab);

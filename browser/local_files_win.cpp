@@ -105,10 +105,6 @@ TFOLocalFiles::TFOLocalFiles(vcl::TWinControl* parent)
     splitter_.resizeControl = &dirList_;
     splitter_.minSize = 5;
 
-    for (vcl::TWinControl* c : std::initializer_list<vcl::TWinControl*>{
-             &coolBar_, &toolPanel_, &clientPanel_, &filesList_, &dirList_, &keepStructure_, &recurse_,
-             &filter_, &openButton_, &label_})
-        c->Show();
     Layout();
     SetViewStyle(2);
 }
@@ -186,8 +182,15 @@ void TFOLocalFiles::Splitter::MouseMove(int screenPos) {
     owner_->Layout();
 }
 
+// The parts are shown once the panel has its window: showing one earlier
+// would make every window above it, the owner's form included, before the
+// owner has said what they are.
 void TFOLocalFiles::CreateWnd() {
     vcl::TPanel::CreateWnd();
+    for (vcl::TWinControl* c : std::initializer_list<vcl::TWinControl*>{
+             &coolBar_, &toolPanel_, &clientPanel_, &filesList_, &dirList_, &keepStructure_, &recurse_,
+             &filter_, &openButton_, &label_})
+        c->Show();
     ApplyKeepEnabled();
     Layout();
 }

@@ -1,5 +1,7 @@
 #include "browser/source_windows_win.h"
 
+#include "audio/audio_player_win.h"
+#include "core/options.h"
 #include "core/param_exchange.h"
 
 #include <commctrl.h>
@@ -656,15 +658,12 @@ void TFileOpenRadioWnd::PaneChose(const std::vector<std::string>& urls,
 
 // --- Local ------------------------------------------------------------------
 
-namespace {
-const char* const kPanelKeys[] = {"OpeningCloseWindow", "ViewStyle", "SplitterPos"};
+TFileOpenLocalWnd::TFileOpenLocalWnd(vcl::TWinControl* owner)
+    : TAddToolWnd(owner), files_(std::make_unique<TFOLocalFiles>(this)), list_(this) {
+    SetToggleGlyph("fotoolsh.bmp");
 }
 
-TFileOpenLocalWnd::TFileOpenLocalWnd(vcl::TWinControl* owner)
-    : TAddToolWnd(owner), files_(this), folder_(&files_), list_(this) {
-    SetToggleGlyph("fotoolsh.bmp");
-    files_.bevelOuter = vcl::TBevelCut::None;
-}
+TFileOpenLocalWnd::~TFileOpenLocalWnd() = default;
 
 void TFileOpenLocalWnd::ReadTabSettings(const TParamExchange& settings) {
     initOpen_ = ReadFlag(settings, "AddToolInitOpen", initOpen_);
@@ -674,30 +673,53 @@ void TFileOpenLocalWnd::ReadTabSettings(const TParamExchange& settings) {
     bool present = false;
     const std::string dir = Value(settings, "FileListInitDir", present);
     if (present) initDir_ = dir;
-    panelKeys_.clear();
-    for (const char* k : kPanelKeys) {
-        const std::string v = Value(settings, k, present);
-        if (present) panelKeys_.emplace_back(k, v);
-    }
+    // The panel's own keys go to it at once.
+    const std::string close = Value(settings, "OpeningCloseWindow", present);
+    if (present) files_->SetOpeningCloseWindow(SettingNumber(close).value_or(0) != 0);
+    const std::string style = Value(settings, "ViewStyle", present);
+    if (present) files_->SetViewStyle(SettingNumber(style).value_or(2));
+    const std::string splitter = Value(settings, "SplitterPos", present);
+    if (present) files_->SetTreeWidth(SettingNumber(splitter).value_or(100) - files_->DirList().Left());
 }
 
 void TFileOpenLocalWnd::WriteTabSettings(TParamExchange& settings) const {
+    const TFOLocalFiles& files = *files_;
     SetInt(settings, "AddToolInitOpen", setUp_ ? (IsToolShown() ? 1 : 0) : (initOpen_ ? 1 : 0));
     SetInt(settings, "AddToolWidth", setUp_ ? ToolSize() : toolWidth_);
-    SetInt(settings, "FileListKeepStructure", keepStructure_ ? 1 : 0);
-    SetInt(settings, "FileListRecurseSubDirs", recurseSubDirs_ ? 1 : 0);
-    settings.SetString("FileListInitDir", initDir_.c_str());
-    for (const auto& [k, v] : panelKeys_)
-        settings.SetString(k.c_str(), v.c_str());
+    SetInt(settings, "FileListKeepStructure", KeepStructure() ? 1 : 0);
+    SetInt(settings, "FileListRecurseSubDirs", RecurseSubDirs() ? 1 : 0);
+    settings.SetString("FileListInitDir", setUp_ ? files_->FilesList().GetPath().c_str() : initDir_.c_str());
+    SetInt(settings, "OpeningCloseWindow", files.IsOpeningCloseWindow() ? 1 : 0);
+    SetInt(settings, "ViewStyle", files.ViewStyle());
+    SetInt(settings, "SplitterPos", files_->DirList().Left() + files.TreeWidth());
+}
+
+bool TFileOpenLocalWnd::KeepStructure() const {
+    return setUp_ ? files_->KeepStructureBox().Checked() : keepStructure_;
+}
+
+bool TFileOpenLocalWnd::RecurseSubDirs() const {
+    return setUp_ ? files_->RecurseBox().Checked() : recurseSubDirs_;
 }
 
 void TFileOpenLocalWnd::SetupTab() {
     if (setUp_) return;
     setUp_ = true;
-    (void)AttachTools(&files_, &list_, {2, toolWidth_, initOpen_ ? 1 : 0, 13});
-    folder_.SetBounds(8, 8, 400, 16);
-    folder_.SetCaption(initDir_.empty() ? std::string("Desktop") : initDir_);
-    folder_.Show();
+    TFOLocalFiles& files = *files_;
+    (void)AttachTools(&files, &list_, {2, toolWidth_, initOpen_ ? 1 : 0, 13});
+    files.KeepStructureBox().SetChecked(keepStructure_);
+    files.SetRecurseSubDirs(recurseSubDirs_);
+    files.OnFilesSelected = [this](TFOLocalFiles*, const std::vector<std::string>& paths) {
+        FilesChosen(paths);
+    };
+    files.OnOpenInNewWindow = [this](const std::string& folder) {
+        if (OnOpenInNewWindow) OnOpenInNewWindow(this, folder);
+    };
+    files.OnGetHomeDir = [](std::string& path) {
+        path = TIOption("Directories", "Data Files Directory").GetText();
+    };
+    files.SetFilter(AudioPlayer ? AudioPlayer->GetSupportedFilesFilter() : std::string());
+    files.Navigate(initDir_);
     list_.OnPlayUrls = [this](void*) { Play(); };
     list_.SetDownloadVisible(false);
 }
@@ -709,6 +731,7 @@ void TFileOpenLocalWnd::FilesChosen(const std::vector<std::string>& paths) {
     } else if (OnUrlsChosen) {
         OnUrlsChosen(this, paths, nullptr);
     }
+    if (files_->IsOpeningCloseWindow() && !IsToolShown() && OnCloseRequest) OnCloseRequest(this);
 }
 
 void TFileOpenLocalWnd::Play() {
@@ -717,4 +740,5 @@ void TFileOpenLocalWnd::Play() {
     (void)list_.GetUrls(paths, nullptr);
     OnUrlsChosen(this, paths, nullptr);
     list_.ClearUrls();
+    if (files_->IsOpeningCloseWindow() && OnCloseRequest) OnCloseRequest(this);
 }

@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include "browser/local_files_win.h"
 #include "browser/source_tabs.h"
 #include "browser/web_pane_win.h"
 #include "platform/vcl/vcl_win.h"
@@ -246,23 +247,29 @@ class TFileOpenRadioWnd : public TFileOpenPaneWnd {
     TFOIRadioPanel channels_;
 };
 
-// The Local tab. The local-files panel is not part of this build: the tab
-// keeps its settings and its URL list, and opens a window in a folder.
+// The Local tab: the local files panel with the URL list at the bottom.
+// Chosen paths are collected in the list while it is shown, or handed up at
+// once; the panel's keys of [LocalSettings] go to the panel as they are read.
 class TFileOpenLocalWnd : public TAddToolWnd {
   public:
     explicit TFileOpenLocalWnd(vcl::TWinControl* owner);
+    ~TFileOpenLocalWnd() override;
     void ReadTabSettings(const TParamExchange& settings);
     void WriteTabSettings(TParamExchange& settings) const;
     void SetupTab();
-    [[nodiscard]] bool KeepStructure() const { return keepStructure_; }
-    [[nodiscard]] bool RecurseSubDirs() const { return recurseSubDirs_; }
+    // The panel's boxes once the tab was set up, the values read before.
+    [[nodiscard]] bool KeepStructure() const;
+    [[nodiscard]] bool RecurseSubDirs() const;
     [[nodiscard]] const std::string& InitDir() const { return initDir_; }
     [[nodiscard]] TFileListSelectWnd& UrlList() { return list_; }
+    [[nodiscard]] TFOLocalFiles& Files() { return *files_; }
     // The panel's report of chosen paths.
     void FilesChosen(const std::vector<std::string>& paths);
 
     TNotifyEvent OnCloseRequest;
     TURLsEvent OnUrlsChosen;
+    // "Open In New Window" on a folder.
+    TTextEvent OnOpenInNewWindow;
 
   private:
     void Play();
@@ -271,9 +278,6 @@ class TFileOpenLocalWnd : public TAddToolWnd {
     int toolWidth_ = 80;
     bool keepStructure_ = false, recurseSubDirs_ = false;
     std::string initDir_;
-    // Keys the panel owns, kept as read.
-    std::vector<std::pair<std::string, std::string>> panelKeys_;
-    vcl::TPanel files_;
-    vcl::TLabel folder_;
+    std::unique_ptr<TFOLocalFiles> files_;
     TFileListSelectWnd list_;
 };

@@ -2,7 +2,9 @@
 // opens from the command line on the HTTP tab of its settings file, a page
 // is opened from its address box, and a link to an MP3 followed with the
 // real pointer plays (the sound is captured); with "Download Selected URL"
-// down the same link is downloaded into the data-files folder.
+// down the same link is downloaded into the data-files folder. On the Local
+// tab a folder of the test's own is listed under the player's file types and
+// a song double-clicked there plays.
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "browser/tests/browser_servers_win.h"
@@ -10,6 +12,7 @@
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
+#include "testkit/remote_tree_win.h"
 #include "testkit/sound.h"
 #include "testkit/zulplayer_win.h"
 
@@ -89,6 +92,12 @@ class BrowserPlayer : public ::testing::Test {
 
     static std::string Page() { return SiteUrl("web/tone.html"); }
 
+    // Until the song's tone is in the captured sound.
+    static ::testing::AssertionResult HearsTheSong() {
+        return WaitUntil([] { return !TonesHeard(PlayedSound(CaptureFile()), {kTone}).empty(); },
+                         Bound{60000}, "the song's tone");
+    }
+
     // The page's link, three lines of a heading in the view's top left corner.
     ::testing::AssertionResult FollowLink(HWND view) { return ClickAt(view, 60, 60); }
 
@@ -125,14 +134,7 @@ TEST_F(BrowserPlayer, AChosenSongPlaysAndDownloads) {
     // The link is not shown: the song plays through the library.
     ASSERT_TRUE(FollowLink(view));
     ASSERT_TRUE(player_.WaitEvent("browser-play " + SiteUrl("tone.mp3")));
-    std::vector<double> heard;
-    EXPECT_TRUE(WaitUntil(
-        [&] {
-            heard = TonesHeard(PlayedSound(CaptureFile()), {kTone});
-            return !heard.empty();
-        },
-        Bound{60000}, "the song's tone"))
-        << player_.Events();
+    EXPECT_TRUE(HearsTheSong()) << player_.Events();
     const std::string lastOpened = ReadAll(player_ / "Lists" / "Last Opened");
     EXPECT_NE(lastOpened.find("tone.mp3"), std::string::npos) << lastOpened;
 
@@ -158,4 +160,43 @@ TEST_F(BrowserPlayer, AChosenSongPlaysAndDownloads) {
     EXPECT_EQ(player_.Close(player), std::optional<DWORD>(0)) << player_.Events();
     const std::string settings = ReadAll(player_ / "data" / "foption.ini");
     EXPECT_NE(settings.find("WBDownloadURL=1"), std::string::npos) << settings;
+}
+
+TEST_F(BrowserPlayer, ASongChosenOnTheLocalTabPlays) {
+    const std::filesystem::path songs = player_ / "Songs";
+    std::filesystem::create_directories(songs);
+    std::filesystem::copy_file(song_, songs / "tone.mp3");
+    WriteFile(songs / "notes.txt", "no song");
+    WriteFile(player_ / "data" / "foption.ini",
+              "[FileOpenWndSettings]\r\nOpenTabSheetNumber=0\r\n[LocalSettings]\r\nFileListInitDir=" +
+                  WinePath(songs.string()) + "\r\nViewStyle=2\r\n");
+    Process& player = player_.StartReady("/BROWSER");
+    HWND window = nullptr;
+    ASSERT_TRUE(player_.WaitWindow("TAdvancedFileOpenForm", window, true)) << player_.Events();
+
+    // The folder is listed; the player's file types leave the text file out.
+    HWND list = nullptr;
+    std::vector<std::string> shown;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            list = Child(window, "SysListView32");
+            if (!list) return false;
+            shown = RemoteListView(list).Texts();
+            return !shown.empty();
+        },
+        kStepBound, "the Local tab's file list"));
+    EXPECT_EQ(shown, std::vector<std::string>{"tone.mp3"});
+
+    // A double click plays the song through the library.
+    ASSERT_TRUE(Xdotool("mousemove " + RemoteListView(list).At(0) + " click --repeat 2 1"));
+    ASSERT_TRUE(player_.WaitEvent("browser-play "));
+    EXPECT_NE(player_.Events().find("\\Songs\\tone.mp3"), std::string::npos) << player_.Events();
+    EXPECT_TRUE(HearsTheSong()) << player_.Events();
+    EXPECT_TRUE(IsWindow(window)) << "the program sets no close request: the window stays";
+
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window); }, kStepBound, "the browser window closed"));
+    EXPECT_EQ(player_.Close(player), std::optional<DWORD>(0)) << player_.Events();
+    const std::string settings = ReadAll(player_ / "data" / "foption.ini");
+    EXPECT_NE(settings.find("FileListInitDir=" + WinePath(songs.string())), std::string::npos) << settings;
 }

@@ -7,7 +7,9 @@
 #include "audio/audio_player_win.h"
 #include "browser/browser_window_win.h"
 #include "browser/tests/browser_servers_win.h"
+#include "browser/tests/list_points_win.h"
 #include "browser/url_type_win.h"
+#include "core/options.h"
 #include "core/util/ini_image.h"
 #include "core/util/ipath.h"
 #include "testkit/files.h"
@@ -16,12 +18,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+using zul::browser::testing::ItemPoint;
+using zul::browser::testing::LongPath;
 using zul::browser::testing::ServerPort;
 using zul::browser::testing::SiteUrl;
+using zul::browser::testing::TouchFile;
 using zul::testkit::PumpUntil;
 
 namespace {
@@ -30,6 +36,20 @@ struct Choice {
     std::vector<std::string> urls, types;
     bool download = false, keep = false, recurse = false;
 };
+
+struct OtherBrowser {
+    HWND not_;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK FindOtherBrowser(HWND h, LPARAM lp) {
+    auto* s = reinterpret_cast<OtherBrowser*>(lp);
+    char cls[64] = "";
+    GetClassNameA(h, cls, sizeof cls);
+    if (h == s->not_ || std::string(cls) != "TAdvancedFileOpenForm") return TRUE;
+    s->found = h;
+    return FALSE;
+}
 
 class BrowserWindow : public ::testing::Test {
   protected:
@@ -70,6 +90,15 @@ class BrowserWindow : public ::testing::Test {
         SendMessageA(handle_, WM_CLOSE, 0, 0);
         EXPECT_FALSE(IsWindow(handle_));
         window_ = nullptr;
+    }
+
+    // Another browser window than the test's (a clone the window opened itself).
+    TAdvancedFileOpenForm* OtherWindow() {
+        OtherBrowser search{handle_};
+        EnumThreadWindows(GetCurrentThreadId(), FindOtherBrowser, reinterpret_cast<LPARAM>(&search));
+        if (!search.found) return nullptr;
+        return dynamic_cast<TAdvancedFileOpenForm*>(
+            reinterpret_cast<vcl::TWinControl*>(GetWindowLongPtrA(search.found, GWLP_USERDATA)));
     }
 
     zul::web::TCppWebBrowser_V1& Web(int tab) { return *window_->Tabs().Pane(tab)->View()->Browser(); }
@@ -363,4 +392,128 @@ TEST_F(BrowserWindow, AddressBoxKeepsAndCompletesHistory) {
     // The active tab's history goes to the file when the window closes.
     Close();
     EXPECT_EQ(Option().ReadSection("history"), (std::vector<std::string>{"old.test/a", entry}));
+}
+
+TEST_F(BrowserWindow, LocalTabListsChoosesAndOpensFoldersInNewWindows) {
+    // music: a.mp3, b.mp3, notes.txt, rock/x.mp3
+    for (const char* name : {"a.mp3", "b.mp3", "notes.txt", "rock/x.mp3"})
+        TouchFile(dir_ / "music" / name);
+    const std::string music = LongPath(dir_ / "music");
+    const std::string local = "[LocalSettings]\r\nFileListInitDir=" + music +
+                              "\r\nFileListRecurseSubDirs=1\r\nFileListKeepStructure=1\r\nSplitterPos=250\r\n"
+                              "ViewStyle=1\r\nOpeningCloseWindow=0\r\n";
+
+    // A Local tab never shown keeps its settings.
+    Files("[FileOpenWndSettings]\r\nOpenTabSheetNumber=1\r\n" + local, "");
+    Open();
+    EXPECT_FALSE(window_->Tabs().IsSetUp(0));
+    Close();
+    using Keys = std::vector<std::pair<const char*, std::string>>;
+    const auto expectLocal = [this](const Keys& keys) {
+        const IniImage file = Option();
+        for (const auto& [key, value] : keys)
+            EXPECT_EQ(file.ReadString("LocalSettings", key, ""), value) << key;
+    };
+    expectLocal({{"FileListInitDir", music},
+                 {"FileListRecurseSubDirs", "1"},
+                 {"FileListKeepStructure", "1"},
+                 {"SplitterPos", "250"},
+                 {"ViewStyle", "1"},
+                 {"OpeningCloseWindow", "0"}});
+
+    // Shown: the panel in the start folder under the front player's filter,
+    // with the settings' boxes, tree width and view.
+    Files("[FileOpenWndSettings]\r\nOpenTabSheetNumber=0\r\n" + local, "");
+    TAdvancedFileOpenForm& w = Open();
+    char cls[64] = "";
+    GetClassNameA(handle_, cls, sizeof cls);
+    EXPECT_STREQ(cls, "TAdvancedFileOpenForm");
+    TFileOpenLocalWnd& tab = w.Tabs().Local();
+    TFOLocalFiles& files = tab.Files();
+    TIFilteredListView& list = files.FilesList();
+    ASSERT_TRUE(w.Tabs().IsSetUp(0));
+    ASSERT_TRUE(IsWindowVisible(list.GetHandle()));
+    EXPECT_EQ(list.GetPath(), music);
+    std::vector<std::string> shown;
+    for (int i = 0; i < list.Count(); ++i)
+        shown.push_back(list.ItemCaption(i));
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"a.mp3", "b.mp3", "rock"})) << "notes.txt is no song";
+    EXPECT_TRUE(files.RecurseBox().Checked());
+    EXPECT_TRUE(files.KeepStructureBox().Checked());
+    EXPECT_EQ(files.DirList().Left() + files.DirList().Width(), 250);
+    EXPECT_EQ(GetWindowLongPtrA(list.GetHandle(), GWL_STYLE) & LVS_TYPEMASK, LVS_SMALLICON);
+    int closeRequests = 0;
+    w.OnCloseRequest = [&](void*) { ++closeRequests; };
+
+    // A double click on a file hands it to the creator with the panel's folder flags.
+    ASSERT_TRUE(zul::testkit::Xdotool(
+        "mousemove " + ItemPoint(list.GetHandle(), list.IndexOfCaption("a.mp3")) + " click --repeat 2 1"));
+    ASSERT_TRUE(PumpUntil([&] { return chosen_.size() == 1; }, zul::testkit::kStepBound, "a.mp3 chosen"));
+    EXPECT_EQ(chosen_[0].urls, std::vector<std::string>{music + "\\a.mp3"});
+    EXPECT_EQ(chosen_[0].types, std::vector<std::string>{"<none>"});
+    EXPECT_TRUE(chosen_[0].keep && chosen_[0].recurse);
+    EXPECT_FALSE(chosen_[0].download);
+    EXPECT_EQ(closeRequests, 0) << "close-on-select is up";
+
+    // With the URL list shown the choices are collected and Play hands them
+    // up; close-on-select down then asks for the window to close.
+    files.SetOpeningCloseWindow(true);
+    files.SetRecurseSubDirs(false);
+    tab.ToggleButton().Click();
+    ASSERT_TRUE(tab.IsToolShown());
+    for (const char* name : {"a.mp3", "b.mp3"}) {
+        list.SetSelected(list.IndexOfCaption(name), true);
+        files.OpenButtonClick();
+    }
+    EXPECT_EQ(chosen_.size(), 1u);
+    ASSERT_EQ(tab.UrlList().Count(), 2);
+    EXPECT_EQ(closeRequests, 0);
+    tab.UrlList().PlayButton().Click();
+    ASSERT_EQ(chosen_.size(), 2u);
+    EXPECT_EQ(chosen_[1].urls, (std::vector<std::string>{music + "\\a.mp3", music + "\\b.mp3"}));
+    EXPECT_FALSE(chosen_[1].recurse);
+    EXPECT_EQ(tab.UrlList().Count(), 0);
+    EXPECT_EQ(closeRequests, 1);
+
+    // Home opens the data-files folder of Options.ini.
+    zul::testkit::WriteFile(dir_ / "Options.ini",
+                            "[Directories]\r\nData Files Directory=" + music + "\\rock\r\n");
+    zul::FolderOptionsPlatform options(dir_.str());
+    zul::SetOptionsPlatform(&options);
+    files.OnSBHomeClick();
+    zul::SetOptionsPlatform(nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return list.GetPath() == music + "\\rock"; }, zul::testkit::kStepBound,
+                          "the data-files folder listed"));
+    EXPECT_EQ(list.Count(), 1) << "x.mp3";
+    files.OnSBLevelUpClick();
+    ASSERT_TRUE(PumpUntil([&] { return list.GetPath() == music; }, zul::testkit::kStepBound, "back up"));
+
+    // "Open In New Window" on a folder: a second window on the Local tab in
+    // that folder, 50 pixels off the first.
+    list.SetSelected(list.IndexOfCaption("rock"), true);
+    files.OnFilesListContextPopup();
+    files.RunMenuCommand(TFOLocalFiles::kOpenInNewWindow);
+    TAdvancedFileOpenForm* clone = OtherWindow();
+    ASSERT_NE(clone, nullptr);
+    const HWND cloneHandle = clone->GetHandle();
+    EXPECT_EQ(clone->Tabs().ActivePage(), 0);
+    EXPECT_EQ(clone->Tabs().Local().Files().FilesList().GetPath(), music + "\\rock");
+    EXPECT_EQ(std::abs(clone->Left() - w.Left()), 50);
+    EXPECT_EQ(Option().ReadString("LocalSettings", "FileListInitDir", ""), music)
+        << "the start folder put back";
+    SendMessageA(cloneHandle, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(IsWindow(cloneHandle));
+
+    // Closed: the panel's state is the tab's settings.
+    files.SetViewStyle(0);
+    files.SetTreeWidth(180);
+    Close();
+    expectLocal({{"FileListInitDir", music},
+                 {"FileListRecurseSubDirs", "0"},
+                 {"FileListKeepStructure", "1"},
+                 {"SplitterPos", "180"},
+                 {"ViewStyle", "0"},
+                 {"OpeningCloseWindow", "1"},
+                 {"AddToolInitOpen", "1"}});
 }

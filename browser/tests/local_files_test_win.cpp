@@ -99,6 +99,35 @@ struct Host {
     }
 };
 
+// The owner builds the panel and gives it its settings while its own form is
+// being built: the panel makes no window before the form has one (the form's
+// class and style would be lost), and its parts show with the form.
+TEST(LocalFiles, MakesNoWindowBeforeItsForm) {
+    vcl::TForm form;
+    TFOLocalFiles panel{&form};
+    panel.SetBounds(0, 0, 600, 400);
+    panel.SetViewStyle(1);
+    panel.SetRecurseSubDirs(false);
+    panel.SetOpeningCloseWindow(false);
+    panel.SetTreeWidth(250);
+    panel.SetFilter("Audio (*.mp3)|*.mp3");
+    EXPECT_FALSE(form.HandleAllocated());
+    EXPECT_FALSE(panel.HandleAllocated());
+
+    form.SetBounds(20, 20, 620, 440);
+    form.Show();
+    panel.Show();
+    ASSERT_TRUE(panel.HandleAllocated());
+    for (vcl::TWinControl* part : std::initializer_list<vcl::TWinControl*>{
+             &panel.FilesList(), &panel.DirList(), &panel.Filter(), &panel.OpenButton(), &panel.RecurseBox(),
+             &panel.KeepStructureBox(), &panel.Tool(TFOLocalFiles::kHome)})
+        EXPECT_TRUE(IsWindowVisible(part->GetHandle())) << part->GetText();
+    EXPECT_FALSE(IsWindowEnabled(panel.KeepStructureBox().GetHandle()));
+    EXPECT_EQ(GetWindowLongPtrA(panel.FilesList().GetHandle(), GWL_STYLE) & LVS_TYPEMASK, LVS_SMALLICON);
+    EXPECT_EQ(panel.DirList().Width(), 250);
+    EXPECT_FALSE(panel.IsOpeningCloseWindow());
+}
+
 TEST(LocalFiles, BrowsesFiltersAndChoosesByRealInput) {
     Host host;
     // An empty path: the desktop's contents, nowhere to go up.
