@@ -4,7 +4,9 @@
 // choice applied: a Winamp interface chosen with a third-party skin is
 // converted and shown by the main page, the same choice again converts
 // nothing, another skin converts anew, and going back frees the Winamp
-// interface's folder; the background and page modes go to SiteApp.ini.
+// interface's folder; the background and page modes go to SiteApp.ini. An
+// interface package (a RAR archive of another writer than the reader) is
+// installed into the site, worn, and removed again.
 #include "site/controls/tests/kinds_page_win.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +24,7 @@
 #include "site/site_files.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
+#include "testkit/rar_writer.h"
 
 namespace {
 
@@ -162,6 +165,93 @@ TEST_F(InterfaceOptions, TheCatalogueAnswersThroughTheMainPageAndKeepsTheLastOfA
     TSiteFilesMargeSplit store;
     store.SetNewMarged(ipath(kSitePackedStore));
     EXPECT_EQ(store.ReadFromMarge(ipath("#\\Pictures\\Other\\face.bmp"), ipath("#\\out.bmp")), 0);
+}
+
+TEST_F(InterfaceOptions, AnInterfacePackageIsInstalledWornAndRemoved) {
+    TInterfaceOptionManager manager(nullptr);
+    TISitePage* page = Open("Home");
+    ASSERT_NE(page, nullptr);
+    fs::copy_file(zul::testkit::BinaryDir() / "bin" / "unrar.dll", root_ / "unrar.dll");
+
+    // The package: a player with its pictures in a folder of its own, a play
+    // list without a face picture, and a section of an installed interface.
+    const Bitmap face = zul::site::testing::Solid(40, 30, {250, 120, 10});
+    const Bitmap back = zul::site::testing::Solid(275, 116, {10, 200, 90});
+    auto bmp = [](const Bitmap& b) {
+        const auto bytes = zul::pic::WriteBmp(b);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string neon = Page("Neon", "Interface", "#\\Pictures\\Neon\\back.bmp",
+                                  "FacePicture=#\\Pictures\\Neon\\face.bmp\r\nDescription=A neon player\r\n"
+                                  "Friends=NeonList");
+    const std::string design = neon + Page("NeonList", "PlayList", "#\\Pictures\\List\\back.bmp", "") +
+                               "[Home]\r\nDescription=Not this one\r\n";
+    const fs::path package = root_ / "neon.idf";
+    zul::testkit::WriteStoredRar(package, {{"Neon", "", true},
+                                           {"Neon\\face.bmp", bmp(face)},
+                                           {"Neon\\back.bmp", bmp(back)},
+                                           {"dsgninfo.ini", design}});
+
+    std::vector<std::string> sections;
+    manager.RegisterInterface(package.string(), sections);
+    const std::vector<std::string> all{"Neon", "NeonList", "Home"};
+    EXPECT_EQ(sections, all);
+    const std::string installed = OnDisk();
+    // Every key of a new section copied as the package gives it; the
+    // installed interface left as it was.
+    TIniFile desc((root_ / "SiteDesc.ini").string());
+    TIniFile given((root_ / "Pictures" / "dsgninfo.ini").string());
+    for (const char* key : {"Caption", "ControlsCount", "ClassName", "FacePicture", "Description", "Friends"})
+        EXPECT_EQ(desc.ReadString("Neon", key, "??"), given.ReadString("Neon", key, "!!")) << key;
+    EXPECT_EQ(desc.ReadString("NeonList", "ClassName", "??"), "PlayList");
+    EXPECT_EQ(desc.ReadString("Home", "Description", "??"), "The plain player");
+    // The catalogue lists the new interfaces.
+    std::vector<std::string> list;
+    manager.GetInterfaceList("Interface", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"Home", "Winamp FullMode", "Other", "Neon"}));
+    manager.GetInterfaceList("PlayList", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"List", "NeonList"}));
+    EXPECT_EQ(manager.GetInterfaceDesc("Neon"), "A neon player");
+    std::string friendOf;
+    manager.GetCorrespondentInterface("Neon", "PlayList", friendOf);
+    EXPECT_EQ(friendOf, "NeonList");
+    // The pictures went into the site's store and off the disk.
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Neon" / "face.bmp"));
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Neon" / "back.bmp"));
+    zul::pic::TPicture preview;
+    manager.InterfacePreview("Neon", preview);
+    EXPECT_TRUE(SamePixels(preview.Pixels(), face));
+
+    // The same package again adds nothing and still names its sections.
+    sections.clear();
+    manager.RegisterInterface(package.string(), sections);
+    EXPECT_EQ(sections, all);
+    EXPECT_EQ(OnDisk(), installed);
+
+    // Chosen: its folder is unpacked from the store and the main page wears it.
+    manager.SetCurrInterfaceSkin({"Neon", "", "", ""}, {"", "", "", ""}, "None", -1, 0);
+    EXPECT_EQ(page->currentPage, "Neon");
+    EXPECT_EQ(ReadAll(root_ / "Pictures" / "Neon" / "back.bmp"), bmp(back));
+    EXPECT_TRUE(zul::site::testing::ShowsAt(page->GetHandle(), 137, 60, {10, 200, 90}, "the package's back"));
+    manager.SetCurrInterfaceSkin({"Home", "", "", ""}, {"", "", "", ""}, "None", -1, 0);
+    EXPECT_EQ(page->currentPage, "Home");
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Neon")) << "a deselected interface's folder is freed";
+
+    // Removed: the play list without a face picture leaves the store alone;
+    // the player takes its stored pictures and its folder along.
+    manager.UnRegisterInterface("NeonList");
+    manager.UnRegisterInterface("Neon");
+    EXPECT_EQ(OnDisk().find("[Neon"), std::string::npos);
+    manager.GetInterfaceList("Interface", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"Home", "Winamp FullMode", "Other"}));
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Neon"));
+    TSiteFilesMargeSplit store;
+    store.SetNewMarged(ipath(kSitePackedStore));
+    EXPECT_EQ(store.ReadFromMarge(ipath("#\\Pictures\\Neon\\face.bmp"), ipath("#\\out.bmp")), 0);
+    EXPECT_EQ(store.ReadFromMarge(ipath("#\\Pictures\\Neon\\back.bmp"), ipath("#\\out.bmp")), 0);
+    zul::pic::TPicture gone;
+    manager.InterfacePreview("Neon", gone);
+    EXPECT_FALSE(gone.HasGraphic());
 }
 
 TEST_F(InterfaceOptions, AChosenSkinIsConvertedOnceAndWornByTheMainPage) {
