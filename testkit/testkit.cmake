@@ -10,6 +10,7 @@ zul_library(zul_testkit
     ${CMAKE_CURRENT_LIST_DIR}/wait.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/rar_writer.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/env_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input_win.cpp

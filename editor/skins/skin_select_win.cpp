@@ -186,6 +186,9 @@ LRESULT TWASkinSelect::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 void TWASkinSelect::DoShow() {
+    // The pages take the strip's page area now that it has its size (they
+    // were made before it had one, with none).
+    PageControl1.SetActivePage(PageControl1.ActivePage());
     registered_ = GetHandle();
     if (IAppRegistry* registry = zul::AppRegistry()) registry->AddDialogWindow(registered_);
 }

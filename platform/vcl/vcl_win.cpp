@@ -707,6 +707,11 @@ void TPageControl::SetActivePage(int index) {
                                                        area.bottom - area.top);
         pages_[static_cast<std::size_t>(i)]->SetVisible(i == index);
     }
+    // The pages are the strip's siblings: the shown one must lie above it in
+    // the z-order, or the strip paints over it.
+    TWinControl* page = pages_[static_cast<std::size_t>(index)];
+    if (page->HandleAllocated())
+        SetWindowPos(page->GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
 }
 
 void TPageControl::SelectionChanged() {

@@ -1061,10 +1061,16 @@ def winamp_button(folder, name, x, y, w, h, cid, action, hint, checked_pics=None
     elif action[0] == "sysmenu":
         clients = [1, SYS_MSG[action[1]]]
         clicked = [(action[1], "0")]
+    elif action[0] == "sfx":
+        # A switch of the effects panel (control action[2]).
+        clients = [action[2], action[1] + 2]
+        checked, unchecked = [(action[1], "1")], [(action[1], "0")]
     else:
         link = action[1]
+    # Not transparent: a skin's buttons are whole rectangles, and its pure
+    # white pixels are drawn, not cut out of the button.
     custom = ",".join(["0", "1", "1", "1" if check else "0"] + pics +
-                      [hint, "1", msg_list(clicked), msg_list(checked), msg_list(unchecked), "0", "0", "0"])
+                      [hint, "0", msg_list(clicked), msg_list(checked), msg_list(unchecked), "0", "0", "0"])
     return control("_SFButton", 17, x, y, w, h, cid, clients, custom, link, bounds_rect(w, h))
 
 
@@ -1076,9 +1082,10 @@ WINAMP_BAR_FLAGS = (2, 4, 6)
 WINAMP_LEVEL_BAR_FLAGS = (2, 4, 6, 10)
 
 
-def winamp_scroll(folder, collection, prefix, x, y, w, h, cid, clients, moved, ended, on=WINAMP_BAR_FLAGS):
+def winamp_scroll(folder, collection, prefix, x, y, w, h, cid, clients, moved, ended, on=WINAMP_BAR_FLAGS, vertical=0):
     flags = ",".join("1" if i in on else "0" for i in range(16))
-    custom = "%s%s,%s,0,0,1,1,100,%s,%s,%s" % (folder, collection, prefix, flags, msg_list(moved), msg_list(ended))
+    custom = "%s%s,%s,%d,0,1,1,100,%s,%s,%s" % (folder, collection, prefix, vertical, flags, msg_list(moved),
+                                              msg_list(ended))
     return control("_SUniScroll", 16, x, y, w, h, cid, clients, custom)
 
 
@@ -1151,8 +1158,56 @@ def winamp_shade_page():
                        ([], "0,-1,-1,-1,-1,-1,0,0,0,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1"))
 
 
+def winamp_playlist_page():
+    # The list between the skin's side fillers, under its title bar and over
+    # its bottom bar; the list's colours and font are the skin's
+    # (treeprop.ini), its background the page's, filled in the skin's colour.
+    f = "#\\Pictures\\WinampPL\\"
+    W, H = 275, 174
+    controls = [
+        lambda c: control("_SCaptionCtrl", 22, 0, 0, W, 20, c, [0, SYS_MSG[26]],
+                          ",".join([f + "APlCaption.bmp", f + "APlUpFiller.bmp", f + "APlLUCorn.bmp",
+                                    f + "APlRUCorn.bmp", msg_list([(26, "0")])])),
+        lambda c: control("_SBorderCtrl", 21, 0, 20, 12, H - 58, c, [], f + "PlLBFiller.bmp,None,None,1,20,38"),
+        lambda c: control("_SBorderCtrl", 21, W - 20, 20, 20, H - 58, c, [],
+                          f + "PlRBFiller.bmp,None,None,2,20,38"),
+        lambda c: control("_SBorderCtrl", 21, 0, H - 38, W, 38, c, [],
+                          "%sPlBotBFiller.bmp,%sPlButBord.bmp,%sPlTimeBord.bmp,4,0,0" % (f, f, f)),
+        lambda c: control("_ATreeList", 11, 12, 20, W - 32, H - 58, c, [], "brask,%streeprop.ini,0" % f),
+        lambda c: winamp_button(f, "PlExit", W - 11, 3, 9, 9, c, ("link", "Interface"), "Full player",
+                                pressed="PPlExit"),
+    ]
+    return winamp_page("Winamp Playlist", "PlayList", "The play list in a Winamp 2 skin", W, H, "PlBack.bmp", f,
+                       controls)
+
+
+def winamp_sfx_page():
+    # The skin's equaliser: its ten band sliders move the effects panel's
+    # bands (the track pictures are the levels, the top is +), its On switch
+    # the equaliser.
+    f = "#\\Pictures\\WinAmp\\SFX\\"
+    panel = 2
+    bands = list(range(3, 13))
+    controls = [
+        lambda c: control("_SCaptionCtrl", 22, 0, 0, 275, 14, c, [0, SYS_MSG[26]],
+                          ",".join(["None", f + "AEqCaption.bmp", "None", "None", msg_list([(26, "0")])])),
+        lambda c: control("_SSFXControl", 20, 0, 0, 1, 1, c, [],
+                          ",".join(["1"] + [str(v) for v in
+                                            [-1] * 6 + [13] + bands + [-1] * 10])),
+    ]
+    for i in range(10):
+        controls.append(
+            lambda c, i=i: winamp_scroll(f, "SFX.pcl", "SFXPos", 78 + 18 * i, 38, 14, 63, c, [panel, 95 + i],
+                                         [(93 + i, "#ThumbPos#")], [(76 + i, "0")], (2, 4, 5, 6, 10), vertical=1))
+    controls.append(lambda c: winamp_button(f, "EqOn", 14, 18, 25, 12, c, ("sfx", 75, panel), "Equalizer on or off",
+                                            ("AEqOn", "APEqOn")))
+    controls.append(lambda c: winamp_button(f, "EqExit", 264, 3, 9, 9, c, ("link", "Interface"), "Full player"))
+    return winamp_page("Winamp SFX", "SFX", "The sound effects in a Winamp 2 skin", 275, 116, "EqMain.bmp", f,
+                       controls)
+
+
 def winamp_sections():
-    return [winamp_full_page(), winamp_shade_page()]
+    return [winamp_full_page(), winamp_shade_page(), winamp_playlist_page(), winamp_sfx_page()]
 
 
 if __name__ == "__main__":

@@ -4,13 +4,17 @@
 // choice applied: a Winamp interface chosen with a third-party skin is
 // converted and shown by the main page, the same choice again converts
 // nothing, another skin converts anew, and going back frees the Winamp
-// interface's folder; the background and page modes go to SiteApp.ini.
+// interface's folder; the background and page modes go to SiteApp.ini. An
+// interface package (a RAR archive of another writer than the reader) is
+// installed into the site, worn, and removed again. A skin installed through
+// the installer dialog by real clicks, and then chosen, dresses the page.
 #include "site/controls/tests/kinds_page_win.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/ini_file.h"
@@ -18,10 +22,14 @@
 #include "core/site_settings.h"
 #include "core/util/ipath.h"
 #include "editor/skins/interface_options_win.h"
+#include "editor/skins/skin_select_win.h"
 #include "editor/skins/tests/skin_test_util.h"
 #include "site/site_files.h"
 #include "testkit/env_win.h"
+#include "testkit/back_window_win.h"
 #include "testkit/files.h"
+#include "testkit/input_win.h"
+#include "testkit/rar_writer.h"
 
 namespace {
 
@@ -164,6 +172,93 @@ TEST_F(InterfaceOptions, TheCatalogueAnswersThroughTheMainPageAndKeepsTheLastOfA
     EXPECT_EQ(store.ReadFromMarge(ipath("#\\Pictures\\Other\\face.bmp"), ipath("#\\out.bmp")), 0);
 }
 
+TEST_F(InterfaceOptions, AnInterfacePackageIsInstalledWornAndRemoved) {
+    TInterfaceOptionManager manager(nullptr);
+    TISitePage* page = Open("Home");
+    ASSERT_NE(page, nullptr);
+    fs::copy_file(zul::testkit::BinaryDir() / "bin" / "unrar.dll", root_ / "unrar.dll");
+
+    // The package: a player with its pictures in a folder of its own, a play
+    // list without a face picture, and a section of an installed interface.
+    const Bitmap face = zul::site::testing::Solid(40, 30, {250, 120, 10});
+    const Bitmap back = zul::site::testing::Solid(275, 116, {10, 200, 90});
+    auto bmp = [](const Bitmap& b) {
+        const auto bytes = zul::pic::WriteBmp(b);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    const std::string neon = Page("Neon", "Interface", "#\\Pictures\\Neon\\back.bmp",
+                                  "FacePicture=#\\Pictures\\Neon\\face.bmp\r\nDescription=A neon player\r\n"
+                                  "Friends=NeonList");
+    const std::string design = neon + Page("NeonList", "PlayList", "#\\Pictures\\List\\back.bmp", "") +
+                               "[Home]\r\nDescription=Not this one\r\n";
+    const fs::path package = root_ / "neon.idf";
+    zul::testkit::WriteStoredRar(package, {{"Neon", "", true},
+                                           {"Neon\\face.bmp", bmp(face)},
+                                           {"Neon\\back.bmp", bmp(back)},
+                                           {"dsgninfo.ini", design}});
+
+    std::vector<std::string> sections;
+    manager.RegisterInterface(package.string(), sections);
+    const std::vector<std::string> all{"Neon", "NeonList", "Home"};
+    EXPECT_EQ(sections, all);
+    const std::string installed = OnDisk();
+    // Every key of a new section copied as the package gives it; the
+    // installed interface left as it was.
+    TIniFile desc((root_ / "SiteDesc.ini").string());
+    TIniFile given((root_ / "Pictures" / "dsgninfo.ini").string());
+    for (const char* key : {"Caption", "ControlsCount", "ClassName", "FacePicture", "Description", "Friends"})
+        EXPECT_EQ(desc.ReadString("Neon", key, "??"), given.ReadString("Neon", key, "!!")) << key;
+    EXPECT_EQ(desc.ReadString("NeonList", "ClassName", "??"), "PlayList");
+    EXPECT_EQ(desc.ReadString("Home", "Description", "??"), "The plain player");
+    // The catalogue lists the new interfaces.
+    std::vector<std::string> list;
+    manager.GetInterfaceList("Interface", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"Home", "Winamp FullMode", "Other", "Neon"}));
+    manager.GetInterfaceList("PlayList", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"List", "NeonList"}));
+    EXPECT_EQ(manager.GetInterfaceDesc("Neon"), "A neon player");
+    std::string friendOf;
+    manager.GetCorrespondentInterface("Neon", "PlayList", friendOf);
+    EXPECT_EQ(friendOf, "NeonList");
+    // The pictures went into the site's store and off the disk.
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Neon" / "face.bmp"));
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Neon" / "back.bmp"));
+    zul::pic::TPicture preview;
+    manager.InterfacePreview("Neon", preview);
+    EXPECT_TRUE(SamePixels(preview.Pixels(), face));
+
+    // The same package again adds nothing and still names its sections.
+    sections.clear();
+    manager.RegisterInterface(package.string(), sections);
+    EXPECT_EQ(sections, all);
+    EXPECT_EQ(OnDisk(), installed);
+
+    // Chosen: its folder is unpacked from the store and the main page wears it.
+    manager.SetCurrInterfaceSkin({"Neon", "", "", ""}, {"", "", "", ""}, "None", -1, 0);
+    EXPECT_EQ(page->currentPage, "Neon");
+    EXPECT_EQ(ReadAll(root_ / "Pictures" / "Neon" / "back.bmp"), bmp(back));
+    EXPECT_TRUE(zul::site::testing::ShowsAt(page->GetHandle(), 137, 60, {10, 200, 90}, "the package's back"));
+    manager.SetCurrInterfaceSkin({"Home", "", "", ""}, {"", "", "", ""}, "None", -1, 0);
+    EXPECT_EQ(page->currentPage, "Home");
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Neon")) << "a deselected interface's folder is freed";
+
+    // Removed: the play list without a face picture leaves the store alone;
+    // the player takes its stored pictures and its folder along.
+    manager.UnRegisterInterface("NeonList");
+    manager.UnRegisterInterface("Neon");
+    EXPECT_EQ(OnDisk().find("[Neon"), std::string::npos);
+    manager.GetInterfaceList("Interface", list);
+    EXPECT_EQ(list, (std::vector<std::string>{"Home", "Winamp FullMode", "Other"}));
+    EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Neon"));
+    TSiteFilesMargeSplit store;
+    store.SetNewMarged(ipath(kSitePackedStore));
+    EXPECT_EQ(store.ReadFromMarge(ipath("#\\Pictures\\Neon\\face.bmp"), ipath("#\\out.bmp")), 0);
+    EXPECT_EQ(store.ReadFromMarge(ipath("#\\Pictures\\Neon\\back.bmp"), ipath("#\\out.bmp")), 0);
+    zul::pic::TPicture gone;
+    manager.InterfacePreview("Neon", gone);
+    EXPECT_FALSE(gone.HasGraphic());
+}
+
 TEST_F(InterfaceOptions, AChosenSkinIsConvertedOnceAndWornByTheMainPage) {
     TInterfaceOptionManager manager(nullptr);
     TISitePage* page = Open("Home");
@@ -204,6 +299,127 @@ TEST_F(InterfaceOptions, AChosenSkinIsConvertedOnceAndWornByTheMainPage) {
     EXPECT_EQ(SiteApp("InterfacePageName"), "Home");
     EXPECT_FALSE(fs::exists(FullMode()));
     EXPECT_TRUE(fs::exists(root_ / "Pictures" / "Home" / "back.bmp")) << "a folder without a face stays";
+}
+
+// The screen shows the w x h block of the picture at (x, y) of the window's client area.
+bool ScreenShows(HWND window, const Bitmap& picture, int sx, int sy, int x, int y, int w, int h) {
+    POINT p{x, y};
+    ClientToScreen(window, &p);
+    const Bitmap shot = zul::testing::Screen(p.x, p.y, w, h);
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i)
+            if (!shot.Contains(i, j) || !picture.Contains(sx + i, sy + j) ||
+                !(shot.Pixel(i, j) == picture.Pixel(sx + i, sy + j)))
+                return false;
+    return true;
+}
+
+TEST_F(InterfaceOptions, ASkinInstalledThroughTheDialogByClicksIsChosenAndWorn) {
+    static zul::testkit::RecordingBackWindow back;
+    zul::testkit::RecordingBackWindow::Numbers().clear();
+    // The store starts without the skin; the user's folder holds it.
+    fs::remove_all(root_ / "Data" / "WinAmp" / "Skins" / "Refugee");
+    const fs::path chosen = root_ / "downloads";
+    fs::create_directories(chosen);
+    fs::copy(Artefacts() / "Refugee", chosen / "Refugee", fs::copy_options::recursive);
+    const Bitmap main = ReadBmpFile(Artefacts() / "Refugee" / "main.bmp");
+    ASSERT_FALSE(main.Empty());
+
+    TInterfaceOptionManager manager(nullptr);
+    TISitePage* page = Open("Home");
+    ASSERT_NE(page, nullptr);
+    std::vector<std::string> skins;
+    manager.GetInterfaceSkins("Winamp FullMode", skins);
+    EXPECT_EQ(skins, std::vector<std::string>{"Default"});
+
+    // The system's folder browser is a modal box: a stand-in answers it.
+    zul::skins::SetSkinFolderPicker([&](HWND, const std::string&, std::string& folder) {
+        folder = chosen.string();
+        return true;
+    });
+    // The dialog runs its own modal loop; a helper thread drives it with
+    // real clicks and reads the screen, as a user would.
+    struct Seen {
+        bool previewed = false, installed = false, closed = false;
+        std::string path, failed;
+    } seen;
+    std::thread user;
+    vcl::SetModalHook([&](vcl::TForm& form) {
+        auto& d = static_cast<zul::skins::TWASkinSelect&>(form);
+        const HWND dialog = d.GetHandle(), list = d.SkinsListBox.GetHandle(), install = d.Install.GetHandle(),
+                   close = d.CloseButton.GetHandle(), preview = d.FullBox.GetHandle(),
+                   label = d.Label2.GetHandle();
+        user = std::thread([&, dialog, list, install, close, preview, label] {
+            using zul::site::testing::ScreenPoint;
+            const auto click = [](HWND w, int x, int y) {
+                return static_cast<bool>(
+                    zul::testkit::Xdotool("mousemove " + ScreenPoint(w, x, y) + " click 1"));
+            };
+            const auto buttonCentre = [&](HWND b) {
+                RECT r;
+                GetClientRect(b, &r);
+                return click(b, r.right / 2, r.bottom / 2);
+            };
+            const int index = static_cast<int>(
+                SendMessageA(list, LB_FINDSTRINGEXACT, -1, reinterpret_cast<LPARAM>("Refugee")));
+            RECT item{};
+            if (index < 0 ||
+                SendMessageA(list, LB_GETITEMRECT, index, reinterpret_cast<LPARAM>(&item)) == LB_ERR) {
+                seen.failed = "the skin is not listed";
+            } else if (!click(list, item.left + 10, (item.top + item.bottom) / 2)) {
+                seen.failed = "the click on the skin";
+            } else {
+                // The click previews the skin: the full-mode box shows main.bmp.
+                seen.previewed = static_cast<bool>(zul::testkit::WaitUntil(
+                    [&] { return ScreenShows(preview, main, 30, 20, 30, 20, 70, 30); },
+                    zul::testkit::kStepBound, "the preview of the clicked skin"));
+                if (!seen.previewed) {
+                    // The screen as it was, for whoever looks into the failure.
+                    RECT r;
+                    GetWindowRect(dialog, &r);
+                    zul::testing::SaveShot(
+                        zul::testing::Screen(r.left, r.top, r.right - r.left, r.bottom - r.top),
+                        "interface_options_installer.bmp");
+                }
+                char text[MAX_PATH] = {};
+                GetWindowTextA(label, text, sizeof text);
+                seen.path = text;
+                if (buttonCentre(install))
+                    seen.installed = static_cast<bool>(zul::testkit::WaitUntil(
+                        [&] {
+                            return fs::exists(root_ / "Data" / "WinAmp" / "Skins" / "Refugee" / "main.bmp") &&
+                                   IsWindowEnabled(dialog);
+                        },
+                        zul::testkit::kStepBound, "the skin copied into the store"));
+            }
+            seen.closed =
+                buttonCentre(close) &&
+                static_cast<bool>(zul::testkit::WaitUntil([&] { return !IsWindowVisible(dialog); },
+                                                          zul::testkit::kStepBound, "the dialog closed"));
+            // Whatever went wrong, the dialog must not stay.
+            if (!seen.closed) PostMessageA(dialog, WM_CLOSE, 0, 0);
+        });
+    });
+    manager.InstallInterfaceSkin("Winamp FullMode");
+    if (user.joinable()) user.join();
+    vcl::SetModalHook(nullptr);
+    zul::skins::SetSkinFolderPicker(nullptr);
+
+    EXPECT_EQ(seen.failed, "");
+    EXPECT_TRUE(seen.previewed);
+    EXPECT_EQ(seen.path, chosen.string() + "\\Refugee\\");
+    EXPECT_TRUE(seen.installed);
+    EXPECT_TRUE(seen.closed);
+    EXPECT_EQ(zul::testkit::RecordingBackWindow::Numbers(), std::vector<int>{1005});
+    manager.GetInterfaceSkins("Winamp FullMode", skins);
+    EXPECT_EQ(skins, (std::vector<std::string>{"Default", "Refugee"})) << "the store lists the new skin";
+
+    // Chosen, as the options apply it: the main page wears it.
+    manager.SetCurrInterfaceSkin({"Winamp FullMode", "", "", ""}, {"Refugee", "", "", ""}, "None", -1, 0);
+    EXPECT_EQ(Option("InterfaceSkinName"), "Refugee");
+    EXPECT_TRUE(
+        zul::testkit::PumpUntil([&] { return ScreenShows(page->GetHandle(), main, 0, 14, 0, 14, 275, 10); },
+                                zul::testkit::kStepBound, "the page in the chosen skin"));
 }
 
 TEST_F(InterfaceOptions, BackgroundAndPageModesGoToSiteApp) {

@@ -1,10 +1,12 @@
 // unrar.dll loaded by name as the program loads it, over RAR 4 and RAR 5
-// archives made by others (libarchive's own test archives): the headers in
-// order, every file unpacked with its bytes, folders made, links not made;
+// archives made by others (libarchive's own test archives, and stored ones of
+// the test kit's own writer): the headers in order, every file unpacked with
+// its bytes, folders made, links not made, header checksums checked;
 // a cut archive fails its entry and leaves no partial file; an archive that
 // is missing or not a RAR archive gives no handle and says why.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
+#include "testkit/rar_writer.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -140,6 +142,56 @@ TEST_F(Unrar, ArchivesUnpackIntoTheFolderWithoutTheirLinks) {
         for (const char* name : c.absent)
             EXPECT_FALSE(fs::exists(fs::symlink_status(dir.Path() / name))) << name << ": a link is not made";
     }
+}
+
+TEST_F(Unrar, StoredEntriesOfAnotherWriterUnpackAndADamagedHeaderEndsTheArchive) {
+    const auto big = zul::testkit::Pattern(70000, 7);
+    const std::vector<zul::testkit::RarEntry> entries = {
+        {"Neon", "", true},
+        {"Neon\\face.bmp", std::string(big.begin(), big.end())},
+        {"dsgninfo.ini", "[Neon]\r\nClassName=Interface\r\n"},
+        {"empty.txt", ""}};
+    zul::testkit::ScratchDir dir("unrar-stored");
+    zul::testkit::WriteStoredRar(dir / "good.rar", entries);
+    void* h = Open(dir / "good.rar");
+    ASSERT_NE(h, nullptr);
+    for (const auto& e : entries) {
+        HeaderData header{};
+        ASSERT_EQ(header_(h, &header), kSuccess) << e.name;
+        EXPECT_STREQ(header.fileName, e.name.c_str());
+        EXPECT_EQ(header.unpSize, e.bytes.size()) << e.name;
+        EXPECT_EQ((header.fileAttr & FILE_ATTRIBUTE_DIRECTORY) != 0, e.folder) << e.name;
+        ASSERT_EQ(process_(h, kSkip, nullptr, nullptr), kSuccess) << e.name;
+    }
+    EXPECT_EQ(close_(h), kSuccess);
+
+    fs::create_directory(dir / "out");
+    EXPECT_EQ(ExtractAll(dir / "good.rar", dir / "out"), kEndArchive);
+    EXPECT_TRUE(fs::is_directory(dir / "out" / "Neon"));
+    for (const auto& e : entries)
+        if (!e.folder) EXPECT_EQ(ReadAll(dir / "out" / e.name), e.bytes) << e.name;
+
+    // A header whose checksum no longer holds (one letter of a name changed)
+    // ends the archive there: the entries before it came, it does not.
+    std::string bad = zul::testkit::StoredRar(entries);
+    const std::size_t at = bad.find("dsgninfo.ini");
+    ASSERT_NE(at, std::string::npos);
+    bad[at] = 'D';
+    zul::testkit::WriteFile(dir / "bad.rar", bad);
+    fs::create_directory(dir / "badout");
+    h = Open(dir / "bad.rar");
+    ASSERT_NE(h, nullptr);
+    std::string dest = (dir / "badout").string() + "\\";
+    std::vector<int> results;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        results.push_back(process_(h, kExtract, dest.data(), nullptr));
+    EXPECT_EQ(close_(h), kSuccess);
+    EXPECT_EQ(results[0], kSuccess);
+    EXPECT_EQ(results[1], kSuccess);
+    EXPECT_NE(results[2], kSuccess) << "the damage is told";
+    EXPECT_NE(results[2], kEndArchive) << "the damage is told";
+    EXPECT_EQ(ReadAll(dir / "badout" / "Neon" / "face.bmp"), entries[1].bytes);
+    EXPECT_FALSE(fs::exists(dir / "badout" / "Dsgninfo.ini"));
 }
 
 TEST_F(Unrar, DamageAndStrangersAreRefused) {
