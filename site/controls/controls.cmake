@@ -85,5 +85,6 @@ zul_test(site_figure_program_test
   DEPENDS ZULPlayer xaudio
   FIXTURES installed_program site_face_media site_figure_walk_programs
   RESOURCE_LOCK display_screen
-  TIMEOUT 300)
+  # The walk waits up to two minutes for each of its two goals.
+  TIMEOUT 420)
 zul_sound_capture(site_figure_program_test)

@@ -1,8 +1,11 @@
 #include "site/figure/figure_planner.h"
+#include "site/figure/sound_listener.h"
 #include "site/figure/test_random.h"
+#include "site/figure/test_sound.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -30,6 +33,9 @@ class FakeHost final : public PlannerHost {
     std::size_t stopAfterMoves = 5000;
     std::vector<std::pair<int, int>> danceAt;
     ScriptState* state = nullptr;
+    // When set, the listener's answers and what each wait and move lets it hear.
+    TIListener* listener = nullptr;
+    std::function<void(int ms)> hear;
 
     bool Stopping() const override {
         return programs.size() >= stopAfterPrograms || played.size() >= stopAfterMoves;
@@ -48,15 +54,22 @@ class FakeHost final : public PlannerHost {
     }
     Displacement PlayMove(int move, std::int32_t x, std::int32_t y) override {
         played.push_back({x, y});
+        if (hear) hear(400);
         return {moves_->moves[move].dx, moves_->moves[move].dy};
     }
-    int ListenStyle() override { return quietAnswers-- > 0 ? 1 : style; }
+    int ListenStyle() override {
+        if (listener) return listener->ListenStyle();
+        return quietAnswers-- > 0 ? 1 : style;
+    }
     void ResetTempo() override {}
     void RunProgram(const std::string& name) override {
         programs.push_back(name);
         if (state) danceAt.push_back({state->x, state->y});
     }
-    void Sleep(int ms) override { sleeps.push_back(ms); }
+    void Sleep(int ms) override {
+        sleeps.push_back(ms);
+        if (hear) hear(ms);
+    }
     void HideWindow() override { ++hides; }
 
     std::vector<std::string> asked;
@@ -200,6 +213,44 @@ TEST(FigurePlanner, WithoutWalkingTheFigureDancesOnItsArea) {
     // The middle of the area: Left + (Right - Left) / 2, page height - Bottom + (Bottom - Top) / 2.
     EXPECT_EQ(host.danceAt[0], (std::pair<int, int>{20, 15}));
     EXPECT_TRUE(host.played.empty());
+}
+
+// With the real listener: while the song is a steady tone the figure waits
+// where it stands; once the beat starts it walks to a goal.
+TEST(FigurePlanner, TheWalkWaitsForABeat) {
+    auto moves = FourWalks();
+    Planner p(90, 45, Area(0, 0, 0, 0));
+    FakeHost host(moves.get());
+    host.controls["_Rest"] = {{72, 0, 90, 45}};
+    host.controls["_Look"] = {{0, 0, 9, 45}};
+    p.CreateField("Interface");
+    p.CreateSubfield(1, "_Rest", 0, "GOAL", "Rest", host);
+    p.CreateSubfield(1, "_Look", 0, "GOAL", "Look", host);
+    TIListener listener;
+    listener.SetMusicSource([] { return true; });
+    // Long enough a tone for the listener to judge it (60 blocks).
+    test::Feed(listener, test::SteadyTone(4));
+    constexpr std::size_t kToneWaits = 40; // 8 s more of the tone
+    std::size_t waitsBeforeWalking = 0;
+    host.listener = &listener;
+    const std::vector<std::int16_t> tone = test::SteadyTone(10), beat = test::ClickTrack(120, 60);
+    std::size_t at = 0; // where the song is, in values
+    host.hear = [&](int ms) {
+        const std::vector<std::int16_t>& song = host.sleeps.size() > kToneWaits ? beat : tone;
+        const std::size_t n = std::size_t(ms) * test::kRate / 1000 * 2;
+        at = at + n <= song.size() ? at : 0;
+        test::Feed(listener, std::vector<std::int16_t>(song.begin() + std::ptrdiff_t(at),
+                                                       song.begin() + std::ptrdiff_t(at + n)));
+        at += n;
+        if (host.played.empty()) waitsBeforeWalking = host.sleeps.size();
+    };
+    host.stopAfterPrograms = 1;
+    ScriptState s;
+    SequenceRandom random(5);
+    p.RandomMove(*moves, s, host, random);
+    EXPECT_GE(waitsBeforeWalking, kToneWaits) << "the figure walked to a steady tone";
+    EXPECT_LE(waitsBeforeWalking, kToneWaits + 25) << "the beat did not start the walk within 5 s";
+    EXPECT_EQ(host.programs.size(), 1u) << "the walk reached a goal";
 }
 
 TEST(FigurePlanner, NoWayToAnyGoalWaitsAndStops) {

@@ -1,4 +1,5 @@
 #include "site/figure/sound_listener.h"
+#include "site/figure/test_sound.h"
 
 #include <gtest/gtest.h>
 
@@ -9,30 +10,9 @@
 
 namespace {
 
-constexpr int kRate = 44100;
-constexpr double kPi = 3.14159265358979323846;
-
-// Stereo sound of a kick drum every beat: 40 ms of a decaying 60 Hz tone,
-// silence between (the second channel carries a constant hum the listener
-// must not hear).
-std::vector<std::int16_t> ClickTrack(double bpm, double seconds) {
-    const int frames = int(seconds * kRate);
-    const double period = 60.0 / bpm * kRate;
-    std::vector<std::int16_t> out(std::size_t(frames) * 2);
-    for (int i = 0; i < frames; ++i) {
-        const double t = std::fmod(i, period) / kRate;
-        const double kick = t < 0.04 ? 20000 * std::exp(-t * 60) * std::sin(2 * kPi * 60 * t) : 0;
-        out[std::size_t(i) * 2] = std::int16_t(kick);
-        out[std::size_t(i) * 2 + 1] = std::int16_t(8000 * std::sin(2 * kPi * 440 * i / kRate));
-    }
-    return out;
-}
-
-void Feed(TIListener& listener, const std::vector<std::int16_t>& sound) {
-    // In the sound engine's buffer size: 100 ms at a time.
-    for (std::size_t at = 0; at < sound.size(); at += 8820)
-        listener.SetBuffer(sound.data() + at, std::min<std::size_t>(8820, sound.size() - at));
-}
+using zul::figure::test::ClickTrack;
+using zul::figure::test::Feed;
+using zul::figure::test::kRate;
 
 // The history holds 60 blocks of 2,480 samples; a period is 3,300 ms over the
 // beats it counts, so a tempo reads as the beats that fit in the history,

@@ -6,12 +6,15 @@
 # the tone would not stand at the frequency the test measures), and three
 # minutes of a beat at 120 bpm (a low thump and a hiss every half second),
 # which the desktop figure's listener hears as music where a steady tone
-# reads as none.
+# reads as none; the same beat for twenty minutes, for the figure's walks,
+# which must not outlast their music (the tests' sound device takes a song in
+# about a quarter of its length).
 #   make_face_media.sh <out-dir>
 set -euo pipefail
 out=${1:?out dir}
 mkdir -p "$out"
-[ -s "$out/long.mp3" ] && [ -s "$out/low44k.mp3" ] && [ -s "$out/beat.mp3" ] && exit 0
+[ -s "$out/long.mp3" ] && [ -s "$out/low44k.mp3" ] && [ -s "$out/beat.mp3" ] && [ -s "$out/beat-long.mp3" ] &&
+  exit 0
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 sox -n -r 44100 -c 2 -b 16 "$tmp/long.wav" synth 180 sine 440 vol 0.5
@@ -23,3 +26,5 @@ sox -n -r 44100 -c 2 -b 16 "$tmp/hat.wav" synth 0.03 whitenoise fade 0 0.03 0.02
 sox -m "$tmp/kick.wav" "$tmp/hat.wav" "$tmp/bar.wav"
 sox "$tmp/bar.wav" "$tmp/beat.wav" repeat 359
 lame --quiet -b 64 --resample 44.1 "$tmp/beat.wav" "$out/beat.mp3"
+sox -V1 "$tmp/bar.wav" -t wav - repeat 2399 | lame --quiet -b 64 --resample 44.1 - "$tmp/beat-long.mp3"
+mv "$tmp/beat-long.mp3" "$out/beat-long.mp3"
