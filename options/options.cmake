@@ -143,7 +143,8 @@ zul_test(color_enter_panel_test PORTABLE
 # own process with third-party Winamp skins.
 zul_test(interface_pages_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/interface_pages_test_win.cpp
-  LIBS zul_options zul_skins zul_site zul_site_controls zul_testkit
+  LIBS zul_options zul_skins zul_zip zul_site zul_site_controls zul_testkit
+  DEPENDS unrar
   FIXTURES skin_artefacts
   TIMEOUT 240
   RESOURCE_LOCK display_screen)

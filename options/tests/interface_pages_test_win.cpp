@@ -13,11 +13,18 @@
 
 #include "core/site_settings.h"
 #include "editor/skins/interface_options_win.h"
+#include "editor/skins/skin_select_win.h"
 #include "editor/skins/tests/skin_test_util.h"
+#include "platform/picture/bmp_codec.h"
+#include "platform/unzip32/zip_archive.h"
 #include "site/site_files.h"
+#include "testkit/env_win.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zul::options_test;
@@ -88,6 +95,53 @@ HTREEITEM Find(HWND tree, const std::string& root, const std::string& child = ""
     return PumpUntil([&] { return TreeView_GetSelection(tree) == node; }, 15000ms, "the node selected");
 }
 
+// A RAR archive (the format of 2.x to 4.x) whose entries are stored as they
+// are, written by the test itself: the packages the Register button takes.
+class StoredRar {
+  public:
+    void Add(const std::string& name, const std::string& bytes) { entries_.emplace_back(name, bytes); }
+    void Write(const fs::path& file) const {
+        std::string out("Rar!\x1a\x07\x00", 7);
+        Block(out, 0x73, 0, std::string(6, '\0'));
+        for (const auto& [name, bytes] : entries_) {
+            std::string h;
+            Put(h, static_cast<std::uint32_t>(bytes.size()), 4); // packed size
+            Put(h, static_cast<std::uint32_t>(bytes.size()), 4); // unpacked size
+            h += '\x03';                                         // made on Unix: '/' separates folders
+            Put(h, zul::zip::Crc32({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}), 4);
+            Put(h, 0x5A210000u, 4); // 2025-01-01, as a DOS time
+            h += '\x14';            // version 2.0 unpacks it
+            h += '\x30';            // stored
+            Put(h, static_cast<std::uint32_t>(name.size()), 2);
+            Put(h, 0100644u, 4);
+            h += name;
+            Block(out, 0x74, 0x8000, h);
+            out += bytes;
+        }
+        Block(out, 0x7B, 0x4000, "");
+        std::ofstream(file, std::ios::binary) << out;
+    }
+
+  private:
+    static void Put(std::string& s, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    }
+    // A block: its CRC (the low half of the CRC-32 of the rest), type, flags, size, then the rest.
+    static void Block(std::string& out, std::uint8_t type, std::uint16_t flags, const std::string& rest) {
+        std::string b;
+        b += static_cast<char>(type);
+        Put(b, flags, 2);
+        Put(b, static_cast<std::uint32_t>(7 + rest.size()), 2);
+        b += rest;
+        const std::uint32_t crc =
+            zul::zip::Crc32({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
+        Put(out, crc & 0xFFFF, 2);
+        out += b;
+    }
+    std::vector<std::pair<std::string, std::string>> entries_;
+};
+
 bool SamePixels(const zul::pic::Bitmap& a, const zul::pic::Bitmap& b) {
     if (a.Empty() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
     for (int y = 0; y < a.Height(); ++y)
@@ -129,6 +183,7 @@ class InterfacePagesTest : public zul::site::testing::KindsPage {
     }
     void TearDown() override {
         vcl::SetModalHook(nullptr);
+        zul::skins::SetSkinFolderPicker(nullptr);
         TIPrefRes::InterfaceFilesAnswer() = nullptr;
         RecordingBackWindow::Answer() = 1;
         KindsPage::TearDown();
@@ -137,6 +192,13 @@ class InterfacePagesTest : public zul::site::testing::KindsPage {
     }
     void Run(const std::string& path, const std::function<void(TIPreferences&, TIPrefRes&)>& steps) {
         vcl::SetModalHook([&](vcl::TForm& form) {
+            if (auto* skins = dynamic_cast<zul::skins::TWASkinSelect*>(&form)) {
+                // The skin installer the Winamp interfaces' Register button opens.
+                skins->SelectAllClick();
+                skins->InstallClick();
+                skins->CloseButtonClick();
+                return;
+            }
             auto* dialog = dynamic_cast<TIPreferences*>(&form);
             ASSERT_NE(dialog, nullptr);
             steps(*dialog, *IPrefRes);
@@ -370,6 +432,62 @@ TEST_F(InterfacePagesTest, RemovingAnInterfaceOrASkinAsksFirst) {
             "the skin's node gone"));
         EXPECT_FALSE(fs::exists(root_ / "Data" / "WinAmp" / "Skins" / "Default"));
         EXPECT_NE(Find(shade, "Winamp shade", "Refugee"), nullptr);
+    });
+}
+
+TEST_F(InterfacePagesTest, RegisteringAddsThePackagesInterfacesAndInstallingRefreshesEverySkinList) {
+    fs::copy_file(zul::testkit::BinaryDir() / "bin" / "unrar.dll", root_ / "unrar.dll");
+    const std::string face = [] {
+        std::vector<std::uint8_t> b = zul::pic::WriteBmp(zul::site::testing::Solid(6, 4, {9, 8, 7}));
+        return std::string(b.begin(), b.end());
+    }();
+    StoredRar package;
+    package.Add("dsgninfo.ini", Page("Packed Player", "Interface", "Packed", "Description=From a package") +
+                                    "[Packed List]\r\nClassName=PlayList\r\nDescription=Listed\r\n");
+    package.Add("Packed/MainBitmap.bmp", face);
+    const fs::path idf = root_ / "two.idf";
+    package.Write(idf);
+    TIPrefRes::InterfaceFilesAnswer() = [&](const std::string& title) {
+        EXPECT_EQ(title, "Register new interfaces");
+        return std::vector<std::string>{idf.string()};
+    };
+    const fs::path incoming = root_ / "incoming";
+    fs::create_directories(incoming / "Fresh");
+    fs::copy(Artefacts() / "Refugee", incoming / "Fresh", fs::copy_options::recursive);
+    zul::skins::SetSkinFolderPicker([&](HWND, const std::string&, std::string& folder) {
+        folder = incoming.string();
+        return true;
+    });
+    ASSERT_NE(Open("Home"), nullptr);
+    Run("Interface\\Player", [&](TIPreferences& d, TIPrefRes& res) {
+        HWND player = res.InterfaceTreeView.GetHandle();
+        HWND list = res.PlaylistTreeView.GetHandle();
+        ASSERT_TRUE(Clicks(
+            res.RegisterInterface, [&] { return TreeChildren(list, nullptr).size() == 2; },
+            "the package's play list added"));
+        EXPECT_EQ(Texts(player, nullptr),
+                  (std::vector<std::string>{"Winamp skins", "The plain player", "Packed Player"}));
+        EXPECT_EQ(Texts(list, nullptr), (std::vector<std::string>{"The list", "Packed List"}));
+        EXPECT_EQ(res.interfaceTrees[2].names, (std::vector<std::string>{"List", "Packed List"}));
+        EXPECT_NE(OnDisk().find("[Packed Player]"), std::string::npos);
+        EXPECT_FALSE(fs::exists(root_ / "Pictures" / "Packed" / "MainBitmap.bmp")) << "packed into the store";
+        EXPECT_FALSE(IsWindowEnabled(d.ApplyButton.GetHandle())) << "registering is not applied";
+        // The new player's preview comes out of the store.
+        ASSERT_TRUE(SelectsNode(player, Find(player, "Packed Player")));
+        EXPECT_EQ(res.InterfacePreview.Picture().Width(), 6);
+
+        // Installing skins for the Winamp player lists them under every Winamp interface.
+        ASSERT_TRUE(SelectsNode(player, Find(player, "Winamp skins")));
+        ASSERT_TRUE(Clicks(
+            res.RegisterInterface, [&] { return Find(player, "Winamp skins", "Fresh") != nullptr; },
+            "the skin installed"));
+        const std::vector<std::string> skins{"Default", "Fresh", "Refugee"};
+        EXPECT_EQ(Texts(player, Find(player, "Winamp skins")), skins);
+        HWND shade = res.ShadowTreeView.GetHandle();
+        EXPECT_EQ(Texts(shade, Find(shade, "Winamp shade")), skins);
+        HWND sfx = res.SFXTreeView.GetHandle();
+        EXPECT_EQ(Texts(sfx, Find(sfx, "Winamp effects")), skins);
+        EXPECT_TRUE(Texts(sfx, Find(sfx, "Plain effects")).empty());
     });
 }
 
