@@ -148,3 +148,16 @@ zul_test(interface_pages_test
   FIXTURES skin_artefacts
   TIMEOUT 240
   RESOURCE_LOCK display_screen)
+
+# A real ZULPlayer whose Options dialog chooses a Winamp skin for the player
+# that the running program then wears.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_test(interface_choice_program_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/interface_choice_program_test_win.cpp
+    LIBS zul_pictures zul_picture zul_testkit
+    WIN_LIBS user32 gdi32 comctl32
+    DEPENDS ZULPlayer
+    FIXTURES installed_program skin_artefacts
+    RESOURCE_LOCK display_screen
+    TIMEOUT 300)
+endif()
