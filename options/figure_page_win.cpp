@@ -31,9 +31,15 @@ void WriteYesNo(const char* key, bool value) {
     }
 }
 
-// The system's colour dialog, fully open, any colour, starting from `initial`.
-std::optional<COLORREF> AskColor(COLORREF initial, HWND owner) {
-    if (const auto& answer = TIPrefRes::FigureColorAnswer()) return answer(initial);
+} // namespace
+
+std::function<std::optional<COLORREF>(COLORREF initial)>& TIPrefRes::ColorAnswer() {
+    static std::function<std::optional<COLORREF>(COLORREF)> answer;
+    return answer;
+}
+
+std::optional<COLORREF> TIPrefRes::AskColor(COLORREF initial, HWND owner) {
+    if (const auto& answer = ColorAnswer()) return answer(initial);
     static COLORREF custom[16] = {};
     CHOOSECOLORA cc{};
     cc.lStructSize = sizeof cc;
@@ -43,13 +49,6 @@ std::optional<COLORREF> AskColor(COLORREF initial, HWND owner) {
     cc.Flags = CC_FULLOPEN | CC_ANYCOLOR | CC_RGBINIT;
     if (!ChooseColorA(&cc)) return std::nullopt;
     return cc.rgbResult;
-}
-
-} // namespace
-
-std::function<std::optional<COLORREF>(COLORREF initial)>& TIPrefRes::FigureColorAnswer() {
-    static std::function<std::optional<COLORREF>(COLORREF)> answer;
-    return answer;
 }
 
 void TIPrefRes::MakeFigurePage() {

@@ -22,31 +22,9 @@ namespace {
 
 constexpr char kHotkeyFilter[] = "ZUL Player Hotkey Files (*.hkf)\0*.HKF\0All Files\0*.*\0";
 
-HTREEITEM AddNode(HWND tree, HTREEITEM parent, const std::string& text) {
-    TVINSERTSTRUCTA insert{};
-    insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT;
-    insert.item.pszText = const_cast<char*>(text.c_str());
-    return reinterpret_cast<HTREEITEM>(
-        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
-}
-
-std::string NodeText(HWND tree, HTREEITEM node) {
-    char buffer[256] = "";
-    TVITEMA item{};
-    item.mask = TVIF_TEXT;
-    item.hItem = node;
-    item.pszText = buffer;
-    item.cchTextMax = sizeof buffer;
-    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return buffer;
-}
-
-// Cuts the old suffix and shows the shortcut text.
 void SetHotkeyNodeText(HWND tree, HTREEITEM node, const std::string& shortcut) {
     if (!node) return;
-    const std::string text = HotkeyNodeText(HotkeyNodeLabel(NodeText(tree, node)), shortcut);
+    const std::string text = HotkeyNodeText(HotkeyNodeLabel(TreeNodeText(tree, node)), shortcut);
     TVITEMA item{};
     item.mask = TVIF_TEXT;
     item.hItem = node;
@@ -213,17 +191,17 @@ bool TIPrefRes::LoadHotkeysPage() {
     HWND glTree = glHotkeysTreeView.GetHandle();
     SendMessageA(tree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
     SendMessageA(glTree, TVM_DELETEITEM, 0, reinterpret_cast<LPARAM>(TVI_ROOT));
-    hotkeysGroup_ = AddNode(tree, TVI_ROOT, "Hotkeys");
-    glHotkeysGroup_ = AddNode(glTree, TVI_ROOT, "Hotkeys");
+    hotkeysGroup_ = AddTreeNode(tree, TVI_ROOT, "Hotkeys");
+    glHotkeysGroup_ = AddTreeNode(glTree, TVI_ROOT, "Hotkeys");
     for (int i = 0; i < kHotkeyCommandCount; ++i) {
         const char* label = HotkeyCommands()[static_cast<std::size_t>(i)].label;
-        localNodes_[static_cast<std::size_t>(i)] = AddNode(tree, hotkeysGroup_, label);
-        globalNodes_[static_cast<std::size_t>(i)] = AddNode(glTree, glHotkeysGroup_, label);
+        localNodes_[static_cast<std::size_t>(i)] = AddTreeNode(tree, hotkeysGroup_, label);
+        globalNodes_[static_cast<std::size_t>(i)] = AddTreeNode(glTree, glHotkeysGroup_, label);
     }
-    navigatorsGroup_ = AddNode(tree, TVI_ROOT, "Navigators");
+    navigatorsGroup_ = AddTreeNode(tree, TVI_ROOT, "Navigators");
     for (int i = 0; i < kNavigatorCount; ++i)
         navigatorNodes_[static_cast<std::size_t>(i)] =
-            AddNode(tree, navigatorsGroup_, HotkeyNavigators()[static_cast<std::size_t>(i)].label);
+            AddTreeNode(tree, navigatorsGroup_, HotkeyNavigators()[static_cast<std::size_t>(i)].label);
     for (HTREEITEM group : {hotkeysGroup_, navigatorsGroup_})
         SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(group));
     SendMessageA(glTree, TVM_EXPAND, TVE_EXPAND, reinterpret_cast<LPARAM>(glHotkeysGroup_));
@@ -263,7 +241,7 @@ void TIPrefRes::HotkeysTreeViewChange(bool global) {
     HWND tree = treeControl.GetHandle();
     const auto node = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
     const bool group = node == hotkeysGroup_ || node == navigatorsGroup_ || node == glHotkeysGroup_;
-    edit.SetShortcutText(node && !group ? HotkeyNodeShortcut(NodeText(tree, node)) : std::string());
+    edit.SetShortcutText(node && !group ? HotkeyNodeShortcut(TreeNodeText(tree, node)) : std::string());
 }
 
 void TIPrefRes::SetHotKeyButtonClick(bool global) {

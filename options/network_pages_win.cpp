@@ -18,6 +18,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 using namespace zul::options;
 
 // ------------------------------------------------------------ controls
@@ -31,16 +33,28 @@ void TUpDownPagePanel::CreateWnd() {
                              0, 0, 0, 0, handle_, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!upDown) return;
     SendMessageA(upDown, UDM_SETBUDDY, reinterpret_cast<WPARAM>(upDownBuddy->GetHandle()), 0);
-    SendMessageA(upDown, UDM_SETRANGE32, 1, 32767);
+    SendMessageA(upDown, UDM_SETRANGE32, 1, static_cast<LPARAM>(upDownMax));
 }
 
 void TComboList::SetItems(std::vector<std::string> items) {
     items_ = std::move(items);
     if (!handle_) return;
+    const std::string text = editable_ ? GetText() : std::string();
     SendMessageA(handle_, CB_RESETCONTENT, 0, 0);
     for (const std::string& item : items_)
         SendMessageA(handle_, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
-    SendMessageA(handle_, CB_SETCURSEL, static_cast<WPARAM>(index_), 0);
+    if (editable_)
+        SetText(text);
+    else
+        SendMessageA(handle_, CB_SETCURSEL, static_cast<WPARAM>(index_), 0);
+}
+
+void TComboList::InsertItem(int index, const std::string& text) {
+    index = std::clamp(index, 0, static_cast<int>(items_.size()));
+    items_.insert(items_.begin() + index, text);
+    if (handle_)
+        SendMessageA(handle_, CB_INSERTSTRING, static_cast<WPARAM>(index),
+                     reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 int TComboList::ItemIndex() const {
@@ -57,8 +71,9 @@ void TComboList::CreateParams(vcl::TCreateParams& p) {
     vcl::TWinControl::CreateParams(p);
     p.className = "COMBOBOX";
     p.systemClass = true;
-    p.style = WS_CHILD | WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST;
-    p.height = 200; // the dropped list's height
+    p.style =
+        WS_CHILD | WS_TABSTOP | WS_VSCROLL | (editable_ ? CBS_DROPDOWN | CBS_AUTOHSCROLL : CBS_DROPDOWNLIST);
+    p.height = dropDownHeight;
 }
 
 void TComboList::CreateWnd() {
@@ -66,9 +81,23 @@ void TComboList::CreateWnd() {
 }
 
 void TComboList::Notify(WORD code) {
-    if (code != CBN_SELCHANGE) return;
-    index_ = ItemIndex();
-    if (onChange) onChange();
+    switch (code) {
+    case CBN_DROPDOWN:
+        if (onDropDown) onDropDown();
+        break;
+    case CBN_SELCHANGE:
+        index_ = ItemIndex();
+        // An editable list's text shows the chosen item only after this notification.
+        if (editable_ && index_ >= 0 && static_cast<std::size_t>(index_) < items_.size())
+            SetText(items_[static_cast<std::size_t>(index_)]);
+        if (onChange) onChange();
+        break;
+    case CBN_EDITCHANGE:
+        if (editable_ && onChange) onChange();
+        break;
+    default:
+        break;
+    }
 }
 
 void TMemo::CreateParams(vcl::TCreateParams& p) {

@@ -24,8 +24,9 @@ zul_library(zul_options
     ${CMAKE_CURRENT_LIST_DIR}/plugin_pages_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/winamp_pages_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/effects_pages_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/interface_pages_win.cpp
   LIBS zul_appcore zul_core
-  WIN_LIBS zul_site_controls zul_associations zul_popup_rules zul_audio zul_plist_view zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
+  WIN_LIBS zul_skins zul_site_controls zul_associations zul_popup_rules zul_audio zul_plist_view zul_browser_integration zul_password_list zul_net_settings zul_playlist zul_appcore zul_vcl
            zul_pictures zul_core comctl32 shell32 ole32 user32 gdi32 advapi32)
 
 zul_test(option_categories_test PORTABLE
@@ -137,3 +138,26 @@ zul_test(effects_pages_test
 zul_test(color_enter_panel_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/color_enter_panel_test.cpp
   LIBS zul_options)
+
+# The Interface pages with real input, over a test site opened in the test's
+# own process with third-party Winamp skins.
+zul_test(interface_pages_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/interface_pages_test_win.cpp
+  LIBS zul_options zul_skins zul_zip zul_site zul_site_controls zul_testkit
+  DEPENDS unrar
+  FIXTURES skin_artefacts
+  TIMEOUT 240
+  RESOURCE_LOCK display_screen)
+
+# A real ZULPlayer whose Options dialog chooses a Winamp skin for the player
+# that the running program then wears.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_test(interface_choice_program_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/interface_choice_program_test_win.cpp
+    LIBS zul_pictures zul_picture zul_testkit
+    WIN_LIBS user32 gdi32 comctl32
+    DEPENDS ZULPlayer
+    FIXTURES installed_program skin_artefacts
+    RESOURCE_LOCK display_screen
+    TIMEOUT 300)
+endif()

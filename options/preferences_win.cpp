@@ -7,6 +7,7 @@
 #include "core/options.h"
 #include "core/util/ipath.h"
 #include "core/util/pic_collection.h"
+#include "editor/skins/interface_options_win.h"
 #include "options/option_hints.h"
 #include "options/options_messages.h"
 
@@ -210,8 +211,10 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
     for (int i = 1; i <= kPanelCount; ++i) {
         // Shown once its window is made, with its controls, in the page area.
         std::unique_ptr<vcl::TPanel> panel;
-        if (i == 3 || i == 12)
+        if (i == 1 || i == 3 || i == 12)
             panel = std::make_unique<TUpDownPagePanel>(this);
+        else if (i == 2)
+            panel = std::make_unique<TLayoutPanel>(this);
         else if (i == 13)
             panel = std::make_unique<TMiscPagePanel>(this);
         else if (i == 15)
@@ -226,6 +229,7 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
         panel->SetBounds(0, 0, 400, 300);
         panels_.push_back(std::move(panel));
     }
+    MakeInterfacePages();
     MakeNetworkPage();
     MakePersonalPage();
     MakeProxiesPage();
@@ -282,6 +286,7 @@ TIPrefRes::TIPrefRes(vcl::TForm* owner)
         records_.push_back(std::move(record));
     }
     Hide();
+    interfaceManager_ = std::make_unique<zul::skins::TInterfaceOptionManager>(this);
 }
 
 TIPrefRes::~TIPrefRes() {
@@ -371,7 +376,16 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
             AlignToPageArea(*nowPanel, *pageArea);
         res->Swapping = false;
         if (now >= 0) {
-            switch (records[static_cast<std::size_t>(now)]->pair->kind) {
+            switch (const int pageKind = records[static_cast<std::size_t>(now)]->pair->kind) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4:
+                // Loading either one loads both.
+                res->LoadInterfacePage();
+                if (pageKind > 0) res->ShowInterfaceTree(pageKind - 1);
+                break;
             case 5:
                 res->LoadNetworkPage();
                 break;
@@ -432,7 +446,12 @@ bool OptionsPageCallback(int kind, int nodeId, int otherNodeId, vcl::TWinControl
         if (index < 0) return false;
         res->Applying = true;
         res->PlacePanels(pageArea);
+        res->LoadInterfacePage();
         switch (records[static_cast<std::size_t>(index)]->pair->kind) {
+        case 0:
+        case 1:
+            res->ApplyInterfacePages();
+            break;
         case 5:
             res->ApplyNetworkPages();
             break;
@@ -484,6 +503,35 @@ void NotifyChanged(TOptionsDialogInterface*) {
 void EnableControl(vcl::TWinControl& control, bool enabled) {
     if (control.HandleAllocated()) EnableWindow(control.GetHandle(), enabled ? TRUE : FALSE);
     control.SetColor(enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+}
+
+HTREEITEM AddTreeNode(HWND tree, HTREEITEM parent, const std::string& text) {
+    TVINSERTSTRUCTA insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT;
+    insert.item.pszText = const_cast<char*>(text.c_str());
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert)));
+}
+
+std::string TreeNodeText(HWND tree, HTREEITEM node) {
+    char buffer[256] = "";
+    TVITEMA item{};
+    item.mask = TVIF_TEXT;
+    item.hItem = node;
+    item.pszText = buffer;
+    item.cchTextMax = sizeof buffer;
+    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
+std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent) {
+    std::vector<HTREEITEM> out;
+    for (HTREEITEM i = parent ? TreeView_GetChild(tree, parent) : TreeView_GetRoot(tree); i;
+         i = TreeView_GetNextSibling(tree, i))
+        out.push_back(i);
+    return out;
 }
 
 void ApplyProcessPriority() {

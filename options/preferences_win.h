@@ -38,6 +38,9 @@
 
 class TIPreferences;
 class TSManCtrl;
+namespace zul::skins {
+class TInterfaceOptionManager;
+}
 class TSOscillo;
 class TIPrefRes;
 struct TOptionsDialogInterface;
@@ -130,6 +133,11 @@ void NotifyChanged(TOptionsDialogInterface* record);
 // Enables or disables a control and gives it the matching background: the
 // window colour when enabled, the button face when not.
 void EnableControl(vcl::TWinControl& control, bool enabled);
+// A tree view's node appended under the parent (TVI_ROOT: a root), and a node's text.
+HTREEITEM AddTreeNode(HWND tree, HTREEITEM parent, const std::string& text);
+[[nodiscard]] std::string TreeNodeText(HWND tree, HTREEITEM node);
+// The children of a node in their order (null: the roots).
+[[nodiscard]] std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent);
 // Sets the process's priority class from [Program] Priority (0 normal, 1 high, 2 realtime).
 void ApplyProcessPriority();
 
@@ -183,6 +191,7 @@ class TUpDownPagePanel : public vcl::TPanel {
   public:
     explicit TUpDownPagePanel(vcl::TWinControl* parent) : vcl::TPanel(parent) { visible_ = true; }
     vcl::TEdit* upDownBuddy = nullptr;
+    int upDownMax = 32767;
     HWND upDown = nullptr;
 
   protected:
@@ -309,14 +318,25 @@ class TRadio : public vcl::TClickButton {
 };
 
 // A drop-down list of fixed items; onChange follows the user's choice only.
+// Editable, its text may also be typed (onChange follows the typing too),
+// and onDropDown runs before the list opens.
 class TComboList : public vcl::TWinControl {
   public:
-    explicit TComboList(vcl::TWinControl* parent) : vcl::TWinControl(parent) { visible_ = true; }
+    explicit TComboList(vcl::TWinControl* parent, bool editable = false)
+        : vcl::TWinControl(parent), editable_(editable) {
+        visible_ = true;
+    }
     void SetItems(std::vector<std::string> items);
+    // Adds an item at the index (the end when beyond it); an editable list's text stays.
+    void InsertItem(int index, const std::string& text);
+    [[nodiscard]] const std::vector<std::string>& Items() const { return items_; }
     [[nodiscard]] int ItemIndex() const;
     // Selects without calling onChange (-1: none).
     void SetItemIndex(int index);
     std::function<void()> onChange;
+    std::function<void()> onDropDown;
+    // The height of the opened list.
+    int dropDownHeight = 200;
 
   protected:
     void CreateParams(vcl::TCreateParams& p) override;
@@ -326,6 +346,7 @@ class TComboList : public vcl::TWinControl {
   private:
     std::vector<std::string> items_;
     int index_ = -1;
+    bool editable_;
 };
 
 // A multi-line edit with a vertical scroll bar; Enter starts a new line.
@@ -339,6 +360,50 @@ class TMemo : public TChangeEdit {
 
   private:
     bool readOnly_;
+};
+
+// A panel that tells its size changes.
+class TLayoutPanel : public vcl::TPanel {
+  public:
+    explicit TLayoutPanel(vcl::TWinControl* parent) : vcl::TPanel(parent) {
+        visible_ = true;
+        bevelOuter = vcl::TBevelCut::None;
+    }
+    std::function<void()> onResize;
+
+  protected:
+    void Resize() override {
+        if (onResize) onResize();
+    }
+};
+
+// A horizontal bar over a panel aligned to the bottom of its parent: dragging
+// it asks onHeight for the panel's new height (the distance from the pointer
+// to the parent's bottom), live.
+class TPanelSplitter : public vcl::TSplitter {
+  public:
+    explicit TPanelSplitter(vcl::TWinControl* parent) : vcl::TSplitter(parent) { vertical = false; }
+    std::function<void(int height)> onHeight;
+
+  protected:
+    void MouseDown(int screenPos) override;
+    void MouseMove(int screenPos) override;
+    void MouseUp() override;
+
+  private:
+    bool dragging_ = false;
+};
+
+// A read-only tree of interfaces and their skins; onChange follows its selection.
+class TInterfaceTreeView : public TCategoryTreeView {
+  public:
+    explicit TInterfaceTreeView(vcl::TWinControl* parent) : TCategoryTreeView(parent) {}
+    std::function<void(HTREEITEM)> onChange;
+
+  protected:
+    void CreateParams(vcl::TCreateParams& p) override;
+    void CreateWnd() override;
+    bool Notified(const NMHDR& header, LRESULT& result) override;
 };
 
 // A player plug-in the program fetches on demand, as the Downloadable
@@ -492,9 +557,84 @@ class TIPrefRes : public vcl::TForm {
     void ColorButton1Click();
     // Puts the colour picker's parking panel away.
     void ParkColors();
+    // The system's colour dialog (fully open, any colour) from `initial`;
+    // nullopt when cancelled.
+    static std::optional<COLORREF> AskColor(COLORREF initial, HWND owner);
     // Test seam: answers the colour dialog of "Other..." instead of the
     // system's dialog; nullopt is Cancel.
-    static std::function<std::optional<COLORREF>(COLORREF initial)>& FigureColorAnswer();
+    static std::function<std::optional<COLORREF>(COLORREF initial)>& ColorAnswer();
+
+    // Interface pages: the page modes and the background (P01); one tree per
+    // interface type with the preview, and the buttons that register
+    // interfaces or install Winamp skins (P02). Everything goes through the
+    // interface option manager.
+    Shown<TClickCheckBox> MultiPages{nullptr}, AttachMode{nullptr}, UseColorCheckBox{nullptr},
+        ShowPlaylistBKCheckBox{nullptr}, ShowPlayerBKCheckBox{nullptr}, Suggestion{nullptr};
+    TChangeEdit SnapWindowEdit{nullptr};
+    vcl::TLabel* SnapWindowLabelPixel = nullptr;
+    TComboList BkFileCombo{nullptr, true};
+    TComboList Display{nullptr};
+    Shown<TColorBulletButton> ColorButton{nullptr};
+    Shown<vcl::TButton> BkFileBrowseButton{nullptr}, DownloadInterface{nullptr}, RegisterInterface{nullptr},
+        UnRegisterInterface{nullptr};
+    // The colour picker's parking panel, at left -200 while the picker is closed.
+    Shown<vcl::TPanel> ColorsPanel{nullptr};
+    std::unique_ptr<TIColorEnterPanel> ColorEnter;
+    TLayoutPanel Panel15{nullptr}, Panel17{nullptr}, Panel8{nullptr};
+    TPanelSplitter Splitter1{nullptr};
+    Shown<vcl::TPanel> Bevel2{nullptr};
+    Shown<vcl::TImage> InterfacePreview{nullptr}, Image1{nullptr}, Image2{nullptr};
+    vcl::TLabel* Label5 = nullptr;
+    vcl::TLabel* DownloadStatus = nullptr;
+    TInterfaceTreeView InterfaceTreeView{nullptr}, ShadowTreeView{nullptr}, PlaylistTreeView{nullptr},
+        SFXTreeView{nullptr};
+    // One interface type's tree: the n-th root node stands for names[n];
+    // the current pair is {interface, skin} (empty skin: the interface itself).
+    struct InterfaceTypeTree {
+        const char* type;
+        const char* winamp; // the type's Winamp interface
+        TInterfaceTreeView* tree;
+        std::vector<std::string> names;
+        std::string interfaceName, skin;
+        int tag = 0;
+    };
+    std::array<InterfaceTypeTree, 4> interfaceTrees{{
+        {"Interface", "Winamp FullMode", &InterfaceTreeView, {}, {}, {}, 0},
+        {"WinShade", "Winamp ShadowMode", &ShadowTreeView, {}, {}, {}, 0},
+        {"PlayList", "Winamp Playlist", &PlaylistTreeView, {}, {}, {}, 0},
+        {"SFX", "Winamp SFX", &SFXTreeView, {}, {}, {}, 0},
+    }};
+    int MultiPagesTag = 0, AttachModeTag = 0, SnapWindowEditTag = 0, ShowPlaylistBKCheckBoxTag = 0,
+        ShowPlayerBKCheckBoxTag = 0, ColorButtonTag = 0, UseColorCheckBoxTag = 0, SuggestionTag = 0,
+        BkFileComboTag = 0, DisplayTag = 0;
+    bool InterfacePageLoaded = false, InterfaceTreesLoaded = false;
+    // The Winamp captions of the Register and Unregister buttons are shown;
+    // the captions they replaced.
+    bool winampCaptions = false;
+    std::string rememberedRegisterCaption, rememberedUnregisterCaption;
+    [[nodiscard]] zul::skins::TInterfaceOptionManager& InterfaceManager() { return *interfaceManager_; }
+    bool LoadInterfacePage();
+    bool LoadInterfaceTrees();
+    bool ApplyInterfacePages();
+    // The show step of "Interface\Player" (0) .. "Interface\SFX" (3).
+    void ShowInterfaceTree(int index);
+    void SyncTypeTree(const std::string& type);
+    void ShowPreview(const std::string& interfaceName, const std::string& skin);
+    // The tree whose top is 10: its index (-1 none), the interface and skin of
+    // its selection and the selected node (null: none).
+    int GetVisibleTreeSelection(std::string& interfaceName, std::string& skin, HTREEITEM& node);
+    void InterfaceTreeChange(int index, HTREEITEM node);
+    void RegisterInterfaceClick();
+    void UnRegisterInterfaceClick();
+    void ColorButtonClick();
+    void BkFileComboChange();
+    void BkFileComboDropDown();
+    void BkFileBrowseButtonClick();
+    void SnapWindowEditChange();
+    // Test seam: answers the file dialogs of the interface pages (the
+    // packages to register, the background picture) instead of the system's
+    // dialogs; the chosen files, none for Cancel.
+    static std::function<std::vector<std::string>(const std::string& title)>& InterfaceFilesAnswer();
 
     // Plugins overview (P08): buttons to its sub-categories.
     Shown<vcl::TButton> SwitchDownloadButton{nullptr}, SwitchZULManButton{nullptr},
@@ -664,6 +804,23 @@ class TIPrefRes : public vcl::TForm {
     std::vector<bool> fileTypeStates_;
     bool cdState_ = false, dirState_ = false;
     TPlayerAssociation association_;
+    std::unique_ptr<zul::skins::TInterfaceOptionManager> interfaceManager_;
+    void MakeInterfacePages();
+    void UseColorCheckBoxClick();
+    // A colour chosen for the background (marks a change when it differs).
+    void BackgroundColorChosen(COLORREF color);
+    // Puts the background colour picker away.
+    void ParkBackgroundColors();
+    // Remembers a background picture in the history (newest first) and as
+    // the box's first item, unless the box lists it already.
+    void PushBackgroundHistory(const std::string& file);
+    void SetWinampCaptions(int index);
+    void Panel15Resize();
+    void Panel17Resize();
+    void Panel8Resize();
+    // The height the bottom panel may take (Panel17CanResize).
+    [[nodiscard]] int Panel17CanResize(int height) const;
+    zul::pic::TPicture previewPicture_;
     // Loads a text file of the program folder into a memo; a file that cannot
     // be read shows "Error opening " and its path.
     static void LoadText(TMemo& memo, const std::string& fileName);
