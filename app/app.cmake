@@ -104,3 +104,14 @@ zul_test(app_site_pages_test
   DEPENDS ZULPlayer
   RESOURCE_LOCK display_screen
   TIMEOUT 420)
+# Global hot keys typed with xdotool while a window of another program has the
+# X focus pause and play a real player's song (its sound is captured).
+zul_test(app_global_hotkey_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/global_hotkey_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32 gdi32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES audio_media
+  RESOURCE_LOCK display_screen
+  TIMEOUT 240)
+zul_sound_capture(app_global_hotkey_test)

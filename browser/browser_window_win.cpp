@@ -6,6 +6,7 @@
 #include "core/param_exchange.h"
 #include "core/status_manager_win.h"
 #include "core/util/ipath.h"
+#include "playlist/file_refresh.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -571,6 +572,7 @@ TAdvancedFileOpenForm::TAdvancedFileOpenForm(vcl::TForm* owner)
     const std::string ico = ProgramFolder() + "\\Data\\browser.ico";
     icon_ = static_cast<HICON>(LoadImageA(nullptr, ico.c_str(), IMAGE_ICON, 16, 16, LR_LOADFROMFILE));
     if (icon_) PostMessageA(GetHandle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon_));
+    (void)UpgradeFilePeriodically(7.0, "data\\foadvanc.ini", true, GetCurrentThreadId());
 }
 
 TAdvancedFileOpenForm::~TAdvancedFileOpenForm() {

@@ -11,8 +11,8 @@ zul_library(zul_browser_window
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/source_windows_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/browser_window_win.cpp
-  WIN_LIBS zul_browser_source_tabs zul_browser_web_pane zul_browser_local_files zul_browser_status_bar zul_appcore zul_vcl
-           comctl32 user32)
+  WIN_LIBS zul_browser_source_tabs zul_browser_web_pane zul_browser_local_files zul_browser_status_bar zul_appcore
+           zul_netclient zul_vcl comctl32 user32)
 zul_test(browser_window_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/browser_window_test_win.cpp
   LIBS zul_browser_window zul_testkit

@@ -55,19 +55,19 @@ void TIPrefRes::MakeFileTypesPage() {
     Place(AssociationsUnselectAllButton, standard, 86, 224, 72, 23);
     AssociationsUnselectAllButton.SetText("&Uncheck all");
     PageLabel(standard, "File type &icon", 172, 4);
-    Place(AssociationsLibEdit, standard, 172, 20, 180, 21);
-    Place(AssociationsLibBrowseButton, standard, 356, 20, 24, 21);
+    Place(AssociationsLibEdit, standard, 172, 20, 148, 21);
+    Place(AssociationsLibBrowseButton, standard, 324, 20, 24, 21);
     AssociationsLibBrowseButton.SetText("...");
     Place(FileIconImage, standard, 172, 46, 40, 40);
     Place(FileIconLeft, standard, 220, 56, 28, 22);
     FileIconLeft.SetText("<");
     Place(FileIconRight, standard, 252, 56, 28, 22);
     FileIconRight.SetText(">");
-    Place(AssociationsCDCheckBox, standard, 172, 100, 210, 17);
+    Place(AssociationsCDCheckBox, standard, 172, 100, 176, 17);
     AssociationsCDCheckBox.SetText("&Associate with audio CDs");
-    Place(AssociationsDirCheckBox, standard, 172, 120, 210, 17);
+    Place(AssociationsDirCheckBox, standard, 172, 120, 176, 17);
     AssociationsDirCheckBox.SetText("&Directory context menus");
-    Place(EnqueueCheckBox, standard, 172, 140, 210, 17);
+    Place(EnqueueCheckBox, standard, 172, 140, 176, 17);
     EnqueueCheckBox.SetText("En&queue as default action");
 
     PageLabel(advanced, "&File types", 8, 4);
@@ -76,9 +76,9 @@ void TIPrefRes::MakeFileTypesPage() {
     AssociationsSelectAllButtonEx.SetText("Ch&eck all");
     Place(AssociationsUnselectAllButtonEx, advanced, 86, 224, 72, 23);
     AssociationsUnselectAllButtonEx.SetText("&Uncheck all");
-    Place(NewFileTypeButon, advanced, 172, 20, 210, 23);
+    Place(NewFileTypeButon, advanced, 172, 20, 176, 23);
     NewFileTypeButon.SetText("Create &new file type");
-    Place(DeleteFileTypeButon, advanced, 172, 48, 210, 23);
+    Place(DeleteFileTypeButon, advanced, 172, 48, 176, 23);
     DeleteFileTypeButon.SetText("  Re&move '???' file type  ");
     const char* help[] = {
         "- In this tab use either 'Check all' or 'Uncheck all'        buttons to pick or decline the file "
@@ -91,7 +91,8 @@ void TIPrefRes::MakeFileTypesPage() {
         auto label = std::make_unique<vcl::TLabel>(advanced);
         label->SetAutoSize(false);
         label->SetWordWrap(true);
-        label->SetBounds(172, 84 + i * 54, 210, 50);
+        const int top[] = {80, 152, 212}, height[] = {70, 56, 50};
+        label->SetBounds(172, top[i], 176, height[i]);
         label->SetCaption(help[i]);
         pageControls_.push_back(std::move(label));
     }

@@ -90,42 +90,46 @@ void TIPrefRes::MakeHotkeysPage() {
                                   "- Enter the new combination.",
                                   "- Click the Set button next to       the field."};
 
-    Place(HotkeysTreeView, local, 8, 4, 180, 240);
-    Place(HotKeyEdit, local, 196, 4, 120, 21);
-    Place(SetHotKeyButton, local, 322, 3, 60, 23);
+    Place(HotkeysTreeView, local, 8, 4, 150, 240);
+    Place(HotKeyEdit, local, 164, 4, 120, 21);
+    Place(SetHotKeyButton, local, 290, 3, 56, 23);
     SetHotKeyButton.SetText("Set ");
+    // The instructions wrap in the column beside the tree.
+    const int instructionTop[] = {0, 16, 44, 60}, instructionHeight[] = {15, 28, 15, 28};
     for (int i = 0; i < 4; ++i) {
-        vcl::TLabel* label = PageLabel(local, instructions[i], 196, 36 + i * 16);
+        vcl::TLabel* label = PageLabel(local, instructions[i], 164, 36 + instructionTop[i]);
         label->SetAutoSize(false);
-        label->SetBounds(196, 36 + i * 16, 190, 15);
+        label->SetWordWrap(true);
+        label->SetBounds(164, 36 + instructionTop[i], 186, instructionHeight[i]);
     }
-    Place(HotkeySaveButton, local, 196, 120, 90, 23);
+    Place(HotkeySaveButton, local, 164, 132, 88, 23);
     HotkeySaveButton.SetText("Save to file");
-    Place(HotkeyLoadButton, local, 292, 120, 90, 23);
+    Place(HotkeyLoadButton, local, 258, 132, 88, 23);
     HotkeyLoadButton.SetText("Retrieve");
-    Place(FlushButton, local, 196, 148, 90, 23);
+    Place(FlushButton, local, 164, 160, 88, 23);
     FlushButton.SetText("Reset");
-    Place(DefaultButton, local, 292, 148, 90, 23);
+    Place(DefaultButton, local, 258, 160, 88, 23);
     DefaultButton.SetText("Default");
 
     Place(GlobalShortcutsCheckBox, global, 8, 4, 220, 17);
     GlobalShortcutsCheckBox.SetText("&Enable global shortcuts");
     GlobalShortcutsCheckBox.SetChecked(true);
-    Place(glHotkeysTreeView, global, 8, 24, 180, 220);
-    Place(glHotKeyEdit, global, 196, 24, 120, 21);
-    Place(glSetHotKeyButton, global, 322, 23, 60, 23);
+    Place(glHotkeysTreeView, global, 8, 24, 150, 220);
+    Place(glHotKeyEdit, global, 164, 24, 120, 21);
+    Place(glSetHotKeyButton, global, 290, 23, 56, 23);
     glSetHotKeyButton.SetText("Set ");
     for (int i = 0; i < 4; ++i) {
-        vcl::TLabel* label = PageLabel(global, instructions[i], 196, 56 + i * 16);
+        vcl::TLabel* label = PageLabel(global, instructions[i], 164, 56 + instructionTop[i]);
         label->SetAutoSize(false);
-        label->SetBounds(196, 56 + i * 16, 190, 15);
+        label->SetWordWrap(true);
+        label->SetBounds(164, 56 + instructionTop[i], 186, instructionHeight[i]);
         glLabels_.push_back(label);
     }
-    Place(glHotkeySaveButton, global, 196, 140, 90, 23);
+    Place(glHotkeySaveButton, global, 164, 152, 88, 23);
     glHotkeySaveButton.SetText("Save to file");
-    Place(glHotkeyLoadButton, global, 292, 140, 90, 23);
+    Place(glHotkeyLoadButton, global, 258, 152, 88, 23);
     glHotkeyLoadButton.SetText("Retrieve");
-    Place(glFlushButton, global, 196, 168, 90, 23);
+    Place(glFlushButton, global, 164, 180, 88, 23);
     glFlushButton.SetText("Reset");
 
     page->onChange = Guard([this] { PageControl1Change(); });

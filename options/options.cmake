@@ -108,6 +108,12 @@ zul_test(hotkeys_page_test
   LIBS zul_options zul_testkit
   TIMEOUT 180
   RESOURCE_LOCK display_screen)
+# Every page's controls inside the dialog's page area.
+zul_test(options_page_layout_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/page_layout_test_win.cpp
+  LIBS zul_options zul_testkit
+  TIMEOUT 180
+  RESOURCE_LOCK display_screen)
 
 # The Plugins overview and the Downloadable Plugins page with real input;
 # it deletes a plug-in file of a scratch program folder.

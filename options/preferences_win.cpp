@@ -907,6 +907,13 @@ void TTabbedPagePanel::CreateWnd() {
     SendMessageA(tabs, TCM_SETCURSEL, static_cast<WPARAM>(sheet_), 0);
 }
 
+void TTabbedPagePanel::Resize() {
+    const int w = Width(), h = Height();
+    if (tabs) MoveWindow(tabs, 4, 2, std::max(0, w - 8), 22, TRUE);
+    for (auto& sheet : sheets)
+        sheet->SetBounds(0, 26, w, std::max(0, h - 26));
+}
+
 void TTabbedPagePanel::ShowSheet(int index) {
     if (index < 0 || index >= static_cast<int>(sheets.size())) return;
     sheet_ = index;

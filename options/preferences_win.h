@@ -254,6 +254,9 @@ class TTabbedPagePanel : public vcl::TPanel {
   protected:
     void CreateWnd() override;
     LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
+    // The tab row and the sheets take the panel's width (and the sheets the
+    // rest of its height): the page area may be narrower than the design.
+    void Resize() override;
 
   private:
     std::vector<std::string> captions_;

@@ -19,9 +19,9 @@ TransportFactory g_factory;
 
 constexpr std::size_t kMaxUrl = 499;
 
-std::string Lower(std::string s) {
+std::string Upper(std::string s) {
     for (char& c : s)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -124,10 +124,8 @@ double NowDateTime() {
 }
 
 bool IsReplacementDataFile(const std::string& reply, const std::string& currentId) {
-    if (Lower(reply.substr(0, 200)) == Lower("ID=" + currentId)) return false; // the file is current
-    const plist::ProfileFile ini = plist::ProfileFile::Parse(reply);
-    const auto id = ini.Get("FileCommon", "ID");
-    return id && !id->empty();
+    // Just "ID=" and the file's own ID (any letter case): the file is current.
+    return Upper(reply.substr(0, 200)) != Upper("ID=" + currentId);
 }
 
 } // namespace central
@@ -222,13 +220,18 @@ bool UpgradeFileFromServer(const std::string& path) {
     bool missing = false;
     plist::ProfileFile current;
     if (plist::fs::ReadFile(path, bytes, missing)) current = plist::ProfileFile::Parse(bytes);
-    const std::string id = current.ReadString("FileCommon", "ID", "??");
-    std::string name =
-        path.substr(path.find_last_of("\\/") == std::string::npos ? 0 : path.find_last_of("\\/") + 1);
+    const std::string id = current.ReadString("FileCommon", "ID", "??").substr(0, 450);
+    const std::size_t slash = path.find_last_of("\\/");
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
     name = name.substr(0, name.rfind('.'));
-    TInterfaceWithServer server;
     std::string reply;
-    if (!server.RequestFileUpdate(name, id, reply)) return false;
+    {
+        TInterfaceWithServer server;
+        if (!server.RequestFileUpdate(name, id, reply)) return false;
+    }
     if (!central::IsReplacementDataFile(reply, id)) return false;
-    return plist::fs::WriteFileAtomic(path, reply);
+    // The server's copy byte for byte. A file that cannot be written stays as
+    // it was; the server did send a new copy, so the answer is still true.
+    (void)plist::fs::WriteFileAtomic(path, reply);
+    return true;
 }

@@ -111,14 +111,14 @@ class TInterfaceWithServer {
     bool aborted_ = false;
 };
 
-// The periodic refresh of a data file (an ini file with [FileCommon] "ID"):
-// asks the central server for its current copy and replaces the file with it.
-// The answer must itself be such a file (it parses, it has an ID) and is
-// written through a temporary file and a rename; "ID=<same id>" means the file
-// is current. True when the file was replaced.
+// The refresh of a data file (an ini file with [FileCommon] "ID", "??" when
+// it has none): asks the central server for the file by its base name and ID
+// and, unless the answer is just "ID=" and that same ID, replaces the file with
+// the answer byte for byte. True when the server sent a new copy.
 bool UpgradeFileFromServer(const std::string& path);
 namespace central {
 // The decision of UpgradeFileFromServer on a reply: whether it replaces a file
-// whose ID is currentId.
+// whose ID is currentId (the reply's first 200 characters are not "ID=" and
+// that ID, letter case ignored).
 [[nodiscard]] bool IsReplacementDataFile(const std::string& reply, const std::string& currentId);
 } // namespace central

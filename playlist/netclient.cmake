@@ -1,10 +1,10 @@
 # The network clients' services: the central-server client and ZULPlayer's
 # session thread, name-server registration (their settings: net/settings.cmake).
 set(_nc ${CMAKE_CURRENT_LIST_DIR})
-set(_nc_portable ${_nc}/central_server.cpp ${_nc}/session.cpp ${_nc}/reg_ids.cpp)
+set(_nc_portable ${_nc}/central_server.cpp ${_nc}/file_refresh.cpp ${_nc}/session.cpp ${_nc}/reg_ids.cpp)
 if(ZUL_FLAVOR STREQUAL "win")
   zul_library(zul_netclient SOURCES ${_nc_portable}
-    WIN_SOURCES ${_nc}/central_server_win.cpp ${_nc}/reg_ids_win.cpp ${_nc}/server_link_win.cpp
+    WIN_SOURCES ${_nc}/central_server_win.cpp ${_nc}/file_refresh_win.cpp ${_nc}/reg_ids_win.cpp ${_nc}/server_link_win.cpp
     LIBS zul_playlist zul_protocol zul_net_settings zul_core zul_util WIN_LIBS zul_http ws2_32 advapi32 ole32 uuid shell32)
 else()
   zul_library(zul_netclient SOURCES ${_nc_portable}
@@ -15,7 +15,7 @@ endif()
 zul_library(zul_session_thread WIN_SOURCES ${_nc}/session_thread_win.cpp
   LIBS zul_netclient zul_core WIN_LIBS shell32 user32)
 
-zul_test(netclient_test PORTABLE SOURCES ${_nc}/tests/central_server_test.cpp ${_nc}/tests/reg_ids_test.cpp ${_nc}/tests/test_library.cpp
+zul_test(netclient_test PORTABLE SOURCES ${_nc}/tests/central_server_test.cpp ${_nc}/tests/file_refresh_test.cpp ${_nc}/tests/reg_ids_test.cpp ${_nc}/tests/test_library.cpp
   LIBS zul_netclient)
 
 if(ZUL_FLAVOR STREQUAL "win")

@@ -1,5 +1,7 @@
 #include "testkit/sound.h"
 
+#include <chrono>
+
 #include <cmath>
 
 #include <algorithm>
@@ -84,6 +86,26 @@ std::vector<double> TonesHeard(const std::vector<std::int16_t>& pcm, const std::
         if (run == kRun && (heard.empty() || heard.back() != best)) heard.push_back(best);
     }
     return heard;
+}
+
+std::size_t HeardSamples(const std::filesystem::path& capture) {
+    return DropSilentFrames(ReadPcm(capture)).size();
+}
+
+::testing::AssertionResult WaitSoundQuiet(const std::filesystem::path& capture, std::size_t& heard,
+                                          Bound quiet, Bound bound, std::string_view what) {
+    heard = HeardSamples(capture);
+    auto quietSince = std::chrono::steady_clock::now();
+    return WaitUntil(
+        [&] {
+            const std::size_t now = HeardSamples(capture);
+            if (now != heard) {
+                heard = now;
+                quietSince = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - quietSince > quiet;
+        },
+        bound, what);
 }
 
 } // namespace zul::testkit

@@ -2,8 +2,11 @@
 // 16-bit little-endian stereo samples.
 #pragma once
 
+#include "testkit/wait.h"
+
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 #include <vector>
 
 namespace zul::testkit {
@@ -35,5 +38,13 @@ namespace zul::testkit {
 // nothing). A tone heard again right after itself counts once.
 [[nodiscard]] std::vector<double> TonesHeard(const std::vector<std::int16_t>& pcm,
                                              const std::vector<double>& tones);
+
+// Samples heard in the capture file so far, silent frames not counted.
+[[nodiscard]] std::size_t HeardSamples(const std::filesystem::path& capture);
+// Until nothing more has been heard for `quiet` (the sound stopped); `heard`
+// is the count heard when it returns.
+[[nodiscard]] ::testing::AssertionResult WaitSoundQuiet(const std::filesystem::path& capture,
+                                                        std::size_t& heard, Bound quiet, Bound bound,
+                                                        std::string_view what);
 
 } // namespace zul::testkit

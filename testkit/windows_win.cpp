@@ -87,4 +87,27 @@ void PumpPastDoubleClick() {
     }
 }
 
+int RunTopWindow(const char* className, const char* title, WNDPROC proc, RECT bounds,
+                 const std::function<void(HWND)>& made) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+    wc.lpszClassName = className;
+    RegisterClassA(&wc);
+    HWND w = CreateWindowExA(0, className, title, WS_OVERLAPPEDWINDOW, bounds.left, bounds.top,
+                             bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr, nullptr,
+                             wc.hInstance, nullptr);
+    if (!w) return 2;
+    ShowWindow(w, SW_SHOWNORMAL);
+    if (made) made(w);
+    MSG m;
+    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
+        TranslateMessage(&m);
+        DispatchMessageA(&m);
+    }
+    return 0;
+}
+
 } // namespace zul::testkit

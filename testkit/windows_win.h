@@ -42,4 +42,12 @@ void PumpPastDoubleClick();
 // been handled when it returns.
 [[nodiscard]] ::testing::AssertionResult DrainMessages(Bound bound = Bound{15000});
 
+// A child program's window for tests that need a window of another process:
+// registers the class with the procedure, shows one overlapped window with
+// the title at the bounds and handles its messages until it is destroyed (the
+// procedure posts the quit). The window is returned to `made` before the loop;
+// 2 when it could not be made, else 0.
+int RunTopWindow(const char* className, const char* title, WNDPROC proc, RECT bounds,
+                 const std::function<void(HWND)>& made = nullptr);
+
 } // namespace zul::testkit

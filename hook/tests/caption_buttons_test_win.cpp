@@ -69,26 +69,10 @@ LRESULT CALLBACK TopWindowProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 // The child: one overlapped window until it is closed.
-int RunTopWindow(const std::string& report) {
+int RunWindow(const std::string& report) {
     g_report = report;
-    WNDCLASSA wc{};
-    wc.lpfnWndProc = &TopWindowProc;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = kWindowClass;
-    RegisterClassA(&wc);
-    HWND w = CreateWindowExA(0, kWindowClass, "Hook test window", WS_OVERLAPPEDWINDOW, 60, 200, 480, 220,
-                             nullptr, nullptr, wc.hInstance, nullptr);
-    if (!w) return 2;
-    ShowWindow(w, SW_SHOWNORMAL);
-    SetForegroundWindow(w);
-    MSG m;
-    while (GetMessageA(&m, nullptr, 0, 0) > 0) {
-        TranslateMessage(&m);
-        DispatchMessageA(&m);
-    }
-    return 0;
+    return RunTopWindow(kWindowClass, "Hook test window", &TopWindowProc, RECT{60, 200, 540, 420},
+                        [](HWND w) { SetForegroundWindow(w); });
 }
 
 COLORREF PixelAt(int x, int y) {
@@ -167,7 +151,7 @@ class CaptionButtons : public ::testing::Test {
 
     // Samples of sound heard so far (the frames the device filled with
     // silence, as under load, do not count).
-    static std::size_t Heard() { return DropSilentFrames(ReadPcm(CaptureFile())).size(); }
+    static std::size_t Heard() { return HeardSamples(CaptureFile()); }
 
     PlayerProgram player_{"hook"};
     ScratchDir folder_{"hookwin"};
@@ -193,18 +177,9 @@ TEST_F(CaptionButtons, DrivePlayerFromAnotherProgramsCaptionAndGoWithTheHooks) {
     ASSERT_TRUE(WaitUntil([&] { return Heard() > 44100 * 2; }, kStepBound, "a second of sound"));
     ASSERT_TRUE(Click(ButtonMiddle(2)));
     PumpPastDoubleClick();
-    std::size_t paused = Heard();
-    auto quietSince = std::chrono::steady_clock::now();
-    ASSERT_TRUE(WaitUntil(
-        [&] {
-            const std::size_t now = Heard();
-            if (now != paused) {
-                paused = now;
-                quietSince = std::chrono::steady_clock::now();
-            }
-            return std::chrono::steady_clock::now() - quietSince > std::chrono::seconds(2);
-        },
-        kStepBound, "two seconds without sound after Pause"));
+    std::size_t paused = 0;
+    ASSERT_TRUE(WaitSoundQuiet(CaptureFile(), paused, std::chrono::seconds(2), kStepBound,
+                               "two seconds without sound after Pause"));
 
     // A click on the caption puts the player's submenu into the system menu, once.
     ASSERT_TRUE(Click(ButtonMiddle(-3)));
@@ -267,7 +242,7 @@ TEST(DesktopHookBinding, OffBindsNothingAndAMissingLibraryIsReported) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc >= 3 && std::strcmp(argv[1], "--top-window") == 0) return RunTopWindow(argv[2]);
+    if (argc >= 3 && std::strcmp(argv[1], "--top-window") == 0) return RunWindow(argv[2]);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

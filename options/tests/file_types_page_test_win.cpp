@@ -107,6 +107,7 @@ TEST_F(FileTypesPageTest, TickedTypesAreTakenOverAndGivenBack) {
     Run("Miscellaneous\\File associations", [&](TIPreferences& d) {
         TIPrefRes& res = *IPrefRes;
         EXPECT_EQ(Text(d.Label2.GetHandle()), "Miscellaneous\\File associations");
+        SaveDialogShot(d.GetHandle(), "preferences_file_associations.bmp");
         // The advanced extension is listed on its own tab only.
         ASSERT_EQ(res.clbFileExtensions.Count(), 2);
         EXPECT_EQ(res.clbFileExtensions.Item(0), "ZULTMP");

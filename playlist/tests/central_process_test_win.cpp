@@ -6,7 +6,9 @@
 #include "core/machine_names.h"
 #include "core/options.h"
 #include "core/thread_registry_win.h"
+#include "core/util/ipath.h"
 #include "playlist/central_server.h"
+#include "playlist/file_refresh.h"
 #include "playlist/session.h"
 #include "playlist/session_thread_win.h"
 #include "testkit/env_win.h"
@@ -106,26 +108,105 @@ TEST_F(CentralProcess, NoAnswerAndShortAnswersFail) {
     }
 }
 
-TEST_F(CentralProcess, DataFilesAreReplacedOnlyByDataFiles) {
-    const std::string old = "[FileCommon]\r\nID=1\r\n[Links]\r\n1=stale\r\n";
-    for (const char* name : {"testdata.ini", "htmlpage.ini", "notini.ini"})
-        zul::testkit::WriteFile(dir / name, old);
-    EXPECT_TRUE(UpgradeFileFromServer((dir / "testdata.ini").string()));
-    EXPECT_EQ(ReadAll(dir / "testdata.ini"), "[FileCommon]\r\nID=2\r\n[Links]\r\n1=fresh\r\n");
+// Each file's base name is what the server is asked for; its answer replaces
+// the file byte for byte unless it is just "ID=" and the file's own ID.
+TEST_F(CentralProcess, DataFilesAreReplacedByteForByte) {
+    const std::string stale =
+        "[FileCommon]\r\nID=1\r\n[Links]\r\n1=stale\r\n2=a longer list than the new one\r\n";
+    const std::string fresh = "[FileCommon]\r\nID=2\r\n[Links]\r\n1=fresh\r\n";
+    struct Case {
+        const char* file;
+        const char* central; // empty: the scripted server
+        bool replaced;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"testdata.ini", "", true, fresh},           // stale: the server's shorter copy, exactly
+        {"testdata.ini", "", false, fresh},          // current now: "ID=2" leaves it
+        {"notini.ini", "", true, "just some words"}, // whatever the server sends, as sent
+        {"htmlpage.ini", "", false, stale},          // an error page is no answer
+        {"nobody.ini", "nobody", false, stale},      // no server: the request fails
+    };
+    for (const Case& c : cases) {
+        if (std::string(c.file) != "testdata.ini" || c.replaced) zul::testkit::WriteFile(dir / c.file, stale);
+        Options(std::string(c.central) == "nobody" ? Nobody() : Central(), "");
+        EXPECT_EQ(UpgradeFileFromServer((dir / c.file).string()), c.replaced) << c.file;
+        EXPECT_EQ(ReadAll(dir / c.file), c.after) << c.file;
+    }
     EXPECT_NE(CentralLog().find("11_sep_testdata_sep_1"), std::string::npos) << CentralLog();
-    // Current now: the server answers with the same ID and the file stays.
-    EXPECT_FALSE(UpgradeFileFromServer((dir / "testdata.ini").string()));
-    EXPECT_EQ(ReadAll(dir / "testdata.ini"), "[FileCommon]\r\nID=2\r\n[Links]\r\n1=fresh\r\n");
-    // An error page and a text that is no data file never replace one.
-    EXPECT_FALSE(UpgradeFileFromServer((dir / "htmlpage.ini").string()));
-    EXPECT_FALSE(UpgradeFileFromServer((dir / "notini.ini").string()));
-    EXPECT_EQ(ReadAll(dir / "htmlpage.ini"), old);
-    EXPECT_EQ(ReadAll(dir / "notini.ini"), old);
+    EXPECT_NE(CentralLog().find("11_sep_testdata_sep_2"), std::string::npos) << CentralLog();
+    // A file without an ID asks with "??".
+    Options(Central(), "");
+    zul::testkit::WriteFile(dir / "notini.ini", "[Links]\r\n");
+    EXPECT_TRUE(UpgradeFileFromServer((dir / "notini.ini").string()));
+    EXPECT_NE(CentralLog().find("11_sep_notini_sep_??"), std::string::npos) << CentralLog();
     // No temporary file is left beside them.
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir.Path()))
         files += e.path().extension() == ".ini" ? 1 : 0;
-    EXPECT_EQ(files, 4); // Options.ini and the three data files
+    EXPECT_EQ(files, 5); // Options.ini and the four data files
+}
+
+// The periodic refresh of a file below the program folder: due, it is fetched
+// on a thread of its own and its next date lands in Options.ini; not due, the
+// server is not asked.
+TEST_F(CentralProcess, PeriodicRefreshOnItsDueDates) {
+    const std::string stale = "[FileCommon]\r\nID=1\r\n[Links]\r\n1=stale\r\n";
+    const std::string fresh = "[FileCommon]\r\nID=2\r\n[Links]\r\n1=fresh\r\n";
+    const std::string oldFolder = ProgramFolder();
+    SetProgramFolder(dir.str());
+    struct Restore {
+        std::string folder;
+        ~Restore() {
+            SetProgramFolder(folder);
+            central::SetRefreshDueSources({});
+        }
+    } restore{oldFolder};
+    central::RefreshDueSources sources;
+    sources.random = [](int) { return 0; }; // the one call in five, every time
+    central::SetRefreshDueSources(sources);
+    auto asked = [] {
+        const std::string log = CentralLog();
+        int n = 0;
+        for (std::size_t at = log.find("11_sep_testdata_sep_"); at != std::string::npos;
+             at = log.find("11_sep_testdata_sep_", at + 1))
+            ++n;
+        return n;
+    };
+    auto storedDue = [] {
+        return central::ParseDueDate(TIOption(central::kRefreshDueSection, "testdata").GetText());
+    };
+
+    fs::create_directories(dir / "data");
+    zul::testkit::WriteFile(dir / "data" / "testdata.ini", stale);
+    const int before = asked();
+    const double now = central::NowDateTime();
+    EXPECT_EQ(UpgradeFilePeriodically(7.0, "data\\testdata.ini", true, 42), 0);
+    ASSERT_TRUE(WaitUntil([&] { return ReadAll(dir / "data" / "testdata.ini") == fresh; },
+                          std::chrono::seconds(60), "the file refreshed in the background"));
+    EXPECT_EQ(asked(), before + 1);
+    std::optional<double> due = storedDue();
+    ASSERT_TRUE(due.has_value());
+    EXPECT_GE(*due, now + 6.5 - 1e-5);
+    EXPECT_LE(*due, now + 7.5);
+
+    // Not due again for a week: no request, the file as it is.
+    zul::testkit::WriteFile(dir / "data" / "testdata.ini", stale);
+    EXPECT_EQ(UpgradeFilePeriodically(7.0, "data\\testdata.ini", false, 0), 0);
+    EXPECT_EQ(asked(), before + 1);
+    EXPECT_EQ(ReadAll(dir / "data" / "testdata.ini"), stale);
+
+    // A date stored far ahead comes back to tomorrow; past it, the refresh
+    // runs at once when asked to.
+    TIOption(central::kRefreshDueSection, "testdata").SetText(central::FormatDueDate(now + 10));
+    EXPECT_EQ(UpgradeFilePeriodically(7.0, "data\\testdata.ini", false, 0), 0);
+    due = storedDue();
+    ASSERT_TRUE(due.has_value());
+    EXPECT_NEAR(*due, central::NowDateTime() + 1, 0.01);
+    TIOption(central::kRefreshDueSection, "testdata").SetText(central::FormatDueDate(now - 1));
+    EXPECT_EQ(UpgradeFilePeriodically(7.0, "data\\testdata.ini", false, 0), 1);
+    EXPECT_EQ(ReadAll(dir / "data" / "testdata.ini"), fresh);
+    EXPECT_EQ(asked(), before + 2);
 }
 
 struct Registry {

@@ -133,13 +133,19 @@ TEST(CentralServer, ClientRequestsThroughTheSettings) {
 }
 
 TEST(CentralServer, DataFileReplies) {
-    // The same ID (any letter case) means current; a reply replaces the file
-    // only when it is itself a data file with an ID.
-    EXPECT_FALSE(central::IsReplacementDataFile("ID=ab12", "AB12"));
-    EXPECT_FALSE(central::IsReplacementDataFile("garbage", "1"));
-    EXPECT_FALSE(central::IsReplacementDataFile("[FileCommon]\r\nID=\r\n", "1"));
-    EXPECT_FALSE(central::IsReplacementDataFile("[Other]\r\nID=2\r\n", "1"));
-    EXPECT_TRUE(central::IsReplacementDataFile("[FileCommon]\r\nID=2\r\n[Links]\r\n1=x\r\n", "1"));
+    // Only "ID=" and the file's own ID, letter case ignored, means current;
+    // anything else is the server's new copy.
+    struct Case {
+        const char* reply;
+        const char* id;
+        bool replaces;
+    };
+    const Case cases[] = {{"ID=ab12", "AB12", false},    {"id=AB12", "ab12", false},
+                          {"ID=??", "??", false},        {"ID=2", "1", true},
+                          {"ID=1\r\n", "1", true},       {"[FileCommon]\r\nID=1\r\n", "1", true},
+                          {"just some words", "1", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(central::IsReplacementDataFile(c.reply, c.id), c.replaces) << c.reply << " / " << c.id;
 }
 
 // The player's session, driven step by step.

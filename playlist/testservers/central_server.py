@@ -7,7 +7,7 @@ query (and the peer address) to <dir>/central.log:
   3              -> "Oll Korrekt\n"
   11 testdata    -> a data file with ID 2, or "ID=2" when asked with ID 2
   11 htmlpage    -> an HTML error page (refused by the client)
-  11 notini      -> a text that is no data file
+  11 notini      -> a text that is no data file (the client stores it as sent)
 Usage: central_server.py <address> <port> <dir>
 """
 import http.server
