@@ -115,8 +115,10 @@ else()
   add_link_options(${ZUL_SAN})
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ZUL_SANITIZER STREQUAL "thread")
     set(ZUL_CAN_FUZZ ON)
-    # Coverage feedback for the fuzzers from every portable library.
-    add_compile_options(-fsanitize=fuzzer-no-link)
+    # Coverage feedback for the fuzzers from every portable library (zul_library
+    # adds it). The test programs' own sources go without: no fuzzer runs them,
+    # and the comparison tracing costs compile time, link time and run time.
+    set(ZUL_FUZZ_COVERAGE -fsanitize=fuzzer-no-link)
   endif()
 endif()
 
@@ -131,7 +133,7 @@ function(zul_library name)
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_compile_options(${name} PRIVATE ${ZUL_WARNINGS})
+  target_compile_options(${name} PRIVATE ${ZUL_WARNINGS} ${ZUL_FUZZ_COVERAGE})
   target_link_libraries(${name} PUBLIC ${A_LIBS})
   if(ZUL_FLAVOR STREQUAL "win")
     target_link_libraries(${name} PUBLIC ${A_WIN_LIBS})
@@ -233,6 +235,11 @@ function(zul_test name)
   if(ZUL_FLAVOR STREQUAL "win")
     target_link_libraries(${name} PRIVATE ${A_WIN_LIBS})
     target_link_options(${name} PRIVATE ${ZUL_STATIC_LINK})
+    # The test program's own sources at -O1 (the last -O wins): mingw's gcc
+    # spends about an eighth less on each, and the code under test, in the
+    # libraries, keeps the flags it ships with. (The sanitizer flavours keep
+    # -O2: their precompiled header was made with it.)
+    target_compile_options(${name} PRIVATE -O1)
   endif()
   if(A_DEPENDS)
     add_dependencies(${name} ${A_DEPENDS})
