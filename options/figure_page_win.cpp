@@ -120,20 +120,32 @@ void TIPrefRes::EnableColour(bool enabled) {
         EnableWindow(c->GetHandle(), enabled);
 }
 
+void TIPrefRes::OpenColorPicker(vcl::TPanel& parking, TIColorEnterPanel& picker, int left, COLORREF color) {
+    parking.SetBounds(left, parking.Top(), parking.Width(), parking.Height());
+    SetWindowPos(parking.GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    picker.SetCurrentColor(color);
+    SetCapture(picker.GetHandle());
+}
+
+void TIPrefRes::ParkColorPicker(vcl::TPanel& parking) {
+    parking.SetBounds(kParked, parking.Top(), parking.Width(), parking.Height());
+}
+
+void TIPrefRes::ColorChosen(TColorBulletButton& button, int& tag, COLORREF color) {
+    if (color != button.FontColor()) Mark(tag);
+    button.SetFontColor(color);
+}
+
 void TIPrefRes::ColorButton1Click() {
-    ColorsPanel1.SetBounds(kShown, ColorsPanel1.Top(), ColorsPanel1.Width(), ColorsPanel1.Height());
-    SetWindowPos(ColorsPanel1.GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ColorEnter1->SetCurrentColor(ColorButton1.FontColor());
-    SetCapture(ColorEnter1->GetHandle());
+    OpenColorPicker(ColorsPanel1, *ColorEnter1, kShown, ColorButton1.FontColor());
 }
 
 void TIPrefRes::ParkColors() {
-    ColorsPanel1.SetBounds(kParked, ColorsPanel1.Top(), ColorsPanel1.Width(), ColorsPanel1.Height());
+    ParkColorPicker(ColorsPanel1);
 }
 
 void TIPrefRes::FigureColorChosen(COLORREF color) {
-    if (color != ColorButton1.FontColor() && !Switching && !Applying) Mark(ColorButton1Tag);
-    ColorButton1.SetFontColor(color);
+    ColorChosen(ColorButton1, ColorButton1Tag, color);
 }
 
 bool TIPrefRes::ApplyFigurePage() {

@@ -639,19 +639,15 @@ void TIPrefRes::UseColorCheckBoxClick() {
 void TIPrefRes::ColorButtonClick() {
     // Beside the button, within the page however narrow the dialog makes it.
     const int left = std::max(0, std::min(kShown, Panel(1)->Width() - ColorsPanel.Width() - 2));
-    ColorsPanel.SetBounds(left, ColorsPanel.Top(), ColorsPanel.Width(), ColorsPanel.Height());
-    SetWindowPos(ColorsPanel.GetHandle(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ColorEnter->SetCurrentColor(ColorButton.FontColor());
-    SetCapture(ColorEnter->GetHandle());
+    OpenColorPicker(ColorsPanel, *ColorEnter, left, ColorButton.FontColor());
 }
 
 void TIPrefRes::ParkBackgroundColors() {
-    ColorsPanel.SetBounds(kParked, ColorsPanel.Top(), ColorsPanel.Width(), ColorsPanel.Height());
+    ParkColorPicker(ColorsPanel);
 }
 
 void TIPrefRes::BackgroundColorChosen(COLORREF color) {
-    if (color != ColorButton.FontColor()) Mark(ColorButtonTag);
-    ColorButton.SetFontColor(color);
+    ColorChosen(ColorButton, ColorButtonTag, color);
 }
 
 void TIPrefRes::BkFileComboDropDown() {

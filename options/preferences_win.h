@@ -809,6 +809,13 @@ class TIPrefRes : public vcl::TForm {
     TPlayerAssociation association_;
     std::unique_ptr<zul::skins::TInterfaceOptionManager> interfaceManager_;
     void MakeInterfacePages();
+    // The pages' colour pickers: opened at `left` on the page, over its other
+    // controls, with the button's colour, the focus and the mouse; put away
+    // off the page; a chosen colour goes to the button, marking `tag` when
+    // it differs.
+    static void OpenColorPicker(vcl::TPanel& parking, TIColorEnterPanel& picker, int left, COLORREF color);
+    static void ParkColorPicker(vcl::TPanel& parking);
+    void ColorChosen(TColorBulletButton& button, int& tag, COLORREF color);
     void UseColorCheckBoxClick();
     // A colour chosen for the background (marks a change when it differs).
     void BackgroundColorChosen(COLORREF color);

@@ -41,15 +41,7 @@ inline std::string Text(HWND w) {
 
 inline std::string SelectedTreeText(HWND tree) {
     HTREEITEM item = TreeView_GetSelection(tree);
-    if (!item) return "";
-    char buf[128] = "";
-    TVITEMA tv{};
-    tv.mask = TVIF_TEXT;
-    tv.hItem = item;
-    tv.pszText = buf;
-    tv.cchTextMax = sizeof buf;
-    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&tv));
-    return buf;
+    return item ? TreeNodeText(tree, item) : std::string();
 }
 
 // Clicks the middle of a window with the real pointer.
