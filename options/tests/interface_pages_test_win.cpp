@@ -16,8 +16,8 @@
 #include "editor/skins/skin_select_win.h"
 #include "editor/skins/tests/skin_test_util.h"
 #include "platform/picture/bmp_codec.h"
-#include "platform/unzip32/zip_archive.h"
 #include "site/site_files.h"
+#include "testkit/rar_writer.h"
 #include "testkit/env_win.h"
 
 #include <cstdint>
@@ -94,53 +94,6 @@ HTREEITEM Find(HWND tree, const std::string& root, const std::string& child = ""
     if (auto r = ClickNode(tree, node); !r) return r;
     return PumpUntil([&] { return TreeView_GetSelection(tree) == node; }, 15000ms, "the node selected");
 }
-
-// A RAR archive (the format of 2.x to 4.x) whose entries are stored as they
-// are, written by the test itself: the packages the Register button takes.
-class StoredRar {
-  public:
-    void Add(const std::string& name, const std::string& bytes) { entries_.emplace_back(name, bytes); }
-    void Write(const fs::path& file) const {
-        std::string out("Rar!\x1a\x07\x00", 7);
-        Block(out, 0x73, 0, std::string(6, '\0'));
-        for (const auto& [name, bytes] : entries_) {
-            std::string h;
-            Put(h, static_cast<std::uint32_t>(bytes.size()), 4); // packed size
-            Put(h, static_cast<std::uint32_t>(bytes.size()), 4); // unpacked size
-            h += '\x03';                                         // made on Unix: '/' separates folders
-            Put(h, zul::zip::Crc32({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()}), 4);
-            Put(h, 0x5A210000u, 4); // 2025-01-01, as a DOS time
-            h += '\x14';            // version 2.0 unpacks it
-            h += '\x30';            // stored
-            Put(h, static_cast<std::uint32_t>(name.size()), 2);
-            Put(h, 0100644u, 4);
-            h += name;
-            Block(out, 0x74, 0x8000, h);
-            out += bytes;
-        }
-        Block(out, 0x7B, 0x4000, "");
-        std::ofstream(file, std::ios::binary) << out;
-    }
-
-  private:
-    static void Put(std::string& s, std::uint32_t v, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            s += static_cast<char>((v >> (8 * i)) & 0xFF);
-    }
-    // A block: its CRC (the low half of the CRC-32 of the rest), type, flags, size, then the rest.
-    static void Block(std::string& out, std::uint8_t type, std::uint16_t flags, const std::string& rest) {
-        std::string b;
-        b += static_cast<char>(type);
-        Put(b, flags, 2);
-        Put(b, static_cast<std::uint32_t>(7 + rest.size()), 2);
-        b += rest;
-        const std::uint32_t crc =
-            zul::zip::Crc32({reinterpret_cast<const std::uint8_t*>(b.data()), b.size()});
-        Put(out, crc & 0xFFFF, 2);
-        out += b;
-    }
-    std::vector<std::pair<std::string, std::string>> entries_;
-};
 
 bool SamePixels(const zul::pic::Bitmap& a, const zul::pic::Bitmap& b) {
     if (a.Empty() || a.Width() != b.Width() || a.Height() != b.Height()) return false;
@@ -441,12 +394,11 @@ TEST_F(InterfacePagesTest, RegisteringAddsThePackagesInterfacesAndInstallingRefr
         std::vector<std::uint8_t> b = zul::pic::WriteBmp(zul::site::testing::Solid(6, 4, {9, 8, 7}));
         return std::string(b.begin(), b.end());
     }();
-    StoredRar package;
-    package.Add("dsgninfo.ini", Page("Packed Player", "Interface", "Packed", "Description=From a package") +
-                                    "[Packed List]\r\nClassName=PlayList\r\nDescription=Listed\r\n");
-    package.Add("Packed/MainBitmap.bmp", face);
     const fs::path idf = root_ / "two.idf";
-    package.Write(idf);
+    zul::testkit::WriteStoredRar(
+        idf, {{"dsgninfo.ini", Page("Packed Player", "Interface", "Packed", "Description=From a package") +
+                                   "[Packed List]\r\nClassName=PlayList\r\nDescription=Listed\r\n"},
+              {"Packed\\MainBitmap.bmp", face}});
     TIPrefRes::InterfaceFilesAnswer() = [&](const std::string& title) {
         EXPECT_EQ(title, "Register new interfaces");
         return std::vector<std::string>{idf.string()};
