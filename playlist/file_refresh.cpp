@@ -2,10 +2,12 @@
 
 #include "core/options.h"
 #include "core/random_index.h"
+#include "core/util/ipath.h"
 #include "playlist/central_server.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <mutex>
 
 namespace central {
@@ -50,6 +52,12 @@ RefreshDueSources DefaultRefreshDueSources() {
             // Not kept: the next check finds the old date.
         }
     };
+    // Options.ini of the program folder; when it is missing the store would
+    // only report it, on whatever thread asked.
+    s.canStore = [] {
+        std::error_code ec;
+        return std::filesystem::exists(FileSystemPath(ProgramFolder() + "\\" + zul::kOptionsFileName), ec);
+    };
     return s;
 }
 
@@ -60,6 +68,7 @@ void SetRefreshDueSources(RefreshDueSources sources) {
 
 bool IsUpgradeCheckDue(double days, const std::string& baseName, const RefreshDueSources& s) {
     if (s.random(5) != 0) return false;
+    if (s.canStore && !s.canStore()) return false;
     const double now = s.now();
     double due = s.readDue(baseName).value_or(0);
     if (due > now + 2) {
@@ -83,6 +92,7 @@ bool IsUpgradeCheckDue(double days, const std::string& baseName) {
         if (set.now) s.now = set.now;
         if (set.readDue) s.readDue = set.readDue;
         if (set.writeDue) s.writeDue = set.writeDue;
+        if (set.canStore) s.canStore = set.canStore;
     }
     return central::IsUpgradeCheckDue(days, baseName, s);
 }

@@ -21,6 +21,9 @@ struct RefreshDueSources {
     std::function<double()> now;                                           // days since 30 December 1899
     std::function<std::optional<double>(const std::string& name)> readDue; // nothing when none is stored
     std::function<void(const std::string& name, double due)> writeDue;
+    // Whether dates can be kept at all (empty: they can). Without a store
+    // the date could never move on and every check would go to the server.
+    std::function<bool()> canStore;
 };
 
 // The program's sources: GetRandomIndex, the local clock, Options.ini.
@@ -29,7 +32,8 @@ struct RefreshDueSources {
 // program's own. For tests.
 void SetRefreshDueSources(RefreshDueSources sources);
 
-// The due test with explicit sources: one call in five goes on at all; a
+// The due test with explicit sources: one call in five goes on at all (and
+// only where dates can be kept); a
 // stored date more than 2 days ahead is pulled back to now + 1 day; when the
 // date has come, the next one is stored (now + days, spread by half a day
 // either way) and the answer is yes.

@@ -207,6 +207,15 @@ TEST_F(CentralProcess, PeriodicRefreshOnItsDueDates) {
     EXPECT_EQ(UpgradeFilePeriodically(7.0, "data\\testdata.ini", false, 0), 1);
     EXPECT_EQ(ReadAll(dir / "data" / "testdata.ini"), fresh);
     EXPECT_EQ(asked(), before + 2);
+
+    // Without Options.ini no date can be kept: nothing is asked (and no
+    // missing file is reported).
+    zul::testkit::WriteFile(dir / "data" / "testdata.ini", stale);
+    fs::remove(dir / "Options.ini");
+    zul::SetOptionsPlatform(options.get()); // forget the image
+    EXPECT_EQ(UpgradeFilePeriodically(7.0, "data\\testdata.ini", false, 0), 0);
+    EXPECT_EQ(ReadAll(dir / "data" / "testdata.ini"), stale);
+    EXPECT_EQ(asked(), before + 2);
 }
 
 struct Registry {

@@ -71,6 +71,22 @@ TEST(FileRefresh, DueRule) {
     }
 }
 
+// Where no date can be kept, nothing is asked and nothing stored.
+TEST(FileRefresh, NoStoreNoCheck) {
+    DueRun run;
+    central::RefreshDueSources s;
+    s.random = [](int) { return 0; };
+    s.now = [] { return 47000.0; };
+    s.readDue = [](const std::string&) { return std::optional<double>(); };
+    s.writeDue = [&](const std::string&, double due) { run.writes.push_back(due); };
+    s.canStore = [] { return false; };
+    EXPECT_FALSE(central::IsUpgradeCheckDue(7, "foadvanc", s));
+    EXPECT_TRUE(run.writes.empty());
+    s.canStore = [] { return true; };
+    EXPECT_TRUE(central::IsUpgradeCheckDue(7, "foadvanc", s));
+    EXPECT_EQ(run.writes.size(), 1u);
+}
+
 // A due date far ahead, pulled back to tomorrow, then comes due a day later
 // and moves one interval on.
 TEST(FileRefresh, FarDateComesDueTomorrow) {
