@@ -10,6 +10,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <utility>
 
 using zul::net::IFILEDATA;
@@ -570,10 +571,7 @@ TIExplorerBar::TIExplorerBar(vcl::TWinControl* parent)
     for (const auto& b : buttons) {
         b.button->SetText(b.text);
         b.button->onClick = b.click;
-        b.button->Show();
     }
-    protocol_.Show();
-    address_.Show();
     SetHeight(25);
 }
 
@@ -589,8 +587,14 @@ TIExplorerBar::~TIExplorerBar() {
     client_.OnLoginSuccess = nullptr;
 }
 
+// The parts are shown once the bar has its window: showing one from the
+// constructor would make every window above it, while the owner holding the
+// bar is still being built (its later members not yet there).
 void TIExplorerBar::CreateWnd() {
     vcl::TPanel::CreateWnd();
+    for (vcl::TWinControl* c : std::initializer_list<vcl::TWinControl*>{&browser_, &back_, &forward_, &stop_,
+                                                                        &refresh_, &protocol_, &address_})
+        c->Show();
     protocol_.SetItems({"ftp://", "http://"});
     protocol_.SetItemIndex(LastProtocol == 1 ? 1 : protocol_.ItemIndex() < 0 ? 0 : protocol_.ItemIndex());
     for (HWND tip : {back_.GetHandle(), forward_.GetHandle()})
