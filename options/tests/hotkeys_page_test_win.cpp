@@ -11,28 +11,17 @@ using namespace zul::options_test;
 
 namespace {
 
-std::string NodeTextOf(HWND tree, HTREEITEM node) {
-    char buffer[256] = "";
-    TVITEMA item{};
-    item.mask = TVIF_TEXT;
-    item.hItem = node;
-    item.pszText = buffer;
-    item.cchTextMax = sizeof buffer;
-    SendMessageA(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-    return buffer;
-}
-
 // The node of the tree whose text starts with the label (groups and their children).
 HTREEITEM FindNode(HWND tree, const std::string& label) {
     for (auto group = reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_ROOT, 0)); group;
          group = reinterpret_cast<HTREEITEM>(
              SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(group)))) {
-        if (NodeTextOf(tree, group).rfind(label, 0) == 0) return group;
+        if (TreeNodeText(tree, group).rfind(label, 0) == 0) return group;
         for (auto node = reinterpret_cast<HTREEITEM>(
                  SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(group)));
              node; node = reinterpret_cast<HTREEITEM>(
                        SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(node))))
-            if (NodeTextOf(tree, node).rfind(label, 0) == 0) return node;
+            if (TreeNodeText(tree, node).rfind(label, 0) == 0) return node;
     }
     return nullptr;
 }
@@ -85,9 +74,9 @@ class HotkeysPageTest : public PreferencesTest {
         ASSERT_TRUE(Xdotool(std::string("key ") + keys));
         ASSERT_TRUE(PumpUntil([&] { return edit.ShortcutText() == text; }, 15000ms, "the keys in the field"));
         ASSERT_TRUE(ClickOn(set.GetHandle()));
-        ASSERT_TRUE(
-            PumpUntil([&] { return NodeTextOf(tree, FindNode(tree, label)).find(text) != std::string::npos; },
-                      15000ms, "the node's new keys"));
+        ASSERT_TRUE(PumpUntil(
+            [&] { return TreeNodeText(tree, FindNode(tree, label)).find(text) != std::string::npos; },
+            15000ms, "the node's new keys"));
     }
 
     zul::SiteAppSettings saved_;
@@ -98,9 +87,9 @@ TEST_F(HotkeysPageTest, KeysSetSavedAppliedResetAndRetrieved) {
     Run("Hotkeys", [&](TIPreferences& d) {
         TIPrefRes& res = *IPrefRes;
         HWND tree = res.HotkeysTreeView.GetHandle();
-        EXPECT_EQ(NodeTextOf(tree, FindNode(tree, "Play")), "Play         [X]");
-        EXPECT_EQ(NodeTextOf(tree, FindNode(tree, "Stop")), "Stop        [None]");
-        EXPECT_EQ(NodeTextOf(tree, FindNode(tree, "Exec Browser")), "Exec Browser        [Ctrl+2]");
+        EXPECT_EQ(TreeNodeText(tree, FindNode(tree, "Play")), "Play         [X]");
+        EXPECT_EQ(TreeNodeText(tree, FindNode(tree, "Stop")), "Stop        [None]");
+        EXPECT_EQ(TreeNodeText(tree, FindNode(tree, "Exec Browser")), "Exec Browser        [Ctrl+2]");
         EXPECT_TRUE(res.GlobalShortcutsCheckBox.Checked()) << "no DisableGlobalShortcuts: enabled";
         EXPECT_FALSE(IsWindowEnabled(d.ApplyButton.GetHandle()));
         zul::testing::SaveShot(ClientShot(d.GetHandle()), "preferences_hotkeys.bmp");
@@ -108,8 +97,8 @@ TEST_F(HotkeysPageTest, KeysSetSavedAppliedResetAndRetrieved) {
         // The group node clears the field; a command's node shows its keys.
         SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(FindNode(tree, "Play")));
         ASSERT_TRUE(PumpUntil([&] { return res.HotKeyEdit.ShortcutText() == "X"; }, 15000ms, "Play's keys"))
-            << NodeTextOf(tree,
-                          reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)))
+            << TreeNodeText(tree,
+                            reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)))
             << " / " << res.HotKeyEdit.ShortcutText() << " / "
             << SendMessageA(res.HotKeyEdit.GetHandle(), HKM_GETHOTKEY, 0, 0);
         SendMessageA(tree, TVM_SELECTITEM, TVGN_CARET,
@@ -141,10 +130,10 @@ TEST_F(HotkeysPageTest, KeysSetSavedAppliedResetAndRetrieved) {
     Run("Hotkeys", [&](TIPreferences& d) {
         TIPrefRes& res = *IPrefRes;
         HWND tree = res.HotkeysTreeView.GetHandle();
-        EXPECT_EQ(NodeTextOf(tree, FindNode(tree, "Play")), "Play         [Ctrl+F7]");
+        EXPECT_EQ(TreeNodeText(tree, FindNode(tree, "Play")), "Play         [Ctrl+F7]");
         ASSERT_TRUE(ClickOn(res.FlushButton.GetHandle()));
         ASSERT_TRUE(PumpUntil([&] { return !res.GlobalShortcutsCheckBox.Checked(); }, 15000ms, "reset"));
-        EXPECT_EQ(NodeTextOf(tree, FindNode(tree, "Play")), "Play         [None]");
+        EXPECT_EQ(TreeNodeText(tree, FindNode(tree, "Play")), "Play         [None]");
         EXPECT_FALSE(IsWindowEnabled(res.glHotkeysTreeView.GetHandle()));
         ASSERT_TRUE(ApplyAndWait(d));
         EXPECT_EQ(Site("ShortCutPlayLocal"), "None");
@@ -154,7 +143,7 @@ TEST_F(HotkeysPageTest, KeysSetSavedAppliedResetAndRetrieved) {
 
         ASSERT_TRUE(ClickOn(res.HotkeyLoadButton.GetHandle()));
         ASSERT_TRUE(PumpUntil([&] { return res.GlobalShortcutsCheckBox.Checked(); }, 15000ms, "retrieved"));
-        EXPECT_EQ(NodeTextOf(tree, FindNode(tree, "Play")), "Play         [Ctrl+F7]");
+        EXPECT_EQ(TreeNodeText(tree, FindNode(tree, "Play")), "Play         [Ctrl+F7]");
         EXPECT_EQ(res.hotkeys.global[3], "Alt+F8");
         EXPECT_TRUE(IsWindowEnabled(d.ApplyButton.GetHandle())) << "Retrieve marks the page";
     });
