@@ -231,7 +231,6 @@ bool UpgradeFileFromServer(const std::string& path) {
     }
     if (!central::IsReplacementDataFile(reply, id)) return false;
     // The server's copy byte for byte. A file that cannot be written stays as
-    // it was; the server did send a new copy, so the answer is still true.
-    (void)plist::fs::WriteFileAtomic(path, reply);
-    return true;
+    // it was, and was not replaced.
+    return plist::fs::WriteFileAtomic(path, reply);
 }

@@ -114,7 +114,7 @@ class TInterfaceWithServer {
 // The refresh of a data file (an ini file with [FileCommon] "ID", "??" when
 // it has none): asks the central server for the file by its base name and ID
 // and, unless the answer is just "ID=" and that same ID, replaces the file with
-// the answer byte for byte. True when the server sent a new copy.
+// the answer byte for byte. True when the file was replaced.
 bool UpgradeFileFromServer(const std::string& path);
 namespace central {
 // The decision of UpgradeFileFromServer on a reply: whether it replaces a file

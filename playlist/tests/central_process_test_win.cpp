@@ -140,6 +140,9 @@ TEST_F(CentralProcess, DataFilesAreReplacedByteForByte) {
     zul::testkit::WriteFile(dir / "notini.ini", "[Links]\r\n");
     EXPECT_TRUE(UpgradeFileFromServer((dir / "notini.ini").string()));
     EXPECT_NE(CentralLog().find("11_sep_notini_sep_??"), std::string::npos) << CentralLog();
+    // A copy that cannot be written replaced nothing.
+    EXPECT_FALSE(UpgradeFileFromServer((dir / "gone" / "notini.ini").string()));
+    EXPECT_FALSE(fs::exists(dir / "gone"));
     // No temporary file is left beside them.
     int files = 0;
     for (const auto& e : fs::directory_iterator(dir.Path()))
