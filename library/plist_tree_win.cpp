@@ -193,9 +193,14 @@ LRESULT TPListTree::OnTreeMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lPar
     switch (msg) {
     case TVM_INSERTITEMA:
     case TVM_INSERTITEMW:
-    case TVM_DELETEITEM:
         flatValid_ = false;
         break;
+    case TVM_DELETEITEM: {
+        flatValid_ = false;
+        const auto node = reinterpret_cast<HTREEITEM>(lParam);
+        if (listView_) listView_->NodeDeleting(node == TVI_ROOT ? nullptr : node);
+        break;
+    }
     case WM_LBUTTONDBLCLK: {
         // The double click plays; the expansion the control would make with it
         // is refused by the flag.

@@ -87,6 +87,8 @@ class PListViewLink {
     virtual void ShowNodeAndSelectChild(HTREEITEM node, int /*childIndex*/) { ShowNode(node, true); }
     // Rows carry play lengths in a column of their own.
     [[nodiscard]] virtual bool ReportStyle() const { return false; }
+    // The node and its subtree are about to go (null: every node).
+    virtual void NodeDeleting(HTREEITEM /*node*/) {}
 };
 
 class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {

@@ -34,24 +34,12 @@ constexpr DWORD kFinishedLookMs = 100;
 constexpr DWORD kJoinSliceMs = 50;
 constexpr char kOpeningText[] = "Opening...";
 
-std::string ItemText(HWND list, int row, int column) {
-    char buf[1024] = {};
-    ListView_GetItemText(list, row, column, buf, sizeof buf);
-    return buf;
-}
-
-int ItemImage(HWND list, int row) {
-    LVITEMA it{};
-    it.mask = LVIF_IMAGE;
-    it.iItem = row;
-    return ListView_GetItem(list, &it) ? it.iImage : -1;
-}
-
 } // namespace
 
 TPListView::TPListView(vcl::TWinControl* owner, ElementTree& tree)
-    : TCoveredListView(owner, 0, 0, owner->Width(), owner->Height(), LVS_LIST | LVS_EDITLABELS), tree_(tree),
-      list_(Handle()) {
+    : TCoveredListView(owner, 0, 0, owner->Width(), owner->Height(),
+                       LVS_LIST | LVS_EDITLABELS | LVS_OWNERDATA),
+      tree_(tree), list_(Handle()) {
     if (list_) SetWindowSubclass(list_, ListProc, kListSubclassId, reinterpret_cast<DWORD_PTR>(this));
     OnEditing = [this](TCoveredListView&, int item, bool& allow) { Editing(item, allow); };
     OnEdited = [this](TCoveredListView&, int item, std::string& text) { Edited(item, text); };
@@ -90,7 +78,86 @@ TPListView::Node TPListView::ChildOfRow(int row) const {
 }
 
 std::string TPListView::Caption(int row) const {
-    return ItemText(list_, row, 0);
+    std::string text;
+    (void)RowText(row, 0, text);
+    return text;
+}
+
+std::string TPListView::LengthText(Node child) const {
+    const std::int64_t ms = tree_.PlayLength(child);
+    if (!lib::HasPlayLength(ms) || ms <= 0) return {};
+    return lib::PlayLengthText(static_cast<std::uint32_t>(ms));
+}
+
+bool TPListView::RowText(int item, int column, std::string& text) const {
+    text.clear();
+    if (frozen_) {
+        if (item >= 0 && item < static_cast<int>(frozenRows_.size()))
+            text = column == 0 ? frozenRows_[item].caption : column == 1 ? frozenRows_[item].length : "";
+        return true;
+    }
+    const lib::RowMap rows = Rows();
+    if (item < 0 || item >= rows.RowCount()) return true;
+    const Node child = ChildOfRow(item);
+    if (!child) {
+        if (column == 0) text = "..";
+        return true;
+    }
+    if (column == 1) {
+        if (ReportStyle()) text = LengthText(child);
+        return true;
+    }
+    if (column != 0) return true;
+    if (const auto renamed = renamedCaptions_.find(child); renamed != renamedCaptions_.end()) {
+        text = renamed->second;
+        return true;
+    }
+    text = tree_.Text(child);
+    if (lengthsInCaptions_) {
+        const std::string length = LengthText(child);
+        if (!length.empty()) text += " [" + length + "]";
+    }
+    return true;
+}
+
+bool TPListView::RowImage(int item, int& image) const {
+    image = -1;
+    if (frozen_) {
+        if (item >= 0 && item < static_cast<int>(frozenRows_.size())) image = frozenRows_[item].image;
+        return true;
+    }
+    if (imagesOff_ || item < 0 || item >= Rows().RowCount()) return true;
+    const Node child = ChildOfRow(item);
+    image = child ? tree_.Image(child) : 0;
+    return true;
+}
+
+void TPListView::FreezeRows() {
+    std::vector<FrozenRow> rows(static_cast<std::size_t>(Rows().RowCount()));
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        FrozenRow& row = rows[static_cast<std::size_t>(r)];
+        (void)RowText(r, 0, row.caption);
+        (void)RowText(r, 1, row.length);
+        (void)RowImage(r, row.image);
+    }
+    frozenRows_ = std::move(rows);
+    frozen_ = true;
+}
+
+void TPListView::NodeDeleting(Node node) {
+    if (frozen_ || movingNodes_ || !shown_ || children_.empty()) return;
+    // The rows read their nodes when drawn: before a node they show goes
+    // (a row's node, the shown node or one above it), they keep what they
+    // show now.
+    bool touched = !node || tree_.Parent(node) == shown_;
+    for (Node n = shown_; n && !touched; n = tree_.Parent(n))
+        touched = n == node;
+    if (touched) FreezeRows();
+}
+
+void TPListView::RedrawRow(int row) {
+    if (Cover()) Cover()->MarkChanged();
+    ListView_RedrawItems(list_, row, row);
 }
 
 // ---------------------------------------------------------------- look
@@ -102,6 +169,9 @@ int TPListView::SetProps(const TPTreeListViewProps& props) {
     }
     children_.clear();
     parentRow_ = false;
+    frozen_ = false;
+    frozenRows_.clear();
+    renamedCaptions_.clear();
     LONG style = GetWindowLongA(list_, GWL_STYLE) & ~(LVS_TYPEMASK | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS);
     auto addColumn = [&](int index, int format) {
         LVCOLUMNA col{};
@@ -356,6 +426,7 @@ int TPListView::FillItems(Node node) {
     shownLevel_ = tree_.Level(node);
     suspendChange_ = true;
     ClearSelection();
+    // The rows, their selection and the scroll position go.
     ListView_DeleteAllItems(list_);
     suspendChange_ = false;
     HIMAGELIST images = tree_.Images();
@@ -364,6 +435,10 @@ int TPListView::FillItems(Node node) {
     ListView_SetImageList(list_, images, LVSIL_NORMAL);
     children_.clear();
     parentRow_ = false;
+    frozen_ = false;
+    frozenRows_.clear();
+    renamedCaptions_.clear();
+    lengthsInCaptions_ = false;
     playingItem = -1;
     const Node parent = tree_.Parent(node);
     if (!(tree_.Text(node) == "Add Link" && parent && tree_.Text(parent) == "Network")) {
@@ -371,93 +446,46 @@ int TPListView::FillItems(Node node) {
         const bool network = tree_.IsNetwork(node);
         parentRow_ =
             lib::HasParentRow(network, shownLevel_, !children_.empty(), !network && tree_.IsElement(node));
-        ListView_SetItemCount(list_, static_cast<int>(children_.size()) + 1);
-        int rows = 0;
-        if (parentRow_) rows += InsertRow(0, "..", imagesOff_ ? -1 : 0, {}) >= 0 ? 1 : 0;
-        const Node playing = tree_.PlayingNode();
-        const InsertBatch batch(*this);
-        for (const Node child : children_) {
-            const int row = InsertRow(rows, tree_.Text(child), imagesOff_ ? -1 : tree_.Image(child), {});
-            if (row >= 0) ++rows;
-            if (child == playing && playing) playingItem = row;
+        if (const Node playing = tree_.PlayingNode()) {
+            const auto at = std::find(children_.begin(), children_.end(), playing);
+            if (at != children_.end())
+                playingItem = Rows().RowOfChild(static_cast<int>(at - children_.begin()));
         }
         if (ReportStyle() || showLengths) FillPlayLengths();
+        ListView_SetItemCountEx(list_, Rows().RowCount(), LVSICF_NOSCROLL);
     }
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
+    if (Cover()) Cover()->MarkChanged();
     ++fills_;
     if (OnFilled) OnFilled(*this);
     return 0;
 }
 
 void TPListView::FillPlayLengths() {
-    const bool report = ReportStyle();
-    if (report) {
+    // The rows read their lengths when drawn.
+    if (ReportStyle()) {
         RECT rc{};
         GetClientRect(list_, &rc);
         ListView_SetColumnWidth(list_, 0, rc.right - lengthTextWidth_ - 20);
-    }
-    const lib::RowMap rows = Rows();
-    for (int c = 0; c < static_cast<int>(children_.size()); ++c) {
-        const std::int64_t ms = tree_.PlayLength(children_[c]);
-        if (!lib::HasPlayLength(ms) || ms < 0) continue;
-        const std::string text = lib::PlayLengthText(static_cast<std::uint32_t>(ms));
-        if (text.empty()) continue;
-        const int row = rows.RowOfChild(c);
-        if (report) {
-            ListView_SetItemText(list_, row, 1, const_cast<char*>(text.c_str()));
-        } else {
-            const std::string caption = Caption(row) + " [" + text + "]";
-            ListView_SetItemText(list_, row, 0, const_cast<char*>(caption.c_str()));
-        }
+    } else {
+        lengthsInCaptions_ = true;
     }
 }
 
 void TPListView::NodeChanged(Node node) {
-    if (!node || !shown_ || tree_.Parent(node) != shown_) return;
+    if (frozen_ || !node || !shown_ || tree_.Parent(node) != shown_) return;
     const auto at = std::find(children_.begin(), children_.end(), node);
     if (at == children_.end()) return;
-    const int row = Rows().RowOfChild(static_cast<int>(at - children_.begin()));
-    const bool report = ReportStyle();
-    const bool lengths = report || TIOption("OptionsSheet", "ShowPlayLengths").GetBool();
-    const std::int64_t ms = lengths ? tree_.PlayLength(node) : -1;
-    const std::string length = lib::HasPlayLength(ms) && ms > 0
-                                   ? lib::PlayLengthText(static_cast<std::uint32_t>(ms))
-                                   : std::string();
-    SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
-    std::string caption = tree_.Text(node);
-    if (!report && !length.empty()) caption += " [" + length + "]";
-    ListView_SetItemText(list_, row, 0, caption.data());
-    if (report && !length.empty()) ListView_SetItemText(list_, row, 1, const_cast<char*>(length.c_str()));
-    SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
-    if (Cover()) Cover()->MarkChanged();
-    ListView_RedrawItems(list_, row, row);
+    // The row shows the node's text and length as they are now.
+    renamedCaptions_.erase(node);
+    RedrawRow(Rows().RowOfChild(static_cast<int>(at - children_.begin())));
 }
 
 void TPListView::NodeImageChanged(Node node) {
-    if (imagesOff_ || !node || !shown_ || tree_.Parent(node) != shown_) return;
+    if (frozen_ || imagesOff_ || !node || !shown_ || tree_.Parent(node) != shown_) return;
     const auto at = std::find(children_.begin(), children_.end(), node);
     if (at == children_.end()) return;
-    const int row = Rows().RowOfChild(static_cast<int>(at - children_.begin()));
-    LVITEMA it{};
-    it.mask = LVIF_IMAGE;
-    it.iItem = row;
-    it.iImage = tree_.Image(node);
-    if (!ListView_SetItem(list_, &it)) return;
-    if (Cover()) Cover()->MarkChanged();
-    ListView_RedrawItems(list_, row, row);
-}
-
-int TPListView::InsertRow(int row, const std::string& caption, int image, const std::string& length) {
-    LVITEMA it{};
-    it.mask = LVIF_TEXT | LVIF_IMAGE;
-    it.iItem = row;
-    it.pszText = const_cast<char*>(caption.c_str());
-    it.iImage = image;
-    // Straight to the list control: a fill inserts thousands of rows.
-    const int at = static_cast<int>(Ask(LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&it)));
-    if (at >= 0 && !length.empty() && ReportStyle())
-        ListView_SetItemText(list_, at, 1, const_cast<char*>(length.c_str()));
-    return at;
+    RedrawRow(Rows().RowOfChild(static_cast<int>(at - children_.begin())));
 }
 
 int TPListView::AfterFill() {
@@ -520,20 +548,19 @@ void TPListView::MarkPlayingItem() {
 void TPListView::SelectAll() {
     suspendChange_ = true;
     if (Cover()) Cover()->MarkChanged();
+    // Virtual rows keep their selection as ranges: all of them at once, then
+    // the ".." row out again.
     const lib::RowMap rows = Rows();
-    for (int r = rows.FirstElementRow(); r < rows.RowCount(); ++r)
-        ListView_SetItemState(list_, r, LVIS_SELECTED, LVIS_SELECTED);
+    if (rows.RowCount() > rows.FirstElementRow()) {
+        ListView_SetItemState(list_, -1, LVIS_SELECTED, LVIS_SELECTED);
+        for (int r = 0; r < rows.FirstElementRow(); ++r)
+            ListView_SetItemState(list_, r, 0, LVIS_SELECTED);
+    }
     suspendChange_ = false;
 }
 
 void TPListView::ClearSelection() {
-    // Only the rows that are selected or focused, before the rows go: a change
-    // of all rows at once costs as much as thousands of rows.
-    for (int row = ListView_GetNextItem(list_, -1, LVNI_SELECTED); row >= 0;
-         row = ListView_GetNextItem(list_, row, LVNI_SELECTED))
-        ListView_SetItemState(list_, row, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
-    if (focused >= 0) ListView_SetItemState(list_, focused, 0, LVIS_FOCUSED);
+    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
 }
 
 void TPListView::SelectOnly(int row) {
@@ -629,7 +656,8 @@ int TPListView::AddDroppedFiles(const std::vector<std::string>& files) {
 // ---------------------------------------------------------------- moving rows
 
 void TPListView::MoveSelection(int targetChild) {
-    if (!shown_ || tree_.IsDeleted(shown_)) return;
+    // Rows whose nodes went wait for their fill.
+    if (frozen_ || !shown_ || tree_.IsDeleted(shown_)) return;
     SendMessageA(list_, WM_SETREDRAW, FALSE, 0);
     const lib::RowMap rows = Rows();
     std::vector<int> selected;
@@ -637,22 +665,25 @@ void TPListView::MoveSelection(int targetChild) {
         if (rows.ChildOfRow(r) >= 0) selected.push_back(r);
     const int delta = targetChild - dragAnchor_;
     dragAnchor_ = targetChild;
-    const bool report = ReportStyle();
+    // The rows show their nodes: moving a node in children_ moves its row.
+    // The tree replaces a moved node by a copy, whose row this is now.
+    movingNodes_ = true;
     const auto moved = lib::MoveRows(
         selected, delta, rows, [&](int c) { return tree_.IsElement(children_[c]); },
         [&](int from, int to) {
-            const int fromRow = rows.RowOfChild(from), toRow = rows.RowOfChild(to);
-            const std::string caption = Caption(fromRow);
-            const std::string length = report ? ItemText(list_, fromRow, 1) : std::string{};
-            const int image = ItemImage(list_, fromRow);
+            const Node old = children_[from];
             const Node node = tree_.MoveChild(shown_, from, to);
             if (!node) return false;
             children_.erase(children_.begin() + from);
             children_.insert(children_.begin() + to, node);
-            ListView_DeleteItem(list_, fromRow);
-            (void)InsertRow(toRow, caption, image, length);
+            if (const auto renamed = renamedCaptions_.find(old); renamed != renamedCaptions_.end()) {
+                std::string caption = std::move(renamed->second);
+                renamedCaptions_.erase(renamed);
+                renamedCaptions_[node] = std::move(caption);
+            }
             return true;
         });
+    movingNodes_ = false;
     if (!moved.empty()) {
         ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         for (const int r : moved)
@@ -804,10 +835,10 @@ bool TPListView::GetEditName(int item, std::string& text) {
 }
 
 std::string TPListView::GetDisplayText(int item) {
-    const std::string caption = Caption(item);
-    if (ReportStyle()) return caption;
-    const Node child = ChildOfRow(item);
-    return child ? lib::CaptionWithLength(caption, tree_.PlayLength(child)) : caption;
+    const Node child = frozen_ ? nullptr : ChildOfRow(item);
+    if (!child) return Caption(item);
+    const std::string name = tree_.Text(child);
+    return ReportStyle() ? name : lib::CaptionWithLength(name, tree_.PlayLength(child));
 }
 
 void TPListView::Editing(int item, bool& allow) {
@@ -839,9 +870,9 @@ void TPListView::Edited(int item, std::string& text) {
         }
     }
     tree_.SetText(child, newName);
-    ListView_SetItemText(list_, item, 0, const_cast<char*>(newName.c_str()));
     const std::string shown = GetDisplayText(item);
-    ListView_SetItemText(list_, item, 0, const_cast<char*>(shown.c_str()));
+    renamedCaptions_[child] = shown;
+    RedrawRow(item);
     text = shown;
     if (OnRenamed) OnRenamed(oldPath, shown);
 }

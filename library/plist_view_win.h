@@ -25,6 +25,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -91,6 +92,7 @@ class TPListView : public TCoveredListView, public PListViewLink {
     void NodeChanged(Node node) override;
     void NodeImageChanged(Node node) override;
     void ShowNodeAndSelectChild(Node node, int childIndex) override;
+    void NodeDeleting(Node node) override;
 
     void RefreshCurrent() { ShowNode(shown_, true); }
     // Ends the fill worker under way (its read is broken) and waits for it,
@@ -124,6 +126,11 @@ class TPListView : public TCoveredListView, public PListViewLink {
 
     bool GetEditName(int item, std::string& text) override;
     std::string GetDisplayText(int item) override;
+    // The rows are virtual: the list keeps their count and selection, and
+    // what a row shows is read from its node when the row is drawn or asked
+    // for, so a fill costs the same for ten rows as for ten thousand.
+    bool RowText(int item, int column, std::string& text) const override;
+    bool RowImage(int item, int& image) const override;
 
     [[nodiscard]] bool ReportStyle() const override;
     // Filled once per shown node; the tests count them.
@@ -164,7 +171,10 @@ class TPListView : public TCoveredListView, public PListViewLink {
     void MoveByKey(zul::library::MoveKey key);
     void Editing(int item, bool& allow);
     void Edited(int item, std::string& text);
-    int InsertRow(int row, const std::string& caption, int image, const std::string& length);
+    // The play length shown for a child ("" for none).
+    [[nodiscard]] std::string LengthText(Node child) const;
+    // Redraws one row after its node changed.
+    void RedrawRow(int row);
     [[nodiscard]] std::string Caption(int row) const;
     [[nodiscard]] std::vector<int> SelectedRows() const;
     void SelectOnly(int row);
@@ -177,6 +187,23 @@ class TPListView : public TCoveredListView, public PListViewLink {
     int shownLevel_ = 0;
     std::vector<Node> children_; // the shown node's children in tree order
     bool parentRow_ = false;     // the rows start with ".."
+    // List style shows the play lengths in the captions (report style has a
+    // column for them).
+    bool lengthsInCaptions_ = false;
+    // Captions set by a rename, which shows the play length also when the
+    // captions otherwise leave it out; dropped when the node changes again.
+    std::map<Node, std::string> renamedCaptions_;
+    // The rows as they were when nodes they show began to go: they stay so
+    // until the next fill (a deleted node can no longer be read).
+    struct FrozenRow {
+        std::string caption, length;
+        int image = -1;
+    };
+    std::vector<FrozenRow> frozenRows_;
+    bool frozen_ = false;
+    // A row move replaces its node itself (children_ follows it).
+    bool movingNodes_ = false;
+    void FreezeRows();
     bool imagesOff_ = false;
     bool suspendChange_ = false;
     bool dragArmed_ = false;

@@ -124,6 +124,66 @@ std::string TCoveredListView::GetDisplayText(int) {
     return {};
 }
 
+// ---------------------------------------------------------------- virtual rows
+
+bool TCoveredListView::RowText(int, int, std::string&) const {
+    return false;
+}
+
+bool TCoveredListView::RowImage(int, int&) const {
+    return false;
+}
+
+bool TCoveredListView::AnswerDisplayInfo(NMLVDISPINFOA& info, bool wide) const {
+    LVITEMA& item = info.item;
+    bool answered = false;
+    if (item.mask & LVIF_TEXT) {
+        std::string text;
+        if (!RowText(item.iItem, item.iSubItem, text)) return false;
+        answered = true;
+        // Into the asker's buffer: the pointer goes back to whoever asked,
+        // which may be another process reading the list.
+        if (item.pszText && item.cchTextMax > 0) {
+            if (wide) {
+                auto* out = reinterpret_cast<wchar_t*>(item.pszText);
+                const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), out,
+                                                  item.cchTextMax - 1);
+                out[std::clamp(n, 0, item.cchTextMax - 1)] = L'\0';
+            } else {
+                const std::size_t n = std::min(text.size(), static_cast<std::size_t>(item.cchTextMax - 1));
+                std::copy_n(text.data(), n, item.pszText);
+                item.pszText[n] = '\0';
+            }
+        }
+    }
+    if (item.mask & LVIF_IMAGE) {
+        int image = -1;
+        if (!RowImage(item.iItem, image)) return answered;
+        item.iImage = image;
+        answered = true;
+    }
+    return answered;
+}
+
+int TCoveredListView::FindRow(int start, const std::string& prefix, bool wrap) const {
+    const int count = view_ ? ListView_GetItemCount(view_) : 0;
+    if (count <= 0 || prefix.empty()) return -1;
+    start = std::clamp(start, 0, count - 1);
+    auto matches = [&](int row) {
+        std::string text;
+        return RowText(row, 0, text) && text.size() >= prefix.size() &&
+               CompareStringA(LOCALE_USER_DEFAULT, NORM_IGNORECASE, text.data(),
+                              static_cast<int>(prefix.size()), prefix.data(),
+                              static_cast<int>(prefix.size())) == CSTR_EQUAL;
+    };
+    for (int row = start; row < count; ++row)
+        if (matches(row)) return row;
+    if (wrap)
+        for (int row = 0; row < start; ++row)
+            if (matches(row)) return row;
+    return -1;
+}
+
 // ---------------------------------------------------------------- scroll bars
 
 void TCoveredListView::UpdateScrollers() {
@@ -232,6 +292,35 @@ LRESULT CALLBACK TCoveredListView::OwnerProc(HWND wnd, UINT msg, WPARAM wp, LPAR
             self->Mark();
             return TRUE;
         }
+        break;
+    case LVN_GETDISPINFOA:
+    case LVN_GETDISPINFOW:
+        // Asked for every row drawn or read: answered here, before the
+        // owner's other subclasses see it.
+        if (self->AnswerDisplayInfo(*reinterpret_cast<NMLVDISPINFOA*>(lp), hdr.code == LVN_GETDISPINFOW))
+            return 0;
+        break;
+    case LVN_ODFINDITEMA:
+    case LVN_ODFINDITEMW: {
+        const auto& find = reinterpret_cast<const NMLVFINDITEMA&>(hdr);
+        if (!(find.lvfi.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.lvfi.psz) break;
+        std::string prefix;
+        if (hdr.code == LVN_ODFINDITEMW) {
+            const auto* wide = reinterpret_cast<const wchar_t*>(find.lvfi.psz);
+            const int n = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+            if (n > 1) {
+                prefix.resize(static_cast<std::size_t>(n));
+                WideCharToMultiByte(CP_ACP, 0, wide, -1, prefix.data(), n, nullptr, nullptr);
+                prefix.resize(static_cast<std::size_t>(n - 1));
+            }
+        } else {
+            prefix = find.lvfi.psz;
+        }
+        return self->FindRow(find.iStart, prefix, (find.lvfi.flags & LVFI_WRAP) != 0);
+    }
+    case LVN_ODSTATECHANGED:
+        // A range of virtual rows changed its selection at once.
+        self->Mark();
         break;
     case LVN_COLUMNCLICK:
         if (self->OnColumnClick) self->OnColumnClick(*self, nm.iSubItem);

@@ -34,6 +34,13 @@ class TCoveredListView : public TIListView {
     virtual std::string GetDisplayText(int item);
     // Measures the scroll bars and reports them to the cover.
     virtual void UpdateScrollers();
+    // Virtual rows (a view made with LVS_OWNERDATA): the list keeps only the
+    // row count and the selection and asks for what a row shows when it needs
+    // it. RowText gives an item's text in a column and RowImage its picture;
+    // false: the view keeps no virtual rows. Typing a row's first letters
+    // finds it through RowText.
+    virtual bool RowText(int item, int column, std::string& text) const;
+    virtual bool RowImage(int item, int& image) const;
 
     // The handlers the view's own hooks call first (then the cover's picture
     // is marked out of date). OnChange stays the base's event, hooked the same way.
@@ -84,6 +91,8 @@ class TCoveredListView : public TIListView {
     void WMVScroll(WPARAM wParam);
     void OnGetImage(WPARAM wParam, LPARAM lParam);
     void OnEditDone(WPARAM wParam);
+    bool AnswerDisplayInfo(NMLVDISPINFOA& info, bool wide) const;
+    [[nodiscard]] int FindRow(int start, const std::string& prefix, bool wrap) const;
 
     vcl::TWinControl* owner_;
     HWND view_;
