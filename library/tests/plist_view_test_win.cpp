@@ -263,6 +263,42 @@ TEST_F(ElementListView, OpeningRowsShowsFoldersPlaysElementsAndGoesBack) {
                           "the row of \"Small\" selected"));
 }
 
+// The rows are read from their nodes when drawn or asked for: typing a letter
+// finds the next row that starts with it, Ctrl+A selects every row but "..",
+// and rows whose nodes are about to go keep what they showed until the list
+// fills again.
+TEST_F(ElementListView, RowsFoundByTypingSelectedWholeAndKeptWhileTheirNodesGo) {
+    view->ShowNode(FakeTree::N(small), false);
+    ASSERT_TRUE(Shown(small, 1));
+    ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
+    ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " click 1"));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_SELECTED) == 1; }, Bound{10000},
+                          "\"Sub\" selected"));
+    ASSERT_TRUE(Xdotool("key e"));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_FOCUSED) == 2; }, Bound{10000},
+                          "typing e found \"e1\""));
+    EXPECT_EQ(ListView_GetNextItem(List(), -1, LVNI_SELECTED), 2);
+
+    ASSERT_TRUE(Xdotool("key ctrl+a"));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetSelectedCount(List()) == 3; }, Bound{10000},
+                          "the three element rows selected"));
+    EXPECT_FALSE(ListView_GetItemState(List(), 0, LVIS_SELECTED)) << "\"..\" stays out";
+    EXPECT_EQ(view->SelectedNodes().size(), 3u);
+
+    // A node's new text shows at once; once a row's node is about to go, the
+    // rows stop reading their nodes until the next fill.
+    small->children[2]->text = "e2 renamed";
+    view->NodeChanged(FakeTree::N(small->children[2]));
+    EXPECT_EQ(Row(3), "e2 renamed");
+    view->NodeDeleting(FakeTree::N(small->children[1]));
+    small->children[1]->text = "gone";
+    EXPECT_EQ(Row(2), "e1");
+    EXPECT_EQ(ListView_GetItemCount(List()), 4);
+    view->RefreshCurrent();
+    ASSERT_TRUE(Shown(small, 2));
+    EXPECT_EQ(Row(2), "gone");
+}
+
 TEST_F(ElementListView, DroppedFilesWithNamesTheLibraryKeepsBecomeElements) {
     view->ShowNode(FakeTree::N(small), false);
     ASSERT_TRUE(Shown(small, 1));
