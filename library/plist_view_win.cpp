@@ -6,6 +6,7 @@
 #include <windowsx.h>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 #include "core/machine_names.h"
@@ -33,6 +34,7 @@ constexpr DWORD kFinishedLookMs = 100;
 // A joining main thread serves the worker's messages at least this often.
 constexpr DWORD kJoinSliceMs = 50;
 constexpr char kOpeningText[] = "Opening...";
+constexpr int kColumnPadding = 16;
 
 } // namespace
 
@@ -155,6 +157,52 @@ void TPListView::NodeDeleting(Node node) {
     if (touched) FreezeRows();
 }
 
+void TPListView::WidenColumns(int first, int end) {
+    if (ReportStyle() || first >= end) return;
+    HDC dc = GetDC(list_);
+    if (!dc) return;
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(list_, WM_GETFONT, 0, 0)));
+    // Thousands of captions: summed from the font's character widths, asked
+    // once, instead of one measurement each; the widest is measured whole.
+    std::array<INT, 256> advance{};
+    const bool table = GetCharWidth32A(dc, 0, 255, advance.data()) != 0;
+    auto measure = [&](const std::string& text) {
+        SIZE sz{};
+        return GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &sz) ? int(sz.cx) : 0;
+    };
+    int widest = 0;
+    std::string caption, widestCaption;
+    for (int r = first; r < end; ++r) {
+        (void)RowText(r, 0, caption);
+        int width = 0;
+        bool summed = table;
+        for (const char c : caption) {
+            if (IsDBCSLeadByte(static_cast<BYTE>(c))) {
+                summed = false;
+                break;
+            }
+            width += advance[static_cast<unsigned char>(c)];
+        }
+        if (!summed) width = measure(caption);
+        if (width > widest) {
+            widest = width;
+            widestCaption = caption;
+        }
+    }
+    widest = std::max(widest, measure(widestCaption));
+    SelectObject(dc, old);
+    ReleaseDC(list_, dc);
+    int icon = 0, iconHeight = 0;
+    if (HIMAGELIST images = imagesOff_ ? nullptr : ListView_GetImageList(list_, LVSIL_SMALL))
+        (void)ImageList_GetIconSize(images, &icon, &iconHeight);
+    // The label's margins and the gap after the icon, as the list itself
+    // sizes a column.
+    const int width = widest + icon + kColumnPadding;
+    if (width <= columnWidth_) return;
+    columnWidth_ = width;
+    ListView_SetColumnWidth(list_, 0, width);
+}
+
 void TPListView::RedrawRow(int row) {
     if (Cover()) Cover()->MarkChanged();
     ListView_RedrawItems(list_, row, row);
@@ -172,6 +220,7 @@ int TPListView::SetProps(const TPTreeListViewProps& props) {
     frozen_ = false;
     frozenRows_.clear();
     renamedCaptions_.clear();
+    columnWidth_ = 0;
     LONG style = GetWindowLongA(list_, GWL_STYLE) & ~(LVS_TYPEMASK | LVS_NOCOLUMNHEADER | LVS_SHOWSELALWAYS);
     auto addColumn = [&](int index, int format) {
         LVCOLUMNA col{};
@@ -453,6 +502,8 @@ int TPListView::FillItems(Node node) {
         }
         if (ReportStyle() || showLengths) FillPlayLengths();
         ListView_SetItemCountEx(list_, Rows().RowCount(), LVSICF_NOSCROLL);
+        columnWidth_ = 0;
+        WidenColumns(0, Rows().RowCount());
     }
     SendMessageA(list_, WM_SETREDRAW, TRUE, 0);
     if (Cover()) Cover()->MarkChanged();
@@ -478,7 +529,9 @@ void TPListView::NodeChanged(Node node) {
     if (at == children_.end()) return;
     // The row shows the node's text and length as they are now.
     renamedCaptions_.erase(node);
-    RedrawRow(Rows().RowOfChild(static_cast<int>(at - children_.begin())));
+    const int row = Rows().RowOfChild(static_cast<int>(at - children_.begin()));
+    WidenColumns(row, row + 1);
+    RedrawRow(row);
 }
 
 void TPListView::NodeImageChanged(Node node) {
@@ -560,7 +613,11 @@ void TPListView::SelectAll() {
 }
 
 void TPListView::ClearSelection() {
-    ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    // A change of every row walks all the rows, even virtual ones: only what
+    // is selected or focused.
+    if (ListView_GetSelectedCount(list_) > 0) ListView_SetItemState(list_, -1, 0, LVIS_SELECTED);
+    const int focused = ListView_GetNextItem(list_, -1, LVNI_FOCUSED);
+    if (focused >= 0) ListView_SetItemState(list_, focused, 0, LVIS_FOCUSED);
 }
 
 void TPListView::SelectOnly(int row) {
@@ -872,6 +929,7 @@ void TPListView::Edited(int item, std::string& text) {
     tree_.SetText(child, newName);
     const std::string shown = GetDisplayText(item);
     renamedCaptions_[child] = shown;
+    WidenColumns(item, item + 1);
     RedrawRow(item);
     text = shown;
     if (OnRenamed) OnRenamed(oldPath, shown);

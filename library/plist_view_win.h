@@ -175,6 +175,10 @@ class TPListView : public TCoveredListView, public PListViewLink {
     [[nodiscard]] std::string LengthText(Node child) const;
     // Redraws one row after its node changed.
     void RedrawRow(int row);
+    // List style lays the rows out in columns as wide as the widest caption,
+    // which the list cannot measure for virtual rows itself: the rows from
+    // first up to end are measured and the columns widened to fit them.
+    void WidenColumns(int first, int end);
     [[nodiscard]] std::string Caption(int row) const;
     [[nodiscard]] std::vector<int> SelectedRows() const;
     void SelectOnly(int row);
@@ -190,6 +194,8 @@ class TPListView : public TCoveredListView, public PListViewLink {
     // List style shows the play lengths in the captions (report style has a
     // column for them).
     bool lengthsInCaptions_ = false;
+    int columnWidth_ = 0; // list style: the width the columns were given
+
     // Captions set by a rename, which shows the play length also when the
     // captions otherwise leave it out; dropped when the node changes again.
     std::map<Node, std::string> renamedCaptions_;

@@ -268,8 +268,16 @@ TEST_F(ElementListView, OpeningRowsShowsFoldersPlaysElementsAndGoesBack) {
 // and rows whose nodes are about to go keep what they showed until the list
 // fills again.
 TEST_F(ElementListView, RowsFoundByTypingSelectedWholeAndKeptWhileTheirNodesGo) {
+    const std::string longName = "e2, a name that runs far wider than the other rows";
+    small->children[2]->text = longName;
     view->ShowNode(FakeTree::N(small), false);
     ASSERT_TRUE(Shown(small, 1));
+    // The columns are as wide as the widest caption.
+    RECT label{};
+    ASSERT_TRUE(ListView_GetItemRect(List(), 3, &label, LVIR_LABEL));
+    EXPECT_GE(label.right - label.left, ListView_GetStringWidth(List(), longName.c_str()));
+    small->children[2]->text = "e2";
+
     ASSERT_TRUE(zul::testing::WaitForeground(form.GetHandle()));
     ASSERT_TRUE(Xdotool(Move(RowPoint(1)) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(List(), -1, LVNI_SELECTED) == 1; }, Bound{10000},
@@ -297,6 +305,11 @@ TEST_F(ElementListView, RowsFoundByTypingSelectedWholeAndKeptWhileTheirNodesGo) 
     view->RefreshCurrent();
     ASSERT_TRUE(Shown(small, 2));
     EXPECT_EQ(Row(2), "gone");
+    // A name made longer widens the columns.
+    small->children[1]->text = longName + " and longer";
+    view->NodeChanged(FakeTree::N(small->children[1]));
+    ASSERT_TRUE(ListView_GetItemRect(List(), 2, &label, LVIR_LABEL));
+    EXPECT_GE(label.right - label.left, ListView_GetStringWidth(List(), (longName + " and longer").c_str()));
 }
 
 TEST_F(ElementListView, DroppedFilesWithNamesTheLibraryKeepsBecomeElements) {
