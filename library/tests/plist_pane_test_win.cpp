@@ -302,6 +302,17 @@ TEST_F(PlaylistPane, TheListShowsTheTreesNodesAndFollowsItsExpansions) {
                           "the tree's items moved"));
     EXPECT_EQ(Row(1), "Two");
     EXPECT_NE(Read(L("Rock\\Best")).find("1=Two\r\n2=One"), std::string::npos) << Read(L("Rock\\Best"));
+
+    // A row whose node goes keeps what it showed until the list fills again.
+    const int fills = list.FillCount();
+    HTREEITEM one = tree.FindNodeByPath(L("Rock\\Best\\One"));
+    ASSERT_NE(one, nullptr);
+    ASSERT_EQ(tree.RemoveElementNode(one), 0);
+    EXPECT_EQ(Row(2), "One");
+    list.RefreshCurrent();
+    ASSERT_TRUE(PumpUntil([&] { return list.FillCount() > fills; }, Bound{20000}, "\"Best\" filled again"));
+    EXPECT_EQ(ListView_GetItemCount(list.Handle()), 2);
+    EXPECT_EQ(Row(1), "Two");
 }
 
 TEST_F(PlaylistPane, ATreeNodeDroppedOnTheListMovesIntoTheShownNodeOrTheFolderRowUnderIt) {
