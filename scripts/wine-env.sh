@@ -164,10 +164,13 @@ zul_display_stop() {
 # (ctest's resource "screens"): an Xvfb and a wine prefix with a persistent
 # server of its own, so no window of another test covers what they read and
 # they still run beside the other tests. ZUL_SCREENS sets how many (default:
-# one for every two cores).
+# one for every two cores, and two at least: the tests that read the screen
+# take most of the suite's time, and mostly wait on the programs they drive,
+# so on two cores one screen would leave them in a row).
 zul_screens_start() {
   local count=${ZUL_SCREENS:-$(( $(nproc) / 2 ))} i ids=""
   [ "$count" -ge 1 ] || count=1
+  [ -n "${ZUL_SCREENS:-}" ] || [ "$count" -ge 2 ] || count=2
   mkdir -p "$ZUL_BUILD_DIR/screens"
   rm -f "$ZUL_BUILD_DIR/screens"/*.display "$ZUL_BUILD_DIR/screens"/*.ready
   for i in $(seq 1 "$count"); do
