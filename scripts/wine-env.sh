@@ -26,20 +26,24 @@ zul_wine_prefix() {
 }
 
 # Whether a window manager handles the windows of the suite's programs
-# (ZULPlayer.exe, ZULServer.exe, uninstall.exe) in the prefix: Y or N. On a
-# private Xvfb there is none: Wine would still wait up to two seconds for one
-# each time such a window is hidden or destroyed (a site page switched, a
-# program ending), so there the programs' windows are unmanaged and Wine
-# keeps their focus and frames itself, as on Windows. The values are written
-# only when they differ (regedit starts a program of its own).
-ZUL_UNMANAGED_PROGRAMS="ZULPlayer.exe ZULServer.exe uninstall.exe"
+# (ZULPlayer.exe, ZULServer.exe, uninstall.exe, and the tests that switch site
+# pages in their own process) in the prefix: Y or N. On a private Xvfb there
+# is none: Wine would still wait up to two seconds for one each time such a
+# window is hidden or destroyed (a site page switched, a program ending), so
+# there these programs' windows are unmanaged and Wine keeps their focus and
+# stacking itself, as on Windows. (The other test programs keep the managed
+# windows their tests were written against.) The values are written only
+# when they differ (regedit starts a program of its own).
+ZUL_UNMANAGED_PROGRAMS="ZULPlayer.exe ZULServer.exe uninstall.exe site_page_test.exe library_tree_edit_test.exe
+  plist_pane_test.exe covered_list_test.exe"
 zul_wine_managed() {
-  local want=${1:?Y or N} exe have=0 reg
+  local want=${1:?Y or N} exe have=0 all=0 reg
   for exe in $ZUL_UNMANAGED_PROGRAMS; do
     grep -A3 -F "[Software\\\\Wine\\\\AppDefaults\\\\$exe\\\\X11 Driver]" "$WINEPREFIX/user.reg" 2>/dev/null |
       grep -q '^"Managed"="N"$' && have=$((have + 1))
+    all=$((all + 1))
   done
-  if [ "$want" = N ]; then [ "$have" -lt 3 ] || return 0; else [ "$have" -gt 0 ] || return 0; fi
+  if [ "$want" = N ]; then [ "$have" -lt "$all" ] || return 0; else [ "$have" -gt 0 ] || return 0; fi
   reg=$(mktemp "${TMPDIR:-/tmp}/zul-managed.XXXXXX")
   {
     echo "REGEDIT4"
