@@ -26,16 +26,15 @@ zul_wine_prefix() {
 }
 
 # Whether a window manager handles the windows of the suite's programs
-# (ZULPlayer.exe, ZULServer.exe, uninstall.exe, and the tests that switch site
-# pages in their own process) in the prefix: Y or N. On a private Xvfb there
-# is none: Wine would still wait up to two seconds for one each time such a
-# window is hidden or destroyed (a site page switched, a program ending), so
-# there these programs' windows are unmanaged and Wine keeps their focus and
-# stacking itself, as on Windows. (The other test programs keep the managed
-# windows their tests were written against.) The values are written only
-# when they differ (regedit starts a program of its own).
-ZUL_UNMANAGED_PROGRAMS="ZULPlayer.exe ZULServer.exe uninstall.exe site_page_test.exe library_tree_edit_test.exe
-  plist_pane_test.exe covered_list_test.exe"
+# (ZULPlayer.exe, ZULServer.exe, uninstall.exe) in the prefix: Y or N. On a
+# private Xvfb there is none: Wine would still wait up to two seconds for one
+# each time such a window is hidden or destroyed (a site page switched, a
+# program ending), so there these programs' windows are unmanaged and Wine
+# keeps their focus and stacking itself, as on Windows. (The test programs of
+# the main prefix keep the managed windows; on the private screens every
+# program's are unmanaged, zul_wine_unmanaged_screen.) The values are written
+# only when they differ (regedit starts a program of its own).
+ZUL_UNMANAGED_PROGRAMS="ZULPlayer.exe ZULServer.exe uninstall.exe"
 zul_wine_managed() {
   local want=${1:?Y or N} exe have=0 all=0 reg
   for exe in $ZUL_UNMANAGED_PROGRAMS; do
@@ -53,6 +52,31 @@ zul_wine_managed() {
       else
         printf '\n[-HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n' "$exe"
       fi
+    done
+  } >"$reg"
+  "$ZUL_WINE" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 </dev/null
+  rm -f "$reg"
+}
+
+# The private screens' prefixes hold only the tests that read the screen and
+# the programs they start: there every program's windows are unmanaged, but
+# for the tests written against managed windows (ZUL_MANAGED_TESTS: a panel
+# shown on top while the keyboard goes back to the window under it, which
+# Wine then stacks over the panel when it stacks the windows itself).
+ZUL_MANAGED_TESTS="plist_bars_test.exe"
+zul_wine_unmanaged_screen() {
+  local exe reg set=0
+  grep -A3 -F '[Software\\Wine\\X11 Driver]' "$WINEPREFIX/user.reg" 2>/dev/null | grep -q '^"Managed"="N"$' && set=1
+  for exe in $ZUL_MANAGED_TESTS; do
+    grep -A3 -F "[Software\\\\Wine\\\\AppDefaults\\\\$exe\\\\X11 Driver]" "$WINEPREFIX/user.reg" 2>/dev/null |
+      grep -q '^"Managed"="Y"$' || set=0
+  done
+  [ "$set" = 1 ] && return 0
+  reg=$(mktemp "${TMPDIR:-/tmp}/zul-managed.XXXXXX")
+  {
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n'
+    for exe in $ZUL_MANAGED_TESTS; do
+      printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n"Managed"="Y"\n' "$exe"
     done
   } >"$reg"
   "$ZUL_WINE" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 </dev/null
@@ -188,7 +212,7 @@ zul_screens_start() {
       zul_wine_temp_clear
       "$ZUL_WINESERVER" -f -p >/dev/null 2>&1 &
       "$ZUL_WINE" wineboot >/dev/null 2>&1 </dev/null || true
-      zul_wine_managed N || true
+      zul_wine_unmanaged_screen || true
       touch "$ZUL_BUILD_DIR/screens/$i.ready" ) >/dev/null 2>&1 &
     ids="$ids${ids:+, }{\"id\": \"$i\", \"slots\": 1}"
   done
