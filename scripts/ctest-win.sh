@@ -9,6 +9,9 @@ B=${1:?build dir}; shift
 source "$ROOT/scripts/wine-env.sh" "$B"
 trap 'zul_screens_stop; zul_wine_server_stop; zul_display_stop' EXIT
 zul_display_start
+# The screens' prefixes are made from the main one.
+zul_wine_prefix
+zul_wine_temp_clear
 zul_screens_start
 zul_wine_server_start
 zul_screens_ready

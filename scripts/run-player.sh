@@ -19,6 +19,8 @@ source "$ROOT/scripts/wine-env.sh" "$BUILD/x86_64"
 zul_display_start
 [ -n "${ZUL_XVFB_PID:-}" ] && echo "run-player: no display; ZULPlayer runs on Xvfb $DISPLAY"
 zul_wine_prefix
+# A window manager of the user's display manages the windows; none on Xvfb.
+if [ -n "${ZUL_XVFB_PID:-}" ]; then zul_wine_managed N; else zul_wine_managed Y; fi
 trap 'zul_display_stop' EXIT
 cd "$PROGRAM"
 "$ZUL_WINE" ZULPlayer.exe "$@"

@@ -25,6 +25,110 @@ zul_wine_prefix() {
   ) 9>"$WINEPREFIX.lock"
 }
 
+# Whether a window manager handles the windows of the suite's programs
+# (ZULPlayer.exe, ZULServer.exe, uninstall.exe) in the prefix: Y or N. On a
+# private Xvfb there is none: Wine would still wait up to two seconds for one
+# each time such a window is hidden or destroyed (a site page switched, a
+# program ending), so there these programs' windows are unmanaged and Wine
+# keeps their focus and stacking itself, as on Windows. (The test programs of
+# the main prefix keep the managed windows; on the private screens every
+# program's are unmanaged, zul_wine_unmanaged_screen.) The values are written
+# only when they differ (regedit starts a program of its own).
+ZUL_UNMANAGED_PROGRAMS="ZULPlayer.exe ZULServer.exe uninstall.exe"
+zul_wine_managed() {
+  local want=${1:?Y or N} exe have=0 all=0 reg
+  for exe in $ZUL_UNMANAGED_PROGRAMS; do
+    grep -A3 -F "[Software\\\\Wine\\\\AppDefaults\\\\$exe\\\\X11 Driver]" "$WINEPREFIX/user.reg" 2>/dev/null |
+      grep -q '^"Managed"="N"$' && have=$((have + 1))
+    all=$((all + 1))
+  done
+  if [ "$want" = N ]; then [ "$have" -lt "$all" ] || return 0; else [ "$have" -gt 0 ] || return 0; fi
+  reg=$(mktemp "${TMPDIR:-/tmp}/zul-managed.XXXXXX")
+  {
+    echo "REGEDIT4"
+    for exe in $ZUL_UNMANAGED_PROGRAMS; do
+      if [ "$want" = N ]; then
+        printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n"Managed"="N"\n' "$exe"
+      else
+        printf '\n[-HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n' "$exe"
+      fi
+    done
+  } >"$reg"
+  "$ZUL_WINE" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 </dev/null
+  rm -f "$reg"
+}
+
+# The private screens' prefixes hold only the tests that read the screen and
+# the programs they start: there every program's windows are unmanaged, but
+# for the tests written against managed windows (ZUL_MANAGED_TESTS: a panel
+# shown on top while the keyboard goes back to the window under it, which
+# Wine then stacks over the panel when it stacks the windows itself).
+ZUL_MANAGED_TESTS="plist_bars_test.exe"
+zul_wine_unmanaged_screen() {
+  local exe reg set=0
+  grep -A3 -F '[Software\\Wine\\X11 Driver]' "$WINEPREFIX/user.reg" 2>/dev/null | grep -q '^"Managed"="N"$' && set=1
+  for exe in $ZUL_MANAGED_TESTS; do
+    grep -A3 -F "[Software\\\\Wine\\\\AppDefaults\\\\$exe\\\\X11 Driver]" "$WINEPREFIX/user.reg" 2>/dev/null |
+      grep -q '^"Managed"="Y"$' || set=0
+  done
+  [ "$set" = 1 ] && return 0
+  reg=$(mktemp "${TMPDIR:-/tmp}/zul-managed.XXXXXX")
+  {
+    printf 'REGEDIT4\n\n[HKEY_CURRENT_USER\\Software\\Wine\\X11 Driver]\n"Managed"="N"\n'
+    for exe in $ZUL_MANAGED_TESTS; do
+      printf '\n[HKEY_CURRENT_USER\\Software\\Wine\\AppDefaults\\%s\\X11 Driver]\n"Managed"="Y"\n' "$exe"
+    done
+  } >"$reg"
+  "$ZUL_WINE" regedit /S "Z:${reg//\//\\}" >/dev/null 2>&1 </dev/null
+  rm -f "$reg"
+}
+
+# Makes $WINEPREFIX a copy of the booted prefix $1 (once, and again when $1
+# was updated to another Wine), in place of a boot of its own: the Windows
+# modules that Wine installed unchanged are hard links (Wine rewrites them only
+# when it updates the prefix, with the same content for every prefix), the rest
+# (the registry, settings, what programs wrote) is copied; the temporary
+# files of $1 stay behind.
+zul_wine_prefix_copy() {
+  local from=${1:?booted prefix}
+  (
+    flock 9
+    # The mark names the state of $1 it was copied from.
+    if [ -f "$WINEPREFIX/system.reg" ] && cmp -s "$from/.update-timestamp" "$WINEPREFIX/.zul-copy-of"; then
+      exit 0
+    fi
+    local new="$WINEPREFIX.new" lib
+    rm -rf "$new" && mkdir -p "$new" || exit 1
+    tar -C "$from" --exclude=./drive_c/windows/system32 --exclude='./drive_c/users/*/Temp/*' -cf - . |
+      tar -C "$new" -xf - || exit 1
+    # A module is Wine's own when Wine has one of its name and size.
+    lib=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows
+    mkdir -p "$new/drive_c/windows/system32"
+    (
+      cd "$from/drive_c/windows/system32" || exit 1
+      find . ! -type d -printf '%P\t%s\n' |
+        awk -F '\t' -v lib="$lib" -v link="$new.link" -v copy="$new.copy" '
+          BEGIN { modules = "find \"" lib "\" -maxdepth 1 -type f -printf \"%P\\t%s\\n\""
+                  while ((modules | getline l) > 0) { split(l, f, "\t"); size[f[1]] = f[2] } }
+          { print $1 > (($1 in size && size[$1] == $2) ? link : copy) }'
+      touch "$new.link" "$new.copy"
+      xargs -r -d '\n' cp -al --parents -t "$new/drive_c/windows/system32" <"$new.link" &&
+        xargs -r -d '\n' cp -a --parents -t "$new/drive_c/windows/system32" <"$new.copy" &&
+        find . -type d -empty -printf '%P\n' | (cd "$new/drive_c/windows/system32" && xargs -r -d '\n' mkdir -p)
+    ) || exit 1
+    rm -f "$new.link" "$new.copy"
+    cp "$from/.update-timestamp" "$new/.zul-copy-of" || exit 1
+    rm -rf "$WINEPREFIX" && mv "$new" "$WINEPREFIX"
+  ) 9>"$WINEPREFIX.lock"
+}
+
+# Empties the prefix's temporary folders. Only while none of its programs
+# runs: a test run starts with them empty, so what tests that were ended
+# before their clean-up (a time-out, a crash) left there does not pile up.
+zul_wine_temp_clear() {
+  rm -rf "$WINEPREFIX"/drive_c/users/*/Temp/* "$WINEPREFIX"/drive_c/users/*/Temp/.[!.]* 2>/dev/null || true
+}
+
 zul_wine_server_start() {
   # One persistent server for the whole run: each program then starts in ~0.1 s.
   zul_wine_prefix
@@ -33,6 +137,8 @@ zul_wine_server_start() {
   ZUL_WINESERVER_PIDS+=("$ZUL_WINESERVER_PID")
   # Start the prefix's services now, away from any test's output.
   "$ZUL_WINE" wineboot >/dev/null 2>&1 </dev/null || true
+  # Windows on a private Xvfb have no window manager (zul_wine_managed).
+  if [ -n "${ZUL_XVFB_PID:-}" ]; then zul_wine_managed N; else zul_wine_managed Y; fi
 }
 
 zul_wine_server_stop() {
@@ -86,20 +192,27 @@ zul_display_stop() {
 # (ctest's resource "screens"): an Xvfb and a wine prefix with a persistent
 # server of its own, so no window of another test covers what they read and
 # they still run beside the other tests. ZUL_SCREENS sets how many (default:
-# one for every two cores).
+# one for every two cores, and two at least: the tests that read the screen
+# take most of the suite's time, and mostly wait on the programs they drive,
+# so on two cores one screen would leave them in a row).
 zul_screens_start() {
   local count=${ZUL_SCREENS:-$(( $(nproc) / 2 ))} i ids=""
   [ "$count" -ge 1 ] || count=1
+  [ -n "${ZUL_SCREENS:-}" ] || [ "$count" -ge 2 ] || count=2
   mkdir -p "$ZUL_BUILD_DIR/screens"
   rm -f "$ZUL_BUILD_DIR/screens"/*.display "$ZUL_BUILD_DIR/screens"/*.ready
   for i in $(seq 1 "$count"); do
     zul_new_display
     echo "$ZUL_NEW_DISPLAY" >"$ZUL_BUILD_DIR/screens/$i.display"
-    # Booted in the background, beside the other screens and the main prefix.
-    ( export WINEPREFIX="$ZUL_BUILD_DIR/wineprefix-screen$i" DISPLAY=$ZUL_NEW_DISPLAY
-      zul_wine_prefix
+    # Made from the main prefix (booted before) in the background, beside the
+    # other screens.
+    ( main=$WINEPREFIX
+      export WINEPREFIX="$ZUL_BUILD_DIR/wineprefix-screen$i" DISPLAY=$ZUL_NEW_DISPLAY
+      zul_wine_prefix_copy "$main" || zul_wine_prefix
+      zul_wine_temp_clear
       "$ZUL_WINESERVER" -f -p >/dev/null 2>&1 &
       "$ZUL_WINE" wineboot >/dev/null 2>&1 </dev/null || true
+      zul_wine_unmanaged_screen || true
       touch "$ZUL_BUILD_DIR/screens/$i.ready" ) >/dev/null 2>&1 &
     ids="$ids${ids:+, }{\"id\": \"$i\", \"slots\": 1}"
   done

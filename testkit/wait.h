@@ -21,8 +21,8 @@ inline constexpr Bound kStepBound{30000};
 // A program asked to end has ended.
 inline constexpr Bound kExitBound{20000};
 
-// Tests the condition until it holds or the bound has passed, every few
-// milliseconds; the condition is tested once more at the end. Fails with
+// Tests the condition until it holds or the bound has passed, at first every
+// few milliseconds, then every 25; the condition is tested once more at the end. Fails with
 // "<what> did not happen within <bound>".
 [[nodiscard]] ::testing::AssertionResult WaitUntil(const std::function<bool()>& condition,
                                                    Bound bound = kStepBound,
