@@ -190,6 +190,8 @@ void InstallLibraryHooks() {
     ConnectDownloadSessions(peer);
     // Web and FTP folder links keep their listings with the files buffer.
     plist::InstallPeerClient(std::move(peer), [] { return FilesBuffer; });
+    // Other users' node icons the tree fetches go into the network cache.
+    TPListTree::SetFilesBufferSource([] { return FilesBuffer; });
 
     // The site pages: a right click pops the player's menu up with its
     // options items; dropped files become the "Last Opened" list and play.
@@ -218,6 +220,7 @@ void RemoveLibraryHooks() {
     TiAnalizer::SetOptionsOpener(nullptr);
     zul::site::SetDroppedFiles(nullptr);
     zul::site::SetOptionsDialog(nullptr);
+    TPListTree::SetFilesBufferSource(nullptr);
     plist::UninstallPeerClient();
     SetStreamPluginDownload(nullptr);
     SetAudioPlayerHost(nullptr);

@@ -12,6 +12,7 @@
 #include "core/util/pic_collection.h"
 #include "core/util/ipath.h"
 #include "library/container_checks.h"
+#include "library/icon_fetches.h"
 #include "library/look_font_win.h"
 #include "net/peer_socket_win.h"
 #include "net/url_texts.h"
@@ -30,7 +31,6 @@ constexpr std::int8_t kModeNames = 3;
 constexpr std::int8_t kModeNamesAndData = 9;
 constexpr std::int8_t kModeStructure = 8;
 constexpr std::int8_t kModeFirstEntry = 1;
-constexpr std::int8_t kModeProperties = 4;
 constexpr std::int8_t kModeProbe = 1;
 
 std::vector<std::string> SplitPath(const std::string& text) {
@@ -111,6 +111,7 @@ TPListTree::~TPListTree() {
     // The checks' worker only posts to this window: it is stopped first, and
     // the answers it left queued are dropped with the rest.
     emptyChecks_.reset();
+    iconFetches_.reset();
     if (Handle()) zul::DropPostedCalls(Handle());
     if (Handle()) RemoveWindowSubclass(Handle(), TreeProc, kTreeSubclassId);
     for (auto& list : remoteLists_)
@@ -403,103 +404,12 @@ void TPListTree::ShowEmptyContainers(std::size_t deletedMark, const std::vector<
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 
-// ---- node icons
-
-namespace {
-
-// A path on a network drive or a UNC path: its icon is read only on demand.
-bool OnNetworkDrive(const std::string& path) {
-    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return true;
-    if (path.size() < 2 || path[1] != ':') return false;
-    const char root[] = {path[0], ':', '\\', '\0'};
-    return GetDriveTypeA(root) == DRIVE_REMOTE;
-}
-
-std::string UpperExtension(const std::string& name) {
-    const auto dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
-    for (char& c : ext)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return ext;
-}
-
-} // namespace
-
-int TPListTree::GetIconImageIndex(const std::string& name, bool noFetch) {
-    if (picturesHidden_) return kTreePictureIconPending;
-    if (name.empty()) return -1;
-    for (std::size_t i = 0; i < iconCache_.size(); ++i)
-        if (iconCache_[i] == name) return static_cast<int>(i) + 5;
-    // Icons of other users' entries come over the peer connection, which the
-    // tree does not open for a picture: they stay pending.
-    if (plist::IStartsWith(name, ".\\Network\\") || zul::net::IsURL(name)) return kTreePictureIconPending;
-    if (noFetch && OnNetworkDrive(name)) return kTreePictureIconPending;
-    if (GetFileAttributesA(name.c_str()) == INVALID_FILE_ATTRIBUTES) return -1;
-    if (!images_) return -1;
-    const std::string ext = UpperExtension(name);
-    const int before = ImageList_GetImageCount(images_);
-    int at = -1;
-    if (ext == "BMP") {
-        HBITMAP bmp = static_cast<HBITMAP>(
-            LoadImageA(nullptr, name.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
-        if (!bmp) return -1;
-        at = ImageList_Add(images_, bmp, bmp);
-        DeleteObject(bmp);
-        // A bitmap wider than one image gives several: only the first stays.
-        for (int n = ImageList_GetImageCount(images_) - 1; at >= 0 && n > at; --n)
-            (void)ImageList_Remove(images_, n);
-    } else if (ext == "ICO") {
-        int w = 16, h = 16;
-        (void)ImageList_GetIconSize(images_, &w, &h);
-        HICON icon = static_cast<HICON>(LoadImageA(nullptr, name.c_str(), IMAGE_ICON, w, h, LR_LOADFROMFILE));
-        if (!icon) return -1;
-        at = ImageList_AddIcon(images_, icon);
-        DestroyIcon(icon);
-    } else {
-        return -1;
-    }
-    if (at < 0 || at != before) {
-        // The list must keep entry i of the cache at image i + 5.
-        for (int n = ImageList_GetImageCount(images_) - 1; n >= before; --n)
-            (void)ImageList_Remove(images_, n);
-        return -1;
-    }
-    iconCache_.push_back(name);
-    if (Cover()) Cover()->MarkChanged();
-    return static_cast<int>(iconCache_.size()) - 1 + 5;
-}
-
 void TPListTree::SetNodeImage(HTREEITEM node, int image) {
     TVITEMA item{};
     item.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     item.hItem = node;
     item.iImage = item.iSelectedImage = image;
     (void)Ask(TVM_SETITEMA, 0, reinterpret_cast<LPARAM>(&item));
-}
-
-void TPListTree::RefreshNodeIcons(HTREEITEM node) {
-    if (picturesHidden_ || !node || deleted_.IsDeleted(node, false)) return;
-    const bool network = IsNetworkNode(node) == 1;
-    auto refresh = [&](HTREEITEM n) {
-        const bool pending = Image(n) == kTreePictureIconPending;
-        std::string icon;
-        if (network) {
-            if (const TNetNodeData* data = NetData(n)) icon = data->iconPath;
-        } else if (pending) {
-            icon = TPList(GetNodePath(n), 0, kKindUnclassified, kModeProperties).Icon;
-        }
-        if (icon.empty() && !pending) return;
-        int picture = GetIconImageIndex(icon, true);
-        if (picture == -1)
-            picture = FirstChild(n) || ShowsChildren(n) ? kTreePictureFolder : kTreePictureElement;
-        SetNodeImage(n, picture);
-    };
-    SetRedraw(false);
-    refresh(node);
-    for (HTREEITEM c = FirstChild(node); c; c = NextSibling(c))
-        if (Image(c) == kTreePictureIconPending) refresh(c);
-    SetRedraw(true);
-    if (Cover()) Cover()->MarkChanged();
 }
 
 HTREEITEM TPListTree::AddLibraryRootChild(const std::string& name, int image) {
@@ -930,7 +840,11 @@ void TPListTree::AddRemoteChildren(HTREEITEM node, const plist::RemoteTreeNode& 
         d->remoteList = parent.remoteList;
         d->iconPath = c.iconLocation;
         const bool expandable = c.expandable || !c.children.empty();
-        const int image = c.image >= 0 ? c.image : (expandable ? kTreePictureFolder : kTreePictureElement);
+        int image = c.image >= 0 ? c.image : (expandable ? kTreePictureFolder : kTreePictureElement);
+        // The entry's own icon, fetched from its user when it is not here yet
+        // (the icon-pending picture until it comes).
+        if (!c.iconLocation.empty() && !picturesHidden_)
+            if (const int icon = GetIconImageIndex(c.iconLocation, false); icon != -1) image = icon;
         const HTREEITEM n = AddChild(node, c.name, image, reinterpret_cast<std::intptr_t>(d), expandable);
         if (!c.children.empty()) AddRemoteChildren(n, c, *d);
     }

@@ -30,11 +30,13 @@
 #include "core/util/handle_win.h"
 #include "site/scroll/covered_tree_win.h"
 
+class TMFilesBuffer;
 class TPList;
 class TPListTree;
 namespace zul::library {
 class EmptyContainerChecks;
-}
+class IconFetches;
+} // namespace zul::library
 namespace plist {
 struct RemoteTreeNode;
 }
@@ -120,9 +122,19 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     [[nodiscard]] bool EmptyChecksDone();
     // The image index of an icon file (".bmp" or ".ico"), loaded into the
     // tree's image list once: 4 while pictures are hidden, and for an icon that
-    // is not loaded here (another user's, or one on a network drive while
-    // noFetch); -1 for no name or one that cannot be read.
+    // is not loaded yet (one on a network drive, or another user's that the
+    // network cache does not hold, while noFetch); -1 for no name or one that
+    // cannot be read. Without noFetch another user's icon is fetched on the
+    // icon worker: 4 until it arrives, when the network nodes waiting for it
+    // (showing 4 with it as their icon path) show it; a failed fetch gives
+    // them their default picture, and the icon then answers -1 without being
+    // fetched again.
     int GetIconImageIndex(const std::string& name, bool noFetch);
+    // Every icon fetch asked for so far has ended and its outcome is shown.
+    [[nodiscard]] bool IconFetchesIdle();
+    // Where fetched icons are kept (the network cache of the process's file
+    // buffer; none: they are not kept beyond the tree).
+    static void SetFilesBufferSource(std::function<TMFilesBuffer*()> source);
     // Loads the icons of a node and of its children still showing the
     // icon-pending picture.
     void RefreshNodeIcons(HTREEITEM node);
@@ -279,6 +291,15 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     void Activate(HTREEITEM node);
     void SetRedraw(bool on);
     void SetNodeImage(HTREEITEM node, int image);
+    // The image of an icon name in the icon cache, or -1.
+    [[nodiscard]] int IconCacheIndex(const std::string& name) const;
+    // Adds the picture in file, of kind "BMP" or "ICO", to the image list and
+    // its name to the icon cache: its image, or -1.
+    int LoadIconFile(const std::string& file, const std::string& kind, const std::string& cacheName);
+    // Asks the icon worker for another user's icon: false when it failed before.
+    bool FetchIcon(const std::string& name);
+    // A fetch ended (file empty: it failed): the waiting nodes follow.
+    void IconFetched(const std::string& name, const std::string& file);
     // TVM_GETITEM of the item given in item.hItem (none: false).
     bool GetItem(TVITEMA& item) const;
     void Flatten(std::vector<HTREEITEM>& out) const;
@@ -317,6 +338,10 @@ class TPListTree : public TCoveredTreeView, public zul::audio::PlayTree {
     std::unique_ptr<zul::library::EmptyContainerChecks> emptyChecks_;
     // Answers posted to the tree's window and not yet shown.
     std::atomic<int> emptyAnswersInFlight_{0};
+    struct IconTransfer;
+    std::shared_ptr<IconTransfer> iconTransfer_;
+    std::unique_ptr<zul::library::IconFetches> iconFetches_;
+    std::atomic<int> iconAnswersInFlight_{0};
     std::thread netWorker_;
     std::atomic<bool> netWorkerDone_{true};
     std::function<HTREEITEM()> playingSource_;

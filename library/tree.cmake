@@ -13,10 +13,17 @@ zul_library(zul_container_checks
 zul_test(container_checks_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/container_checks_test.cpp
   LIBS zul_container_checks)
+# Other users' node icons, fetched off the tree's thread, each once.
+zul_library(zul_icon_fetches
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/icon_fetches.cpp)
+zul_test(icon_fetches_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/icon_fetches_test.cpp
+  LIBS zul_icon_fetches)
 zul_library(zul_library_tree
-  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_tree_win.cpp ${CMAKE_CURRENT_LIST_DIR}/add_link_form_win.cpp
-              ${CMAKE_CURRENT_LIST_DIR}/tree_play_host_win.cpp
-  WIN_LIBS zul_container_checks zul_net_link_rules zul_covered zul_play_order zul_peer_client zul_net_peer zul_net_urls zul_playlist zul_appcore zul_vcl
+  WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_tree_win.cpp ${CMAKE_CURRENT_LIST_DIR}/tree_icons_win.cpp
+              ${CMAKE_CURRENT_LIST_DIR}/add_link_form_win.cpp ${CMAKE_CURRENT_LIST_DIR}/tree_play_host_win.cpp
+  WIN_LIBS zul_container_checks zul_icon_fetches zul_net_link_rules zul_covered zul_play_order zul_peer_client zul_net_peer
+           zul_net_opener zul_net_urls zul_playlist zul_appcore zul_vcl
            user32 comctl32)
 # A library of a few thousand entries expanded and played through with real
 # pointer and key input on the display.
@@ -31,6 +38,17 @@ zul_test(library_tree_test
 zul_test(library_tree_network_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_tree_network_test_win.cpp
   LIBS zul_library_tree zul_plist_view zul_tree_edit zul_peer_client_win zul_testkit
+  WIN_LIBS ws2_32
+  DEPENDS ZULServer
+  FIXTURES peerclient_media
+  RESOURCE_LOCK display_screen
+  TIMEOUT 300)
+# Other users' node icons against a real ZULServer.exe on 127.0.0.190 (port
+# base + 770) sharing entries with BMP and ICO icons, and a peer on
+# 127.0.0.191 that drops every connection; the icons are read off the screen.
+zul_test(library_tree_icons_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/tree_icons_test_win.cpp
+  LIBS zul_library_tree zul_peer_client_win zul_net_opener zul_testkit
   WIN_LIBS ws2_32
   DEPENDS ZULServer
   FIXTURES peerclient_media

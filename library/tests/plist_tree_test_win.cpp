@@ -9,6 +9,7 @@
 #include "core/util/screen_test_win.h"
 #include "playlist/tree_pictures.h"
 #include "library/tests/tree_nodes_win.h"
+#include "library/tests/tree_pictures_win.h"
 
 #include "core/options.h"
 #include "playlist/library_env.h"
@@ -30,6 +31,8 @@
 namespace {
 
 namespace nodes = zul::library::testing;
+using zul::library::testing::GiveNodePictures;
+using zul::library::testing::WriteBmp;
 using zul::testkit::Bound;
 using zul::testkit::PumpUntil;
 using zul::testkit::Xdotool;
@@ -232,69 +235,6 @@ TEST(LibraryTree, DoubleClickPlaysAListThroughItsEnd) {
     for (zul::audio::PlayNode n = order.Step(+1); n; n = order.Step(+1))
         names.push_back(tree.Text(TPListTree::Item(n)));
     EXPECT_EQ(names, (std::vector<std::string>{"t2", "t3"}));
-}
-
-} // namespace
-
-namespace {
-
-// A 16 x 16 picture of one colour, as a picture of a collection or as a
-// 24-bit .bmp file of its own.
-zul::pic::TPicture Plain(zul::pic::Rgb c) {
-    zul::pic::Bitmap b(16, 16);
-    for (int y = 0; y < 16; ++y)
-        for (int x = 0; x < 16; ++x)
-            b.SetPixel(x, y, c);
-    zul::pic::TPicture p;
-    p.SetBitmap(std::move(b));
-    return p;
-}
-
-void WriteBmp(const std::filesystem::path& file, zul::pic::Rgb c) {
-    std::string bytes(54 + 16 * 16 * 3, '\0');
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            bytes[at + i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-    };
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    put32(2, static_cast<std::uint32_t>(bytes.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, 16);
-    put32(22, 16);
-    bytes[26] = 1;
-    bytes[28] = 24;
-    for (std::size_t i = 54; i < bytes.size(); i += 3) {
-        bytes[i] = static_cast<char>(c.b);
-        bytes[i + 1] = static_cast<char>(c.g);
-        bytes[i + 2] = static_cast<char>(c.r);
-    }
-    WriteFile(file, bytes);
-}
-
-// Gives the tree the node pictures of a look: folder red, open folder grey,
-// empty folder green, element blue. False when the tree still shows none.
-bool GiveNodePictures(TPListTree& tree, const std::filesystem::path& dir) {
-    const std::string pcl = (dir / "icons.pcl").string();
-    {
-        TPicCollection c(pcl.c_str(), true);
-        const struct {
-            const char* name;
-            zul::pic::Rgb colour;
-        } pictures[] = {{"Folder.bmp", {0xE0, 0x20, 0x20}},
-                        {"OpenFolder.bmp", {0x80, 0x80, 0x80}},
-                        {"EmptyFolder.bmp", {0x20, 0xD0, 0x20}},
-                        {"Element.bmp", {0x20, 0x20, 0xE0}}};
-        for (const auto& p : pictures) {
-            zul::pic::TPicture picture = Plain(p.colour);
-            if (!c.AddPicture(p.name, &picture)) return false;
-        }
-    }
-    TPTreeListViewProps look;
-    look.TreeIcons = pcl;
-    (void)tree.SetProps(look);
-    return !tree.PicturesHidden();
 }
 
 } // namespace
