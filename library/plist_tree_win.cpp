@@ -333,17 +333,24 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
         const HTREEITEM child =
             AddChild(node, containers[i], icon == -1 ? kTreePictureFolder : icon, dataOf(i), true);
         // Without an icon of its own a container tells by its first entry
-        // whether it is empty; that means opening its list, which the worker does.
+        // whether it is empty; the worker finds out, from its folder's listing
+        // where the list file's size decides and by opening the list otherwise.
         if (icon == -1 && child)
             checks.push_back({reinterpret_cast<std::uintptr_t>(child), path + "\\" + containers[i]});
     }
     if (!checks.empty()) {
         if (!emptyChecks_) {
             const HWND window = Handle();
+            auto full = [](const std::string& container) {
+                const TPList probe(container, 0, kKindUnclassified, kModeFirstEntry);
+                return probe.GetFolderNames().empty() && probe.GetListNames().empty();
+            };
+            auto listing = std::make_shared<zul::library::ListingProbe>(full);
             emptyChecks_ = std::make_unique<zul::library::EmptyContainerChecks>(
-                [](const std::string& container) {
-                    const TPList probe(container, 0, kKindUnclassified, kModeFirstEntry);
-                    return probe.GetFolderNames().empty() && probe.GetListNames().empty();
+                [listing, full](const std::string& container) {
+                    // The shared lists' node is made by the model, not read from a file.
+                    return container == TPList::GetListsDir() + "\\.Sharings" ? full(container)
+                                                                              : (*listing)(container);
                 },
                 [this, window](std::uint64_t mark,
                                std::vector<zul::library::EmptyContainerChecks::Item> empty) {
@@ -356,6 +363,10 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
                             ShowEmptyContainers(static_cast<std::size_t>(mark), nodes);
                         }))
                         --emptyAnswersInFlight_;
+                },
+                200,
+                [listing](const std::vector<zul::library::EmptyContainerChecks::Item>& batch) {
+                    listing->Prepare(batch);
                 });
         }
         emptyChecks_->Add(deleted_.Count(), std::move(checks));
