@@ -395,18 +395,28 @@ void TPListTree::ShowEmptyContainers(std::size_t deletedMark, const std::vector<
     std::unordered_set<HTREEITEM> gone;
     for (std::size_t i = deletedMark; i < deleted_.Count(); ++i)
         gone.insert(deleted_.At(i));
-    bool shown = false;
-    // The element list shows the same pictures for the nodes it lists.
-    const HTREEITEM listed = listView_ ? listView_->ShownNode() : nullptr;
-    for (const HTREEITEM node : empty) {
-        if (gone.count(node) != 0 || Image(node) != kTreePictureFolder) continue;
+    std::vector<HTREEITEM> change;
+    for (const HTREEITEM node : empty)
+        if (gone.count(node) == 0 && Image(node) == kTreePictureFolder) change.push_back(node);
+    if (change.empty()) return;
+    // The tree view brings its scroll bars up to date after every change of a
+    // node in an expanded branch, which on a shown window costs a redraw each
+    // (some 15 ms under Wine: seconds for a folder of many empty lists). The
+    // visible style is taken off for the batch, as the system's WM_SETREDRAW
+    // does for windows that leave that message to it; one repaint follows.
+    const HWND wnd = Handle();
+    const LONG_PTR style = GetWindowLongPtrA(wnd, GWL_STYLE);
+    const bool hide = change.size() > 1 && (style & WS_VISIBLE) != 0;
+    if (hide) SetWindowLongPtrA(wnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
+    for (const HTREEITEM node : change)
         SetNodeImage(node, kTreePictureEmptyFolder);
-        if (listed && Parent(node) == listed) listView_->NodeImageChanged(node);
-        shown = true;
-    }
-    if (!shown) return;
+    if (hide) SetWindowLongPtrA(wnd, GWL_STYLE, style);
+    // The element list shows the same pictures for the nodes it lists.
+    if (const HTREEITEM listed = listView_ ? listView_->ShownNode() : nullptr)
+        for (const HTREEITEM node : change)
+            if (Parent(node) == listed) listView_->NodeImageChanged(node);
     if (Cover()) Cover()->MarkChanged();
-    InvalidateRect(Handle(), nullptr, FALSE);
+    RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | (hide ? RDW_FRAME : 0));
 }
 
 // ---- node icons
