@@ -4,7 +4,6 @@
 #include "playlist/list_format.h"
 
 #include <algorithm>
-#include <cctype>
 #include <utility>
 
 namespace zul::library {
@@ -75,10 +74,14 @@ void EmptyContainerChecks::Run() {
 
 namespace {
 
+// The key a listed name is found by: Windows finds a file whatever the
+// letter case of its name, the native build's file system does not.
 std::string Folded(std::string_view name) {
     std::string f(name);
+#ifdef _WIN32
     for (char& c : f)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+#endif
     return f;
 }
 

@@ -29,6 +29,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zul::library {
@@ -83,9 +84,10 @@ class EmptyContainerChecks {
 // containers are in, once; a container that the listing shows as a file whose
 // size decides (plist::ListEntriesBySize) is answered from it. A folder, a
 // reparse point, a size that cannot decide, a name the listing lacks (a short
-// name, a name with a trailing dot or a "\"; another letter case is found) or
-// one that two entries differing in case match goes to the full probe, as does
-// everything when no batch was prepared.
+// name, a name with a trailing dot; on Windows another letter case is found),
+// one that two entries differing in case match and a path with a "." or ".." part
+// (which the model refuses) go to the full probe, as does everything when no
+// batch was prepared.
 class ListingProbe {
   public:
     explicit ListingProbe(EmptyContainerChecks::Probe full) : full_(std::move(full)) {}
@@ -98,7 +100,7 @@ class ListingProbe {
         bool decides = false; // a plain file, its name matched by one entry only
     };
     EmptyContainerChecks::Probe full_;
-    // Folder path -> its entries by name with ASCII letters upper-cased.
+    // Folder path -> its entries by name (ASCII letters upper-cased on Windows).
     std::unordered_map<std::string, std::unordered_map<std::string, File>> folders_;
 };
 

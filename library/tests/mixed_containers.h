@@ -91,6 +91,9 @@ inline std::vector<MixedContainer> MakeMixedContainers(const std::string& folder
 #ifdef _WIN32
     // The system finds a file whatever the letter case of its name.
     rows.push_back({"oNE", false, false});
+#else
+    // A file system that tells letter cases apart has no such file.
+    rows.push_back({"oNE", true, true});
 #endif
 
     TStringList names;
