@@ -6,6 +6,9 @@
 // paint shows the whole folder), and when the pictures of the empty lists,
 // found off the tree's thread, are all shown (goal: within 1 s), against the
 // time to open and read the same list files directly, which each check must.
+// The lists of that folder all have entries; a second folder of as many lists,
+// one in ten of them empty as the library writes a new list, gives the same
+// figure where the empty ones are found and shown (each of those is read).
 //   library_tree_bench [lists]
 #include <winsock2.h>
 #include <windows.h>
@@ -24,6 +27,7 @@
 #include "core/util/pic_collection.h"
 #include "library/plist_tree_win.h"
 #include "playlist/library_env.h"
+#include "playlist/tree_pictures.h"
 
 namespace {
 
@@ -50,19 +54,24 @@ int main(int argc, char** argv) {
     std::error_code ec;
     std::filesystem::remove_all(prog, ec);
     const auto big = prog / "Lists" / "Big";
-    std::filesystem::create_directories(big);
-    std::ofstream(prog / "Lists" / "dirinfo.di", std::ios::binary) << "[List]\r\n1=Big\r\n";
-    std::string dirinfo = "[List]\r\n";
-    for (int i = 0; i < lists; ++i) {
-        const std::string name = "List " + std::to_string(i);
-        dirinfo += std::to_string(i + 1) + "=" + name + "\r\n";
-        std::ofstream(big / name, std::ios::binary)
-            << "[List]\r\n1=song\r\n\r\n[song]\r\nPath=c:\\song.mp3\r\n";
+    const auto mixed = prog / "Lists" / "Mixed";
+    std::filesystem::create_directories(prog / "Lists");
+    std::ofstream(prog / "Lists" / "dirinfo.di", std::ios::binary) << "[List]\r\n1=Big\r\n2=Mixed\r\n";
+    for (const auto& folder : {big, mixed}) {
+        std::filesystem::create_directories(folder);
+        std::string dirinfo = "[List]\r\n";
+        for (int i = 0; i < lists; ++i) {
+            const std::string name = "List " + std::to_string(i);
+            dirinfo += std::to_string(i + 1) + "=" + name + "\r\n";
+            const bool empty = folder == mixed && i % 10 == 0;
+            std::ofstream(folder / name, std::ios::binary)
+                << (empty ? "[List]\r\n" : "[List]\r\n1=song\r\n\r\n[song]\r\nPath=c:\\song.mp3\r\n");
+        }
+        std::ofstream(folder / "dirinfo.di", std::ios::binary) << dirinfo;
+        // The folder's own list (its elements), empty.
+        std::ofstream(folder / ("_" + folder.filename().string()), std::ios::binary) << "[List]\r\n";
     }
-    std::ofstream(big / "dirinfo.di", std::ios::binary) << dirinfo;
-    // Each folder's own list (its elements), empty.
     std::ofstream(prog / "Lists" / "_Lists", std::ios::binary) << "[List]\r\n";
-    std::ofstream(big / "_Big", std::ios::binary) << "[List]\r\n";
     plist::SetProgramFolder(prog.string());
     zul::FolderOptionsPlatform options(prog.string());
     zul::SetOptionsPlatform(&options);
@@ -150,6 +159,25 @@ int main(int argc, char** argv) {
     }
     const double pictures = zul::bench::Now() - t0;
 
+    // The folder where one list in ten is empty.
+    const HTREEITEM libMixed = tree.FindNodeByPath(TPList::GetListsDir() + "\\Mixed");
+    double mixedPictures = 0;
+    int shownEmpty = 0;
+    if (libMixed && !tree.FirstChild(libMixed)) {
+        t0 = zul::bench::Now();
+        TreeView_Expand(tree.Handle(), libMixed, TVE_EXPAND);
+        const double mixedEnd = zul::bench::Now() + 120;
+        while (!tree.EmptyChecksDone() && zul::bench::Now() < mixedEnd) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            Pump();
+        }
+        mixedPictures = zul::bench::Now() - t0;
+        for (HTREEITEM c = TreeView_GetChild(tree.Handle(), libMixed); c;
+             c = TreeView_GetNextSibling(tree.Handle(), c))
+            shownEmpty += tree.Image(c) == kTreePictureEmptyFolder ? 1 : 0;
+    }
+    const int wantEmpty = (lists + 9) / 10;
+
     // The floor under the pictures: each list file opened and read once
     // directly, one after another, as the checks must (the time goes to the
     // system's file opening, not to reading the few bytes).
@@ -179,7 +207,10 @@ int main(int argc, char** argv) {
         "the %d list files opened and read directly: %8.1f ms; pictures less the fill against it: %.2f "
         "(goal: pictures within 1000 ms)\n",
         read, direct * 1000, (pictures - l.filled) / direct);
+    std::printf(
+        "library tree, one list in ten empty: pictures shown after %8.1f ms (%s), %d empty shown of %d\n",
+        mixedPictures * 1000, tree.EmptyChecksDone() ? "all" : "not all", shownEmpty, wantEmpty);
     zul::SetOptionsPlatform(nullptr);
     std::filesystem::remove_all(prog, ec);
-    return plainCount == lists && libCount == lists ? 0 : 1;
+    return plainCount == lists && libCount == lists && shownEmpty == wantEmpty ? 0 : 1;
 }

@@ -8,9 +8,16 @@
 // worker opens them in the order they came and reports the empty ones in
 // chunks, which the tree applies to its nodes on its own thread.
 //
+// Opening a file costs a round trip to the system for each (under Wine about
+// 0.2 ms, and opens from several threads do not overlap), while one listing of
+// a folder gives every file's size at once. ListingProbe answers the list
+// files whose size decides from the listing of their folder, made once per
+// batch, and hands every other container to the full probe.
+//
 // Who owns what: the queue and the stop flag are guarded by the mutex; the
-// probe and the report run on the worker without it (the worker owns the batch
-// it took). Reports are made only by the worker, never after the destructor.
+// probe, the batch's preparation and the report run on the worker without it
+// (the worker owns the batch it took). Reports are made only by the worker,
+// never after the destructor.
 #pragma once
 
 #include <condition_variable>
@@ -21,6 +28,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace zul::library {
@@ -37,9 +46,11 @@ class EmptyContainerChecks {
     // The empty containers of a batch found so far, with the batch's token
     // (runs on the worker; a batch without empty containers reports nothing).
     using Report = std::function<void(std::uint64_t token, std::vector<Item> empty)>;
+    // Runs on the worker before the probes of a batch (may be empty).
+    using Prepare = std::function<void(const std::vector<Item>& batch)>;
 
     // chunk: how many containers are looked at between two reports at most.
-    EmptyContainerChecks(Probe probe, Report report, std::size_t chunk = 200);
+    EmptyContainerChecks(Probe probe, Report report, std::size_t chunk = 200, Prepare prepare = {});
     // Drops the batches not begun, stops the one under way before its next
     // container, and waits for the worker.
     ~EmptyContainerChecks();
@@ -59,6 +70,7 @@ class EmptyContainerChecks {
 
     Probe probe_;
     Report report_;
+    Prepare prepare_;
     std::size_t chunk_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -66,6 +78,30 @@ class EmptyContainerChecks {
     bool busy_ = false;
     bool stop_ = false;
     std::thread worker_;
+};
+
+// The probe of a tree's checks: Prepare lists each folder that a batch's
+// containers are in, once; a container that the listing shows as a file whose
+// size decides (plist::ListEntriesBySize) is answered from it. A folder, a
+// reparse point, a size that cannot decide, a name the listing lacks (a short
+// name, a name with a trailing dot; on Windows another letter case is found),
+// one that two entries differing in case match and a path with a "." or ".." part
+// (which the model refuses) go to the full probe, as does everything when no
+// batch was prepared.
+class ListingProbe {
+  public:
+    explicit ListingProbe(EmptyContainerChecks::Probe full) : full_(std::move(full)) {}
+    void Prepare(const std::vector<EmptyContainerChecks::Item>& batch);
+    bool operator()(const std::string& path);
+
+  private:
+    struct File {
+        std::uint64_t size = 0;
+        bool decides = false; // a plain file, its name matched by one entry only
+    };
+    EmptyContainerChecks::Probe full_;
+    // Folder path -> its entries by name (ASCII letters upper-cased on Windows).
+    std::unordered_map<std::string, std::unordered_map<std::string, File>> folders_;
 };
 
 } // namespace zul::library

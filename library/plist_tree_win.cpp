@@ -339,17 +339,24 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
         const HTREEITEM child =
             AddChild(node, containers[i], icon == -1 ? kTreePictureFolder : icon, dataOf(i), true);
         // Without an icon of its own a container tells by its first entry
-        // whether it is empty; that means opening its list, which the worker does.
+        // whether it is empty; the worker finds out, from its folder's listing
+        // where the list file's size decides and by opening the list otherwise.
         if (icon == -1 && child)
             checks.push_back({reinterpret_cast<std::uintptr_t>(child), path + "\\" + containers[i]});
     }
     if (!checks.empty()) {
         if (!emptyChecks_) {
             const HWND window = Handle();
+            auto full = [](const std::string& container) {
+                const TPList probe(container, 0, kKindUnclassified, kModeFirstEntry);
+                return probe.GetFolderNames().empty() && probe.GetListNames().empty();
+            };
+            auto listing = std::make_shared<zul::library::ListingProbe>(full);
             emptyChecks_ = std::make_unique<zul::library::EmptyContainerChecks>(
-                [](const std::string& container) {
-                    const TPList probe(container, 0, kKindUnclassified, kModeFirstEntry);
-                    return probe.GetFolderNames().empty() && probe.GetListNames().empty();
+                [listing, full](const std::string& container) {
+                    // The shared lists' node is made by the model, not read from a file.
+                    return container == TPList::GetListsDir() + "\\.Sharings" ? full(container)
+                                                                              : (*listing)(container);
                 },
                 [this, window](std::uint64_t mark,
                                std::vector<zul::library::EmptyContainerChecks::Item> empty) {
@@ -362,6 +369,10 @@ int TPListTree::FillNodeChildren(HTREEITEM node) {
                             ShowEmptyContainers(static_cast<std::size_t>(mark), nodes);
                         }))
                         --emptyAnswersInFlight_;
+                },
+                200,
+                [listing](const std::vector<zul::library::EmptyContainerChecks::Item>& batch) {
+                    listing->Prepare(batch);
                 });
         }
         emptyChecks_->Add(deleted_.Count(), std::move(checks));
@@ -390,18 +401,28 @@ void TPListTree::ShowEmptyContainers(std::size_t deletedMark, const std::vector<
     std::unordered_set<HTREEITEM> gone;
     for (std::size_t i = deletedMark; i < deleted_.Count(); ++i)
         gone.insert(deleted_.At(i));
-    bool shown = false;
-    // The element list shows the same pictures for the nodes it lists.
-    const HTREEITEM listed = listView_ ? listView_->ShownNode() : nullptr;
-    for (const HTREEITEM node : empty) {
-        if (gone.count(node) != 0 || Image(node) != kTreePictureFolder) continue;
+    std::vector<HTREEITEM> change;
+    for (const HTREEITEM node : empty)
+        if (gone.count(node) == 0 && Image(node) == kTreePictureFolder) change.push_back(node);
+    if (change.empty()) return;
+    // The tree view brings its scroll bars up to date after every change of a
+    // node in an expanded branch, which on a shown window costs a redraw each
+    // (some 15 ms under Wine: seconds for a folder of many empty lists). The
+    // visible style is taken off for the batch, as the system's WM_SETREDRAW
+    // does for windows that leave that message to it; one repaint follows.
+    const HWND wnd = Handle();
+    const LONG_PTR style = GetWindowLongPtrA(wnd, GWL_STYLE);
+    const bool hide = change.size() > 1 && (style & WS_VISIBLE) != 0;
+    if (hide) SetWindowLongPtrA(wnd, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_VISIBLE));
+    for (const HTREEITEM node : change)
         SetNodeImage(node, kTreePictureEmptyFolder);
-        if (listed && Parent(node) == listed) listView_->NodeImageChanged(node);
-        shown = true;
-    }
-    if (!shown) return;
+    if (hide) SetWindowLongPtrA(wnd, GWL_STYLE, style);
+    // The element list shows the same pictures for the nodes it lists.
+    if (const HTREEITEM listed = listView_ ? listView_->ShownNode() : nullptr)
+        for (const HTREEITEM node : change)
+            if (Parent(node) == listed) listView_->NodeImageChanged(node);
     if (Cover()) Cover()->MarkChanged();
-    InvalidateRect(Handle(), nullptr, FALSE);
+    RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | (hide ? RDW_FRAME : 0));
 }
 
 void TPListTree::SetNodeImage(HTREEITEM node, int image) {

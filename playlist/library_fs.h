@@ -14,6 +14,7 @@ struct Entry {
     std::string name;
     bool isDir = false;
     bool isReparse = false; // junction, mount point or symbolic link: never descended into
+    std::uint64_t size = 0; // bytes of a file as the listing gives it
 };
 
 [[nodiscard]] bool FileExists(const std::string& path); // a file, not a folder
@@ -30,7 +31,8 @@ struct Entry {
 [[nodiscard]] bool MoveFileTo(const std::string& from, const std::string& to);
 // Creates an empty file; fails when something of that name exists.
 [[nodiscard]] bool CreateNewFile(const std::string& path);
-// Entries of a folder without "." and ".."; false when it cannot be listed.
+// Entries of a folder without "." and "..", in one sweep of the folder; false
+// when it cannot be listed.
 [[nodiscard]] bool ListDir(const std::string& path, std::vector<Entry>& out);
 // Absolute path with "." and ".." resolved and no trailing "\" (empty on failure).
 [[nodiscard]] std::string FullPath(const std::string& path);

@@ -98,7 +98,8 @@ bool ListDir(const std::string& path, std::vector<Entry>& out) {
         if (name == "." || name == "..") continue;
         struct stat st;
         if (!Stat(base + name, st)) continue;
-        out.push_back(Entry{name, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode)});
+        out.push_back(
+            Entry{name, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode), static_cast<std::uint64_t>(st.st_size)});
     }
     ::closedir(d);
     return true;

@@ -75,13 +75,17 @@ bool ListDir(const std::string& path, std::vector<Entry>& out) {
     std::string base = path;
     if (!base.empty() && base.back() != '\\') base += '\\';
     WIN32_FIND_DATAA fd;
-    FindCloser f{::FindFirstFileA((base + "*.*").c_str(), &fd)};
+    // Without short names and in large batches: a folder of thousands of files
+    // comes in a few calls.
+    FindCloser f{::FindFirstFileExA((base + "*.*").c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
+                                    nullptr, FIND_FIRST_EX_LARGE_FETCH)};
     if (f.h == INVALID_HANDLE_VALUE) return false;
     do {
         const std::string name = fd.cFileName;
         if (name == "." || name == "..") continue;
         out.push_back(Entry{name, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-                            (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0});
+                            (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
+                            (static_cast<std::uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow});
     } while (::FindNextFileA(f.h, &fd));
     return true;
 }

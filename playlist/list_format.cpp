@@ -60,6 +60,13 @@ bool ParseElementBlock(TPListElem& elem, const std::uint8_t* block, std::int32_t
 
 namespace plist {
 
+ListSizeSays ListEntriesBySize(std::uint64_t bytes) {
+    constexpr std::uint64_t kShortestWithEntry = 7; // "[List\n="
+    constexpr std::uint64_t kShortestWritten = 13;  // "[List]\r\n1=X\r\n"
+    if (bytes < kShortestWithEntry) return ListSizeSays::Empty;
+    return bytes < kShortestWritten ? ListSizeSays::Unknown : ListSizeSays::Entries;
+}
+
 bool IEquals(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)

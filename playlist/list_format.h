@@ -70,6 +70,16 @@ struct ElementBlock;
 
 // Small text helpers used across the library code.
 namespace plist {
+// What the size of a list file alone tells of its [List] entries, for looks
+// at many lists that must not open each one. A file shorter than the shortest
+// text that holds an entry ("[List" and "=" on lines of their own: 7 bytes)
+// has none. A file at least as long as the shortest list with an entry that
+// the library writes ("[List]\r\n1=X\r\n": 13 bytes) is taken to have entries:
+// only a damaged or foreign file of that size would not. The sizes between
+// must be read; the library's empty list ("[List]\r\n") is one of them.
+enum class ListSizeSays { Empty, Entries, Unknown };
+[[nodiscard]] ListSizeSays ListEntriesBySize(std::uint64_t bytes);
+
 [[nodiscard]] bool IEquals(std::string_view a, std::string_view b);
 [[nodiscard]] bool IStartsWith(std::string_view text, std::string_view prefix);
 // Part after the last "\" (the whole text when there is none).

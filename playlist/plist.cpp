@@ -244,11 +244,21 @@ void TPList::LoadFolder(int mode) {
 
 void TPList::LoadListFile(int mode) {
     if (mode == 1) {
-        const std::string first = LoadIni(path).ReadString("List", "1");
+        // The file is read once: its entry "1" when that has a name, else its first entry.
+        const ProfileFile ini = LoadIni(path);
+        const std::string first = ini.ReadString("List", "1");
         if (!first.empty()) {
             listNames.push_back(first);
             return;
         }
+        const auto values = ListValues(ini);
+        if (values.empty()) return;
+        listNames.push_back(values.front());
+        TPListElem e;
+        e.Name = values.front();
+        e.ListPath = path;
+        elements.push_back(std::move(e));
+        return;
     }
     LoadListEntries(path, mode);
 }

@@ -8,6 +8,7 @@
 #include "core/util/pic_collection.h"
 #include "core/util/screen_test_win.h"
 #include "playlist/tree_pictures.h"
+#include "library/tests/mixed_containers.h"
 #include "library/tests/tree_nodes_win.h"
 #include "library/tests/tree_pictures_win.h"
 
@@ -339,5 +340,37 @@ TEST(LibraryTree, EmptyPicturesFollowTheListsWhenTheNodesWereMadeAnewMeanwhile) 
         ASSERT_NE(n, nullptr) << names[i];
         EXPECT_EQ(tree.Image(n), lists[i].emptyAfter ? kTreePictureEmptyFolder : kTreePictureFolder)
             << names[i];
+    }
+}
+
+// A folder of containers made the ways the library makes them, and damaged
+// ones: each shows the picture that opening its list tells, although most
+// are told from the folder's listing; the batch of new pictures is painted.
+TEST(LibraryTree, EmptyPicturesAreWhatEachContainerSays) {
+    Host host;
+    TPListTree& tree = *host.tree;
+    const auto rows = zul::library::testing::MakeMixedContainers(TPList::GetListsDir() + "\\Music");
+    ASSERT_TRUE(GiveNodePictures(tree, host.dir.Path()));
+    const HTREEITEM musicNode = tree.FindNodeByPath(TPList::GetListsDir() + "\\Music");
+    ASSERT_NE(musicNode, nullptr);
+    TreeView_Expand(tree.Handle(), musicNode, TVE_EXPAND);
+    ASSERT_TRUE(PumpUntil([&] { return tree.EmptyChecksDone(); }, Bound{20000}, "the empty lists found"));
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    UpdateWindow(tree.Handle());
+    EXPECT_TRUE(IsWindowVisible(tree.Handle()));
+    for (const auto& r : rows) {
+        const HTREEITEM n = host.Child(musicNode, r.name);
+        ASSERT_NE(n, nullptr) << r.name;
+        EXPECT_EQ(tree.Image(n), r.empty ? kTreePictureEmptyFolder : kTreePictureFolder) << r.name;
+    }
+    // Empty: green; with entries: red.
+    const std::pair<const char*, zul::pic::Rgb> shown[] = {{"New", {0x20, 0xD0, 0x20}},
+                                                           {"One", {0xE0, 0x20, 0x20}}};
+    for (const auto& [name, colour] : shown) {
+        RECT text{};
+        ASSERT_TRUE(TreeView_GetItemRect(tree.Handle(), host.Child(musicNode, name), &text, TRUE)) << name;
+        POINT at{text.left - 10, (text.top + text.bottom) / 2};
+        ClientToScreen(tree.Handle(), &at);
+        EXPECT_EQ(zul::testing::Screen(at.x, at.y, 1, 1).Pixel(0, 0), colour) << name;
     }
 }
