@@ -1,5 +1,7 @@
 # The audio playback engine on Win32: front player, MPEG player, player thread,
 # decoder wrapper with the program's input module and filters, effects engine.
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp ${CMAKE_CURRENT_LIST_DIR}/mpeg_player_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plugins_window_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_audio
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/audio_player_win.cpp

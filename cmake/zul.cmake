@@ -122,6 +122,56 @@ else()
   endif()
 endif()
 
+# Batched compiles of the libraries: most of what a library source costs to
+# compile is the headers it reads (the Windows headers, the standard library,
+# our own), so the C++ sources of a library compile ZUL_UNITY_BATCH at a time,
+# each batch one file that includes them in the order listed. The batch files
+# name the sources relative to the source folder (which is on the include
+# path), so their contents, and so the compiler cache's keys, are the same in
+# every checkout. A source that cannot share a compile with its neighbours
+# (file-local names or macros of its own that meet theirs) is marked with the
+# source property SKIP_UNITY_BUILD_INCLUSION and compiles alone.
+# ZUL_UNITY_BATCH 1 compiles every source alone.
+set(ZUL_UNITY_BATCH 8 CACHE STRING "C++ sources of a library compiled as one")
+
+function(_zul_unity_sources folder out_var)
+  set(alone "")
+  set(batched "")
+  foreach(s ${ARGN})
+    get_filename_component(abs ${s} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${abs})
+    get_source_file_property(skip ${s} SKIP_UNITY_BUILD_INCLUSION)
+    if(ZUL_UNITY_BATCH LESS 2 OR NOT abs MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\." OR skip)
+      list(APPEND alone ${s})
+    else()
+      list(APPEND batched ${rel})
+    endif()
+  endforeach()
+  list(LENGTH batched count)
+  if(count LESS 2)
+    set(${out_var} ${ARGN} PARENT_SCOPE)
+    return()
+  endif()
+  set(out ${alone})
+  set(batch 0)
+  while(batched)
+    set(content "// Compiles these sources as one.\n")
+    foreach(i RANGE 1 ${ZUL_UNITY_BATCH})
+      if(NOT batched)
+        break()
+      endif()
+      list(POP_FRONT batched rel)
+      string(APPEND content "#include \"${rel}\"\n")
+    endforeach()
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/${folder}/batch${batch}.cpp)
+    # Written only when its contents change: an unchanged batch keeps its object.
+    file(GENERATE OUTPUT ${file} CONTENT "${content}")
+    list(APPEND out ${file})
+    math(EXPR batch "${batch} + 1")
+  endwhile()
+  set(${out_var} ${out} PARENT_SCOPE)
+endfunction()
+
 function(zul_library name)
   cmake_parse_arguments(A "" "" "SOURCES;WIN_SOURCES;LIBS;WIN_LIBS" ${ARGN})
   set(srcs ${A_SOURCES})
@@ -130,6 +180,14 @@ function(zul_library name)
   endif()
   if(NOT srcs)
     return()
+  endif()
+  # The portable sources and the Windows ones are batched apart, so that a
+  # portable batch holds the same sources in every flavour.
+  _zul_unity_sources(${name}_batches srcs_portable ${A_SOURCES})
+  set(srcs ${srcs_portable})
+  if(ZUL_FLAVOR STREQUAL "win")
+    _zul_unity_sources(${name}_win_batches srcs_win ${A_WIN_SOURCES})
+    list(APPEND srcs ${srcs_win})
   endif()
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -174,15 +232,11 @@ endfunction()
 # they are compiled once per build tree into one header shared by every test
 # (REUSE_FROM: the tests' flags are the same). Portable tests get GoogleTest and
 # the standard library; the tests that build only in the win flavour also get
-# the Windows headers. On by default with clang (the sanitizer flavours: a test
-# source compiles in about 60% of the time); mingw's gcc loads its 100-230 MB
-# header files so slowly that it saves only about 13%, so it is off there.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-  set(_zul_test_pch_default ON)
-else()
-  set(_zul_test_pch_default OFF)
-endif()
-option(ZUL_TEST_PCH "Precompile the test programs' common headers" ${_zul_test_pch_default})
+# the Windows headers. A test source compiles in about 60% of the time with
+# clang, and mingw's gcc spends about 40% less on a Windows test source and
+# about 15% less on a portable one (it maps a 100-200 MB header file in every
+# compile, so a lighter source gains less).
+option(ZUL_TEST_PCH "Precompile the test programs' common headers" ON)
 set(ZUL_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <condition_variable>
     <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional>
     <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <utility>
@@ -204,6 +258,11 @@ function(_zul_test_pch target kind)
     target_include_directories(${holder} PRIVATE ${CMAKE_SOURCE_DIR})
     target_compile_options(${holder} PRIVATE ${ZUL_WARNINGS})
     target_link_libraries(${holder} PRIVATE gtest)
+    if(ZUL_FLAVOR STREQUAL "win")
+      # The level the test sources compile at (zul_test): gcc takes a
+      # precompiled header made with the same options.
+      target_compile_options(${holder} PRIVATE -O1)
+    endif()
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
       # No file times in the header: the same header compiles to the same
       # bytes in a fresh tree, so the objects using it still hit in ccache.
@@ -238,7 +297,8 @@ function(zul_test name)
     # The test program's own sources at -O1 (the last -O wins): mingw's gcc
     # spends about an eighth less on each, and the code under test, in the
     # libraries, keeps the flags it ships with. (The sanitizer flavours keep
-    # -O2: their precompiled header was made with it.)
+    # -O2: their precompiled header was made with it; the win flavour's is
+    # made at -O1.)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   if(A_DEPENDS)

@@ -6,6 +6,8 @@ zul_library(zul_browser_integration
 
 # The download manager: download.inf, sessions and items, the downloader
 # window's tree, the download workers and the player plug-in download.
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/file_downloader_win.cpp ${CMAKE_CURRENT_LIST_DIR}/preview_form_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_download
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/download_lines.cpp

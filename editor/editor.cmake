@@ -7,6 +7,8 @@ zul_library(zul_editor_layouts
 zul_test(editor_param_layouts_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/param_layouts_test.cpp
   LIBS zul_editor_layouts zul_testkit)
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/page_forms_win.cpp ${CMAKE_CURRENT_LIST_DIR}/site_editor_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_editor
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/form_parts_win.cpp

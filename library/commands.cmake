@@ -1,5 +1,7 @@
 # The library popup menu's items and rules, short-cut texts and the list
 # short cuts of ShortCuts.ini.
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/list_commands.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_popup_rules
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/popup_rules.cpp ${CMAKE_CURRENT_LIST_DIR}/list_shortcuts.cpp
           ${CMAKE_CURRENT_LIST_DIR}/list_commands.cpp
@@ -15,6 +17,8 @@ zul_test(list_commands_test PORTABLE
 
 # The tree's edit commands, the node clipboard, dragging and the library
 # popup menu with its short cuts.
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/plist_popup_win.cpp ${CMAKE_CURRENT_LIST_DIR}/tree_download_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_tree_edit
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/tree_edit_win.cpp ${CMAKE_CURRENT_LIST_DIR}/tree_download_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/plist_popup_win.cpp

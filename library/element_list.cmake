@@ -12,6 +12,8 @@ zul_test(element_rows_test PORTABLE
 # The element list view (TPListView) on the covered list, the playlist pane
 # (TPTreeListView) that holds it with its tool bar and status bar, and the
 # site control that puts the pane on a site page (TSATreeList).
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/property_list_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_plist_view
   WIN_SOURCES ${CMAKE_CURRENT_LIST_DIR}/plist_view_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plist_pane_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tree_elements_win.cpp ${CMAKE_CURRENT_LIST_DIR}/atree_list_win.cpp

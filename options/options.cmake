@@ -4,6 +4,8 @@ zul_test(hook_choice_test PORTABLE
 
 # The Options dialog: its categories and tree (portable), the dialog and its
 # page form, and the pages built so far.
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/interface_pages_win.cpp ${CMAKE_CURRENT_LIST_DIR}/misc_page_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_options
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/option_categories.cpp

@@ -1,6 +1,8 @@
 # The network clients' services: the central-server client and ZULPlayer's
 # session thread, name-server registration (their settings: net/settings.cmake).
 set(_nc ${CMAKE_CURRENT_LIST_DIR})
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${_nc}/file_refresh.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 set(_nc_portable ${_nc}/central_server.cpp ${_nc}/file_refresh.cpp ${_nc}/session.cpp ${_nc}/reg_ids.cpp)
 if(ZUL_FLAVOR STREQUAL "win")
   zul_library(zul_netclient SOURCES ${_nc_portable}

@@ -1,6 +1,8 @@
 # The playlist library model: list files, dirinfo.di, Net.inf, nodes and their
 # operations. ZULServer links zul_playlist for the same files.
 set(_pl ${CMAKE_CURRENT_LIST_DIR})
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${_pl}/plist.cpp ${_pl}/plist_contents.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 set(_pl_portable
   ${_pl}/list_format.cpp ${_pl}/profile_file.cpp ${_pl}/library_env.cpp ${_pl}/net_inf.cpp
   ${_pl}/plist.cpp ${_pl}/plist_contents.cpp ${_pl}/plist_edit.cpp)

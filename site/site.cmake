@@ -3,6 +3,8 @@
 # the page window with its placement, docking, moving frame and mouse routing,
 # and the site-application functions (opening and closing pages, the end of
 # the site).
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/site_app_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_site
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/site_report.cpp

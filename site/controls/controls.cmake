@@ -3,6 +3,8 @@
 # built so far: the effects panel, the analyzer, the simple button, the
 # system-menu receiver, the label, the player face and the face button. The
 # kinds not built yet keep their stand-ins (standins_win.h).
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/figure_thread_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_site_controls
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/control_module_win.cpp

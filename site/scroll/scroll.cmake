@@ -39,6 +39,8 @@ zul_test(path_finder_test
   TIMEOUT 180)
 
 # The cover of the custom-drawn views and the covered list and tree views.
+# Compiled alone, not batched: file-local names its neighbours also have.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/covered_tree_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_covered
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cover_exchange.cpp
   WIN_SOURCES
