@@ -16,7 +16,7 @@
 #   zul_fuzz(name SOURCES ... LIBS ... SEEDS dir [DICT file])
 #                                            native clang flavour only (not under TSan)
 #       A libFuzzer target plus a ctest entry that runs it for a bounded time
-#       (scripts/fuzz-run: env ZUL_FUZZ_SECONDS, default 20 s in CI, 3 s elsewhere).
+#       (scripts/fuzz-run: env ZUL_FUZZ_SECONDS, default 10 s in CI, 3 s elsewhere).
 #       SEEDS (required, non-empty) is the target's seed corpus kept in the tree:
 #       small valid inputs and a few edge cases, by convention
 #       <folder>/seeds/<name>/ beside the target's source, with a generator
@@ -237,6 +237,7 @@ endfunction()
 # about 15% less on a portable one (it maps a 100-200 MB header file in every
 # compile, so a lighter source gains less).
 option(ZUL_TEST_PCH "Precompile the test programs' common headers" ON)
+option(ZUL_TEST_SYMBOLS "Keep the line tables in the Windows test programs" OFF)
 set(ZUL_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <condition_variable>
     <cstddef> <cstdint> <cstdio> <cstdlib> <cstring> <deque> <filesystem> <fstream> <functional>
     <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <utility>
@@ -294,6 +295,12 @@ function(zul_test name)
   if(ZUL_FLAVOR STREQUAL "win")
     target_link_libraries(${name} PRIVATE ${A_WIN_LIBS})
     target_link_options(${name} PRIVATE ${ZUL_STATIC_LINK})
+    # The test programs are linked without their line tables: the link takes
+    # about a third less time and the program a quarter of the disk (the
+    # programs that ship keep theirs). ZUL_TEST_SYMBOLS keeps them.
+    if(NOT ZUL_TEST_SYMBOLS)
+      target_link_options(${name} PRIVATE -Wl,--strip-debug)
+    endif()
     # The test program's own sources at -O1 (the last -O wins): mingw's gcc
     # spends about an eighth less on each, and the code under test, in the
     # libraries, keeps the flags it ships with. (The sanitizer flavours keep

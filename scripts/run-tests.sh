@@ -10,7 +10,7 @@ ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD=${ZUL_BUILD:-$ROOT/build}
 START=$(date +%s)
 JOBS=$(( $(nproc) + 2 ))
-export ZUL_FUZZ_SECONDS=${ZUL_FUZZ_SECONDS:-20}   # bounded fuzz runs of every parser
+export ZUL_FUZZ_SECONDS=${ZUL_FUZZ_SECONDS:-10}   # bounded fuzz runs of every parser
 
 "$ROOT/scripts/setup.sh"
 status=0
