@@ -226,6 +226,11 @@ TEST_F(Player, OpenerStopsTheReadersStreamOnTheBackWindowsThread) {
 }
 
 TEST_F(Player, TrayRightClickOffersThePlayerMenu) {
+    // The clipboard belongs to the screen, and a test that ran on it before
+    // may have left files or links there, which would turn Paste on.
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
     Process& player = player_.StartReady();
     HWND shell = nullptr;
     ASSERT_TRUE(player_.WaitWindow("TAppShell", shell));
