@@ -436,8 +436,10 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_ZUL_PLAYER_ERROR:
         // 1 retry, 2 go on, 3 stop; without the dialog the player goes on.
-        // While the program goes down the player stops there.
-        if (freed_ || (vcl::Application && vcl::Application->Terminated())) return 3;
+        // While the program goes down the player stops there: also while the
+        // last application's close waits for the threads, this one among them.
+        if (freed_ || TZULManager::ClosingDown() || (vcl::Application && vcl::Application->Terminated()))
+            return 3;
         return PlayerError ? PlayerError->ShowModal() : 2;
     case WM_CLOSE:
         // A play-error box the player thread waits on is answered "stop"

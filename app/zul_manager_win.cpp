@@ -238,6 +238,10 @@ void TZULManager::RemoveAppForm(vcl::TForm* form) {
     }
 }
 
+bool TZULManager::ClosingDown() {
+    return closingMutex != nullptr;
+}
+
 void TZULManager::ShutDownApplication() {
     RecordEvent("shutdown");
     TerminateSiteApp();

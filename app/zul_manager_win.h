@@ -28,6 +28,8 @@ class TZULManager : public vcl::TWinControl, public IAppRegistry {
     void AddAppForm(vcl::TForm* form, int kind) override;
     void RemoveAppForm(vcl::TForm* form) override;
     void ShutDownApplication();
+    // True once the last application has closed: the program is going down.
+    [[nodiscard]] static bool ClosingDown();
     // Closes every open application window (the last one ends the program).
     void CloseAllApplications();
     // A popup menu "ZUL &Apps" with its items; selector 0 leaves out the
