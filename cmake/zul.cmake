@@ -69,12 +69,16 @@ if(ZUL_CCACHE AND NOT DEFINED ENV{ZUL_NO_CCACHE})
                             ${ZUL_CCACHE} --max-size=${_zul_ccache_size} OUTPUT_QUIET)
   endif()
   # The tests' precompiled headers (below) are cached too: ccache hashes the
-  # precompiled header's contents into every object that uses it; the
-  # sloppiness lets it accept a header file made moments before its use.
-  set(_zul_launch /usr/bin/env CCACHE_DIR=${_zul_ccache_dir} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
-                  CCACHE_NOHASHDIR=1
-                  CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
-                  ${ZUL_CCACHE})
+  # precompiled header's contents into every object that uses it, or the
+  # header's .sum file where there is one; the sloppiness lets it accept a
+  # header file made moments before its use.
+  set(_zul_launch_env /usr/bin/env CCACHE_DIR=${_zul_ccache_dir} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
+                      CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
+                      CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
+  set(_zul_launch ${_zul_launch_env} ${ZUL_CCACHE})
+  # clang's header holds the build folder's path: scripts/pch-sum gives it a
+  # .sum that does not, so that a checkout elsewhere still hits.
+  set(_zul_launch_pch ${_zul_launch_env} ${CMAKE_SOURCE_DIR}/scripts/pch-sum ${ZUL_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_zul_launch})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_zul_launch})
 endif()
@@ -245,6 +249,15 @@ set(ZUL_TEST_PCH_HEADERS <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <
 # winsock2.h before windows.h, as Winsock asks.
 set(ZUL_TEST_PCH_WIN_HEADERS <winsock2.h> <ws2tcpip.h> <windows.h> <commctrl.h> <shellapi.h>)
 
+# CMake hands clang the header's .pch through -Xclang options, whose paths
+# ccache does not make relative to the checkout, so the objects using it would
+# miss in any other checkout; clang's driver also finds <header>.pch by itself
+# beside a header named with -include (as gcc does its .gch), which ccache
+# knows.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(CMAKE_CXX_COMPILE_OPTIONS_USE_PCH -include <PCH_HEADER>)
+endif()
+
 function(_zul_test_pch target kind)
   if(NOT ZUL_TEST_PCH)
     return()
@@ -268,6 +281,9 @@ function(_zul_test_pch target kind)
       # No file times in the header: the same header compiles to the same
       # bytes in a fresh tree, so the objects using it still hit in ccache.
       target_compile_options(${holder} PRIVATE -Xclang -fno-pch-timestamp)
+      if(_zul_launch_pch)
+        set_target_properties(${holder} PROPERTIES CXX_COMPILER_LAUNCHER "${_zul_launch_pch}")
+      endif()
     endif()
     set(headers ${ZUL_TEST_PCH_HEADERS})
     if(kind STREQUAL "win")
