@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "core/app_frame_win.h"
 #include "core/input_box_win.h"
@@ -16,57 +15,7 @@ namespace {
 
 constexpr UINT_PTR kViewSubclassId = 2;
 
-// The owner windows under an insert batch: the list whose insert notices
-// stop there and the procedure the rest goes on to. Main thread only.
-struct InsertFilter {
-    HWND owner;
-    HWND view;
-    WNDPROC previous;
-};
-std::vector<InsertFilter> insertFilters;
-
-LRESULT CALLBACK InsertFilterProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    const auto it = std::find_if(insertFilters.begin(), insertFilters.end(),
-                                 [wnd](const InsertFilter& f) { return f.owner == wnd; });
-    if (it == insertFilters.end()) return DefWindowProcW(wnd, msg, wParam, lParam);
-    if (msg == WM_NOTIFY && lParam) {
-        const auto& hdr = *reinterpret_cast<const NMHDR*>(lParam);
-        if (hdr.hwndFrom == it->view && hdr.code == LVN_INSERTITEM) return 0;
-    }
-    return CallWindowProcW(it->previous, wnd, msg, wParam, lParam);
-}
-
 } // namespace
-
-TCoveredListView::InsertBatch::InsertBatch(TCoveredListView& view) : view_(view) {
-    HWND owner = view.owner_ && view.owner_->HandleAllocated() ? view.owner_->GetHandle() : nullptr;
-    if (!owner || !view.view_ || GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId()) return;
-    // One batch per owner; a nested one leaves the first in place.
-    for (const InsertFilter& f : insertFilters)
-        if (f.owner == owner) return;
-    const auto previous = reinterpret_cast<WNDPROC>(GetWindowLongPtrW(owner, GWLP_WNDPROC));
-    if (!previous) return;
-    insertFilters.push_back({owner, view.view_, previous});
-    SetWindowLongPtrW(owner, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&InsertFilterProc));
-    owner_ = owner;
-    previous_ = previous;
-}
-
-TCoveredListView::InsertBatch::~InsertBatch() {
-    if (owner_) {
-        if (reinterpret_cast<WNDPROC>(GetWindowLongPtrW(owner_, GWLP_WNDPROC)) == &InsertFilterProc) {
-            SetWindowLongPtrW(owner_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-            insertFilters.erase(std::find_if(insertFilters.begin(), insertFilters.end(),
-                                             [this](const InsertFilter& f) { return f.owner == owner_; }));
-        } else {
-            // Something was put before the filter after all: the filter
-            // stays, passing everything on.
-            for (InsertFilter& f : insertFilters)
-                if (f.owner == owner_) f.view = nullptr;
-        }
-    }
-    view_.Mark();
-}
 
 TCoveredListView::TCoveredListView(vcl::TWinControl* owner, int x, int y, int width, int height, DWORD style)
     : TIListView(owner->GetHandle(), x, y, width, height, style), owner_(owner), view_(Handle()),

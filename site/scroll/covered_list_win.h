@@ -51,27 +51,6 @@ class TCoveredListView : public TIListView {
     std::function<void(TCoveredListView&, int item, std::string& text)> OnEdited;
     void SetOnChange(TLVChangeEvent handler) { FOldOnChange = std::move(handler); }
 
-    // Rows made in bulk. Every row the list makes is told to the owner
-    // window, and that notice passes every subclass of the owner, each of
-    // which looks its chain up in the window's properties (kept out of
-    // process): with thousands of rows the notices cost more than the rows.
-    // While a batch lives the list's insert notices stop at a filter put
-    // before the owner's procedure (OnInsert is not called for them); the
-    // cover's picture is marked out of date once at its end. Main thread,
-    // and nothing may subclass the owner meanwhile.
-    class InsertBatch {
-      public:
-        explicit InsertBatch(TCoveredListView& view);
-        ~InsertBatch();
-        InsertBatch(const InsertBatch&) = delete;
-        InsertBatch& operator=(const InsertBatch&) = delete;
-
-      private:
-        TCoveredListView& view_;
-        HWND owner_ = nullptr;
-        WNDPROC previous_ = nullptr;
-    };
-
     // Set by subclasses before the cover is made.
     bool FAcceptFiles = false;
     bool FAlwaysVScroll = false;

@@ -201,44 +201,4 @@ TEST(CoveredListView, RenameThroughTheInputBoxAndTheCoversEdit) {
     EXPECT_EQ(host.renamed, (std::vector<std::string>{"Renamed by box", "Typed"})) << "each rename once";
 }
 
-// Rows made in a batch keep their notices away from the owner's handlers only
-// while the batch lives: a batch inside it changes nothing, and afterwards the
-// owner has its own procedure back and the next row is told to OnInsert.
-TEST(CoveredListView, InsertBatchHoldsTheOwnersInsertNoticesOnlyWhileItLives) {
-    vcl::TForm form;
-    form.borderStyle = vcl::TBorderStyle::None;
-    form.SetBounds(100, 100, 300, 200);
-    zul::scroll::testing::ListPanel panel(&form);
-    panel.SetBounds(0, 0, 300, 200);
-    form.Show();
-    TCoveredListView list(&panel, 0, 0, 280, 180, LVS_LIST);
-    std::vector<int> told;
-    list.OnInsert = [&](TCoveredListView&, int item) { told.push_back(item); };
-    auto insert = [&](int row) {
-        std::string text = "Row " + std::to_string(row);
-        LVITEMA it{};
-        it.mask = LVIF_TEXT;
-        it.iItem = row;
-        it.pszText = text.data();
-        return ListView_InsertItem(list.Handle(), &it);
-    };
-    const LONG_PTR ownerProc = GetWindowLongPtrW(panel.GetHandle(), GWLP_WNDPROC);
-    {
-        const TCoveredListView::InsertBatch batch(list);
-        EXPECT_NE(GetWindowLongPtrW(panel.GetHandle(), GWLP_WNDPROC), ownerProc);
-        {
-            const TCoveredListView::InsertBatch inner(list);
-            for (int row = 0; row < 3; ++row)
-                EXPECT_EQ(insert(row), row);
-        }
-        for (int row = 3; row < 5; ++row)
-            EXPECT_EQ(insert(row), row);
-    }
-    EXPECT_TRUE(told.empty()) << "no row of the batch is told";
-    EXPECT_EQ(GetWindowLongPtrW(panel.GetHandle(), GWLP_WNDPROC), ownerProc);
-    EXPECT_EQ(insert(5), 5);
-    EXPECT_EQ(told, std::vector<int>{5});
-    EXPECT_EQ(ListView_GetItemCount(list.Handle()), 6);
-}
-
 } // namespace
