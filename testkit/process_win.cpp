@@ -74,8 +74,21 @@ bool Process::Start(const std::filesystem::path& program, const std::string& arg
     STARTUPINFOA si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!::CreateProcessA(program.string().c_str(), cmd.data(), nullptr, nullptr, FALSE, 0, block.data(),
-                          folder.string().c_str(), &si, &pi)) {
+    auto create = [&] {
+        return ::CreateProcessA(program.string().c_str(), cmd.data(), nullptr, nullptr, FALSE, 0,
+                                block.data(), folder.string().c_str(), &si, &pi) != FALSE;
+    };
+    bool created = create();
+    // Under load Wine now and then refuses a start with ERROR_INTERNAL_ERROR,
+    // which tells of its own set-up of the new process, not of the program
+    // (seen for a program just copied into its folder, which started the
+    // next time): such a start is tried once more.
+    if (!created && ::GetLastError() == ERROR_INTERNAL_ERROR) {
+        std::fprintf(stderr, "CreateProcess of %s: error 1359 from the system; starting it again\n",
+                     program.string().c_str());
+        created = create();
+    }
+    if (!created) {
         // Callers only see false: the reason goes to the test's output.
         std::fprintf(stderr, "CreateProcess of %s in %s failed: error %lu\n", program.string().c_str(),
                      folder.string().c_str(), static_cast<unsigned long>(::GetLastError()));
