@@ -76,8 +76,9 @@ if(ZUL_CCACHE AND NOT DEFINED ENV{ZUL_NO_CCACHE})
                       CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
                       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
   set(_zul_launch ${_zul_launch_env} ${ZUL_CCACHE})
-  # clang's header holds the build folder's path: scripts/pch-sum gives it a
-  # .sum that does not, so that a checkout elsewhere still hits.
+  # The header gets a .sum (scripts/pch-sum): clang's holds the build folder's
+  # path, which the sum leaves out, so that a checkout elsewhere still hits;
+  # gcc's is some 200 MB, which ccache would read again for every test object.
   set(_zul_launch_pch ${_zul_launch_env} ${CMAKE_SOURCE_DIR}/scripts/pch-sum ${ZUL_CCACHE})
   set(CMAKE_C_COMPILER_LAUNCHER ${_zul_launch})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${_zul_launch})
@@ -105,6 +106,34 @@ if(ZUL_FLAVOR STREQUAL "win")
   set(ZUL_DEPS_PREFIX ${ZUL_DEPS_DIR}/${CMAKE_SYSTEM_PROCESSOR})
   # Tests run under wine64 in a prefix that lives in this build tree.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run;${CMAKE_BINARY_DIR})
+  # The test programs link with LLVM's linker, in about a third of the
+  # processor time GNU ld takes on these static programs; what ships keeps GNU
+  # ld. mingw's gcc is built with GNU ld as its only linker (-fuse-ld=lld
+  # changes nothing), so the test links find a collect2 of ours first (-B): it
+  # drops the options of gcc's link-time-optimisation plug-in, which no link
+  # here uses, and hands the rest, GNU ld's own options, to ld.lld, which reads
+  # them as mingw's ld does.
+  find_program(ZUL_LLD ld.lld)
+  option(ZUL_TEST_LLD "Link the Windows test programs with ld.lld" ON)
+  if(ZUL_LLD AND ZUL_TEST_LLD)
+    set(ZUL_TEST_LINKER_DIR ${CMAKE_BINARY_DIR}/test-linker/)
+    file(CONFIGURE OUTPUT ${ZUL_TEST_LINKER_DIR}collect2 @ONLY CONTENT [=[#!/bin/sh
+# collect2 for the test programs: gcc's link, done by ld.lld.
+n=$#
+while [ $n -gt 0 ]; do
+  a=$1; shift; n=$((n - 1))
+  case $a in
+    -plugin) shift; n=$((n - 1)) ;;
+    -plugin-opt=*) ;;
+    *) set -- "$@" "$a" ;;
+  esac
+done
+# One thread: the build links many programs at once already.
+exec "@ZUL_LLD@" "$@" --Xlink=/threads:1
+]=])
+    file(CHMOD ${ZUL_TEST_LINKER_DIR}collect2 PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+         GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
 else()
   # address: AddressSanitizer and UndefinedBehaviorSanitizer, with the fuzz
   # targets; thread: ThreadSanitizer (no fuzz targets: they share no threads).
@@ -117,6 +146,13 @@ else()
   endif()
   add_compile_options(${ZUL_SAN})
   add_link_options(${ZUL_SAN})
+  # Everything this flavour links is a test or a fuzz target: LLVM's linker,
+  # on one thread (the build links many programs at once), takes about 40% of
+  # the processor time GNU ld does.
+  find_program(ZUL_LLD ld.lld)
+  if(ZUL_LLD AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_link_options(-fuse-ld=lld -Wl,--threads=1)
+  endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT ZUL_SANITIZER STREQUAL "thread")
     set(ZUL_CAN_FUZZ ON)
     # Coverage feedback for the fuzzers from every portable library (zul_library
@@ -281,9 +317,9 @@ function(_zul_test_pch target kind)
       # No file times in the header: the same header compiles to the same
       # bytes in a fresh tree, so the objects using it still hit in ccache.
       target_compile_options(${holder} PRIVATE -Xclang -fno-pch-timestamp)
-      if(_zul_launch_pch)
-        set_target_properties(${holder} PROPERTIES CXX_COMPILER_LAUNCHER "${_zul_launch_pch}")
-      endif()
+    endif()
+    if(_zul_launch_pch)
+      set_target_properties(${holder} PROPERTIES CXX_COMPILER_LAUNCHER "${_zul_launch_pch}")
     endif()
     set(headers ${ZUL_TEST_PCH_HEADERS})
     if(kind STREQUAL "win")
@@ -316,6 +352,9 @@ function(zul_test name)
     # programs that ship keep theirs). ZUL_TEST_SYMBOLS keeps them.
     if(NOT ZUL_TEST_SYMBOLS)
       target_link_options(${name} PRIVATE -Wl,--strip-debug)
+    endif()
+    if(ZUL_TEST_LINKER_DIR)
+      target_link_options(${name} PRIVATE -B${ZUL_TEST_LINKER_DIR})
     endif()
     # The test program's own sources at -O1 (the last -O wins): mingw's gcc
     # spends about an eighth less on each, and the code under test, in the

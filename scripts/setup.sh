@@ -66,7 +66,7 @@ PKGS=(
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix
   mingw-w64-tools libz-mingw-w64-dev
-  clang clang-format libclang-rt-14-dev llvm
+  clang clang-format libclang-rt-14-dev llvm lld
   googletest
   # native builds of the picture codecs (portable code, fuzzed under ASan)
   libjpeg62-turbo-dev libgif-dev
