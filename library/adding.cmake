@@ -8,8 +8,7 @@ zul_library(zul_library_adding
 zul_test(library_adding_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_test.cpp ${CMAKE_CURRENT_LIST_DIR}/file_adding_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/open_dialog_test.cpp
-    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_library_adding)
+  LIBS zul_library_fixture zul_library_adding)
 zul_fuzz(library_playlist_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_fuzz.cpp
   LIBS zul_library_adding
@@ -28,16 +27,16 @@ zul_library(zul_node_sort
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/node_sort.cpp
   LIBS zul_playlist)
 zul_test(node_sort_test PORTABLE
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/node_sort_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_node_sort)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/node_sort_test.cpp
+  LIBS zul_library_fixture zul_node_sort)
 
 # The password list of protected places (PasswordList.ini).
 zul_library(zul_password_list
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/password_list.cpp
   LIBS zul_playlist zul_net_settings)
 zul_test(password_list_test PORTABLE
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/password_list_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_password_list)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/password_list_test.cpp
+  LIBS zul_library_fixture zul_password_list)
 
 # The tag editor and the password dialog.
 zul_library(zul_library_dialogs
@@ -45,8 +44,7 @@ zul_library(zul_library_dialogs
   WIN_LIBS zul_id3v1 zul_password_list zul_playlist zul_appcore zul_core zul_vcl user32)
 zul_test(library_dialogs_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/library_dialogs_test_win.cpp
-    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_library_dialogs zul_testkit
+  LIBS zul_library_fixture zul_library_dialogs zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 120)
 

@@ -44,5 +44,4 @@ zul_library(zul_list_props
   LIBS zul_popup_rules zul_playlist)
 zul_test(list_props_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/list_props_test.cpp ${CMAKE_CURRENT_LIST_DIR}/property_rows_test.cpp
-    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_list_props)
+  LIBS zul_library_fixture zul_list_props)

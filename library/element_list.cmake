@@ -26,23 +26,20 @@ zul_library(zul_plist_view
 # files dropped on it.
 zul_test(plist_view_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_view_test_win.cpp
-    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_plist_view zul_testkit
+  LIBS zul_library_fixture zul_plist_view zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
 # The pane's layout on a real window, its looks and saved sizes, a splitter
 # dragged with real input.
 zul_test(plist_pane_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_pane_test_win.cpp
-    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_plist_view zul_testkit
+  LIBS zul_library_fixture zul_plist_view zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
 # The playlist tree control on a real site page hosting the pane.
 zul_test(atree_list_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/atree_list_test_win.cpp
-    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_plist_view zul_site zul_testkit
+  LIBS zul_library_fixture zul_plist_view zul_site zul_testkit
   RESOURCE_LOCK display_screen
   TIMEOUT 300)
 # The pane's tool bar and status bar on a real window: buttons built from a
@@ -52,8 +49,7 @@ zul_test(atree_list_test
 # button opens.
 zul_test(plist_bars_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/plist_bars_test_win.cpp
-    ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_plist_view zul_audio_testkit zul_testkit
+  LIBS zul_library_fixture zul_plist_view zul_audio_testkit zul_testkit
   FIXTURES audio_media library_play_songs
   DEPENDS xaudio
   RESOURCE_LOCK display_screen

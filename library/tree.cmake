@@ -12,8 +12,8 @@ zul_library(zul_container_checks
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/container_checks.cpp
   LIBS zul_playlist)
 zul_test(container_checks_test PORTABLE
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/container_checks_test.cpp ${CMAKE_SOURCE_DIR}/playlist/tests/test_library.cpp
-  LIBS zul_container_checks zul_playlist)
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/container_checks_test.cpp
+  LIBS zul_library_fixture zul_container_checks zul_playlist)
 # Other users' node icons, fetched off the tree's thread, each once.
 zul_library(zul_icon_fetches
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/icon_fetches.cpp)

@@ -17,8 +17,8 @@ endif()
 zul_library(zul_session_thread WIN_SOURCES ${_nc}/session_thread_win.cpp
   LIBS zul_netclient zul_core WIN_LIBS shell32 user32)
 
-zul_test(netclient_test PORTABLE SOURCES ${_nc}/tests/central_server_test.cpp ${_nc}/tests/file_refresh_test.cpp ${_nc}/tests/reg_ids_test.cpp ${_nc}/tests/test_library.cpp
-  LIBS zul_netclient)
+zul_test(netclient_test PORTABLE SOURCES ${_nc}/tests/central_server_test.cpp ${_nc}/tests/file_refresh_test.cpp ${_nc}/tests/reg_ids_test.cpp
+  LIBS zul_library_fixture zul_netclient)
 
 if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(central_server

@@ -16,15 +16,18 @@ else()
     LIBS zul_protocol zul_net_settings zul_core)
 endif()
 
+# The scratch library folder many tests start from, compiled once for all of them.
+zul_library(zul_library_fixture SOURCES ${_pl}/tests/test_library.cpp LIBS zul_playlist zul_net_settings gtest)
+
 zul_test(playlist_format_test PORTABLE SOURCES ${_pl}/tests/format_test.cpp LIBS zul_playlist)
-zul_test(playlist_model_test PORTABLE SOURCES ${_pl}/tests/test_library.cpp ${_pl}/tests/model_test.cpp
+zul_test(playlist_model_test PORTABLE SOURCES ${_pl}/tests/model_test.cpp
   ${_pl}/tests/edit_test.cpp ${_pl}/tests/network_test.cpp
-  LIBS zul_playlist)
+  LIBS zul_library_fixture zul_playlist)
 
 # Real processes: a list-file writer killed mid-write, two Net.inf writers at once.
 zul_executable(playlist_writer_helper SOURCES ${_pl}/tests/writer_helper_win.cpp LIBS zul_playlist)
-zul_test(playlist_process_test SOURCES ${_pl}/tests/test_library.cpp ${_pl}/tests/process_test_win.cpp
-  LIBS zul_playlist zul_testkit DEPENDS playlist_writer_helper TIMEOUT 300)
+zul_test(playlist_process_test SOURCES ${_pl}/tests/process_test_win.cpp
+  LIBS zul_library_fixture zul_playlist zul_testkit DEPENDS playlist_writer_helper TIMEOUT 300)
 
 zul_fuzz(playlist_files_fuzz
   SOURCES ${_pl}/tests/list_files_fuzz.cpp

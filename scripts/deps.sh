@@ -36,15 +36,18 @@ MPG_SRC=$(ls -d "$DEPS"/src/mpg123-*/ | head -n1)
 GIF_SRC=$(ls -d "$DEPS"/src/giflib-*/ | head -n1)
 ARCHIVE_SRC=$(ls -d "$DEPS"/src/libarchive-*/ | head -n1)
 
-for A in x86_64 i686; do
+build_arch() {  # build_arch <x86_64|i686>
+  local A=$1 T P B PROC CPU
   T=$A-w64-mingw32
   P=$DEPS/$A
   B=$DEPS/build-$A
   mkdir -p "$P" "$B"
   if [ "$A" = x86_64 ]; then PROC=AMD64; CPU=x86-64; else PROC=x86; CPU=generic_fpu; fi
 
+  # The CMake builds use Ninja: each of libarchive's hundreds of configure
+  # checks starts a build tool, and make takes several times longer to start.
   if [ ! -f "$P/lib/libjpeg.a" ]; then
-    cmake -S "$JPEG_SRC" -B "$B/jpeg" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$PROC \
+    cmake -S "$JPEG_SRC" -B "$B/jpeg" -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$PROC \
       -DCMAKE_C_COMPILER=$T-gcc-posix -DCMAKE_RC_COMPILER=$T-windres -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$P" -DENABLE_SHARED=OFF -DWITH_TURBOJPEG=OFF >"$B/jpeg.log" 2>&1
     cmake --build "$B/jpeg" -j"$JOBS" >>"$B/jpeg.log" 2>&1
@@ -76,7 +79,7 @@ for A in x86_64 i686; do
   # libarchive for the RAR reader only: no outside compression or crypto
   # library, no programs; static, without its own DLL exports.
   if [ ! -f "$P/lib/libarchive_static.a" ]; then
-    cmake -S "$ARCHIVE_SRC" -B "$B/archive" -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$PROC \
+    cmake -S "$ARCHIVE_SRC" -B "$B/archive" -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$PROC \
       -DCMAKE_C_COMPILER=$T-gcc-posix -DCMAKE_RC_COMPILER=$T-windres -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$P" -DENABLE_TAR=OFF -DENABLE_CPIO=OFF -DENABLE_CAT=OFF -DENABLE_TEST=OFF \
       -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_NETTLE=OFF -DENABLE_CNG=OFF -DENABLE_LIBB2=OFF \
@@ -91,5 +94,19 @@ for A in x86_64 i686; do
     install -D -m644 "$ARCHIVE_SRC/libarchive/archive_entry.h" "$P/include/archive_entry.h"
     echo "deps: libarchive for $A"
   fi
-done
+}
+
+# The two architectures build side by side: much of the time goes to the
+# libraries' configure checks, which keep one processor busy at most.
+build_arch x86_64 &
+x64=$!
+build_arch i686 &
+x86=$!
+failed=0
+wait $x64 || failed=1
+wait $x86 || failed=1
+if [ $failed = 1 ]; then
+  echo "deps: a library failed to build; its log is in $DEPS/build-<arch>/" >&2
+  exit 1
+fi
 echo "deps: ready in $DEPS"

@@ -12,21 +12,50 @@ START=$(date +%s)
 JOBS=$(( $(nproc) + 2 ))
 export ZUL_FUZZ_SECONDS=${ZUL_FUZZ_SECONDS:-10}   # bounded fuzz runs of every parser
 
+# Each phase's start, in seconds from the start.
+phase() { echo "run-tests: $1 at $(( $(date +%s) - START )) s"; }
+
 "$ROOT/scripts/setup.sh"
 status=0
-"$ROOT/scripts/check-format.sh" || status=1
-# Every window message number is defined once, in its folder's messages header.
-python3 "$ROOT/scripts/check_messages_test.py" || status=1
-"$ROOT/scripts/check-messages.py" || status=1
-# No folder includes from a folder above it.
-"$ROOT/scripts/check-layers.sh" || status=1
+# The tree's own checks keep one processor busy: they run beside the set-up of
+# the builds, and say what they found before the builds start.
+checks_log=$(mktemp)
+(
+  rc=0
+  "$ROOT/scripts/check-format.sh" || rc=1
+  # Every window message number is defined once, in its folder's messages header.
+  python3 "$ROOT/scripts/check_messages_test.py" || rc=1
+  "$ROOT/scripts/check-messages.py" || rc=1
+  # No folder includes from a folder above it.
+  "$ROOT/scripts/check-layers.sh" || rc=1
+  exit $rc
+) >"$checks_log" 2>&1 &
+checks=$!
 export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
-"$ROOT/scripts/deps.sh"
-"$ROOT/scripts/build.sh" native tsan x86_64
+# The sanitizer flavours need no third-party library: they are configured
+# while the libraries build.
+ZUL_CONFIGURE_ONLY=1 "$ROOT/scripts/build.sh" native tsan &
+configure=$!
+phase "third-party libraries"
+deps_rc=0
+"$ROOT/scripts/deps.sh" || deps_rc=$?
+wait $configure || deps_rc=1
+wait $checks || status=1
+cat "$checks_log"
+rm -f "$checks_log"
+[ $deps_rc = 0 ] || exit $deps_rc
+phase "configure"
+ZUL_CONFIGURE_ONLY=1 "$ROOT/scripts/build.sh" x86_64 i686
+for f in native tsan x86_64; do
+  phase "build $f"
+  "$ROOT/scripts/build.sh" $f
+done
+phase "build i686"
 ZUL_BUILD_TARGET=zul_shipped "$ROOT/scripts/build.sh" i686
 bash "$ROOT/app/tests/install_check.sh" "$BUILD/i686" "$BUILD/i686/install-check" || status=1
 echo "run-tests: built in $(( $(date +%s) - START )) s"
 
+phase "native tests"
 echo "== native (ASan/UBSan, fuzz) =="
 rm -rf "$BUILD/native/fuzz-coverage"
 ctest --test-dir "$BUILD/native" -j "$JOBS" --output-on-failure || status=1
@@ -34,9 +63,11 @@ ctest --test-dir "$BUILD/native" -j "$JOBS" --output-on-failure || status=1
 echo "== fuzz coverage (${ZUL_FUZZ_SECONDS} s per target, from the seeds in the tree) =="
 cat "$BUILD/native/fuzz-coverage"/* 2>/dev/null | sort | tee "$BUILD/native/fuzz-coverage.txt"
 
+phase "TSan tests"
 echo "== native (TSan) =="
 ctest --test-dir "$BUILD/tsan" -j "$JOBS" --output-on-failure || status=1
 
+phase "Wine tests"
 echo "== x86_64 under wine64 =="
 "$ROOT/scripts/ctest-win.sh" "$BUILD/x86_64" -j "$JOBS" --output-on-failure || status=1
 
