@@ -57,34 +57,21 @@ ZUL_BUILD_TARGET=zul_shipped "$ROOT/scripts/build.sh" i686
 bash "$ROOT/app/tests/install_check.sh" "$BUILD/i686" "$BUILD/i686/install-check" || status=1
 echo "run-tests: built in $(( $(date +%s) - START )) s"
 
-# The Windows tests under Wine spend much of their time waiting on windows,
-# servers and sound, and the fuzz runs last a fixed time whatever processor
-# share they get: the native suites run beside the Wine suite, on loopback
-# ports of their own (ZUL_NET_PORT_BASE), and their output follows its own.
-phase "tests"
-native_log=$BUILD/native-tests.log
-(
-  rc=0
-  export ZUL_NET_PORT_BASE=${ZUL_NATIVE_PORT_BASE:-28100}
-  echo "== native (ASan/UBSan, fuzz) =="
-  rm -rf "$BUILD/native/fuzz-coverage"
-  ctest --test-dir "$BUILD/native" -j "$JOBS" --output-on-failure || rc=1
-  # Each fuzz run leaves one line: the coverage its target reached in the run.
-  echo "== fuzz coverage (${ZUL_FUZZ_SECONDS} s per target, from the seeds in the tree) =="
-  cat "$BUILD/native/fuzz-coverage"/* 2>/dev/null | sort | tee "$BUILD/native/fuzz-coverage.txt"
-  echo "run-tests: native tests done at $(( $(date +%s) - START )) s"
-  echo "== native (TSan) =="
-  ctest --test-dir "$BUILD/tsan" -j "$JOBS" --output-on-failure || rc=1
-  echo "run-tests: TSan tests done at $(( $(date +%s) - START )) s"
-  exit $rc
-) >"$native_log" 2>&1 &
-native=$!
+phase "native tests"
+echo "== native (ASan/UBSan, fuzz) =="
+rm -rf "$BUILD/native/fuzz-coverage"
+ctest --test-dir "$BUILD/native" -j "$JOBS" --output-on-failure || status=1
+# Each fuzz run leaves one line: the coverage its target reached in the run.
+echo "== fuzz coverage (${ZUL_FUZZ_SECONDS} s per target, from the seeds in the tree) =="
+cat "$BUILD/native/fuzz-coverage"/* 2>/dev/null | sort | tee "$BUILD/native/fuzz-coverage.txt"
 
+phase "TSan tests"
+echo "== native (TSan) =="
+ctest --test-dir "$BUILD/tsan" -j "$JOBS" --output-on-failure || status=1
+
+phase "Wine tests"
 echo "== x86_64 under wine64 =="
 "$ROOT/scripts/ctest-win.sh" "$BUILD/x86_64" -j "$JOBS" --output-on-failure || status=1
-phase "Wine tests done"
-wait $native || status=1
-cat "$native_log"
 
 echo "run-tests: finished in $(( $(date +%s) - START )) s, status $status"
 exit $status
