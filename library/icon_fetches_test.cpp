@@ -27,6 +27,18 @@ struct Log {
     std::mutex mutex;
     std::vector<std::string> fetched;
     std::map<std::string, std::string> reported;
+    // The worker fetches nothing until the test opens the gate, so that what
+    // the first asks answer does not hang on how soon the worker runs.
+    std::condition_variable opened;
+    bool open = false;
+
+    void Open() {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
 };
 
 TEST(IconFetches, EachIconIsFetchedOnceAndAFailedOneIsNeverAskedForAgain) {
@@ -34,7 +46,8 @@ TEST(IconFetches, EachIconIsFetchedOnceAndAFailedOneIsNeverAskedForAgain) {
     IconFetches fetches(
         [&](const std::string& name) {
             {
-                const std::lock_guard lock(log.mutex);
+                std::unique_lock lock(log.mutex);
+                log.opened.wait_for(lock, std::chrono::seconds(10), [&] { return log.open; });
                 log.fetched.push_back(name);
             }
             IconFetches::Fetched f;
@@ -50,6 +63,7 @@ TEST(IconFetches, EachIconIsFetchedOnceAndAFailedOneIsNeverAskedForAgain) {
         });
     for (const char* name : {"a.bmp", "gone.bmp", "a.bmp", "b.ico", "gone.bmp"})
         EXPECT_EQ(fetches.Ask(name), IconFetches::State::kQueued) << name;
+    log.Open();
     ASSERT_TRUE(WaitIdle(fetches));
     EXPECT_EQ(log.fetched, (std::vector<std::string>{"a.bmp", "gone.bmp", "b.ico"}));
     EXPECT_EQ(log.reported, (std::map<std::string, std::string>{
