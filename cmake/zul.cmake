@@ -106,7 +106,7 @@ if(ZUL_FLAVOR STREQUAL "win")
   set(ZUL_DEPS_PREFIX ${ZUL_DEPS_DIR}/${CMAKE_SYSTEM_PROCESSOR})
   # Tests run under wine64 in a prefix that lives in this build tree.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run;${CMAKE_BINARY_DIR})
-  # The test programs link with LLVM's linker, in about a third of the
+  # The test programs link with LLVM's linker, in about three fifths of the
   # processor time GNU ld takes on these static programs; what ships keeps GNU
   # ld. mingw's gcc is built with GNU ld as its only linker (-fuse-ld=lld
   # changes nothing), so the test links find a collect2 of ours first (-B): it
