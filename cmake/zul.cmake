@@ -72,8 +72,13 @@ if(ZUL_CCACHE AND NOT DEFINED ENV{ZUL_NO_CCACHE})
   # precompiled header's contents into every object that uses it, or the
   # header's .sum file where there is one; the sloppiness lets it accept a
   # header file made moments before its use.
+  # Depend mode: on a miss ccache takes the headers a source read from the
+  # compiler's dependency file instead of running the preprocessor first. The
+  # preprocessor's pass over the Windows headers and GoogleTest made a missed
+  # Windows test object cost some 60% more than the compile alone (7.0 s
+  # against 4.2), a clang one about 15% more; a hit is found as before.
   set(_zul_launch_env /usr/bin/env CCACHE_DIR=${_zul_ccache_dir} CCACHE_BASEDIR=${CMAKE_SOURCE_DIR}
-                      CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1
+                      CCACHE_NOHASHDIR=1 CCACHE_PCH_EXTSUM=1 CCACHE_DEPEND=1
                       CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime)
   set(_zul_launch ${_zul_launch_env} ${ZUL_CCACHE})
   # The header gets a .sum (scripts/pch-sum): clang's holds the build folder's
@@ -87,8 +92,16 @@ endif()
 # Line tables only: enough for backtraces and sanitizer reports, a quarter of
 # the object size of full debug information, so compiling and above all the
 # static links of the test programs take much less time.
-set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+# The sanitizer flavours compile at -O1, the level the sanitizers' and
+# libFuzzer's own guides build with: clang spends about a third less on a
+# library source than at -O2. The Windows flavours build what ships, at -O2.
+if(ZUL_FLAVOR STREQUAL "win")
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O2 -g1 -DNDEBUG")
+else()
+  set(CMAKE_C_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+  set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "-O1 -g1 -DNDEBUG")
+endif()
 
 set(ZUL_NET_TEST_PORT_BASE 18100 CACHE STRING "First of the loopback ports the tests' servers use")
 
@@ -358,9 +371,8 @@ function(zul_test name)
     endif()
     # The test program's own sources at -O1 (the last -O wins): mingw's gcc
     # spends about an eighth less on each, and the code under test, in the
-    # libraries, keeps the flags it ships with. (The sanitizer flavours keep
-    # -O2: their precompiled header was made with it; the win flavour's is
-    # made at -O1.)
+    # libraries, keeps the flags it ships with. (The sanitizer flavours build
+    # everything at -O1; the win flavour's precompiled header is made at -O1.)
     target_compile_options(${name} PRIVATE -O1)
   endif()
   if(A_DEPENDS)

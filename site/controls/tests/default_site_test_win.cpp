@@ -917,6 +917,11 @@ TEST_F(DefaultSiteLongList, SeeThroughBarsShowThePanelUnderThem) {
     SkinnedBar bar{nullptr, false};
     ASSERT_TRUE(WaitUntil([&] { return (bar.bar = SkinnedBarOf(page_, listWindow, false)) != nullptr; },
                           kStepBound, "the element list's bar"));
+    // The points below are read from the bar's window: it takes its skin's
+    // thickness, and so its place along the list's bottom, a moment after it shows.
+    ASSERT_TRUE(WaitUntil([&] { return bar.Thickness() == kBarThickness; }, kStepBound,
+                          "the element list's bar at its skin's thickness"))
+        << bar.Thickness();
     // What the bar shows at a screen point: its own colour over the page's
     // picture at that point (the panel), 3 to 1.
     auto seeThrough = [&](POINT p, COLORREF own) {
