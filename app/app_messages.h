@@ -38,6 +38,9 @@ enum ZulTestSitePage : unsigned {
     kTestOpenClosePage = 3,
     kTestCloseInMain = 4
 };
+// the main thread sleeps wParam milliseconds (at most 30000) without taking
+// messages, as a first instance busy at length does.
+inline constexpr std::uint32_t WM_ZUL_TEST_BUSY = kWmUser + 4005;
 
 // ---- the tray shell to itself
 // Apply the show style (taskbar button, tray icon) that was set.

@@ -40,6 +40,7 @@
 #include "site/controls/standins_win.h"
 #include "site/site_app_win.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
@@ -487,6 +488,10 @@ LRESULT TBackForm::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_ZUL_TEST_THROW:
         if (TestSeamsOn()) throw std::runtime_error("test seam: failure in a window procedure");
         break;
+    case WM_ZUL_TEST_BUSY:
+        if (!TestSeamsOn()) break;
+        Sleep(static_cast<DWORD>(std::min<WPARAM>(wParam, 30000)));
+        return 0;
     case WM_ZUL_HANDOVER:
         ReceiveCommandLine(static_cast<int>(static_cast<INT_PTR>(wParam)));
         return 0;

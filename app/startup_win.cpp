@@ -26,7 +26,9 @@ constexpr int kReadyPauses = 700;      // ~35 s for the first instance to get re
 constexpr int kHandOverPauses = 700;   // ~35 s for another hand-over to finish
 
 // A second instance's send waits while the first instance handles the
-// hand-over; it gives up only when that instance stops answering at all.
+// hand-over; it gives up only when that instance stops answering at all. The
+// sends do not abort on a window the system counts as hung: a first instance
+// busy for more than 5 s (its start-up under load) would lose the command line.
 constexpr UINT kHandOverSendTimeoutMs = 60000;
 
 // The handle of "ZUL Player Going Up!!!": held, never closed, so the name
@@ -147,7 +149,7 @@ void HandOverCommandLine(HWND firstInstance, const std::string& commandLine) {
 
     DWORD_PTR answer = 0;
     ::SendMessageTimeoutA(firstInstance, WM_ZUL_HANDOVER, static_cast<WPARAM>(static_cast<signed char>(kind)),
-                          0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kHandOverSendTimeoutMs, &answer);
+                          0, SMTO_NORMAL, kHandOverSendTimeoutMs, &answer);
 
     // Release only a hand-over lock this process took; then the name goes.
     if (ownsHandOver) ::ReleaseMutex(handOver.get());
@@ -185,8 +187,8 @@ bool CheckStartUp(const std::string& commandLine) {
         HandOverCommandLine(firstInstance, commandLine);
     } else {
         DWORD_PTR answer = 0;
-        ::SendMessageTimeoutA(firstInstance, WM_ZUL_ACTIVATE, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
-                              kHandOverSendTimeoutMs, &answer);
+        ::SendMessageTimeoutA(firstInstance, WM_ZUL_ACTIVATE, 0, 0, SMTO_NORMAL, kHandOverSendTimeoutMs,
+                              &answer);
     }
     return false;
 }

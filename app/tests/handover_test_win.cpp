@@ -52,6 +52,20 @@ TEST_F(PlayerProcesses, SecondInstanceHandsOverItsCommandLine) {
     CloseFirst(first);
 }
 
+TEST_F(PlayerProcesses, BusyFirstInstanceStillTakesTheHandOver) {
+    // A first instance that takes no message for a while (the system counts it
+    // as hung after 5 s) still gets the command line once it is free again.
+    Process& first = player_.StartReady();
+    const HWND back = FindWindowA(player_.Name(zul::kBackWindowClass).c_str(), nullptr);
+    ASSERT_NE(back, nullptr);
+    ASSERT_TRUE(PostMessageA(back, WM_ZUL_TEST_BUSY, 12000, 0));
+    ASSERT_TRUE(WaitUntil([&] { return IsHungAppWindow(back) != FALSE; }, kStepBound,
+                          "the first instance counted as hung"));
+    EXPECT_EQ(player_.Start("/BROWSER http://example.test/busy").WaitExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(player_.HandOvers(), "1352 2 /BROWSER http://example.test/busy\n");
+    CloseFirst(first);
+}
+
 TEST_F(PlayerProcesses, SimultaneousStartsMakeOneFirstInstance) {
     // Several processes at once: exactly one stays up, the others hand over.
     // None of the songs exists: the first instance's play-error box is
