@@ -338,7 +338,12 @@ TEST(LibraryPlay, PlayWithNothingEverPlayedMakesTheSpecialListsAndPlaysNothing) 
     // "Favorites" is a folder, "Last Opened" a list, both named by the library root.
     EXPECT_TRUE(std::filesystem::is_directory(lists / "Favorites"));
     EXPECT_TRUE(std::filesystem::is_regular_file(lists / "Last Opened"));
-    EXPECT_TRUE(InOrder(ReadAll(lists / "dirinfo.di"), {"=Three Songs", "=Favorites"}))
+    // The root's index is written after the two are made.
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            return InOrder(ReadAll(lists / "dirinfo.di"), {"=Three Songs", "=Favorites"});
+        },
+        kStepBound, "the root's index naming the new folder after the list"))
         << ReadAll(lists / "dirinfo.di");
     ASSERT_TRUE(player.Close(first).has_value());
     // Nothing was played.
