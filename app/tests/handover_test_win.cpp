@@ -61,7 +61,10 @@ TEST_F(PlayerProcesses, BusyFirstInstanceStillTakesTheHandOver) {
     ASSERT_TRUE(PostMessageA(back, WM_ZUL_TEST_BUSY, 12000, 0));
     ASSERT_TRUE(WaitUntil([&] { return IsHungAppWindow(back) != FALSE; }, kStepBound,
                           "the first instance counted as hung"));
-    EXPECT_EQ(player_.Start("/BROWSER http://example.test/busy").WaitExit(), std::optional<DWORD>(0));
+    // The second instance waits out the busy spell, then the browser's opening
+    // inside the hand-over; its send gives up only after 60 s.
+    EXPECT_EQ(player_.Start("/BROWSER http://example.test/busy").WaitExit(Bound{75000}),
+              std::optional<DWORD>(0));
     EXPECT_EQ(player_.HandOvers(), "1352 2 /BROWSER http://example.test/busy\n");
     CloseFirst(first);
 }
