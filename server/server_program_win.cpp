@@ -45,6 +45,20 @@ int IntOr(const std::string& text, int def) {
     return (end && *end == 0 && v > 0 && v < 0x7FFFFFFF) ? static_cast<int>(v) : def;
 }
 
+// The tests that must see a song arrive while it plays stretch the file
+// command's blocks apart with ZUL_SERVER_BLOCK_PAUSE (milliseconds, at most
+// 2000); without it the sessions keep their own pause.
+peer::SessionConfig Sessions() {
+    peer::SessionConfig cfg;
+    char text[16] = {};
+    const DWORD n = ::GetEnvironmentVariableA("ZUL_SERVER_BLOCK_PAUSE", text, sizeof text);
+    if (n > 0 && n < sizeof text) {
+        const int ms = IntOr(text, 0);
+        if (ms > 0 && ms <= 2000) cfg.block_pause = peer::Millis{ms};
+    }
+    return cfg;
+}
+
 } // namespace
 
 int ServerMessageBox(void* owner, const std::string& text, const std::string& caption, unsigned flags) {
@@ -147,7 +161,7 @@ bool ServerProgram::Start() {
     }
     if (Upper(Option("Server", "Address Server")) == "YES")
         registry_ = std::make_unique<regdb::TIRegistrationBuffer>(program_folder_ + "\\Registrants");
-    server_ = std::make_unique<NetShareMan>(Listen(), *this);
+    server_ = std::make_unique<NetShareMan>(Listen(), *this, Sessions());
     if (!server_->Open()) {
         server_.reset();
         return false;

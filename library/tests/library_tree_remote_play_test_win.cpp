@@ -80,8 +80,12 @@ TEST(LibraryTreeRemotePlay, ASharedSongDoubleClickedInTheTreePlaysWhileItArrives
     fs::copy_file(BinaryDir() / "audio-testdata" / "peer.mp3", peer / "Media" / "song.mp3");
     WriteFile(peer / "Lists" / "Music" / "_Music",
               "[List]\r\n1=song.mp3\r\n\r\n[song.mp3]\r\nPath=#\\Media\\song.mp3\r\n");
+    // The server's blocks come 400 ms apart: the song (24 blocks) takes
+    // nearly 10 s to arrive, still twice as fast as it plays, so that a
+    // loaded machine's slow start of the sound cannot outlast the transfer.
     ServerProgram server(peer.Path(), kServerAddress, ServerPort());
-    ASSERT_TRUE(server.StartAndWait());
+    ASSERT_TRUE(server.Start({{"ZUL_SERVER_BLOCK_PAUSE", "400"}}));
+    ASSERT_TRUE(server.WaitListening());
     player.SetEnv("ZUL_PEER_PORT", std::to_string(ServerPort()));
     player.AnswerModalForms(2);
     std::error_code ec;
