@@ -78,6 +78,16 @@ class PlayerChain : public ::testing::Test {
     ::testing::AssertionResult WaitCode(int code, Bound bound = 15000ms) {
         return chain_->WaitCode(code, bound);
     }
+    // What the player went through and where it stands, for a failed wait.
+    std::string Trace() {
+        std::string s = "notes:";
+        for (const auto& n : Notes())
+            s += " " + std::to_string(n.code);
+        s += front_->IsStopped() ? "; stopped" : "; not stopped";
+        s += front_->CommandsBlocked() ? ", blocked" : "";
+        if (Mpeg()->Decoder()) s += ", decoder state " + std::to_string(int(Mpeg()->Decoder()->PlayerState()));
+        return s;
+    }
     TMPEGPlayer* Mpeg() { return chain_->Mpeg(); }
     std::vector<Note>& Notes() { return chain_->Notes(); }
     Note FirstOf(int code) { return chain_->First(code); }
@@ -144,10 +154,12 @@ TEST_F(PlayerChain, LengthsOfCbrSilenceAndTaggedFiles) {
 }
 
 TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
-    Start("vbr10.mp3");
+    // A 20 s song: the file device plays faster than real time, and a loaded
+    // machine must not see the song end before the pause gets to it.
+    Start("peer.mp3");
     ASSERT_TRUE(StartedAndTakingCommands());
     thread_->PostPause();
-    ASSERT_TRUE(WaitCode(kNotifyPaused));
+    ASSERT_TRUE(WaitCode(kNotifyPaused)) << Trace();
     ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
     const int frozen = front_->GetCurPositionUnits();
     // Paused, the position must not move: a wait for it to move times out.
@@ -261,7 +273,7 @@ TEST_F(PlayerChain, AnEndReportedForAnItemAlreadyLeftIsDropped) {
     thread_->PostPause();
     ResumeThread(t);
     CloseHandle(t);
-    ASSERT_TRUE(WaitCode(kNotifyPaused));
+    ASSERT_TRUE(WaitCode(kNotifyPaused)) << Trace();
     EXPECT_EQ(front_->GetCurrentElem(), second) << "the late end skipped the item after it";
     EXPECT_EQ(CountCode(kNotifyStarted), 1);
     EXPECT_EQ(CountCode(kNotifyItemEnded), 0);
