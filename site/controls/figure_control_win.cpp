@@ -70,6 +70,19 @@ Pose FigureWindowState::GetPose() {
     return pose_;
 }
 
+void FigureWindowState::SetDeskFromDrag(int left, int top) {
+    std::lock_guard<std::mutex> hold(deskLock_);
+    deskLeft = left;
+    deskTop = top;
+}
+
+void FigureWindowState::FollowInPage(int left, int top) {
+    std::lock_guard<std::mutex> hold(deskLock_);
+    if (!inPage.load() || dragging.load()) return;
+    deskLeft = left;
+    deskTop = top;
+}
+
 std::string FigureDataFolder() {
     std::string folder = ProgramFolder();
     if (folder.empty()) {
@@ -448,12 +461,10 @@ void TSManCtrl::EvMouseMove(POINT p) {
     }
     if (inside) {
         if (!w.inPage.load()) GoIn();
-        w.deskLeft = pr.left + area_[0];
-        w.deskTop = pr.top + area_[1];
+        w.SetDeskFromDrag(pr.left + area_[0], pr.top + area_[1]);
         return;
     }
-    w.deskLeft = left;
-    w.deskTop = top;
+    w.SetDeskFromDrag(left, top);
     if (w.inPage.load()) {
         UpdateWindow(pageWnd);
         TakeCloudShape();

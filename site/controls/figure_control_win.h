@@ -52,7 +52,15 @@ struct FigureWindowState {
     void SetPose(const zul::figure::Pose& pose);
     [[nodiscard]] zul::figure::Pose GetPose();
 
+    // The desktop place. A drag owns it while it runs; the figure thread's
+    // follow of the pose in the page only moves it when no drag runs, and the
+    // two never interleave (a pass that read "in the page" just before a drag
+    // took the figure out would otherwise put the drop back in the page's corner).
+    void SetDeskFromDrag(int left, int top);
+    void FollowInPage(int left, int top);
+
   private:
+    std::mutex deskLock_;
     std::mutex poseLock_;
     zul::figure::Pose pose_{};
 };

@@ -262,10 +262,7 @@ void TIManThread::Show(const PageBox& box) {
         state_.r[13] = box.bottom;
         // A drag that has just taken the figure out of its page owns the
         // desktop position.
-        if (w.inPage.load()) {
-            w.deskLeft = box.left;
-            w.deskTop = box.top;
-        }
+        w.FollowInPage(box.left, box.top);
     };
     if (inPage && dancing && w.mainPage.load()) {
         // The main page's fixed dance window: the figure dances in a strip at
