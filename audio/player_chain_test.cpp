@@ -85,7 +85,8 @@ class PlayerChain : public ::testing::Test {
             s += " " + std::to_string(n.code);
         s += front_->IsStopped() ? "; stopped" : "; not stopped";
         s += front_->CommandsBlocked() ? ", blocked" : "";
-        if (Mpeg()->Decoder()) s += ", decoder state " + std::to_string(int(Mpeg()->Decoder()->PlayerState()));
+        if (Mpeg()->Decoder())
+            s += ", decoder state " + std::to_string(int(Mpeg()->Decoder()->PlayerState()));
         return s;
     }
     TMPEGPlayer* Mpeg() { return chain_->Mpeg(); }
