@@ -43,10 +43,10 @@ TEST(GlobalHotKeys, ReachThePlayerWhileAnotherProgramsWindowHasTheFocus) {
                                       "ShortCutPauseLocal=Ctrl+Shift+F11\r\nShortCutPause=Ctrl+Shift+F9\r\n");
     const std::string media = (BinaryDir() / "audio-testdata").string();
     std::filesystem::remove(CaptureFile());
-    Process& first = player.StartReady("\"" + media + "\\peer.mp3\"");
+    Process& first = player.StartReady("\"" + media + "\\sweep60.mp3\"");
     ASSERT_TRUE(player.WaitEvent("hotkey-registered 525")) << player.Events();
     ASSERT_TRUE(player.WaitEvent("hotkey-registered 527")) << player.Events();
-    ASSERT_TRUE(player.WaitEvent("player-song peer.mp3")) << player.Events();
+    ASSERT_TRUE(player.WaitEvent("player-song sweep60.mp3")) << player.Events();
 
     ScratchDir folder("hotkeywin");
     Process window;

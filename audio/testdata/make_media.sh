@@ -30,6 +30,11 @@ lame --quiet -b 192 "$tmp/two.wav" twotone.mp3
 # running when the first sound comes out.
 sox -n -r 44100 -c 2 -b 16 "$tmp/peer.wav" synth 20 sine 250:2500 vol 0.5
 lame --quiet -b 192 "$tmp/peer.wav" peer.mp3
+# A minute's sweep for the program tests that pause a song and play it on:
+# the capture device takes sound faster than real time, and on a loaded
+# machine a shorter song could end before the pause reaches the player.
+sox -n -r 44100 -c 2 -b 16 "$tmp/sweep.wav" synth 60 sine 200:2000 vol 0.5
+lame --quiet -b 96 "$tmp/sweep.wav" sweep60.mp3
 # WAV files for the media-control player: a 2 s tone (its PCM is the level
 # reference) and a 60 s file whose length reads 0:01:01.
 sox -n -r 44100 -c 2 -b 16 tone440.wav synth 2 sine 440 vol 0.5

@@ -163,9 +163,9 @@ class CaptionButtons : public ::testing::Test {
 TEST_F(CaptionButtons, DrivePlayerFromAnotherProgramsCaptionAndGoWithTheHooks) {
     const std::string media = (BinaryDir() / "audio-testdata").string();
     std::filesystem::remove(CaptureFile());
-    Process& player = player_.StartReady("\"" + media + "\\peer.mp3\"");
+    Process& player = player_.StartReady("\"" + media + "\\sweep60.mp3\"");
     ASSERT_TRUE(player_.WaitEvent("desktop-hook on 3")) << player_.Events();
-    ASSERT_TRUE(player_.WaitEvent("player-song peer.mp3")) << player_.Events();
+    ASSERT_TRUE(player_.WaitEvent("player-song sweep60.mp3")) << player_.Events();
     ASSERT_TRUE(StartWindow());
 
     // The Stop face's black square in the middle of slot 3, drawn on the caption.
