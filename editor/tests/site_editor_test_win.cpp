@@ -250,13 +250,17 @@ class SiteEditor : public ::testing::Test {
                    << ClassOf(GetAncestor(under, GA_ROOT)) << " enabled " << IsWindowEnabled(b);
         return ClickOn(b);
     }
-    // The frame over the edited control, a child of the design page.
+    // The frame over the edited control, a child of the design page, once
+    // it is what a press in its middle reaches (a press that came before it
+    // would reach the page and move the page instead).
     HWND FrameOf(HWND page) {
         HWND frame = nullptr;
         EXPECT_TRUE(WaitUntil(
             [&] {
                 frame = FindWindowExA(page, nullptr, "TIControlEdit", nullptr);
-                return frame && IsWindowVisible(frame);
+                if (!frame || !IsWindowVisible(frame)) return false;
+                const RECT r = RectOf(frame);
+                return WindowFromPoint(POINT{(r.left + r.right) / 2, (r.top + r.bottom) / 2}) == frame;
             },
             kStepBound, "the selection frame"));
         return frame;
