@@ -9,6 +9,15 @@ zul_test(library_adding_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_test.cpp ${CMAKE_CURRENT_LIST_DIR}/file_adding_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/open_dialog_test.cpp
   LIBS zul_library_fixture zul_library_adding)
+# Playlists another program wrote: GNOME's playlist library, through Debian's
+# own interpreter (where its GObject bindings live), writes them at test time.
+zul_fixture(library_playlists
+  START /usr/bin/python3 ${CMAKE_CURRENT_LIST_DIR}/tests/write_playlists.py ${CMAKE_BINARY_DIR}/test-playlists
+  STOP ${CMAKE_COMMAND} -E true)
+zul_test(library_playlists_test PORTABLE
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_others_test.cpp
+  LIBS zul_library_adding zul_testkit
+  FIXTURES library_playlists)
 zul_fuzz(library_playlist_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/playlist_import_fuzz.cpp
   LIBS zul_library_adding

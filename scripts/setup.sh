@@ -82,6 +82,8 @@ PKGS=(
   id3v2
   # the decoding benchmark's native reference loop
   libmpg123-dev
+  # M3U and PLS playlists written by another program for the playlist reader's tests
+  gir1.2-totemplparser-1.0 python3-gi
   # third-party Winamp 2 skins the skin converter's tests read
   audacious-plugins-data zip
 )
