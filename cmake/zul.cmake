@@ -26,8 +26,9 @@
 #       tree (the tree is never written), fails on a unit that takes more than
 #       ZUL_FUZZ_SLOW_MS (100) ms of CPU time (cmake/fuzz_unit_guard.cpp), and
 #       writes its coverage to <build>/fuzz-coverage/<name>.
-#   zul_fixture(name START cmd... STOP cmd...)
-#       A ctest fixture (e.g. a test server on loopback) that tests name in FIXTURES.
+#   zul_fixture(name START cmd... STOP cmd... [TIMEOUT s])
+#       A ctest fixture (e.g. a test server on loopback) that tests name in
+#       FIXTURES; a flavour none of whose tests names it does not run it.
 #   zul_sound_capture(test)
 #       The test (and every program it starts) plays into a capture file of its
 #       own: a HOME of the test's own whose .asoundrc sends ALSA's default device
@@ -386,6 +387,7 @@ function(zul_test name)
     ENVIRONMENT "ZUL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZUL_BINARY_DIR=${CMAKE_BINARY_DIR};ZUL_TEST_SEAMS=1;ZUL_TEST_NAME_PREFIX=${name}:;ZUL_NET_DEFAULT_PORT_BASE=${ZUL_NET_TEST_PORT_BASE}")
   if(A_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
+    set_property(GLOBAL APPEND PROPERTY ZUL_FIXTURES_REQUIRED ${A_FIXTURES})
   endif()
   # A test that reads the screen's pixels, or waits for its window to take the
   # focus, needs a screen of its own: a window of any test beside it could cover
@@ -438,12 +440,41 @@ function(zul_fuzz name)
     ENVIRONMENT "ZUL_FUZZ_REPORT_DIR=${CMAKE_BINARY_DIR}/fuzz-coverage")
 endfunction()
 
+# A fixture becomes its two ctest entries at the end of the configure, and
+# only when a test of this flavour names it: ctest runs a fixture's set-up
+# whether or not any test needs it, and the sanitizer flavours would otherwise
+# make the Windows tests' media and servers for nothing.
 function(zul_fixture name)
-  cmake_parse_arguments(A "" "" "START;STOP" ${ARGN})
-  add_test(NAME ${name}_start COMMAND ${A_START})
-  add_test(NAME ${name}_stop COMMAND ${A_STOP})
-  set_tests_properties(${name}_start PROPERTIES FIXTURES_SETUP ${name} TIMEOUT 120)
-  set_tests_properties(${name}_stop PROPERTIES FIXTURES_CLEANUP ${name} TIMEOUT 120)
+  cmake_parse_arguments(A "" "TIMEOUT" "START;STOP" ${ARGN})
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 120)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY ZUL_FIXTURES ${name})
+  set_property(GLOBAL PROPERTY ZUL_FIXTURE_${name}_START "${A_START}")
+  set_property(GLOBAL PROPERTY ZUL_FIXTURE_${name}_STOP "${A_STOP}")
+  set_property(GLOBAL PROPERTY ZUL_FIXTURE_${name}_TIMEOUT ${A_TIMEOUT})
+  get_property(deferred GLOBAL PROPERTY ZUL_FIXTURES_DEFERRED)
+  if(NOT deferred)
+    set_property(GLOBAL PROPERTY ZUL_FIXTURES_DEFERRED TRUE)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _zul_add_fixtures)
+  endif()
+endfunction()
+
+function(_zul_add_fixtures)
+  get_property(fixtures GLOBAL PROPERTY ZUL_FIXTURES)
+  get_property(required GLOBAL PROPERTY ZUL_FIXTURES_REQUIRED)
+  foreach(name IN LISTS fixtures)
+    if(NOT name IN_LIST required)
+      continue()
+    endif()
+    get_property(start GLOBAL PROPERTY ZUL_FIXTURE_${name}_START)
+    get_property(stop GLOBAL PROPERTY ZUL_FIXTURE_${name}_STOP)
+    get_property(timeout GLOBAL PROPERTY ZUL_FIXTURE_${name}_TIMEOUT)
+    add_test(NAME ${name}_start COMMAND ${start})
+    add_test(NAME ${name}_stop COMMAND ${stop})
+    set_tests_properties(${name}_start PROPERTIES FIXTURES_SETUP ${name} TIMEOUT ${timeout})
+    set_tests_properties(${name}_stop PROPERTIES FIXTURES_CLEANUP ${name} TIMEOUT ${timeout})
+  endforeach()
 endfunction()
 
 # KEEP_STREAMS: every stream the program opens keeps a file of its own (the

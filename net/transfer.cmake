@@ -17,7 +17,9 @@ if(ZUL_FLAVOR STREQUAL "win")
   zul_fixture(net_servers
     START ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh start ${CMAKE_BINARY_DIR}/testservers
       ${ZUL_NET_TEST_PORT_BASE}
-    STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh stop ${CMAKE_BINARY_DIR}/testservers)
+    STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/servers.sh stop ${CMAKE_BINARY_DIR}/testservers
+    # Starting four servers takes longer than the default on a loaded machine.
+    TIMEOUT 300)
 endif()
 
 zul_test(net_http_transfer_test
@@ -34,7 +36,3 @@ zul_test(net_ftp_transfer_test
   RESOURCE_LOCK net_servers_state
   TIMEOUT 300)
 
-# Starting four servers takes longer than the default on a loaded machine.
-if(TEST net_servers_start)
-  set_tests_properties(net_servers_start PROPERTIES TIMEOUT 300)
-endif()
