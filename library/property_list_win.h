@@ -82,6 +82,8 @@ class TPropertyList : public TCoveredListView {
     [[nodiscard]] std::vector<zul::library::PropertyRow> Rows() const;
     // How often rows were filled (the tests wait for it).
     [[nodiscard]] int FillCount() const { return fills_; }
+    // A request waits for its start or a refresh runs.
+    [[nodiscard]] bool Busy() const { return request_.Pending() || (thread_ && !thread_->Finished()); }
     // The picture chosen for the pane (empty: none).
     [[nodiscard]] const std::string& Background() const { return background_; }
     // How often a background was handed on to the playlist background.

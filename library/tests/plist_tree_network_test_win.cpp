@@ -507,6 +507,16 @@ TEST_F(NetworkTree, ThePaneReplacesAndDeletesItsListMidRead) {
     const HTREEITEM carol = tree.AddNetworkLinkNode("Carol", kSilentUser);
     ASSERT_NE(carol, nullptr);
 
+    // The pane's property list refreshes the node its list shows, on a
+    // worker of its own that the list's worker would keep waiting for the
+    // tree's lock while it reads the silent peer: each round starts once
+    // that refresh is over.
+    TPropertyList& properties = *pane->PropertyList();
+    auto quiet = [&] {
+        return pane->ListView()->ShownNode() == tree.LibraryRoot() && !properties.Busy() &&
+               tree.WorkerCount() == 0;
+    };
+    ASSERT_TRUE(PumpUntil(quiet, Bound{20000}, "the pane showing the library"));
     for (int round = 1; round <= 2; ++round) {
         pane->ListView()->ShowNode(carol, false);
         // A worker the new request stopped (the pane's list may already have
@@ -514,13 +524,12 @@ TEST_F(NetworkTree, ThePaneReplacesAndDeletesItsListMidRead) {
         ASSERT_TRUE(PumpUntil(
             [&] { return silent.Accepted() == round && silent.Holding() && tree.WorkerCount() == 1; },
             Bound{20000}, "the silent peer being read by one worker"))
-            << "workers: " << tree.WorkerCount();
+            << "round " << round << ", workers: " << tree.WorkerCount() << ", properties busy "
+            << properties.Busy();
         if (round == 2) break;
         pane->SetProps(look);
         EXPECT_EQ(tree.WorkerCount(), 0) << "the old list's worker ended";
-        ASSERT_TRUE(PumpUntil(
-            [&] { return pane->ListView()->ShownNode() == tree.LibraryRoot() && tree.WorkerCount() == 0; },
-            Bound{20000}, "the new list shows the library"));
+        ASSERT_TRUE(PumpUntil(quiet, Bound{20000}, "the new list shows the library"));
     }
     pane.reset();
     EXPECT_TRUE(numbered_.empty());
