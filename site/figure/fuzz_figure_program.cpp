@@ -12,10 +12,13 @@ namespace {
 
 using namespace zul::figure;
 
-// Lets a program run a bounded number of instructions.
+// Lets a program run a bounded number of instructions: 5000, far more than a
+// loaded program has, so its loops go round many times; an instruction that
+// names a field costs a few microseconds under the sanitizers, and 20000 of
+// them made a looping unit overrun the slow-unit limit on a busy machine.
 class BoundedHost final : public ScriptHost {
   public:
-    bool Stopping() const override { return ++const_cast<BoundedHost*>(this)->polls_ > 20000; }
+    bool Stopping() const override { return ++const_cast<BoundedHost*>(this)->polls_ > 5000; }
     Displacement PlayMove(int move, std::int32_t, std::int32_t, bool& waited) override {
         waited = (move & 1) != 0;
         return {move - 33, 33 - move};
