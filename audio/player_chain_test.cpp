@@ -275,7 +275,7 @@ TEST_F(PlayerChain, AnEndReportedForAnItemAlreadyLeftIsDropped) {
     ResumeThread(t);
     CloseHandle(t);
     ASSERT_TRUE(WaitCode(kNotifyPaused)) << Trace();
-    EXPECT_EQ(front_->GetCurrentElem(), second) << "the late end skipped the item after it";
+    EXPECT_EQ(front_->GetCurrentElem(), second) << "the late end skipped the item after it; " << Trace();
     EXPECT_EQ(CountCode(kNotifyStarted), 1);
     EXPECT_EQ(CountCode(kNotifyItemEnded), 0);
 }
