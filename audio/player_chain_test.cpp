@@ -85,8 +85,9 @@ class PlayerChain : public ::testing::Test {
             s += " " + std::to_string(n.code);
         s += front_->IsStopped() ? "; stopped" : "; not stopped";
         s += front_->CommandsBlocked() ? ", blocked" : "";
-        if (Mpeg()->Decoder())
-            s += ", decoder state " + std::to_string(int(Mpeg()->Decoder()->PlayerState()));
+        if (const auto* d = Mpeg()->Decoder())
+            s += ", decoder state " + std::to_string(int(d->PlayerState())) + ", input " +
+                 std::to_string(int(d->InputState())) + ", error '" + d->LastError() + "'";
         return s;
     }
     TMPEGPlayer* Mpeg() { return chain_->Mpeg(); }
