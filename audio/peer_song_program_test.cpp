@@ -102,7 +102,11 @@ class PeerSongProgram : public ::testing::Test {
 TEST_F(PeerSongProgram, PlaysFromItsNetworkPathAsTheLocalFileAndStartsBeforeItHasArrived) {
     const fs::path song = Media() / "peer.mp3";
     fs::copy_file(song, peer_ / "Lists" / "Music" / "song.mp3");
-    ASSERT_TRUE(server_.StartAndWait());
+    // Blocks 300 ms apart: the song takes some 7 s to arrive, so that a
+    // loaded machine's slow start of the sound cannot outlast the transfer,
+    // and still comes faster than the capture device takes it.
+    ASSERT_TRUE(server_.Start({{"ZUL_SERVER_BLOCK_PAUSE", "300"}}));
+    ASSERT_TRUE(server_.WaitListening());
     const std::string network = ".\\Network\\Srv\\" + ServerSpelling(peer_ / "Lists") + "\\Music\\song.mp3";
 
     std::error_code ec;
