@@ -70,15 +70,16 @@ Pose FigureWindowState::GetPose() {
     return pose_;
 }
 
-void FigureWindowState::SetDeskFromDrag(int left, int top) {
+void FigureWindowState::Place(int left, int top, bool goingOut) {
     std::lock_guard<std::mutex> hold(deskLock_);
     deskLeft = left;
     deskTop = top;
+    goingOut_ = goingOut;
 }
 
 void FigureWindowState::FollowInPage(int left, int top) {
     std::lock_guard<std::mutex> hold(deskLock_);
-    if (!inPage.load() || dragging.load()) return;
+    if (goingOut_ || !inPage.load() || dragging.load()) return;
     deskLeft = left;
     deskTop = top;
 }
@@ -218,8 +219,8 @@ TSManCtrl::TSManCtrl(TISitePage* page, TIStringParams& params) : TIControl(page,
     w.inPage = TIOption("ZulMan", "InPage").GetBool();
     w.mainPage = page->currentPage == kMainPage;
     if (!w.mainPage) w.inPage = true;
-    w.deskLeft = static_cast<int>(TIOption("ZulMan", "DPLeft").GetReal());
-    w.deskTop = static_cast<int>(TIOption("ZulMan", "DPTop").GetReal());
+    w.Place(static_cast<int>(TIOption("ZulMan", "DPLeft").GetReal()),
+            static_cast<int>(TIOption("ZulMan", "DPTop").GetReal()), !w.inPage.load());
     w.lastDeskLeft = w.deskLeft.load();
     w.lastDeskTop = w.deskTop.load();
 }
@@ -461,10 +462,10 @@ void TSManCtrl::EvMouseMove(POINT p) {
     }
     if (inside) {
         if (!w.inPage.load()) GoIn();
-        w.SetDeskFromDrag(pr.left + area_[0], pr.top + area_[1]);
+        w.Place(pr.left + area_[0], pr.top + area_[1], false);
         return;
     }
-    w.SetDeskFromDrag(left, top);
+    w.Place(left, top, true);
     if (w.inPage.load()) {
         UpdateWindow(pageWnd);
         TakeCloudShape();
@@ -515,8 +516,7 @@ void TSManCtrl::GoOut() {
     RECT pr{};
     GetWindowRect(w.pageWindow.load(), &pr);
     const int left = pr.left < 80 ? pr.right + 10 : pr.left - 80;
-    w.deskLeft = left;
-    w.deskTop = pr.top;
+    w.Place(left, pr.top, true);
     w.lastDeskLeft = left;
     w.lastDeskTop = static_cast<int>(pr.top);
     if (w.inPage.load()) {
@@ -534,8 +534,7 @@ void TSManCtrl::GoIn() {
     SetWindowRgn(self, nullptr, TRUE);
     RECT pr{};
     GetWindowRect(pageWnd, &pr);
-    w.deskLeft = pr.left + area_[0];
-    w.deskTop = pr.top + area_[1];
+    w.Place(pr.left + area_[0], pr.top + area_[1], false);
     w.inPage = true;
     WriteOption("ZulMan", "InPage", "Yes");
     SetExStyle(self, WS_EX_TRANSPARENT | WS_EX_TOPMOST, WS_EX_TOOLWINDOW);

@@ -52,15 +52,18 @@ struct FigureWindowState {
     void SetPose(const zul::figure::Pose& pose);
     [[nodiscard]] zul::figure::Pose GetPose();
 
-    // The desktop place. A drag owns it while it runs; the figure thread's
-    // follow of the pose in the page only moves it when no drag runs, and the
-    // two never interleave (a pass that read "in the page" just before a drag
-    // took the figure out would otherwise put the drop back in the page's corner).
-    void SetDeskFromDrag(int left, int top);
+    // The desktop place. The user sets it (a drag, "Go In", "Go Out", the
+    // options read at start), saying whether the figure is on its way out of
+    // its page; the figure thread's follow of the pose moves it only while the
+    // figure is in its page, not on its way out and not dragged. Both happen
+    // under one lock with that check, so a pass that read "in the page" just
+    // before the figure was taken out cannot put it back in the page's corner.
+    void Place(int left, int top, bool goingOut);
     void FollowInPage(int left, int top);
 
   private:
     std::mutex deskLock_;
+    bool goingOut_ = false; // under deskLock_
     std::mutex poseLock_;
     zul::figure::Pose pose_{};
 };
