@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/audio_messages.h"
 #include "audio/mpeg_player_win.h"
 #include "audio/xaudio_player_win.h"
 
@@ -215,6 +216,38 @@ TEST(OutputFilter, PassesBlocksToTheNextStageUnchangedWithoutAFrontPlayer) {
     void* inst = reinterpret_cast<void*>(1);
     EXPECT_EQ(in.create(&inst), 0);
     EXPECT_EQ(inst, nullptr);
+}
+
+// Player commands wait on the player thread's queue while the wrapper waits
+// for the library's answer. They must come out in the order they were posted,
+// also when one is posted after the answer came but before the wait ended.
+TEST(DecoderWrapper, AWaitForTheLibraryKeepsTheOrderOfPlayerCommands) {
+    struct PostsOnAnswer : TIxaudioPlayer {
+        using TIxaudioPlayer::TIxaudioPlayer;
+        bool armed = false;
+        void OnPong(std::uint32_t tag) override {
+            TIxaudioPlayer::OnPong(tag);
+            if (!armed) return;
+            armed = false;
+            PostThreadMessageA(GetCurrentThreadId(), WM_PLAYER_COMMAND, 2, 0);
+        }
+    };
+    // The wrapper lives as long as the process, as the program's does; it
+    // is not left as the process's decoder for the tests after this one.
+    auto* player = new PostsOnAnswer(GetModuleHandleA(nullptr));
+    struct Forget {
+        ~Forget() { XaudioPlayerInstance = nullptr; }
+    } forget;
+    ASSERT_TRUE(player->Sync()) << "xaudio.dll beside the test";
+    PostThreadMessageA(GetCurrentThreadId(), WM_PLAYER_COMMAND, 1, 0);
+    player->armed = true;
+    ASSERT_TRUE(player->Sync());
+    EXPECT_FALSE(player->armed);
+    std::vector<WPARAM> order;
+    MSG msg;
+    while (PeekMessageA(&msg, reinterpret_cast<HWND>(-1), WM_PLAYER_COMMAND, WM_PLAYER_COMMAND, PM_REMOVE))
+        order.push_back(msg.wParam);
+    EXPECT_EQ(order, (std::vector<WPARAM>{1, 2}));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 TIxaudioPlayer* XaudioPlayerInstance = nullptr;
 
@@ -116,7 +115,7 @@ XaudioPlayer::~XaudioPlayer() {
 
 LRESULT CALLBACK XaudioPlayer::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<XaudioPlayer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (msg < 0x9000 || !self || !self->player_) return DefWindowProcA(hwnd, msg, wp, lp);
+    if (msg < kLibraryMessageFirst || !self || !self->player_) return DefWindowProcA(hwnd, msg, wp, lp);
     xa::Message rec;
     if (self->Lib(self->api_->translateMessage, kLibFault, self->player_, &rec, msg, wp, lp) != 0)
         return DefWindowProcA(hwnd, msg, wp, lp);
@@ -253,36 +252,29 @@ bool TIxaudioPlayer::Sync() {
     // reaching this one (in serial-number order, as the tag wraps).
     auto answeredNow = [&] { return static_cast<std::int32_t>(lastPong_ - tag) >= 0; };
     Lib(api_->controlInt, kLibFault, player_, xa::kCtlPing, static_cast<int>(tag));
-    // Taking the library's messages off this thread's queue would also take
-    // player commands: keep a copy of each and post them again afterwards.
-    std::vector<std::pair<WPARAM, LPARAM>> kept;
+    if (!window_) return false; // the library has nowhere to answer
+    // Only the library's own messages are taken off the queue here. Player
+    // commands stay where they are, in the order they came: taking them off
+    // and posting them again would put them behind commands that came later
+    // (a stop posted before a play would then stop the new song).
     const DWORD start = GetTickCount();
-    bool answered = false;
     for (;;) {
         MSG msg;
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
-            if (IsDecoderAppTerminating()) return false; // held-back commands are dropped
-            if (GetTickCount() - start > kSyncBoundMs) break;
+        if (PeekMessageA(&msg, window_, kLibraryMessageFirst, kLibraryMessageLast, PM_REMOVE)) {
+            xa::Message rec;
+            if (Lib(api_->translateMessage, kLibFault, player_, &rec, msg.message, msg.wParam, msg.lParam) ==
+                0)
+                HandleMessage(rec);
+            if (answeredNow()) return true;
+        } else {
+            if (IsDecoderAppTerminating()) return false;
+            // A quit for the thread ends the wait; it stays for the thread's loop.
+            if (PeekMessageA(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return false;
             // Up to 10 ms, cut short by the library's next post.
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-            continue;
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_POSTMESSAGE | QS_SENDMESSAGE);
         }
-        if (msg.message == WM_QUIT) return false; // leave it for the thread's loop
-        if (msg.message == WM_PLAYER_COMMAND && msg.hwnd == nullptr)
-            kept.emplace_back(msg.wParam, msg.lParam);
-        xa::Message rec;
-        const int r = Lib(api_->getMessage, kLibFault, player_, &rec);
-        if (r == 0) HandleMessage(rec);
-        if (answeredNow()) {
-            answered = true;
-            break;
-        }
-        if (GetTickCount() - start > kSyncBoundMs) break;
+        if (GetTickCount() - start > kSyncBoundMs) return false;
     }
-    // The command's argument record (lParam) travels with it.
-    for (const auto& [w, l] : kept)
-        PostThreadMessageA(GetCurrentThreadId(), WM_PLAYER_COMMAND, w, l);
-    return answered;
 }
 
 bool TIxaudioPlayer::OpenInput(const char* location, bool useProgramModule, const MpegCallbacks& callbacks,

@@ -169,6 +169,9 @@ class XaudioPlayer : public XA_Player {
         return zul::audio::CallForeign(api_->range, fn, onFault, std::forward<A>(args)...);
     }
     static constexpr int kLibFault = xa::kErrFailure;
+    // The messages the library posts to the player's window lie in this range.
+    static constexpr UINT kLibraryMessageFirst = 0x9000;
+    static constexpr UINT kLibraryMessageLast = 0xBFFF;
 
     const XaudioApi* api_ = nullptr;
     HWND window_ = nullptr;
