@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -42,10 +44,10 @@ fs::path CaptureFile() {
     return file ? fs::path(file) : fs::path();
 }
 
-// The connections to the server that stand: the tree's to the link's user
-// for the listings, and while a song is read, the reader's.
-int ConnectionsToServer() {
-    int n = 0;
+// The connections to the server that stand, by their local ports: the
+// tree's to the link's user for the listings, and while a song is read, the
+// reader's. Nullopt when the table cannot be read.
+std::optional<std::set<u_short>> ConnectionsToServer() {
     // The table lists the whole machine's connections: it may need more room.
     std::vector<std::uint8_t> buf(1 << 16);
     ULONG size = static_cast<ULONG>(buf.size());
@@ -55,16 +57,28 @@ int ConnectionsToServer() {
         size = static_cast<ULONG>(buf.size());
         got = GetTcpTable(reinterpret_cast<PMIB_TCPTABLE>(buf.data()), &size, FALSE);
     }
-    if (got != NO_ERROR) return -1;
+    if (got != NO_ERROR) return std::nullopt;
     const auto* table = reinterpret_cast<const MIB_TCPTABLE*>(buf.data());
     const DWORD address = inet_addr(kServerAddress);
+    std::set<u_short> ports;
     for (DWORD i = 0; i < table->dwNumEntries; ++i) {
         const MIB_TCPROW& r = table->table[i];
         if (r.dwState == MIB_TCP_STATE_ESTAB && r.dwRemoteAddr == address &&
             ntohs(static_cast<u_short>(r.dwRemotePort)) == ServerPort())
-            ++n;
+            ports.insert(ntohs(static_cast<u_short>(r.dwLocalPort)));
     }
-    return n;
+    return ports;
+}
+
+// Whether a connection stands now that did not when the listings were
+// counted. A listing's connection that closes meanwhile must not hide the
+// reader's, so connections are told apart by port, not counted.
+bool NewConnection(const std::set<u_short>& listings) {
+    const auto now = ConnectionsToServer();
+    if (!now) return false;
+    for (u_short port : *now)
+        if (!listings.count(port)) return true;
+    return false;
 }
 
 TEST(LibraryTreeRemotePlay, ASharedSongDoubleClickedInTheTreePlaysWhileItArrives) {
@@ -123,17 +137,18 @@ TEST(LibraryTreeRemotePlay, ASharedSongDoubleClickedInTheTreePlaysWhileItArrives
         << ::testing::PrintToString(tree.Texts(music)) << player.Events();
 
     // A double click on the song plays it; its first sound comes while the
-    // program still reads it from the other user (a connection more than the
-    // listings' stands).
+    // program still reads it from the other user (a connection stands that
+    // the listings did not have).
     ASSERT_TRUE(Xdotool("mousemove " + tree.At(element) + " click 1"));
     ASSERT_TRUE(WaitUntil([&] { return tree.Selected() == element; }, kStepBound, "the song selected"));
-    const int listings = ConnectionsToServer();
-    ASSERT_GE(listings, 0);
+    const auto standing = ConnectionsToServer();
+    ASSERT_TRUE(standing.has_value());
+    const std::set<u_short> listings = *standing;
     ASSERT_TRUE(Xdotool("click --repeat 2 --delay 60 1"));
     bool early = false;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const bool reading = ConnectionsToServer() > listings;
+            const bool reading = NewConnection(listings);
             if (!SoundIn(CaptureFile())) return false;
             early = reading;
             return true;
@@ -144,8 +159,7 @@ TEST(LibraryTreeRemotePlay, ASharedSongDoubleClickedInTheTreePlaysWhileItArrives
 
     // Played through its end: as many frames as the song has; the reader
     // let go of its connection once the whole song was in.
-    ASSERT_TRUE(
-        WaitUntil([&] { return ConnectionsToServer() <= listings; }, Bound{60000}, "the whole song read"));
+    ASSERT_TRUE(WaitUntil([&] { return !NewConnection(listings); }, Bound{60000}, "the whole song read"));
     std::size_t frames = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
