@@ -115,7 +115,8 @@ XaudioPlayer::~XaudioPlayer() {
 
 LRESULT CALLBACK XaudioPlayer::WindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     auto* self = reinterpret_cast<XaudioPlayer*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-    if (msg < kLibraryMessageFirst || !self || !self->player_) return DefWindowProcA(hwnd, msg, wp, lp);
+    if (msg < kLibraryMessageFirst || msg > kLibraryMessageLast || !self || !self->player_)
+        return DefWindowProcA(hwnd, msg, wp, lp);
     xa::Message rec;
     if (self->Lib(self->api_->translateMessage, kLibFault, self->player_, &rec, msg, wp, lp) != 0)
         return DefWindowProcA(hwnd, msg, wp, lp);

@@ -169,9 +169,10 @@ class XaudioPlayer : public XA_Player {
         return zul::audio::CallForeign(api_->range, fn, onFault, std::forward<A>(args)...);
     }
     static constexpr int kLibFault = xa::kErrFailure;
-    // The messages the library posts to the player's window lie in this range.
+    // The messages the library posts to the player's window: the window
+    // procedure and the wait for the library read the same range.
     static constexpr UINT kLibraryMessageFirst = 0x9000;
-    static constexpr UINT kLibraryMessageLast = 0xBFFF;
+    static constexpr UINT kLibraryMessageLast = 0xFFFF;
 
     const XaudioApi* api_ = nullptr;
     HWND window_ = nullptr;
