@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -89,6 +91,29 @@ std::set<DWORD> ThreadIds(DWORD pid) {
     t.dwSize = sizeof t;
     for (BOOL more = ::Thread32First(snap.get(), &t); more; more = ::Thread32Next(snap.get(), &t))
         if (t.th32OwnerProcessID == pid) ids.insert(t.th32ThreadID);
+    return ids;
+}
+
+// The address a thread of another process started at (its start routine), or
+// 0 when it cannot be read.
+std::uintptr_t StartAddress(DWORD thread_id) {
+    using Query = LONG(WINAPI*)(HANDLE, ULONG, PVOID, ULONG, PULONG);
+    static const auto query = reinterpret_cast<Query>(reinterpret_cast<void*>(
+        ::GetProcAddress(::GetModuleHandleA("ntdll.dll"), "NtQueryInformationThread")));
+    constexpr ULONG kThreadQuerySetWin32StartAddress = 9;
+    const UniqueKernelHandle thread(::OpenThread(THREAD_QUERY_INFORMATION, FALSE, thread_id));
+    void* start = nullptr;
+    if (!query || !thread ||
+        query(thread.get(), kThreadQuerySetWin32StartAddress, &start, sizeof start, nullptr) != 0)
+        return 0;
+    return reinterpret_cast<std::uintptr_t>(start);
+}
+
+// The threads of a process that started at start.
+std::set<DWORD> ThreadsStartedAt(DWORD pid, std::uintptr_t start) {
+    std::set<DWORD> ids;
+    for (const DWORD id : ThreadIds(pid))
+        if (StartAddress(id) == start) ids.insert(id);
     return ids;
 }
 
@@ -416,8 +441,10 @@ TEST_F(ServerTest, LoadOnStartupTogglesTheShortcutAndHelpOpensTheServerPage) {
 // while the 64 hold theirs, and a connection from another address is still
 // served. Nothing waits on time: each step follows the server's answers.
 // Afterwards at most 64 of the hundred threads stay, waiting for connections:
-// the next connections are served by them (no thread id the process did not
-// have), and the server still ends at once when told to.
+// the next connections are served by them (no connection thread the process
+// did not have), and the server still ends at once when told to. Connection
+// threads are told from the server's others by their start routine: the
+// server's own background thread may start while the test runs.
 TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
     const int port = Port(9);
     Options("127.0.0.2", port);
@@ -427,7 +454,7 @@ TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
     WriteFile(dir_ / "Lists" / "Music" / "dirinfo.di", "[List]\r\n");
     WriteFile(dir_ / "Lists" / "Music" / "_Music", "[List]\r\n");
     ServerProgram& server = Launch("127.0.0.2", port);
-    const std::size_t threads_before = ThreadIds(server.Pid()).size();
+    const std::set<DWORD> threads_before = ThreadIds(server.Pid());
     const std::string path = ListsDir() + "\\Music\\song.mp3";
     constexpr std::int32_t kBlock = 20000;
 
@@ -448,6 +475,17 @@ TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
     std::vector<std::string> copies(peers.size());
     for (std::size_t i = 0; i < peers.size(); ++i)
         ASSERT_EQ(peers[i]->I32(), static_cast<std::int32_t>(file.size())) << i;
+    // Every transfer holds a thread now: the start routine most of the new
+    // threads share is the connections'.
+    std::map<std::uintptr_t, int> starts;
+    for (const DWORD id : ThreadIds(server.Pid()))
+        if (!threads_before.count(id)) ++starts[StartAddress(id)];
+    const auto most = std::max_element(starts.begin(), starts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    ASSERT_NE(most, starts.end());
+    const std::uintptr_t connection_start = most->first;
+    ASSERT_NE(connection_start, 0u);
+    ASSERT_GE(ThreadsStartedAt(server.Pid(), connection_start).size(), 100u);
     for (std::size_t at = 0; at < file.size(); at += kBlock) {
         const auto n = static_cast<std::int32_t>(std::min<std::size_t>(kBlock, file.size() - at));
         for (std::size_t i = 0; i < peers.size(); ++i) {
@@ -484,18 +522,18 @@ TEST_F(ServerTest, HundredConcurrentTransfersAndThePerAddressCap) {
     std::set<DWORD> kept;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            kept = ThreadIds(server.Pid());
-            return kept.size() <= threads_before + 64;
+            kept = ThreadsStartedAt(server.Pid(), connection_start);
+            return kept.size() <= 64;
         },
         kStepBound, "the threads past the cache's 64 to end"));
-    EXPECT_GE(kept.size(), threads_before + 32); // the served connections' threads wait for more
+    EXPECT_GE(kept.size(), 32u); // the served connections' threads wait for more
     for (int i = 0; i < 20; ++i) {
         Client again("127.0.0.2", port, "127.0.0.25");
         again.Send({0});
         ASSERT_EQ(again.Text(), "Tester") << i;
         again.Send({12});
     }
-    for (const DWORD id : ThreadIds(server.Pid()))
+    for (const DWORD id : ThreadsStartedAt(server.Pid(), connection_start))
         EXPECT_TRUE(kept.count(id)) << "a new thread " << id << " served a connection";
     EXPECT_EQ(server.Quit(), std::optional<DWORD>(0));
 }
