@@ -181,13 +181,20 @@ int TMPEGPlayer::Play() {
 
 void TMPEGPlayer::Pause() {
     if (!Decoder()) return;
-    if (paused_)
+    if (paused_) {
         (void)Decoder()->Play(); // resumes; the state arrives by notification
-    else
-        Decoder()->Pause();
+        Send(kNotifyPaused, 0);
+        paused_ = false;
+        EnableTimer(true);
+        return;
+    }
+    // The ticks stop before the pause is reported: the decoder takes the pause
+    // in its own time, and a tick that still read it playing would report a
+    // position, which the front player takes for a resume after a pause.
+    paused_ = true;
+    EnableTimer(false);
+    Decoder()->Pause();
     Send(kNotifyPaused, 0);
-    paused_ = !paused_;
-    EnableTimer(!paused_);
 }
 
 void TMPEGPlayer::Stop() {
@@ -342,7 +349,9 @@ int TMPEGPlayer::BreakStreamRead() {
 }
 
 void TMPEGPlayer::TimerTick() {
-    if (!Decoder()) return;
+    // A tick the window's timer gave before the player thread's word to stop
+    // it arrived reads a state the player has left.
+    if (!Decoder() || !timerEnabled_) return;
     switch (Decoder()->PlayerState()) {
     case xa::kPlayerStopped:
         paused_ = false;

@@ -183,6 +183,66 @@ TEST_F(PlayerChain, PauseFreezesAndResumeReportsResumed) {
     EXPECT_LT(resumedAt, positionAt);
 }
 
+// The window's timer may give a tick after the pause was reported and before
+// the player thread's word to stop the timer came, while the decoder still
+// reads "playing". Here that tick runs at the worst moment, inside the pause's
+// report: the player thread is held in it, so the decoder's new state cannot
+// have reached the wrapper. The pause must stand, with no resume reported.
+TEST_F(PlayerChain, ATickLeftFromBeforeAPauseDoesNotUndoIt) {
+    struct LateTick {
+        TMPEGPlayer* mpeg = nullptr;
+        int ticks = 0;
+        bool decoderPlaying = false;
+        static LRESULT CALLBACK Proc(HWND h, UINT msg, WPARAM wp, LPARAM lp) {
+            auto* self = reinterpret_cast<LateTick*>(GetWindowLongPtrA(h, GWLP_USERDATA));
+            if (msg == WM_PLAYER_NOTIFY && wp == kNotifyPaused && self && self->ticks == 0) {
+                ++self->ticks;
+                self->decoderPlaying = self->mpeg->Decoder()->PlayerState() == xa::kPlayerPlaying;
+                self->mpeg->TimerTick();
+                return 0;
+            }
+            return DefWindowProcA(h, msg, wp, lp);
+        }
+    } late;
+    struct Listener {
+        HWND window = nullptr;
+        TAudioPlayer* front = nullptr;
+        ~Listener() {
+            if (!window) return;
+            front->RemoveListenerWindow(window);
+            DestroyWindow(window);
+        }
+    } listener;
+
+    Start("peer.mp3");
+    ASSERT_TRUE(StartedAndTakingCommands());
+    late.mpeg = Mpeg();
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = &LateTick::Proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "LateTickListener";
+    RegisterClassA(&wc);
+    listener.window =
+        CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(listener.window, nullptr);
+    SetWindowLongPtrA(listener.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&late));
+    listener.front = front_;
+    front_->AddListenerWindow(listener.window);
+
+    thread_->PostPause();
+    ASSERT_TRUE(WaitCode(kNotifyPaused)) << Trace();
+    ASSERT_EQ(late.ticks, 1);
+    ASSERT_TRUE(late.decoderPlaying) << "the tick came after the decoder had paused";
+    ASSERT_TRUE(PumpUntil([&] { return Mpeg()->Decoder()->PlayerState() == xa::kPlayerPaused; }, 5000ms));
+    (void)PumpUntil([] { return false; }, 500ms, "ticks to come");
+    EXPECT_TRUE(front_->IsPaused()) << Trace();
+    bool paused = false;
+    for (const Note& n : Notes()) {
+        paused = paused || n.code == kNotifyPaused;
+        EXPECT_FALSE(paused && (n.code == kNotifyResumed || n.code == kNotifyPosition)) << Trace();
+    }
+}
+
 TEST_F(PlayerChain, SeeksOnThe500StepScale) {
     Start("vbr10.mp3");
     ASSERT_TRUE(StartedAndTakingCommands());
