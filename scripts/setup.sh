@@ -75,6 +75,8 @@ PKGS=(
   # running and driving the programs
   wine wine64 xvfb xauth x11-utils xdotool imagemagick
   libasound2-plugins alsa-utils
+  # Wine's TLS: its Schannel speaks through GnuTLS, which wine only recommends
+  libgnutls30
   # real servers and media for the tests
   nginx-light python3-pyftpdlib microsocks dante-server tinyproxy
   sox lame mpg123 curl openssl procps psmisc

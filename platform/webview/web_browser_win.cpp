@@ -253,7 +253,8 @@ void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int history
         OnBeforeNavigate2(this, url, cancel);
         if (cancel) return;
     }
-    if (scheme != "http" && scheme != "ftp" && scheme != "file" && Lower(url) != "about:blank") {
+    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "file" &&
+        Lower(url) != "about:blank") {
         // Scripts, mail and other schemes: nothing of them runs here.
         SetStatus("Cannot open " + url);
         return;
@@ -305,7 +306,7 @@ void TCppWebBrowser_V1::OnPageArrived(FetchResult result, std::uint64_t serial) 
     }
     historyTarget_ = kSameEntry;
     location_ = url;
-    fromNetwork_ = UrlScheme(url) == "http" || UrlScheme(url) == "ftp";
+    fromNetwork_ = UrlScheme(url) == "http" || UrlScheme(url) == "https" || UrlScheme(url) == "ftp";
     std::string html;
     if (!result.ok) {
         html = ErrorPage(url, result.error);
@@ -344,7 +345,7 @@ void TCppWebBrowser_V1::StartPictures() {
         if (static_cast<int>(wanted.size()) >= Settings.maxPictureFetches) break;
         const std::string src = ResolveUrl(pageUrl_, page_->Pictures()[i].src);
         const std::string scheme = UrlScheme(src);
-        if (scheme == "http" || scheme == "ftp" || (scheme == "file" && localAllowed))
+        if (scheme == "http" || scheme == "https" || scheme == "ftp" || (scheme == "file" && localAllowed))
             wanted.emplace_back(static_cast<int>(i), WithoutFragment(src));
     }
     if (wanted.empty()) return Finish();
@@ -419,9 +420,12 @@ std::optional<POINT> TCppWebBrowser_V1::LinkPoint(const std::string& href) const
 // ---- Pages of our own ------------------------------------------------------
 
 std::string TCppWebBrowser_V1::ErrorPage(const std::string& url, const std::string& reason) {
-    return "<html><head><title>Cannot open the page</title><style>h1 { color: #a00000; font-size: 20px }"
+    // The title names the reason too: the owner shows it in its caption. The
+    // address is shown without a login it may carry.
+    return "<html><head><title>Cannot open the page: " + EscapeHtml(reason) +
+           "</title><style>h1 { color: #a00000; font-size: 20px }"
            " p.reason { color: #404040 }</style></head><body><h1>Cannot open the page</h1><p>" +
-           EscapeHtml(url) + "</p><p class=reason>" + EscapeHtml(reason) +
+           EscapeHtml(http::WithoutUserInfo(url)) + "</p><p class=reason>" + EscapeHtml(reason) +
            "</p><p>Check the address and the network settings, then try again.</p></body></html>";
 }
 
@@ -489,7 +493,10 @@ FetchResult FetchHttp(const std::string& url, const FetchSettings& s, std::size_
             r.ok = true; // the page shows as far as the bound
         } else {
             r.status = e.StatusCode;
-            r.error = e.StatusCode >= 300 && e.StatusCode < 600
+            // A secure connection that failed names its reason (an untrusted
+            // issuer, a name mismatch, ...); nothing is fetched in the clear.
+            r.error = http::IsTlsErrorNumber(e.StatusCode) ? std::string(e.what())
+                      : e.StatusCode >= 300 && e.StatusCode < 600
                           ? "The server answered " + std::to_string(e.StatusCode) + "."
                           : std::string("The server cannot be reached: ") + e.what();
         }
@@ -589,7 +596,7 @@ static FetchResult Fetch(const std::string& rawUrl, const FetchSettings& s, std:
                          bool localAllowed, const std::shared_ptr<TCppWebBrowser_V1::Job>& job) {
     const std::string url = WithoutFragment(rawUrl);
     const std::string scheme = UrlScheme(url);
-    if (scheme == "http") return FetchHttp(url, s, maxBytes, job);
+    if (scheme == "http" || scheme == "https") return FetchHttp(url, s, maxBytes, job);
     if (scheme == "ftp") return FetchFtp(url, s, maxBytes, job);
     FetchResult r;
     r.finalUrl = rawUrl;
