@@ -41,11 +41,6 @@ std::vector<unsigned char> Big() {
     return std::vector<unsigned char>(bytes.begin(), bytes.end());
 }
 
-::testing::AssertionResult Logged(const std::string& text) {
-    return WaitUntil([&] { return tls::AccessLog().find(text) != std::string::npos; }, Bound{10000},
-                     "nginx logging \"" + text + "\"");
-}
-
 } // namespace
 
 TEST_F(HttpsTransfer, AFileArrivesWholeAndASuspendedOneGoesOnWithARange) {
@@ -77,8 +72,8 @@ TEST_F(HttpsTransfer, AFileArrivesWholeAndASuspendedOneGoesOnWithARange) {
         EXPECT_TRUE(s.IsTransferDone()) << s.GetTransferResult();
         EXPECT_TRUE(Contents(s) == Big());
         // Asked from the last byte kept (fetched again), over the secure connection.
-        EXPECT_TRUE(Logged(std::to_string(tls::Port("good")) +
-                           " GET /slow/big.bin 206 range=\"bytes=" + std::to_string(kept - 1) + "-\""));
+        EXPECT_TRUE(tls::Logged(std::to_string(tls::Port("good")) +
+                                " GET /slow/big.bin 206 range=\"bytes=" + std::to_string(kept - 1) + "-\""));
     }
 }
 
@@ -124,9 +119,8 @@ TEST_F(HttpsTransfer, ARefusedCertificateFailsWithItsReasonAndFetchesNothing) {
         EXPECT_EQ(s.GetLocation(), url) << "no other location was tried";
     }
     // The refused servers never saw a request.
-    const std::string log = "\n" + tls::AccessLog();
     for (const char* server : {"untrusted", "wrongname"})
-        EXPECT_EQ(log.find("\n" + std::to_string(tls::Port(server)) + " "), std::string::npos) << log;
+        EXPECT_TRUE(tls::LogOf(server).empty()) << tls::AccessLog();
 }
 
 TEST_F(HttpsTransfer, NoLoginIsShownInStatusesOrErrors) {

@@ -92,7 +92,7 @@ using namespace plist;
 
 bool IsNetworkPath(const std::string& path) {
     if (IStartsWith(path, kNetPrefix)) return true;
-    for (const char* p : {"http://", "ftp://", "rdo://", "zul://", "mms://"})
+    for (const char* p : {"http://", "https://", "ftp://", "rdo://", "zul://", "mms://"})
         if (IStartsWith(path, p)) return true;
     return false;
 }

@@ -126,10 +126,10 @@ bool WritePairs(const std::string& path, std::size_t first, const std::vector<Pa
 }
 
 bool IsUrl(const std::string& text) {
-    std::string lower = text.substr(0, 7);
+    std::string lower = text.substr(0, 8);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* scheme : {"http://", "ftp://", "rdo://", "zul://", "mms://"})
+    for (const char* scheme : {"http://", "https://", "ftp://", "rdo://", "zul://", "mms://"})
         if (lower.compare(0, std::strlen(scheme), scheme) == 0) return true;
     return false;
 }

@@ -6,9 +6,11 @@
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/ports.h"
+#include "testkit/wait.h"
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace zul::testkit::tls {
 
@@ -45,6 +47,27 @@ inline std::filesystem::path CaFile() {
 // Proxy-Authorization header the server got, user: the login it took).
 inline std::string AccessLog() {
     return ReadAll(StateDir() / "logs" / "access.log");
+}
+
+// The access log's lines of one server.
+inline std::vector<std::string> LogOf(const std::string& server) {
+    std::vector<std::string> lines;
+    const std::string log = AccessLog(), port = std::to_string(Port(server)) + " ";
+    std::size_t pos = 0;
+    while (pos < log.size()) {
+        std::size_t eol = log.find('\n', pos);
+        if (eol == std::string::npos) eol = log.size();
+        if (log.compare(pos, port.size(), port) == 0) lines.push_back(log.substr(pos, eol - pos));
+        pos = eol + 1;
+    }
+    return lines;
+}
+
+// Until the access log holds the text (nginx writes a line once its answer
+// went out, which can be just after the client has the last byte).
+inline ::testing::AssertionResult Logged(const std::string& text) {
+    return WaitUntil([&] { return AccessLog().find(text) != std::string::npos; }, Bound{10000},
+                     "nginx logging \"" + text + "\"");
 }
 
 } // namespace zul::testkit::tls

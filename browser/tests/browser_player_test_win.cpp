@@ -8,6 +8,7 @@
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "browser/tests/browser_servers_win.h"
+#include "browser/tests/program_windows_win.h"
 #include "core/util/ini_image.h"
 #include "testkit/env_win.h"
 #include "testkit/files.h"
@@ -23,49 +24,15 @@
 #include <vector>
 
 using namespace zul::testkit;
+using zul::browser::testing::Child;
+using zul::browser::testing::ClickAt;
+using zul::browser::testing::ClickMiddle;
 using zul::browser::testing::SiteUrl;
 using zul::browser::testing::StateDir;
 
 namespace {
 
 constexpr double kTone = 330; // one.mp3 of the library's play songs
-
-struct ChildSearch {
-    std::string className, text;
-    HWND found = nullptr;
-};
-
-BOOL CALLBACK FindChild(HWND w, LPARAM lp) {
-    auto* s = reinterpret_cast<ChildSearch*>(lp);
-    char cls[128] = "", text[512] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if (s->className != cls || !IsWindowVisible(w)) return TRUE;
-    if (!s->text.empty()) {
-        SendMessageA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text));
-        if (s->text != text) return TRUE;
-    }
-    s->found = w;
-    return FALSE;
-}
-
-HWND Child(HWND top, const std::string& className, const std::string& text = "") {
-    ChildSearch s{className, text};
-    EnumChildWindows(top, FindChild, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-// The real pointer on a point of a window's client area.
-::testing::AssertionResult ClickAt(HWND wnd, int x, int y) {
-    POINT p{x, y};
-    ClientToScreen(wnd, &p);
-    return Xdotool("mousemove " + std::to_string(p.x) + " " + std::to_string(p.y) + " click 1");
-}
-
-::testing::AssertionResult ClickMiddle(HWND wnd) {
-    RECT r{};
-    GetClientRect(wnd, &r);
-    return ClickAt(wnd, r.right / 2, r.bottom / 2);
-}
 
 class BrowserPlayer : public ::testing::Test {
   protected:

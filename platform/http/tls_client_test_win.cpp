@@ -66,26 +66,6 @@ Fetch Get(const std::string& url, const std::function<void(THttpCli&)>& setUp = 
     return f;
 }
 
-// The access log's lines of one server.
-std::vector<std::string> LogOf(const std::string& server) {
-    std::vector<std::string> lines;
-    const std::string log = tls::AccessLog(), port = std::to_string(tls::Port(server)) + " ";
-    std::size_t pos = 0;
-    while (pos < log.size()) {
-        std::size_t eol = log.find('\n', pos);
-        if (eol == std::string::npos) eol = log.size();
-        if (log.compare(pos, port.size(), port) == 0) lines.push_back(log.substr(pos, eol - pos));
-        pos = eol + 1;
-    }
-    return lines;
-}
-
-// Waits until nginx has logged the line (it writes it once the answer went out).
-::testing::AssertionResult Logged(const std::string& line) {
-    return zul::testkit::WaitUntil([&] { return tls::AccessLog().find(line) != std::string::npos; },
-                                   zul::testkit::Bound{10000}, "nginx logging \"" + line + "\"");
-}
-
 } // namespace
 
 TEST_F(TlsClient, PagesLargeBodiesAndRangesArriveWhole) {
@@ -111,8 +91,8 @@ TEST_F(TlsClient, PagesLargeBodiesAndRangesArriveWhole) {
     Fetch priv =
         Get("https://zul:secret@localhost:" + std::to_string(tls::Port("good")) + "/private/index.html");
     EXPECT_EQ(priv.status, 200) << priv.what;
-    EXPECT_TRUE(Logged(std::to_string(tls::Port("good")) +
-                       " GET /private/index.html 200 range=\"-\" pa=\"-\" user=\"zul\""));
+    EXPECT_TRUE(tls::Logged(std::to_string(tls::Port("good")) +
+                            " GET /private/index.html 200 range=\"-\" pa=\"-\" user=\"zul\""));
 }
 
 TEST_F(TlsClient, RefusedCertificatesFailWithTheirReasonAndSendNothing) {
@@ -139,10 +119,10 @@ TEST_F(TlsClient, RefusedCertificatesFailWithTheirReasonAndSendNothing) {
     // The refused servers never saw a request: the handshake ended first, and
     // nothing was tried in the clear instead. (The plain server logs what it
     // made of the handshake; no request of ours is among its lines.)
-    ASSERT_TRUE(Logged(std::to_string(tls::Port("good")) + " GET /index.html 200"));
+    ASSERT_TRUE(tls::Logged(std::to_string(tls::Port("good")) + " GET /index.html 200"));
     for (const char* server : {"untrusted", "wrongname", "expired"})
-        EXPECT_TRUE(LogOf(server).empty()) << server << ": " << tls::AccessLog();
-    for (const std::string& line : LogOf("plain"))
+        EXPECT_TRUE(tls::LogOf(server).empty()) << server << ": " << tls::AccessLog();
+    for (const std::string& line : tls::LogOf("plain"))
         EXPECT_EQ(line.find("GET /plain.txt"), std::string::npos) << line;
 }
 
@@ -179,7 +159,7 @@ TEST_F(TlsClient, AProxyIsPassedByATunnelThatKeepsItsLogin) {
     EXPECT_NE(f.body.find("<title>Secure page</title>"), std::string::npos);
     // The origin got the request through the tunnel, without the proxy's login.
     EXPECT_TRUE(
-        Logged(std::to_string(tls::Port("good")) + " GET /index.html?tunnel 200 range=\"-\" pa=\"-\""));
+        tls::Logged(std::to_string(tls::Port("good")) + " GET /index.html?tunnel 200 range=\"-\" pa=\"-\""));
     EXPECT_TRUE(zul::testkit::WaitUntil(
         [] {
             return zul::testkit::ReadAll(tls::StateDir() / "logs" / "tinyproxy.log").find("CONNECT") !=

@@ -256,7 +256,7 @@ void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int history
     if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "file" &&
         Lower(url) != "about:blank") {
         // Scripts, mail and other schemes: nothing of them runs here.
-        SetStatus("Cannot open " + url);
+        SetStatus("Cannot open " + http::WithoutUserInfo(url));
         return;
     }
     // Leave what ran before.
@@ -265,7 +265,7 @@ void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int history
     historyTarget_ = historyTarget;
     busy_ = true;
     complete_ = false;
-    SetStatus("Opening page " + url + "...");
+    SetStatus("Opening page " + http::WithoutUserInfo(url) + "...");
     if (Lower(url) == "about:blank") {
         FetchResult r;
         r.ok = true;
