@@ -4,8 +4,8 @@
 // - the web view opens a page over https, and a page whose certificate the
 //   check refuses (another CA, another name, expired) shows the error page
 //   naming the reason, at the https address it was asked for;
-// - in a real ZULPlayer.exe the browser window opens the https page and the
-//   song its link leads to plays (the sound is captured);
+// - in a real ZULPlayer.exe the browser window opens the https page, the song
+//   its link leads to plays (the sound is captured) and downloads;
 // - an endless MP3 stream over https, given on the command line, plays.
 // The view is driven through its public interface and events only (navigate,
 // document complete, title, location); the song page's link is a picture that
@@ -14,6 +14,7 @@
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "browser/tests/program_windows_win.h"
+#include "core/util/ini_image.h"
 #include "platform/http/tls_reason.h"
 #include "platform/webview/web_browser_win.h"
 #include "testkit/env_win.h"
@@ -146,8 +147,15 @@ TEST_F(SecureWebView, OpensSecurePagesAndNamesWhyAPageIsRefused) {
     EXPECT_EQ(TCppWebBrowser_V1::ErrorPage(withLogin, "why").find("secret"), std::string::npos);
 }
 
-TEST_F(SecurePlayer, ASongLinkOnASecurePagePlays) {
+TEST_F(SecurePlayer, ASongLinkOnASecurePagePlaysAndDownloads) {
     const std::string page = tls::Url("good", "/songs.html");
+    IniImage options;
+    ASSERT_TRUE(options.LoadFromFile((player_ / "Options.ini").string()));
+    ASSERT_TRUE(
+        options.WriteString("Directories", "Data Files Directory", WinePath((player_ / "Got").string())));
+    ASSERT_TRUE(options.SaveToFile((player_ / "Options.ini").string()));
+    std::filesystem::create_directories(player_ / "Got");
+    player_.AnswerModalForms(6); // the download question: Yes
     WriteFile(player_ / "data" / "foption.ini",
               "[FileOpenWndSettings]\r\nOpenTabSheetNumber=1\r\n[HTTPSettings]\r\nWBURLOpen=" + page +
                   "\r\n");
@@ -172,6 +180,24 @@ TEST_F(SecurePlayer, ASongLinkOnASecurePagePlays) {
     ASSERT_TRUE(player_.WaitEvent("browser-play " + tls::Url("good", "/tone.mp3"))) << player_.Events();
     EXPECT_TRUE(Hears(kSongTone)) << player_.Events();
     EXPECT_EQ(Caption(window), "Secure songs") << "the page stays";
+
+    // "Download Selected URL" down: the same link is downloaded, over https.
+    HWND download = Child(window, "Button", "D");
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(ClickMiddle(download));
+    ASSERT_TRUE(WaitUntil([&] { return SendMessageA(download, BM_GETCHECK, 0, 0) == BST_CHECKED; },
+                          kStepBound, "the download switch down"));
+    ASSERT_TRUE(ClickMiddle(view));
+    const std::filesystem::path song = tls::StateDir() / "www" / "tone.mp3",
+                                got = player_ / "Got" / "tone.mp3";
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            std::error_code ec;
+            return std::filesystem::file_size(got, ec) == std::filesystem::file_size(song);
+        },
+        Bound{60000}, "the downloaded song"))
+        << player_.ModalForms();
+    EXPECT_EQ(ReadBytes(got), ReadBytes(song));
 
     PostMessageA(window, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(window); }, kStepBound, "the browser window closed"));

@@ -87,6 +87,13 @@ TEST_F(TlsClient, PagesLargeBodiesAndRangesArriveWhole) {
     EXPECT_EQ(tail.status, 206);
     EXPECT_TRUE(tail.body == big.substr(2999000)) << "got " << tail.body.size() << " bytes";
 
+    // A content-type probe's question.
+    THttpCli head;
+    head.URL = tls::Url("good", "/tone.mp3");
+    head.Head();
+    EXPECT_EQ(head.StatusCode(), 200);
+    EXPECT_EQ(head.ContentType(), "audio/mpeg");
+
     // A login in the address goes inside the session.
     Fetch priv =
         Get("https://zul:secret@localhost:" + std::to_string(tls::Port("good")) + "/private/index.html");
