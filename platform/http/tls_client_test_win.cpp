@@ -113,24 +113,24 @@ TEST_F(TlsClient, RefusedCertificatesFailWithTheirReasonAndSendNothing) {
         // A server that does not speak TLS at all.
         {"plain", TlsFailure::Handshake},
     };
+    // A mark of this run in every address: the log may hold earlier runs'.
+    const std::string mark =
+        "refused-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(GetTickCount64());
     for (const auto& c : cases) {
-        std::string url = tls::Url(c.server, "/index.html");
-        if (std::string(c.server) == "plain")
-            url = "https://localhost:" + std::to_string(tls::Port("plain")) + "/plain.txt";
+        const std::string url =
+            "https://localhost:" + std::to_string(tls::Port(c.server)) + "/index.html?" + mark;
         Fetch f = Get(url);
         EXPECT_EQ(f.error, TlsErrorNumber(c.failure)) << c.server << ": " << f.what;
         EXPECT_EQ(f.what, TlsReasonText(c.failure)) << c.server;
         EXPECT_TRUE(f.body.empty()) << c.server;
         EXPECT_TRUE(f.location.empty()) << c.server << " went on to " << f.location;
     }
-    // The refused servers never saw a request: the handshake ended first, and
-    // nothing was tried in the clear instead. (The plain server logs what it
-    // made of the handshake; no request of ours is among its lines.)
-    ASSERT_TRUE(tls::Logged(std::to_string(tls::Port("good")) + " GET /index.html 200"));
-    for (const char* server : {"untrusted", "wrongname", "expired"})
-        EXPECT_TRUE(tls::LogOf(server).empty()) << server << ": " << tls::AccessLog();
-    for (const std::string& line : tls::LogOf("plain"))
-        EXPECT_EQ(line.find("GET /plain.txt"), std::string::npos) << line;
+    // No server saw any of these requests: the handshake ended first, and
+    // nothing was tried in the clear instead. (nginx logs in order: once a
+    // later request is in the log, earlier ones would be too.)
+    ASSERT_EQ(Get(tls::Url("good", "/index.html?after-" + mark)).status, 200);
+    ASSERT_TRUE(tls::Logged("GET /index.html?after-" + mark + " 200"));
+    EXPECT_EQ(tls::AccessLog().find("?" + mark), std::string::npos) << tls::AccessLog();
 }
 
 TEST_F(TlsClient, RedirectsCrossBetweenHttpAndHttpsWithinTheBound) {
