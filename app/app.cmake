@@ -93,6 +93,19 @@ zul_test(app_player_menu_test
   TIMEOUT 300)
 zul_sound_capture(app_player_menu_test)
 
+# A real ZULPlayer.exe ended hard at the steps of its file writes and of a
+# list's conversion into a folder (the stop-point seam), then started again:
+# settings are the old or the new file, the list keeps its songs. The paste
+# uses the shared clipboard, the clicks the shared pointer.
+zul_test(app_crash_survival_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/crash_survival_test_win.cpp
+  LIBS zul_testkit zul_util
+  WIN_LIBS user32
+  DEPENDS ZULPlayer xaudio
+  FIXTURES installed_program audio_media
+  RESOURCE_LOCK Clipboard display_screen
+  TIMEOUT 300)
+
 # The player's site pages under real mouse input (xdotool): snapping, docking,
 # pages kept on the screen, pages opened and closed by name in both page
 # modes, the open pages remembered, the player's menu on a right click. The

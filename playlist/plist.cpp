@@ -206,6 +206,7 @@ void FillEntry(TPListElem& e, const ProfileFile& ini, int mode, bool container) 
 } // namespace
 
 void TPList::LoadFolder(int mode) {
+    RecoverListConversions(path);
     const std::string dirinfo = DirInfoFile(path);
     const std::string own = OwnListFile(path);
     try {

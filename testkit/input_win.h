@@ -8,7 +8,11 @@
 
 #include "testkit/wait.h"
 
+#include <winsock2.h> // before windows.h, for the tests that also use sockets
+#include <windows.h>
+
 #include <string>
+#include <vector>
 
 namespace zul::testkit {
 
@@ -17,5 +21,21 @@ namespace zul::testkit {
 // fails
 // when it cannot start, does not end within the bound or reports an error.
 [[nodiscard]] ::testing::AssertionResult Xdotool(const std::string& arguments, Bound bound = kStepBound);
+
+// A hidden window of the test's own that owns what it puts on the clipboard.
+class ClipboardOwner {
+  public:
+    ClipboardOwner();
+    ~ClipboardOwner();
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+
+    [[nodiscard]] ::testing::AssertionResult Empty();
+    // The files as the shell copies them: CF_HDROP with wide names.
+    [[nodiscard]] ::testing::AssertionResult PutFiles(const std::vector<std::string>& files);
+
+  private:
+    HWND window_;
+};
 
 } // namespace zul::testkit

@@ -1,6 +1,7 @@
 #include "testkit/zulplayer_win.h"
 
 #include "core/machine_names.h"
+#include "core/util/file_writer.h"
 #include "testkit/files.h"
 
 #include <algorithm>
@@ -96,6 +97,15 @@ std::optional<DWORD> PlayerProgram::Close(Process& first) {
     EXPECT_TRUE(back) << "no back window to close";
     if (back) ::PostMessageA(back, WM_CLOSE, 0, 0);
     return first.WaitExit();
+}
+
+::testing::AssertionResult EndedAtStopPoint(Process& program, Bound bound) {
+    const std::optional<DWORD> code = program.WaitExit(bound);
+    if (!code) return ::testing::AssertionFailure() << "the program did not reach its stop point";
+    if (*code != kStopPointExitCode)
+        return ::testing::AssertionFailure()
+               << "the program ended with " << *code << ", not at its stop point";
+    return ::testing::AssertionSuccess();
 }
 
 std::string PlayerProgram::Events() const {

@@ -46,6 +46,11 @@ class PlayerProgram {
     void SetEnv(const std::string& name, std::optional<std::string> value);
     // Every start to come without the test seams: the real machine-wide names.
     void UseRealNames();
+    // Every start to come ends itself hard at the stop point (the test seam of
+    // core/util/file_writer.h: "Options.ini:half", "convert:aside", "#n" for
+    // the n-th passing), as a crash or a kill would end it there; nullopt:
+    // no stop point.
+    void StopAt(std::optional<std::string> point) { SetEnv("ZUL_TEST_STOP_AT", std::move(point)); }
     // Modal forms close by themselves with `answer` and are logged to modal.log.
     void AnswerModalForms(int answer);
 
@@ -87,5 +92,9 @@ class PlayerProgram {
     EnvChanges env_;
     std::deque<Process> processes_;
 };
+
+// Until the program has ended itself at its stop point; a failure when it
+// ended another way or still runs at the bound.
+[[nodiscard]] ::testing::AssertionResult EndedAtStopPoint(Process& program, Bound bound = kExitBound);
 
 } // namespace zul::testkit

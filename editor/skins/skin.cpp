@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/util/combined_region.h"
+#include "core/util/file_writer.h"
 #include "core/util/pic_collection.h"
 
 namespace zul::skins {
@@ -31,9 +32,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     std::string text;
     for (const auto& l : lines)
         text += l + "\r\n";
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return zul::pic::WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return zul::WriteFileWhole(path, text);
 }
 
 // Full-mode items: name, skin bitmap, source rectangle, placement (width 0: none).
@@ -558,10 +557,8 @@ bool TSkin::Write(const std::string& dir, int type, std::string* why) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     // Name.txt is a label only: a folder that cannot take it still gets the pictures.
-    (void)zul::pic::WriteWholeFile(folder + "Name.txt",
-                                   {reinterpret_cast<const std::uint8_t*>(name_.data()), name_.size()});
+    (void)zul::WriteFileWhole(folder + "Name.txt", name_);
     for (const char* collection : f.collections) {
-        std::filesystem::remove(folder + collection, ec);
         TPicCollection made((folder + collection).c_str(), true);
         if (!made.IsWritable()) return Fail(why, "Cannot write " + folder + collection);
     }

@@ -8,6 +8,7 @@
 #include "audio/sfx_win.h"
 #include "core/messages.h"
 #include "core/status_manager_win.h"
+#include "core/util/file_writer.h"
 #include "core/util/ipath.h"
 #include "site/controls/control_module_win.h"
 #include "site/site_background_win.h"
@@ -302,8 +303,7 @@ bool TSAPlayer::DrawDesktopPicture(const std::string& file) {
     DrawBackgroundPicture(page, &picture, drawn);
     zul::pic::TPicture out;
     out.SetBitmap(std::move(drawn));
-    return zul::pic::WriteWholeFile(FileSystemPath(ipath(kTmpPlayerDsk).str()).string(),
-                                    out.SaveToBmpBytes());
+    return zul::WriteFileWhole(FileSystemPath(ipath(kTmpPlayerDsk).str()).string(), out.SaveToBmpBytes());
 }
 
 void TSAPlayer::DeleteDesktopPicture() {
