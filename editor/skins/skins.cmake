@@ -1,10 +1,11 @@
 # The Winamp 2 skin converter: reading a skin (folder or archive) into plain data.
 # Compiled alone, not batched: file-local names its neighbours also have.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/skin.cpp ${CMAKE_CURRENT_LIST_DIR}/skin_items.cpp ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/skin.cpp ${CMAKE_CURRENT_LIST_DIR}/skin_items.cpp ${CMAKE_CURRENT_LIST_DIR}/skin_extras.cpp ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_skins
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_files.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_reader.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_items.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/skin_extras.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_folders.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp
