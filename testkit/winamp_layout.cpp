@@ -98,7 +98,11 @@ Rgb PlaylistBackground(const std::string& text) {
     const auto byte = [&](int i) {
         return static_cast<std::uint8_t>(std::stoi(text.substr(at + 10 + 2 * i, 2), nullptr, 16));
     };
-    return {byte(0), byte(1), byte(2)};
+    Rgb c;
+    c.r = byte(0);
+    c.g = byte(1);
+    c.b = byte(2);
+    return c;
 }
 
 Composed MainWindow(const SkinFolder& skin, int volumePercent) {

@@ -59,10 +59,11 @@ if(ZUL_FLAVOR STREQUAL "win")
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skin_site_test_win.cpp
     LIBS zul_pictures zul_picture zul_testkit
     WIN_LIBS user32 gdi32
-    DEPENDS ZULPlayer
-    FIXTURES installed_program skin_artefacts
+    DEPENDS ZULPlayer xaudio
+    FIXTURES installed_program skin_artefacts site_face_media
     RESOURCE_LOCK display_screen
-    TIMEOUT 300)
+    TIMEOUT 480)
+  zul_sound_capture(skin_site_test)
 endif()
 
 # The interface manager on a test site of its own, in this process.

@@ -5,14 +5,18 @@
 // list and the equaliser (their buttons) must each show the skin whole: every
 // element held region by region against the window composed from the skin's
 // own bitmaps at the published places (testkit/winamp_layout.h), no region
-// with more than 1% of its pixels off; a restart keeps the skin. Besides two
-// third-party skins, two made from them with bitmaps cut short or left out
-// (no balance.bmp, a volume.bmp without its thumb rows, a main.bmp of 100
-// rows) show the format's fallbacks. A skin of the test's own that holds only
-// main.bmp wears the base collection's pictures everywhere else.
+// with more than 1% of its pixels off; a restart keeps the skin. Besides
+// three third-party skins (Debian's with balance.bmp and a volume.bmp without
+// thumb rows, the other two without balance.bmp), two made from them with
+// bitmaps cut short or left out (no balance.bmp, a volume.bmp without its
+// thumb rows, a main.bmp of 100 rows) show the format's fallbacks. The menu
+// buttons open the page's menu and the presets button the effect presets. A
+// skin of the test's own that holds only main.bmp wears the base collection's
+// pictures everywhere else.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
+#include "testkit/sound.h"
 #include "testkit/winamp_layout.h"
 #include "testkit/zulplayer_win.h"
 
@@ -246,6 +250,21 @@ class OwnSkinSite : public SkinSiteBase {
     void SetUp() override { Install({"Bare", "own"}); }
 };
 
+class RefugeeSite : public SkinSiteBase {
+  protected:
+    void SetUp() override { Install({"Refugee", ""}); }
+
+    // A click at the page's point opens the page's menu, which Escape closes.
+    ::testing::AssertionResult ClickOpensTheMenu(int x, int y, const char* what) {
+        if (auto clicked = ClickAt(x, y); !clicked) return clicked;
+        HWND menu = nullptr;
+        if (auto shown = player_.WaitWindow("#32768", menu, true); !shown)
+            return shown << " (" << what << ")";
+        if (auto closed = Xdotool("key Escape"); !closed) return closed;
+        return WaitUntil([&] { return !IsWindowVisible(menu); }, kStepBound, "the menu closed");
+    }
+};
+
 TEST_P(SkinSite, EveryPageWearsTheSkinWholeAndKeepsItAfterARestart) {
     const SkinCase c = GetParam();
     const winamp::SkinFolder skin = winamp::SkinFolder::Read(Artefacts() / c.name);
@@ -278,6 +297,102 @@ TEST_P(SkinSite, EveryPageWearsTheSkinWholeAndKeepsItAfterARestart) {
     ASSERT_TRUE(WaitComposed(main, "the main page in the skin after a restart"));
 }
 
+TEST_F(RefugeeSite, TheSkinsButtonsDoWhatThePlayerHasThemDo) {
+    const winamp::SkinFolder skin = winamp::SkinFolder::Read(Artefacts() / "Refugee");
+    std::vector<winamp::Composed> main;
+    for (int volume : kStartVolumes)
+        main.push_back(winamp::MainWindow(skin, volume));
+    (void)player_.StartReady();
+    ASSERT_TRUE(WaitComposed(main, "the main page"));
+    // The title bar's menu button, the clutterbar's O and the shade strip's
+    // menu button: the page's menu.
+    ASSERT_TRUE(ClickOpensTheMenu(10, 7, "the title bar's menu button"));
+    ASSERT_TRUE(ClickOpensTheMenu(13, 28, "the clutterbar's O"));
+    ASSERT_TRUE(ClickAt(258, 7));
+    ASSERT_TRUE(WaitComposed({winamp::ShadeStrip(skin)}, "the shade strip"));
+    ASSERT_TRUE(ClickOpensTheMenu(10, 7, "the shade strip's menu button"));
+    ASSERT_TRUE(ClickAt(258, 7));
+    ASSERT_TRUE(WaitComposed(main, "the main page back"));
+    // The equaliser's presets button: the effect presets.
+    ASSERT_TRUE(ClickAt(230, 64));
+    ASSERT_TRUE(WaitComposed(
+        {winamp::Equalizer(skin, false, kStartPreamp), winamp::Equalizer(skin, true, kStartPreamp)},
+        "the equaliser"));
+    ASSERT_TRUE(ClickAt(239, 24));
+    HWND presets = nullptr;
+    ASSERT_TRUE(player_.WaitWindow("TPresetsForm", presets, true))
+        << "the presets button opens the effect presets";
+    PostMessageA(presets, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(presets); }, kStepBound, "the presets closed"));
+}
+
+// Whether the screen's block at (x, y) is the bitmap's block at (sx, sy).
+bool Shows(const Bitmap& shot, int x, int y, const Bitmap& source, int sx, int sy, int w, int h) {
+    for (int dy = 0; dy < h; ++dy)
+        for (int dx = 0; dx < w; ++dx)
+            if (!shot.Contains(x + dx, y + dy) || !source.Contains(sx + dx, sy + dy) ||
+                !(shot.Pixel(x + dx, y + dy) == source.Pixel(sx + dx, sy + dy)))
+                return false;
+    return true;
+}
+
+TEST_F(RefugeeSite, WhileASongPlaysTheDisplayShowsItsStateTimeChannelsAndPosition) {
+    const fs::path skin = Artefacts() / "Refugee";
+    const Bitmap main = ReadBmpFile(skin / "main.bmp"), playpaus = ReadBmpFile(skin / "playpaus.bmp");
+    const Bitmap monoster = ReadBmpFile(skin / "monoster.bmp"), posbar = ReadBmpFile(skin / "posbar.bmp");
+    const Bitmap digits = ReadBmpFile(skin / "nums_ex.bmp");
+    const std::string song = WinePath((BinaryDir() / "site-face-media" / "long.mp3").string());
+    (void)player_.StartReady("\"" + song + "\"");
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
+
+    // Playing: the play sign at x 26 with the working light over x 24, the
+    // stereo light lit, the position bar's thumb, and the time in the skin's
+    // digits 12 pixels apart (minutes at 48 and 60, seconds at 78 and 90).
+    const auto digitAt = [&](const Bitmap& shot, int x) {
+        for (int d = 0; d < 10; ++d)
+            if (Shows(shot, x, 26, digits, 9 * d, 0, 9, 13)) return d;
+        return -1;
+    };
+    std::string wrong;
+    Bitmap shot;
+    const bool playing = WaitUntil(
+        [&] {
+            shot = Grab(page_);
+            wrong.clear();
+            if (!Shows(shot, 24, 28, playpaus, 39, 0, 3, 9) || !Shows(shot, 27, 28, playpaus, 1, 0, 8, 9))
+                wrong += "the play state; ";
+            if (!Shows(shot, 239, 41, monoster, 0, 0, 29, 12) ||
+                !Shows(shot, 212, 41, monoster, 29, 12, 27, 12))
+                wrong += "stereo lit, mono dark; ";
+            if (Shows(shot, 16, 72, posbar, 0, 0, 248, 10)) wrong += "the position thumb; ";
+            if (digitAt(shot, 48) != 0 || digitAt(shot, 60) < 0 || digitAt(shot, 78) < 0 ||
+                digitAt(shot, 90) < 0)
+                wrong += "the time's digits; ";
+            return wrong.empty();
+        },
+        kStepBound, "the display of a playing song");
+    ASSERT_TRUE(playing) << wrong << "(the screen: " << SaveScreen(shot) << ")";
+
+    // Stopped: the stop sign, both lights dark, the bar empty, no time.
+    ASSERT_TRUE(ClickAt(96, 97));
+    const bool stopped = WaitUntil(
+        [&] {
+            shot = Grab(page_);
+            wrong.clear();
+            if (!Shows(shot, 26, 28, playpaus, 18, 0, 9, 9) || !Shows(shot, 24, 28, main, 24, 28, 2, 9))
+                wrong += "the stop state; ";
+            if (!Shows(shot, 212, 41, monoster, 29, 12, 27, 12) ||
+                !Shows(shot, 239, 41, monoster, 0, 12, 29, 12))
+                wrong += "the lights dark; ";
+            if (!Shows(shot, 16, 72, posbar, 0, 0, 248, 10)) wrong += "the position bar empty; ";
+            if (!Shows(shot, 48, 26, main, 48, 26, 51, 13)) wrong += "no time; ";
+            return wrong.empty();
+        },
+        kStepBound, "the display of a stopped song");
+    ASSERT_TRUE(stopped) << wrong << "(the screen: " << SaveScreen(shot) << ")";
+}
+
 TEST_F(OwnSkinSite, ASkinOfMainBmpAloneWearsTheBaseCollectionElsewhere) {
     (void)player_.StartReady();
     ASSERT_TRUE(WaitShows(FullSpots(), 275, 116, "the main page in the skin"));
@@ -292,10 +407,11 @@ TEST_F(OwnSkinSite, ASkinOfMainBmpAloneWearsTheBaseCollectionElsewhere) {
 INSTANTIATE_TEST_SUITE_P(Skins, SkinSite,
                          ::testing::Values(SkinCase{"Refugee", ""}, SkinCase{"Refugee", ".zip"},
                                            SkinCase{"Default", ""}, SkinCase{"Default", ".zip"},
-                                           SkinCase{"Thumbless", ""}, SkinCase{"Short", ""}),
+                                           SkinCase{"Debian", ""}, SkinCase{"Thumbless", ""},
+                                           SkinCase{"Short", ""}),
                          [](const auto& info) {
-                             const std::string p = info.param.packing;
-                             return std::string(info.param.name) + (p.empty() ? "Folder" : "Archive");
+                             return std::string(info.param.name) +
+                                    (*info.param.packing ? "Archive" : "Folder");
                          });
 
 } // namespace
