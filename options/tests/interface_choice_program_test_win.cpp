@@ -82,13 +82,14 @@ HTREEITEM Selected(HWND tree) {
     return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 }
 
-// Whether the screen shows the rows of main.bmp above the display and
-// below the buttons at their places in the window.
+// Whether the screen shows the rows of main.bmp above the display (and the
+// clutterbar, which starts at row 22) and below the buttons at their places
+// in the window.
 bool ShowsMain(HWND page, const Bitmap& main) {
     RECT r{};
     if (!GetWindowRect(page, &r) || r.right - r.left != 275 || r.bottom - r.top != 116) return false;
     const Bitmap shot = zul::testing::Screen(r.left, r.top, 275, 116);
-    for (int y : {14, 20, 25, 106, 110, 115})
+    for (int y : {14, 18, 21, 106, 110, 115})
         for (int x = 0; x < 275; ++x)
             if (!(shot.Pixel(x, y) == main.Pixel(x, y))) return false;
     return true;

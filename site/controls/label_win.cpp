@@ -10,6 +10,7 @@
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
 #include "site/site_app_win.h"
+#include "site/site_hooks.h"
 
 #include <algorithm>
 #include <cstring>
@@ -227,6 +228,14 @@ void TSSiteAppSysMenu::ProcessSiteMessage() {
     case zul::site::SM_SITEAPP_MINIMISE:
         MinimizeSiteApp();
         break;
+    case zul::site::SM_MOUSE_RBTN_CLICKEDONREGION: {
+        // A menu button of the page hands its click on: the page's menu, as a
+        // right click on the page shows it, under the pointer.
+        POINT pt;
+        GetCursorPos(&pt);
+        if (const auto& menu = zul::site::PlayerMenu()) menu(pt.x, pt.y);
+        break;
+    }
     case zul::site::SM_SITEAPP_CLOSE:
         // The site ends once this handler has returned: the pages it deletes
         // hold the control that is handling the message.

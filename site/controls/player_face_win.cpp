@@ -76,6 +76,11 @@ class FrontPlayer final : public FacePlayer {
     std::optional<int> BitRate() override { return Rate(&TISFX::GetBitRate); }
     std::optional<int> SampleRate() override { return Rate(&TISFX::GetSampleRate); }
     bool EffectsHookInstalled() override { return SFXEngine && SFXEngine->IsHookInstalled(); }
+    std::optional<int> Channels() override {
+        if (std::optional<int> c = Rate(&TISFX::GetChannels)) return c;
+        const int c = AudioPlayer ? AudioPlayer->GetChannels() : 0;
+        return c > 0 ? std::optional<int>(c) : std::nullopt;
+    }
     void PlayAgain() override {
         TAudioPlayerThread* thread = AudioPlayerThread;
         if (!thread) return;
@@ -260,6 +265,10 @@ void TSAPlayer::ProcessSiteMessage() {
 
 void TSAPlayer::SetText(int control, const std::string& text) {
     DirectSendSiteMessage(control, SM_LABLE_SETTEXT, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void TSAPlayer::ShowImage(int control, int number) {
+    DirectSendSiteMessage(control, zul::site::SM_IMGLIST_SHOWIMAGENUMBER, number);
 }
 
 void TSAPlayer::SetThumb(int control, int position) {
