@@ -382,6 +382,19 @@ TEST(LibraryPlay, AShortCutsListStepsBackAsAListAndKeepsWhatItPlayed) {
     EXPECT_TRUE(InOrder(player.Events(), {"player-menu-command 113", "player-menu-command 110"}))
         << player.Events();
     EXPECT_EQ(player.Events().find("player-song Long List\\Short"), std::string::npos) << player.Events();
+    // The player's caption (its main page's, on the taskbar) names the list too.
+    HWND main = nullptr;
+    ASSERT_TRUE(player.WaitWindow("SiteMainWindow", main));
+    std::string caption;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            char text[256] = "";
+            GetWindowTextA(main, text, sizeof text);
+            caption = text;
+            return caption.find(" Long List\\Long Tagged [01:00] ") != std::string::npos;
+        },
+        kStepBound, "the list's name in the caption"))
+        << caption;
 
     // The list keeps the element's title and length.
     EXPECT_EQ(IniValue(listFile, "List", "1"), "Long Tagged") << ReadAll(listFile);
