@@ -543,7 +543,7 @@ bool WriteExtras(const std::string& folder, const SkinExtras& extras, std::strin
     std::filesystem::create_directories(dir, ec);
     for (const ExtraPicture& p : extras.pictures) {
         const std::string file = dir + p.name + ".bmp";
-        if (!zul::pic::WriteWholeFile(file, zul::pic::WriteBmp(p.picture)))
+        if (!zul::WriteFileWhole(file, zul::pic::WriteBmp(p.picture)))
             return Fail(why, "Cannot write " + file);
     }
     zul::pic::TPicture picture;
