@@ -7,9 +7,9 @@
 # zul_shipped builds what the folder holds and nothing else (no test): the
 # 32-bit flavour, which cannot run its tests here, is built that way in CI.
 if(ZUL_FLAVOR STREQUAL "win")
-  install(TARGETS ZULPlayer ZULServer uninstall RUNTIME DESTINATION .)
+  install(TARGETS ZULPlayer ZULServer ZULLauncher uninstall RUNTIME DESTINATION .)
   add_custom_target(zul_shipped)
-  add_dependencies(zul_shipped ZULPlayer ZULServer uninstall)
+  add_dependencies(zul_shipped ZULPlayer ZULServer ZULLauncher uninstall)
   foreach(_zul_lib xaudio unzip32 unrar wallhook)
     if(TARGET ${_zul_lib})
       install(TARGETS ${_zul_lib} RUNTIME DESTINATION . LIBRARY DESTINATION .)
@@ -85,3 +85,4 @@ if(ZUL_FLAVOR STREQUAL "win")
     FIXTURES installed_program
     DEPENDS ZULPlayer)
 endif()
+
