@@ -29,6 +29,10 @@ grep -q '^ZULPlayer.exe=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list 
 grep -q '^wallhook.dll=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list wallhook.dll for the uninstaller"
 grep -q '^Data=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list the Data folder for the uninstaller"
 grep -q '^ZULLauncher.exe=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list the launcher for the uninstaller"
+# What the programs make in the folder as they run goes too.
+grep -q '^TmpDefBackDsk.bmp=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list the site's temporary picture"
+sed -n '/^\[UnInstallDirSubToo\]/,/^\[/p' "$dir/SiteApp.ini" | grep -q '^Cache=' ||
+  fail "SiteApp.ini does not list the network cache among the run-time folders"
 ! grep -qi '^Lists' "$dir/SiteApp.ini" || fail "SiteApp.ini lists the user's Lists folder for the uninstaller"
 
 # The user's settings and lists survive a reinstall; the program's own data is renewed.
