@@ -86,3 +86,18 @@ if(ZUL_FLAVOR STREQUAL "win")
     DEPENDS ZULPlayer)
 endif()
 
+# Files opened from the shell: the File associations page of a real
+# ZULPlayer, the launcher, both instances and the uninstaller, in a prefix of
+# the test's own (it changes the prefix's file types) on a private screen.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_test(shell_open_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/shell_open_test_win.cpp
+    LIBS zul_testkit
+    WIN_LIBS advapi32 shell32 ole32 user32
+    DEPENDS ZULPlayer ZULLauncher uninstall xaudio wallhook testkit_probe
+    FIXTURES installed_program library_play_songs
+    RESOURCE_LOCK display_screen
+    OWN_PREFIX
+    TIMEOUT 300)
+  zul_sound_capture(shell_open_test KEEP_STREAMS)
+endif()
