@@ -24,12 +24,15 @@ namespace {
 constexpr DWORD kTakenBound = 60000;
 constexpr DWORD kSlice = 100;
 
+// The launcher's folder with its backslash; empty when its path cannot be
+// had whole (then no player is started: a relative name would be looked for
+// in the current folder).
 std::string OwnFolder() {
     char path[MAX_PATH + 1] = "";
     const DWORD n = ::GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path, n < MAX_PATH ? n : 0);
-    folder.erase(folder.rfind('\\') + 1);
-    return folder;
+    const std::string file(path, n < MAX_PATH ? n : 0);
+    const std::size_t slash = file.rfind('\\');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash + 1);
 }
 
 std::string SystemText(DWORD error) {
@@ -60,7 +63,8 @@ void WaitTaken(HANDLE player) {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     // The player beside the launcher, named by its full path: never one found
     // on the search path or in the current folder.
-    const std::string player = OwnFolder() + "ZULPlayer.exe";
+    const std::string folder = OwnFolder();
+    const std::string player = folder + "ZULPlayer.exe";
     std::string line = "\"" + player + "\"";
     if (commandLine && *commandLine) line += std::string(" ") + commandLine;
 
@@ -69,9 +73,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int) {
     PROCESS_INFORMATION pi{};
     // The current folder is the caller's: a relative path on the command line
     // means what it meant to the caller.
-    if (!::CreateProcessA(player.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                          &pi)) {
-        const DWORD error = ::GetLastError();
+    if (folder.empty() || !::CreateProcessA(player.c_str(), line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                            nullptr, &si, &pi)) {
+        const DWORD error = folder.empty() ? ERROR_FILENAME_EXCED_RANGE : ::GetLastError();
         ::MessageBoxA(nullptr,
                       ("ZULPlayer could not be started:\n" + player + "\n" + SystemText(error)).c_str(),
                       "ZUL Player", MB_OK | MB_ICONERROR);
