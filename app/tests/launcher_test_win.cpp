@@ -74,12 +74,16 @@ TEST_F(Launcher, SaysSoWhenThePlayerIsMissing) {
     ASSERT_TRUE(alone.Install({"ZULLauncher.exe"}));
     Process launcher;
     ASSERT_TRUE(launcher.Start(alone / "ZULLauncher.exe", "song.mp3", alone.Path()));
+    // The box is found once it is up with its caption (the window exists a
+    // moment before it has one).
     HWND box = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (box = TopWindowOf(launcher.Pid(), "#32770")) != nullptr; },
+    ASSERT_TRUE(WaitUntil([&] { return (box = ShownTopWindow(launcher.Pid(), "ZUL Player")) != nullptr; },
                           kStepBound, "the launcher's message"));
-    char caption[64] = "";
-    GetWindowTextA(box, caption, sizeof caption);
-    EXPECT_STREQ(caption, "ZUL Player");
+    std::string said;
+    for (HWND text : ChildWindows(box, "Static"))
+        said += WindowText(text);
+    EXPECT_NE(said.find("ZULPlayer could not be started"), std::string::npos) << said;
+    EXPECT_NE(said.find((alone / "ZULPlayer.exe").string()), std::string::npos) << said;
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     EXPECT_EQ(launcher.WaitExit(), std::optional<DWORD>(1));
 }
