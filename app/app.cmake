@@ -51,6 +51,16 @@ zul_test(app_handover_test
   RESOURCE_LOCK Clipboard
   TIMEOUT 240)
 
+# ZULLauncher.exe passes its command line to a running or a new ZULPlayer.exe
+# (hand-overs through the clipboard, which every program on the display shares).
+zul_test(app_launcher_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/launcher_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32
+  DEPENDS ZULPlayer ZULLauncher
+  RESOURCE_LOCK Clipboard
+  TIMEOUT 180)
+
 # Starts real ZULPlayer.exe processes, under the test's own name prefix; hand-
 # overs go through the clipboard, which every program on the display shares,
 # and the main page's pixels are read from the screen.

@@ -252,3 +252,37 @@ zul_take_screen() {
   DISPLAY=$(cat "$ZUL_BUILD_DIR/screens/$id.display")
   export DISPLAY
 }
+
+# A test that changes what is machine-wide in a prefix (the file types of
+# HKEY_CLASSES_ROOT, the temporary folder the uninstaller works in, the
+# user's shortcuts, keys under HKEY_LOCAL_MACHINE) runs in a prefix of its own
+# (zul_test OWN_PREFIX: ZUL_OWN_PREFIX=1), so the tests beside it in the
+# shared prefixes see none of it: a fresh copy of the main prefix for each
+# run, named after the test, with a persistent server of its own. Its windows
+# are unmanaged on a private screen, as that screen's prefix has them. The
+# server's end (zul_own_prefix_stop) ends every program the test left in it,
+# and the copy goes.
+zul_own_prefix_start() {
+  local name=${1:?test name}
+  WINEPREFIX="$ZUL_BUILD_DIR/wineprefix" zul_wine_prefix
+  export WINEPREFIX="$ZUL_BUILD_DIR/wineprefix-own/$name"
+  mkdir -p "$ZUL_BUILD_DIR/wineprefix-own"
+  # A run that was ended by force left its server and programs behind.
+  [ -d "$WINEPREFIX" ] && { "$ZUL_WINESERVER" -k >/dev/null 2>&1 || true; }
+  rm -rf "$WINEPREFIX"
+  zul_wine_prefix_copy "$ZUL_BUILD_DIR/wineprefix" || return 1
+  zul_wine_temp_clear
+  "$ZUL_WINESERVER" -f -p >/dev/null 2>&1 &
+  ZUL_OWN_SERVER_PID=$!
+  # The prefix's services start now, before the test's first program.
+  "$ZUL_WINE" wineboot >/dev/null 2>&1 </dev/null || true
+  if [ -n "${CTEST_RESOURCE_GROUP_0_SCREENS:-}" ]; then zul_wine_unmanaged_screen || true; fi
+  ZUL_OWN_PREFIX_DIR=$WINEPREFIX
+}
+
+zul_own_prefix_stop() {
+  [ -n "${ZUL_OWN_PREFIX_DIR:-}" ] || return 0
+  WINEPREFIX=$ZUL_OWN_PREFIX_DIR "$ZUL_WINESERVER" -k >/dev/null 2>&1 || true
+  wait "$ZUL_OWN_SERVER_PID" 2>/dev/null || true
+  rm -rf "$ZUL_OWN_PREFIX_DIR" "$ZUL_OWN_PREFIX_DIR.lock"
+}

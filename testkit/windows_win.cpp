@@ -2,6 +2,8 @@
 
 #include "core/util/handle_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -35,6 +37,76 @@ HWND TopWindowOf(const std::vector<DWORD>& pids, std::string_view className) {
 
 HWND TopWindowOf(DWORD pid, std::string_view className) {
     return TopWindowOf(std::vector<DWORD>{pid}, className);
+}
+
+std::string WindowText(HWND window) {
+    char text[1024] = "";
+    ::GetWindowTextA(window, text, sizeof text);
+    return text;
+}
+
+std::vector<HWND> ChildWindows(HWND parent, std::string_view className, std::string_view text) {
+    struct Search {
+        std::string_view className, text;
+        std::vector<HWND> found;
+    } search{className, text, {}};
+    ::EnumChildWindows(
+        parent,
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lp);
+            char cls[256] = "";
+            ::GetClassNameA(w, cls, sizeof cls);
+            if ((s.className.empty() || s.className == cls) && (s.text.empty() || WindowText(w) == s.text))
+                s.found.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+::testing::AssertionResult WaitShownWindow(DWORD pid, std::string_view className, HWND& found, Bound bound) {
+    return WaitUntil(
+        [&] {
+            found = TopWindowOf(pid, className);
+            return found && ::IsWindowVisible(found);
+        },
+        bound, "a shown window of class " + std::string(className));
+}
+
+std::optional<std::string> RegistryText(HKEY root, const std::string& key, const char* name) {
+    std::vector<char> value(4096);
+    DWORD size = static_cast<DWORD>(value.size());
+    if (::RegGetValueA(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                       value.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::string(value.data());
+}
+
+HWND ShownTopWindow(DWORD pid, std::string_view text) {
+    struct Search {
+        DWORD pid;
+        std::string_view text;
+        HWND found = nullptr;
+    } search{pid, text};
+    ::EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lp);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == s.pid && ::IsWindowVisible(w) && WindowText(w) == s.text) s.found = w;
+            return s.found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HTREEITEM TreeItem(HWND tree, HTREEITEM parent, int n) {
+    auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(
+        tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
+    for (int i = 0; i < n && item; ++i)
+        item = reinterpret_cast<HTREEITEM>(
+            ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    return item;
 }
 
 bool MutexExists(const std::string& name) {

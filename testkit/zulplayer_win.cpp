@@ -92,6 +92,25 @@ HWND PlayerProgram::Window(std::string_view className) const {
         bound, "a " + std::string(visible ? "visible " : "") + "window of class " + std::string(className));
 }
 
+HWND PlayerProgram::OpenOptionsDialog(Process& first) {
+    HWND page = nullptr;
+    if (!WaitWindow("SiteMainWindow", page, true)) return nullptr;
+    HWND dialog = nullptr;
+    // The menu comes with the page in front; a key that reached the page
+    // before it was (under load) is tried again.
+    for (int attempt = 0; attempt < 5 && !dialog; ++attempt) {
+        ::SetForegroundWindow(page);
+        (void)WaitUntil([&] { return ::GetForegroundWindow() == page; }, Bound{3000}, "the page in front");
+        ::PostMessageA(page, WM_KEYDOWN, VK_APPS, 0);
+        HWND popup = nullptr;
+        if (!WaitWindow("#32768", popup, true, Bound{3000})) continue;
+        ::PostMessageA(popup, WM_CHAR, 'o', 0);
+        (void)WaitUntil([&] { return (dialog = ShownTopWindow(first.Pid(), "Options")) != nullptr; },
+                        Bound{5000}, "the Options dialog");
+    }
+    return dialog;
+}
+
 std::optional<DWORD> PlayerProgram::Close(Process& first) {
     HWND back = BackWindow();
     EXPECT_TRUE(back) << "no back window to close";

@@ -72,6 +72,11 @@ class PlayerProgram {
     [[nodiscard]] ::testing::AssertionResult WaitWindow(std::string_view className, HWND& found,
                                                         bool visible = false, Bound bound = kStepBound) const;
 
+    // The Options dialog of the first instance, opened as the user does: the
+    // context-menu key on its main page and the pop-up menu's Options; null
+    // when it did not come up.
+    [[nodiscard]] HWND OpenOptionsDialog(Process& first);
+
     // Closes the first instance as the user does (WM_CLOSE to its back window)
     // and gives its exit code; nullopt when it did not end within the bound.
     [[nodiscard]] std::optional<DWORD> Close(Process& first);

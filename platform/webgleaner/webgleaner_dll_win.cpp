@@ -7,7 +7,10 @@
 // hosting web view, or a test, calls it for a response it received) and
 // WVBeforeNavigate, through which the web view shows the add-on each
 // navigation: the program's check address makes the add-on leave its sign of
-// life in the registry (and the navigation goes no further).
+// life in the registry (and the navigation goes no further). regsvr32
+// registers and unregisters it (DllRegisterServer, DllUnregisterServer): its
+// registration is the key "Registered" beside that sign of life, and
+// unregistering takes both away.
 #include <windows.h>
 
 #include <cctype>
@@ -36,6 +39,7 @@ static_assert(sizeof(ListenerRecord) == 636);
 // its browser, and the key the add-on then creates.
 constexpr char kCheckAddress[] = "http://127.0.0.1/zul-web-gleaner-check";
 constexpr char kCheckKey[] = "SOFTWARE\\Corvath Software\\WebGleaner\\Active";
+constexpr char kRegisteredKey[] = "SOFTWARE\\Corvath Software\\WebGleaner\\Registered";
 
 constexpr std::size_t kUrlOffset = 31804;
 constexpr std::size_t kTypeOffset = 32604;
@@ -73,6 +77,21 @@ void CopyText(char* to, std::size_t size, const char* from) {
 } // namespace
 
 extern "C" {
+
+__declspec(dllexport) HRESULT DllRegisterServer() {
+    HKEY key = nullptr;
+    if (RegCreateKeyExA(HKEY_LOCAL_MACHINE, kRegisteredKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                        nullptr) != ERROR_SUCCESS)
+        return E_FAIL;
+    RegCloseKey(key);
+    return S_OK;
+}
+
+__declspec(dllexport) HRESULT DllUnregisterServer() {
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kRegisteredKey);
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, kCheckKey);
+    return S_OK;
+}
 
 __declspec(dllexport) void ICInit() {
     std::lock_guard<std::mutex> g(lock);
