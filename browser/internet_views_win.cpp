@@ -347,6 +347,9 @@ LRESULT TIInternetListView::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         ListViewMessageHandler(wParam, lParam);
         return 0;
     }
+    // Enter opens the chosen entries, also in a window with buttons.
+    if (msg == WM_GETDLGCODE)
+        return vcl::WithReturnKey(vcl::TWinControl::Dispatch(msg, wParam, lParam), lParam);
     if (msg == WM_MOUSEMOVE) FilesListMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     if (msg == WM_CHAR && SendMessageA(handle_, LVM_GETEDITCONTROL, 0, 0)) wParam = 7;
     return vcl::TWinControl::Dispatch(msg, wParam, lParam);

@@ -13,6 +13,11 @@ using zul::net::IFILEDATA;
 
 namespace {
 
+std::function<TMFilesBuffer*()>& FilesBufferSource() {
+    static std::function<TMFilesBuffer*()> source;
+    return source;
+}
+
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -45,6 +50,7 @@ TWebBrowseListView::TWebBrowseListView(vcl::TWinControl* parent)
         DropPendingChecks();
     };
 
+    if (FilesBufferSource()) bar_.SetFilesBuffer(FilesBufferSource()());
     bar_.SetProxyOptions(GetInternetClientOptions(1));
     bar_.SetListView(&list_);
     filter_.InternetListView = &list_;
@@ -77,6 +83,10 @@ TWebBrowseListView::~TWebBrowseListView() {
     bar_.Stop();
     checker_.Abort();
     DropPendingChecks();
+}
+
+void TWebBrowseListView::SetFilesBufferSource(std::function<TMFilesBuffer*()> source) {
+    FilesBufferSource() = std::move(source);
 }
 
 void TWebBrowseListView::CreateWnd() {

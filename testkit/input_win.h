@@ -18,4 +18,9 @@ namespace zul::testkit {
 // when it cannot start, does not end within the bound or reports an error.
 [[nodiscard]] ::testing::AssertionResult Xdotool(const std::string& arguments, Bound bound = kStepBound);
 
+// The xdotool arguments that type the text key by key ("key h t t p colon
+// ..."): "type" would take every argument after it, xdotool's own end marker
+// too, as text. Letters, digits and the marks of addresses and paths.
+[[nodiscard]] std::string KeysFor(const std::string& text);
+
 } // namespace zul::testkit
