@@ -731,6 +731,7 @@ void TIExplorerBar::ExploreUrl(const std::string& url) {
     LastProtocol = go.protocol;
     if (!go.shown.empty() || go.folder) address_.SetEditText(go.shown);
     NewListing = true;
+    if (OnBeforeNavigate) OnBeforeNavigate(this, go.url);
     if (go.folder)
         client_.GetDir(go.url);
     else
@@ -758,7 +759,10 @@ void TIExplorerBar::BackButtonClick() {
     NewListing = true;
     if (client_.Back()) {
         UpdateCacheButtons();
-        if (zul::net::TIHTTPFTPStream* current = client_.Current()) SetComboText(current->GetLocation());
+        if (zul::net::TIHTTPFTPStream* current = client_.Current()) {
+            SetComboText(current->GetLocation());
+            if (OnBeforeNavigate) OnBeforeNavigate(this, current->GetLocation());
+        }
     }
 }
 
@@ -770,7 +774,10 @@ void TIExplorerBar::ForwardButtonClick() {
     NewListing = true;
     if (client_.Forward()) {
         UpdateCacheButtons();
-        if (zul::net::TIHTTPFTPStream* current = client_.Current()) SetComboText(current->GetLocation());
+        if (zul::net::TIHTTPFTPStream* current = client_.Current()) {
+            SetComboText(current->GetLocation());
+            if (OnBeforeNavigate) OnBeforeNavigate(this, current->GetLocation());
+        }
     }
 }
 

@@ -61,6 +61,12 @@ TWebBrowseListView::TWebBrowseListView(vcl::TWinControl* parent)
         if (!shown.empty()) Relay(WM_WBLV_STATUS, shown);
     };
     bar_.OnLocationLoaded = nullptr;
+    // Every navigation of the bar, also into a folder of the list or back.
+    bar_.OnBeforeNavigate = [this](TIExplorerBar*, const std::string& url) {
+        loaded_ = false;
+        pendingAddress_ = url;
+        Relay(WM_WBLV_URL_REQUEST, url);
+    };
     bar_.OnTransferDone = [this](TIExplorerBar*) {
         loaded_ = true;
         Relay(WM_WBLV_URL_COMPLETE, pendingAddress_);
@@ -104,10 +110,6 @@ void TWebBrowseListView::OnWBLVResize() {
 }
 
 void TWebBrowseListView::Navigate(const std::string& url) {
-    // The bar reports a navigation's start to the view.
-    loaded_ = false;
-    pendingAddress_ = url;
-    Relay(WM_WBLV_URL_REQUEST, url);
     bar_.ExploreUrl(url);
 }
 

@@ -408,6 +408,14 @@ TEST_F(BrowserPlayer, TheFtpTabListsAFolderAndADoubleClickedSongPlaysOnce) {
     const std::string ftpLog = zul::browser::testing::ReadLog("ftp.out");
     EXPECT_EQ(CountOf(ftpLog, "/pub/tone.mp3 completed="), 1) << "the song was fetched once\n" << ftpLog;
 
+    // A double-clicked folder is listed in its place; the address box follows.
+    ASSERT_TRUE(Xdotool("mousemove " + RemoteListView(list).At(RemoteListView(list).Find("sub/")) +
+                        " click --repeat 2 1"));
+    EXPECT_NE(LinkListWith(window, "inner.mp3"), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return Caption(AddressBox(window)) == folder + "sub/"; }, kStepBound,
+                          "the folder's address in the box"))
+        << Caption(AddressBox(window));
+
     const IniImage settings(CloseAll(window));
     EXPECT_EQ(settings.ReadString("FTPSettings", "WBViewerIsListView", ""), "1");
 }
