@@ -41,8 +41,10 @@ LRESULT CALLBACK TWebBrowseComboBox::EditProc(HWND wnd, UINT msg, WPARAM wParam,
     // With the list dropped down Enter only closes it; the close-up opens
     // the entry chosen.
     if (msg == WM_KEYDOWN && wParam == VK_RETURN && box->handle_ &&
-        SendMessageA(box->handle_, CB_GETDROPPEDSTATE, 0, 0))
-        return DefSubclassProc(wnd, msg, wParam, lParam);
+        SendMessageA(box->handle_, CB_GETDROPPEDSTATE, 0, 0)) {
+        SendMessageA(box->handle_, CB_SHOWDROPDOWN, FALSE, 0);
+        return 0;
+    }
     if (msg == WM_KEYDOWN && wParam == VK_RETURN && box->onEnter) {
         // The handler may free the box with its window: nothing after it.
         std::function<void()> enter = box->onEnter;

@@ -388,6 +388,23 @@ TEST_F(BrowserWindow, AddressBoxKeepsAndCompletesHistory) {
     ASSERT_TRUE(zul::testkit::DrainMessages());
     EXPECT_EQ(box.GetText(), "1");
 
+    // An entry picked with the keys in the dropped-down list opens when Enter
+    // closes the list.
+    const std::string second = SiteUrl("web/second.html");
+    pane.SetAddressAndGo(second);
+    ASSERT_TRUE(WaitPage(1, second));
+    ASSERT_TRUE(
+        PumpUntil([&] { return GetFocus() == info.hwndItem; }, zul::testkit::kStepBound, "the box's focus"));
+    const auto dropped = [&] { return SendMessageA(box.GetHandle(), CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    ASSERT_TRUE(zul::testkit::Xdotool("key F4"));
+    ASSERT_TRUE(PumpUntil(dropped, zul::testkit::kStepBound, "the list dropped down"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key Down Down"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return box.GetText() == entry; }, zul::testkit::kStepBound, "the entry picked"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key Return"));
+    ASSERT_TRUE(WaitPage(1, home));
+    EXPECT_FALSE(dropped());
+
     // The active tab's history goes to the file when the window closes.
     Close();
     EXPECT_EQ(Option().ReadSection("history"), (std::vector<std::string>{"old.test/a", entry}));
