@@ -23,7 +23,7 @@ zul_library(zul_app
   WIN_LIBS zul_options zul_appcore zul_banners zul_vcl zul_core zul_download zul_audio zul_skins
            zul_audio_files_opener zul_playlist zul_peer_client_win zul_pictures zul_net_transfer zul_net_streams
            zul_session_thread zul_netclient zul_net_opener zul_net_webclient zul_site
-           zul_site_controls zul_sfx_settings zul_plist_view zul_library_dialogs zul_browser_standins zul_browser_window zul_uni_open_dialog zul_editor zul_browser_url_catcher
+           zul_site_controls zul_sfx_settings zul_plist_view zul_library_dialogs zul_browser_window zul_uni_open_dialog zul_editor zul_browser_url_catcher_window
            user32 gdi32 shell32 comctl32
 )
 

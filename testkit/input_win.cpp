@@ -80,4 +80,23 @@ ClipboardOwner::~ClipboardOwner() {
     return ::testing::AssertionSuccess();
 }
 
+std::string KeysFor(const std::string& text) {
+    std::string keys = "key";
+    for (char c : text) {
+        const char* name = c == ':'    ? "colon"
+                           : c == '/'  ? "slash"
+                           : c == '.'  ? "period"
+                           : c == '-'  ? "minus"
+                           : c == '_'  ? "underscore"
+                           : c == '?'  ? "question"
+                           : c == '='  ? "equal"
+                           : c == '\\' ? "backslash"
+                           : c == ' '  ? "space"
+                                       : nullptr;
+        keys += " ";
+        keys += name ? std::string(name) : std::string(1, c);
+    }
+    return keys;
+}
+
 } // namespace zul::testkit

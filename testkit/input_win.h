@@ -38,4 +38,9 @@ class ClipboardOwner {
     HWND window_;
 };
 
+// The xdotool arguments that type the text key by key ("key h t t p colon
+// ..."): "type" would take every argument after it, xdotool's own end marker
+// too, as text. Letters, digits and the marks of addresses and paths.
+[[nodiscard]] std::string KeysFor(const std::string& text);
+
 } // namespace zul::testkit
