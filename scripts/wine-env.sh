@@ -25,6 +25,39 @@ zul_wine_prefix() {
   ) 9>"$WINEPREFIX.lock"
 }
 
+# Whether this machine has a sound device the programs can play to: an ALSA
+# card (ZUL_ASOUND_CARDS names the card list, /proc/asound/cards by default),
+# a PulseAudio or PipeWire server, or an ALSA set-up of the user's own
+# (~/.asoundrc).
+zul_has_sound_device() {
+  local run=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}
+  [ -n "${PULSE_SERVER:-}" ] || [ -S "$run/pulse/native" ] || [ -S "$run/pipewire-0" ] && return 0
+  [ -f "${HOME:-/nonexistent}/.asoundrc" ] && return 0
+  grep -qE '^ *[0-9]+ \[' "${ZUL_ASOUND_CARDS:-/proc/asound/cards}" 2>/dev/null
+}
+
+# Where the sound of a program started after this goes. With a sound device,
+# nothing changes. Without one (a server, a container, CI) Wine would find no
+# wave-out device and the player could play nothing: ALSA's default device
+# then writes into the file played.wav in the folder (each stream the program
+# opens, a song, replaces the one before; the file device is not paced, so a
+# song "plays" faster than it lasts), HOME becomes the folder (ALSA reads its
+# .asoundrc there; WINEPREFIX is set, so Wine does not look in HOME for its
+# prefix), Wine's PulseAudio driver is turned off, and a line says so.
+#   zul_sound_output <folder> <name used in the line>
+zul_sound_output() {
+  local dir=${1:?folder} who=${2:-wine-env}
+  zul_has_sound_device && return 0
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "wav" }\n' "$dir/played.wav" \
+    >"$dir/.asoundrc"
+  export HOME=$dir
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winepulse.drv=d"
+  echo "$who: this machine has no sound device: the sound goes to $dir/played.wav" \
+       "(ALSA's file output, the last song played)"
+}
+
 # Whether a window manager handles the windows of the suite's programs
 # (ZULPlayer.exe, ZULServer.exe, uninstall.exe) in the prefix: Y or N. On a
 # private Xvfb there is none: Wine would still wait up to two seconds for one
