@@ -22,7 +22,26 @@ zul_wine_prefix() {
       "$ZUL_WINE" wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 || true
       "$ZUL_WINESERVER" -w || true
     fi
+    zul_wine_fonts
   ) 9>"$WINEPREFIX.lock"
+}
+
+# Wine's own faces (fonts-wine: Tahoma for the dialogs, Marlett for the glyphs
+# of the caption buttons it draws, the bitmap faces) are read only from the
+# prefix's Fonts folder: Debian's wine does not put them there itself, and
+# without them every such face falls back to another (the caption buttons then
+# show "0 1 r"). They are linked in (copied where no link can be made) when
+# the prefix lacks one, so a prefix made before the package was installed
+# gets them on its next use.
+ZUL_WINE_FONTS_DIR=${ZUL_WINE_FONTS_DIR:-/usr/share/wine/fonts}
+zul_wine_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  [ -d "$ZUL_WINE_FONTS_DIR" ] && [ -d "$WINEPREFIX/drive_c/windows" ] || return 0
+  mkdir -p "$fonts"
+  for f in "$ZUL_WINE_FONTS_DIR"/*; do
+    [ -f "$f" ] && [ ! -e "$fonts/${f##*/}" ] || continue
+    ln "$f" "$fonts/${f##*/}" 2>/dev/null || cp "$f" "$fonts/${f##*/}"
+  done
 }
 
 # Whether this machine has a sound device the programs can play to: an ALSA
@@ -242,6 +261,7 @@ zul_screens_start() {
     ( main=$WINEPREFIX
       export WINEPREFIX="$ZUL_BUILD_DIR/wineprefix-screen$i" DISPLAY=$ZUL_NEW_DISPLAY
       zul_wine_prefix_copy "$main" || zul_wine_prefix
+      zul_wine_fonts
       zul_wine_temp_clear
       "$ZUL_WINESERVER" -f -p >/dev/null 2>&1 &
       "$ZUL_WINE" wineboot >/dev/null 2>&1 </dev/null || true

@@ -574,9 +574,17 @@ TEST_F(SiteEditor, EachKindsDialogWritesTheRecordItsKindReadsBack) {
              if (!font) return ::testing::AssertionFailure() << "no font dialog";
              HWND names = GetDlgItem(font, 0x470), styles = GetDlgItem(font, 0x471),
                   sizes = GetDlgItem(font, 0x472);
-             ChooseRow(names, 0);
-             face = TextOf(names);
-             const int bold = RowOf(styles, "Bold"), fourteen = RowOf(sizes, "14");
+             // The first face that comes in bold at 14 points (the bitmap
+             // faces Wine brings come in few styles and sizes).
+             DWORD_PTR count = 0;
+             SendMessageTimeoutA(names, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &count);
+             int bold = -1, fourteen = -1;
+             for (int row = 0; row < static_cast<int>(count) && (bold < 0 || fourteen < 0); ++row) {
+                 ChooseRow(names, row);
+                 face = TextOf(names);
+                 bold = RowOf(styles, "Bold");
+                 fourteen = RowOf(sizes, "14");
+             }
              if (bold < 0 || fourteen < 0)
                  return ::testing::AssertionFailure() << "font dialog:\n" << Describe(font);
              ChooseRow(styles, bold);
