@@ -75,6 +75,28 @@ zul_test(app_player_test
 # The player's sound goes to a capture file of the test's own, through ALSA.
 zul_sound_capture(app_player_test)
 
+# A real ZULPlayer.exe without a sound device: the play error says so.
+zul_test(app_no_sound_device_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/no_sound_device_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS user32 winmm
+  DEPENDS ZULPlayer xaudio
+  FIXTURES audio_media
+  TIMEOUT 120)
+zul_no_sound_device(app_no_sound_device_test)
+
+# run-player.sh's sound set-up: on a machine without a sound device the
+# player's sound goes to a file (scripts/wine-env.sh, zul_sound_output), and a
+# real ZULPlayer.exe started that way plays a song into it.
+if(ZUL_FLAVOR STREQUAL "win")
+  add_test(NAME run_player_sound_test
+    COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/tests/run_player_sound_test.sh ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}
+            ${CMAKE_BINARY_DIR}/audio-testdata/tone440.mp3)
+  set_tests_properties(run_player_sound_test PROPERTIES TIMEOUT 180 FIXTURES_REQUIRED audio_media
+    ENVIRONMENT "ZUL_TEST_SEAMS=1;ZUL_TEST_NAME_PREFIX=run_player_sound_test:")
+  set_property(GLOBAL APPEND PROPERTY ZUL_FIXTURES_REQUIRED audio_media)
+endif()
+
 # Playlists of other players (M3U, PLS) on the command line of a real
 # ZULPlayer.exe and handed over by second instances play in their order through
 # the library's "Last Opened" list (the songs of library_play_songs; the sound

@@ -37,6 +37,8 @@
 #       own: a HOME of the test's own whose .asoundrc sends ALSA's default device
 #       to HOME/capture.raw (named in ZUL_SOUND_CAPTURE, since Wine keeps HOME
 #       out of a program's environment), and Wine's PulseAudio driver off.
+#   zul_no_sound_device(test)
+#       The test and the programs it starts find no sound device.
 #
 # Every test runs with the test seams on (ZUL_TEST_SEAMS=1) and a name prefix of
 # its own (ZUL_TEST_NAME_PREFIX=<test>:), which the programs it starts inherit:
@@ -502,6 +504,18 @@ function(zul_sound_capture test)
     "pcm.!default { type file; slave.pcm \"null\"; file \"${home}/capture.raw\"; format \"raw\";${keep} }\n")
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
     "HOME=${home}" "ZUL_SOUND_CAPTURE=${home}/capture.raw" "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winepulse.drv=d")
+endfunction()
+
+# The test (and every program it starts) runs as on a machine without a sound
+# device: Wine loads none of its sound drivers, so the system has no wave-out
+# device. (Set for the test's own process: a program started by it takes
+# Wine's driver choice from there, not from an environment the test gives it.)
+function(zul_no_sound_device test)
+  if(NOT TEST ${test})
+    return()
+  endif()
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winealsa.drv,winepulse.drv,wineoss.drv=d")
 endfunction()
 
 # A folder's CMakeLists.txt calls this: every *.cmake fragment beside it is read

@@ -1,6 +1,13 @@
 # The shared utility library: containers, owned strings, parameter texts,
 # paths and file names, the in-memory ini image, the Win32 handle owner, the
 # writer through which every file is written whole.
+#
+# The parameter texts compile on their own: ZULPlayer.exe compiles the class
+# a second time, with its export attribute (app/player.cmake), and must never
+# need this object for anything else.
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/string_params.cpp
+  PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+
 set(_zul_util_native_sources)
 if(NOT ZUL_FLAVOR STREQUAL "win")
   set(_zul_util_native_sources ${CMAKE_CURRENT_LIST_DIR}/file_writer_posix.cpp)

@@ -181,6 +181,19 @@ std::string IniValue(const std::string& ini, const std::string& section, const s
     return {};
 }
 
+// Whether the display shows the colour anywhere in the rectangle (screen
+// coordinates): read from the screen, so a window stacked above the one
+// expected there shows.
+bool ShowsColour(const RECT& r, COLORREF colour) {
+    HDC screen = GetDC(nullptr);
+    bool found = false;
+    for (long y = r.top; y < r.bottom && !found; ++y)
+        for (long x = r.left; x < r.right && !found; ++x)
+            found = GetPixel(screen, x, y) == colour;
+    ReleaseDC(nullptr, screen);
+    return found;
+}
+
 void MoveEditorAside(HWND editor) {
     const RECT r = RectOf(editor);
     const int w = r.right - r.left, h = r.bottom - r.top;
@@ -350,6 +363,67 @@ class SiteEditor : public ::testing::Test {
 
     PlayerProgram player_{"siteeditor", BinaryDir() / "installed-program"};
 };
+
+TEST_F(SiteEditor, TheFormHoldsItsWholeLayoutInSightWhereItOpens) {
+    Process& first = player_.StartReady();
+    HWND editor = Form("TISiteEditor");
+    HWND page = nullptr;
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
+    // The design page starts at 100 x 100 and then takes the size and place
+    // of the site's first page, which lies beside the editor.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const RECT r = RectOf(page);
+            return r.right - r.left > 100 && TextOf(page) == "ZUL Player";
+        },
+        kStepBound, "the design page showing the site's first page"));
+    RECT client{};
+    GetClientRect(editor, &client);
+    MapWindowPoints(editor, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    // Every control of the form lies inside its client area, and nothing
+    // (the design page showing the site's main page beside it) covers it.
+    int seen = 0;
+    for (HWND w : Children(editor)) {
+        if (GetParent(w) != editor || !IsWindowVisible(w)) continue;
+        ++seen;
+        const RECT r = RectOf(w);
+        const std::string what = ClassOf(w) + " '" + TextOf(w) + "'";
+        EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                    r.bottom <= client.bottom)
+            << what << " at " << r.left - client.left << "," << r.top - client.top << " to "
+            << r.right - client.left << "," << r.bottom - client.top << " outside the client area "
+            << client.right - client.left << " x " << client.bottom - client.top;
+        const POINT corner{r.right - 2, (r.top + r.bottom) / 2};
+        EXPECT_EQ(GetAncestor(WindowFromPoint(corner), GA_ROOT), editor)
+            << what << " is covered at its right end; shown:\n"
+            << Shown();
+    }
+    EXPECT_GE(seen, 20) << Describe(editor);
+    // What the display shows there is the editor, not the page: the right
+    // ends of the ">>" button and of the client-ID list, and the caption's
+    // close box, are drawn in the buttons' face colour.
+    const RECT frame = RectOf(editor);
+    const RECT custom = RectOf(ChildWithText(editor, "button", ">>"));
+    const RECT clients = RectOf(NextTo(editor, "ClientID:", "combobox"));
+    const int border = (frame.right - frame.left - (client.right - client.left)) / 2;
+    const struct {
+        const char* what;
+        RECT r;
+    } ends[] = {
+        {"the \">>\" button", {custom.right - 6, custom.top + 4, custom.right - 2, custom.bottom - 4}},
+        {"the client-ID list", {clients.right - 6, clients.top + 4, clients.right - 2, clients.bottom - 4}},
+        {"the close box",
+         {frame.right - border - 6, frame.top + border + 2, frame.right - border - 2, client.top - 3}},
+    };
+    for (const auto& end : ends)
+        EXPECT_TRUE(WaitUntil([&] { return ShowsColour(end.r, GetSysColor(COLOR_BTNFACE)); }, kStepBound,
+                              "the editor shown on the display"))
+            << end.what << " at " << end.r.left << "," << end.r.top << "; shown:\n"
+            << Shown();
+    PostMessageA(editor, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0));
+}
 
 TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRuns) {
     HWND editor = nullptr, page = nullptr;
@@ -576,9 +650,17 @@ TEST_F(SiteEditor, EachKindsDialogWritesTheRecordItsKindReadsBack) {
              if (!font) return ::testing::AssertionFailure() << "no font dialog";
              HWND names = GetDlgItem(font, 0x470), styles = GetDlgItem(font, 0x471),
                   sizes = GetDlgItem(font, 0x472);
-             ChooseRow(names, 0);
-             face = TextOf(names);
-             const int bold = RowOf(styles, "Bold"), fourteen = RowOf(sizes, "14");
+             // The first face that comes in bold at 14 points (the bitmap
+             // faces Wine brings come in few styles and sizes).
+             DWORD_PTR count = 0;
+             SendMessageTimeoutA(names, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &count);
+             int bold = -1, fourteen = -1;
+             for (int row = 0; row < static_cast<int>(count) && (bold < 0 || fourteen < 0); ++row) {
+                 ChooseRow(names, row);
+                 face = TextOf(names);
+                 bold = RowOf(styles, "Bold");
+                 fourteen = RowOf(sizes, "14");
+             }
              if (bold < 0 || fourteen < 0)
                  return ::testing::AssertionFailure() << "font dialog:\n" << Describe(font);
              ChooseRow(styles, bold);
