@@ -37,6 +37,37 @@ HWND TopWindowOf(DWORD pid, std::string_view className) {
     return TopWindowOf(std::vector<DWORD>{pid}, className);
 }
 
+std::string WindowClass(HWND w) {
+    char cls[256] = "";
+    const int n = ::GetClassNameA(w, cls, sizeof cls);
+    return std::string(cls, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+std::string WindowText(HWND w) {
+    char text[2048] = "";
+    DWORD_PTR n = 0;
+    if (!::SendMessageTimeoutA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                               &n))
+        return {};
+    return text;
+}
+
+namespace {
+BOOL CALLBACK CollectChild(HWND w, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+    return TRUE;
+}
+} // namespace
+
+std::vector<HWND> ChildWindows(HWND parent, std::string_view className, std::string_view text) {
+    std::vector<HWND> all, found;
+    ::EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&all));
+    for (HWND w : all)
+        if ((className.empty() || WindowClass(w) == className) && (text.empty() || WindowText(w) == text))
+            found.push_back(w);
+    return found;
+}
+
 bool MutexExists(const std::string& name) {
     return UniqueKernelHandle(::OpenMutexA(SYNCHRONIZE, FALSE, name.c_str())).valid();
 }

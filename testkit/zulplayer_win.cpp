@@ -99,6 +99,27 @@ std::optional<DWORD> PlayerProgram::Close(Process& first) {
     return first.WaitExit();
 }
 
+HWND OpenOptionsDialog(const PlayerProgram& player, HWND page) {
+    // The menu may miss a key sent while the page is not yet in front: tried
+    // a few times, each wait bounded.
+    HWND dialog = nullptr;
+    for (int attempt = 0; attempt < 5 && !dialog; ++attempt) {
+        ::SetForegroundWindow(page);
+        (void)WaitUntil([&] { return ::GetForegroundWindow() == page; }, Bound{3000}, "the page in front");
+        ::PostMessageA(page, WM_KEYDOWN, VK_APPS, 0);
+        HWND popup = nullptr;
+        if (!player.WaitWindow("#32768", popup, true, Bound{3000})) continue;
+        ::PostMessageA(popup, WM_CHAR, 'o', 0);
+        (void)WaitUntil(
+            [&] {
+                dialog = player.Window("TIPreferences");
+                return dialog && ::IsWindowVisible(dialog);
+            },
+            Bound{5000}, "the Options dialog");
+    }
+    return dialog && ::IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
 ::testing::AssertionResult EndedAtStopPoint(Process& program, Bound bound) {
     const std::optional<DWORD> code = program.WaitExit(bound);
     if (!code) return ::testing::AssertionFailure() << "the program did not reach its stop point";

@@ -93,6 +93,11 @@ class PlayerProgram {
     std::deque<Process> processes_;
 };
 
+// The player's Options dialog, opened as the user opens it: the page's
+// pop-up menu (the menu key), then its Options item ("o"); null when it did
+// not show.
+[[nodiscard]] HWND OpenOptionsDialog(const PlayerProgram& player, HWND page);
+
 // Until the program has ended itself at its stop point; a failure when it
 // ended another way or still runs at the bound.
 [[nodiscard]] ::testing::AssertionResult EndedAtStopPoint(Process& program, Bound bound = kExitBound);

@@ -53,20 +53,6 @@ std::vector<HWND> Descendants(HWND parent, const std::string& className, const s
     return s.found;
 }
 
-BOOL CALLBACK CollectTop(HWND w, LPARAM lp) {
-    auto& s = *reinterpret_cast<Search*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (std::to_string(pid) == s.className && IsWindowVisible(w) && TextOf(w) == s.text) s.found.push_back(w);
-    return TRUE;
-}
-
-HWND ShownTopWindow(DWORD pid, const std::string& text) {
-    Search s{std::to_string(pid), text, {}};
-    EnumWindows(&CollectTop, reinterpret_cast<LPARAM>(&s));
-    return s.found.empty() ? nullptr : s.found.front();
-}
-
 // The n-th child of a tree node (null: of the roots). Only item handles
 // cross the process boundary: no text is read.
 HTREEITEM Child(HWND tree, HTREEITEM parent, int n) {
@@ -108,18 +94,9 @@ TEST(InterfaceChoiceProgram, TheSkinChosenOnThePlayerPageIsWornAtOnce) {
     EXPECT_FALSE(ShowsMain(page, main)) << "the site's own face to begin with";
 
     // The pop-up menu of the active page, and its Options item.
-    HWND dialog = nullptr;
-    for (int attempt = 0; attempt < 5 && !dialog; ++attempt) {
-        SetForegroundWindow(page);
-        (void)WaitUntil([&] { return GetForegroundWindow() == page; }, Bound{3000}, "the page in front");
-        PostMessageA(page, WM_KEYDOWN, VK_APPS, 0);
-        HWND popup = nullptr;
-        if (!player.WaitWindow("#32768", popup, true, Bound{3000})) continue;
-        PostMessageA(popup, WM_CHAR, 'o', 0);
-        (void)WaitUntil([&] { return (dialog = ShownTopWindow(first.Pid(), "Options")) != nullptr; },
-                        Bound{5000}, "the Options dialog");
-    }
+    HWND dialog = OpenOptionsDialog(player, page);
     ASSERT_NE(dialog, nullptr) << player.Events();
+    EXPECT_EQ(TextOf(dialog), "Options");
 
     // Interface\Player through the category tree (the dialog's own child).
     HWND categories = nullptr;
