@@ -138,6 +138,21 @@ zul_test(app_crash_survival_test
   RESOURCE_LOCK Clipboard display_screen
   TIMEOUT 300)
 
+# The same for the files the user's actions write: lists, dirinfo.di and
+# Net.inf edited in the tree, Options.ini at closing, the browser's
+# foption.ini, SiteDesc.ini from the site editor, download.inf, the packed
+# store compacted when an interface is removed, a Winamp skin converted, and
+# ZULServer's Net.inf: each the old or the new file whole, the next run
+# sweeping the scraps. Clipboard, pointer and screen are shared.
+zul_test(app_stored_files_crash_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/stored_files_crash_test_win.cpp
+  LIBS zul_testkit zul_util
+  WIN_LIBS user32
+  DEPENDS ZULPlayer ZULServer xaudio
+  FIXTURES installed_program audio_media skin_artefacts
+  RESOURCE_LOCK Clipboard display_screen
+  TIMEOUT 400)
+
 # The player's site pages under real mouse input (xdotool): snapping, docking,
 # pages kept on the screen, pages opened and closed by name in both page
 # modes, the open pages remembered, the player's menu on a right click. The

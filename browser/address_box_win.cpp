@@ -91,11 +91,8 @@ void TWebBrowseComboBox::SetAddress(const std::string& text) {
     skip = false;
 }
 
-void TWebBrowseComboBox::SaveHistory(const std::string& file, const std::string& section) const {
-    IniImage image;
-    (void)image.LoadFromFile(file);
+void TWebBrowseComboBox::SaveHistory(IniImage& image, const std::string& section) const {
     history_.Save(image, section);
-    (void)image.SaveToFile(file);
 }
 
 void TWebBrowseComboBox::AddToHistory(const std::string& text) {

@@ -409,7 +409,6 @@ IniImage TUniFileOpenWnd::WriteSettings() {
     (void)image.WriteInteger("FileOpenWndSettings", "AddToolInitOpen", IsToolShown() ? 1 : 0);
     (void)image.WriteInteger("FileOpenWndSettings", "AddToolWidth", ToolSize());
     (void)image.WriteInteger("FileOpenWndSettings", "OpenTabSheetNumber", tabNumber_);
-    (void)image.SaveToFile(settingsFile_);
     return image;
 }
 
@@ -614,10 +613,11 @@ void TAdvancedFileOpenForm::SaveWindowSettings() {
         p = {false, r.left, r.top, r.right - r.left, r.bottom - r.top};
     }
     zul::browser::WriteWindowPlacement(image, p);
-    (void)image.SaveToFile(DataFile("foption.ini"));
     // The active tab's address box keeps its history; the Local tab has none.
+    // One write for all of it: the file is the old settings or the new ones.
     if (TUniWebBrowserWnd* pane = tabs_.Pane(tabs_.ActivePage()))
-        pane->AddressBox().SaveHistory(DataFile("foption.ini"), "history");
+        pane->AddressBox().SaveHistory(image, "history");
+    (void)image.SaveToFile(DataFile("foption.ini"));
 }
 
 void TAdvancedFileOpenForm::Resize() {

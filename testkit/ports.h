@@ -20,6 +20,7 @@
 //                        base+113: the name server of the library edit test)
 //   base+120             the player plug-in download's web server
 //   base+300 .. base+319 ZULServer process tests (base+310: its socket transport's test)
+//   base+320 .. base+322 the stored files crash test's servers (one per start)
 //   base+330             the uninstaller steps test's ZULServer (127.0.0.233)
 //   base+422 .. base+425 peer playback: chain test, benchmark, program test,
 //                        media-control kind

@@ -39,29 +39,35 @@ HWND TopWindowOf(DWORD pid, std::string_view className) {
     return TopWindowOf(std::vector<DWORD>{pid}, className);
 }
 
-std::string WindowText(HWND window) {
-    char text[1024] = "";
-    ::GetWindowTextA(window, text, sizeof text);
+std::string WindowClass(HWND w) {
+    char cls[256] = "";
+    const int n = ::GetClassNameA(w, cls, sizeof cls);
+    return std::string(cls, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+std::string WindowText(HWND w) {
+    char text[2048] = "";
+    DWORD_PTR n = 0;
+    if (!::SendMessageTimeoutA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                               &n))
+        return {};
     return text;
 }
 
+namespace {
+BOOL CALLBACK CollectChild(HWND w, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+    return TRUE;
+}
+} // namespace
+
 std::vector<HWND> ChildWindows(HWND parent, std::string_view className, std::string_view text) {
-    struct Search {
-        std::string_view className, text;
-        std::vector<HWND> found;
-    } search{className, text, {}};
-    ::EnumChildWindows(
-        parent,
-        [](HWND w, LPARAM lp) -> BOOL {
-            auto& s = *reinterpret_cast<Search*>(lp);
-            char cls[256] = "";
-            ::GetClassNameA(w, cls, sizeof cls);
-            if ((s.className.empty() || s.className == cls) && (s.text.empty() || WindowText(w) == s.text))
-                s.found.push_back(w);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
+    std::vector<HWND> all, found;
+    ::EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&all));
+    for (HWND w : all)
+        if ((className.empty() || WindowClass(w) == className) && (text.empty() || WindowText(w) == text))
+            found.push_back(w);
+    return found;
 }
 
 ::testing::AssertionResult WaitShownWindow(DWORD pid, std::string_view className, HWND& found, Bound bound) {

@@ -24,11 +24,13 @@ namespace zul::testkit {
 [[nodiscard]] HWND TopWindowOf(const std::vector<DWORD>& pids, std::string_view className);
 [[nodiscard]] HWND TopWindowOf(DWORD pid, std::string_view className);
 
-// A window's text (its caption, a control's text), read across processes.
-[[nodiscard]] std::string WindowText(HWND window);
-
-// The windows below `parent` (children of children too) of that class and
-// with that text; an empty class or text matches any.
+// The window's class name.
+[[nodiscard]] std::string WindowClass(HWND w);
+// The window's text as WM_GETTEXT gives it: a window of another process
+// answers through its own thread (empty when it does not within 5 s).
+[[nodiscard]] std::string WindowText(HWND w);
+// The windows below the parent, at any depth, of the class (any when empty)
+// with the text (any when empty), in the system's order.
 [[nodiscard]] std::vector<HWND> ChildWindows(HWND parent, std::string_view className = {},
                                              std::string_view text = {});
 

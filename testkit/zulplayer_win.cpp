@@ -92,12 +92,11 @@ HWND PlayerProgram::Window(std::string_view className) const {
         bound, "a " + std::string(visible ? "visible " : "") + "window of class " + std::string(className));
 }
 
-HWND PlayerProgram::OpenOptionsDialog(Process& first) {
-    HWND page = nullptr;
-    if (!WaitWindow("SiteMainWindow", page, true)) return nullptr;
-    HWND dialog = nullptr;
+HWND PlayerProgram::OpenOptionsDialog(HWND page) const {
+    if (!page && !WaitWindow("SiteMainWindow", page, true)) return nullptr;
     // The menu comes with the page in front; a key that reached the page
-    // before it was (under load) is tried again.
+    // before it was (under load) is tried again, each wait bounded.
+    HWND dialog = nullptr;
     for (int attempt = 0; attempt < 5 && !dialog; ++attempt) {
         ::SetForegroundWindow(page);
         (void)WaitUntil([&] { return ::GetForegroundWindow() == page; }, Bound{3000}, "the page in front");
@@ -105,10 +104,14 @@ HWND PlayerProgram::OpenOptionsDialog(Process& first) {
         HWND popup = nullptr;
         if (!WaitWindow("#32768", popup, true, Bound{3000})) continue;
         ::PostMessageA(popup, WM_CHAR, 'o', 0);
-        (void)WaitUntil([&] { return (dialog = ShownTopWindow(first.Pid(), "Options")) != nullptr; },
-                        Bound{5000}, "the Options dialog");
+        (void)WaitUntil(
+            [&] {
+                dialog = Window("TIPreferences");
+                return dialog && ::IsWindowVisible(dialog);
+            },
+            Bound{5000}, "the Options dialog");
     }
-    return dialog;
+    return dialog && ::IsWindowVisible(dialog) ? dialog : nullptr;
 }
 
 std::optional<DWORD> PlayerProgram::Close(Process& first) {

@@ -72,10 +72,10 @@ class PlayerProgram {
     [[nodiscard]] ::testing::AssertionResult WaitWindow(std::string_view className, HWND& found,
                                                         bool visible = false, Bound bound = kStepBound) const;
 
-    // The Options dialog of the first instance, opened as the user does: the
-    // context-menu key on its main page and the pop-up menu's Options; null
-    // when it did not come up.
-    [[nodiscard]] HWND OpenOptionsDialog(Process& first);
+    // The Options dialog, opened as the user opens it: the context-menu key on
+    // the page (the main page when none is given) and the pop-up menu's
+    // Options item ("o"); null when it did not show.
+    [[nodiscard]] HWND OpenOptionsDialog(HWND page = nullptr) const;
 
     // Closes the first instance as the user does (WM_CLOSE to its back window)
     // and gives its exit code; nullopt when it did not end within the bound.

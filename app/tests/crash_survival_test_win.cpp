@@ -14,6 +14,7 @@
 #include "testkit/files.h"
 #include "testkit/input_win.h"
 #include "testkit/remote_tree_win.h"
+#include "testkit/stored_file_checks.h"
 #include "testkit/zulplayer_win.h"
 
 #include <gtest/gtest.h>
@@ -28,27 +29,6 @@ namespace {
 
 using namespace zul::testkit;
 namespace fs = std::filesystem;
-
-// Names in the folder (and below) that only an unfinished write or
-// conversion leaves.
-std::vector<std::string> Scraps(const fs::path& folder) {
-    std::vector<std::string> found;
-    for (const auto& e : fs::recursive_directory_iterator(folder)) {
-        const std::string name = e.path().filename().string();
-        if (name.find(".~z") != std::string::npos) found.push_back(e.path().string());
-    }
-    return found;
-}
-
-// Every key of every section of the old file is in the new one.
-::testing::AssertionResult HoldsEveryKeyOf(const std::string& now, const std::string& old) {
-    const IniImage before(old), after(now);
-    for (const std::string& section : before.ReadSectionNames())
-        for (const std::string& key : before.ReadSection(section))
-            if (!after.ValueExists(section, key))
-                return ::testing::AssertionFailure() << "[" << section << "] " << key << " is gone:\n" << now;
-    return ::testing::AssertionSuccess();
-}
 
 class CrashSurvival : public ::testing::Test {
   protected:
@@ -179,7 +159,9 @@ TEST_F(CrashSurvival, AListTurnedIntoAFolderKeepsItsSongsWhereverTheProgramEnds)
         RemoteTreeView tree(treeWindow);
         ASSERT_TRUE(tree.Usable());
         // What the run before left, finished or undone by this start.
-        if (run > 0) EXPECT_TRUE(ListWhole(player_, tree, run - 1));
+        if (run > 0) {
+            EXPECT_TRUE(ListWhole(player_, tree, run - 1));
+        }
         if (last) {
             EXPECT_EQ(Scraps(lists), std::vector<std::string>{});
             EXPECT_EQ(player_.Close(program), std::optional<DWORD>(0));

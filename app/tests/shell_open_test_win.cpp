@@ -243,7 +243,7 @@ class ShellOpen : public ::testing::Test {
 // The Options dialog from the player's pop-up menu, its File associations
 // page, MP3 and M3U ticked and applied by the pointer, then Ok.
 void ShellOpen::TickOnOptionsPage(Process& first) {
-    const HWND dialog = player_.OpenOptionsDialog(first);
+    const HWND dialog = player_.OpenOptionsDialog();
     ASSERT_NE(dialog, nullptr);
 
     // Miscellaneous (the fifth root) and its second page, File associations.

@@ -582,8 +582,10 @@ bool TSkin::Write(const std::string& dir, int type, std::string* why) {
     const std::string folder = WithSlash(dir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    // Name.txt is a label only: a folder that cannot take it still gets the pictures.
-    (void)zul::WriteFileWhole(folder + "Name.txt", name_);
+    // Name.txt tells that the folder holds the skin, and a folder that holds
+    // it is not converted again: it is written last, so that it never names
+    // a skin whose files are not all there (a conversion cut short by a
+    // crash is made again at the next check).
     for (const char* collection : f.collections) {
         TPicCollection made((folder + collection).c_str(), true);
         if (!made.IsWritable()) return Fail(why, "Cannot write " + folder + collection);
@@ -593,6 +595,8 @@ bool TSkin::Write(const std::string& dir, int type, std::string* why) {
     if (!WriteExtras(folder, extras_[static_cast<std::size_t>(type)], why)) return false;
     if (regionSink_ && type != kPlaylist)
         regionSink_(InterfacePageName(type), regions_[static_cast<std::size_t>(type)]);
+    // A label only: a folder that cannot take it still has the pictures.
+    (void)zul::WriteFileWhole(folder + "Name.txt", name_);
     return true;
 }
 

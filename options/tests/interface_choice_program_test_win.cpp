@@ -58,8 +58,9 @@ TEST(InterfaceChoiceProgram, TheSkinChosenOnThePlayerPageIsWornAtOnce) {
     EXPECT_FALSE(ShowsMain(page, main)) << "the site's own face to begin with";
 
     // The pop-up menu of the active page, and its Options item.
-    const HWND dialog = player.OpenOptionsDialog(first);
+    HWND dialog = player.OpenOptionsDialog(page);
     ASSERT_NE(dialog, nullptr) << player.Events();
+    EXPECT_EQ(WindowText(dialog), "Options");
 
     // Interface\Player through the category tree (the dialog's own child).
     HWND categories = nullptr;
