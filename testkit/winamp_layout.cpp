@@ -149,13 +149,33 @@ Composed MainWindow(const SkinFolder& skin, int volumePercent) {
     return c.Done();
 }
 
-Composed ShadeStrip(const SkinFolder& skin) {
+Composed ShadeStrip(const SkinFolder& skin, const std::optional<Playing>& playing) {
     Composer c(skin, 275, 14);
     c.Put("the shade strip", "titlebar.bmp", 27, 29, 275, 14, 0, 0);
     c.Put("the menu button", "titlebar.bmp", 0, 0, 9, 9, 6, 3);
     c.Put("the minimise button", "titlebar.bmp", 9, 0, 9, 9, 244, 3);
     c.Put("the restore button", "titlebar.bmp", 0, 27, 9, 9, 254, 3);
     c.Put("the close button", "titlebar.bmp", 18, 0, 9, 9, 264, 3);
+    // The position bar: 17 by 7 at x 226, its thumb (3 wide) travelling the
+    // 14 pixels left; the thumb has a look of its own for each third of the
+    // song (left, middle, right in titlebar.bmp from x 17). Empty until a
+    // song plays.
+    c.Put("the position bar", "titlebar.bmp", 0, 36, 17, 7, 226, 4);
+    if (!playing) return c.Done();
+    const int third = playing->percent * 3 < 100 ? 0 : playing->percent * 3 < 200 ? 1 : 2;
+    c.Put("the position thumb", "titlebar.bmp", 17 + 3 * third, 36, 3, 7, 226 + 14 * playing->percent / 100,
+          4);
+    // The time in text.bmp's digits (5 by 6, the second row): a blank where a
+    // minus would stand, the minutes at 135 and 140, the seconds at 147 and
+    // 152 (the strip itself has the colon between them).
+    const auto digit = [&](const char* name, int value, int x) {
+        c.Put(name, "text.bmp", 5 * value, 6, 5, 6, x, 4);
+    };
+    c.Put("the sign's place", "text.bmp", 150, 0, 5, 6, 130, 4);
+    digit("the minutes' tens", playing->minutes / 10 % 10, 135);
+    digit("the minutes' units", playing->minutes % 10, 140);
+    digit("the seconds' tens", playing->seconds / 10, 147);
+    digit("the seconds' units", playing->seconds % 10, 152);
     return c.Done();
 }
 

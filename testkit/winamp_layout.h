@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,16 @@ struct Composed {
 // no title, both channel lights dark, the position bar without its thumb),
 // the volume at volumePercent and the balance at its centre.
 [[nodiscard]] Composed MainWindow(const SkinFolder& skin, int volumePercent);
-// The shade strip (the window rolled up), at rest.
-[[nodiscard]] Composed ShadeStrip(const SkinFolder& skin);
+// A song that plays: the time shown (played so far) and its position in
+// percent of the song.
+struct Playing {
+    int minutes = 0, seconds = 0, percent = 0;
+};
+// The shade strip (the window rolled up): at rest (the position bar empty, no
+// time), or while a song plays (the bar's thumb and the time in text.bmp's
+// small digits).
+[[nodiscard]] Composed ShadeStrip(const SkinFolder& skin,
+                                  const std::optional<Playing>& playing = std::nullopt);
 // The equaliser: switch on or off, "auto" off, every band at 0 dB (a flat
 // curve), the preamplifier at its level (0 lowest, 50 at 0 dB, 100 highest).
 [[nodiscard]] Composed Equalizer(const SkinFolder& skin, bool switchOn, int preampLevel);

@@ -58,6 +58,18 @@ const CutRow kSfxCuts[] = {
     {"PEqClose", kEqMainBmp, {0, 125, 9, 134}},
 };
 
+// The shade strip's small transport buttons are drawn in the strip itself
+// (titlebar.bmp's shade row from x 27, y 29): previous, play, pause, stop,
+// next and eject, each cut where it is clicked, so that a button shows just
+// what the strip shows there.
+struct StripButton {
+    const char* name;
+    int x, width;
+};
+constexpr int kStripButtonTop = 2, kStripButtonHeight = 10;
+const StripButton kStripButtons[] = {{"SHPrevious", 169, 8}, {"SHPlay", 177, 10}, {"SHPause", 187, 10},
+                                     {"SHStop", 197, 9},     {"SHNext", 206, 8},  {"SHEject", 216, 9}};
+
 const CutRow kPlaylistCuts[] = {
     {"PPlClose", kPlEditBmp, {52, 42, 61, 51}},
 };
@@ -128,6 +140,17 @@ void PlayState(const SkinData& skin, Maker& make, SkinExtras& out) {
         if (n == 1) zul::pic::CopyRect(Cut(p, {39, 0, 42, 9}), 0, 0, 3, 9, state, 0, 0);
         out.pictures.push_back({name, std::move(state)});
     }
+}
+
+// Where the skin has no titlebar.bmp the strip is the base collection's, and
+// so are the buttons cut from it.
+void StripButtons(const SkinData& skin, Maker& make, SkinExtras& out) {
+    const Bitmap& title = skin.Bitmap(kTitleBarBmp);
+    const Bitmap strip = title.Empty() ? BaseCollection(make.BasePath()).Load("SHACaption.bmp")
+                                       : Cut(title, {27, 29, 302, 43});
+    for (const StripButton& b : kStripButtons)
+        out.pictures.push_back({b.name, Cut(strip, {b.x, kStripButtonTop, b.x + b.width,
+                                                    kStripButtonTop + kStripButtonHeight})});
 }
 
 // The time digits at their Winamp spacing: each glyph 9 wide followed by three
@@ -294,6 +317,9 @@ SkinExtras MakeSkinExtras(const SkinData& skin, int type, const std::string& bas
         MonoStereo(skin, make, out);
         PlayState(skin, make, out);
         out.collections.push_back(TimeDigits(skin, make));
+        break;
+    case kShadowMode:
+        StripButtons(skin, make, out);
         break;
     case kPlaylist:
         make.CutAll(kPlaylistCuts, out);

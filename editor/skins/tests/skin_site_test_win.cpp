@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <ostream>
 #include <sstream>
@@ -199,6 +200,7 @@ class SkinSiteBase : public ::testing::Test {
     // the page may show either (the equaliser's switch on or off).
     ::testing::AssertionResult WaitComposed(const std::vector<winamp::Composed>& any, const char* what) {
         std::string wrong = "no page window";
+        std::size_t nearest = 0;
         Bitmap last;
         auto shown = WaitUntil(
             [&] {
@@ -212,26 +214,36 @@ class SkinSiteBase : public ::testing::Test {
                     return false;
                 }
                 last = Grab(page_);
-                wrong.clear();
-                for (const winamp::Composed& c : any) {
-                    const std::string off = winamp::Outside(winamp::Compare(last, c), kRegionBound);
+                // Told of a failure: the composed window nearest to the screen.
+                int fewest = -1;
+                for (std::size_t i = 0; i < any.size(); ++i) {
+                    const auto differences = winamp::Compare(last, any[i]);
+                    const std::string off = winamp::Outside(differences, kRegionBound);
                     if (off.empty()) return true;
-                    wrong += "[" + off + "] ";
+                    const int differing = differences.empty() ? 0 : differences.front().differing;
+                    if (fewest < 0 || differing < fewest) {
+                        fewest = differing;
+                        nearest = i;
+                        wrong = off;
+                    }
                 }
                 return false;
             },
             kStepBound, what);
         if (!shown)
-            return shown << ": " << wrong << "(the screen: " << SaveScreen(last, &any.front().picture) << ")";
+            return shown << ": " << wrong << "(the screen: " << SaveScreen(last, &any[nearest].picture)
+                         << ")";
         return shown;
     }
 
+    // A click at the page's point, the pointer then parked right of the page,
+    // off every window the click may bring (a button under a parked pointer
+    // would take the next move for itself).
     ::testing::AssertionResult ClickAt(int x, int y) {
         RECT r;
         GetWindowRect(page_, &r);
         return Xdotool("mousemove " + std::to_string(r.left + x) + " " + std::to_string(r.top + y) +
-                       " click 1 mousemove " + std::to_string(r.left + 200) + " " +
-                       std::to_string(r.top + 50));
+                       " click 1 mousemove " + std::to_string(r.right + 40) + " " + std::to_string(r.top));
     }
 
     PlayerProgram player_{"skinsite", BinaryDir() / "installed-program"};
@@ -392,6 +404,53 @@ TEST_F(RefugeeSite, WhileASongPlaysTheDisplayShowsItsStateTimeChannelsAndPositio
         kStepBound, "the display of a stopped song");
     ASSERT_TRUE(stopped) << wrong << "(the screen: " << SaveScreen(shot) << ")";
 }
+
+// The shade strip of a song that plays from `from` to `to` seconds into it:
+// the time shown and the position bar's thumb, for each second (the thumb
+// from the percent the song's length gives, or one either side of it, as the
+// player's idea of the length may differ by a second).
+std::vector<winamp::Composed> ShadePlaying(const winamp::SkinFolder& skin, int from, int to, int length) {
+    std::vector<winamp::Composed> out;
+    for (int t = from; t < to; ++t)
+        for (int d : {0, -1, 1}) {
+            const int percent = t * 100 / length + d;
+            if (percent >= 0 && percent <= 100)
+                out.push_back(winamp::ShadeStrip(skin, {{t / 60, t % 60, percent}}));
+        }
+    return out;
+}
+
+// A song of twenty minutes (the tests' sound device takes it in about five).
+constexpr int kLongSongSeconds = 1200;
+
+class PlayingSite : public SkinSiteBase, public ::testing::WithParamInterface<const char*> {
+  protected:
+    void SetUp() override { Install({GetParam(), ""}); }
+};
+
+TEST_P(PlayingSite, TheShadeStripShowsThePlayingSongsTimeAndPositionAndSeeks) {
+    const winamp::SkinFolder skin = winamp::SkinFolder::Read(Artefacts() / GetParam());
+    const std::string song = WinePath((BinaryDir() / "site-face-media" / "beat-long.mp3").string());
+    (void)player_.StartReady("\"" + song + "\"");
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
+
+    // Rolled up while the song plays: the time in text.bmp's digits and the
+    // thumb on the strip's position bar (within the first ten minutes).
+    ASSERT_TRUE(ClickAt(258, 7));
+    ASSERT_TRUE(WaitComposed(ShadePlaying(skin, 0, 600, kLongSongSeconds), "the strip of a playing song"));
+
+    // A click on the middle of the strip's bar seeks there.
+    ASSERT_TRUE(ClickAt(234, 7));
+    ASSERT_TRUE(WaitComposed(ShadePlaying(skin, 360, 840, kLongSongSeconds), "the strip after a seek"));
+
+    // The strip's own stop button: the bar empty again, no time.
+    ASSERT_TRUE(ClickAt(201, 7));
+    ASSERT_TRUE(WaitComposed({winamp::ShadeStrip(skin)}, "the strip of a stopped song"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, PlayingSite, ::testing::Values("Refugee", "Debian"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(OwnSkinSite, ASkinOfMainBmpAloneWearsTheBaseCollectionElsewhere) {
     (void)player_.StartReady();
