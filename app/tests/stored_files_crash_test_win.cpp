@@ -16,8 +16,8 @@
 //   reads whole and holds exactly the files it keeps once it is next used;
 // - a Winamp skin converted: stopped before the page's main picture is
 //   written, the folder does not claim the skin and the next start converts
-//   it whole; stopped in the middle of a conversion applied in the Options
-//   dialog, every picture and text file is the old skin's or the new one's;
+//   it whole; stopped at each step of a conversion applied in the Options
+//   dialog, the folder is the old skin or the new one whole, never a mix;
 // - and ZULServer, which writes Net.inf when it drops a share whose list is
 //   gone.
 #include "testkit/zulserver_win.h" // before windows.h: it brings winsock2.h
@@ -628,15 +628,46 @@ TEST_F(OptionsDialog, TheFilesOfAWinampSkinAreTheOldOrTheNewSkinsWhereverItsConv
                                (player_ / "SiteApp.ini").string().c_str());
     WritePrivateProfileStringA("DesignSheet", "InterfaceSkinName", "Refugee",
                                (player_ / "Options.ini").string().c_str());
-    const auto pictures = [](const std::map<std::string, std::string>& files) {
-        // The collections are made new and filled in place: not the writer's;
-        // the scraps of a stopped write are looked at apart.
+    // Every file of the folder and its sub-folders (collections and the
+    // Extra pictures too), by its path below the folder.
+    const auto tree = [](const fs::path& root) {
         std::map<std::string, std::string> out;
-        for (const auto& [name, bytes] : files)
-            if ((name.size() < 4 || name.compare(name.size() - 4, 4, ".pcl") != 0) &&
-                name.find(".~z") == std::string::npos)
-                out[name] = bytes;
+        std::error_code ec;
+        if (!fs::is_directory(root, ec)) return out;
+        for (const auto& e : fs::recursive_directory_iterator(root))
+            if (e.is_regular_file()) out[fs::relative(e.path(), root).generic_string()] = ReadAll(e.path());
         return out;
+    };
+    // Beside the folder: nothing but the four folders of the Winamp pages.
+    const auto beside = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : fs::directory_iterator(folder.parent_path()))
+            if (e.path().filename().string().find(".~z") != std::string::npos)
+                out.push_back(e.path().filename().string());
+        return out;
+    };
+
+    // A skin chosen in the Options dialog and applied (the dialog opened
+    // first, or already open).
+    const auto apply = [&](const char* skin, bool open) {
+        if (open)
+            if (auto r = OpenOnPlayers("The player in a Winamp 2 skin"); !r) return r;
+        if (auto r = Choose("The player in a Winamp 2 skin", skin); !r) return r;
+        return Press(dialog_, "A&pply");
+    };
+    // The folder becomes the skin whole, with nothing left beside it.
+    const auto settles = [&](const std::map<std::string, std::string>& whole, const std::string& what) {
+        auto r = WaitUntil([&] { return beside().empty() && tree(folder) == whole; }, kStepBound,
+                           "the folder " + what + " whole");
+        if (r) return r;
+        const auto now = tree(folder);
+        std::string differing;
+        for (const auto& [name, bytes] : whole)
+            if (!now.count(name) || now.at(name) != bytes) differing += " " + name;
+        for (const auto& [name, bytes] : now)
+            if (!whole.count(name)) differing += " +" + name;
+        return r << ": Name.txt " << ReadAll(folder / "Name.txt") << ", differing" << differing << ", beside "
+                 << beside().size();
     };
 
     // Stopped before the main picture is written: the folder does not claim
@@ -644,47 +675,52 @@ TEST_F(OptionsDialog, TheFilesOfAWinampSkinAreTheOldOrTheNewSkinsWhereverItsConv
     ASSERT_TRUE(StopIn("MainBitmap.bmp:half", [] { return ::testing::AssertionSuccess(); }));
     EXPECT_FALSE(fs::exists(folder / "Name.txt")) << "the folder claims a conversion cut short";
     player_.StopAt(std::nullopt);
+    std::map<std::string, std::string> refugee, debian;
     {
         Process& program = player_.StartReady();
         ASSERT_TRUE(WaitUntil([&] { return ReadAll(folder / "Name.txt") == "Refugee"; }, kStepBound,
                               "the skin converted at the next start"));
-        ASSERT_TRUE(ClosesNormally(program));
-    }
-    const std::map<std::string, std::string> refugee = pictures(FilesOf(folder));
-    EXPECT_TRUE(refugee.count("MainBitmap.bmp") && refugee.count("PlayButton.bmp")) << Names(refugee);
-
-    // Another skin chosen in the Options dialog and applied: stopped in the
-    // middle of its conversion, then converted whole.
-    const auto applyDebian = [&] {
-        if (auto r = OpenOnPlayers("The player in a Winamp 2 skin"); !r) return r;
-        if (auto r = Choose("The player in a Winamp 2 skin", "Debian"); !r) return r;
-        return Press(dialog_, "A&pply");
-    };
-    ASSERT_TRUE(StopIn("PlayButton.bmp:half", applyDebian));
-    const std::map<std::string, std::string> stopped = pictures(FilesOf(folder));
-    player_.StopAt(std::nullopt);
-    {
-        Process& program = player_.StartReady();
-        ASSERT_TRUE(applyDebian());
+        refugee = tree(folder);
+        // What finished conversions leave: the other skin, then Refugee again.
+        ASSERT_TRUE(apply("Debian", true));
         ASSERT_TRUE(WaitUntil([&] { return ReadAll(folder / "Name.txt") == "Debian"; }, kStepBound,
                               "the other skin converted"));
+        debian = tree(folder);
+        ASSERT_TRUE(apply("Refugee", false));
+        ASSERT_TRUE(settles(refugee, "Refugee"));
         ASSERT_TRUE(CloseAll(program));
     }
-    const std::map<std::string, std::string> debian = pictures(FilesOf(folder));
-    EXPECT_EQ(Names(debian), Names(refugee));
-    // Every picture and text file the stop left is one skin's or the
-    // other's, whole; the folder still names the old skin.
-    EXPECT_EQ(stopped.count("Name.txt") ? stopped.at("Name.txt") : "", "Refugee");
-    int old = 0, changed = 0;
-    for (const auto& [name, bytes] : stopped) {
-        SCOPED_TRACE(name);
-        const bool isOld = refugee.count(name) && bytes == refugee.at(name);
-        const bool isNew = debian.count(name) && bytes == debian.at(name);
-        EXPECT_TRUE(isOld || isNew) << "neither skin's file";
-        old += isOld && !isNew;
-        changed += isNew && !isOld;
+    EXPECT_TRUE(refugee.count("MainBitmap.bmp") && refugee.count("was.pcl") &&
+                refugee.count("Extra/Time.pcl"))
+        << Names(refugee);
+    EXPECT_NE(refugee, debian);
+
+    // Debian applied again, stopped at each step of its conversion: in the
+    // middle of its pictures, with the new folder staged whole, with the old
+    // folder set aside, with the new one in place. What the stop leaves
+    // under the folder's name is one skin whole (between the two moves, the
+    // old one whole beside it). The next start puts a missing folder back,
+    // and the next conversion sweeps what the stop left beside the folder.
+    for (const char* point :
+         {"PlayButton.bmp:half", "Name.txt:flushed", "skin:staged", "skin:aside", "skin:placed"}) {
+        SCOPED_TRACE(point);
+        ASSERT_TRUE(StopIn(point, [&] { return apply("Debian", true); }));
+        const auto left = tree(folder);
+        if (std::string(point) == "skin:aside") {
+            EXPECT_FALSE(fs::exists(folder));
+            EXPECT_EQ(tree(folder.string() + ".~zsold"), refugee) << "the old folder set aside";
+        } else {
+            EXPECT_TRUE(left == refugee || left == debian) << "neither skin whole: " << Names(left);
+            EXPECT_EQ(left == debian, std::string(point) == "skin:placed");
+        }
+        player_.StopAt(std::nullopt);
+        Process& program = player_.StartReady();
+        ASSERT_TRUE(apply("Debian", true));
+        ASSERT_TRUE(settles(debian, "Debian"));
+        ASSERT_TRUE(apply("Refugee", false));
+        ASSERT_TRUE(settles(refugee, "Refugee"));
+        ASSERT_TRUE(CloseAll(program));
     }
-    EXPECT_TRUE(old > 0 && changed > 0) << "the stop was not in the middle of the conversion";
     EXPECT_EQ(Scraps(player_ / "Pictures"), std::vector<std::string>{});
 }
 

@@ -561,6 +561,94 @@ bool WriteExtras(const std::string& folder, const SkinExtras& extras, std::strin
     return true;
 }
 
+// A type's folder is replaced whole: the conversion is written into a
+// staging folder beside it, the old folder is set aside, the staging folder
+// takes its name and the old one is deleted. A crash at any moment leaves
+// the old folder or the new one under the folder's name, and
+// RecoverSkinFolder sorts out what it left.
+constexpr const char* kStagingMark = ".~zsnew";
+constexpr const char* kAsideMark = ".~zsold";
+
+std::string WithoutSlash(std::string folder) {
+    while (folder.size() > 1 && (folder.back() == '\\' || folder.back() == '/'))
+        folder.pop_back();
+    return folder;
+}
+
+// Seeds the staging folder with what the folder held (files of other makers
+// stay; the conversion overwrites its own), leaving out the scraps of
+// writes a crash cut short.
+bool SeedStaging(const std::filesystem::path& from, const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(from, ec)) return true;
+    for (fs::directory_iterator it(from, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.find(zul::kTempMark) != std::string::npos) continue;
+        const fs::file_status st = it->symlink_status(ec);
+        if (ec) return false;
+        if (fs::is_directory(st)) {
+            if (!fs::create_directory(to / name, ec) || !SeedStaging(it->path(), to / name)) return false;
+        } else if (fs::is_regular_file(st)) {
+            if (!fs::copy_file(it->path(), to / name, fs::copy_options::overwrite_existing, ec)) return false;
+        }
+    }
+    return !ec;
+}
+
+} // namespace
+
+void RecoverSkinFolder(const std::string& dir) {
+    namespace fs = std::filesystem;
+    const std::string folder = WithoutSlash(dir);
+    const fs::path staging = folder + kStagingMark, aside = folder + kAsideMark;
+    std::error_code ec;
+    if (!fs::exists(folder, ec) && fs::is_directory(aside, ec)) {
+        // Stopped between setting the old folder aside and moving the new
+        // one in: the staging folder was whole by then, so it goes in; were
+        // it gone, the old folder goes back.
+        if (fs::is_directory(staging, ec)) {
+            fs::rename(staging, folder, ec);
+            if (ec) fs::rename(aside, folder, ec);
+        } else {
+            fs::rename(aside, folder, ec);
+        }
+    }
+    // Whatever is left is a staging folder never finished or an old folder
+    // already replaced.
+    fs::remove_all(staging, ec);
+    fs::remove_all(aside, ec);
+}
+
+namespace {
+
+// Puts the whole staging folder in the folder's place (see above); false,
+// with the folder as it was, when the system refuses a step.
+bool PlaceStaging(const std::string& folder, std::string* why) {
+    namespace fs = std::filesystem;
+    const fs::path staging = folder + kStagingMark, aside = folder + kAsideMark;
+    std::error_code ec;
+    zul::StopPoint("skin:staged");
+    const bool hadOld = fs::exists(folder, ec);
+    if (hadOld) {
+        fs::rename(folder, aside, ec);
+        if (ec) {
+            fs::remove_all(staging, ec);
+            return Fail(why, "Cannot replace " + folder);
+        }
+        zul::StopPoint("skin:aside");
+    }
+    fs::rename(staging, folder, ec);
+    if (ec) {
+        if (hadOld) fs::rename(aside, folder, ec);
+        fs::remove_all(staging, ec);
+        return Fail(why, "Cannot replace " + folder);
+    }
+    zul::StopPoint("skin:placed");
+    fs::remove_all(aside, ec);
+    return true;
+}
+
 } // namespace
 
 bool TSkin::Write(const std::string& dir, int type, std::string* why) {
@@ -579,24 +667,39 @@ bool TSkin::Write(const std::string& dir, int type, std::string* why) {
         {{"SFX.pcl"}, nullptr, nullptr},
     };
     const Files& f = files[type];
-    const std::string folder = WithSlash(dir);
+    // Everything is written into the staging folder, which takes the
+    // folder's place once whole (see PlaceStaging): a conversion cut short
+    // leaves the old skin, never a folder of mixed files.
+    const std::string target = WithoutSlash(dir);
+    RecoverSkinFolder(target);
+    const std::string staging = target + kStagingMark;
+    const std::string folder = WithSlash(staging);
+    const auto dropStaging = [&] {
+        std::error_code ignored;
+        std::filesystem::remove_all(staging, ignored);
+        return false;
+    };
+    const auto cannotWrite = [&](const std::string& name) {
+        (void)dropStaging();
+        return Fail(why, "Cannot write " + WithSlash(target) + name);
+    };
     std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    // Name.txt tells that the folder holds the skin, and a folder that holds
-    // it is not converted again: it is written last, so that it never names
-    // a skin whose files are not all there (a conversion cut short by a
-    // crash is made again at the next check).
+    std::filesystem::create_directories(staging, ec);
+    if (ec || !SeedStaging(target, staging)) return cannotWrite("");
     for (const char* collection : f.collections) {
         TPicCollection made((folder + collection).c_str(), true);
-        if (!made.IsWritable()) return Fail(why, "Cannot write " + folder + collection);
+        if (!made.IsWritable()) return cannotWrite(collection);
     }
-    if (f.text && !WriteLines(folder + f.text, *f.lines)) return Fail(why, "Cannot write " + folder + f.text);
-    if (!items_[static_cast<std::size_t>(type)]->SaveToFolder(folder, why)) return false;
-    if (!WriteExtras(folder, extras_[static_cast<std::size_t>(type)], why)) return false;
+    if (f.text && !WriteLines(folder + f.text, *f.lines)) return cannotWrite(f.text);
+    if (!items_[static_cast<std::size_t>(type)]->SaveToFolder(folder, why)) return dropStaging();
+    if (!WriteExtras(folder, extras_[static_cast<std::size_t>(type)], why)) return dropStaging();
+    // Name.txt tells that the folder holds the skin, and a folder that holds
+    // it is not converted again. A label only: a folder that cannot take it
+    // still has the pictures.
+    (void)zul::WriteFileWhole(folder + "Name.txt", name_);
+    if (!PlaceStaging(target, why)) return false;
     if (regionSink_ && type != kPlaylist)
         regionSink_(InterfacePageName(type), regions_[static_cast<std::size_t>(type)]);
-    // A label only: a folder that cannot take it still has the pictures.
-    (void)zul::WriteFileWhole(folder + "Name.txt", name_);
     return true;
 }
 

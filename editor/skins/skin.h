@@ -34,7 +34,8 @@ class TSkin {
     // Writes the converted type into the folder (made when missing): Name.txt,
     // the type's collections made anew, its colour or property file, its
     // items and its extra pictures (skin_extras.h); then hands the type's
-    // outline to the region sink.
+    // outline to the region sink. The folder is replaced whole: a write that
+    // fails or is cut short leaves the folder as it was.
     [[nodiscard]] bool Write(const std::string& folder, int type, std::string* why);
     // Draws the converted type (its items) onto the bitmap, sized for the type.
     void DrawPreview(Bitmap& dest, int type) const;
@@ -77,6 +78,12 @@ class TSkin {
     RegionSink regionSink_;
     std::vector<std::string> playlistProperties_;
 };
+
+// Finishes or undoes the replacement of a type's folder that a crash cut
+// short (TSkin::Write builds the new folder beside the old one and swaps
+// them): afterwards the folder is the old one or the new one whole, and
+// nothing of the replacement is left beside it.
+void RecoverSkinFolder(const std::string& folder);
 
 // A 13 by 13 digit picture: the 9-pixel glyph in columns 2 to 10, the blank
 // glyph's first two columns on either side.

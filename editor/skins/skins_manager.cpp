@@ -279,6 +279,9 @@ bool CheckAndInstallWinampSkin(const SkinsManagerPaths& paths, const std::string
                                const RegionSink& regionSink, std::string* why) {
     if (why) why->clear();
     if (TSkinsManager::TypeIndex(typeName) < 0) return false;
+    // A replacement of the folder that a crash cut short is settled first:
+    // Name.txt then tells the skin the folder holds whole.
+    RecoverSkinFolder(folder);
     const auto name = zul::pic::ReadWholeFile(WithSlash(folder) + "Name.txt", 4096);
     if (name) {
         const auto lines = SplitLines({reinterpret_cast<const char*>(name->data()), name->size()});

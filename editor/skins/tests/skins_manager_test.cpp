@@ -198,6 +198,60 @@ TEST(SkinsManager, CheckAndInstallConvertsOnlyWhenNameTxtNamesAnotherSkin) {
     EXPECT_TRUE(fs::exists(out / "treeprop.ini"));
 }
 
+// A type's folder is replaced whole by a staging folder beside it; what a
+// crash leaves between the steps is settled to the old folder or the new one.
+TEST(SkinsManager, AReplacementCutShortLeavesTheOldOrTheNewFolderWhole) {
+    struct Case {
+        const char* what;
+        bool folder, staging, aside; // present when the run ended
+        const char* folderHolds;     // "old", "new" or "" (no folder)
+    };
+    const Case cases[] = {
+        {"stopped while staging", true, true, false, "old"},
+        {"stopped with the old folder set aside", false, true, true, "new"},
+        {"the staging folder lost after the old one was set aside", false, false, true, "old"},
+        {"stopped before the old folder was deleted", true, false, true, "new"},
+        {"a first conversion stopped while staging", false, true, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zul::testkit::ScratchDir dir("replace");
+        const fs::path folder = dir / "FullMode";
+        const fs::path staging = dir / "FullMode.~zsnew", aside = dir / "FullMode.~zsold";
+        // The new folder is in place once the old one is only set aside.
+        const char* inPlace = c.folder && c.aside ? "new" : "old";
+        if (c.folder) zul::testkit::WriteFile(folder / "Name.txt", inPlace);
+        if (c.staging) zul::testkit::WriteFile(staging / "Name.txt", "new");
+        if (c.aside) zul::testkit::WriteFile(aside / "Name.txt", "old");
+        RecoverSkinFolder(folder.string());
+        if (*c.folderHolds)
+            EXPECT_EQ(zul::testkit::ReadAll(folder / "Name.txt"), c.folderHolds);
+        else
+            EXPECT_FALSE(fs::exists(folder));
+        EXPECT_FALSE(fs::exists(staging));
+        EXPECT_FALSE(fs::exists(aside));
+    }
+
+    // A conversion settles what an earlier one left and leaves nothing beside
+    // the folder; the folder's files of other makers stay.
+    Store s;
+    TSkinsManager m(s.Paths());
+    zul::testkit::ScratchDir dir("replaced");
+    const fs::path folder = dir / "FullMode";
+    zul::testkit::WriteFile(folder / "Name.txt", "Old");
+    zul::testkit::WriteFile(folder / "own" / "keep.txt", "kept");
+    zul::testkit::WriteFile(dir / "FullMode.~zsnew" / "was.pcl", "half");
+    std::string why;
+    ASSERT_TRUE(m.SetInterfaceSkin("Refugee", Slash(folder), "Winamp FullMode", &why)) << why;
+    EXPECT_EQ(zul::testkit::ReadAll(folder / "Name.txt"), "Refugee");
+    EXPECT_EQ(zul::testkit::ReadAll(folder / "own" / "keep.txt"), "kept");
+    EXPECT_EQ(CollectionCount((folder / "was.pcl").string()), 106);
+    std::set<std::string> beside;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+        beside.insert(e.path().filename().string());
+    EXPECT_EQ(beside, std::set<std::string>{"FullMode"});
+}
+
 // ---- File operations ------------------------------------------------------------
 
 TEST(SkinFolders, HasSkinFilesByNamesKindsAndDepth) {
