@@ -155,6 +155,9 @@ void TISiteBackgroundImage::ReadBackground(const zul::site::CaptionRecord& r) {
     appearEffect = r.appearEffect;
     desktopPictureFile = r.desktopPictureFile;
 
+    if (hasOwnBackground && backgroundFile.str() != "None")
+        if (const auto& settle = zul::site::PictureFolderSettle())
+            settle(backgroundFile.GetFilePath(), page_->currentPage);
     if (hasOwnBackground && backgroundFile.str() != "None" && !Exists(backgroundFile)) {
         // The interface's pictures wait in the site's packed store.
         TSiteFilesMargeSplit store;

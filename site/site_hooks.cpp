@@ -7,6 +7,10 @@ WinampSkinCheckFn& SkinCheck() {
     static WinampSkinCheckFn fn;
     return fn;
 }
+PictureFolderSettleFn& Settle() {
+    static PictureFolderSettleFn fn;
+    return fn;
+}
 PlayerMenuFn& Menu() {
     static PlayerMenuFn fn;
     return fn;
@@ -30,6 +34,13 @@ void SetWinampSkinCheck(WinampSkinCheckFn fn) {
 }
 const WinampSkinCheckFn& WinampSkinCheck() {
     return SkinCheck();
+}
+
+void SetPictureFolderSettle(PictureFolderSettleFn fn) {
+    Settle() = std::move(fn);
+}
+const PictureFolderSettleFn& PictureFolderSettle() {
+    return Settle();
 }
 
 void SetPlayerMenu(PlayerMenuFn fn) {

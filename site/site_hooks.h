@@ -19,6 +19,12 @@ using WinampSkinCheckFn =
     std::function<void(const std::string& folder, const std::string& page, const std::string& skin)>;
 void SetWinampSkinCheck(WinampSkinCheckFn fn);
 [[nodiscard]] const WinampSkinCheckFn& WinampSkinCheck();
+// Settles a page's picture folder that a replacement of it, cut short by a
+// crash, left half done (the skin importer; arguments: the page's picture
+// folder, the page name), before the page reads its pictures.
+using PictureFolderSettleFn = std::function<void(const std::string& folder, const std::string& page)>;
+void SetPictureFolderSettle(PictureFolderSettleFn fn);
+[[nodiscard]] const PictureFolderSettleFn& PictureFolderSettle();
 
 // The player's popup menu, popped up with its options items enabled at the
 // screen point (a right click on a page that no control kept for itself).

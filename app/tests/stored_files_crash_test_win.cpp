@@ -699,8 +699,9 @@ TEST_F(OptionsDialog, TheFilesOfAWinampSkinAreTheOldOrTheNewSkinsWhereverItsConv
     // middle of its pictures, with the new folder staged whole, with the old
     // folder set aside, with the new one in place. What the stop leaves
     // under the folder's name is one skin whole (between the two moves, the
-    // old one whole beside it). The next start puts a missing folder back,
-    // and the next conversion sweeps what the stop left beside the folder.
+    // old one whole beside it). The next start settles it before the page
+    // wears it: the new skin once the old one was set aside, else the old
+    // one, and nothing left beside the folder.
     for (const char* point :
          {"PlayButton.bmp:half", "Name.txt:flushed", "skin:staged", "skin:aside", "skin:placed"}) {
         SCOPED_TRACE(point);
@@ -715,6 +716,8 @@ TEST_F(OptionsDialog, TheFilesOfAWinampSkinAreTheOldOrTheNewSkinsWhereverItsConv
         }
         player_.StopAt(std::nullopt);
         Process& program = player_.StartReady();
+        const bool setAside = std::string(point) == "skin:aside" || std::string(point) == "skin:placed";
+        ASSERT_TRUE(settles(setAside ? debian : refugee, setAside ? "Debian" : "Refugee"));
         ASSERT_TRUE(apply("Debian", true));
         ASSERT_TRUE(settles(debian, "Debian"));
         ASSERT_TRUE(apply("Refugee", false));

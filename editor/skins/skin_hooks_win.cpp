@@ -31,6 +31,11 @@ void StoreRegionInSite(const std::string& page, const std::vector<Polygon>& poly
 }
 
 void InstallWinampSkinCheck() {
+    // A Winamp page's folder that a conversion cut short left beside its
+    // replacement is settled before the page wears it.
+    zul::site::SetPictureFolderSettle([](const std::string& folder, const std::string& page) {
+        if (TSkinsManager::TypeIndex(page) >= 0) RecoverSkinFolder(ipath(folder).str());
+    });
     zul::site::SetWinampSkinCheck(
         [](const std::string& folder, const std::string& page, const std::string& skin) {
             if (TSkinsManager::TypeIndex(page) < 0) return;
@@ -48,6 +53,7 @@ void InstallWinampSkinCheck() {
 }
 
 void RemoveWinampSkinCheck() {
+    zul::site::SetPictureFolderSettle(nullptr);
     zul::site::SetWinampSkinCheck(nullptr);
 }
 

@@ -14,7 +14,8 @@ namespace zul::skins {
 // Hands a converted type's outline to the site page of the type's name.
 void StoreRegionInSite(const std::string& page, const std::vector<Polygon>& polygons);
 
-// Sets (and clears) the site framework's Winamp skin check.
+// Sets (and clears) the site framework's Winamp skin check, and its settling
+// of a Winamp page's folder that a conversion cut short (RecoverSkinFolder).
 void InstallWinampSkinCheck();
 void RemoveWinampSkinCheck();
 
