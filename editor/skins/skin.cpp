@@ -686,6 +686,9 @@ bool TSkin::Write(const std::string& dir, int type, std::string* why) {
     std::error_code ec;
     std::filesystem::create_directories(staging, ec);
     if (ec || !SeedStaging(target, staging)) return cannotWrite("");
+    // The old Name.txt goes: should the new one not be written, the folder
+    // must not claim the old skin for the new pictures.
+    std::filesystem::remove(folder + "Name.txt", ec);
     for (const char* collection : f.collections) {
         TPicCollection made((folder + collection).c_str(), true);
         if (!made.IsWritable()) return cannotWrite(collection);
