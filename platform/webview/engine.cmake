@@ -4,8 +4,11 @@
 # the core's licence, GPL-2.0; the control (web_browser_win) drives it over a
 # pipe and is the only part of the suite that talks to it.
 set(ZUL_NETSURF ${ZUL_DEPS_DIR}/netsurf)
+# The core's style sheets and texts, and the user style sheet of ours (the
+# defaults of today's browsers where the core's differ).
 set(_zul_engine_res ${ZUL_NETSURF}/share/default.css ${ZUL_NETSURF}/share/quirks.css
-    ${ZUL_NETSURF}/share/adblock.css ${ZUL_NETSURF}/share/internal.css ${ZUL_NETSURF}/share/Messages)
+    ${ZUL_NETSURF}/share/adblock.css ${ZUL_NETSURF}/share/internal.css ${ZUL_NETSURF}/share/Messages
+    ${CMAKE_CURRENT_LIST_DIR}/engine/user.css)
 set(_zul_engine_res_cpp ${CMAKE_CURRENT_BINARY_DIR}/engine_resources.cpp)
 string(REPLACE ";" "|" _zul_engine_res_arg "${_zul_engine_res}")
 add_custom_command(OUTPUT ${_zul_engine_res_cpp}

@@ -979,6 +979,7 @@ void TCppWebBrowser_V1::OnRendererMessage(const std::string& payload) {
         if (!r.done()) return malformed();
         RECT area{x, y, x + w, y + h};
         InvalidateRect(handle_, &area, FALSE);
+        ++paints_;
         return;
     }
     case wire::Kind::Pointer: {
@@ -1470,7 +1471,7 @@ LRESULT TCppWebBrowser_V1::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_CHAR:
         // Characters for the page's fields; the keys above came as WM_KEYDOWN.
         if (wParam >= 0x20 && wParam != 0x7F) {
-            std::uint32_t mods = GetKeyState(VK_SHIFT) < 0 ? wire::kShift : 0;
+            const std::uint32_t mods = GetKeyState(VK_SHIFT) < 0 ? std::uint32_t{wire::kShift} : 0u;
             Send(wire::Writer(wire::Kind::Key).U32(static_cast<std::uint32_t>(wParam)).U32(mods).Frame());
         }
         return 0;

@@ -111,6 +111,8 @@ class TCppWebBrowser_V1 : public vcl::TCustomControl {
     [[nodiscard]] std::optional<POINT> LinkPoint(const std::string& href);
     [[nodiscard]] std::optional<RECT> TextRect(const std::string& text);
     [[nodiscard]] DWORD RendererProcessId() const;
+    // How many pictures of the page the renderer finished painting so far.
+    [[nodiscard]] int Paints() const { return paints_; }
 
     // The message that tells the window its workers or renderer have news.
     static UINT ArrivedMessage();
@@ -190,6 +192,7 @@ class TCppWebBrowser_V1 : public vcl::TCustomControl {
 
     int extentW_ = 0, extentH_ = 0, scrollX_ = 0, scrollY_ = 0;
     int pointer_ = 0;
+    int paints_ = 0;
     bool caret_ = false;
     bool pressed_ = false, tracking_ = false;
     std::uint32_t syncAwaited_ = 0;

@@ -155,6 +155,7 @@ struct State {
     std::uint32_t navigation = 0; // the navigation under way, or the page's
     std::uint32_t committed = 0;  // the last navigation whose page is shown
     std::uint32_t completed = 0;  // ... and whose loading ended
+    bool completePending = false; // to be reported after the next paint
     bool busy = false;
     std::string title, status;
     wire::PointerShape pointer = wire::PointerShape::Arrow;
@@ -266,9 +267,11 @@ void ReportCommitted() {
     Send(wire::Writer(wire::Kind::Committed).U32(g.navigation).Str(TopUrl()));
 }
 
+// The control hears of it once the picture of the complete page is painted
+// (Engine::Run): a complete document is one the user can see.
 void ReportComplete() {
     g.completed = g.navigation;
-    Send(wire::Writer(wire::Kind::Complete).U32(g.navigation).Str(TopUrl()));
+    g.completePending = true;
 }
 
 gui_window* WindowCreate(browser_window* bw, gui_window* existing, gui_window_create_flags flags) {
@@ -1062,6 +1065,10 @@ void Engine::Resize(int width, int height) {
 int Engine::Run() {
     const int next = RunTimers();
     Paint();
+    if (g.completePending) {
+        g.completePending = false;
+        Send(wire::Writer(wire::Kind::Complete).U32(g.completed).Str(TopUrl()));
+    }
     return next;
 }
 
