@@ -89,7 +89,7 @@ if [ "$MODE" = bench ]; then
   PAGES=("$BASE/expat/reference.html" "$BASE/valgrind/manual-core.html" "$BASE/xslt/libxslt/libxslt-xsltInternals.html")
 else
   PAGES=("$BASE/valgrind/QuickStart.html" "$BASE/valgrind/FAQ.html" "$BASE/valgrind/mc-manual.html"
-         "$BASE/python/python-policy.html" "$BASE/xslt/libexslt/index.html" "$BASE/xslt/libxslt/general.html")
+         "$BASE/valgrind/manual-intro.html" "$BASE/xslt/libexslt/index.html" "$BASE/xslt/libxslt/general.html")
 fi
 
 # Ours: the picture and time of each page.

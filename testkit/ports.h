@@ -26,6 +26,7 @@
 //   base+600 .. base+602 browser test servers: nginx, tinyproxy, FTP
 //   base+610 .. base+629 FTP passive ports of the browser test servers
 //   base+640, base+641   silent servers of the stalled-server playback test
+//   base+650, base+651   the web view's page server (nginx) and its silent server
 //   base+770             the library tree icon test's users (127.0.0.190, .191)
 #pragma once
 
