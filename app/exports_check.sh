@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Checks that ZULPlayer.exe's export table carries every member of the
 # parameter-text class that loaded libraries call, and the factories of the
-# site-control kinds built so far (C names, as the pages look them up):
-#   exports_check.sh <objdump> <ZULPlayer.exe>
+# site-control kinds built so far (C names, as the pages look them up), and
+# that no other module named exports a member of that class:
+#   exports_check.sh <objdump> <ZULPlayer.exe> [other module...]
 set -euo pipefail
 objdump=${1:?objdump}; exe=${2:?exe}
+shift 2
 table=$("$objdump" -p "$exe" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' \
         | sed -E 's/^.*\] +//' | c++filt)
 missing=0
@@ -48,5 +50,11 @@ _Create_SOscillo
 _Create_SSfxLabelControl
 _Create_SSFXControl
 LIST
-[ $missing -eq 0 ] && echo "all members exported"
+for module in "$@"; do
+  [ -f "$module" ] || { echo "no module $module"; missing=1; continue; }
+  if "$objdump" -p "$module" | sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | grep -qF 14TIStringParams; then
+    echo "$(basename "$module") exports members of TIStringParams"; missing=1
+  fi
+done
+[ $missing -eq 0 ] && echo "all members exported, by ZULPlayer.exe alone"
 exit $missing

@@ -8,6 +8,7 @@
 #include "audio/analyzer_win.h"
 #include "audio/audio_player_win.h"
 #include "audio/ra_player_win.h"
+#include "browser/web_browse_list_win.h"
 #include "core/main_thread_win.h"
 #include "core/message_form_win.h"
 #include "core/options.h"
@@ -192,6 +193,8 @@ void InstallLibraryHooks() {
     plist::InstallPeerClient(std::move(peer), [] { return FilesBuffer; });
     // Other users' node icons the tree fetches go into the network cache.
     TPListTree::SetFilesBufferSource([] { return FilesBuffer; });
+    // So do the browser's link lists.
+    TWebBrowseListView::SetFilesBufferSource([] { return FilesBuffer; });
 
     // The site pages: a right click pops the player's menu up with its
     // options items; dropped files become the "Last Opened" list and play.
@@ -221,6 +224,7 @@ void RemoveLibraryHooks() {
     zul::site::SetDroppedFiles(nullptr);
     zul::site::SetOptionsDialog(nullptr);
     TPListTree::SetFilesBufferSource(nullptr);
+    TWebBrowseListView::SetFilesBufferSource(nullptr);
     plist::UninstallPeerClient();
     SetStreamPluginDownload(nullptr);
     SetAudioPlayerHost(nullptr);

@@ -6,7 +6,14 @@ zul_executable(ZULPlayer GUI
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/entry_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/exports_win.cpp
+    ${CMAKE_SOURCE_DIR}/core/util/string_params.cpp
   LIBS zul_app zul_appcore zul_vcl zul_core zul_download user32 gdi32 shell32)
+# The parameter-text class is exported by the executable alone: its own compile
+# of the class carries the export attribute, and the linker then takes no copy
+# of the class from the libraries (zul_util compiles it on its own, so no other
+# code comes with that copy).
+set_source_files_properties(${CMAKE_SOURCE_DIR}/core/util/string_params.cpp
+  PROPERTIES COMPILE_DEFINITIONS ZUL_STRING_PARAMS_EXPORT)
 
 if(ZUL_FLAVOR STREQUAL "win")
   # The program folder is <build>/bin: give it the default settings files once;

@@ -21,6 +21,27 @@ int ToInt(const std::string& text, int def) {
     long v = std::strtol(s, &end, 10);
     return (end == s || *end) ? def : static_cast<int>(v);
 }
+// One line for the log: the dialog's texts with their line breaks as blanks.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n') c = ' ';
+    return text;
+}
+
+// The failure goes to the log as well as to the dialog, which may answer by
+// itself after its count-down: to the standard error of a program started
+// from a terminal (what a user who started it there reads) and to the event
+// log (test seams).
+void LogPlayerError(const std::string& file, const std::string& error) {
+    const std::string line = "Play Error: " + OneLine(file) + ": " + OneLine(error);
+    RecordEvent("player-error " + line);
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err && err != INVALID_HANDLE_VALUE) {
+        const std::string out = "ZULPlayer: " + line + "\n";
+        DWORD written = 0;
+        WriteFile(err, out.data(), static_cast<DWORD>(out.size()), &written, nullptr);
+    }
+}
 } // namespace
 
 void TPlayerError::TAutoCheckBox::Notify(WORD code) {
@@ -177,6 +198,7 @@ LRESULT TPlayerError::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
 int ShowPlayerError(const std::string& file, const std::string& error, const std::string& secondCaption) {
     TPlayerError* dialog = PlayerError;
     HWND back = BackWindowHandle;
+    LogPlayerError(file, error);
     if (!dialog || !back || !IsWindow(back)) return 2;
     dialog->SetTexts(file, error, secondCaption);
     return static_cast<int>(SendMessageA(back, WM_ZUL_PLAYER_ERROR, 0, 0));

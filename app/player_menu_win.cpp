@@ -214,7 +214,13 @@ void TPlayerPopupMenu::RunCommand(UINT id) {
     }
     switch (id) {
     case kPlay:
-        if (thread) (void)thread->PostPlay();
+        // With a play list the list steps back and Next plays the element at
+        // its cursor from its start; without one the player plays.
+        if (!thread) break;
+        if (AudioPlayer && AudioPlayer->RewindList())
+            (void)thread->PostNext();
+        else
+            (void)thread->PostPlay();
         break;
     case kStop:
         if (thread) (void)thread->PostStop();

@@ -7,9 +7,9 @@
 # zul_shipped builds what the folder holds and nothing else (no test): the
 # 32-bit flavour, which cannot run its tests here, is built that way in CI.
 if(ZUL_FLAVOR STREQUAL "win")
-  install(TARGETS ZULPlayer ZULServer uninstall RUNTIME DESTINATION .)
+  install(TARGETS ZULPlayer ZULServer ZULLauncher uninstall RUNTIME DESTINATION .)
   add_custom_target(zul_shipped)
-  add_dependencies(zul_shipped ZULPlayer ZULServer uninstall)
+  add_dependencies(zul_shipped ZULPlayer ZULServer ZULLauncher uninstall)
   # The web view's renderer: its engine is NetSurf's (GPL-2.0), whose licence
   # and the address of its source lie beside it.
   install(TARGETS ZULWebView RUNTIME DESTINATION .)
@@ -89,4 +89,20 @@ if(ZUL_FLAVOR STREQUAL "win")
     LIBS zul_testkit
     FIXTURES installed_program
     DEPENDS ZULPlayer)
+endif()
+
+# Files opened from the shell: the File associations page of a real
+# ZULPlayer, the launcher, both instances and the uninstaller, in a prefix of
+# the test's own (it changes the prefix's file types) on a private screen.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_test(shell_open_test
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/shell_open_test_win.cpp
+    LIBS zul_testkit
+    WIN_LIBS advapi32 shell32 ole32 user32
+    DEPENDS ZULPlayer ZULLauncher uninstall xaudio wallhook testkit_probe
+    FIXTURES installed_program library_play_songs
+    RESOURCE_LOCK display_screen
+    OWN_PREFIX
+    TIMEOUT 300)
+  zul_sound_capture(shell_open_test KEEP_STREAMS)
 endif()

@@ -7,7 +7,7 @@
 #include "app/browser_selection_win.h"
 #include "app/core_objects_win.h"
 #include "app/desktop_hook_win.h"
-#include "browser/standins_win.h"
+#include "browser/url_catcher_win.h"
 #include "core/ini_file.h"
 #include "core/instance_names.h"
 #include "core/machine_names.h"

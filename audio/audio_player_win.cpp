@@ -557,6 +557,21 @@ void TAudioPlayer::SetCurrentElement(const std::string& location) {
     currentElement_.Name = zul::audio::FileNameOf(location);
 }
 
+void TAudioPlayer::LoadCurrentRecord() {
+    TPListElem e = CurrentElement();
+    // Another user's list is read when it plays, not for its record; a URL
+    // plays as it is.
+    if (e.ListPath.empty() || IsNetworkPath(e.ListPath) || zul::net::IsURL(e.Path)) return;
+    const std::string location = e.Path;
+    LoadElementProperties(e);
+    // The element went from its list since the list was opened: it plays
+    // as the list gave it.
+    if (e.Path.empty()) return;
+    e.Path = location;
+    std::lock_guard<std::mutex> g(elementMutex_);
+    currentElement_ = e;
+}
+
 TPListElem TAudioPlayer::CurrentElement() const {
     std::lock_guard<std::mutex> g(elementMutex_);
     return currentElement_;
@@ -821,16 +836,44 @@ int TAudioPlayer::PlayStep(int direction) {
     std::size_t failed = 0;
     for (;;) {
         Close();
-        const std::optional<zul::audio::PlayElement> element = cursor_.Step(direction);
+        // Back, the list moves as a list of the library does: on its first
+        // element a list that does not loop plays that element again.
+        const std::optional<zul::audio::PlayElement> element =
+            direction > 0 ? cursor_.Step(+1) : cursor_.StepBack();
         if (!element) {
             UnblockCommands();
             Forward(kNotifyCannotPlay, 0);
             return -1;
         }
         SetCurrentElement(element->location);
-        const int r = OpenAndPlay(element->location, direction);
-        if (r != kGoOn) return r;
-        if (++failed >= cursor_.Size()) return -1;
+        LoadCurrentRecord();
+        int r = 0;
+        if (!element->location.empty()) {
+            bool played = false;
+            r = OpenAndPlay(element->location, direction, &played);
+            // A local element played gets its length and its file's title
+            // into its list, as in tree mode; no tree node belongs to it.
+            if (played && !IsNetworkPath(element->location)) {
+                TPListElem current = CurrentElement();
+                if (!current.ListPath.empty()) (void)ReadBackTitleAndLength(0, current, false);
+            }
+        } else {
+            UnblockCommands(); // an element without a location plays nothing
+        }
+        if (r == kGoOn) {
+            if (++failed >= cursor_.Size()) return -1;
+            continue;
+        }
+        if (r == -1) return -1;
+        // The last played element of a list of the library; no node stands
+        // for it, so no position among siblings.
+        const TPListElem current = CurrentElement();
+        if (AudioPlayerHost* h = g_host; h && !current.ListPath.empty()) {
+            lastPlayedPos_ = -1;
+            h->StorePlayerSetting("LastPlayedElem", current.ListPath + "\\" + current.Name);
+            h->StorePlayerSetting("LastPlayedPos", "-1");
+        }
+        return r;
     }
 }
 
@@ -902,6 +945,10 @@ void TAudioPlayer::EnqueueFile(const std::string& path, const std::string& addre
 std::string TAudioPlayer::FirstQueuedPath() {
     std::lock_guard<std::mutex> g(selectionMutex_);
     return selection_.empty() ? std::string() : selection_.front().first;
+}
+
+bool TAudioPlayer::RewindList() {
+    return !treeMode_ && cursor_.Rewind();
 }
 
 void TAudioPlayer::RenameCurrentElement(const std::string& name) {
@@ -1190,10 +1237,10 @@ bool TAudioPlayer::ReadBackTitleAndLength(zul::audio::PlayNode node, TPListElem&
             changed = true;
         }
     }
-    if (!changed || !tree) return true;
+    if (!changed) return true;
     bool gone = false;
-    (void)tree->WithTree([&](zul::audio::PlayTree& t) {
-        gone = t.IsDeleted(node);
+    const auto rename = [&](zul::audio::PlayTree* t) {
+        gone = node != 0 && t && t->IsDeleted(node);
         if (gone) return;
         // The list remembered as last played follows its element's new name.
         if (h && newName != oldName) {
@@ -1211,14 +1258,30 @@ bool TAudioPlayer::ReadBackTitleAndLength(zul::audio::PlayNode node, TPListElem&
                 newName = element.Name;
             }
         }
-        tree->ElementPlayed(node, newName == oldName ? std::string() : newName, element.AdvProp.PlayLength,
-                            network);
-    });
+        if (node != 0 && tree)
+            tree->ElementPlayed(node, newName == oldName ? std::string() : newName,
+                                element.AdvProp.PlayLength, network);
+    };
+    // The list files are the views' too: written on the tree's thread when
+    // there is a tree. In list mode (node 0) no node belongs to the element.
+    if (!tree || !tree->WithTree([&](zul::audio::PlayTree& t) { rename(&t); })) {
+        if (node != 0) return true;
+        rename(nullptr);
+    }
     if (gone) return false;
     element.Name = newName;
     {
         std::lock_guard<std::mutex> g(elementMutex_);
-        if (currentElement_.Path == element.Path) currentElement_.Name = newName;
+        if (currentElement_.Path == element.Path) {
+            currentElement_.Name = newName;
+            currentElement_.AdvProp = element.AdvProp;
+        }
+        // The play list's copy follows, for the element's next turn.
+        for (TPListElem& e : listElements_)
+            if (e.Path == element.Path && e.Name == oldName && e.ListPath == element.ListPath) {
+                e.Name = newName;
+                e.AdvProp = element.AdvProp;
+            }
     }
     Forward(kNotifyItemChanged, 0);
     return true;

@@ -255,6 +255,10 @@ class TAudioPlayer : public vcl::TWinControl {
     void ClearSelection();
     // The library path of the selection's first entry; empty without one.
     [[nodiscard]] std::string FirstQueuedPath();
+    // List mode: the play list steps one element back without playing, so
+    // that the next step plays the element at its cursor again from its
+    // start (the player menu's Play). False in tree mode or without a list.
+    bool RewindList();
     // The element that plays takes a new name (a row renamed in the views).
     void RenameCurrentElement(const std::string& name);
     // Play order and looping (any thread; the player thread takes a new order
@@ -358,6 +362,9 @@ class TAudioPlayer : public vcl::TWinControl {
     std::vector<TPListElem> listElements_;
     TPListElem currentElement_;
     void SetCurrentElement(const std::string& location);
+    // The current element's record from its list (its length, picture,
+    // HTML and icon as they are now), when it is an element of the library.
+    void LoadCurrentRecord();
     // The selection queued for PlaySelection: library path, network address.
     std::mutex selectionMutex_;
     std::vector<std::pair<std::string, std::string>> selection_;

@@ -4,6 +4,7 @@
 
 #include "audio/mixer_lines_win.h"
 #include "audio/player_thread_win.h"
+#include "audio/sound_output_win.h"
 
 using zul::audio::PlayTime;
 
@@ -11,6 +12,8 @@ namespace {
 constexpr int kWaveOutLine = 1;
 constexpr char kCannotOpen[] = "Can not open specified file.";
 constexpr char kCannotPlay[] = "Can not play specified file.";
+// The decoder library's text for an output device it could not open.
+constexpr char kDecoderDeviceError[] = "can not open output device";
 constexpr char kDeviceInUse[] =
     "The specified device is already in use.\r\n Wait until it is free, and then try again.";
 
@@ -169,6 +172,12 @@ int TMPEGPlayer::Play() {
     if (!Decoder()->Play()) { // false: the decoder did not reach "playing"
         const std::string last = Decoder()->LastError();
         errorText_ = last == "device busy" ? kDeviceInUse : kCannotPlay;
+        // The file decoded but its sound has nowhere to go: the user is told
+        // what is wrong with the output, not that the file cannot be played.
+        if (last == kDecoderDeviceError) {
+            const std::string why = SoundOutputFailure(GetSampleRate(), GetChannels());
+            if (!why.empty()) errorText_ = why;
+        }
         Stop();
         return -1;
     }

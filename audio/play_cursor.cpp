@@ -1,5 +1,6 @@
 #include "audio/play_cursor.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace zul::audio {
@@ -97,6 +98,41 @@ std::optional<PlayElement> PlayListCursor::Step(int direction) {
     s->position = next;
     s->current = s->list[static_cast<std::size_t>(s->order[static_cast<std::size_t>(next)])];
     return s->current;
+}
+
+// A list's own cursor stands on the element it gives next: one past the
+// place of the last step. Its steps back stop at the first element (or wrap,
+// looping); only the last step's element counts.
+std::optional<PlayElement> PlayListCursor::StepBack() {
+    auto s = state_.Lock();
+    SyncOrder(*s);
+    const int size = static_cast<int>(s->list.size());
+    if (size == 0) return std::nullopt;
+    int next = std::clamp(s->position + 1, 0, size);
+    for (int back = 0; back < 2; ++back) {
+        if (next <= 0) {
+            if (!s->loop) continue;
+            next = size;
+        }
+        --next;
+    }
+    s->position = next;
+    s->current = s->list[static_cast<std::size_t>(s->order[static_cast<std::size_t>(next)])];
+    return s->current;
+}
+
+bool PlayListCursor::Rewind() {
+    auto s = state_.Lock();
+    SyncOrder(*s);
+    const int size = static_cast<int>(s->list.size());
+    if (size == 0) return false;
+    int next = std::clamp(s->position + 1, 0, size);
+    if (next <= 0) {
+        if (!s->loop) return true;
+        next = size;
+    }
+    s->position = next - 2;
+    return true;
 }
 
 void PlayListCursor::Select(int index) {

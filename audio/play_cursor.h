@@ -57,6 +57,15 @@ class PlayListCursor {
     // becomes current, or none past either end (a looping list starts again
     // from the other end, once per step).
     std::optional<PlayElement> Step(int direction);
+    // The previous step of a list of the library, which moves as the list's
+    // own cursor does: back twice and forward once. The element before the
+    // current one plays; on the first element a list that does not loop
+    // plays that element again, a looping one its last.
+    std::optional<PlayElement> StepBack();
+    // Moves the cursor one element back without playing, so that the next
+    // forward step gives the current element again (before the first: the
+    // last of a looping list, else nothing moves). False without elements.
+    bool Rewind();
     // Puts the cursor before element `index` of list order (0 for a negative
     // index), so that the next forward step plays it.
     void Select(int index);

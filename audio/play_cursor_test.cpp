@@ -67,6 +67,48 @@ TEST(PlayListCursor, StepsThroughTheListInListOrder) {
     }
 }
 
+// A list of the library steps back as its own cursor does (back twice,
+// forward once): the element before the current one, and on the first
+// element the first again (the last, looping). Rewind moves back one without
+// playing, so that the next step plays the current element again.
+TEST(PlayListCursor, StepsBackAndRewindsAsAListOfTheLibrary) {
+    struct Case {
+        const char* name;
+        bool loop;
+        std::vector<char> steps; // 'n' next, 'b' back, 'r' rewind then next
+        std::vector<int> expected;
+    };
+    const Case cases[] = {
+        {"back on the first plays it again", false, {'n', 'b', 'b'}, {0, 0, 0}},
+        {"back on the first of a looping list plays its last", true, {'n', 'b', 'b'}, {0, 3, 2}},
+        {"back from the third", false, {'n', 'n', 'n', 'b', 'b', 'b'}, {0, 1, 2, 1, 0, 0}},
+        {"back before anything played plays the first", false, {'b'}, {0}},
+        {"back after the end plays the one before the last",
+         false,
+         {'n', 'n', 'n', 'n', 'n', 'b'},
+         {0, 1, 2, 3, -1, 2}},
+        {"rewound, the current element plays again", false, {'n', 'n', 'r', 'n'}, {0, 1, 1, 2}},
+        {"rewound before anything played, the first plays", false, {'r'}, {0}},
+        {"rewound before anything played, a looping list plays its last", true, {'r'}, {3}},
+    };
+    for (const Case& c : cases) {
+        PlayListCursor cursor(First);
+        cursor.SetLoop(c.loop);
+        cursor.SetList(Songs(4), 0);
+        std::vector<int> got;
+        for (char step : c.steps) {
+            if (step == 'r') {
+                EXPECT_TRUE(cursor.Rewind()) << c.name;
+            }
+            got.push_back(IndexOf(step == 'b' ? cursor.StepBack() : cursor.Step(1)));
+        }
+        EXPECT_EQ(got, c.expected) << c.name;
+    }
+    PlayListCursor empty(First);
+    EXPECT_FALSE(empty.StepBack());
+    EXPECT_FALSE(empty.Rewind());
+}
+
 TEST(PlayListCursor, ShuffleAndSelection) {
     struct Case {
         const char* name;

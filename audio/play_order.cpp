@@ -212,10 +212,4 @@ void StartListAt(TPList& list, const std::string& startName, bool shuffled) {
     list.playCursor = static_cast<std::int32_t>(named - order.begin());
 }
 
-int PreviousListElement(TPList& list, TPListElem& out) {
-    (void)list.GetPrevElement(out);
-    (void)list.GetPrevElement(out);
-    return list.GetNextElement(out);
-}
-
 } // namespace zul::audio

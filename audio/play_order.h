@@ -138,8 +138,5 @@ class TreePlayOrder {
 // end); in list order the cursor skips the entries before it (all of them when
 // none has the name). An empty name leaves the list alone.
 void StartListAt(TPList& list, const std::string& startName, bool shuffled);
-// List mode's previous step: back twice and forward once, so that the element
-// before the one playing comes next. 0 and the element, or -1.
-[[nodiscard]] int PreviousListElement(TPList& list, TPListElem& out);
 
 } // namespace zul::audio

@@ -317,7 +317,7 @@ TEST(TreePlayOrder, DeletedNodesAreSkippedOrContinuedFromTheirPosition) {
     EXPECT_EQ(shuffled.Play(+1), (Names{"r1", "r3"}));
 }
 
-TEST(ListPlayOrder, StartsAtTheNamedElementAndStepsBack) {
+TEST(ListPlayOrder, StartsAtTheNamedElement) {
     auto makeList = [](bool loop) {
         auto list = std::make_unique<TPList>();
         for (const char* n : {"a", "b", "c", "d"}) {
@@ -348,17 +348,6 @@ TEST(ListPlayOrder, StartsAtTheNamedElementAndStepsBack) {
         auto list = makeList(false);
         zul::audio::StartListAt(*list, c.start, c.shuffled);
         EXPECT_EQ(names(*list, 8), c.next) << c.start << " shuffled " << c.shuffled;
-    }
-
-    for (bool loop : {false, true}) {
-        auto list = makeList(loop);
-        ASSERT_EQ(names(*list, 1), Names{"a"});
-        TPListElem e;
-        ASSERT_EQ(zul::audio::PreviousListElement(*list, e), 0);
-        EXPECT_EQ(e.Name, loop ? "d" : "a") << "previous on the first element, loop " << loop;
-        (void)names(*list, loop ? 0 : 2); // a looping list now stands on d; the other on c
-        ASSERT_EQ(zul::audio::PreviousListElement(*list, e), 0);
-        EXPECT_EQ(e.Name, loop ? "c" : "b");
     }
 }
 

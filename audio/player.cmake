@@ -1,7 +1,9 @@
 # The audio playback engine on Win32: front player, MPEG player, player thread,
 # decoder wrapper with the program's input module and filters, effects engine.
-# Compiled alone, not batched: file-local names its neighbours also have.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp ${CMAKE_CURRENT_LIST_DIR}/mpeg_player_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plugins_window_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+# Compiled alone, not batched: file-local names its neighbours also have (the
+# sound-output check is alone so that the batches of the others keep their
+# sources: ra_player_win.cpp and media_player_win.cpp must not meet).
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp ${CMAKE_CURRENT_LIST_DIR}/mpeg_player_win.cpp ${CMAKE_CURRENT_LIST_DIR}/plugins_window_win.cpp ${CMAKE_CURRENT_LIST_DIR}/sound_output_win.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_audio
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/audio_player_win.cpp
@@ -11,6 +13,7 @@ zul_library(zul_audio
     ${CMAKE_CURRENT_LIST_DIR}/decoder_io_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_opener_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer_lines_win.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/sound_output_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sfx_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/redirector_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/media_player_win.cpp

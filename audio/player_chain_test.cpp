@@ -15,14 +15,18 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "net/files_buffer_win.h"
+#include "playlist/library_env.h"
+#include "playlist/plist.h"
 #include "net/sparse_stream.h"
 #include "testkit/env_win.h"
+#include "testkit/files.h"
 #include "testkit/sound.h"
 
 namespace {
@@ -472,6 +476,140 @@ TEST_F(PlayerChain, AnItemThatCannotPlayAsksTheErrorDialogAndFollowsItsAnswer) {
         EXPECT_EQ(CountCode(kNotifyStarted), 0);
         EXPECT_FALSE(front_->CommandsBlocked());
     }
+}
+
+// What the front player tells and keeps through the program's host: the
+// settings it stores, the pictures it asks for, the songs it names; the
+// options it reads are this host's.
+class LibraryHost final : public AudioPlayerHost {
+  public:
+    void SetStatusCode(int) override {}
+    void SetStatusValue(const std::string& name, const std::string& value) override {
+        std::lock_guard<std::mutex> g(m_);
+        if (name == "song") songs_.push_back(value);
+    }
+    bool HasShell() const override { return false; }
+    void SetRunningCaption(const std::string&) override {}
+    void SetCaptionFixedSection(const std::string&) override {}
+    void SetTrayToolTip(const std::string&) override {}
+    void DownloadBackground(const std::string& picture) override {
+        std::lock_guard<std::mutex> g(m_);
+        pictures_.push_back(picture);
+    }
+    void StorePlayerSetting(const std::string& key, const std::string& value) override {
+        std::lock_guard<std::mutex> g(m_);
+        settings_[key] = value;
+    }
+    std::string ReadSetting(const std::string& section, const std::string& key) override {
+        if (section == "OptionsSheet" && key == "ReadFileTitles") return "1";
+        std::lock_guard<std::mutex> g(m_);
+        return section == "PlayerSettings" ? settings_[key] : std::string();
+    }
+    std::vector<std::string> Songs() {
+        std::lock_guard<std::mutex> g(m_);
+        return songs_;
+    }
+    std::vector<std::string> Pictures() {
+        std::lock_guard<std::mutex> g(m_);
+        return pictures_;
+    }
+    std::string Setting(const std::string& key) {
+        std::lock_guard<std::mutex> g(m_);
+        return settings_[key];
+    }
+
+  private:
+    std::mutex m_;
+    std::vector<std::string> songs_, pictures_;
+    std::map<std::string, std::string> settings_;
+};
+
+// A list of the library opened as the play list (a list short cut does so):
+// its element's record is read before it plays and written back with the
+// length and the file's title, the list's name is part of the song's name,
+// the element's picture is asked for as the player's background, the last
+// played element is kept with no position, and back on the first element
+// plays it again. Rewound, the list plays its current element again.
+TEST_F(PlayerChain, AListOfTheLibraryKeepsWhatItsElementsPlayedAndStepsBackAsAList) {
+    zul::testkit::ScratchDir program("chainlist");
+    plist::SetProgramFolder(program.str());
+    // A long song named by its file, whose tag has a title, with a picture
+    // and advanced properties of its own; a short one without either.
+    const std::filesystem::path tagged = program / "Music" / "tagged.mp3";
+    std::filesystem::create_directories(tagged.parent_path());
+    std::string bytes = zul::testkit::ReadAll(Media("sweep60.mp3"));
+    std::string tag(128, '\0');
+    tag.replace(0, 3, "TAG");
+    tag.replace(3, 12, "Tagged Title");
+    tag[127] = static_cast<char>(255);
+    zul::testkit::WriteFile(tagged, bytes + tag);
+    const std::filesystem::path lists = program / "Lists";
+    zul::testkit::WriteFile(lists / "dirinfo.di", "[List]\r\n1=Songs\r\n");
+    zul::testkit::WriteFile(
+        lists / "Songs", "[List]\r\n1=01tagged.mp3\r\n2=Plain\r\n[01tagged.mp3]\r\nPath=" + tagged.string() +
+                             "\r\nImage=C:\\covers\\tagged.bmp\r\nAdvProp=2;255;7;0\r\n"
+                             "[Plain]\r\nPath=" +
+                             Media("peer.mp3") + "\r\n");
+    const std::string list = TPList::GetListsDir() + "\\Songs";
+    LibraryHost host;
+    SetAudioPlayerHost(&host);
+    front_->SetShowListInSongTitle(true);
+    struct Restore {
+        TAudioPlayer* front;
+        ~Restore() {
+            front->SetShowListInSongTitle(false);
+            SetAudioPlayerHost(nullptr);
+            plist::SetProgramFolder("");
+        }
+    } restore{front_};
+
+    thread_->PostOpenList(list, true, nullptr);
+    ASSERT_TRUE(StartedAndTakingCommands()) << Trace();
+    EXPECT_EQ(host.Songs(), std::vector<std::string>{"Songs\\01tagged.mp3"}) << "named as the list has it";
+    EXPECT_EQ(host.Pictures(), std::vector<std::string>{"C:\\covers\\tagged.bmp"});
+    // The element's record takes its title and length; what else it held stays.
+    ASSERT_TRUE(PumpUntil([&] { return host.Setting("LastPlayedElem") == list + "\\Tagged Title"; }, 15000ms,
+                          "the last played element under its title"))
+        << host.Setting("LastPlayedElem");
+    EXPECT_EQ(host.Setting("LastPlayedPos"), "-1") << "no node stands for it";
+    const std::string listFile = (lists / "Songs").string();
+    auto value = [&](const char* section, const char* key) {
+        char text[256] = "";
+        GetPrivateProfileStringA(section, key, "", text, sizeof text, listFile.c_str());
+        return std::string(text);
+    };
+    EXPECT_EQ(value("List", "1"), "Tagged Title");
+    EXPECT_EQ(value("Tagged Title", "AdvProp"), "2;255;7;60000");
+    EXPECT_EQ(value("Tagged Title", "Image"), "C:\\covers\\tagged.bmp");
+    EXPECT_EQ(value("Tagged Title", "Path"), "#\\Music\\tagged.mp3") << "in the library's short form";
+    EXPECT_GE(CountCode(kNotifyItemChanged), 1) << "the new name told";
+
+    // Back on the first element of a list that does not loop: it again.
+    Notes().clear();
+    thread_->PostPrevious();
+    ASSERT_TRUE(StartedAndTakingCommands()) << Trace();
+    EXPECT_EQ(front_->GetCurrentElem(), tagged.string());
+    EXPECT_EQ(host.Songs().back(), "Songs\\Tagged Title");
+
+    // The next one has no picture: none is asked for and none is kept.
+    Notes().clear();
+    thread_->PostNext();
+    ASSERT_TRUE(StartedAndTakingCommands()) << Trace();
+    EXPECT_EQ(front_->GetCurrentElem(), Media("peer.mp3"));
+    EXPECT_EQ(host.Pictures().size(), 2u) << "the tagged song's twice, the plain one's never";
+    EXPECT_EQ(front_->BackgroundPicture(), "");
+    EXPECT_TRUE(PumpUntil([&] { return host.Setting("LastPlayedElem") == list + "\\Plain"; }, 15000ms,
+                          "the plain song kept as the last played"));
+
+    // Rewound (the player menu's Play), Next plays the same element again,
+    // where a plain Next would find the list's end.
+    Notes().clear();
+    thread_->PostPause();
+    ASSERT_TRUE(WaitCode(kNotifyPaused)) << Trace();
+    ASSERT_TRUE(front_->RewindList());
+    thread_->PostNext();
+    ASSERT_TRUE(StartedAndTakingCommands()) << Trace();
+    EXPECT_EQ(front_->GetCurrentElem(), Media("peer.mp3"));
 }
 
 TEST_F(PlayerChain, TwoQuickSeeksKeepTheirOwnArguments) {

@@ -33,8 +33,18 @@ void TWebBrowseComboBox::CreateWnd() {
 LRESULT CALLBACK TWebBrowseComboBox::EditProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam, UINT_PTR,
                                               DWORD_PTR data) {
     auto* box = reinterpret_cast<TWebBrowseComboBox*>(data);
+    // The box takes Enter itself: a window that hands its keys to the dialog
+    // manager (IsDialogMessage) would press its default button with it.
+    if (msg == WM_GETDLGCODE) return vcl::WithReturnKey(DefSubclassProc(wnd, msg, wParam, lParam), lParam);
     if (msg == WM_KEYDOWN && (wParam == VK_DELETE || wParam == VK_BACK)) box->skip = true;
     if (msg == WM_CHAR && wParam == VK_BACK) box->skip = true;
+    // With the list dropped down Enter only closes it; the close-up opens
+    // the entry chosen.
+    if (msg == WM_KEYDOWN && wParam == VK_RETURN && box->handle_ &&
+        SendMessageA(box->handle_, CB_GETDROPPEDSTATE, 0, 0)) {
+        SendMessageA(box->handle_, CB_SHOWDROPDOWN, FALSE, 0);
+        return 0;
+    }
     if (msg == WM_KEYDOWN && wParam == VK_RETURN && box->onEnter) {
         // The handler may free the box with its window: nothing after it.
         std::function<void()> enter = box->onEnter;
@@ -81,11 +91,8 @@ void TWebBrowseComboBox::SetAddress(const std::string& text) {
     skip = false;
 }
 
-void TWebBrowseComboBox::SaveHistory(const std::string& file, const std::string& section) const {
-    IniImage image;
-    (void)image.LoadFromFile(file);
+void TWebBrowseComboBox::SaveHistory(IniImage& image, const std::string& section) const {
     history_.Save(image, section);
-    (void)image.SaveToFile(file);
 }
 
 void TWebBrowseComboBox::AddToHistory(const std::string& text) {

@@ -26,7 +26,8 @@ class TWebBrowseComboBox : public vcl::TWinControl {
     void SetAddress(const std::string& text);
 
     void LoadHistory(const std::string& file, const std::string& section);
-    void SaveHistory(const std::string& file, const std::string& section) const;
+    // Into the image of the settings file its owner writes.
+    void SaveHistory(IniImage& image, const std::string& section) const;
     void AddToHistory(const std::string& text);
     [[nodiscard]] zul::browser::AddressHistory::Completion FindCompletion(const std::string& text) const {
         return history_.FindCompletion(text);

@@ -2,6 +2,7 @@
 
 #include "browser/browser_messages.h"
 #include "core/app_frame_win.h"
+#include "core/ini_file.h"
 #include "core/instance_names.h"
 #include "core/param_exchange.h"
 #include "core/status_manager_win.h"
@@ -176,7 +177,7 @@ void TFileOpenFavoritesPanel::OpenNode(HTREEITEM node) {
 
 void TFileOpenFavoritesPanel::AddFavorite(const std::string& name, const std::string& address, int kind) {
     if (kind < 0 || kind > 2 || UserFile.empty()) return;
-    WritePrivateProfileStringA(kFavoriteSections[kind], name.c_str(), address.c_str(), UserFile.c_str());
+    (void)TIniFile(UserFile).WriteString(kFavoriteSections[kind], name, address);
     (void)AddNode(groups_[kind][1], name, &address);
 }
 
@@ -192,7 +193,7 @@ void TFileOpenFavoritesPanel::DeleteNode(HTREEITEM node) {
     int kind = 0;
     bool user = false;
     if (!node || !Place(node, kind, user) || !user) return;
-    WritePrivateProfileStringA(kFavoriteSections[kind], NodeText(node).c_str(), nullptr, UserFile.c_str());
+    (void)TIniFile(UserFile).DeleteKey(kFavoriteSections[kind], NodeText(node));
     if (pending_ == node) pending_ = nullptr;
     TVITEMA item{};
     item.mask = TVIF_PARAM;
@@ -214,8 +215,9 @@ void TFileOpenFavoritesPanel::RenameNode(HTREEITEM node, const std::string& newN
     char value[2048] = "";
     GetPrivateProfileStringA(kFavoriteSections[kind], old.c_str(), HomeAddress().c_str(), value, sizeof value,
                              file.c_str());
-    WritePrivateProfileStringA(kFavoriteSections[kind], old.c_str(), nullptr, file.c_str());
-    WritePrivateProfileStringA(kFavoriteSections[kind], newName.c_str(), value, file.c_str());
+    TIniFile favorites(file);
+    (void)favorites.DeleteKey(kFavoriteSections[kind], old);
+    (void)favorites.WriteString(kFavoriteSections[kind], newName, value);
     TVITEMA item{};
     item.mask = TVIF_TEXT;
     item.hItem = node;
@@ -407,7 +409,6 @@ IniImage TUniFileOpenWnd::WriteSettings() {
     (void)image.WriteInteger("FileOpenWndSettings", "AddToolInitOpen", IsToolShown() ? 1 : 0);
     (void)image.WriteInteger("FileOpenWndSettings", "AddToolWidth", ToolSize());
     (void)image.WriteInteger("FileOpenWndSettings", "OpenTabSheetNumber", tabNumber_);
-    (void)image.SaveToFile(settingsFile_);
     return image;
 }
 
@@ -612,10 +613,11 @@ void TAdvancedFileOpenForm::SaveWindowSettings() {
         p = {false, r.left, r.top, r.right - r.left, r.bottom - r.top};
     }
     zul::browser::WriteWindowPlacement(image, p);
-    (void)image.SaveToFile(DataFile("foption.ini"));
     // The active tab's address box keeps its history; the Local tab has none.
+    // One write for all of it: the file is the old settings or the new ones.
     if (TUniWebBrowserWnd* pane = tabs_.Pane(tabs_.ActivePage()))
-        pane->AddressBox().SaveHistory(DataFile("foption.ini"), "history");
+        pane->AddressBox().SaveHistory(image, "history");
+    (void)image.SaveToFile(DataFile("foption.ini"));
 }
 
 void TAdvancedFileOpenForm::Resize() {

@@ -122,7 +122,8 @@ class TUniFileOpenWnd : public TAddToolWnd {
     void SetAdvancedFile(const std::string& path);
     // The settings file's image after the tabs took their sections.
     [[nodiscard]] IniImage ReadSettings();
-    // The image with the tabs' sections written, already saved to the file.
+    // The settings file's image with the tabs' sections written, for the
+    // window to add its own and save once.
     [[nodiscard]] IniImage WriteSettings();
     void SetupTabs();
     void BuildFavorites();

@@ -53,6 +53,8 @@ ComboText ComboTextOf(const std::string& url) {
     const std::string scheme = zul::net::GetURLProtocol(url);
     if (scheme == "http://") return {url.substr(7), kBarHttp};
     if (scheme == "ftp://") return {url.substr(6), kBarFtp};
+    // The drop-down has no https: the box keeps the scheme, under http's entry.
+    if (scheme == zul::net::kSecureHttp) return {url, kBarHttp};
     return {url, -1};
 }
 
@@ -60,7 +62,7 @@ void UpdateAddressHistory(std::vector<std::string>& history, const std::string& 
                           const std::string& boxText) {
     const std::string scheme = zul::net::GetURLProtocol(url);
     std::string address = url;
-    if (scheme != "http://" && scheme != "ftp://")
+    if (scheme != "http://" && scheme != "ftp://" && scheme != zul::net::kSecureHttp)
         address = (protocol == kBarHttp ? "http://" : "ftp://") + boxText;
     history.erase(std::remove(history.begin(), history.end(), address), history.end());
     history.insert(history.begin(), address);
@@ -72,6 +74,8 @@ Exploration ExploreTarget(const std::string& url, int protocol) {
     Exploration e;
     if (scheme == "http://") {
         e = {false, url, url.substr(7), kBarHttp};
+    } else if (scheme == zul::net::kSecureHttp) {
+        e = {false, url, url, kBarHttp};
     } else if (scheme == "ftp://") {
         std::string u = url;
         if (u.empty() || u.back() != '/') u += '/';
@@ -91,8 +95,11 @@ std::string ChangeDirTarget(const std::string& target, int lastProtocol, const s
     // The box may still hold a scheme typed with the address; shown as the bar
     // shows it, it has none.
     const std::string shown = ComboTextOf(addressText).text;
-    const std::string prefix = zul::net::ProtocolToPrefix(lastProtocol);
-    const std::string asHttp = "http://" + shown;
+    // A secure address is shown whole and its folders stay secure.
+    const bool secure = zul::net::GetURLProtocol(shown) == zul::net::kSecureHttp;
+    const std::string prefix =
+        secure ? std::string(zul::net::kSecureHttp) : zul::net::ProtocolToPrefix(lastProtocol);
+    const std::string asHttp = secure ? shown : "http://" + shown;
     if (!target.empty() && target[0] == '/') return prefix + zul::net::GetURLHost(asHttp) + target;
     return prefix + zul::net::GetURLHost(asHttp) + zul::net::GetURLDirPath(asHttp) + target;
 }

@@ -67,7 +67,7 @@ TEST(InternetRules, AddressBox) {
     } shown[] = {
         {"http://h/a/", "h/a/", kBarHttp},   {"HTTP://h/a/", "h/a/", kBarHttp},
         {"ftp://h/pub/", "h/pub/", kBarFtp}, {"h/x", "h/x", -1},
-        {"mms://h/x", "mms://h/x", -1},
+        {"mms://h/x", "mms://h/x", -1},      {"https://h/a/", "https://h/a/", kBarHttp},
     };
     for (const auto& c : shown) {
         EXPECT_EQ(ComboTextOf(c.url).text, c.text) << c.url;
@@ -86,6 +86,8 @@ TEST(InternetRules, AddressBox) {
     EXPECT_EQ(history.size(), 10u);
     EXPECT_EQ(history.front(), "http://h/3") << "a repeated address moves to the top";
     EXPECT_EQ(std::count(history.begin(), history.end(), "http://h/3"), 1);
+    UpdateAddressHistory(history, "https://h/s", kBarHttp, "https://h/s");
+    EXPECT_EQ(history.front(), "https://h/s");
 }
 
 TEST(InternetRules, Exploring) {
@@ -101,6 +103,7 @@ TEST(InternetRules, Exploring) {
         {"ftp://h/pub/", kBarHttp, true, "ftp://h/pub/", "h/pub/"},
         {"h/typed", kBarHttp, false, "http://h/typed", "h/typed"},
         {"h/pub", kBarFtp, true, "ftp://h/pub/", "h/pub/"},
+        {"https://h/page.html", kBarFtp, false, "https://h/page.html", "https://h/page.html"},
     };
     for (const auto& c : cases) {
         const Exploration e = ExploreTarget(c.url, c.protocol);
@@ -113,4 +116,6 @@ TEST(InternetRules, Exploring) {
     EXPECT_EQ(ChangeDirTarget("/top/", kBarHttp, "h/a/b/page.html"), "http://h/top/");
     EXPECT_EQ(ChangeDirTarget("inner/", kBarFtp, "h/pub/"), "ftp://h/pub/inner/");
     EXPECT_EQ(ChangeDirTarget("ftp://o/x/", kBarHttp, "h/a/"), "ftp://o/x/");
+    EXPECT_EQ(ChangeDirTarget("sub/", kBarHttp, "https://h/a/b/page.html"), "https://h/a/b/sub/");
+    EXPECT_EQ(ChangeDirTarget("/top/", kBarHttp, "https://h:8443/a/"), "https://h:8443/top/");
 }

@@ -347,6 +347,9 @@ LRESULT TIInternetListView::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         ListViewMessageHandler(wParam, lParam);
         return 0;
     }
+    // Enter opens the chosen entries, also in a window with buttons.
+    if (msg == WM_GETDLGCODE)
+        return vcl::WithReturnKey(vcl::TWinControl::Dispatch(msg, wParam, lParam), lParam);
     if (msg == WM_MOUSEMOVE) FilesListMouseMove(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
     if (msg == WM_CHAR && SendMessageA(handle_, LVM_GETEDITCONTROL, 0, 0)) wParam = 7;
     return vcl::TWinControl::Dispatch(msg, wParam, lParam);
@@ -728,6 +731,7 @@ void TIExplorerBar::ExploreUrl(const std::string& url) {
     LastProtocol = go.protocol;
     if (!go.shown.empty() || go.folder) address_.SetEditText(go.shown);
     NewListing = true;
+    if (OnBeforeNavigate) OnBeforeNavigate(this, go.url);
     if (go.folder)
         client_.GetDir(go.url);
     else
@@ -755,7 +759,10 @@ void TIExplorerBar::BackButtonClick() {
     NewListing = true;
     if (client_.Back()) {
         UpdateCacheButtons();
-        if (zul::net::TIHTTPFTPStream* current = client_.Current()) SetComboText(current->GetLocation());
+        if (zul::net::TIHTTPFTPStream* current = client_.Current()) {
+            SetComboText(current->GetLocation());
+            if (OnBeforeNavigate) OnBeforeNavigate(this, current->GetLocation());
+        }
     }
 }
 
@@ -767,7 +774,10 @@ void TIExplorerBar::ForwardButtonClick() {
     NewListing = true;
     if (client_.Forward()) {
         UpdateCacheButtons();
-        if (zul::net::TIHTTPFTPStream* current = client_.Current()) SetComboText(current->GetLocation());
+        if (zul::net::TIHTTPFTPStream* current = client_.Current()) {
+            SetComboText(current->GetLocation());
+            if (OnBeforeNavigate) OnBeforeNavigate(this, current->GetLocation());
+        }
     }
 }
 

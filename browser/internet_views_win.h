@@ -230,6 +230,9 @@ class TIExplorerBar : public vcl::TPanel {
         OnNeedAuthentication;
     std::function<void(TIExplorerBar*, int)> OnLoginSuccess;
     std::function<void(TIExplorerBar*, const std::string&)> OnLocationLoaded;
+    // A navigation starts: the address asked for (a new one, or the one
+    // Back or Forward made current).
+    std::function<void(TIExplorerBar*, const std::string&)> OnBeforeNavigate;
     // Test seam: the default browser is asked with this in place of the shell.
     static void SetBrowserLauncher(std::function<void(const std::string&)> launcher);
 

@@ -901,6 +901,9 @@ void TIFilteredListView::ItemChanged(const NMLISTVIEW& change) {
 }
 
 LRESULT TIFilteredListView::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    // Enter opens the chosen items, also in a window with buttons.
+    if (msg == WM_GETDLGCODE)
+        return vcl::WithReturnKey(TBrowseListView::Dispatch(msg, wParam, lParam), lParam);
     if (msg == WM_CHAR) {
         if (Editing()) {
             wParam = 7;

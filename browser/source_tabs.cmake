@@ -19,14 +19,16 @@ zul_test(browser_window_test
   FIXTURES browser_servers
   RESOURCE_LOCK browser_servers_state display_screen
   TIMEOUT 240)
-# The browser window in a real ZULPlayer.exe: a song link plays (the sound is
-# captured) and downloads.
+# The browser window in a real ZULPlayer.exe under real input: addresses
+# opened with Enter, a song link that plays (the sound is captured) and
+# downloads, the link-list mode, the FTP tab's listing, the URL catcher with
+# our add-on stand-in (in the web view's add-on key, which the prefix shares).
 zul_test(browser_player_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/browser_player_test_win.cpp
   LIBS zul_testkit
   WIN_LIBS user32
-  DEPENDS ZULPlayer xaudio
+  DEPENDS ZULPlayer xaudio WGlean
   FIXTURES browser_servers library_play_songs
-  RESOURCE_LOCK browser_servers_state display_screen
-  TIMEOUT 300)
+  RESOURCE_LOCK browser_servers_state display_screen web_view_add_ons
+  TIMEOUT 600)
 zul_sound_capture(browser_player_test KEEP_STREAMS)

@@ -25,6 +25,36 @@ std::string NormalisedHistoryEntry(std::string_view text) {
     return s;
 }
 
+std::string AddressToOpen(std::string_view typed, bool defaultFtp) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!typed.empty() && blank(typed.front()))
+        typed.remove_prefix(1);
+    while (!typed.empty() && blank(typed.back()))
+        typed.remove_suffix(1);
+    if (typed.empty()) return {};
+    const auto alpha = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+    // A local path: a drive letter and a separator, or a network share.
+    if (StartsWith(typed, "\\\\") ||
+        (typed.size() >= 3 && alpha(typed[0]) && typed[1] == ':' && (typed[2] == '\\' || typed[2] == '/')))
+        return std::string(typed);
+    // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":".
+    // Before "//" any such name counts; without it only the names that never
+    // take one (a host name followed by a port looks the same otherwise).
+    std::size_t n = 0;
+    while (n < typed.size() && (std::isalnum(static_cast<unsigned char>(typed[n])) != 0 || typed[n] == '+' ||
+                                typed[n] == '-' || typed[n] == '.'))
+        ++n;
+    if (n > 0 && alpha(typed[0]) && n < typed.size() && typed[n] == ':') {
+        if (StartsWith(typed.substr(n + 1), "//")) return std::string(typed);
+        std::string scheme(typed.substr(0, n));
+        for (char& c : scheme)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (const char* bare : {"about", "file", "mailto", "javascript", "data"})
+            if (scheme == bare) return std::string(typed);
+    }
+    return (defaultFtp ? "ftp://" : "http://") + std::string(typed);
+}
+
 AddressHistory::Completion AddressHistory::FindCompletion(std::string_view text) const {
     Completion best;
     std::size_t bestLength = 1000; // longer entries are never offered

@@ -18,6 +18,13 @@ namespace zul::browser {
 // history keeps addresses.
 [[nodiscard]] std::string NormalisedHistoryEntry(std::string_view text);
 
+// What the view opens for an address typed into an address box: a text
+// without a scheme (as the history keeps its entries) gets "http://", or
+// "ftp://" on a pane whose default protocol is FTP. Texts with a scheme of
+// their own ("about:blank" and other scheme-only forms too) and local paths
+// are kept; surrounding blanks go.
+[[nodiscard]] std::string AddressToOpen(std::string_view typed, bool defaultFtp);
+
 // The typed addresses of an address box, oldest first.
 class AddressHistory {
   public:

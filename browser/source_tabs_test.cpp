@@ -54,6 +54,33 @@ TEST(AddressHistory, LimitAndFileRoundTrip) {
     EXPECT_EQ(l.Entries().front(), "e1");
 }
 
+// What a typed address opens: the history's entries (no scheme) and a host
+// with a port get the pane's default scheme; schemes and local paths stay.
+TEST(AddressHistory, TypedAddressesOpenWithTheDefaultScheme) {
+    const struct {
+        const char* typed;
+        bool ftp;
+        const char* opened;
+    } cases[] = {
+        {"127.0.0.1:8080/site/a.html", false, "http://127.0.0.1:8080/site/a.html"},
+        {"server/a", false, "http://server/a"},
+        {"  server/a ", false, "http://server/a"},
+        {"localhost:8080/x", false, "http://localhost:8080/x"},
+        {"files.example/pub/", true, "ftp://files.example/pub/"},
+        {"HTTP://Server/A", false, "HTTP://Server/A"},
+        {"ftp://h/pub/", false, "ftp://h/pub/"},
+        {"http://h/", true, "http://h/"},
+        {"about:blank", false, "about:blank"},
+        {"File:///c:/page.html", false, "File:///c:/page.html"},
+        {"C:\\pages\\a.html", false, "C:\\pages\\a.html"},
+        {"\\\\share\\a.html", false, "\\\\share\\a.html"},
+        {"", false, ""},
+        {"   ", false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(AddressToOpen(c.typed, c.ftp), c.opened) << "[" << c.typed << "]";
+}
+
 TEST(UrlList, RowNames) {
     const struct {
         const char* in;

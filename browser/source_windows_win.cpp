@@ -268,6 +268,13 @@ bool TUrlListView::Notified(const NMHDR& header, LRESULT& result) {
     return false;
 }
 
+// Enter plays the list, also in a window with buttons.
+LRESULT TUrlListView::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == WM_GETDLGCODE)
+        return vcl::WithReturnKey(vcl::TWinControl::Dispatch(msg, wParam, lParam), lParam);
+    return vcl::TWinControl::Dispatch(msg, wParam, lParam);
+}
+
 TFileListSelectWnd::TFileListSelectWnd(vcl::TWinControl* owner)
     : vcl::TPanel(owner), list_(this), play_(this), download_(this) {
     bevelOuter = vcl::TBevelCut::None;

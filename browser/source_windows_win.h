@@ -99,6 +99,7 @@ class TUrlListView : public vcl::TWinControl {
   protected:
     void CreateParams(vcl::TCreateParams& p) override;
     bool Notified(const NMHDR& header, LRESULT& result) override;
+    LRESULT Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) override;
 };
 
 class TFileListSelectWnd : public vcl::TPanel {

@@ -13,6 +13,11 @@ using zul::net::IFILEDATA;
 
 namespace {
 
+std::function<TMFilesBuffer*()>& FilesBufferSource() {
+    static std::function<TMFilesBuffer*()> source;
+    return source;
+}
+
 std::string Lower(std::string text) {
     std::transform(text.begin(), text.end(), text.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -45,6 +50,7 @@ TWebBrowseListView::TWebBrowseListView(vcl::TWinControl* parent)
         DropPendingChecks();
     };
 
+    if (FilesBufferSource()) bar_.SetFilesBuffer(FilesBufferSource()());
     bar_.SetProxyOptions(GetInternetClientOptions(1));
     bar_.SetListView(&list_);
     filter_.InternetListView = &list_;
@@ -55,6 +61,12 @@ TWebBrowseListView::TWebBrowseListView(vcl::TWinControl* parent)
         if (!shown.empty()) Relay(WM_WBLV_STATUS, shown);
     };
     bar_.OnLocationLoaded = nullptr;
+    // Every navigation of the bar, also into a folder of the list or back.
+    bar_.OnBeforeNavigate = [this](TIExplorerBar*, const std::string& url) {
+        loaded_ = false;
+        pendingAddress_ = url;
+        Relay(WM_WBLV_URL_REQUEST, url);
+    };
     bar_.OnTransferDone = [this](TIExplorerBar*) {
         loaded_ = true;
         Relay(WM_WBLV_URL_COMPLETE, pendingAddress_);
@@ -79,6 +91,10 @@ TWebBrowseListView::~TWebBrowseListView() {
     DropPendingChecks();
 }
 
+void TWebBrowseListView::SetFilesBufferSource(std::function<TMFilesBuffer*()> source) {
+    FilesBufferSource() = std::move(source);
+}
+
 void TWebBrowseListView::CreateWnd() {
     vcl::TPanel::CreateWnd();
     OnWBLVResize();
@@ -94,10 +110,6 @@ void TWebBrowseListView::OnWBLVResize() {
 }
 
 void TWebBrowseListView::Navigate(const std::string& url) {
-    // The bar reports a navigation's start to the view.
-    loaded_ = false;
-    pendingAddress_ = url;
-    Relay(WM_WBLV_URL_REQUEST, url);
     bar_.ExploreUrl(url);
 }
 

@@ -5,8 +5,9 @@
 // (Open, double click), open pages, or copy addresses to the clipboard in the
 // browser's format.
 //
-// An entry's content type, once probed, is kept in its Extra text; the owner
-// gives the bar the network file buffer (Bar().SetFilesBuffer).
+// An entry's content type, once probed, is kept in its Extra text; the bar
+// keeps its listings with the network file buffer that the program names
+// (SetFilesBufferSource).
 //
 // Its workers (transfers, probes) report on their own threads; every public
 // event reaches the owner on the main thread through a relay message posted
@@ -62,6 +63,10 @@ class TWebBrowseListView : public vcl::TPanel {
     void RunMenuCommand(UINT command);
     // Which commands the popup menu enables now (the selection decides).
     [[nodiscard]] std::vector<UINT> EnabledMenuCommands();
+
+    // Where every new view's address bar keeps its listings: the program's
+    // network file buffer (null or unset: none).
+    static void SetFilesBufferSource(std::function<TMFilesBuffer*()> source);
 
     [[nodiscard]] TIInternetListView& List() { return list_; }
     [[nodiscard]] TIExplorerBar& Bar() { return bar_; }

@@ -7,8 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "audio/audio_player_win.h"
 #include "browser/browser_messages.h"
-#include "browser/url_type_win.h"
+#include "browser/source_tabs.h"
+#include "browser/url_catcher_win.h"
 #include "core/param_exchange.h"
 #include "core/util/ipath.h"
 
@@ -53,11 +55,25 @@ TUniWebBrowser::TUniWebBrowser(vcl::TWinControl* owner, bool listMode) : vcl::TP
 
 TUniWebBrowser::~TUniWebBrowser() = default;
 
-void TUniWebBrowser::SetListViewMode(bool /*mode*/) {
-    // Browser mode: the web view, made once. (The link list of the other mode
-    // is not part of this build; the view then stays in browser mode.)
+void TUniWebBrowser::SetListViewMode(bool mode) {
+    if (mode) {
+        if (!list_) MakeLinkList();
+        return;
+    }
     if (browser_) return;
-    browser_ = std::make_unique<zul::web::TCppWebBrowser_V1>(this);
+    list_.reset();
+    MakeBrowser();
+    // No web view: the pages are shown as their links.
+    if (!browser_) MakeLinkList();
+}
+
+void TUniWebBrowser::MakeBrowser() {
+    try {
+        browser_ = std::make_unique<zul::web::TCppWebBrowser_V1>(this);
+    } catch (...) {
+        browser_.reset();
+        return;
+    }
     browser_->SetBounds(0, 0, Width(), Height());
     browser_->Show();
     browser_->OnBeforeNavigate2 = [this](zul::web::TCppWebBrowser_V1*, const std::string& url, bool& cancel) {
@@ -75,29 +91,72 @@ void TUniWebBrowser::SetListViewMode(bool /*mode*/) {
     browser_->OnNewWindow2 = [](zul::web::TCppWebBrowser_V1*, const std::string&, bool&) {};
 }
 
+void TUniWebBrowser::MakeLinkList() {
+    browser_.reset();
+    list_ = std::make_unique<TWebBrowseListView>(this);
+    list_->SetBounds(0, 0, Width(), Height());
+    list_->OnFilesSelected = [this](TWebBrowseListView*, const std::vector<std::string>& files) {
+        if (OnPlayURLs) OnPlayURLs(this, files, nullptr);
+    };
+    list_->OnURLRequest = [this](TWebBrowseListView*, const std::string& url) {
+        if (OnURLRequest) OnURLRequest(this, url);
+        if (OnAddressChange) OnAddressChange(this, url);
+    };
+    list_->OnURLComplete = [this](TWebBrowseListView*, const std::string& url) {
+        if (OnURLComplete) OnURLComplete(this, url);
+    };
+    list_->OnStatus = [this](TWebBrowseListView*, const std::string& t) {
+        if (OnStatus) OnStatus(this, t);
+    };
+    list_->OnTitle = [this](TWebBrowseListView*, const std::string& t) {
+        if (OnTitle) OnTitle(this, t);
+    };
+    list_->Show();
+    list_->SetDefaultFtp(defaultFtp_);
+    // The entries shown are those the player can play as streams.
+    if (AudioPlayer) list_->SetFilter(AudioPlayer->GetSupportedStreamsFilter());
+}
+
 void TUniWebBrowser::Resize() {
     if (browser_) browser_->SetBounds(0, 0, Width(), Height());
+    if (list_) list_->SetBounds(0, 0, Width(), Height());
+}
+
+void TUniWebBrowser::SetDefaultFtp(bool flag) {
+    defaultFtp_ = flag;
+    if (list_) list_->SetDefaultFtp(flag);
 }
 
 void TUniWebBrowser::Navigate(const std::string& url) {
+    if (list_) {
+        // The list's address bar puts its own protocol before an address without one.
+        list_->Navigate(url);
+        return;
+    }
     if (!browser_) return;
-    NavigateText.assign(url.begin(), url.end());
+    const std::string address = zul::browser::AddressToOpen(url, defaultFtp_);
+    NavigateText.assign(address.begin(), address.end());
     browser_->Navigate(NavigateText);
 }
 
 void TUniWebBrowser::Back() {
+    if (list_) list_->Back();
     if (browser_) browser_->GoBack();
 }
 
 void TUniWebBrowser::Forward() {
+    if (list_) list_->Forward();
     if (browser_) browser_->GoForward();
 }
 
 void TUniWebBrowser::Refresh() {
+    if (list_)
+        list_->Refresh((GetKeyState(VK_CONTROL) & 0x8000) != 0 || (GetKeyState(VK_SHIFT) & 0x8000) != 0);
     if (browser_) browser_->Refresh();
 }
 
 void TUniWebBrowser::Stop() {
+    if (list_) list_->Stop();
     if (browser_) browser_->Stop();
     if (IsWebAddress(CurrentURL) && OnURLComplete) OnURLComplete(this, CurrentURL);
 }
@@ -112,7 +171,8 @@ void TUniWebBrowser::BeforeNavigate(const std::string& url, bool& cancel) {
     CurrentURL = url;
     TSFOURLType q;
     q.url = url;
-    ProbeURLType(GetHandle(), q);
+    // With the add-on active the URL catcher answers this window later.
+    DetectURLType(GetHandle(), q);
     if (q.type == TSFOURLType::kPlayable) {
         cancel = true;
         const std::vector<std::string> types{std::string()};
@@ -200,8 +260,7 @@ void TUniWebBrowserWnd::LoadSettings(const TParamExchange& settings, bool readAd
 void TUniWebBrowserWnd::SaveSettings(TParamExchange& settings) const {
     settings.SetString("WBURLOpen", address_.GetText().c_str());
     settings.SetString("WBOpeningCloseWindow", CloseOnSelect() ? "1" : "0");
-    // The link list is not part of this build: the mode asked for is kept.
-    const bool list = view_ ? (view_->IsListViewMode() || type_.Checked()) : ListMode;
+    const bool list = view_ ? view_->IsListViewMode() : ListMode;
     settings.SetString("WBViewerIsListView", list ? "1" : "0");
     settings.SetString("WBDownloadURL", download_.Checked() ? "1" : "0");
 }
@@ -256,7 +315,6 @@ void TUniWebBrowserWnd::Build() {
         place(download_, "Download Selected URL", next);
         next += 32;
     }
-    type_.SetChecked(ListMode);
     close_.SetChecked(closeOnSelectStart_);
     download_.SetChecked(DownloadSelected);
 
@@ -279,6 +337,8 @@ void TUniWebBrowserWnd::Build() {
         view_->SetBounds(0, 64, Width(), std::max(Height() - 64, 0));
         view_->Show();
     }
+    // A view without a web view lists links whatever the settings asked.
+    type_.SetChecked(view_->IsListViewMode());
     back_.onClick = [this] { view_->Back(); };
     forward_.onClick = [this] { view_->Forward(); };
     stop_.onClick = [this] { view_->Stop(); };

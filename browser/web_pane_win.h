@@ -1,9 +1,13 @@
 // The web pane of the browser's HTTP, FTP and Radio tabs: a tool bar, an
-// address box and the view (TUniWebBrowser) that shows pages in the web view.
-// Every link the user follows is decided first: a link to something the
-// player can play is not shown but handed to the owner (OnPlayURLs), a page
-// loads; where only the server can tell, the navigation waits for a probe and
-// the page opens again once the answer says it is not playable.
+// address box and the view (TUniWebBrowser), which shows either pages in the
+// web view (browser mode) or the links of a page or the entries of an FTP
+// folder as a list (link-list mode, TWebBrowseListView); the "Type of Browser"
+// button switches between them. Every link the user follows in the web view
+// is decided first: a link to something the player can play is not shown but
+// handed to the owner (OnPlayURLs), a page loads; where only the server can
+// tell, the navigation waits for the URL catcher's or a probe's answer and,
+// after a probe, the page opens again once the answer says it is not
+// playable.
 #pragma once
 
 #include <windows.h>
@@ -15,6 +19,7 @@
 
 #include "browser/address_box_win.h"
 #include "browser/url_type.h"
+#include "browser/web_browse_list_win.h"
 #include "platform/vcl/vcl_win.h"
 #include "platform/webview/web_browser_win.h"
 
@@ -28,19 +33,23 @@ class TUniWebBrowser : public vcl::TPanel {
   public:
     static constexpr UINT_PTR kReopenTimer = 1011;
 
-    // listMode: the link list is not part of this build, so the view shows pages.
+    // listMode: the view starts with the link list instead of the web view.
     TUniWebBrowser(vcl::TWinControl* owner, bool listMode);
     ~TUniWebBrowser() override;
 
+    // The view holds either the web view or the link list, never both: a
+    // switch frees the other part. Without a web view (it could not be made)
+    // the view stays in link-list mode.
     void SetListViewMode(bool mode);
-    [[nodiscard]] bool IsListViewMode() const { return false; }
+    [[nodiscard]] bool IsListViewMode() const { return list_ != nullptr; }
 
     void Navigate(const std::string& url);
     void Back();
     void Forward();
     void Stop();
+    // In link-list mode past the cache when Ctrl or Shift is held.
     void Refresh();
-    void SetDefaultFtp(bool flag) { defaultFtp_ = flag; }
+    void SetDefaultFtp(bool flag);
     [[nodiscard]] bool DefaultFtp() const { return defaultFtp_; }
 
     std::string CurrentURL;
@@ -51,6 +60,7 @@ class TUniWebBrowser : public vcl::TPanel {
     TTextEvent OnURLRequest, OnURLComplete, OnAddressChange, OnStatus, OnTitle;
 
     [[nodiscard]] zul::web::TCppWebBrowser_V1* Browser() const { return browser_.get(); }
+    [[nodiscard]] TWebBrowseListView* LinkList() const { return list_.get(); }
     // The pane the view posts its reopening to.
     HWND paneWindow = nullptr;
 
@@ -59,9 +69,12 @@ class TUniWebBrowser : public vcl::TPanel {
     void Resize() override;
 
   private:
+    void MakeBrowser();
+    void MakeLinkList();
     void BeforeNavigate(const std::string& url, bool& cancel);
     void Answer(const TSFOURLType& r);
     std::unique_ptr<zul::web::TCppWebBrowser_V1> browser_;
+    std::unique_ptr<TWebBrowseListView> list_;
     bool defaultFtp_ = false;
 };
 

@@ -7,11 +7,14 @@
 #       portable sources does not exist in the native flavour.
 #   zul_executable(name [GUI] SOURCES ... [LIBS ...])      win flavour only
 #   zul_shared(name SOURCES ... [DEF file] [LIBS ...])     win flavour only
-#   zul_test(name [PORTABLE] SOURCES ... [LIBS ...] [WIN_LIBS ...]
+#   zul_test(name [PORTABLE] [OWN_PREFIX] SOURCES ... [LIBS ...] [WIN_LIBS ...]
 #            [FIXTURES f...] [TIMEOUT s] [RESOURCE_LOCK l...] [DEPENDS targets...])
 #       A GoogleTest program, one ctest entry. PORTABLE tests run in both
 #       flavours (native under the sanitizers, win under wine64); the others
-#       only under wine64. The native flavour is built twice: ZUL_SANITIZER
+#       only under wine64. OWN_PREFIX: the test runs in a wine prefix of its
+#       own, a fresh copy of the build's (scripts/wine-env.sh,
+#       zul_own_prefix_start), for tests that change what a prefix shares
+#       between its programs (file types, the temporary folder, shortcuts). The native flavour is built twice: ZUL_SANITIZER
 #       address (ASan/UBSan, build/native) and thread (TSan, build/tsan).
 #   zul_fuzz(name SOURCES ... LIBS ... SEEDS dir [DICT file])
 #                                            native clang flavour only (not under TSan)
@@ -34,6 +37,8 @@
 #       own: a HOME of the test's own whose .asoundrc sends ALSA's default device
 #       to HOME/capture.raw (named in ZUL_SOUND_CAPTURE, since Wine keeps HOME
 #       out of a program's environment), and Wine's PulseAudio driver off.
+#   zul_no_sound_device(test)
+#       The test and the programs it starts find no sound device.
 #
 # Every test runs with the test seams on (ZUL_TEST_SEAMS=1) and a name prefix of
 # its own (ZUL_TEST_NAME_PREFIX=<test>:), which the programs it starts inherit:
@@ -345,7 +350,8 @@ function(_zul_test_pch target kind)
 endfunction()
 
 function(zul_test name)
-  cmake_parse_arguments(A "PORTABLE" "TIMEOUT" "SOURCES;LIBS;WIN_LIBS;FIXTURES;RESOURCE_LOCK;DEPENDS" ${ARGN})
+  cmake_parse_arguments(A "PORTABLE;OWN_PREFIX" "TIMEOUT" "SOURCES;LIBS;WIN_LIBS;FIXTURES;RESOURCE_LOCK;DEPENDS"
+                        ${ARGN})
   if(NOT A_PORTABLE AND NOT ZUL_FLAVOR STREQUAL "win")
     return()
   endif()
@@ -385,6 +391,9 @@ function(zul_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${A_TIMEOUT}
     ENVIRONMENT "ZUL_SOURCE_DIR=${CMAKE_SOURCE_DIR};ZUL_BINARY_DIR=${CMAKE_BINARY_DIR};ZUL_TEST_SEAMS=1;ZUL_TEST_NAME_PREFIX=${name}:;ZUL_NET_DEFAULT_PORT_BASE=${ZUL_NET_TEST_PORT_BASE}")
+  if(A_OWN_PREFIX)
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT "ZUL_OWN_PREFIX=1")
+  endif()
   if(A_FIXTURES)
     set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED "${A_FIXTURES}")
     set_property(GLOBAL APPEND PROPERTY ZUL_FIXTURES_REQUIRED ${A_FIXTURES})
@@ -495,6 +504,18 @@ function(zul_sound_capture test)
     "pcm.!default { type file; slave.pcm \"null\"; file \"${home}/capture.raw\"; format \"raw\";${keep} }\n")
   set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
     "HOME=${home}" "ZUL_SOUND_CAPTURE=${home}/capture.raw" "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winepulse.drv=d")
+endfunction()
+
+# The test (and every program it starts) runs as on a machine without a sound
+# device: Wine loads none of its sound drivers, so the system has no wave-out
+# device. (Set for the test's own process: a program started by it takes
+# Wine's driver choice from there, not from an environment the test gives it.)
+function(zul_no_sound_device test)
+  if(NOT TEST ${test})
+    return()
+  endif()
+  set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT
+    "WINEDLLOVERRIDES=mscoree,mshtml=\\;winemenubuilder.exe=d\\;winealsa.drv,winepulse.drv,wineoss.drv=d")
 endfunction()
 
 # A folder's CMakeLists.txt calls this: every *.cmake fragment beside it is read

@@ -17,6 +17,13 @@ std::string MediaContentType(std::string_view extension) {
     return {};
 }
 
+bool IsPlayerContentType(std::string_view extension, std::string_view contentType) {
+    const std::string upper = AssociationUpper(contentType);
+    if (upper.empty()) return false;
+    return upper == AssociationUpper(kPlaylistContentType) ||
+           upper == AssociationUpper(MediaContentType(extension));
+}
+
 std::string AssociationCommandLine(std::string_view program, std::string_view parameters) {
     std::string line;
     line.reserve(program.size() + parameters.size() + 8);

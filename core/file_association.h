@@ -17,6 +17,11 @@ inline constexpr const char* kPlaylistFileType = "ZULPlayerPlaylist.File";
 
 // "Content Type" of a media extension (letter case ignored); empty for none.
 [[nodiscard]] std::string MediaContentType(std::string_view extension);
+// "Content Type" of every playlist extension.
+inline constexpr const char* kPlaylistContentType = "ZULPlayer Playlist File";
+// True when the content type is one the player writes for the extension
+// (letter case ignored): its media content type or the playlist one.
+[[nodiscard]] bool IsPlayerContentType(std::string_view extension, std::string_view contentType);
 
 // The command a verb runs: the quoted program, one blank, the parameters and
 // at once the quoted %1 ("C:\P\ZulLauncher.exe" /ADD"%1").

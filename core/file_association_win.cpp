@@ -116,7 +116,40 @@ void NotifyShell() {
     ::SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
 }
 
+bool EnvIsOne(const char* name) {
+    char value[4] = "";
+    return ::GetEnvironmentVariableA(name, value, sizeof value) == 1 && value[0] == '1';
+}
+
+bool NoMachineClassesSeam() {
+    return EnvIsOne("ZUL_TEST_SEAMS") && EnvIsOne("ZUL_TEST_NO_MACHINE_CLASSES");
+}
+
 } // namespace
+
+ClassesScope WritableClassesScope() {
+    if (NoMachineClassesSeam()) return ClassesScope::PerUser;
+    // HKEY_CLASSES_ROOT writes a new key into the machine's classes: the right
+    // to create keys and set values there is what the machine's scope needs.
+    UniqueRegKey key;
+    if (::RegOpenKeyExA(HKEY_LOCAL_MACHINE, kUserClasses, 0, KEY_CREATE_SUB_KEY | KEY_SET_VALUE, key.put()) ==
+        ERROR_SUCCESS)
+        return ClassesScope::Machine;
+    return ClassesScope::PerUser;
+}
+
+void RestoreOldContentType(HKEY ext, const std::string& extension) {
+    DWORD type = 0;
+    std::unique_ptr<char[]> buffer;
+    if (ReadRegValue(ext, kContentTypeBackupValue, type, buffer) == ERROR_SUCCESS) {
+        SetText(ext, "Content Type", buffer.get());
+        ::RegDeleteValueA(ext, kContentTypeBackupValue);
+        return;
+    }
+    if (ReadRegValue(ext, "Content Type", type, buffer) == ERROR_SUCCESS &&
+        IsPlayerContentType(extension, buffer.get()))
+        ::RegDeleteValueA(ext, "Content Type");
+}
 
 LONG ReadRegValue(HKEY key, const char* valueName, DWORD& type, std::unique_ptr<char[]>& buffer) {
     DWORD size = 300;
@@ -309,7 +342,7 @@ bool TPlayerAssociation::AssociateMediaExtension(const char* extension) {
 }
 
 bool TPlayerAssociation::AssociatePlaylistExtension(const char* extension) {
-    return AssociateExtension(extension, kPlaylistFileType, "ZULPlayer Playlist File");
+    return AssociateExtension(extension, kPlaylistFileType, kPlaylistContentType);
 }
 
 bool TPlayerAssociation::IsExtensionAssociated(const char* extension) const {
@@ -330,6 +363,13 @@ bool TPlayerAssociation::SaveOld(const std::string& subKey) {
         return true;
     UniqueRegKey key = classes.Create(subKey);
     if (!key) return false;
+    if (subKey.front() == '.') {
+        std::string content;
+        if (classes.ReadText(subKey, "Content Type", content))
+            SetText(key.get(), kContentTypeBackupValue, content, REG_EXPAND_SZ);
+        else
+            ::RegDeleteValueA(key.get(), kContentTypeBackupValue);
+    }
     return SetText(key.get(), kAssociationBackupValue, read ? present : std::string(), REG_EXPAND_SZ);
 }
 
@@ -342,6 +382,7 @@ bool TPlayerAssociation::RestoreOld(const std::string& subKey) {
     std::unique_ptr<char[]> buffer;
     if (ReadRegValue(key.get(), kAssociationBackupValue, type, buffer) == ERROR_SUCCESS) kept = buffer.get();
     SetText(key.get(), kAssociationBackupValue, std::string(), REG_EXPAND_SZ);
+    if (subKey.front() == '.') RestoreOldContentType(key.get(), subKey.substr(1));
     return SetText(key.get(), nullptr, kept, REG_EXPAND_SZ);
 }
 

@@ -1,13 +1,16 @@
 // The player as the shell's program for media files, playlists, folders and
 // audio CDs.
 //
-// Everything is written below the per-user classes key (HKCU\Software\Classes),
-// which the shell merges over the machine's classes, so no administrator
-// rights are needed; reads see the merged view: a value or sub-key of the
-// user's classes first, the machine's where the user has none. Before the
-// player takes an extension or the audio CD command over, the handler that
-// was there is kept in a "ZulPlayer_Back" value beside it, from which the
-// Options dialog and the uninstaller give it back.
+// The associations are written where the shell reads them, HKEY_CLASSES_ROOT,
+// when the user may write the machine's classes; a user without those rights
+// gets them in the per-user classes (HKCU\Software\Classes), which the shell
+// of the NT family merges over the machine's (ClassesScope). Reads of the
+// per-user scope see the merged view: a value or sub-key of the user's
+// classes first, the machine's where the user has none. Before the player
+// takes an extension or the audio CD command over, the handler that was there
+// is kept in a "ZulPlayer_Back" value beside it (and an extension's content
+// type in "ZulPlayer_BackContentType"), from which the Options dialog and the
+// uninstaller give it back.
 #pragma once
 
 #include "core/util/handle_win.h"
@@ -23,6 +26,20 @@
 // Which classes the associations live in: the user's own (merged over the
 // machine's when read) or the machine's alone (HKEY_CLASSES_ROOT).
 enum class ClassesScope { PerUser, Machine };
+
+// The machine's classes when this user may create keys and set values there,
+// else the user's own.
+// Test seam (only with ZUL_TEST_SEAMS=1): ZUL_TEST_NO_MACHINE_CLASSES=1 stands
+// for a user without those rights (Wine grants every user all of them).
+[[nodiscard]] ClassesScope WritableClassesScope();
+
+// The content type an extension had before the player wrote its own, kept
+// beside it while the player has the extension. No such value: it had none.
+inline constexpr const char* kContentTypeBackupValue = "ZulPlayer_BackContentType";
+// Gives an extension's content type back (`ext`: its key, open for writing):
+// the kept one, or, when none was kept, no content type instead of the one
+// the player writes for `extension`; the kept value goes.
+void RestoreOldContentType(HKEY ext, const std::string& extension);
 
 // Reads a value into a fresh buffer of 300 bytes, or, when the value is larger,
 // into one of the size the registry reports plus one; the buffer always ends
@@ -46,7 +63,7 @@ struct TFileAssociationElem {
 // One registry file type with its extension key and shell verbs.
 class TFileAssociationInfo {
   public:
-    explicit TFileAssociationInfo(ClassesScope scope = ClassesScope::PerUser) : scope_(scope) {}
+    explicit TFileAssociationInfo(ClassesScope scope = WritableClassesScope()) : scope_(scope) {}
 
     QuorString::istring extension; // without its dot
     QuorString::istring typeName;
@@ -78,9 +95,10 @@ class TFileAssociationInfo {
 class TPlayerAssociation {
   public:
     // programFolder: where ZulLauncher.exe lives (the program folder when empty).
-    explicit TPlayerAssociation(ClassesScope scope = ClassesScope::PerUser, std::string programFolder = {});
+    explicit TPlayerAssociation(ClassesScope scope = WritableClassesScope(), std::string programFolder = {});
 
     [[nodiscard]] std::string LauncherPath() const;
+    [[nodiscard]] ClassesScope Scope() const { return scope_; }
 
     // icon: an icon file, optionally followed by a comma and the icon's index.
     [[nodiscard]] bool RegisterMediaFileType(const char* icon);

@@ -11,3 +11,10 @@ bool TIniFile::WriteString(const std::string& section, const std::string& key, c
     if (!ini_.WriteString(section, key, value)) return false;
     return ini_.UpdateFile();
 }
+
+bool TIniFile::DeleteKey(const std::string& section, const std::string& key) {
+    (void)ini_.Reload();
+    if (!ini_.ValueExists(section, key)) return true;
+    ini_.DeleteKey(section, key);
+    return ini_.UpdateFile();
+}

@@ -1,7 +1,8 @@
 // An ini file read and written through the in-memory ini image: the file is
 // read when the object is made (a missing file reads as empty), and every
-// write takes the file's present contents first and saves it at once, so
-// values that another writer stored in the meantime are kept.
+// write takes the file's present contents first and saves it at once, whole
+// (core/util/file_writer.h), so values that another writer stored in the
+// meantime are kept and a crash never leaves the file cut.
 #pragma once
 
 #include "core/util/ini_image.h"
@@ -32,6 +33,8 @@ class TIniFile {
     bool WriteInteger(const std::string& section, const std::string& key, std::int32_t value) {
         return WriteString(section, key, std::to_string(value));
     }
+    // Removes the key and saves the file; false when it could not be stored.
+    bool DeleteKey(const std::string& section, const std::string& key);
 
   private:
     TMemIniFile ini_;

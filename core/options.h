@@ -45,7 +45,8 @@ class OptionsPlatform {
     [[nodiscard]] virtual std::optional<std::uint64_t> LastWriteTime(const std::string& path) = 0;
     // The whole file; nothing when it cannot be read.
     [[nodiscard]] virtual std::optional<std::string> ReadFile(const std::string& path) = 0;
-    // Replaces the whole file; false when it could not be written.
+    // Replaces the whole file in one step; false (and the old file kept)
+    // when it could not be written.
     [[nodiscard]] virtual bool WriteFile(const std::string& path, const std::string& text) = 0;
     // Tells the user that Options.ini is missing. Called without the lock.
     virtual void ReportMissingFile() = 0;

@@ -4,6 +4,7 @@
 
 #include "core/machine_names.h"
 #include "core/options.h"
+#include "core/util/file_writer.h"
 #include "core/util/ipath_win.h"
 
 #include <windows.h>
@@ -65,13 +66,10 @@ class Win32OptionsPlatform final : public OptionsPlatform {
         return text;
     }
 
+    // Through a file beside it that takes its place: a crash or a full disk
+    // during the save leaves the user's options as they were.
     bool WriteFile(const std::string& path, const std::string& text) override {
-        UniqueKernelHandle file(::CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                              CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (!file) return false;
-        DWORD written = 0;
-        return ::WriteFile(file.get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-               written == text.size();
+        return WriteFileWhole(path, text);
     }
 
     void ReportMissingFile() override {

@@ -89,27 +89,29 @@ bool TDownloadManager::HasSessions() {
     return false;
 }
 
+// download.inf is read and written whole, laid out as the system's profile
+// functions lay it out; every change goes through the suite's writer, so a
+// crash leaves the old list of downloads or the new one, never a cut one.
+plist::ProfileFile TDownloadManager::LoadListFile() {
+    plist::ProfileFile f;
+    if (!f.Load(ListFilePath())) f.Clear();
+    return f;
+}
+
+bool TDownloadManager::ChangeListFile(const std::function<void(plist::ProfileFile&)>& change) {
+    plist::ProfileFile f;
+    // An unreadable list is not written over.
+    if (!f.Load(ListFilePath())) return false;
+    change(f);
+    return f.Save(ListFilePath());
+}
+
 std::vector<std::string> TDownloadManager::ReadSection(const std::string& section) {
-    const std::string file = ListFilePath();
-    // The answer is "key=value\0...\0\0"; a return of size - 2 means the
-    // buffer was too small: read again with a larger one, so that no line of
-    // a long section is lost.
-    std::vector<char> buffer(30000);
-    for (;;) {
-        const DWORD n = ::GetPrivateProfileSectionA(section.c_str(), buffer.data(),
-                                                    static_cast<DWORD>(buffer.size()), file.c_str());
-        if (n + 2 < buffer.size() || buffer.size() >= (64u << 20)) return ParseSection(buffer.data(), n);
-        buffer.resize(buffer.size() * 4);
-    }
+    return LoadListFile().SectionLines(section);
 }
 
 bool TDownloadManager::WriteSection(const std::string& section, const std::vector<std::string>& lines) {
-    const std::string text = BuildSection(lines);
-    return ::WritePrivateProfileSectionA(section.c_str(), text.c_str(), ListFilePath().c_str()) != 0;
-}
-
-void TDownloadManager::FlushFile() {
-    ::WritePrivateProfileStringA(nullptr, nullptr, nullptr, ListFilePath().c_str());
+    return ChangeListFile([&](plist::ProfileFile& f) { f.ReplaceSectionLines(section, lines); });
 }
 
 std::vector<std::string> TDownloadManager::ListKeys() {
@@ -143,16 +145,9 @@ static void SplitListValue(const std::string& value, std::string& name, std::str
     base = value.substr(c1 + 1, c2 == std::string::npos ? std::string::npos : c2 - c1 - 1);
 }
 
-static std::string ReadValue(const std::string& file, const std::string& section, const std::string& key) {
-    std::vector<char> b(4096);
-    const DWORD n = ::GetPrivateProfileStringA(section.c_str(), key.c_str(), "", b.data(),
-                                               static_cast<DWORD>(b.size()), file.c_str());
-    return std::string(b.data(), n);
-}
-
 void TDownloadManager::LoadSessions() {
     if (!list_.Empty()) return;
-    const std::string file = FilePath();
+    (void)FilePath();
     std::vector<std::string> keys;
     {
         TDownloadLock lock(fileLock_);
@@ -162,16 +157,16 @@ void TDownloadManager::LoadSessions() {
     for (const std::string& key : keys) {
         TDownloadLock lock(fileLock_);
         if (!lock.Taken()) return;
-        const std::string value = ReadValue(file, "List", key);
-        const std::string state = ReadValue(file, "Session State", key);
-        const bool hasLines = !ReadSection(key).empty();
+        const plist::ProfileFile list = LoadListFile();
+        const std::string value = list.ReadString("List", key);
+        const std::string state = list.ReadString("Session State", key);
+        const bool hasLines = !list.SectionLines(key).empty();
         if (hasLines) {
             std::string name, base;
             SplitListValue(value, name, base);
             QueueSession(key, name, base, state == "Downloading");
         } else {
-            ::WritePrivateProfileStringA("List", key.c_str(), nullptr, file.c_str());
-            FlushFile();
+            (void)ChangeListFile([&](plist::ProfileFile& f) { f.DeleteKey("List", key); });
         }
     }
     RunQueue();
@@ -183,13 +178,12 @@ std::string TDownloadManager::AddSession(const std::string& name, const std::str
         !zul::download::IsStorableField(name) || !zul::download::IsStorableField(base))
         return {};
     if (TForm9* window = EnsureDownloaderWindow()) window->SetStopAll(false);
-    const std::string file = FilePath();
+    (void)FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return {};
     const std::string number = zul::download::NextSessionNumber(ListKeys());
     const std::string value = name + "," + base;
-    ::WritePrivateProfileStringA("List", number.c_str(), value.c_str(), file.c_str());
-    FlushFile();
+    (void)ChangeListFile([&](plist::ProfileFile& f) { f.WriteString("List", number, value); });
     return number;
 }
 
@@ -200,26 +194,24 @@ bool TDownloadManager::AddItem(const std::string& session, const std::string& ta
     for (const std::string* s : {&f.target, &f.source, &f.listFile, &f.element, &f.property})
         if (!zul::download::IsStorableField(*s)) return false;
     if (session.empty() || target.empty() || source.empty()) return false;
-    const std::string file = FilePath();
+    (void)FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return false;
     const std::string line = zul::download::JoinItemLine(f);
-    const bool ok = ::WritePrivateProfileStringA(session.c_str(), line.c_str(), "0", file.c_str()) != 0;
-    FlushFile();
-    return ok;
+    return ChangeListFile([&](plist::ProfileFile& list) { list.WriteString(session, line, "0"); });
 }
 
 void TDownloadManager::StartSession(const std::string& session) {
-    const std::string file = FilePath();
+    (void)FilePath();
     std::string name, base;
     {
         TDownloadLock lock(fileLock_);
         if (!lock.Taken()) return;
-        if (!ReadSection(session).empty())
-            SplitListValue(ReadValue(file, "List", session), name, base);
+        const plist::ProfileFile list = LoadListFile();
+        if (!list.SectionLines(session).empty())
+            SplitListValue(list.ReadString("List", session), name, base);
         else
-            ::WritePrivateProfileStringA("List", session.c_str(), nullptr, file.c_str());
-        FlushFile();
+            (void)ChangeListFile([&](plist::ProfileFile& f) { f.DeleteKey("List", session); });
     }
     QueueSession(session, name, base, true);
     RunQueue();
@@ -277,12 +269,12 @@ void TDownloadManager::SetSessionState(TDownloadNode node, bool running) {
     SetNodeImage(node, zul::download::kPictureSessionState);
     const std::optional<TProcessInfo> r = GetNodeRecord(node);
     if (!r) return;
-    const std::string file = FilePath();
+    (void)FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return;
-    ::WritePrivateProfileStringA("Session State", r->sessionNumber.c_str(),
-                                 running ? "Downloading" : "Paused", file.c_str());
-    FlushFile();
+    (void)ChangeListFile([&](plist::ProfileFile& f) {
+        f.WriteString("Session State", r->sessionNumber, running ? "Downloading" : "Paused");
+    });
 }
 
 void TDownloadManager::RemoveItem(TDownloadNode item, const std::string& session) {
@@ -300,18 +292,18 @@ void TDownloadManager::RemoveItem(TDownloadNode item, const std::string& session
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return;
     WriteSection(session, lines);
-    FlushFile();
 }
 
 void TDownloadManager::DeleteSession(TDownloadNode session, const std::string& number) {
     DeleteNode(session);
-    const std::string file = FilePath();
+    (void)FilePath();
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return;
-    ::WritePrivateProfileStringA("List", number.c_str(), nullptr, file.c_str());
-    ::WritePrivateProfileStringA("Session State", number.c_str(), nullptr, file.c_str());
-    ::WritePrivateProfileStringA(number.c_str(), nullptr, nullptr, file.c_str());
-    FlushFile();
+    (void)ChangeListFile([&](plist::ProfileFile& f) {
+        f.DeleteKey("List", number);
+        f.DeleteKey("Session State", number);
+        f.EraseSection(number);
+    });
 }
 
 void TDownloadManager::MoveItemLine(TDownloadNode item, int from, int to) {
@@ -330,7 +322,6 @@ void TDownloadManager::MoveItemLine(TDownloadNode item, int from, int to) {
     TDownloadLock lock(fileLock_);
     if (!lock.Taken()) return;
     WriteSection(session->sessionNumber, lines);
-    FlushFile();
 }
 
 void TDownloadManager::MoveFailedItemToEnd(TDownloadNode item) {

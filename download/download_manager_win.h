@@ -22,6 +22,7 @@
 #include "download/download_lines.h"
 #include "download/download_list.h"
 #include "download/download_messages.h"
+#include "playlist/profile_file.h"
 
 #include <windows.h>
 
@@ -183,10 +184,13 @@ class TDownloadManager {
     [[nodiscard]] std::vector<TDownloadNode> TopLevelNodes();
     [[nodiscard]] std::vector<TCurDownloadTasks> RunningTasks();
 
-    // --- download.inf, whole sections (no lock taken here) ---
+    // --- download.inf, read and written whole (no lock taken here) ---
+    [[nodiscard]] plist::ProfileFile LoadListFile();
+    // Reads the file, applies the change and writes it back whole; false (and
+    // the file as it was) when it cannot be read or written.
+    bool ChangeListFile(const std::function<void(plist::ProfileFile&)>& change);
     [[nodiscard]] std::vector<std::string> ReadSection(const std::string& section);
     bool WriteSection(const std::string& section, const std::vector<std::string>& lines);
-    void FlushFile();
     [[nodiscard]] HANDLE FileLock() const { return fileLock_; }
 
     // --- the workers ---

@@ -11,6 +11,7 @@
 #include "core/input_box_win.h"
 #include "core/instance_names.h"
 #include "core/options.h"
+#include "core/util/file_writer.h"
 #include "core/shared_windows_win.h"
 #include "core/status_manager_win.h"
 #include "core/util/ipath.h"
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 
 TForm9* Form9 = nullptr;
 
@@ -870,9 +870,7 @@ void WriteSeekBarPictures() {
     line(thumb, 6, 10, 0, 10, dark);
     const std::string folder = ipath("#\\Data\\").str();
     const auto write = [&folder](const char* name, const zul::pic::Bitmap& b) {
-        const std::vector<std::uint8_t> bytes = zul::pic::WriteBmp(b);
-        std::ofstream(folder + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        (void)zul::WriteFileWhole(folder + name, zul::pic::WriteBmp(b));
     };
     write("dtbHBT0.bmp", track);
     write("dtbHTT0.bmp", track);

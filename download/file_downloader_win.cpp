@@ -52,8 +52,7 @@ void TFileDownloader::LoadSession(TDownloadManager& manager, const std::string& 
         if (!lock.Taken()) return;
         lines = manager.ReadSection(number);
         if (lines.empty()) {
-            ::WritePrivateProfileStringA(number.c_str(), nullptr, nullptr, manager.ListFilePath().c_str());
-            manager.FlushFile();
+            (void)manager.ChangeListFile([&](plist::ProfileFile& f) { f.EraseSection(number); });
             return;
         }
     }

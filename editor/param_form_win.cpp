@@ -282,7 +282,7 @@ void TCustomParamsForm::OnOkClick() {
         zul::editor::FieldValue v;
         switch (f.spec->type) {
         case FieldType::Flag:
-            v.text = f.check->Checked() ? "1" : "0";
+            v.text = f.check->Checked() ? "1" : f.spec->optional ? "" : "0";
             break;
         case FieldType::Radio:
             v.text = std::to_string(ValueOfRadio(*f.spec, f.radio->ItemIndex()));

@@ -189,6 +189,10 @@ std::vector<KindLayout> MakeLayouts() {
         f.push_back(Messages("ThumbPosChangedMsgs >>", "Send Messages When User Changes Thumb Position"));
         f.push_back(
             Messages("ThumbPosChangingFinishedMsgs >>", "Send Messages When User Changes Thumb Position"));
+        // Newer records end with it: the thumb shows only while a song plays.
+        FieldSpec whilePlaying = Flag("Thumb Only While Playing");
+        whilePlaying.optional = true;
+        f.push_back(whilePlaying);
         // The vertical value is a number the kind reads; only exactly 1 checks the box.
         f[2].max = INT32_MAX;
         f[2].min = INT32_MIN;
@@ -293,6 +297,10 @@ ReadResult ReadRecord(const KindLayout& layout, const std::string& customText) {
     for (std::size_t i = 0; i < layout.fields.size(); ++i) {
         const FieldSpec& f = layout.fields[i];
         FieldValue v;
+        if (f.optional && (empty || !params.HasNextParam())) {
+            r.values.push_back(std::move(v));
+            continue;
+        }
         if (empty) {
             if (!f.def.empty())
                 v.text = f.def;
@@ -361,6 +369,7 @@ std::string WriteRecord(const KindLayout& layout, const std::vector<FieldValue>&
         const FieldSpec& f = layout.fields[i];
         const FieldValue empty;
         const FieldValue& v = i < values.size() ? values[i] : empty;
+        if (f.optional && v.text.empty()) continue;
         switch (f.type) {
         case FieldType::Messages:
             out.SetNextParam(static_cast<int>(v.messages.size()));

@@ -44,6 +44,10 @@ struct FieldSpec {
     bool editable = false;    // a Link list whose text may also be typed
     bool fromFont = false;    // set by the form's font dialog, not typed
     bool emptyButton = false; // a Path field with "Empty" and "Create Thumb Path"
+    // A last field that older records lack: a record without it reads as
+    // empty, and an empty one is not written, so such a record goes back as it
+    // came.
+    bool optional = false;
 };
 
 struct KindLayout {

@@ -495,6 +495,12 @@ void TISiteEditor::RefreshControls() {
     if (!page) return;
     if (frame_) frame_->DropControl();
     page->SetCurrentPage(PageComboBox->Text(), true);
+    // The design page takes the place and size of the page it shows, often
+    // over the editor's right side (the site's main page is centred on the
+    // screen). The editor stays above it: without a window manager the
+    // display keeps a window made after the editor above it, whatever the
+    // windows' order, until the editor is put on top again.
+    SetWindowPos(GetHandle(), HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     std::vector<std::string> rows;
     for (int i = 0; i < page->ControlCount(); ++i)
         rows.push_back(ControlRow(page->Control(i)->id, page->Control(i)->kindName));

@@ -30,3 +30,10 @@ zul_test(hook_caption_test
   RESOURCE_LOCK display_screen
   TIMEOUT 240)
 zul_sound_capture(hook_caption_test)
+
+# The built library's export table, read from the file: the six procedures at
+# their ordinals and no other export.
+if(TARGET wallhook AND CMAKE_OBJDUMP)
+  add_test(NAME wallhook_exports
+    COMMAND ${CMAKE_CURRENT_LIST_DIR}/tests/exports_check.sh ${CMAKE_OBJDUMP} $<TARGET_FILE:wallhook>)
+endif()

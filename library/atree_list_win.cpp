@@ -1,6 +1,7 @@
 #include "library/atree_list_win.h"
 
 #include "core/app_frame_win.h"
+#include "core/util/file_writer.h"
 #include "core/util/handed_blocks.h"
 #include "core/util/image_win.h"
 #include "core/util/ipath.h"
@@ -225,8 +226,8 @@ void TSATreeList::OnBackPicture(LPARAM pathBlock) {
         if (!picture.LoadFromFile(file.string())) picture.Clear();
         zul::pic::Bitmap drawn;
         DrawBackgroundPicture(page, &picture, drawn);
-        (void)zul::pic::WriteWholeFile(FileSystemPath(ipath(kPlayListBackFile).str()).string(),
-                                       zul::pic::WriteBmp(drawn));
+        (void)zul::WriteFileWhole(FileSystemPath(ipath(kPlayListBackFile).str()).string(),
+                                  zul::pic::WriteBmp(drawn));
         PostSiteMessages(messages_, false);
         return;
     }

@@ -10,6 +10,7 @@ namespace zul::library {
 namespace {
 
 constexpr std::string_view kHttp = "http://";
+constexpr std::string_view kHttps = "https://";
 constexpr std::string_view kFtp = "ftp://";
 
 bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
@@ -37,11 +38,14 @@ std::string FirstFreeLinkName(const std::vector<std::string>& keys) {
 
 std::string AddressForLinkType(const std::string& address, LinkType type) {
     std::string_view rest = address;
+    // A secure address stays secure as long as it stays a web address.
+    const bool secure = StartsWithNoCase(rest, kHttps);
+    if (secure) rest.remove_prefix(kHttps.size());
     if (StartsWithNoCase(rest, kHttp)) rest.remove_prefix(kHttp.size());
     if (StartsWithNoCase(rest, kFtp)) rest.remove_prefix(kFtp.size());
     switch (type) {
     case LinkType::Http:
-        return std::string(kHttp) + std::string(rest);
+        return std::string(secure ? kHttps : kHttp) + std::string(rest);
     case LinkType::Ftp:
         return std::string(kFtp) + std::string(rest);
     case LinkType::Member:
@@ -51,7 +55,7 @@ std::string AddressForLinkType(const std::string& address, LinkType type) {
 }
 
 LinkType LinkTypeOfAddress(const std::string& address) {
-    if (StartsWithNoCase(address, kHttp)) return LinkType::Http;
+    if (StartsWithNoCase(address, kHttp) || StartsWithNoCase(address, kHttps)) return LinkType::Http;
     if (StartsWithNoCase(address, kFtp)) return LinkType::Ftp;
     return LinkType::Member;
 }
@@ -67,7 +71,7 @@ bool IsStorableLinkName(const std::string& name) {
 
 bool CanAddLink(const std::string& name, const std::string& address) {
     return IsStorableLinkName(name) && !address.empty() && !EqualsNoCase(address, kHttp) &&
-           !EqualsNoCase(address, kFtp);
+           !EqualsNoCase(address, kHttps) && !EqualsNoCase(address, kFtp);
 }
 
 } // namespace zul::library

@@ -17,7 +17,8 @@ enum class LinkType { Http = 0, Ftp = 1, Member = 2 };
 [[nodiscard]] std::string FirstFreeLinkName(const std::vector<std::string>& keys);
 
 // The address with its leading "http://" and then "ftp://" removed (letter
-// case ignored) and the prefix of the type put in front (none for a member).
+// case ignored) and the prefix of the type put in front (none for a member);
+// an "https://" address given the web type keeps its secure prefix.
 [[nodiscard]] std::string AddressForLinkType(const std::string& address, LinkType type);
 
 // The type an address names by its prefix (letter case ignored).
@@ -30,7 +31,7 @@ enum class LinkType { Http = 0, Ftp = 1, Member = 2 };
 [[nodiscard]] bool IsStorableLinkName(const std::string& name);
 
 // OK is pressed only with a storable link name and an address that is more
-// than a bare "http://" or "ftp://" (letter case ignored).
+// than a bare "http://", "https://" or "ftp://" (letter case ignored).
 [[nodiscard]] bool CanAddLink(const std::string& name, const std::string& address);
 
 } // namespace zul::library

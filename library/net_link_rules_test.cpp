@@ -35,11 +35,15 @@ TEST(NetLinkRules, PrefixesFollowTheTypeAndTheTypeFollowsThePrefix) {
         {"10.0.0.7:2332", LinkType::Ftp, "ftp://10.0.0.7:2332"},
         {"", LinkType::Http, "http://"},
         {"http://", LinkType::Member, ""},
+        {"HTTPS://host/a", LinkType::Http, "https://host/a"},
+        {"https://host/a", LinkType::Ftp, "ftp://host/a"},
+        {"https://host/a", LinkType::Member, "host/a"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zul::library::AddressForLinkType(c.address, c.type), c.result) << c.address;
 
     EXPECT_EQ(zul::library::LinkTypeOfAddress("HtTp://x"), LinkType::Http);
+    EXPECT_EQ(zul::library::LinkTypeOfAddress("https://x"), LinkType::Http);
     EXPECT_EQ(zul::library::LinkTypeOfAddress("Ftp://x"), LinkType::Ftp);
     EXPECT_EQ(zul::library::LinkTypeOfAddress("ftp:/x"), LinkType::Member);
     EXPECT_EQ(zul::library::LinkTypeOfAddress("server.example:2332"), LinkType::Member);
@@ -59,6 +63,7 @@ TEST(NetLinkRules, OkNeedsANameTheIniCanHoldAndMoreThanAPrefix) {
         {"[Section", "10.0.0.7", false},  {";note", "10.0.0.7", false},
         {" Friend", "10.0.0.7", false},   {"Friend ", "10.0.0.7", false},
         {"Fr\tiend", "10.0.0.7", false},  {"My friend$2", "10.0.0.7", true},
+        {"Friend", "HTTPS://", false},    {"Friend", "https://host/", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(zul::library::CanAddLink(c.name, c.address), c.ok) << c.name << " / " << c.address;

@@ -232,6 +232,8 @@ void TPTreeListView::CreateWnd() {
     // The tool bar's commands act on the tree's selection; the property
     // list shows it.
     tree_->SetOnChange([this](TCoveredTreeView&, HTREEITEM node) {
+        // The list moved the tree's selection to what it shows already.
+        if (treeChangeSuppressed_) return;
         if (toolBar_->Built()) toolBar_->UpdateEnabled();
         if (node && properties_) properties_->ShowNode(node, false);
         // Linked, or with nothing shown yet, the element list shows the selection.
@@ -364,16 +366,19 @@ HTREEITEM TPTreeListView::ListDropTarget(POINT screen, HTREEITEM dragged) const 
     if (!PtInRect(&area, screen)) return nullptr;
     const HTREEITEM shown = list_->ShownNode();
     // While linked the list shows the tree's selection, the dragged node's
-    // own place; nothing moves into its own parent, itself or below itself;
-    // another user's lists take nothing.
-    if (!shown || edit_->state.linked || tree_->IsNetworkNode(shown) != 0 || tree_->Parent(dragged) == shown)
-        return nullptr;
+    // own place; nothing moves into its own parent, itself or below itself.
+    const int network = shown ? tree_->IsNetworkNode(shown) : -1;
+    if (network < 0 || edit_->state.linked || tree_->Parent(dragged) == shown) return nullptr;
     for (HTREEITEM n = shown; n; n = tree_->Parent(n))
         if (n == dragged) return nullptr;
     LVHITTESTINFO hit{};
     hit.pt = screen;
     ScreenToClient(list_->Handle(), &hit.pt);
     const int row = ListView_HitTest(list_->Handle(), &hit);
+    // Another user's list refuses the node over its rows; its first row and
+    // the space below the rows take it for the list shown, which adds
+    // nothing from a drop (another user's lists are not written).
+    if (network == 1) return row <= 0 ? shown : nullptr;
     // A folder's or list's row takes the node into itself; the ".." row, an
     // element's row and the space below the rows take it into the list shown.
     const int child = row >= 0 ? list_->Rows().ChildOfRow(row) : -1;
@@ -418,6 +423,14 @@ void TPTreeListView::ReplaceListView() {
     list_ = std::make_unique<TPListView>(listPanel_.get(), *elements_);
     SetWindowPos(list_->Handle(), nullptr, 0, 0, listPanel_->Width(), listPanel_->Height(), SWP_NOZORDER);
     list_->OnExpandNode = [this](HTREEITEM node) { TreeView_Expand(tree_->Handle(), node, TVE_EXPAND); };
+    // Linked, the tree selects what the list went to; going up folds the node left.
+    list_->OnRowSelectedAfterFill = [this](HTREEITEM shown, HTREEITEM left) {
+        if (!edit_ || !edit_->state.linked || !shown || !tree_->Contains(shown)) return;
+        treeChangeSuppressed_ = true;
+        TreeView_SelectItem(tree_->Handle(), shown);
+        if (left && tree_->Contains(left)) TreeView_Expand(tree_->Handle(), left, TVE_COLLAPSE);
+        treeChangeSuppressed_ = false;
+    };
     list_->OnAddLink = [this] { tree_->AddNetworkLink(); };
     list_->busy = statusBar_.get();
     list_->OnRenamed = [this](const std::string& oldPath, const std::string& caption) {

@@ -110,6 +110,8 @@ class TPTreeListView : public vcl::TWinControl {
     std::unique_ptr<TForm3> networkPanel_;
     zul::library::PaneSizes sizes_;
     zul::library::PaneLayout layout_;
+    // Set while the element list moves the tree's selection itself.
+    bool treeChangeSuppressed_ = false;
 };
 
 // The one pane of the process, while the back window holds it (set and

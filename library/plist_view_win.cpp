@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <utility>
 
 #include "core/machine_names.h"
 #include "core/main_thread_win.h"
@@ -578,9 +579,15 @@ int TPListView::AfterFill() {
     default:
         break;
     }
-    afterFillNode_ = nullptr;
-    afterFillAction_ = -1;
-    return ListView_GetSelectedCount(list_) > 0 ? 0 : -1;
+    const int action = std::exchange(afterFillAction_, -1);
+    const Node left = std::exchange(afterFillNode_, nullptr);
+    const int selected = ListView_GetNextItem(list_, -1, LVNI_SELECTED);
+    if (selected < 0) return -1;
+    ListView_SetItemState(list_, selected, LVIS_FOCUSED, LVIS_FOCUSED);
+    // Linked, the tree follows the list to the node it shows; a step up to
+    // the parent folds the node left behind.
+    if (OnRowSelectedAfterFill) OnRowSelectedAfterFill(shown_, action == 0 ? left : nullptr);
+    return 0;
 }
 
 void TPListView::MarkPlayingItem() {

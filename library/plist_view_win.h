@@ -140,6 +140,10 @@ class TPListView : public TCoveredListView, public PListViewLink {
     std::function<void(TPListView&)> OnFilled;
     // Expands a node in the tree once the list has loaded it (after-fill action 2).
     std::function<void(Node)> OnExpandNode;
+    // A fill asked for by the list itself ended with a row selected: the
+    // node shown, and the node left when the list went up to its parent
+    // (else null).
+    std::function<void(Node shown, Node left)> OnRowSelectedAfterFill;
     // The "Network" root's "Add Link" row was opened: the add-link dialog.
     std::function<void()> OnAddLink;
     // A row was renamed: the library path it had and its new caption.

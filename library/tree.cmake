@@ -78,9 +78,9 @@ zul_test(library_play_test
   LIBS zul_testkit
   WIN_LIBS user32 gdi32
   DEPENDS ZULPlayer xaudio
-  FIXTURES installed_program library_play_songs
+  FIXTURES installed_program library_play_songs audio_media
   RESOURCE_LOCK display_screen
-  TIMEOUT 240)
+  TIMEOUT 300)
 zul_sound_capture(library_play_test KEEP_STREAMS)
 # The installed player plays a song that another user's ZULServer.exe on
 # 127.0.0.57 (port base + 457) shares, opened and double-clicked in the play

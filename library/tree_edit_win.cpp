@@ -108,6 +108,17 @@ TPListTreeEdit::TPListTreeEdit(TPListTree& tree, TreeAdding& adding, PListViewLi
     : tree_(tree), adding_(adding), view_(view) {
     state.linked = UpperCase(TIOption("TreeSettings", "TreeListLink").GetText()) == "YES";
     state.copyDataFiles = UpperCase(TIOption("TreeSettings", "CopySourceFiles").GetText()) == "YES";
+    // Data files have nowhere to go without a data files folder: copying
+    // them is off, and stays off in the options.
+    if (TIOption("Directories", "Data Files Directory").GetText().empty()) {
+        state.copyDataFiles = false;
+        try {
+            TIOption option("TreeSettings", "CopySourceFiles");
+            if (option.GetText() != "No") option.SetText("No");
+        } catch (const zul::OptionsWriteError&) {
+            // Options.ini could not be saved: the switch is off for this run.
+        }
+    }
     if (!tree_.Handle()) return;
     owner_ = GetParent(tree_.Handle());
     SetWindowSubclass(tree_.Handle(), TreeProc, kEditSubclassId, reinterpret_cast<DWORD_PTR>(this));
@@ -896,8 +907,10 @@ void TPListTreeEdit::EndDrag(bool drop) {
     }
     // Dropped on the element list, the list stays on the node it shows, now
     // with the moved node's row; dropped in the tree, the list shows the target.
+    // Another user's list took nothing and is not fetched again.
     if (outside) {
-        if (view_ && view_->ShownNode() && tree_.Contains(view_->ShownNode()))
+        if (view_ && view_->ShownNode() && tree_.Contains(view_->ShownNode()) &&
+            tree_.IsNetworkNode(view_->ShownNode()) == 0)
             view_->ShowNode(view_->ShownNode(), true);
     } else if (tree_.Contains(target)) {
         ShowNode(target);

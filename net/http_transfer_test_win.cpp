@@ -22,39 +22,7 @@ namespace {
 const std::string kNginx = ServerUrl("http", "nginx");
 const std::string kFaults = ServerUrl("http", "faults");
 
-// Records what a stream reports.
-struct Recorder {
-    std::mutex m;
-    std::vector<std::pair<int, std::string>> statuses;
-    std::vector<std::pair<int, std::string>> errors;
-    std::atomic<int> done{0};
-    void Attach(TIHTTPFTPStream& s) {
-        s.OnStatus = [this](TIHTTPFTPStream*, int t, const std::string& x) {
-            std::lock_guard<std::mutex> g(m);
-            statuses.emplace_back(t, x);
-        };
-        s.OnError = [this](TIHTTPFTPStream*, int n, const std::string& x) {
-            std::lock_guard<std::mutex> g(m);
-            errors.emplace_back(n, x);
-        };
-        s.OnTransferDone = [this](TIHTTPFTPStream*) { ++done; };
-    }
-    bool Has(int type, const std::string& text) {
-        std::lock_guard<std::mutex> g(m);
-        for (auto& s : statuses)
-            if (s.first == type && s.second == text) return true;
-        return false;
-    }
-    std::string All() {
-        std::lock_guard<std::mutex> g(m);
-        std::string r;
-        for (auto& s : statuses)
-            r += std::to_string(s.first) + ":" + s.second + "\n";
-        for (auto& e : errors)
-            r += "E" + std::to_string(e.first) + ":" + e.second + "\n";
-        return r;
-    }
-};
+using Recorder = StreamRecorder;
 
 } // namespace
 

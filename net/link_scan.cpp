@@ -277,9 +277,9 @@ std::string GetEmptyElement(const std::string& text, const std::string& upperNam
 
 bool ClassifyLink(IFILEDATA& e) {
     const std::string& name = e.Name;
-    const std::string lower = Lower(name.substr(0, 7));
-    if (StartsWith(lower, "http://")) {
-        std::string rest = name.substr(7);
+    const std::string lower = Lower(name.substr(0, 8));
+    if (StartsWith(lower, "http://") || StartsWith(lower, "https://")) {
+        std::string rest = name.substr(lower[4] == 's' ? 8 : 7);
         bool query = false;
         size_t q = rest.find('?');
         if (q != std::string::npos) {

@@ -36,3 +36,22 @@ zul_test(net_ftp_transfer_test
   RESOURCE_LOCK net_servers_state
   TIMEOUT 300)
 
+
+# The secure transfers' servers (https with good and refused certificates, a
+# plain server for redirects, a proxy with a login, an endless https stream)
+# on base+660 .. base+666, with a test CA made at each start.
+if(ZUL_FLAVOR STREQUAL "win")
+  zul_fixture(tls_servers
+    START ${CMAKE_CURRENT_LIST_DIR}/testservers/tls.sh start ${CMAKE_BINARY_DIR}/testservers-tls
+      ${ZUL_NET_TEST_PORT_BASE}
+    STOP ${CMAKE_CURRENT_LIST_DIR}/testservers/tls.sh stop ${CMAKE_BINARY_DIR}/testservers-tls)
+endif()
+
+# The download stream over https; the test CA is trusted in the prefix while
+# it runs (trusted_root: one test at a time changes the prefix's roots).
+zul_test(net_https_transfer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/https_transfer_test_win.cpp
+  LIBS zul_net_transfer zul_testkit
+  FIXTURES tls_servers
+  RESOURCE_LOCK trusted_root
+  TIMEOUT 300)

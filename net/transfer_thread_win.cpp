@@ -47,7 +47,10 @@ std::shared_ptr<TIHTTPFTPThread> TIHTTPFTPThread::Start(const std::string& locat
     int proto = GetURLProtocolType(location);
     switch (proto) {
     case kProtoHttp:
-        t->url_ = location.substr(7);
+        // https keeps its scheme: the request goes inside a TLS session, and a
+        // failed one never falls back to http.
+        if (GetURLProtocol(location) == kSecureHttp) t->scheme_ = kSecureHttp;
+        t->url_ = location.substr(t->scheme_.size());
         t->protocol_ = kProtoHttp;
         break;
     case kProtoRdo:
@@ -121,7 +124,7 @@ void TIHTTPFTPThread::Disconnect() {
 }
 
 std::string TIHTTPFTPThread::DisplayUrl() const {
-    return StripURLCredentials("http://" + url_);
+    return StripURLCredentials(scheme_ + url_);
 }
 
 void TIHTTPFTPThread::SendStatus(int type, const std::string& text) {
@@ -320,8 +323,10 @@ void TIHTTPFTPThread::Complete() {
 
 void TIHTTPFTPThread::CheckError(int code) {
     // The aborted request of a jump or a stop is not an error; answers of 400
-    // and more were reported when their head arrived.
-    if (code >= 10000 && code < 12000 && stream_->GetTransferResult() == 0 && !stopped_) {
+    // and more were reported when their head arrived. A secure connection
+    // that failed is reported under the number that names its reason.
+    if (((code >= 10000 && code < 12000) || zul::http::IsTlsErrorNumber(code)) &&
+        stream_->GetTransferResult() == 0 && !stopped_) {
         ReportError(code);
         SendStatus(kTransferError, "Error!!!");
     }
@@ -383,9 +388,9 @@ void TIHTTPFTPThread::HttpTransfer() {
         capturing_ = true;
     }
     writePos_ = start;
-    std::string requestUrl = ReplaceAll((protocol_ == kProtoMms ? "mms://" : "http://") + url_, " ", "%20");
-    const std::string host = GetURLHost("http://" + url_);
-    const std::string shownHost = StripURLCredentials("http://" + host).substr(7);
+    std::string requestUrl = ReplaceAll((protocol_ == kProtoMms ? "mms://" : scheme_) + url_, " ", "%20");
+    const std::string host = GetURLHost(scheme_ + url_);
+    const std::string shownHost = StripURLCredentials(scheme_ + host).substr(scheme_.size());
 
     do {
         acceptBody_ = true;
@@ -432,7 +437,7 @@ void TIHTTPFTPThread::HttpTransfer() {
                 std::string u = user_, p = password_;
                 // Asked once per request: a login that failed again is an error.
                 if (params_.Handlers.NeedAuthentication && loginAsks_ < 3)
-                    params_.Handlers.NeedAuthentication(StripURLCredentials("http://" + url_), u, p, ok, 1);
+                    params_.Handlers.NeedAuthentication(StripURLCredentials(scheme_ + url_), u, p, ok, 1);
                 if (ok) {
                     repeat_ = true;
                     ++loginAsks_;

@@ -98,7 +98,8 @@ class TIHTTPFTPThread : public TIRegThread, public std::enable_shared_from_this<
     int mode_ = 0;
     int modeAfterLogin_ = 0;
     int protocol_ = 1;
-    std::string url_; // without scheme
+    std::string url_;                // without scheme
+    std::string scheme_ = "http://"; // of the request: http's, or https's for a secure location
     bool refused_ = false;
     TIHTTPFTPThreadParams params_;
     TIHTTPFTPStream* stream_ = nullptr;

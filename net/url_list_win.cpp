@@ -107,7 +107,7 @@ void TURLList::SetTerminateLastCommand() {
 bool TURLList::ExploreUrl(const std::string& url) {
     CurrentURL = url;
     const std::string scheme = GetURLProtocol(url);
-    if (scheme == "http://") {
+    if (scheme == "http://" || scheme == kSecureHttp) {
         GetFile(url);
         return true;
     }

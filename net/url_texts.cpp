@@ -44,7 +44,8 @@ std::string PathPart(const std::string& text) {
 } // namespace
 
 std::string GetURLProtocol(const std::string& text) {
-    std::string head = Lower(text.substr(0, 7));
+    std::string head = Lower(text.substr(0, 8));
+    if (head == kSecureHttp) return kSecureHttp;
     for (const char* s : kSchemes) {
         std::string scheme(s);
         if (head.compare(0, scheme.size(), scheme) == 0) return scheme;
@@ -58,6 +59,7 @@ bool IsURL(const std::string& text) {
 
 int GetURLProtocolType(const std::string& text) {
     std::string p = GetURLProtocol(text);
+    if (p == kSecureHttp) return kProtoHttp;
     for (int i = 0; i < 5; ++i)
         if (p == kSchemes[i]) return i;
     return kProtoNone;

@@ -8,8 +8,12 @@
 
 namespace zul::net {
 
-// Protocol numbers of the five schemes.
+// Protocol numbers of the five schemes. "https://" is http's secure form: a
+// URL of its own scheme (GetURLProtocol gives "https://") under http's
+// number, so that every caller that takes http takes it too; the transfer
+// engine keeps the scheme and speaks TLS for it.
 enum : int { kProtoFtp = 0, kProtoHttp = 1, kProtoRdo = 2, kProtoZul = 3, kProtoMms = 4, kProtoNone = -1 };
+inline constexpr const char kSecureHttp[] = "https://";
 
 [[nodiscard]] std::string GetURLProtocol(const std::string& text);
 [[nodiscard]] bool IsURL(const std::string& text);

@@ -1,6 +1,12 @@
 #include "net/url_texts.h"
 
+#include "platform/http/tls_reason.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 using namespace zul::net;
 
@@ -22,6 +28,33 @@ TEST(UrlTexts, SchemesHostsAndPaths) {
     EXPECT_EQ(GetURLFileExt("http://host/a/noext"), "");
     EXPECT_EQ(GetURLLastFolder("http://host/a/b/c.mp3"), "b");
     EXPECT_EQ(GetURLLastFolder("http://host"), "host");
+}
+
+TEST(UrlTexts, SecureHttpIsAUrlOfHttpsNumber) {
+    EXPECT_EQ(GetURLProtocol("HTTPS://Host/a"), "https://");
+    EXPECT_TRUE(IsURL("https://h"));
+    EXPECT_EQ(GetURLProtocolType("https://h/x.mp3"), kProtoHttp);
+    EXPECT_EQ(GetURLProtocol("httpsx://h"), "");
+    EXPECT_EQ(GetURLHost("https://u:p@host:8443/a/b.mp3"), "u:p@host:8443");
+    EXPECT_EQ(GetURLDirPath("https://host/a/b.mp3"), "/a/");
+    EXPECT_EQ(GetURLFileName("https://host/a/b.mp3"), "b.mp3");
+    EXPECT_EQ(GetURLLastFolder("https://host"), "host");
+    EXPECT_EQ(MakeAbsoluteURL("https://h/dir/page.html", "song.mp3"), "https://h/dir/song.mp3");
+    EXPECT_EQ(MakeAbsoluteURL("https://h/dir/page.html", "/top.mp3"), "https://h/top.mp3");
+    EXPECT_EQ(StripURLCredentials("https://user:secret@h:8443/a"), "https://h:8443/a");
+}
+
+TEST(UrlTexts, SecureConnectionFailuresHaveTheirTextsInTheShippedFile) {
+    // The transfer engine shows an error by its number's text from
+    // data\errors.ini; the web view shows the client's own text.
+    std::ifstream f(std::string(std::getenv("ZUL_SOURCE_DIR")) + "/net/data/errors.ini", std::ios::binary);
+    ASSERT_TRUE(f.good());
+    const std::string ini((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    for (auto failure : {zul::http::TlsFailure::Handshake, zul::http::TlsFailure::UntrustedIssuer,
+                         zul::http::TlsFailure::NameMismatch, zul::http::TlsFailure::Expired,
+                         zul::http::TlsFailure::InvalidCertificate})
+        EXPECT_EQ(LookupErrorText(ini, zul::http::TlsErrorNumber(failure)),
+                  zul::http::TlsReasonText(failure));
 }
 
 TEST(UrlTexts, AbsoluteLinksAndEscapes) {

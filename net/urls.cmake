@@ -6,7 +6,7 @@ zul_library(zul_net_urls
 
 zul_test(net_urls_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/url_texts_test.cpp
-  LIBS zul_net_urls)
+  LIBS zul_net_urls zul_http)
 
 # The error texts ship in the program folder as data\errors.ini.
 configure_file(${CMAKE_CURRENT_LIST_DIR}/data/errors.ini ${CMAKE_BINARY_DIR}/bin/data/errors.ini COPYONLY)

@@ -22,6 +22,12 @@ namespace {
 constexpr int kMessageBoxError = 80;   // stop sign and OK
 constexpr int kMessageBoxConfirm = 84; // warning and Yes/No
 
+// Where Apply puts the associations: the machine's classes, or, for a user
+// without the rights to change those, the user's own.
+constexpr const char* kScopeMachineText = "File types are set for all users of this computer.";
+constexpr const char* kScopeUserText =
+    "File types are set for your account only: you have no rights to set them for all users.";
+
 std::vector<std::string> PlayableExtensions() {
     if (GetPreferencesHooks().playableExtensions) return GetPreferencesHooks().playableExtensions();
     std::vector<std::string> list;
@@ -69,6 +75,9 @@ void TIPrefRes::MakeFileTypesPage() {
     AssociationsDirCheckBox.SetText("&Directory context menus");
     Place(EnqueueCheckBox, standard, 172, 140, 176, 17);
     EnqueueCheckBox.SetText("En&queue as default action");
+    Place(AssociationsScopeLabel, standard, 172, 166, 176, 56);
+    AssociationsScopeLabel.SetAutoSize(false);
+    AssociationsScopeLabel.SetWordWrap(true);
 
     PageLabel(advanced, "&File types", 8, 4);
     Place(clbFileExtensionsEx, advanced, 8, 20, 150, 200);
@@ -155,6 +164,7 @@ void TIPrefRes::MakeFileTypesPage() {
                                  {"AssociationsCDCheckBox", &AssociationsCDCheckBox},
                                  {"AssociationsDirCheckBox", &AssociationsDirCheckBox},
                                  {"EnqueueCheckBox", &EnqueueCheckBox},
+                                 {"AssociationsScopeLabel", &AssociationsScopeLabel},
                                  {"NewFileTypeButon", &NewFileTypeButon},
                                  {"DeleteFileTypeButon", &DeleteFileTypeButon}});
 }
@@ -197,6 +207,8 @@ void TIPrefRes::FillFileTypeLists() {
     EnqueueCheckBox.SetChecked(TIOption("MiscellaneousSheet", "Enqueue").GetBool());
     AssociationsLibEdit.SetText(ipath(TIOption("MiscellaneousSheet", "FileIcon").GetText()).str());
     ShowFileIcon();
+    AssociationsScopeLabel.SetCaption(association_.Scope() == ClassesScope::Machine ? kScopeMachineText
+                                                                                    : kScopeUserText);
     Switching = wasSwitching;
 }
 

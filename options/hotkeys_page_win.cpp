@@ -14,8 +14,6 @@
 #include <commctrl.h>
 #include <commdlg.h>
 
-#include <fstream>
-
 using namespace zul::options;
 
 namespace {
@@ -317,11 +315,11 @@ void TIPrefRes::HotkeySaveButtonClick() {
     const auto file = AskHotkeyFile(GetHandle(), true);
     if (!file) return;
     hotkeys.globalEnabled = GlobalShortcutsCheckBox.Checked();
-    // A fresh file: what another file had there goes.
-    { std::ofstream truncate(*file, std::ios::binary | std::ios::trunc); }
+    // A fresh file in place of what was there, written whole.
+    IniImage saved;
     for (const HotkeyFileEntry& e : HotkeyFileEntries(hotkeys))
-        WritePrivateProfileStringA(e.section, e.key.c_str(), e.value.c_str(), file->c_str());
-    WritePrivateProfileStringA(nullptr, nullptr, nullptr, file->c_str()); // flushes the profile cache
+        (void)saved.WriteString(e.section, e.key, e.value);
+    (void)saved.SaveToFile(*file);
 }
 
 void TIPrefRes::HotkeyLoadButtonClick() {

@@ -511,6 +511,8 @@ class TIPrefRes : public vcl::TForm {
     TIconView FileIconImage{nullptr};
     Shown<TClickCheckBox> AssociationsCDCheckBox{nullptr}, AssociationsDirCheckBox{nullptr},
         EnqueueCheckBox{nullptr};
+    // Says whether the file types are set for every user or for this one.
+    vcl::TLabel AssociationsScopeLabel{nullptr};
     int clbFileExtensionsTag = 0, clbFileExtensionsExTag = 0;
     bool FileTypesPageLoaded = false;
     bool LoadFileTypesPage();

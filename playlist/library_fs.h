@@ -34,11 +34,14 @@ struct Entry {
 // Entries of a folder without "." and "..", in one sweep of the folder; false
 // when it cannot be listed.
 [[nodiscard]] bool ListDir(const std::string& path, std::vector<Entry>& out);
+// The entries whose names hold mark (a text without wildcards), found by the
+// system's own name search: cheap for a large folder holding none.
+[[nodiscard]] bool ListDirHolding(const std::string& path, const std::string& mark, std::vector<Entry>& out);
 // Absolute path with "." and ".." resolved and no trailing "\" (empty on failure).
 [[nodiscard]] std::string FullPath(const std::string& path);
 
 [[nodiscard]] bool ReadFile(const std::string& path, std::string& out, bool& missing);
-// Writes a sibling temporary file, flushes it and renames it over path.
+// Writes the file whole through the suite's writer (core/util/file_writer.h).
 [[nodiscard]] bool WriteFileAtomic(const std::string& path, std::string_view bytes);
 
 } // namespace plist::fs

@@ -2,7 +2,8 @@
 // backslash paths become POSIX paths.
 #include "playlist/library_fs.h"
 
-#include <atomic>
+#include "core/util/file_writer.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -105,6 +106,14 @@ bool ListDir(const std::string& path, std::vector<Entry>& out) {
     return true;
 }
 
+bool ListDirHolding(const std::string& path, const std::string& mark, std::vector<Entry>& out) {
+    std::vector<Entry> all;
+    if (!ListDir(path, all)) return false;
+    for (Entry& e : all)
+        if (e.name.find(mark) != std::string::npos) out.push_back(std::move(e));
+    return true;
+}
+
 std::string FullPath(const std::string& path) {
     // Lexical: "." and ".." resolved; the result keeps the library's separators.
     std::string p = P(path);
@@ -151,24 +160,7 @@ bool ReadFile(const std::string& path, std::string& out, bool& missing) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    static std::atomic<unsigned> serial{0};
-    const std::string tmp = P(path) + ".~zt" + std::to_string(::getpid()) + "." + std::to_string(++serial);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), P(path).c_str()) != 0) {
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    return true;
+    return zul::WriteFileWhole(P(path), bytes);
 }
 
 } // namespace plist::fs

@@ -2,10 +2,9 @@
 // library's texts are ANSI).
 #include "playlist/library_fs.h"
 
-#include <windows.h>
+#include "core/util/file_writer.h"
 
-#include <algorithm>
-#include <atomic>
+#include <windows.h>
 
 namespace plist::fs {
 namespace {
@@ -71,15 +70,16 @@ bool CreateNewFile(const std::string& path) {
     return true;
 }
 
-bool ListDir(const std::string& path, std::vector<Entry>& out) {
+namespace {
+bool ListDirPattern(const std::string& path, const std::string& pattern, std::vector<Entry>& out) {
     std::string base = path;
     if (!base.empty() && base.back() != '\\') base += '\\';
     WIN32_FIND_DATAA fd;
     // Without short names and in large batches: a folder of thousands of files
     // comes in a few calls.
-    FindCloser f{::FindFirstFileExA((base + "*.*").c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
+    FindCloser f{::FindFirstFileExA((base + pattern).c_str(), FindExInfoBasic, &fd, FindExSearchNameMatch,
                                     nullptr, FIND_FIRST_EX_LARGE_FETCH)};
-    if (f.h == INVALID_HANDLE_VALUE) return false;
+    if (f.h == INVALID_HANDLE_VALUE) return ::GetLastError() == ERROR_FILE_NOT_FOUND && pattern != "*.*";
     do {
         const std::string name = fd.cFileName;
         if (name == "." || name == "..") continue;
@@ -88,6 +88,15 @@ bool ListDir(const std::string& path, std::vector<Entry>& out) {
                             (static_cast<std::uint64_t>(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow});
     } while (::FindNextFileA(f.h, &fd));
     return true;
+}
+} // namespace
+
+bool ListDir(const std::string& path, std::vector<Entry>& out) {
+    return ListDirPattern(path, "*.*", out);
+}
+
+bool ListDirHolding(const std::string& path, const std::string& mark, std::vector<Entry>& out) {
+    return ListDirPattern(path, "*" + mark + "*", out);
 }
 
 std::string FullPath(const std::string& path) {
@@ -127,50 +136,8 @@ bool ReadFile(const std::string& path, std::string& out, bool& missing) {
     return true;
 }
 
-// Puts the written copy in the file's place. A file another program has open
-// the usual way (sharing reads and writes but not deletion: a profile read by
-// another program, an editor, a virus scanner) cannot be replaced until it
-// lets go; such a reader holds it for moments, so the move is tried again for
-// a bounded time instead of losing the edit at once.
-namespace {
-bool ReplaceWith(const std::string& tmp, const std::string& path) {
-    constexpr DWORD kBoundMs = 2000, kPauseMs = 20;
-    const ULONGLONG start = ::GetTickCount64();
-    for (;;) {
-        if (::MoveFileExA(tmp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        const DWORD error = ::GetLastError();
-        if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) return false;
-        if (::GetTickCount64() - start >= kBoundMs) return false;
-        ::Sleep(kPauseMs);
-    }
-}
-} // namespace
-
 bool WriteFileAtomic(const std::string& path, std::string_view bytes) {
-    static std::atomic<unsigned> serial{0};
-    const std::string tmp =
-        path + ".~zt" + std::to_string(::GetCurrentProcessId()) + "." + std::to_string(++serial);
-    bool ok;
-    {
-        FileCloser f{::CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                   FILE_ATTRIBUTE_NORMAL, nullptr)};
-        if (f.h == INVALID_HANDLE_VALUE) return false;
-        ok = true;
-        std::size_t done = 0;
-        while (ok && done < bytes.size()) {
-            DWORD n = 0;
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 20));
-            ok = ::WriteFile(f.h, bytes.data() + done, chunk, &n, nullptr) && n > 0;
-            done += n;
-        }
-        ok = ok && ::FlushFileBuffers(f.h);
-    }
-    if (!ok || !ReplaceWith(tmp, path)) {
-        ::DeleteFileA(tmp.c_str());
-        return false;
-    }
-    return true;
+    return zul::WriteFileWhole(path, bytes);
 }
 
 } // namespace plist::fs

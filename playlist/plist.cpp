@@ -92,7 +92,7 @@ using namespace plist;
 
 bool IsNetworkPath(const std::string& path) {
     if (IStartsWith(path, kNetPrefix)) return true;
-    for (const char* p : {"http://", "ftp://", "rdo://", "zul://", "mms://"})
+    for (const char* p : {"http://", "https://", "ftp://", "rdo://", "zul://", "mms://"})
         if (IStartsWith(path, p)) return true;
     return false;
 }
@@ -206,6 +206,7 @@ void FillEntry(TPListElem& e, const ProfileFile& ini, int mode, bool container) 
 } // namespace
 
 void TPList::LoadFolder(int mode) {
+    RecoverListConversions(path);
     const std::string dirinfo = DirInfoFile(path);
     const std::string own = OwnListFile(path);
     try {

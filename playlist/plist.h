@@ -74,6 +74,10 @@ void SetPeerLink(PeerLink* link);
 // The name a web or FTP location gets in the library: the last part of its
 // path, else its host (without the port); empty when it has neither.
 [[nodiscard]] std::string UrlEntryName(const std::string& url);
+// Finishes or undoes the conversions of list files into folders that a crash
+// cut short in this folder (cheap when there are none); run whenever a
+// folder is loaded.
+void RecoverListConversions(const std::string& folder);
 } // namespace plist
 
 using TStringList = std::vector<std::string>;
@@ -227,6 +231,9 @@ void SaveElementProperties(TPListElem& elem, std::string* newName);
 // 1 written, 0 nothing written (the file could not be saved).
 [[nodiscard]] int WriteListSection(const std::string& file, const TStringList& names,
                                    const TStringList* erase, const std::vector<TPListElem>* elems);
+// Turns a list file into a folder of the same name whose own list holds the
+// list's elements; a crash at any step is finished or undone by the next
+// RecoverListConversions of the parent folder.
 [[nodiscard]] bool ConvertListFileToFolder(const std::string& listPath);
 [[nodiscard]] std::string MakeFreeTargetName(const std::string& sourceFile, const std::string& targetFolder);
 bool ListFolderFiles(const std::string& folder, bool descend, TStringList& out);

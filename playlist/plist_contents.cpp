@@ -36,8 +36,10 @@ void TPList::DeleteElement(int n) {
         ProfileFile ini = LoadIni(DirInfoFile(path));
         ShiftListDown(ini, n);
         ini.EraseSection(name);
-        (void)DeleteChildFromDisk(name);
+        // The folder stops naming the child before the child goes: a crash
+        // in between leaves an unnamed file, never a name without its file.
         (void)ini.Save(DirInfoFile(path));
+        (void)DeleteChildFromDisk(name);
         folderNames.erase(folderNames.begin() + n);
     }
     elements.erase(elements.begin() + n);

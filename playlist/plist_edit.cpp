@@ -1,6 +1,8 @@
 // Creating entries, adding elements, the special lists, renaming, reordering
 // and entry properties.
+#include "core/util/file_writer.h"
 #include "playlist/library_env.h"
+#include "playlist/named_lock.h"
 #include "playlist/tree_pictures.h"
 #include "playlist/library_fs.h"
 #include "playlist/plist.h"
@@ -88,23 +90,180 @@ int TPList::CreateSubFolder(std::string& name, bool unique, bool listInFolder) {
     return CreateSubFolderIn(path, name, unique, listInFolder);
 }
 
-bool ConvertListFileToFolder(const std::string& listPath) {
-    if (!fs::FileExists(listPath)) return false;
+// ---------------------------------------------------------------- list into folder
+//
+// A list file becomes a folder of the same name in steps ordered so that a
+// crash between any two leaves the list file whole, or the folder with the
+// list inside, or (for the moment between the two renames) both a complete
+// folder under a staging name and the list under its set-aside name, with a
+// journal beside them that tells the next look at the parent folder how to
+// finish (RecoverListConversions):
+//   1. the new folder is built under "<list>.~zcnew": an empty dirinfo.di and
+//      its own list file, a whole copy of the list file;
+//   2. the journal "<list>.~zconv" names the set-aside name;
+//   3. the list file is renamed to its set-aside name;
+//   4. the staging folder takes the list's name;
+//   5. the parent's dirinfo.di lists the name (it normally does already);
+//   6. the set-aside file and then the journal go.
+// The set-aside name is never the only home of the list's elements: from step
+// 1 on, the staging folder holds them too.
+
+namespace plist {
+namespace {
+
+constexpr const char* kConversionLockName = "ZUL List Conversion Lock";
+constexpr unsigned kConversionLockWaitMs = 15000;
+// Both marks hold kConversionMark, which the look for leftovers searches for.
+constexpr const char* kConversionMark = ".~zc";
+constexpr const char* kJournalSuffix = ".~zconv";
+constexpr const char* kStagingSuffix = ".~zcnew";
+
+bool EndsWith(const std::string& s, const std::string& end) {
+    return s.size() > end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
+}
+
+// The staging folder holds only the two files step 1 writes.
+void RemoveStaging(const std::string& staging) {
+    std::vector<fs::Entry> entries;
+    (void)fs::ListDir(staging, entries);
+    for (const fs::Entry& e : entries)
+        if (!e.isDir) (void)fs::RemoveFile(staging + "\\" + e.name);
+    (void)fs::RemoveDir(staging);
+}
+
+bool BuildStaging(const std::string& listPath, const std::string& staging) {
+    std::string bytes;
+    bool missing = false;
+    if (!fs::ReadFile(listPath, bytes, missing) || !fs::CreateDir(staging)) return false;
+    ProfileFile dirinfo;
+    dirinfo.EmptySection("List");
+    return dirinfo.Save(DirInfoFile(staging)) &&
+           WriteFileAtomic(staging + "\\_" + LastComponent(listPath), bytes);
+}
+
+// The set-aside name the journal holds: the list's name followed by digits.
+std::string ReadJournal(const std::string& journal, const std::string& listPath) {
+    std::string aside;
+    bool missing = false;
+    if (!fs::ReadFile(journal, aside, missing)) return {};
+    const std::string name = LastComponent(listPath);
+    if (aside.size() <= name.size() || aside.compare(0, name.size(), name) != 0) return {};
+    for (std::size_t i = name.size(); i < aside.size(); ++i)
+        if (aside[i] < '0' || aside[i] > '9') return {};
+    return ParentPath(listPath) + "\\" + aside;
+}
+
+// Puts a complete staging folder in place of a list file that is no longer
+// there; false when it cannot be done now.
+bool PlaceStaging(const std::string& staging, const std::string& list) {
+    if (fs::FileExists(list)) {
+        // Stopped before the list was set aside: it is whole where it was.
+        RemoveStaging(staging);
+        return true;
+    }
+    return fs::Exists(list) || fs::MoveFileTo(staging, list);
+}
+
+// Ends one conversion that a crash cut short, by its journal.
+void FinishConversion(const std::string& folder, const std::string& name) {
+    const std::string list = folder + "\\" + name;
+    const std::string journal = list + kJournalSuffix, staging = list + kStagingSuffix;
+    const std::string aside = ReadJournal(journal, list);
+    if (fs::DirExists(staging) && !PlaceStaging(staging, list)) return; // tried again at the next look
+    if (fs::DirExists(list) && fs::FileExists(OwnListFile(list))) {
+        (void)ListInDirInfo(folder, name, false);
+        if (!aside.empty() && fs::FileExists(aside) && !fs::RemoveFile(aside)) return;
+    } else if (!aside.empty() && fs::FileExists(aside) && !fs::Exists(list)) {
+        // Neither the staging folder nor the folder: the list goes back.
+        if (!fs::MoveFileTo(aside, list)) return;
+    }
+    (void)fs::RemoveFile(journal);
+}
+
+void RecoverIn(const std::string& folder, const std::vector<fs::Entry>& marked) {
+    const std::size_t journalLength = std::string(kJournalSuffix).size();
+    const std::size_t stagingLength = std::string(kStagingSuffix).size();
+    for (const fs::Entry& e : marked) {
+        if (!e.isDir && EndsWith(e.name, kJournalSuffix)) {
+            FinishConversion(folder, e.name.substr(0, e.name.size() - journalLength));
+        } else if (e.isDir && EndsWith(e.name, kStagingSuffix)) {
+            // A staging folder without a journal: stopped while it was built.
+            const std::string name = e.name.substr(0, e.name.size() - stagingLength);
+            const std::string list = folder + "\\" + name;
+            if (!fs::Exists(list + kJournalSuffix) && PlaceStaging(folder + "\\" + e.name, list) &&
+                fs::DirExists(list))
+                (void)ListInDirInfo(folder, name, false);
+        }
+    }
+}
+
+bool ConvertLocked(const std::string& listPath) {
+    const std::string parent = ParentPath(listPath);
+    const std::string name = LastComponent(listPath);
     std::string aside;
     for (int i = 0; i < 200 && aside.empty(); ++i)
         if (!fs::Exists(listPath + std::to_string(i))) aside = listPath + std::to_string(i);
-    if (aside.empty() || !fs::MoveFileTo(listPath, aside)) return false;
-    const std::string parent = ParentPath(listPath);
-    std::string name = LastComponent(listPath);
+    if (aside.empty() || !SafeChildName(name, parent)) return false;
     TPList parentNode(parent, 0, kKindUnclassified, 2);
-    if (parentNode.kind != kKindFolder || parentNode.CreateSubFolder(name, true, true) == 0 ||
-        name != LastComponent(listPath)) {
-        (void)fs::MoveFileTo(aside, listPath);
+    if (parentNode.kind != kKindFolder) return false;
+
+    const std::string staging = listPath + kStagingSuffix, journal = listPath + kJournalSuffix;
+    if (fs::Exists(staging)) RemoveStaging(staging);
+    if (!BuildStaging(listPath, staging)) {
+        RemoveStaging(staging);
         return false;
     }
-    const std::string own = listPath + "\\_" + name;
-    (void)fs::RemoveFile(own);
-    return fs::MoveFileTo(aside, own);
+    zul::StopPoint("convert:staged");
+    if (!WriteFileAtomic(journal, LastComponent(aside))) {
+        RemoveStaging(staging);
+        return false;
+    }
+    zul::StopPoint("convert:journal");
+    if (!fs::MoveFileTo(listPath, aside)) {
+        RemoveStaging(staging);
+        (void)fs::RemoveFile(journal);
+        return false;
+    }
+    zul::StopPoint("convert:aside");
+    if (!fs::MoveFileTo(staging, listPath)) {
+        if (fs::MoveFileTo(aside, listPath)) {
+            RemoveStaging(staging);
+            (void)fs::RemoveFile(journal);
+        }
+        return false;
+    }
+    zul::StopPoint("convert:moved");
+    if (!ListInDirInfo(parent, name, false)) return false; // the journal finishes it later
+    zul::StopPoint("convert:listed");
+    (void)fs::RemoveFile(aside);
+    zul::StopPoint("convert:aside-removed");
+    (void)fs::RemoveFile(journal);
+    return true;
+}
+
+} // namespace
+
+void RecoverListConversions(const std::string& folder) {
+    std::vector<fs::Entry> marked;
+    if (!fs::ListDirHolding(folder, kConversionMark, marked) || marked.empty()) return;
+    const auto lock = AcquireNamedLock(kConversionLockName, kConversionLockWaitMs);
+    if (!lock) return;
+    // Looked at again under the lock: a conversion that was running has ended.
+    marked.clear();
+    if (!fs::ListDirHolding(folder, kConversionMark, marked)) return;
+    RecoverIn(folder, marked);
+}
+
+} // namespace plist
+
+bool ConvertListFileToFolder(const std::string& listPath) {
+    if (!fs::FileExists(listPath)) return false;
+    const auto lock = AcquireNamedLock(kConversionLockName, kConversionLockWaitMs);
+    if (!lock) return false;
+    std::vector<fs::Entry> marked;
+    if (fs::ListDirHolding(ParentPath(listPath), kConversionMark, marked))
+        RecoverIn(ParentPath(listPath), marked);
+    return fs::FileExists(listPath) && ConvertLocked(listPath);
 }
 
 std::string MakeFreeTargetName(const std::string& sourceFile, const std::string& targetFolder) {

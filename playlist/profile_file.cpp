@@ -46,14 +46,16 @@ ProfileFile ProfileFile::Parse(std::string_view bytes) {
             f.sections_.push_back(Section{std::string(), false, {}});
             cur = &f.sections_.back();
         }
-        const auto eq = line.find('=');
-        if (eq == std::string_view::npos)
-            cur->lines.push_back(Line{std::string(line), std::nullopt});
-        else
-            cur->lines.push_back(
-                Line{std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))});
+        cur->lines.push_back(ParseLine(line));
     }
     return f;
+}
+
+// A trimmed, non-empty line that is no section header.
+ProfileFile::Line ProfileFile::ParseLine(std::string_view line) {
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) return Line{std::string(line), std::nullopt};
+    return Line{std::string(Trim(line.substr(0, eq))), std::string(Trim(line.substr(eq + 1)))};
 }
 
 std::string ProfileFile::Serialize() const {
@@ -173,6 +175,23 @@ void ProfileFile::ReplaceSection(std::string_view section,
     s.lines.clear();
     for (const auto& [k, v] : pairs)
         s.lines.push_back(Line{k, v});
+}
+
+std::vector<std::string> ProfileFile::SectionLines(std::string_view section) const {
+    std::vector<std::string> lines;
+    if (const Section* s = Find(section))
+        for (const Line& l : s->lines)
+            lines.push_back(l.value ? l.key + "=" + *l.value : l.key);
+    return lines;
+}
+
+void ProfileFile::ReplaceSectionLines(std::string_view section, const std::vector<std::string>& lines) {
+    Section& s = FindOrAdd(section);
+    s.lines.clear();
+    for (const std::string& raw : lines) {
+        const std::string_view line = Trim(raw);
+        if (!line.empty() && line.front() != '[') s.lines.push_back(ParseLine(line));
+    }
 }
 
 std::vector<std::string> ProfileFile::SectionNames() const {

@@ -43,6 +43,12 @@ class ProfileFile {
     // Replaces the whole section's lines; the section is created at the end when missing.
     void ReplaceSection(std::string_view section,
                         const std::vector<std::pair<std::string, std::string>>& pairs);
+    // The section's lines as the system's section read gives them: "key=value"
+    // (value as stored), or the bare text of a line without "=".
+    [[nodiscard]] std::vector<std::string> SectionLines(std::string_view section) const;
+    // Replaces the section's lines with such lines, as the system's section
+    // write does (the section keeps its place; created at the end when missing).
+    void ReplaceSectionLines(std::string_view section, const std::vector<std::string>& lines);
     // Keeps the section name but drops its lines (creates it when missing).
     void EmptySection(std::string_view section) { ReplaceSection(section, {}); }
     void Clear() { sections_.clear(); }
@@ -58,6 +64,7 @@ class ProfileFile {
         bool header = true;
         std::vector<Line> lines;
     };
+    static Line ParseLine(std::string_view line);
     Section* Find(std::string_view name);
     const Section* Find(std::string_view name) const;
     Section& FindOrAdd(std::string_view name);

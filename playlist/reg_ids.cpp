@@ -3,10 +3,12 @@
 #include "protocol/commands.h"
 
 #include "playlist/library_env.h"
+#include "playlist/library_fs.h"
 #include "playlist/net_inf.h"
 #include "net/netclient_options.h"
 #include "playlist/plist.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -105,31 +107,29 @@ bool ReadPairs(const std::string& path, std::size_t count, std::vector<Pair>& ou
     return true;
 }
 
+// The pairs are changed in the file's bytes and the file is written back
+// whole: a crash leaves the old ID file or the new one.
 bool WritePairs(const std::string& path, std::size_t first, const std::vector<Pair>& pairs) {
-    File f = OpenExisting(path);
-    if (!f || std::fseek(f.get(), 0, SEEK_END) != 0) return false;
-    const long size = std::ftell(f.get());
-    const long at = kPairsOffset + static_cast<long>(first * 8);
-    if (size < 0) return false;
-    if (size < at) {
-        // Grow with zeros up to where the pairs start.
-        std::vector<char> zeros(static_cast<std::size_t>(at - size), 0);
-        if (std::fwrite(zeros.data(), 1, zeros.size(), f.get()) != zeros.size()) return false;
-    }
-    if (std::fseek(f.get(), at, SEEK_SET) != 0) return false;
-    std::vector<std::uint8_t> bytes(pairs.size() * 8);
+    std::string bytes;
+    bool missing = false;
+    if (!plist::fs::ReadFile(path, bytes, missing)) return false; // never created here
+    const std::size_t at = static_cast<std::size_t>(kPairsOffset) + first * 8;
+    // Grown with zeros up to where the pairs start, and as far as they reach.
+    if (bytes.size() < at + pairs.size() * 8)
+        bytes.resize(std::max(bytes.size(), at + pairs.size() * 8), '\0');
     for (std::size_t i = 0; i < pairs.size(); ++i) {
-        Store(&bytes[i * 8], pairs[i].id);
-        Store(&bytes[i * 8 + 4], pairs[i].control);
+        auto* p = reinterpret_cast<std::uint8_t*>(bytes.data() + at + i * 8);
+        Store(p, pairs[i].id);
+        Store(p + 4, pairs[i].control);
     }
-    return std::fwrite(bytes.data(), 1, bytes.size(), f.get()) == bytes.size() && std::fflush(f.get()) == 0;
+    return plist::fs::WriteFileAtomic(path, bytes);
 }
 
 bool IsUrl(const std::string& text) {
-    std::string lower = text.substr(0, 7);
+    std::string lower = text.substr(0, 8);
     for (char& c : lower)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* scheme : {"http://", "ftp://", "rdo://", "zul://", "mms://"})
+    for (const char* scheme : {"http://", "https://", "ftp://", "rdo://", "zul://", "mms://"})
         if (lower.compare(0, std::strlen(scheme), scheme) == 0) return true;
     return false;
 }

@@ -72,9 +72,13 @@ PKGS=(
   libjpeg62-turbo-dev libgif-dev
   # the zip reader's inflating (portable code, fuzzed under ASan)
   zlib1g-dev
-  # running and driving the programs
-  wine wine64 xvfb xauth x11-utils xdotool imagemagick
+  # running and driving the programs; fonts-wine holds the faces Wine draws its
+  # own parts with (the caption buttons' glyphs, the dialogs' Tahoma), which
+  # Debian's wine only recommends
+  wine wine64 fonts-wine xvfb xauth x11-utils xdotool imagemagick
   libasound2-plugins alsa-utils
+  # Wine's TLS: its Schannel speaks through GnuTLS, which wine only recommends
+  libgnutls30
   # real servers and media for the tests
   nginx-light python3-pyftpdlib microsocks dante-server tinyproxy
   sox lame mpg123 curl openssl procps psmisc

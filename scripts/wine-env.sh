@@ -22,7 +22,59 @@ zul_wine_prefix() {
       "$ZUL_WINE" wineboot -i >"$WINEPREFIX.wineboot.log" 2>&1 || true
       "$ZUL_WINESERVER" -w || true
     fi
+    zul_wine_fonts
   ) 9>"$WINEPREFIX.lock"
+}
+
+# Wine's own faces (fonts-wine: Tahoma for the dialogs, Marlett for the glyphs
+# of the caption buttons it draws, the bitmap faces) are read only from the
+# prefix's Fonts folder: Debian's wine does not put them there itself, and
+# without them every such face falls back to another (the caption buttons then
+# show "0 1 r"). They are linked in (copied where no link can be made) when
+# the prefix lacks one, so a prefix made before the package was installed
+# gets them on its next use.
+ZUL_WINE_FONTS_DIR=${ZUL_WINE_FONTS_DIR:-/usr/share/wine/fonts}
+zul_wine_fonts() {
+  local fonts="$WINEPREFIX/drive_c/windows/Fonts" f
+  [ -d "$ZUL_WINE_FONTS_DIR" ] && [ -d "$WINEPREFIX/drive_c/windows" ] || return 0
+  mkdir -p "$fonts"
+  for f in "$ZUL_WINE_FONTS_DIR"/*; do
+    [ -f "$f" ] && [ ! -e "$fonts/${f##*/}" ] || continue
+    ln "$f" "$fonts/${f##*/}" 2>/dev/null || cp "$f" "$fonts/${f##*/}"
+  done
+}
+
+# Whether this machine has a sound device the programs can play to: an ALSA
+# card (ZUL_ASOUND_CARDS names the card list, /proc/asound/cards by default),
+# a PulseAudio or PipeWire server, or an ALSA set-up of the user's own
+# (~/.asoundrc).
+zul_has_sound_device() {
+  local run=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}
+  [ -n "${PULSE_SERVER:-}" ] || [ -S "$run/pulse/native" ] || [ -S "$run/pipewire-0" ] && return 0
+  [ -f "${HOME:-/nonexistent}/.asoundrc" ] && return 0
+  grep -qE '^ *[0-9]+ \[' "${ZUL_ASOUND_CARDS:-/proc/asound/cards}" 2>/dev/null
+}
+
+# Where the sound of a program started after this goes. With a sound device,
+# nothing changes. Without one (a server, a container, CI) Wine would find no
+# wave-out device and the player could play nothing: ALSA's default device
+# then writes into the file played.wav in the folder (each stream the program
+# opens, a song, replaces the one before; the file device is not paced, so a
+# song "plays" faster than it lasts), HOME becomes the folder (ALSA reads its
+# .asoundrc there; WINEPREFIX is set, so Wine does not look in HOME for its
+# prefix), Wine's PulseAudio driver is turned off, and a line says so.
+#   zul_sound_output <folder> <name used in the line>
+zul_sound_output() {
+  local dir=${1:?folder} who=${2:-wine-env}
+  zul_has_sound_device && return 0
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  printf 'pcm.!default { type file; slave.pcm "null"; file "%s"; format "wav" }\n' "$dir/played.wav" \
+    >"$dir/.asoundrc"
+  export HOME=$dir
+  export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:+$WINEDLLOVERRIDES;}winepulse.drv=d"
+  echo "$who: this machine has no sound device: the sound goes to $dir/played.wav" \
+       "(ALSA's file output, the last song played)"
 }
 
 # Whether a window manager handles the windows of the suite's programs
@@ -209,6 +261,7 @@ zul_screens_start() {
     ( main=$WINEPREFIX
       export WINEPREFIX="$ZUL_BUILD_DIR/wineprefix-screen$i" DISPLAY=$ZUL_NEW_DISPLAY
       zul_wine_prefix_copy "$main" || zul_wine_prefix
+      zul_wine_fonts
       zul_wine_temp_clear
       "$ZUL_WINESERVER" -f -p >/dev/null 2>&1 &
       "$ZUL_WINE" wineboot >/dev/null 2>&1 </dev/null || true
@@ -251,4 +304,38 @@ zul_take_screen() {
   export WINEPREFIX="$ZUL_BUILD_DIR/wineprefix-screen$id"
   DISPLAY=$(cat "$ZUL_BUILD_DIR/screens/$id.display")
   export DISPLAY
+}
+
+# A test that changes what is machine-wide in a prefix (the file types of
+# HKEY_CLASSES_ROOT, the temporary folder the uninstaller works in, the
+# user's shortcuts, keys under HKEY_LOCAL_MACHINE) runs in a prefix of its own
+# (zul_test OWN_PREFIX: ZUL_OWN_PREFIX=1), so the tests beside it in the
+# shared prefixes see none of it: a fresh copy of the main prefix for each
+# run, named after the test, with a persistent server of its own. Its windows
+# are unmanaged on a private screen, as that screen's prefix has them. The
+# server's end (zul_own_prefix_stop) ends every program the test left in it,
+# and the copy goes.
+zul_own_prefix_start() {
+  local name=${1:?test name}
+  WINEPREFIX="$ZUL_BUILD_DIR/wineprefix" zul_wine_prefix
+  export WINEPREFIX="$ZUL_BUILD_DIR/wineprefix-own/$name"
+  mkdir -p "$ZUL_BUILD_DIR/wineprefix-own"
+  # A run that was ended by force left its server and programs behind.
+  [ -d "$WINEPREFIX" ] && { "$ZUL_WINESERVER" -k >/dev/null 2>&1 || true; }
+  rm -rf "$WINEPREFIX"
+  zul_wine_prefix_copy "$ZUL_BUILD_DIR/wineprefix" || return 1
+  zul_wine_temp_clear
+  "$ZUL_WINESERVER" -f -p >/dev/null 2>&1 &
+  ZUL_OWN_SERVER_PID=$!
+  # The prefix's services start now, before the test's first program.
+  "$ZUL_WINE" wineboot >/dev/null 2>&1 </dev/null || true
+  if [ -n "${CTEST_RESOURCE_GROUP_0_SCREENS:-}" ]; then zul_wine_unmanaged_screen || true; fi
+  ZUL_OWN_PREFIX_DIR=$WINEPREFIX
+}
+
+zul_own_prefix_stop() {
+  [ -n "${ZUL_OWN_PREFIX_DIR:-}" ] || return 0
+  WINEPREFIX=$ZUL_OWN_PREFIX_DIR "$ZUL_WINESERVER" -k >/dev/null 2>&1 || true
+  wait "$ZUL_OWN_SERVER_PID" 2>/dev/null || true
+  rm -rf "$ZUL_OWN_PREFIX_DIR" "$ZUL_OWN_PREFIX_DIR.lock"
 }

@@ -5,6 +5,7 @@
 
 #include "core/options.h"
 #include "core/site_settings.h"
+#include "core/util/file_writer.h"
 #include "core/util/handle_win.h"
 #include "core/util/pic_effects.h"
 #include "site/background_layout.h"
@@ -185,7 +186,7 @@ void TISiteBackgroundImage::ReadBackground(const zul::site::CaptionRecord& r) {
     }
     TPicture out;
     out.SetBitmap(std::move(drawn));
-    if (zul::pic::WriteWholeFile(FileSystemPath(tmp.str()).string(), out.SaveToBmpBytes()))
+    if (zul::WriteFileWhole(FileSystemPath(tmp.str()).string(), out.SaveToBmpBytes()))
         desktopPictureFile = tmp.relative();
 }
 

@@ -1,5 +1,6 @@
 #include "site/site_files.h"
 
+#include "core/util/file_writer.h"
 #include "platform/picture/picture.h"
 
 #include <cctype>
@@ -14,7 +15,7 @@ void TSiteFilesMargeSplit::ExtractFile(ipath& path) {
     zul::pic::TPicture picture;
     if (!picture.LoadFromFile(FileSystemPath(path.str()).string())) return;
     const std::string bmp = path.GetFilePath() + path.GetFileOnlyName() + ".bmp";
-    if (!zul::pic::WriteWholeFile(FileSystemPath(bmp).string(), picture.SaveToBmpBytes())) return;
+    if (!zul::WriteFileWhole(FileSystemPath(bmp).string(), picture.SaveToBmpBytes())) return;
     std::error_code ec;
     std::filesystem::remove(FileSystemPath(path.str()), ec);
     path = bmp;

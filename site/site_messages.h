@@ -59,6 +59,7 @@ enum SiteMessageNumber : std::uint16_t {
     SM_PAGE_SIZED = 16, // parameter: previous height << 16 | previous width
     SM_PAGE_MOVED = 17, // parameter: previous top << 16 | previous left
     SM_IMGLIST_SHOWNEXTIMAGE = 18,
+    SM_IMGLIST_SHOWIMAGENUMBER = 20,
     SM_SITEAPP_RESTORE = 27,
     SM_SITEAPP_MINIMISE = 28,
     SM_SITEAPP_CLOSE = 29,

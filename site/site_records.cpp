@@ -103,22 +103,21 @@ ControlReadResult ReadControlFields(TIStringParams& p, ControlRecord& r) {
                              NextInt(p, r.x) && NextInt(p, r.y) && NextInt(p, r.width) &&
                              NextInt(p, r.height) && NextInt(p, r.id);
     if (!result.numbersComplete) return result;
-    // The text fields read as empty when the record ends before them.
+    // The text fields read as empty when the record ends before them. Each
+    // text is taken before the next read, which reuses the record's buffer.
     r.clients.clear();
+    r.custom.clear();
+    r.link.clear();
+    r.bounds.clear();
     const char* clients = p.GetNextParam();
-    if (clients) {
-        TIStringParams list{std::string(clients)};
-        while (const char* c = list.GetNextParam()) {
-            if (static_cast<int>(r.clients.size()) >= kMaxClientNumbers) break;
-            r.clients.push_back(ToInt(c));
-        }
+    if (!clients) return result;
+    TIStringParams list{std::string(clients)};
+    while (const char* c = list.GetNextParam()) {
+        if (static_cast<int>(r.clients.size()) >= kMaxClientNumbers) break;
+        r.clients.push_back(ToInt(c));
     }
-    const char* custom = clients ? p.GetNextParam() : nullptr;
-    r.custom = custom ? custom : "";
-    const char* link = custom ? p.GetNextParam() : nullptr;
-    r.link = link ? link : "";
-    const char* bounds = link ? p.GetNextParam() : nullptr;
-    r.bounds = bounds ? bounds : "";
+    if (!NextText(p, r.custom) || !NextText(p, r.link)) return result;
+    (void)NextText(p, r.bounds);
     return result;
 }
 

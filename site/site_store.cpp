@@ -4,12 +4,8 @@
 #include "core/util/ipath.h"
 #include "site/site_report.h"
 
-#include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <unordered_set>
 
 namespace {
@@ -51,42 +47,12 @@ SiteDesc& Desc() {
     return *image;
 }
 
-// The whole text goes to a file beside SiteDesc.ini first, which then takes
-// its place: a write cut short (a full disk, the program ended mid-write)
-// leaves the old file or the new one, never a torn site description.
-bool WriteWhole(const std::string& file, const std::string& text) {
-    const std::filesystem::path target(file);
-    std::filesystem::path temp = target;
-    temp += ".~new";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        out.close();
-        if (out.fail()) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            return false;
-        }
-    }
-    // Another program reading SiteDesc.ini at this moment keeps it from being
-    // replaced (the system refuses to replace an open file): the replace is
-    // tried again for up to a second before the write counts as failed.
-    std::error_code ec;
-    for (int attempt = 0; attempt < 40; ++attempt) {
-        std::filesystem::rename(temp, target, ec);
-        if (!ec) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(25));
-    }
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return false;
-}
-
 // Writes the image through; a failure is reported once until a write succeeds.
 bool Save() {
     SiteDesc& d = Desc();
-    bool ok = WriteWhole(d.ini.FileName(), d.ini.GetText());
+    // Through the writer: a write cut short (a full disk, the program ended
+    // mid-write) leaves the old file or the new one, never a torn site description.
+    bool ok = d.ini.UpdateFile();
     if (!ok && !d.lastWriteFailed) zul::site::Report("Can not save file " + SiteDescFileName(), "Error!");
     d.lastWriteFailed = !ok;
     return ok;

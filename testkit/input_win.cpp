@@ -2,9 +2,12 @@
 
 #include "testkit/process_win.h"
 
+#include <shlobj.h>
+
 #include <atomic>
 #include <cctype>
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
@@ -35,6 +38,65 @@ namespace zul::testkit {
         WaitUntil([&] { return std::filesystem::exists(seen, ec); }, bound, "xdotool " + arguments + " done");
     std::filesystem::remove(seen, ec);
     return done;
+}
+
+ClipboardOwner::ClipboardOwner()
+    : window_(
+          CreateWindowA("STATIC", "clipboard owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr)) {}
+ClipboardOwner::~ClipboardOwner() {
+    if (window_) DestroyWindow(window_);
+}
+
+::testing::AssertionResult ClipboardOwner::Empty() {
+    if (!OpenClipboard(window_)) return ::testing::AssertionFailure() << "the clipboard did not open";
+    EmptyClipboard();
+    CloseClipboard();
+    return ::testing::AssertionSuccess();
+}
+::testing::AssertionResult ClipboardOwner::PutFiles(const std::vector<std::string>& files) {
+    std::wstring names;
+    for (const std::string& f : files)
+        names += std::wstring(f.begin(), f.end()) + L'\0';
+    names += L'\0';
+    const SIZE_T size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (!data) return ::testing::AssertionFailure() << "GlobalAlloc";
+    auto* drop = static_cast<DROPFILES*>(GlobalLock(data));
+    drop->pFiles = sizeof(DROPFILES);
+    drop->fWide = TRUE;
+    std::wmemcpy(reinterpret_cast<wchar_t*>(drop + 1), names.data(), names.size());
+    GlobalUnlock(data);
+    if (!OpenClipboard(window_)) {
+        GlobalFree(data);
+        return ::testing::AssertionFailure() << "the clipboard did not open";
+    }
+    EmptyClipboard();
+    const bool set = SetClipboardData(CF_HDROP, data) != nullptr;
+    CloseClipboard();
+    if (!set) {
+        GlobalFree(data);
+        return ::testing::AssertionFailure() << "SetClipboardData";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+std::string KeysFor(const std::string& text) {
+    std::string keys = "key";
+    for (char c : text) {
+        const char* name = c == ':'    ? "colon"
+                           : c == '/'  ? "slash"
+                           : c == '.'  ? "period"
+                           : c == '-'  ? "minus"
+                           : c == '_'  ? "underscore"
+                           : c == '?'  ? "question"
+                           : c == '='  ? "equal"
+                           : c == '\\' ? "backslash"
+                           : c == ' '  ? "space"
+                                       : nullptr;
+        keys += " ";
+        keys += name ? std::string(name) : std::string(1, c);
+    }
+    return keys;
 }
 
 } // namespace zul::testkit

@@ -8,7 +8,11 @@
 
 #include "testkit/wait.h"
 
+#include <winsock2.h> // before windows.h, for the tests that also use sockets
+#include <windows.h>
+
 #include <string>
+#include <vector>
 
 namespace zul::testkit {
 
@@ -17,5 +21,26 @@ namespace zul::testkit {
 // fails
 // when it cannot start, does not end within the bound or reports an error.
 [[nodiscard]] ::testing::AssertionResult Xdotool(const std::string& arguments, Bound bound = kStepBound);
+
+// A hidden window of the test's own that owns what it puts on the clipboard.
+class ClipboardOwner {
+  public:
+    ClipboardOwner();
+    ~ClipboardOwner();
+    ClipboardOwner(const ClipboardOwner&) = delete;
+    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
+
+    [[nodiscard]] ::testing::AssertionResult Empty();
+    // The files as the shell copies them: CF_HDROP with wide names.
+    [[nodiscard]] ::testing::AssertionResult PutFiles(const std::vector<std::string>& files);
+
+  private:
+    HWND window_;
+};
+
+// The xdotool arguments that type the text key by key ("key h t t p colon
+// ..."): "type" would take every argument after it, xdotool's own end marker
+// too, as text. Letters, digits and the marks of addresses and paths.
+[[nodiscard]] std::string KeysFor(const std::string& text);
 
 } // namespace zul::testkit

@@ -20,6 +20,8 @@
 //                        base+113: the name server of the library edit test)
 //   base+120             the player plug-in download's web server
 //   base+300 .. base+319 ZULServer process tests (base+310: its socket transport's test)
+//   base+320 .. base+322 the stored files crash test's servers (one per start)
+//   base+330             the uninstaller steps test's ZULServer (127.0.0.233)
 //   base+422 .. base+425 peer playback: chain test, benchmark, program test,
 //                        media-control kind
 //   base+499             a port nothing ever listens on
@@ -27,6 +29,8 @@
 //   base+610 .. base+629 FTP passive ports of the browser test servers
 //   base+640, base+641   silent servers of the stalled-server playback test
 //   base+650, base+651   the web view's page server (nginx) and its silent server
+//   base+660 .. base+666 secure transfer test servers: https (good, untrusted,
+//                        wrong name, expired), plain http, proxy, https stream
 //   base+770             the library tree icon test's users (127.0.0.190, .191)
 #pragma once
 

@@ -11,6 +11,7 @@ zul_library(zul_testkit
     ${CMAKE_CURRENT_LIST_DIR}/ports.cpp
     ${CMAKE_CURRENT_LIST_DIR}/sound.cpp
     ${CMAKE_CURRENT_LIST_DIR}/rar_writer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/winamp_layout.cpp
   WIN_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/env_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/input_win.cpp
@@ -22,8 +23,9 @@ zul_library(zul_testkit
     ${CMAKE_CURRENT_LIST_DIR}/zulplayer_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/remote_tree_win.cpp
     ${CMAKE_CURRENT_LIST_DIR}/default_site_win.cpp
-  LIBS zul_core gtest
-  WIN_LIBS ws2_32 bcrypt user32 comctl32)
+    ${CMAKE_CURRENT_LIST_DIR}/trusted_root_win.cpp
+  LIBS zul_core zul_picture gtest
+  WIN_LIBS ws2_32 bcrypt user32 comctl32 crypt32)
 
 zul_test(testkit_test PORTABLE
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/testkit_test.cpp

@@ -2,6 +2,8 @@
 
 #include "core/util/handle_win.h"
 
+#include <commctrl.h>
+
 #include <algorithm>
 #include <chrono>
 
@@ -35,6 +37,82 @@ HWND TopWindowOf(const std::vector<DWORD>& pids, std::string_view className) {
 
 HWND TopWindowOf(DWORD pid, std::string_view className) {
     return TopWindowOf(std::vector<DWORD>{pid}, className);
+}
+
+std::string WindowClass(HWND w) {
+    char cls[256] = "";
+    const int n = ::GetClassNameA(w, cls, sizeof cls);
+    return std::string(cls, static_cast<std::size_t>(std::max(n, 0)));
+}
+
+std::string WindowText(HWND w) {
+    char text[2048] = "";
+    DWORD_PTR n = 0;
+    if (!::SendMessageTimeoutA(w, WM_GETTEXT, sizeof text, reinterpret_cast<LPARAM>(text), SMTO_NORMAL, 5000,
+                               &n))
+        return {};
+    return text;
+}
+
+namespace {
+BOOL CALLBACK CollectChild(HWND w, LPARAM lp) {
+    reinterpret_cast<std::vector<HWND>*>(lp)->push_back(w);
+    return TRUE;
+}
+} // namespace
+
+std::vector<HWND> ChildWindows(HWND parent, std::string_view className, std::string_view text) {
+    std::vector<HWND> all, found;
+    ::EnumChildWindows(parent, &CollectChild, reinterpret_cast<LPARAM>(&all));
+    for (HWND w : all)
+        if ((className.empty() || WindowClass(w) == className) && (text.empty() || WindowText(w) == text))
+            found.push_back(w);
+    return found;
+}
+
+::testing::AssertionResult WaitShownWindow(DWORD pid, std::string_view className, HWND& found, Bound bound) {
+    return WaitUntil(
+        [&] {
+            found = TopWindowOf(pid, className);
+            return found && ::IsWindowVisible(found);
+        },
+        bound, "a shown window of class " + std::string(className));
+}
+
+std::optional<std::string> RegistryText(HKEY root, const std::string& key, const char* name) {
+    std::vector<char> value(4096);
+    DWORD size = static_cast<DWORD>(value.size());
+    if (::RegGetValueA(root, key.c_str(), name, RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ | RRF_NOEXPAND, nullptr,
+                       value.data(), &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    return std::string(value.data());
+}
+
+HWND ShownTopWindow(DWORD pid, std::string_view text) {
+    struct Search {
+        DWORD pid;
+        std::string_view text;
+        HWND found = nullptr;
+    } search{pid, text};
+    ::EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(lp);
+            DWORD pid = 0;
+            ::GetWindowThreadProcessId(w, &pid);
+            if (pid == s.pid && ::IsWindowVisible(w) && WindowText(w) == s.text) s.found = w;
+            return s.found == nullptr;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+HTREEITEM TreeItem(HWND tree, HTREEITEM parent, int n) {
+    auto item = reinterpret_cast<HTREEITEM>(::SendMessageA(
+        tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
+    for (int i = 0; i < n && item; ++i)
+        item = reinterpret_cast<HTREEITEM>(
+            ::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
+    return item;
 }
 
 bool MutexExists(const std::string& name) {

@@ -6,9 +6,12 @@
 #include <winsock2.h> // before windows.h, for the tests that also use sockets
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include "testkit/wait.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +23,31 @@ namespace zul::testkit {
 // the same time, so a test looks only at its own processes' windows.
 [[nodiscard]] HWND TopWindowOf(const std::vector<DWORD>& pids, std::string_view className);
 [[nodiscard]] HWND TopWindowOf(DWORD pid, std::string_view className);
+
+// The window's class name.
+[[nodiscard]] std::string WindowClass(HWND w);
+// The window's text as WM_GETTEXT gives it: a window of another process
+// answers through its own thread (empty when it does not within 5 s).
+[[nodiscard]] std::string WindowText(HWND w);
+// The windows below the parent, at any depth, of the class (any when empty)
+// with the text (any when empty), in the system's order.
+[[nodiscard]] std::vector<HWND> ChildWindows(HWND parent, std::string_view className = {},
+                                             std::string_view text = {});
+
+// Until the process shows a top-level window of the class; it is put into `found`.
+[[nodiscard]] ::testing::AssertionResult WaitShownWindow(DWORD pid, std::string_view className, HWND& found,
+                                                         Bound bound = kStepBound);
+
+// The text of a registry value (REG_SZ or REG_EXPAND_SZ, not expanded);
+// nothing when the key or the value is missing.
+[[nodiscard]] std::optional<std::string> RegistryText(HKEY root, const std::string& key, const char* name);
+
+// A visible top-level window of the process with exactly that text; null when none.
+[[nodiscard]] HWND ShownTopWindow(DWORD pid, std::string_view text);
+
+// The n-th child of a tree view's node (null: of its roots), by item
+// handles, which cross the process boundary (texts do not); null when none.
+[[nodiscard]] HTREEITEM TreeItem(HWND tree, HTREEITEM parent, int n);
 
 // True when a mutex of that name exists (some process holds a handle on it).
 [[nodiscard]] bool MutexExists(const std::string& name);

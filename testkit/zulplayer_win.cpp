@@ -1,6 +1,7 @@
 #include "testkit/zulplayer_win.h"
 
 #include "core/machine_names.h"
+#include "core/util/file_writer.h"
 #include "testkit/files.h"
 
 #include <algorithm>
@@ -92,11 +93,42 @@ HWND PlayerProgram::Window(std::string_view className) const {
         bound, "a " + std::string(visible ? "visible " : "") + "window of class " + std::string(className));
 }
 
+HWND PlayerProgram::OpenOptionsDialog(HWND page) const {
+    if (!page && !WaitWindow("SiteMainWindow", page, true)) return nullptr;
+    // The menu comes with the page in front; a key that reached the page
+    // before it was (under load) is tried again, each wait bounded.
+    HWND dialog = nullptr;
+    for (int attempt = 0; attempt < 5 && !dialog; ++attempt) {
+        ::SetForegroundWindow(page);
+        (void)WaitUntil([&] { return ::GetForegroundWindow() == page; }, Bound{3000}, "the page in front");
+        ::PostMessageA(page, WM_KEYDOWN, VK_APPS, 0);
+        HWND popup = nullptr;
+        if (!WaitWindow("#32768", popup, true, Bound{3000})) continue;
+        ::PostMessageA(popup, WM_CHAR, 'o', 0);
+        (void)WaitUntil(
+            [&] {
+                dialog = Window("TIPreferences");
+                return dialog && ::IsWindowVisible(dialog);
+            },
+            Bound{5000}, "the Options dialog");
+    }
+    return dialog && ::IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
 std::optional<DWORD> PlayerProgram::Close(Process& first) {
     HWND back = BackWindow();
     EXPECT_TRUE(back) << "no back window to close";
     if (back) ::PostMessageA(back, WM_CLOSE, 0, 0);
     return first.WaitExit();
+}
+
+::testing::AssertionResult EndedAtStopPoint(Process& program, Bound bound) {
+    const std::optional<DWORD> code = program.WaitExit(bound);
+    if (!code) return ::testing::AssertionFailure() << "the program did not reach its stop point";
+    if (*code != kStopPointExitCode)
+        return ::testing::AssertionFailure()
+               << "the program ended with " << *code << ", not at its stop point";
+    return ::testing::AssertionSuccess();
 }
 
 std::string PlayerProgram::Events() const {

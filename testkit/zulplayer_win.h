@@ -46,6 +46,11 @@ class PlayerProgram {
     void SetEnv(const std::string& name, std::optional<std::string> value);
     // Every start to come without the test seams: the real machine-wide names.
     void UseRealNames();
+    // Every start to come ends itself hard at the stop point (the test seam of
+    // core/util/file_writer.h: "Options.ini:half", "convert:aside", "#n" for
+    // the n-th passing), as a crash or a kill would end it there; nullopt:
+    // no stop point.
+    void StopAt(std::optional<std::string> point) { SetEnv("ZUL_TEST_STOP_AT", std::move(point)); }
     // Modal forms close by themselves with `answer` and are logged to modal.log.
     void AnswerModalForms(int answer);
 
@@ -67,6 +72,11 @@ class PlayerProgram {
     [[nodiscard]] ::testing::AssertionResult WaitWindow(std::string_view className, HWND& found,
                                                         bool visible = false, Bound bound = kStepBound) const;
 
+    // The Options dialog, opened as the user opens it: the context-menu key on
+    // the page (the main page when none is given) and the pop-up menu's
+    // Options item ("o"); null when it did not show.
+    [[nodiscard]] HWND OpenOptionsDialog(HWND page = nullptr) const;
+
     // Closes the first instance as the user does (WM_CLOSE to its back window)
     // and gives its exit code; nullopt when it did not end within the bound.
     [[nodiscard]] std::optional<DWORD> Close(Process& first);
@@ -87,5 +97,9 @@ class PlayerProgram {
     EnvChanges env_;
     std::deque<Process> processes_;
 };
+
+// Until the program has ended itself at its stop point; a failure when it
+// ended another way or still runs at the bound.
+[[nodiscard]] ::testing::AssertionResult EndedAtStopPoint(Process& program, Bound bound = kExitBound);
 
 } // namespace zul::testkit

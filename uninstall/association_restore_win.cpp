@@ -1,5 +1,6 @@
 #include "uninstall/association_restore_win.h"
 
+#include "core/file_association.h"
 #include "core/file_association_win.h"
 
 #include "uninstall/uninstall_rules.h"
@@ -56,8 +57,31 @@ bool Restore(const std::string& keyName, const std::string& valueName, bool clea
     if (!key) return false;
     const std::string kept = ReadText(key.get(), valueName.c_str()).value_or("");
     if (clear) WriteExpand(key.get(), valueName.c_str(), "");
+    if (keyName.front() == '.') RestoreOldContentType(key.get(), keyName.substr(1));
     WriteExpand(key.get(), nullptr, kept);
     return true;
+}
+
+// The names of the extension keys (with their dot) of those classes.
+std::vector<std::string> ExtensionKeys(Classes where) {
+    std::vector<std::string> names;
+    Key root(where == Classes::User ? HKEY_CURRENT_USER : HKEY_CLASSES_ROOT,
+             where == Classes::User ? "Software\\Classes" : "");
+    if (!root) return names;
+    char name[260];
+    for (DWORD i = 0;; ++i) {
+        DWORD size = sizeof name;
+        const LONG status = RegEnumKeyExA(root.get(), i, name, &size, nullptr, nullptr, nullptr, nullptr);
+        if (status == ERROR_MORE_DATA) continue; // a name too long for an extension
+        if (status != ERROR_SUCCESS) break;
+        if (name[0] == '.') names.emplace_back(name);
+    }
+    return names;
+}
+
+bool IsPlayerTypeName(const std::string& type) {
+    const std::string upper = UpperAscii(type);
+    return upper == UpperAscii(kMediaFileType) || upper == UpperAscii(kPlaylistFileType);
 }
 
 } // namespace
@@ -71,8 +95,14 @@ bool IsPlayerExtension(const std::string& extension, Classes where) {
     Key machine(Classes::Machine, *type);
     const Key& typeKey = own ? own : machine;
     if (!typeKey || !ReadText(typeKey.get(), nullptr)) return false;
-    const std::string upper = UpperAscii(*type);
-    return upper == "ZULPLAYER.FILE" || upper == "ZULPLAYERPLAYLIST.FILE";
+    return IsPlayerTypeName(*type);
+}
+
+std::vector<std::string> PlayerExtensions(Classes where) {
+    std::vector<std::string> found;
+    for (const std::string& key : ExtensionKeys(where))
+        if (IsPlayerExtension(key.substr(1), where)) found.push_back(key.substr(1));
+    return found;
 }
 
 bool RestoreExtension(const std::string& extension, const std::string& valueName, bool clear, Classes where) {
@@ -106,6 +136,24 @@ void RemoveFolderVerb(Classes where) {
     Key folder(where, "Folder");
     if (!folder) return;
     (void)DeleteRegKeyTree(folder.get(), "shell\\Play");
+}
+
+void RemoveUnusedPlayerTypes() {
+    bool named[2] = {false, false};
+    const std::string types[2] = {kMediaFileType, kPlaylistFileType};
+    for (Classes where : {Classes::User, Classes::Machine})
+        for (const std::string& ext : ExtensionKeys(where)) {
+            Key key(where, ext);
+            const std::string type = key ? ReadText(key.get(), nullptr).value_or("") : "";
+            for (int i = 0; i < 2; ++i)
+                named[i] = named[i] || UpperAscii(type) == UpperAscii(types[i]);
+        }
+    for (int i = 0; i < 2; ++i) {
+        if (named[i]) continue;
+        (void)DeleteRegKeyTree(HKEY_CLASSES_ROOT, types[i].c_str());
+        Key user(HKEY_CURRENT_USER, "Software\\Classes");
+        if (user) (void)DeleteRegKeyTree(user.get(), types[i].c_str());
+    }
 }
 
 } // namespace uninstall

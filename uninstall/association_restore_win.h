@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace uninstall {
 
@@ -18,8 +19,12 @@ enum class Classes { User, Machine };
 // The extension (without its dot) points to one of the player's file types,
 // and that type's key is there.
 [[nodiscard]] bool IsPlayerExtension(const std::string& extension, Classes where = Classes::Machine);
+// Every extension (without its dot) of those classes that points to one of
+// the player's types: the standard ones and those the user added alike.
+[[nodiscard]] std::vector<std::string> PlayerExtensions(Classes where);
 // Writes the kept type back as the extension's file type (REG_EXPAND_SZ);
-// with `clear` the kept value is emptied. False only when the extension's key
+// with `clear` the kept value is emptied. The content type the extension had
+// comes back too (the player's own goes). False only when the extension's key
 // cannot be opened.
 bool RestoreExtension(const std::string& extension, const std::string& valueName, bool clear,
                       Classes where = Classes::Machine);
@@ -29,5 +34,8 @@ bool RestoreExtension(const std::string& extension, const std::string& valueName
 bool RestoreAudioCDCommand(const std::string& valueName, bool clear, Classes where = Classes::Machine);
 // Removes the verb "Play" of the type "Folder" with everything below it.
 void RemoveFolderVerb(Classes where = Classes::Machine);
+// Deletes the player's own file types, in both classes, that no extension of
+// either names any more.
+void RemoveUnusedPlayerTypes();
 
 } // namespace uninstall

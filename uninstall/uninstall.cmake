@@ -48,3 +48,17 @@ zul_test(uninstall_association_test
   LIBS zul_uninstall
   WIN_LIBS advapi32
   RESOURCE_LOCK display_screen)
+
+# The uninstaller's other steps (the silent mode, the server's wait, the
+# shortcuts, the browser add-on, the second stage's lists and the user's
+# download folder) with real uninstall.exe processes, in a prefix of the
+# test's own: they change the user's shortcuts, machine keys and the
+# temporary folder the two stages share.
+zul_test(uninstall_steps_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/uninstall_steps_test_win.cpp
+  LIBS zul_testkit
+  WIN_LIBS advapi32 user32
+  DEPENDS uninstall ZULPlayer ZULServer ZULLauncher wallhook WGlean testkit_probe
+  FIXTURES installed_program
+  OWN_PREFIX
+  TIMEOUT 240)

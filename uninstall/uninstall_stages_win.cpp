@@ -24,7 +24,6 @@ constexpr char kServerMutex[] = "ZULServer program running!";
 constexpr char kServerWindowClass[] = "Z.U.L. Server Window Class";
 constexpr char kClipboardFormat[] = "Zul Uninstall Clipboard Format";
 constexpr char kKeepSection[] = "UninstallKeep";
-const char* const kExtensions[] = {"mp3", "mp2", "ra", "rm", "ram", "wav", "mid", "rmi", "cda", "asx", "pls"};
 
 // How long a running program has to close when asked before the user is.
 constexpr DWORD kCloseBound = 20000;
@@ -276,14 +275,19 @@ bool RunFirstStage(const std::string& folder, const FirstStageOptions& options, 
     bool restart = false;
     if (options.full) {
         restart = RemoveHookDriver(folder);
-        // The player takes associations over in the user's own classes; an
-        // older installation may have taken the machine's.
+        // The player takes associations over in the machine's classes, or in
+        // the user's own for a user without rights there. Every extension
+        // that still points to the player goes back (the user may have given
+        // it any playable or added type, not only the usual media types), so
+        // that none is left running a launcher that is about to go; then the
+        // player's own types, which nothing names any more.
         for (Classes where : {Classes::User, Classes::Machine}) {
-            for (const char* ext : kExtensions)
-                if (IsPlayerExtension(ext, where)) RestoreExtension(ext, kBackupValue, true, where);
+            for (const std::string& ext : PlayerExtensions(where))
+                RestoreExtension(ext, kBackupValue, true, where);
             if (IsPlayerAudioCD(folder, where)) RestoreAudioCDCommand(kBackupValue, true, where);
             RemoveFolderVerb(where);
         }
+        RemoveUnusedPlayerTypes();
         SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_FLUSHNOWAIT, nullptr, nullptr);
     }
     const std::string temp = TempFolder();

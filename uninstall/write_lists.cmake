@@ -1,11 +1,16 @@
 # Run as the install step's last rule: writes into the installed SiteApp.ini
 # the lists the uninstaller's second stage works off, replacing earlier ones:
-# [UnInstallFiles] every file this installation put into the folder and the
-# settings files it made, [UnInstallDir] the folders that are the program's.
-# The user's Lists folder is in neither, so the uninstaller keeps it.
+# [UnInstallFiles] every file this installation put into the folder, the
+# settings files it made and the files the programs make there as they run
+# (the site's temporary pictures, the ID file of the user's registrations),
+# [UnInstallDir] the folders that are the program's, [UnInstallDirSubToo]
+# the folders the programs make as they run (the network cache, the name
+# server's registrations, the player plug-ins fetched on demand). The user's
+# Lists folder is in none, so the uninstaller keeps it.
 set(_root "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(_ini "${_root}/SiteApp.ini")
-set(_files Options.ini SiteDesc.ini SiteApp.ini)
+set(_files Options.ini SiteDesc.ini SiteApp.ini TmpDefBackDsk.bmp TmpPlayerDsk.bmp tmpPlayListBk.bmp
+           sfratu32.dll)
 foreach(_f IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
   file(RELATIVE_PATH _r "${_root}" "${_f}")
   if(NOT _r MATCHES "^\\.\\." AND NOT IS_ABSOLUTE "${_r}")
@@ -28,4 +33,5 @@ foreach(_f IN LISTS _files)
   string(APPEND _text "${_f}=\r\n")
 endforeach()
 string(APPEND _text "[UnInstallDir]\r\nData=\r\nPictures=\r\n")
+string(APPEND _text "[UnInstallDirSubToo]\r\nCache=\r\nRegistrants=\r\nPlugins=\r\n")
 file(WRITE "${_ini}" "${_text}")

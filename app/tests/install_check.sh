@@ -16,7 +16,7 @@ cmake --install "$build" --prefix "$dir" >/dev/null
 # The default site's pictures are whatever its script drew into the build.
 pictures=$(cd "$build/bin" && find Pictures/Default -type f | tr '\n' ' ' | sed 's/ $//')
 [ -n "$pictures" ] || fail "the build drew no default site pictures"
-expected="Data/ZulMessages.ini Data/downloader.ico Data/prdfpc.pcl Data/Prev.ico Data/Hints.ini Data/optpics.pcl Data/defimages.pcl Data/abimages.pcl Data/defBanner.html Data/icon0.ico Data/icon1.ico Data/icon2.ico Data/icon3.ico Data/icon4.ico Data/errors.ini Data/mancoords.crd Data/manmoves.mvs Data/Interface4.mcd Data/Interface.mcd Data/Help.mcd Data/Danceprog.mcd Data/Rest.mcd Data/dcloud.bmp Data/cloud.bmp Data/klfq.bmp Data/messages.ini Data/wampbase.pcl License.txt WhatsNew.txt Options.ini SiteDesc.ini SiteApp.ini ZULPlayer.exe ZULServer.exe ZULWebView.exe ZULWebView-License.txt ZULWebView-Source.txt uninstall.exe wallhook.dll xaudio.dll $pictures"
+expected="Data/ZulMessages.ini Data/downloader.ico Data/prdfpc.pcl Data/Prev.ico Data/Hints.ini Data/optpics.pcl Data/defimages.pcl Data/abimages.pcl Data/defBanner.html Data/icon0.ico Data/icon1.ico Data/icon2.ico Data/icon3.ico Data/icon4.ico Data/errors.ini Data/mancoords.crd Data/manmoves.mvs Data/Interface4.mcd Data/Interface.mcd Data/Help.mcd Data/Danceprog.mcd Data/Rest.mcd Data/dcloud.bmp Data/cloud.bmp Data/klfq.bmp Data/messages.ini Data/wampbase.pcl License.txt WhatsNew.txt Options.ini SiteDesc.ini SiteApp.ini ZULPlayer.exe ZULServer.exe ZULLauncher.exe ZULWebView.exe ZULWebView-License.txt ZULWebView-Source.txt uninstall.exe wallhook.dll xaudio.dll $pictures"
 [ -f "$build/bin/unzip32.dll" ] && expected="$expected unzip32.dll"
 [ -f "$build/bin/unrar.dll" ] && expected="$expected unrar.dll"
 have=$(cd "$dir" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | tr '\n' ' ' | sed 's/ $//')
@@ -28,6 +28,11 @@ cmp -s "$build/bin/ZULPlayer.exe" "$dir/ZULPlayer.exe" || fail "ZULPlayer.exe di
 grep -q '^ZULPlayer.exe=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list ZULPlayer.exe for the uninstaller"
 grep -q '^wallhook.dll=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list wallhook.dll for the uninstaller"
 grep -q '^Data=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list the Data folder for the uninstaller"
+grep -q '^ZULLauncher.exe=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list the launcher for the uninstaller"
+# What the programs make in the folder as they run goes too.
+grep -q '^TmpDefBackDsk.bmp=' "$dir/SiteApp.ini" || fail "SiteApp.ini does not list the site's temporary picture"
+sed -n '/^\[UnInstallDirSubToo\]/,/^\[/p' "$dir/SiteApp.ini" | grep -q '^Cache=' ||
+  fail "SiteApp.ini does not list the network cache among the run-time folders"
 ! grep -qi '^Lists' "$dir/SiteApp.ini" || fail "SiteApp.ini lists the user's Lists folder for the uninstaller"
 
 # The user's settings and lists survive a reinstall; the program's own data is renewed.

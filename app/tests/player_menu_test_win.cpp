@@ -12,9 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <windows.h>
-#include <shlobj.h>
 
-#include <cwchar>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -72,56 +70,6 @@ int IndexOf(const std::vector<std::string>& items, const std::string& item) {
         if (items[i] == item) return static_cast<int>(i);
     return -1;
 }
-
-// A hidden window of the test's own that owns what it puts on the clipboard.
-class ClipboardOwner {
-  public:
-    ClipboardOwner()
-        : window_(CreateWindowA("STATIC", "clipboard owner", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                                nullptr)) {}
-    ~ClipboardOwner() {
-        if (window_) DestroyWindow(window_);
-    }
-    ClipboardOwner(const ClipboardOwner&) = delete;
-    ClipboardOwner& operator=(const ClipboardOwner&) = delete;
-
-    ::testing::AssertionResult Empty() {
-        if (!OpenClipboard(window_)) return ::testing::AssertionFailure() << "the clipboard did not open";
-        EmptyClipboard();
-        CloseClipboard();
-        return ::testing::AssertionSuccess();
-    }
-    // The files as the shell copies them: CF_HDROP with wide names.
-    ::testing::AssertionResult PutFiles(const std::vector<std::string>& files) {
-        std::wstring names;
-        for (const std::string& f : files)
-            names += std::wstring(f.begin(), f.end()) + L'\0';
-        names += L'\0';
-        const SIZE_T size = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
-        HGLOBAL data = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-        if (!data) return ::testing::AssertionFailure() << "GlobalAlloc";
-        auto* drop = static_cast<DROPFILES*>(GlobalLock(data));
-        drop->pFiles = sizeof(DROPFILES);
-        drop->fWide = TRUE;
-        std::wmemcpy(reinterpret_cast<wchar_t*>(drop + 1), names.data(), names.size());
-        GlobalUnlock(data);
-        if (!OpenClipboard(window_)) {
-            GlobalFree(data);
-            return ::testing::AssertionFailure() << "the clipboard did not open";
-        }
-        EmptyClipboard();
-        const bool set = SetClipboardData(CF_HDROP, data) != nullptr;
-        CloseClipboard();
-        if (!set) {
-            GlobalFree(data);
-            return ::testing::AssertionFailure() << "SetClipboardData";
-        }
-        return ::testing::AssertionSuccess();
-    }
-
-  private:
-    HWND window_;
-};
 
 class PlayerMenu : public ::testing::Test {
   protected:

@@ -14,6 +14,7 @@
 #include "core/util/ipath.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
+#include "testkit/threads_win.h"
 #include "testkit/windows_win.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,10 @@ using zul::browser::testing::TouchFile;
 using zul::testkit::PumpUntil;
 
 namespace {
+
+// The FTP tab's link list loads its listings on registered transfer threads.
+const auto* const g_registry =
+    ::testing::AddGlobalTestEnvironment(new zul::testkit::ThreadRegistryEnvironment);
 
 struct Choice {
     std::vector<std::string> urls, types;
@@ -122,19 +127,6 @@ class BrowserWindow : public ::testing::Test {
         return ClickAt(Web(tab).GetHandle(), p);
     }
 
-    // The keys that type the text ("type" would take xdotool's own end marker as text too).
-    static std::string Keys(const std::string& text) {
-        std::string keys = "key";
-        for (char c : text) {
-            const std::string name = c == ':'   ? "colon"
-                                     : c == '/' ? "slash"
-                                     : c == '.' ? "period"
-                                                : std::string(1, c);
-            keys += " " + name;
-        }
-        return keys;
-    }
-
     zul::testkit::ScratchDir dir_{"browser-window"};
     std::unique_ptr<TAudioPlayer> front_;
     TAdvancedFileOpenForm* window_ = nullptr;
@@ -166,7 +158,14 @@ TEST_F(BrowserWindow, TabsFavouritesAndSettingsSurviveReopening) {
     fav.OpenNode(TreeView_GetChild(fav.Tree().GetHandle(), fav.Group(1, false)));
     EXPECT_EQ(tabs.ActivePage(), 2);
     EXPECT_EQ(tabs.Ftp().Pane().AddressText(), ftp);
-    ASSERT_TRUE(WaitPage(2, ftp));
+    // The FTP tab lists the folder's entries (its link list, no web view).
+    TUniWebBrowser& ftpView = *tabs.Ftp().Pane().View();
+    ASSERT_TRUE(ftpView.IsListViewMode());
+    EXPECT_EQ(ftpView.Browser(), nullptr);
+    ASSERT_TRUE(
+        PumpUntil([&] { return ftpView.LinkList()->Loaded() && ftpView.LinkList()->List().Count() > 0; },
+                  zul::testkit::kStepBound, "the FTP folder's listing"));
+    EXPECT_EQ(ftpView.LinkList()->ListingAddress(), ftp);
     // A favourite chosen with the real pointer opens once the selection has rested.
     const HTREEITEM homeNode = TreeView_GetChild(fav.Tree().GetHandle(), fav.Group(0, false));
     RECT item{};
@@ -365,7 +364,7 @@ TEST_F(BrowserWindow, AddressBoxKeepsAndCompletesHistory) {
     ASSERT_TRUE(
         PumpUntil([&] { return GetFocus() == info.hwndItem; }, zul::testkit::kStepBound, "the box's focus"));
     ASSERT_TRUE(zul::testkit::Xdotool("key ctrl+a"));
-    ASSERT_TRUE(zul::testkit::Xdotool(Keys(home)));
+    ASSERT_TRUE(zul::testkit::Xdotool(zul::testkit::KeysFor(home)));
     ASSERT_TRUE(
         PumpUntil([&] { return box.GetText() == home; }, zul::testkit::kStepBound, "the typed address"));
     ASSERT_TRUE(zul::testkit::Xdotool("key Return"));
@@ -388,6 +387,23 @@ TEST_F(BrowserWindow, AddressBoxKeepsAndCompletesHistory) {
         PumpUntil([&] { return box.GetText() == "1"; }, zul::testkit::kStepBound, "the typed text alone"));
     ASSERT_TRUE(zul::testkit::DrainMessages());
     EXPECT_EQ(box.GetText(), "1");
+
+    // An entry picked with the keys in the dropped-down list opens when Enter
+    // closes the list.
+    const std::string second = SiteUrl("web/second.html");
+    pane.SetAddressAndGo(second);
+    ASSERT_TRUE(WaitPage(1, second));
+    ASSERT_TRUE(
+        PumpUntil([&] { return GetFocus() == info.hwndItem; }, zul::testkit::kStepBound, "the box's focus"));
+    const auto dropped = [&] { return SendMessageA(box.GetHandle(), CB_GETDROPPEDSTATE, 0, 0) != 0; };
+    ASSERT_TRUE(zul::testkit::Xdotool("key F4"));
+    ASSERT_TRUE(PumpUntil(dropped, zul::testkit::kStepBound, "the list dropped down"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key Down Down"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return box.GetText() == entry; }, zul::testkit::kStepBound, "the entry picked"));
+    ASSERT_TRUE(zul::testkit::Xdotool("key Return"));
+    ASSERT_TRUE(WaitPage(1, home));
+    EXPECT_FALSE(dropped());
 
     // The active tab's history goes to the file when the window closes.
     Close();

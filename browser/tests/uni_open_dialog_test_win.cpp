@@ -324,12 +324,25 @@ HWND FindFolderBrowser(DWORD thread) {
     return found;
 }
 
+// Clicks the middle of the part of the control that its parent shows; false
+// when no part shows or another window takes the point. The folder browser's
+// "Keep Structure" box is wider than the browser itself with Wine's own dialog
+// face (Tahoma), so the middle of its whole rectangle lies outside the browser.
 bool ClickAt(HWND control) {
     RECT r{};
     GetWindowRect(control, &r);
-    const std::string at =
-        std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2);
-    return static_cast<bool>(Xdotool("mousemove " + at)) && static_cast<bool>(Xdotool("click 1"));
+    if (GetWindowLongPtrA(control, GWL_STYLE) & WS_CHILD) {
+        RECT client{}, shown{};
+        HWND parent = GetParent(control);
+        GetClientRect(parent, &client);
+        MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+        if (!IntersectRect(&shown, &r, &client)) return false;
+        r = shown;
+    }
+    const POINT at{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    if (WindowFromPoint(at) != control) return false;
+    return static_cast<bool>(Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y))) &&
+           static_cast<bool>(Xdotool("click 1"));
 }
 
 // Polls from the user's thread until the condition holds (at most 10 s).

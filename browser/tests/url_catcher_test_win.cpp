@@ -7,6 +7,7 @@
 #include "audio/audio_player_win.h"
 #include "browser/browser_messages.h"
 #include "browser/tests/url_type_answers_win.h"
+#include "browser/tests/web_gleaner_win.h"
 
 #include <gtest/gtest.h>
 
@@ -20,57 +21,24 @@ using zul::browser::ICListenerRecord;
 
 using Answers = zul::browser::testing::UrlTypeAnswers;
 
-// The stand-in's browser side and what it holds (a reference of its own, so
-// that it stays loaded when the catcher lets it go).
-struct AddOn {
-    HMODULE module = LoadLibraryA("WGlean.dll");
-    AddOn() = default;
-    AddOn(const AddOn&) = delete;
-    AddOn& operator=(const AddOn&) = delete;
-    ~AddOn() {
-        if (module) FreeLibrary(module);
-    }
-    int (*count)() = Fn<int (*)()>("WGListenerCount");
-    BOOL (*get)(int, ICListenerRecord*) = Fn<BOOL (*)(int, ICListenerRecord*)>("WGGetListener");
-    int (*catchUrl)(const char*, const char*) = Fn<int (*)(const char*, const char*)>("WGCatch");
-    int (*inits)() = Fn<int (*)()>("WGInitCount");
+using zul::browser::testing::AddOn;
+using zul::browser::testing::kWebViewAddOnsKey;
 
-    template <class F> F Fn(const char* name) {
-        return module ? reinterpret_cast<F>(reinterpret_cast<void*>(GetProcAddress(module, name))) : nullptr;
-    }
-    std::vector<ICListenerRecord> Listeners() const {
-        std::vector<ICListenerRecord> out(static_cast<std::size_t>(count()));
-        for (int i = 0; i < count(); ++i)
-            get(i, &out[static_cast<std::size_t>(i)]);
-        return out;
-    }
-};
-
-// The web view's add-ons are the DLLs its key names; the stand-in is one of
-// them while this lives.
-constexpr char kAddOnsKey[] = "Software\\ZULPlayer\\WebView\\AddOns";
-struct AddOnInWebView {
-    AddOnInWebView() {
+// The stand-in beside the test is one of the web view's add-ons while this lives.
+struct AddOnInWebView : zul::browser::testing::AddOnInWebView {
+    AddOnInWebView() : zul::browser::testing::AddOnInWebView(BesideTheTest("WGlean.dll")) {}
+    static std::string BesideTheTest(const std::string& name) {
         char exe[MAX_PATH] = {};
         GetModuleFileNameA(nullptr, exe, MAX_PATH);
-        std::string dll = exe;
-        dll = dll.substr(0, dll.rfind('\\') + 1) + "WGlean.dll";
-        HKEY key = nullptr;
-        if (RegCreateKeyA(HKEY_CURRENT_USER, kAddOnsKey, &key) == ERROR_SUCCESS) {
-            RegSetValueExA(key, "WGlean", 0, REG_SZ, reinterpret_cast<const BYTE*>(dll.c_str()),
-                           static_cast<DWORD>(dll.size() + 1));
-            RegCloseKey(key);
-        }
+        const std::string path = exe;
+        return path.substr(0, path.rfind('\\') + 1) + name;
     }
-    ~AddOnInWebView() { RegDeleteKeyA(HKEY_CURRENT_USER, kAddOnsKey); }
-    AddOnInWebView(const AddOnInWebView&) = delete;
-    AddOnInWebView& operator=(const AddOnInWebView&) = delete;
 };
 
 class UrlCatcher : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegDeleteKeyA(HKEY_CURRENT_USER, kAddOnsKey);
+        RegDeleteKeyA(HKEY_CURRENT_USER, kWebViewAddOnsKey);
         front_ = std::make_unique<TAudioPlayer>(nullptr, false);
         AudioPlayer = front_.get();
     }

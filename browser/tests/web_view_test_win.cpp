@@ -198,11 +198,11 @@ TEST_F(WebView, ErrorPagesAndTheLocalFileGuard) {
     // Nothing ever listens there.
     const std::string dead = "http://127.0.0.1:" + std::to_string(zul::testkit::TestPort(499)) + "/x.html";
     ASSERT_TRUE(Open(dead));
-    EXPECT_EQ(title_, "Cannot open the page");
+    EXPECT_EQ(title_.rfind("Cannot open the page: The server cannot be reached", 0), 0u) << title_;
     EXPECT_EQ(view_.LocationURL(), dead);
     EXPECT_TRUE(view_.TextRect("Cannot open the page"));
     ASSERT_TRUE(Open(SiteUrl("web/missing.html")));
-    EXPECT_EQ(title_, "Cannot open the page");
+    EXPECT_EQ(title_, "Cannot open the page: The server answered 404.");
     EXPECT_TRUE(view_.TextRect("The server answered 404."));
 
     // A network page's link to a local file is refused before it is asked about.

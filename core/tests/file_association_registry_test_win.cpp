@@ -51,7 +51,7 @@ struct CleanKeys {
              {".zulta", ".zultb", ".zultpls", "ZULPlayer.File", "ZULPlayerPlaylist.File", "AudioCD"})
             DeleteRegKeyTree(HKEY_CURRENT_USER, (std::string("Software\\Classes\\") + k).c_str());
         DeleteRegKeyTree(HKEY_CURRENT_USER, "Software\\Classes\\Folder\\shell\\Play");
-        for (const char* k : {".zulta", "zulta_machine", "AudioCD"})
+        for (const char* k : {".zulta", "zulta_machine", "AudioCD", ".zultm", ".zultn", "zultm_machine"})
             DeleteRegKeyTree(HKEY_CLASSES_ROOT, k);
     }
 };
@@ -89,7 +89,7 @@ TEST(FileAssociationRegistry, ExtensionTakenWithItsHandlerKeptAndGivenBack) {
     EXPECT_EQ(UserValue(".zulta", "ZulPlayer_Back"), "zulta_machine");
     EXPECT_EQ(assoc.ExtensionsWithBackup(), std::vector<std::string>{"zulta"});
 
-    TFileAssociationInfo read;
+    TFileAssociationInfo read(ClassesScope::PerUser);
     read.extension = "zulta";
     ASSERT_TRUE(read.ReadFromRegistry(true));
     ASSERT_EQ(read.verbs.GetCount(), 2);
@@ -131,10 +131,10 @@ TEST(FileAssociationRegistry, PlaylistTypeCarriesItsFlagsAndContentType) {
     EXPECT_EQ(UserValue("ZULPlayerPlaylist.File\\shell\\Enqueue\\command"),
               std::string("\"") + kLauncher + "\" /ADD\"%1\"");
 
-    TFileAssociationInfo media;
+    TFileAssociationInfo media(ClassesScope::PerUser);
     media.typeName = "ZULPlayer.File";
     EXPECT_FALSE(media.ReadFromRegistry(false)); // never registered here
-    TFileAssociationInfo playlist;
+    TFileAssociationInfo playlist(ClassesScope::PerUser);
     playlist.typeName = "ZULPlayerPlaylist.File";
     playlist.AddVerb("NoSuchVerb", "", "", "");
     playlist.AddVerb("NoOtherVerb", "", "", "");
@@ -183,4 +183,43 @@ TEST(FileAssociationRegistry, AudioCDCommandTakenAndGivenBack) {
     ASSERT_TRUE(assoc.RestoreOldAudioCDCommand());
     EXPECT_EQ(UserValue("AudioCD\\shell\\play\\command"), "C:\\old\\cdplayer.exe /play %1");
     EXPECT_FALSE(assoc.IsAudioCDAssociated());
+}
+
+TEST(FileAssociationRegistry, MachineClassesUnlessTheUserHasNoRightsThere) {
+    CleanKeys clean;
+    // Wine grants every user the machine's classes; the seam stands for a
+    // user without those rights.
+    EXPECT_EQ(WritableClassesScope(), ClassesScope::Machine);
+    ASSERT_TRUE(SetEnvironmentVariableA("ZUL_TEST_NO_MACHINE_CLASSES", "1"));
+    EXPECT_EQ(WritableClassesScope(), ClassesScope::PerUser);
+    EXPECT_EQ(TPlayerAssociation().Scope(), ClassesScope::PerUser);
+    SetEnvironmentVariableA("ZUL_TEST_NO_MACHINE_CLASSES", nullptr);
+    TPlayerAssociation assoc(WritableClassesScope(), kFolder);
+    ASSERT_EQ(assoc.Scope(), ClassesScope::Machine);
+
+    // Another program's playlist type with its content type, and an
+    // extension that has a type but no content type.
+    SetMachineDefault(".zultm", "zultm_machine");
+    ASSERT_EQ(RegSetKeyValueA(HKEY_CLASSES_ROOT, ".zultm", "Content Type", REG_SZ, "audio/x-zultm", 14),
+              ERROR_SUCCESS);
+    SetMachineDefault(".zultn", "zultm_machine");
+    for (const char* ext : {"zultm", "zultn"}) {
+        ASSERT_TRUE(assoc.SaveOldExtensionType(ext)) << ext;
+        ASSERT_TRUE(assoc.AssociatePlaylistExtension(ext)) << ext;
+    }
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultm", nullptr), "ZULPlayerPlaylist.File");
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultm", "Content Type"), "ZULPlayer Playlist File");
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultm", "ZulPlayer_Back"), "zultm_machine");
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultm", "ZulPlayer_BackContentType"), "audio/x-zultm");
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultn", "ZulPlayer_BackContentType"), "<none>");
+    EXPECT_FALSE(UserKeyExists(".zultm")) << "nothing in the user's classes";
+
+    // Given back with the content type each had.
+    for (const char* ext : {"zultm", "zultn"})
+        ASSERT_TRUE(assoc.RestoreOldExtensionType(ext)) << ext;
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultm", nullptr), "zultm_machine");
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultm", "Content Type"), "audio/x-zultm");
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultm", "ZulPlayer_BackContentType"), "<none>");
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultn", nullptr), "zultm_machine");
+    EXPECT_EQ(Value(HKEY_CLASSES_ROOT, ".zultn", "Content Type"), "<none>");
 }

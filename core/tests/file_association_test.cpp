@@ -50,3 +50,21 @@ TEST(FileAssociationTexts, LauncherAndPlayerMarks) {
     EXPECT_TRUE(IsPlayerHandlerText("zulplayer.file"));
     EXPECT_FALSE(IsPlayerHandlerText("mp3file"));
 }
+
+TEST(FileAssociationTexts, ContentTypesThePlayerWrites) {
+    const struct {
+        const char* extension;
+        const char* contentType;
+        bool players;
+    } cases[] = {
+        {"mp3", "APPLICATION/octet-stream", true},
+        {"m3u", "zulplayer playlist file", true},
+        {"mp3", "audio/mpeg", false},
+        {"ogg", "application/octet-stream", false},
+        {"ogg", "", false},
+        {"mid", "audio/mid", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsPlayerContentType(c.extension, c.contentType), c.players)
+            << c.extension << " " << c.contentType;
+}

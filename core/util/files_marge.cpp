@@ -1,5 +1,6 @@
 #include "core/util/files_marge.h"
 
+#include "core/util/file_writer.h"
 #include "core/util/ini_image.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -19,8 +19,11 @@ namespace {
 constexpr const char* kPos = "FilesPos";
 constexpr const char* kLen = "FilesDl";
 constexpr const char* kMissing = "??";
-// Beside the file it replaces; renamed over it once complete.
-constexpr const char* kTempSuffix = ".mrgtmp";
+// A compaction changes the data file and the index together. Both new files
+// are written whole under these names first and then put in place, the data
+// file first; the next use of the store finishes or drops a compaction that a
+// crash cut short (FinishCompaction).
+constexpr const char* kPendingSuffix = ".~pending";
 
 // The folders on the way to the file; those that exist are no failure.
 void MakeFolders(const std::string& file) {
@@ -53,48 +56,8 @@ std::optional<std::int64_t> FileSize(const std::string& path) {
     return static_cast<std::int64_t>(n);
 }
 
-// A new content for a file, written beside it first: the file is replaced only
-// by Commit, once the whole content has been written; an uncommitted temporary
-// file is removed.
-class TempFile {
-  public:
-    explicit TempFile(const std::string& target) : path_(FileSystemPath(target)), temp_(path_) {
-        temp_ += kTempSuffix;
-    }
-    ~TempFile() {
-        std::error_code ec;
-        if (!committed_) fs::remove(temp_, ec);
-    }
-    TempFile(const TempFile&) = delete;
-    TempFile& operator=(const TempFile&) = delete;
-
-    bool Write(const std::function<bool(std::ofstream&)>& write) {
-        std::ofstream out(temp_, std::ios::binary | std::ios::trunc);
-        bool ok = out && write(out);
-        out.close();
-        return ok && !out.fail();
-    }
-    bool Commit() {
-        std::error_code ec;
-        fs::rename(temp_, path_, ec);
-        committed_ = !ec;
-        return committed_;
-    }
-
-  private:
-    fs::path path_, temp_;
-    bool committed_ = false;
-};
-
-bool WriteText(TempFile& file, const std::string& text) {
-    return file.Write([&](std::ofstream& out) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return out.good();
-    });
-}
-
 // Copies len bytes at offset of in to out.
-bool CopyBytes(std::ifstream& in, std::int64_t offset, std::int64_t len, std::ofstream& out) {
+bool CopyBytes(std::ifstream& in, std::int64_t offset, std::int64_t len, zul::WholeFile& out) {
     in.seekg(offset);
     std::vector<char> buf(static_cast<size_t>(std::min<std::int64_t>(len, 1 << 20)));
     while (len > 0 && in) {
@@ -102,10 +65,34 @@ bool CopyBytes(std::ifstream& in, std::int64_t offset, std::int64_t len, std::of
             static_cast<std::streamsize>(std::min<std::int64_t>(len, static_cast<std::int64_t>(buf.size())));
         in.read(buf.data(), n);
         if (in.gcount() != n) return false;
-        out.write(buf.data(), n);
+        if (!out.Append(std::string_view(buf.data(), static_cast<std::size_t>(n)))) return false;
         len -= n;
     }
-    return len == 0 && out.good();
+    return len == 0;
+}
+
+std::string SystemName(const std::string& file) {
+    return FileSystemPath(file).string();
+}
+
+bool Exists(const std::string& file) {
+    std::error_code ec;
+    return fs::exists(FileSystemPath(file), ec);
+}
+
+// Ends a compaction that a crash cut short. A pending data file means the
+// old pair was still in place: the new files are dropped. A pending index
+// alone means the data file was replaced already: the index follows it.
+void FinishCompaction(const std::string& dataFile, const std::string& indexFile) {
+    if (dataFile == "None") return;
+    const std::string data = SystemName(dataFile), index = SystemName(indexFile);
+    std::error_code ec;
+    if (Exists(dataFile + kPendingSuffix)) {
+        fs::remove(data + kPendingSuffix, ec);
+        fs::remove(index + kPendingSuffix, ec);
+    } else if (Exists(indexFile + kPendingSuffix)) {
+        (void)zul::ReplaceFileWith(index + kPendingSuffix, index);
+    }
 }
 
 bool IsDeviceName(std::string part) {
@@ -166,6 +153,7 @@ bool TIFilesMargeSplit::IsSafeEntryName(const std::string& key) {
 bool TIFilesMargeSplit::AddToMarge(const ipath& file) {
     const std::string key = file.relative();
     if (!IsSafeEntryName(key) || marged_ == "None") return false;
+    FinishCompaction(marged_.str(), index_);
     auto bytes = [&]() -> std::optional<std::string> {
         std::ifstream in(FileSystemPath(file.str()), std::ios::binary);
         if (!in) return std::nullopt;
@@ -192,15 +180,15 @@ bool TIFilesMargeSplit::AddToMarge(const ipath& file) {
             return false;
         }
     }
-    TempFile indexFile(index_);
     bool recorded = index.WriteString(kPos, key, std::to_string(offset)) &&
                     index.WriteString(kLen, key, std::to_string(bytes->size())) &&
-                    WriteText(indexFile, index.GetText()) && indexFile.Commit();
+                    zul::WriteFileWhole(SystemName(index_), index.GetText());
     if (!recorded) fs::resize_file(data, static_cast<std::uintmax_t>(offset), ec);
     return recorded;
 }
 
 int TIFilesMargeSplit::ReadFromMarge(const ipath& stored, const ipath& target) {
+    FinishCompaction(marged_.str(), index_);
     IniImage index;
     if (!index.LoadFromFile(FileSystemPath(index_).string())) return 0;
     return Extract(index, stored.relative(), target);
@@ -215,15 +203,15 @@ int TIFilesMargeSplit::Extract(const IniImage& index, const std::string& key, co
     std::ifstream in(FileSystemPath(marged_.str()), std::ios::binary);
     if (!in) return 0;
     MakeFolders(target.str());
-    TempFile out(target.str());
-    if (!out.Write([&](std::ofstream& o) { return CopyBytes(in, *offset, *length, o); }) || !out.Commit())
-        return 0;
+    zul::WholeFile out(SystemName(target.str()));
+    if (!CopyBytes(in, *offset, *length, out) || !out.Commit()) return 0;
     ipath written = target;
     OnFileExtracted(written);
     return 1;
 }
 
 int TIFilesMargeSplit::ReadDirFromMarge(const ipath& folder) {
+    FinishCompaction(marged_.str(), index_);
     IniImage index;
     if (!index.LoadFromFile(FileSystemPath(index_).string())) return 1;
     const std::string prefix = folder.relative();
@@ -235,6 +223,7 @@ int TIFilesMargeSplit::ReadDirFromMarge(const ipath& folder) {
 }
 
 bool TIFilesMargeSplit::DeleteDirFromMarge(const ipath& folder) {
+    FinishCompaction(marged_.str(), index_);
     IniImage index;
     if (!index.LoadFromFile(FileSystemPath(index_).string())) return false;
     const std::string prefix = folder.relative();
@@ -275,16 +264,30 @@ bool TIFilesMargeSplit::DeleteDirFromMarge(const ipath& folder) {
         index.DeleteKey(kPos, key);
         index.DeleteKey(kLen, key);
     }
-    TempFile dataFile(marged_.str()), indexFile(index_);
-    bool ok = dataFile.Write([&](std::ofstream& out) {
+    const std::string data = SystemName(marged_.str()), pendingData = data + kPendingSuffix;
+    const std::string indexName = SystemName(index_), pendingIndex = indexName + kPendingSuffix;
+    bool ok;
+    {
+        zul::WholeFile dataFile(pendingData);
+        ok = true;
         for (const Entry* e : byOffset) {
-            if (!CopyBytes(in, e->offset, e->length, out)) return false;
+            if (!(ok = CopyBytes(in, e->offset, e->length, dataFile))) break;
             index.WriteString(kPos, e->key, std::to_string(written));
             written += e->length;
         }
-        return true;
-    });
+        ok = ok && dataFile.Commit();
+    }
     in.close();
-    // Both files are complete before either replaces its old one.
-    return ok && WriteText(indexFile, index.GetText()) && dataFile.Commit() && indexFile.Commit();
+    // Both new files are whole on the disk before either takes its old one's
+    // place; from the moment the data file is replaced, the pending index
+    // alone finishes the compaction.
+    ok = ok && zul::WriteFileWhole(pendingIndex, index.GetText());
+    if (!ok || !zul::ReplaceFileWith(pendingData, data)) {
+        std::error_code ec;
+        fs::remove(pendingData, ec);
+        fs::remove(pendingIndex, ec);
+        return false;
+    }
+    zul::StopPoint("marged:compacted");
+    return zul::ReplaceFileWith(pendingIndex, indexName);
 }

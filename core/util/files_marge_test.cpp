@@ -1,6 +1,7 @@
 // The packed file store on real files in a scratch program folder.
 #include "core/util/files_marge.h"
 
+#include "core/util/file_writer.h"
 #include "core/util/ini_image.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,9 @@ class FilesMarge : public ::testing::Test {
     std::string Data() { return Read(store_.Marged().str()); }
     bool NoTempFiles() {
         for (auto& e : fs::recursive_directory_iterator(root_))
-            if (e.path().string().find(".mrgtmp") != std::string::npos) return false;
+            if (e.path().string().find(zul::kTempMark) != std::string::npos ||
+                e.path().string().find(".~pending") != std::string::npos)
+                return false;
         return true;
     }
 
@@ -134,6 +137,54 @@ TEST_F(FilesMarge, RemovingAFolderCompactsAndLowersLaterOffsets) {
     ASSERT_EQ(store_.ReadFromMarge(ipath(P("Keep\\third.bmp")), ipath(P("t.bmp"))), 1);
     EXPECT_EQ(Read(P("t.bmp")), "CC");
     EXPECT_TRUE(NoTempFiles());
+}
+
+// The real system, whose n-th replace fails: a compaction stopped there, as
+// a crash stops it.
+class ReplaceFails final : public zul::FileWriterSystem {
+  public:
+    explicit ReplaceFails(int n) : n_(n) {}
+    std::intptr_t Create(const std::string& p) override { return real_.Create(p); }
+    bool Write(std::intptr_t f, std::string_view b) override { return real_.Write(f, b); }
+    bool Flush(std::intptr_t f) override { return real_.Flush(f); }
+    bool Close(std::intptr_t f) override { return real_.Close(f); }
+    bool Replace(const std::string& from, const std::string& to) override {
+        return ++calls_ != n_ && real_.Replace(from, to);
+    }
+    void Remove(const std::string& p) override { real_.Remove(p); }
+    void RemoveLeftovers(const std::string& t, std::string_view m) override { real_.RemoveLeftovers(t, m); }
+    std::string ProcessTag() override { return real_.ProcessTag(); }
+    [[noreturn]] void EndProcessHard() override { real_.EndProcessHard(); }
+
+  private:
+    zul::FileWriterSystem& real_ = zul::RealFileWriterSystem();
+    int n_, calls_ = 0;
+};
+
+// A compaction writes the new data file and the new index whole under
+// names of their own (replaces 1 and 2), then puts the data file (3) and the
+// index (4) in place. Stopped before the data file moved, the old store
+// stays; stopped between the two, the next use of the store puts the index in
+// place. Either way every kept file extracts as it was.
+TEST_F(FilesMarge, ACompactionCutShortIsDroppedOrFinishedByTheNextUse) {
+    for (int stop = 1; stop <= 4; ++stop) {
+        SCOPED_TRACE(stop);
+        fs::remove_all(root_ / "Store");
+        Add("Keep\\first.bmp", "AAAA");
+        Add("Gone\\x.bmp", "xx");
+        Add("Keep\\second.bmp", "BBBBBB");
+        const std::string data = Data();
+        ReplaceFails failing(stop);
+        zul::SetFileWriterSystem(&failing);
+        const bool done = store_.DeleteDirFromMarge(ipath(P("Gone")));
+        zul::SetFileWriterSystem(nullptr);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(Data(), stop < 4 ? data : "AAAABBBBBB");
+        ASSERT_EQ(store_.ReadFromMarge(ipath(P("Keep\\second.bmp")), ipath(P("s.bmp"))), 1);
+        EXPECT_EQ(Read(P("s.bmp")), "BBBBBB");
+        EXPECT_EQ(store_.ReadFromMarge(ipath(P("Gone\\x.bmp")), ipath(P("x.bmp"))), stop < 4 ? 1 : 0);
+        EXPECT_TRUE(NoTempFiles());
+    }
 }
 
 TEST_F(FilesMarge, RemovingAFolderThatHoldsNothingChangesNothing) {

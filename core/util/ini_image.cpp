@@ -1,5 +1,7 @@
 #include "core/util/ini_image.h"
 
+#include "core/util/file_writer.h"
+
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -204,12 +206,7 @@ bool IniImage::LoadFromFile(const std::string& path) {
 }
 
 bool IniImage::SaveToFile(const std::string& path) const {
-    std::string text = GetText();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(text.data(), static_cast<std::streamsize>(text.size()));
-    out.close();
-    return !out.fail();
+    return zul::WriteFileWhole(path, GetText());
 }
 
 // Names are looked up as WriteString stores them.

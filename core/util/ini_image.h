@@ -34,7 +34,8 @@ class IniImage {
     // Reads the whole file; on failure (missing, unreadable) the image is
     // unchanged and the result is false.
     [[nodiscard]] bool LoadFromFile(const std::string& path);
-    // Writes the whole image; false when the file could not be written.
+    // Writes the whole image through the writer (a failed write leaves the
+    // old file); false when the file could not be written.
     [[nodiscard]] bool SaveToFile(const std::string& path) const;
 
     [[nodiscard]] std::string ReadString(std::string_view section, std::string_view key,

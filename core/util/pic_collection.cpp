@@ -1,5 +1,7 @@
 #include "core/util/pic_collection.h"
 
+#include "core/util/file_writer.h"
+
 #include <cstring>
 
 #include "platform/picture/bmp_codec.h"
@@ -52,9 +54,11 @@ bool FileExists(const char* path) {
 TPicCollection::TPicCollection(const char* file, bool create) {
     const char* path = file ? file : "";
     if (create) {
-        // A new collection starts empty: an old file of the name is cut to nothing,
-        // since pictures appended after stale bytes could never be found again.
-        std::FILE* f = std::fopen(path, "w+b");
+        // A new collection starts empty, in place of an old file of the name in
+        // one step (pictures appended after stale bytes could never be found
+        // again); a crash never leaves a cut file behind.
+        const std::uint8_t empty[4] = {0, 0, 0, 0};
+        std::FILE* f = zul::WriteFileWhole(path, empty) ? std::fopen(path, "r+b") : nullptr;
         if (!f) {
             zul::pic::ShowPictureMessage("Cannot open file", "PicCollection Error");
             return;
@@ -62,12 +66,7 @@ TPicCollection::TPicCollection(const char* file, bool create) {
         file_.reset(f);
         writable_ = true;
         count_ = 0;
-        if (!WriteCount(f, 0)) {
-            file_.reset();
-            writable_ = false;
-            zul::pic::ShowPictureMessage("Cannot open file", "PicCollection Error");
-        }
-        fileLength_ = file_ ? Length(f) : 0;
+        fileLength_ = Length(f);
         return;
     }
     if (!FileExists(path)) {

@@ -22,10 +22,14 @@
 
 // ZULPlayer.exe exports the whole class so that site-control libraries can
 // build and read records with the program's own code; such a library defines
-// ZUL_STRING_PARAMS_IMPORT before including this header.
+// ZUL_STRING_PARAMS_IMPORT before including this header. Only the
+// executable's own compile of the class defines ZUL_STRING_PARAMS_EXPORT
+// (app/player.cmake): every other module that links the class (wallhook.dll,
+// the other programs) keeps it to itself, since an export attribute on the
+// class would put its members into the export table of each of them.
 #if defined(_WIN32) && defined(ZUL_STRING_PARAMS_IMPORT)
 #define ZUL_STRING_PARAMS_API __declspec(dllimport)
-#elif defined(_WIN32)
+#elif defined(_WIN32) && defined(ZUL_STRING_PARAMS_EXPORT)
 #define ZUL_STRING_PARAMS_API __declspec(dllexport)
 #else
 #define ZUL_STRING_PARAMS_API

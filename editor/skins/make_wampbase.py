@@ -88,6 +88,28 @@ def bevel(c, face, light, dark):
         c.px[y][c.w - 1] = dark
 
 
+# The extra pictures of the Winamp pages (editor/skins/skin_extras.cpp), stored
+# as "Extra\\" + name + ".bmp".
+EXTRAS = {
+    "Shuffle": (47, 15, "Shuffle"), "PShuffle": (47, 15, "p:Shuffle"), "AShuffle": (47, 15, "a:Shuffle"),
+    "APShuffle": (47, 15, "pa:Shuffle"),
+    "ClutterTop": (8, 3, "panel"), "ClutterBottom": (8, 3, "panel"),
+    "ClutterO": (8, 8, "panel"), "PClutterO": (8, 8, "pressed"), "ClutterA": (8, 7, "panel"),
+    "PClutterA": (8, 7, "pressed"), "ClutterI": (8, 7, "panel"), "PClutterI": (8, 7, "pressed"),
+    "ClutterD": (8, 8, "panel"), "PClutterD": (8, 8, "pressed"), "ClutterV": (8, 7, "panel"),
+    "PClutterV": (8, 7, "pressed"),
+    "MonoSter0": (56, 12, "panel"), "MonoSter1": (56, 12, "lit"), "MonoSter2": (56, 12, "lit"),
+    "PlayPaus1": (11, 9, "lit"), "PlayPaus2": (11, 9, "panel"), "PlayPaus3": (11, 9, "dark"),
+    "EqOn": (26, 12, "Effects"), "PEqOn": (26, 12, "p:Effects"), "AEqOn": (26, 12, "a:Effects"),
+    "APEqOn": (26, 12, "pa:Effects"),
+    "EqAuto": (32, 12, "panel"), "PEqAuto": (32, 12, "pressed"), "AEqAuto": (32, 12, "lit"),
+    "APEqAuto": (32, 12, "pressed"),
+    "EqClose": (9, 9, "Close"), "PEqClose": (9, 9, "p:Close"),
+    "EqGraph": (113, 20, "dark"),
+    "PPlClose": (9, 9, "p:Close"),
+}
+
+
 def item_picture(w, h, look):
     c = Canvas(w, h, FACE)
     flags, _, name = look.rpartition(":")
@@ -189,6 +211,7 @@ def digit_picture(ch):
 
 def pictures():
     out = [(name + ".bmp", item_picture(w, h, look)) for name, (w, h, look) in ITEMS.items()]
+    out += [("Extra\\" + name + ".bmp", item_picture(w, h, look)) for name, (w, h, look) in EXTRAS.items()]
     out += scroll_pictures()
     out += [("%02X.bmp" % ord(ch), text_picture(ch)) for ch in TEXT_CHARS]
     out += [("_%02X.bmp" % ord(ch), digit_picture(ch)) for ch in "0123456789 -"]

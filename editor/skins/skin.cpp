@@ -4,7 +4,10 @@
 #include <system_error>
 
 #include "core/util/combined_region.h"
+#include "core/util/file_writer.h"
 #include "core/util/pic_collection.h"
+#include "editor/skins/skin_extras.h"
+#include "platform/picture/bmp_codec.h"
 
 namespace zul::skins {
 namespace {
@@ -31,9 +34,7 @@ bool WriteLines(const std::string& path, const std::vector<std::string>& lines) 
     std::string text;
     for (const auto& l : lines)
         text += l + "\r\n";
-    std::error_code ec;
-    std::filesystem::remove(path, ec);
-    return zul::pic::WriteWholeFile(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+    return zul::WriteFileWhole(path, text);
 }
 
 // Full-mode items: name, skin bitmap, source rectangle, placement (width 0: none).
@@ -178,17 +179,6 @@ Bitmap EqThumb(const Bitmap& source, int top) {
 constexpr int kBalanceFrames[21] = {27, 24, 22, 20, 17, 15, 13, 11, 8,  6, 0,
                                     6,  8,  11, 13, 15, 17, 20, 22, 24, 27};
 
-// A volume or balance thumb: rows 1 to 11 from the bitmap's (x, 422) on, a
-// white top row.
-Bitmap SliderThumb(const Bitmap& source, int x) {
-    Bitmap c = Cut(source, {x, 421, x + 14, 433});
-    const Bitmap a = Cut(source, {x, 422, x + 14, 433});
-    zul::pic::CopyRect(a, 0, 0, 14, 11, c, 0, 1);
-    for (int px = 0; px < 14; ++px)
-        c.SetPixel(px, 0, Rgb{255, 255, 255});
-    return c;
-}
-
 // One track and one thumb place of a scroll bar, the thumb drawn from its frame 0.
 void PlaceScroll(SkinItems& items, int scroll, const Placement& track, int trackFrame, const Placement& thumb,
                  const Rect& thumbOffset) {
@@ -273,6 +263,9 @@ bool TSkin::Load(const SkinFiles& files, int type, std::string* why) {
         ConvertSfx();
         break;
     }
+    extras_[static_cast<std::size_t>(type)] = MakeSkinExtras(data_, type, base_);
+    if (type == kPlaylist)
+        extras_[kPlaylist].texts.push_back({"treeprop.ini", PagePlaylistProperties(playlistProperties_)});
     // The outline texts stay as a skin without region.txt found them.
     if (data_.hasRegion) regionTexts_ = data_.regions;
     if (const RegionTexts* texts = regionTexts_.ForType(type)) {
@@ -538,6 +531,38 @@ void TSkin::MakeDigitPictures(PclItem& item, const Bitmap& f, bool ext) {
     item.Add("2D", FramedGlyph(minus, blank));
 }
 
+namespace {
+
+// The extra pictures into the interface's Extra folder: each file written
+// whole, each collection made anew, so an earlier skin's leave no trace.
+bool WriteExtras(const std::string& folder, const SkinExtras& extras, std::string* why) {
+    if (extras.pictures.empty() && extras.collections.empty() && extras.texts.empty()) return true;
+    const std::string dir =
+        folder + kExtraFolder + static_cast<char>(std::filesystem::path::preferred_separator);
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    for (const ExtraPicture& p : extras.pictures) {
+        const std::string file = dir + p.name + ".bmp";
+        if (!zul::WriteFileWhole(file, zul::pic::WriteBmp(p.picture)))
+            return Fail(why, "Cannot write " + file);
+    }
+    zul::pic::TPicture picture;
+    for (const ExtraText& t : extras.texts)
+        if (!WriteLines(dir + t.file, t.lines)) return Fail(why, "Cannot write " + dir + t.file);
+    for (const ExtraCollection& c : extras.collections) {
+        const std::string file = dir + c.file;
+        TPicCollection made(file.c_str(), true);
+        if (!made.IsWritable()) return Fail(why, "Cannot write " + file);
+        for (const ExtraPicture& p : c.pictures) {
+            picture.SetBitmap(p.picture);
+            (void)made.AddPicture(p.name.c_str(), &picture);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool TSkin::Write(const std::string& dir, int type, std::string* why) {
     if (type < kFullMode || type > kSfx)
         return Fail(why, "There is no interface type " + std::to_string(type) + ".");
@@ -557,18 +582,21 @@ bool TSkin::Write(const std::string& dir, int type, std::string* why) {
     const std::string folder = WithSlash(dir);
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
-    // Name.txt is a label only: a folder that cannot take it still gets the pictures.
-    (void)zul::pic::WriteWholeFile(folder + "Name.txt",
-                                   {reinterpret_cast<const std::uint8_t*>(name_.data()), name_.size()});
+    // Name.txt tells that the folder holds the skin, and a folder that holds
+    // it is not converted again: it is written last, so that it never names
+    // a skin whose files are not all there (a conversion cut short by a
+    // crash is made again at the next check).
     for (const char* collection : f.collections) {
-        std::filesystem::remove(folder + collection, ec);
         TPicCollection made((folder + collection).c_str(), true);
         if (!made.IsWritable()) return Fail(why, "Cannot write " + folder + collection);
     }
     if (f.text && !WriteLines(folder + f.text, *f.lines)) return Fail(why, "Cannot write " + folder + f.text);
     if (!items_[static_cast<std::size_t>(type)]->SaveToFolder(folder, why)) return false;
+    if (!WriteExtras(folder, extras_[static_cast<std::size_t>(type)], why)) return false;
     if (regionSink_ && type != kPlaylist)
         regionSink_(InterfacePageName(type), regions_[static_cast<std::size_t>(type)]);
+    // A label only: a folder that cannot take it still has the pictures.
+    (void)zul::WriteFileWhole(folder + "Name.txt", name_);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/skins/skin_extras.h"
 #include "editor/skins/skin_items.h"
 #include "editor/skins/skin_reader.h"
 
@@ -32,7 +33,8 @@ class TSkin {
     [[nodiscard]] bool Load(const SkinFiles& files, int type, std::string* why);
     // Writes the converted type into the folder (made when missing): Name.txt,
     // the type's collections made anew, its colour or property file, its
-    // items; then hands the type's outline to the region sink.
+    // items and its extra pictures (skin_extras.h); then hands the type's
+    // outline to the region sink.
     [[nodiscard]] bool Write(const std::string& folder, int type, std::string* why);
     // Draws the converted type (its items) onto the bitmap, sized for the type.
     void DrawPreview(Bitmap& dest, int type) const;
@@ -49,6 +51,10 @@ class TSkin {
     [[nodiscard]] const std::vector<std::string>& PlaylistProperties() const { return playlistProperties_; }
     // The outline polygons every load of the type added (a type without one: none).
     [[nodiscard]] const std::vector<Polygon>& Region(int type) const;
+    // The extra pictures the last load of the type made.
+    [[nodiscard]] const SkinExtras& Extras(int type) const {
+        return extras_.at(static_cast<std::size_t>(type));
+    }
 
     // The character pictures (85 text, 12 digit) that fill a collection item.
     void MakeTextPictures(PclItem& item);
@@ -67,6 +73,7 @@ class TSkin {
     SkinData data_;
     SkinRegions regionTexts_;
     std::array<std::vector<Polygon>, 4> regions_;
+    std::array<SkinExtras, 4> extras_;
     RegionSink regionSink_;
     std::vector<std::string> playlistProperties_;
 };

@@ -33,7 +33,7 @@ const std::vector<std::string>& SkinFileNames() {
     static const std::vector<std::string> names = {
         "main.bmp",    "cbuttons.bmp", "monoster.bmp", "shufrep.bmp", "titlebar.bmp", "eqmain.bmp",
         "pledit.bmp",  "volume.bmp",   "balance.bmp",  "posbar.bmp",  "numbers.bmp",  "text.bmp",
-        "nums_ex.bmp", "viscolor.txt", "region.txt",   "pledit.txt"};
+        "nums_ex.bmp", "playpaus.bmp", "viscolor.txt", "region.txt",  "pledit.txt"};
     return names;
 }
 

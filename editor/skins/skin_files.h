@@ -26,7 +26,7 @@ inline constexpr std::uint32_t kMaxSkinFileBytes = 8u << 20;
 inline constexpr std::size_t kMaxSkinEntries = 4096;
 
 // Lower-case names of every file the converter reads: the eleven skin
-// bitmaps, the font and digit bitmaps and the three text files.
+// bitmaps, the font and digit bitmaps, the play state pictures and the three text files.
 [[nodiscard]] const std::vector<std::string>& SkinFileNames();
 
 class SkinFiles {

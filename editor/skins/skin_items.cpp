@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "core/util/file_writer.h"
 #include "core/util/pic_collection.h"
 #include "platform/picture/bmp_codec.h"
 
@@ -181,7 +182,7 @@ bool SkinItems::SaveToFolder(const std::string& folder, std::string* why) {
     for (const SkinItem& item : items_) {
         const std::string file = Joined(folder, item.name + ".bmp");
         const auto bytes = zul::pic::WriteBmp(item.picture ? *item.picture : Bitmap());
-        if (!zul::pic::WriteWholeFile(file, bytes)) return Fail(why, "Cannot write " + file);
+        if (!zul::WriteFileWhole(file, bytes)) return Fail(why, "Cannot write " + file);
     }
     zul::pic::TPicture picture;
     const auto add = [&](TPicCollection& c, const std::string& name, const Bitmap& b) {

@@ -280,7 +280,9 @@ SkinReadResult ReadSkin(const SkinFiles& files, std::int64_t pixelBudget) {
     for (int slot = 0; slot < kSkinBitmapCount; ++slot)
         if (!decode(names[static_cast<std::size_t>(slot)], skin.bitmaps[static_cast<std::size_t>(slot)]))
             return result;
-    if (!decode("text.bmp", skin.text) || !decode("nums_ex.bmp", skin.numsEx)) return result;
+    if (!decode("text.bmp", skin.text) || !decode("nums_ex.bmp", skin.numsEx) ||
+        !decode("playpaus.bmp", skin.playPaus))
+        return result;
 
     const auto* vis = files.Find("viscolor.txt");
     skin.hasVisColor = vis != nullptr;

@@ -115,6 +115,7 @@ struct SkinData {
     std::array<zul::pic::Bitmap, kSkinBitmapCount> bitmaps; // empty: the skin lacks the file
     zul::pic::Bitmap text;                                  // text.bmp
     zul::pic::Bitmap numsEx;                                // nums_ex.bmp
+    zul::pic::Bitmap playPaus;                              // playpaus.bmp
     bool hasVisColor = false, hasRegion = false, hasPlEdit = false;
     VisColors visColors;
     SkinRegions regions;

@@ -1,10 +1,11 @@
 # The Winamp 2 skin converter: reading a skin (folder or archive) into plain data.
 # Compiled alone, not batched: file-local names its neighbours also have.
-set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/skin.cpp ${CMAKE_CURRENT_LIST_DIR}/skin_items.cpp ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/skin.cpp ${CMAKE_CURRENT_LIST_DIR}/skin_items.cpp ${CMAKE_CURRENT_LIST_DIR}/skin_extras.cpp ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 zul_library(zul_skins
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/skin_files.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_reader.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_items.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/skin_extras.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skin_folders.cpp
           ${CMAKE_CURRENT_LIST_DIR}/skins_manager.cpp
@@ -58,10 +59,11 @@ if(ZUL_FLAVOR STREQUAL "win")
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/skin_site_test_win.cpp
     LIBS zul_pictures zul_picture zul_testkit
     WIN_LIBS user32 gdi32
-    DEPENDS ZULPlayer
-    FIXTURES installed_program skin_artefacts
+    DEPENDS ZULPlayer xaudio
+    FIXTURES installed_program skin_artefacts site_face_media
     RESOURCE_LOCK display_screen
-    TIMEOUT 300)
+    TIMEOUT 480)
+  zul_sound_capture(skin_site_test)
 endif()
 
 # The interface manager on a test site of its own, in this process.

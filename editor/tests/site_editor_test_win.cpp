@@ -7,7 +7,8 @@
 // given a caption, and after leaving design mode and starting again the page
 // shows what was made and SiteDesc.ini holds the records as written. Then
 // every kind's dialog (or its questions) in turn, each on a control of its
-// own, down to the record it writes.
+// own, down to the record it writes; and a control's client pairs added in
+// the client-ID dialog and deleted in the editor.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -21,6 +22,7 @@
 #include <sstream>
 #include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -177,6 +179,19 @@ std::string IniValue(const std::string& ini, const std::string& section, const s
         if (inside && line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
     }
     return {};
+}
+
+// Whether the display shows the colour anywhere in the rectangle (screen
+// coordinates): read from the screen, so a window stacked above the one
+// expected there shows.
+bool ShowsColour(const RECT& r, COLORREF colour) {
+    HDC screen = GetDC(nullptr);
+    bool found = false;
+    for (long y = r.top; y < r.bottom && !found; ++y)
+        for (long x = r.left; x < r.right && !found; ++x)
+            found = GetPixel(screen, x, y) == colour;
+    ReleaseDC(nullptr, screen);
+    return found;
 }
 
 void MoveEditorAside(HWND editor) {
@@ -348,6 +363,67 @@ class SiteEditor : public ::testing::Test {
 
     PlayerProgram player_{"siteeditor", BinaryDir() / "installed-program"};
 };
+
+TEST_F(SiteEditor, TheFormHoldsItsWholeLayoutInSightWhereItOpens) {
+    Process& first = player_.StartReady();
+    HWND editor = Form("TISiteEditor");
+    HWND page = nullptr;
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
+    // The design page starts at 100 x 100 and then takes the size and place
+    // of the site's first page, which lies beside the editor.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            const RECT r = RectOf(page);
+            return r.right - r.left > 100 && TextOf(page) == "ZUL Player";
+        },
+        kStepBound, "the design page showing the site's first page"));
+    RECT client{};
+    GetClientRect(editor, &client);
+    MapWindowPoints(editor, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    // Every control of the form lies inside its client area, and nothing
+    // (the design page showing the site's main page beside it) covers it.
+    int seen = 0;
+    for (HWND w : Children(editor)) {
+        if (GetParent(w) != editor || !IsWindowVisible(w)) continue;
+        ++seen;
+        const RECT r = RectOf(w);
+        const std::string what = ClassOf(w) + " '" + TextOf(w) + "'";
+        EXPECT_TRUE(r.left >= client.left && r.top >= client.top && r.right <= client.right &&
+                    r.bottom <= client.bottom)
+            << what << " at " << r.left - client.left << "," << r.top - client.top << " to "
+            << r.right - client.left << "," << r.bottom - client.top << " outside the client area "
+            << client.right - client.left << " x " << client.bottom - client.top;
+        const POINT corner{r.right - 2, (r.top + r.bottom) / 2};
+        EXPECT_EQ(GetAncestor(WindowFromPoint(corner), GA_ROOT), editor)
+            << what << " is covered at its right end; shown:\n"
+            << Shown();
+    }
+    EXPECT_GE(seen, 20) << Describe(editor);
+    // What the display shows there is the editor, not the page: the right
+    // ends of the ">>" button and of the client-ID list, and the caption's
+    // close box, are drawn in the buttons' face colour.
+    const RECT frame = RectOf(editor);
+    const RECT custom = RectOf(ChildWithText(editor, "button", ">>"));
+    const RECT clients = RectOf(NextTo(editor, "ClientID:", "combobox"));
+    const int border = (frame.right - frame.left - (client.right - client.left)) / 2;
+    const struct {
+        const char* what;
+        RECT r;
+    } ends[] = {
+        {"the \">>\" button", {custom.right - 6, custom.top + 4, custom.right - 2, custom.bottom - 4}},
+        {"the client-ID list", {clients.right - 6, clients.top + 4, clients.right - 2, clients.bottom - 4}},
+        {"the close box",
+         {frame.right - border - 6, frame.top + border + 2, frame.right - border - 2, client.top - 3}},
+    };
+    for (const auto& end : ends)
+        EXPECT_TRUE(WaitUntil([&] { return ShowsColour(end.r, GetSysColor(COLOR_BTNFACE)); }, kStepBound,
+                              "the editor shown on the display"))
+            << end.what << " at " << end.r.left << "," << end.r.top << "; shown:\n"
+            << Shown();
+    PostMessageA(editor, WM_CLOSE, 0, 0);
+    EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0));
+}
 
 TEST_F(SiteEditor, PagesAndControlsAreMadeShapedAndLinkedByMouseAndKeptAcrossRuns) {
     HWND editor = nullptr, page = nullptr;
@@ -574,9 +650,17 @@ TEST_F(SiteEditor, EachKindsDialogWritesTheRecordItsKindReadsBack) {
              if (!font) return ::testing::AssertionFailure() << "no font dialog";
              HWND names = GetDlgItem(font, 0x470), styles = GetDlgItem(font, 0x471),
                   sizes = GetDlgItem(font, 0x472);
-             ChooseRow(names, 0);
-             face = TextOf(names);
-             const int bold = RowOf(styles, "Bold"), fourteen = RowOf(sizes, "14");
+             // The first face that comes in bold at 14 points (the bitmap
+             // faces Wine brings come in few styles and sizes).
+             DWORD_PTR count = 0;
+             SendMessageTimeoutA(names, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &count);
+             int bold = -1, fourteen = -1;
+             for (int row = 0; row < static_cast<int>(count) && (bold < 0 || fourteen < 0); ++row) {
+                 ChooseRow(names, row);
+                 face = TextOf(names);
+                 bold = RowOf(styles, "Bold");
+                 fourteen = RowOf(sizes, "14");
+             }
              if (bold < 0 || fourteen < 0)
                  return ::testing::AssertionFailure() << "font dialog:\n" << Describe(font);
              ChooseRow(styles, bold);
@@ -726,4 +810,111 @@ TEST_F(SiteEditor, EachKindsDialogWritesTheRecordItsKindReadsBack) {
     PostMessageA(editor, WM_CLOSE, 0, 0);
     ASSERT_EQ(again.WaitExit(), std::optional<DWORD>(0));
     EXPECT_EQ(SiteDesc(), written) << "opening the site changed nothing";
+}
+
+// The client-ID dialog, opened from the editor for a control: Add with the
+// first rows chosen adds the pair of the first control and the first site
+// message, and after real clicks on other rows the pair of those, twice when
+// pressed twice; each pair is in the editor's list and in the control's
+// record at once. The editor's Delete takes the selected pair out again,
+// down to an empty list.
+TEST_F(SiteEditor, ClientPairsAreAddedInTheirDialogAndDeletedInTheEditor) {
+    HWND editor = nullptr, page = nullptr;
+    Process& run = StartDesign(editor, page);
+    ASSERT_TRUE(editor && page);
+    ASSERT_TRUE(AddPage(editor, "Clients"));
+    for (const char* key : {"Control0", "Control1"}) {
+        ASSERT_TRUE(ClickOn(NextTo(editor, "Controls", "button")));
+        ASSERT_TRUE(WaitRecord("Clients", key, "Control{_EmptyWindow,", "a new control"));
+    }
+    HWND pairs = NextTo(editor, "ClientID:", "combobox");
+    ASSERT_TRUE(pairs) << Describe(editor);
+    auto rowButton = [&](const std::string& caption) -> HWND {
+        HWND label = ChildWithText(editor, "static", "ClientID:");
+        for (HWND w : Children(editor))
+            if (GetParent(w) == editor && ClassOf(w) == "button" && TextOf(w) == caption &&
+                std::labs(RectOf(w).top - RectOf(label).top) <= 8)
+                return w;
+        return nullptr;
+    };
+    auto rows = [&] {
+        std::vector<std::string> out;
+        DWORD_PTR n = 0;
+        SendMessageTimeoutA(pairs, CB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &n);
+        for (int i = 0; i < static_cast<int>(n); ++i) {
+            ChooseRow(pairs, i);
+            out.push_back(TextOf(pairs));
+        }
+        return out;
+    };
+    ASSERT_TRUE(ClickOn(rowButton("Add")));
+    HWND dialog = Form("TIAddControlClientID");
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(TextOf(dialog), "IAddControlClientID");
+    // The two lists: the page's controls on the left, the site messages.
+    std::vector<HWND> lists;
+    for (HWND w : Children(dialog))
+        if (ClassOf(w) == "listbox") lists.push_back(w);
+    ASSERT_EQ(lists.size(), 2u) << Describe(dialog);
+    if (RectOf(lists[0]).left > RectOf(lists[1]).left) std::swap(lists[0], lists[1]);
+    DWORD_PTR count = 0;
+    SendMessageTimeoutA(lists[0], LB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &count);
+    EXPECT_EQ(count, 2u) << "a row per control of the page";
+    SendMessageTimeoutA(lists[1], LB_GETCOUNT, 0, 0, SMTO_NORMAL, 5000, &count);
+    EXPECT_EQ(count, 105u) << "a row per site message";
+
+    ASSERT_TRUE(Press(dialog, "Add"));
+    ASSERT_TRUE(WaitRecord("Clients", "Control1", "ClientIDs{0,0}", "the first pair"));
+    // Clicked rows: the control itself, the third message (number 2).
+    auto clickRow = [&](HWND list, int row) {
+        DWORD_PTR height = 0;
+        SendMessageTimeoutA(list, LB_GETITEMHEIGHT, 0, 0, SMTO_NORMAL, 5000, &height);
+        POINT at{10, row * static_cast<int>(height) + static_cast<int>(height) / 2};
+        ClientToScreen(list, &at);
+        return Xdotool("mousemove " + At(at.x, at.y) + " click 1");
+    };
+    ASSERT_TRUE(clickRow(lists[0], 1));
+    ASSERT_TRUE(clickRow(lists[1], 2));
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            DWORD_PTR a = 0, b = 0;
+            SendMessageTimeoutA(lists[0], LB_GETSEL, 1, 0, SMTO_NORMAL, 5000, &a);
+            SendMessageTimeoutA(lists[1], LB_GETSEL, 2, 0, SMTO_NORMAL, 5000, &b);
+            return a > 0 && b > 0;
+        },
+        kStepBound, "the clicked rows selected"));
+    ASSERT_TRUE(Press(dialog, "Add"));
+    ASSERT_TRUE(WaitRecord("Clients", "Control1", "ClientIDs{0,0,1,2}", "the clicked pair"));
+    PumpPastDoubleClick(); // a click of its own, not the second of a double click
+    ASSERT_TRUE(Press(dialog, "Add"));
+    ASSERT_TRUE(WaitRecord("Clients", "Control1", "ClientIDs{0,0,1,2,1,2}", "the same pair again"));
+    ASSERT_TRUE(Press(dialog, "Close"));
+    ASSERT_TRUE(WaitGone(dialog, "the dialog closing"));
+    const std::vector<std::string> three{"0 : _EmptyWindow : SM_ALLMESSAGES",
+                                         "1 : _EmptyWindow : SM_INACTIVATE",
+                                         "1 : _EmptyWindow : SM_INACTIVATE"};
+    EXPECT_EQ(rows(), three);
+
+    // Delete takes the selected pair; the row at its place is selected next,
+    // the last one when it was the last.
+    ChooseRow(pairs, 1);
+    ASSERT_TRUE(ClickOn(rowButton("Delete")));
+    ASSERT_TRUE(WaitRecord("Clients", "Control1", "ClientIDs{0,0,1,2}", "a pair deleted"));
+    PumpPastDoubleClick();
+    DWORD_PTR selected = 0;
+    SendMessageTimeoutA(pairs, CB_GETCURSEL, 0, 0, SMTO_NORMAL, 5000, &selected);
+    EXPECT_EQ(selected, 1u);
+    ASSERT_TRUE(ClickOn(rowButton("Delete")));
+    ASSERT_TRUE(WaitRecord("Clients", "Control1", "ClientIDs{0,0}", "the last pair deleted"));
+    SendMessageTimeoutA(pairs, CB_GETCURSEL, 0, 0, SMTO_NORMAL, 5000, &selected);
+    EXPECT_EQ(selected, 0u);
+    PumpPastDoubleClick();
+    ASSERT_TRUE(ClickOn(rowButton("Delete")));
+    ASSERT_TRUE(WaitRecord("Clients", "Control1", "ClientIDs{}", "the only pair deleted"));
+    EXPECT_TRUE(rows().empty());
+    EXPECT_NE(Record("Clients", "Control0").find(",ClientIDs{},"), std::string::npos)
+        << "the other control's list is untouched: " << Record("Clients", "Control0");
+
+    PostMessageA(editor, WM_CLOSE, 0, 0);
+    ASSERT_EQ(run.WaitExit(), std::optional<DWORD>(0));
 }

@@ -4,7 +4,8 @@
 // submenu in its system menu once the player runs with the option on; the
 // buttons, clicked with the X pointer, pause and play the player's song (its
 // sound is captured); when the player removes its hooks, a repainted caption
-// has no buttons any more.
+// has no buttons any more. The Options dialog's switch puts the hooks in and
+// takes them out of a running player.
 //
 // Wine draws the window frames itself here: this program's windows are not
 // left to a window manager (the prefix's per-program "Decorated" setting).
@@ -19,11 +20,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -207,6 +211,140 @@ TEST_F(CaptionButtons, DrivePlayerFromAnotherProgramsCaptionAndGoWithTheHooks) {
                           "the caption without the Stop button"));
     PostMessageA(top_, WM_CLOSE, 0, 0);
     EXPECT_EQ(window_.WaitExit(), std::optional<DWORD>(0));
+}
+
+BOOL CALLBACK FindChildText(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<std::pair<std::string, HWND>*>(lp);
+    char text[128] = "";
+    GetWindowTextA(w, text, sizeof text);
+    if (s->first != text) return TRUE;
+    s->second = w;
+    return FALSE;
+}
+
+// A window below the parent, at any depth, with the text.
+HWND ChildWithText(HWND parent, const std::string& text) {
+    std::pair<std::string, HWND> s{text, nullptr};
+    EnumChildWindows(parent, &FindChildText, reinterpret_cast<LPARAM>(&s));
+    return s.second;
+}
+
+BOOL CALLBACK FindOptions(HWND w, LPARAM lp) {
+    auto* s = reinterpret_cast<std::pair<DWORD, HWND>*>(lp);
+    DWORD pid = 0;
+    GetWindowThreadProcessId(w, &pid);
+    char text[64] = "";
+    GetWindowTextA(w, text, sizeof text);
+    if (pid != s->first || !IsWindowVisible(w) || std::strcmp(text, "Options") != 0) return TRUE;
+    s->second = w;
+    return FALSE;
+}
+
+// The Options dialog's switch for the caption buttons, ticked and applied
+// in a running player, installs the hooks at once (a window of another
+// program gets the buttons); cleared and applied, it removes them.
+TEST_F(CaptionButtons, TheOptionsSwitchInstallsAndRemovesTheHooksOfARunningPlayer) {
+    const std::string options = (player_ / "Options.ini").string();
+    ASSERT_TRUE(
+        WritePrivateProfileStringA("OptionsSheet", "PlayButtonsAtWindowCaption", "No", options.c_str()));
+    Process& player = player_.StartReady();
+    HWND page = nullptr;
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page, true));
+    ASSERT_TRUE(StartWindow());
+    const POINT stop = ButtonMiddle(3);
+    auto repaintCaption = [&] {
+        SetWindowPos(top_, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        RedrawWindow(top_, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    };
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            repaintCaption();
+            return !Dark(PixelAt(stop.x, stop.y));
+        },
+        kStepBound, "the window's caption drawn without buttons while the switch is off"));
+
+    // The Options dialog, from the player's menu over its page.
+    HWND dialog = nullptr;
+    for (int attempt = 0; attempt < 5 && !dialog; ++attempt) {
+        SetForegroundWindow(page);
+        (void)WaitUntil([&] { return GetForegroundWindow() == page; }, Bound{3000}, "the page in front");
+        PostMessageA(page, WM_KEYDOWN, VK_APPS, 0);
+        HWND popup = nullptr;
+        if (!player_.WaitWindow("#32768", popup, true, Bound{3000})) continue;
+        PostMessageA(popup, WM_CHAR, 'o', 0);
+        (void)WaitUntil(
+            [&] {
+                std::pair<DWORD, HWND> s{player.Pid(), nullptr};
+                EnumWindows(&FindOptions, reinterpret_cast<LPARAM>(&s));
+                return (dialog = s.second) != nullptr;
+            },
+            Bound{5000}, "the Options dialog");
+    }
+    ASSERT_NE(dialog, nullptr) << player_.Events();
+    // Miscellaneous, the fifth of the category tree's roots (the dialog's own tree).
+    HWND categories = FindWindowExA(dialog, nullptr, WC_TREEVIEWA, nullptr);
+    ASSERT_NE(categories, nullptr);
+    HTREEITEM misc = nullptr;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            misc = reinterpret_cast<HTREEITEM>(SendMessageA(categories, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+            for (int i = 0; i < 4 && misc; ++i)
+                misc = reinterpret_cast<HTREEITEM>(
+                    SendMessageA(categories, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(misc)));
+            return misc != nullptr;
+        },
+        kStepBound, "the category tree filled"));
+    SendMessageA(categories, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(misc));
+    HWND box = nullptr, apply = ChildWithText(dialog, "A&pply");
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            box = ChildWithText(dialog, "Playback buttons at &window's caption");
+            return box && IsWindowVisible(box);
+        },
+        kStepBound, "the Miscellaneous page"));
+    ASSERT_NE(apply, nullptr);
+    EXPECT_EQ(SendMessageA(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    auto clickOn = [&](HWND w) {
+        RECT r{};
+        GetWindowRect(w, &r);
+        return Click(POINT{r.left + 8, (r.top + r.bottom) / 2});
+    };
+
+    // Ticked and applied: the hooks are there, and the window's caption has the buttons.
+    ASSERT_TRUE(clickOn(box));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(apply) != FALSE; }, kStepBound, "the switch marked"));
+    ASSERT_TRUE(clickOn(apply));
+    ASSERT_TRUE(player_.WaitEvent("desktop-hook on 3")) << player_.Events();
+    char value[16] = "";
+    GetPrivateProfileStringA("OptionsSheet", "PlayButtonsAtWindowCaption", "", value, sizeof value,
+                             options.c_str());
+    EXPECT_STREQ(value, "Yes");
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            repaintCaption();
+            return Dark(PixelAt(stop.x, stop.y));
+        },
+        kStepBound, "the Stop button on the window's caption"));
+
+    // Cleared and applied: the hooks go, and a repainted caption is plain.
+    PumpPastDoubleClick();
+    ASSERT_TRUE(clickOn(box));
+    ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(apply) != FALSE; }, kStepBound, "the switch marked"));
+    ASSERT_TRUE(clickOn(apply));
+    ASSERT_TRUE(player_.WaitEvent("desktop-hook off 3")) << player_.Events();
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            repaintCaption();
+            return !Dark(PixelAt(stop.x, stop.y));
+        },
+        kStepBound, "the caption without the buttons"));
+
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog); }, kStepBound, "the dialog closed"));
+    PostMessageA(top_, WM_CLOSE, 0, 0);
+    EXPECT_EQ(window_.WaitExit(), std::optional<DWORD>(0));
+    EXPECT_EQ(player_.Close(player), std::optional<DWORD>(0)) << player_.Events();
+    EXPECT_EQ(CountOf(player_.Events(), "desktop-hook on"), 1) << player_.Events();
 }
 
 // With the option off the player binds nothing; with it on and no library

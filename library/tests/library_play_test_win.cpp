@@ -6,8 +6,10 @@
 // plays that element again. Elements played get the play lengths and the
 // titles their files give, in the list file, the tree and the element list.
 // A list's short cut of ShortCuts.ini, pressed in the tree, opens that list as
-// the play list; Play before anything ever played makes "Favorites" and
-// "Last Opened".
+// the play list, which steps back as a list (the player menu's Previous on
+// its first element and its Play both play that element again) and keeps
+// what it played as the tree does; Play before anything ever played makes
+// "Favorites" and "Last Opened".
 // The sound is read from the test's capture file.
 #include "testkit/default_site_win.h"
 #include "testkit/env_win.h"
@@ -300,6 +302,111 @@ TEST(LibraryPlay, AListShortCutOpensItsListAsThePlayListInItsOrder) {
     EXPECT_EQ(TonesHeard(PlayedSound(CaptureFile())), (std::vector<double>{880, 330}));
     // The player names the songs as the list does.
     EXPECT_TRUE(InOrder(player.Events(), {"player-song Last", "player-song First"})) << player.Events();
+    ASSERT_TRUE(player.Close(first).has_value());
+}
+
+// The player's menu over the play list page (clicked at a point first, so
+// that it is the page in front; the menu leaves the back window there), by
+// the Apps key, and an item of its Playback submenu chosen by its mnemonic:
+// the n-th command the menu ran (from 1) is awaited.
+::testing::AssertionResult PlaybackMenu(const PlayerProgram& player, HWND page, const std::string& pagePoint,
+                                        char mnemonic, int n) {
+    if (auto r = Xdotool("mousemove " + pagePoint + " click 1"); !r) return r;
+    if (auto r = WaitUntil([&] { return GetForegroundWindow() == page; }, kStepBound, "the page in front");
+        !r)
+        return r;
+    if (auto r = Xdotool("key Menu"); !r) return r;
+    if (auto r = WaitUntil([&] { return CountOf(player.Events(), "player-menu &") >= n; }, kStepBound,
+                           "the player's menu");
+        !r)
+        return r << "\n" << player.Events();
+    HWND popup = nullptr;
+    if (auto r = player.WaitWindow("#32768", popup, true); !r) return r << "\n" << player.Events();
+    if (auto r = Xdotool(std::string("key p ") + mnemonic); !r) return r;
+    auto r = WaitUntil([&] { return CountOf(player.Events(), "player-menu-command ") >= n; }, kStepBound,
+                       "the menu's command");
+    if (!r) r << "\n" << player.Events();
+    return r;
+}
+
+// A list opened by its short cut is the play list itself: Previous on its
+// first element plays that element again, the menu's Play plays the element
+// at the list's cursor again from its start, the songs are named with their
+// list, and what plays keeps its title and length in the list and is
+// remembered as the last played element (with no position: no node of the
+// tree stands for it).
+TEST(LibraryPlay, AShortCutsListStepsBackAsAListAndKeepsWhatItPlayed) {
+    PlayerProgram player("libraryshortcutback", BinaryDir() / "installed-program");
+    ASSERT_TRUE(player.Installed());
+    WriteThreeSongs(player);
+    // A long song named by its file, whose tag has a title, then a short one.
+    const std::filesystem::path tagged = player / "long.mp3";
+    std::filesystem::copy_file(BinaryDir() / "audio-testdata" / "sweep60.mp3", tagged,
+                               std::filesystem::copy_options::overwrite_existing);
+    AppendTitleTag(tagged, "Long Tagged");
+    const std::filesystem::path lists = player / "Lists";
+    const std::filesystem::path listFile = lists / "Long List";
+    WriteFile(lists / "dirinfo.di", "[List]\r\n1=Three Songs\r\n2=Long List\r\n");
+    WriteFile(listFile, "[List]\r\n1=01long.mp3\r\n2=Short\r\n[01long.mp3]\r\nPath=" +
+                            WinePath(tagged.string()) + "\r\n[Short]\r\nPath=" +
+                            WinePath((BinaryDir() / "library-play-songs" / "one.mp3").string()) + "\r\n");
+    std::string root = WinePath(player.Folder().str());
+    for (char& c : root)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    WriteFile(lists / "ShortCuts.ini", "[Local]\r\nCtrl+7=" + root + "\\Lists\\Long List\r\n");
+    const std::string options = WinePath((player / "Options.ini").string());
+    ASSERT_TRUE(WritePrivateProfileStringA("OptionsSheet", "ReadFileTitles", "1", options.c_str()));
+    ASSERT_TRUE(WritePrivateProfileStringA("OptionsSheet", "ShowPLinSongTitle", "Yes", options.c_str()));
+
+    Process& first = player.StartReady();
+    HWND treeWindow = nullptr;
+    HTREEITEM threeSongs = nullptr;
+    ASSERT_TRUE(SelectThreeSongs(player, treeWindow, threeSongs));
+    // The tree's empty space at its bottom: a click there only brings the
+    // page to the front (one on the selected node would start its renaming).
+    RECT treeRect{};
+    GetWindowRect(treeWindow, &treeRect);
+    const std::string tree = std::to_string(treeRect.left + 20) + " " + std::to_string(treeRect.bottom - 6);
+    const HWND page = GetAncestor(treeWindow, GA_ROOT);
+    ASSERT_TRUE(Xdotool("key ctrl+7"));
+    ASSERT_TRUE(player.WaitEvent("player-song Long List\\01long.mp3")) << player.Events();
+
+    // Previous on the first element: it again, now under its title.
+    ASSERT_TRUE(PlaybackMenu(player, page, tree, 'v', 1));
+    ASSERT_TRUE(player.WaitEvent("player-song Long List\\Long Tagged")) << player.Events();
+    // Play: the element at the list's cursor again.
+    ASSERT_TRUE(PlaybackMenu(player, page, tree, 'p', 2));
+    ASSERT_TRUE(WaitUntil([&] { return CountOf(player.Events(), "player-song Long List\\Long Tagged") >= 2; },
+                          kStepBound, "the first element played again"))
+        << player.Events();
+    EXPECT_TRUE(InOrder(player.Events(), {"player-menu-command 113", "player-menu-command 110"}))
+        << player.Events();
+    EXPECT_EQ(player.Events().find("player-song Long List\\Short"), std::string::npos) << player.Events();
+    // The player's caption (its main page's, on the taskbar) names the list too.
+    HWND main = nullptr;
+    ASSERT_TRUE(player.WaitWindow("SiteMainWindow", main));
+    std::string caption;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            char text[256] = "";
+            GetWindowTextA(main, text, sizeof text);
+            caption = text;
+            return caption.find(" Long List\\Long Tagged [01:00] ") != std::string::npos;
+        },
+        kStepBound, "the list's name in the caption"))
+        << caption;
+
+    // The list keeps the element's title and length.
+    EXPECT_EQ(IniValue(listFile, "List", "1"), "Long Tagged") << ReadAll(listFile);
+    const long length = StoredLength(listFile, "Long Tagged");
+    EXPECT_GE(length, 59000) << ReadAll(listFile);
+    EXPECT_LE(length, 61000) << ReadAll(listFile);
+    // (Read whole: this process's profile cache may still hold what it wrote.)
+    const std::string stored = ReadAll(player / "Options.ini");
+    EXPECT_NE(stored.find("LastPlayedElem=" + root + "\\Lists\\Long List\\Long Tagged\r\n"),
+              std::string::npos)
+        << stored;
+    EXPECT_NE(stored.find("LastPlayedPos=-1\r\n"), std::string::npos) << stored;
     ASSERT_TRUE(player.Close(first).has_value());
 }
 

@@ -2,7 +2,9 @@
 // sizes winning in the normal style, the favourites-only style, the element
 // list made anew by each look, and a splitter dragged with real input saving
 // the new size into Options.ini; the library tree and the element list
-// working together on a library on disk; the property list showing the
+// working together on a library on disk (linked, the tree following the
+// list; a node dragged over another user's list); copying data files off
+// without a data files folder; the property list showing the
 // node last selected, read once the selection rests, and opening the
 // properties dialog at the row double-clicked.
 
@@ -12,6 +14,7 @@
 #include "testkit/threads_win.h"
 #include "testkit/windows_win.h"
 
+#include "core/ini_file.h"
 #include "core/options.h"
 #include "library/add_link_form_win.h"
 #include "library/list_props_form_win.h"
@@ -316,8 +319,9 @@ TEST_F(PlaylistPane, TheListShowsTheTreesNodesAndFollowsItsExpansions) {
 }
 
 TEST_F(PlaylistPane, ATreeNodeDroppedOnTheListMovesIntoTheShownNodeOrTheFolderRowUnderIt) {
-    // Root List: Rock (Best, Solo), Pop (Hit), Jazz (a folder).
+    // Root List: Rock (Best, Solo), Pop (Hit), Jazz (a folder); a link to another user.
     Write(L("dirinfo.di"), "[List]\r\n1=Rock\r\n2=Pop\r\n3=Jazz\r\n");
+    Write(L("Net.inf"), "[Network Links]\r\nAdd Link=\r\nAlice=127.0.0.2\r\n");
     Write(L("Pop"), "[List]\r\n1=Hit\r\n\r\n[Hit]\r\nPath=c:\\hit.mp3\r\n");
     Folder(L("Jazz"), "[List]\r\n", "[List]\r\n");
     Options("Area1Height=40\r\nPListTreeWidth=250\r\n");
@@ -373,6 +377,30 @@ TEST_F(PlaylistPane, ATreeNodeDroppedOnTheListMovesIntoTheShownNodeOrTheFolderRo
     EXPECT_NE(Read(L("_Lists")).find("[Solo]"), std::string::npos) << Read(L("_Lists"));
     EXPECT_TRUE(PumpUntil([&] { return ListView_GetItemCount(list.Handle()) == 4; }, Bound{20000},
                           "the shown root's new row"));
+
+    // The network's list: its rows refuse the node, its first row and the
+    // space below take it, and the drop adds nothing there and moves nothing.
+    list.ShowNode(tree.NetworkRoot(), false);
+    ASSERT_TRUE(PumpUntil(
+        [&] { return list.ShownNode() == tree.NetworkRoot() && ListView_GetItemCount(list.Handle()) == 2; },
+        Bound{20000}, "the network's rows"));
+    const HTREEITEM hit = tree.FindNodeByPath(L("Pop\\Hit"));
+    ASSERT_NE(hit, nullptr);
+    TreeView_Expand(TreeWindow(), tree.Parent(hit), TVE_EXPAND);
+    auto over = [&](POINT at) {
+        ClientToScreen(list.Handle(), &at);
+        return pane->Edit()->outsideDropTarget(at, hit);
+    };
+    EXPECT_EQ(over(rowPoint(0)), tree.NetworkRoot()) << "the first row";
+    EXPECT_EQ(over(below), tree.NetworkRoot()) << "below the rows";
+    EXPECT_EQ(over(rowPoint(1)), nullptr) << "the link's row";
+    const std::string netInf = Read(L("Net.inf"));
+    ASSERT_TRUE(drag(hit, rowPoint(0)));
+    EXPECT_TRUE(PumpUntil([&] { return GetCapture() != TreeWindow(); }, Bound{10000}, "the drag ended"));
+    EXPECT_TRUE(tree.Contains(hit)) << "the node stays where it was";
+    EXPECT_NE(Read(L("Pop")).find("[Hit]"), std::string::npos) << Read(L("Pop"));
+    EXPECT_EQ(Read(L("Net.inf")), netInf);
+    EXPECT_EQ(list.ShownNode(), tree.NetworkRoot());
 }
 
 TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
@@ -383,6 +411,10 @@ TEST_F(PlaylistPane, TheListsKeysCopyPasteAndDeleteItsSelectedRows) {
     HTREEITEM best = tree.FindNodeByPath(L("Rock\\Best"));
     HTREEITEM rock = tree.FindNodeByPath(L("Rock"));
     ASSERT_TRUE(best && rock);
+    // A tree without a selection selects its first node when it gets the
+    // focus, which the list, still empty, would then show in place of the
+    // node asked for below: the tree has its selection before.
+    TreeView_SelectItem(tree.Handle(), tree.LibraryRoot());
     ASSERT_TRUE(ReadyForInput());
 
     // Ctrl+C on the row "Two" of "Best" puts its node into the node clipboard.
@@ -481,6 +513,81 @@ TEST_F(PlaylistPane, TheLinkedListFollowsTheTreeAndBothViewsShareTabAndInsertKey
     ASSERT_TRUE(PumpUntil([&] { return Read(L("Rock\\_Rock")).find("Two") != std::string::npos; },
                           Bound{20000}, "the row pasted into the tree's node"))
         << Read(L("Rock\\_Rock"));
+}
+
+// Linked, the tree goes where the list goes: a folder opened from its row
+// is selected in the tree; back up through "..", the parent is selected and
+// the folder left is folded, while the list keeps the row it came from.
+TEST_F(PlaylistPane, TheLinkedTreeFollowsTheListIntoAFolderAndBackUp) {
+    Options("Area1Height=40\r\nPListTreeWidth=200\r\n");
+    pane->SetProps(Look("look.ini", "[Params]\r\n"));
+    TPListTree& tree = *pane->Tree();
+    TPListView& list = *pane->ListView();
+    const HTREEITEM root = tree.LibraryRoot(), rock = tree.FindNodeByPath(L("Rock"));
+    ASSERT_TRUE(root && rock);
+    ASSERT_TRUE(PumpUntil([&] { return list.ShownNode() == root && list.FillCount() >= 1; }, Bound{20000},
+                          "the library root shown"));
+    // The tree's selection is the list's (a tree without one takes its first
+    // node when it gets the focus, which a linked list would then show).
+    TreeView_SelectItem(tree.Handle(), root);
+    pane->PopupMenu()->Run(zul::library::LibraryCommand::LinkedTreeList);
+    ASSERT_TRUE(pane->Edit()->state.linked);
+    ASSERT_EQ(Row(0), "Rock");
+    ASSERT_TRUE(ReadyForInput());
+    RECT rc{};
+    ListView_GetItemRect(list.Handle(), 0, &rc, LVIR_LABEL);
+    POINT at{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
+    ClientToScreen(list.Handle(), &at);
+    ASSERT_TRUE(Xdotool("mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                        " click --repeat 2 --delay 60 1"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return list.ShownNode() == rock && TreeView_GetSelection(tree.Handle()) == rock; },
+                  Bound{20000}, "\"Rock\" shown and selected in the tree"))
+        << tree.Text(list.ShownNode());
+    EXPECT_EQ(ListView_GetNextItem(list.Handle(), -1, LVNI_SELECTED), 0) << "its first row";
+    TreeView_Expand(tree.Handle(), rock, TVE_EXPAND);
+    ASSERT_TRUE(TreeView_GetItemState(tree.Handle(), rock, TVIS_EXPANDED) & TVIS_EXPANDED);
+
+    const int fills = list.FillCount();
+    zul::testkit::PumpPastDoubleClick();
+    ASSERT_TRUE(Xdotool("key BackSpace"));
+    ASSERT_TRUE(
+        PumpUntil([&] { return list.ShownNode() == root && TreeView_GetSelection(tree.Handle()) == root; },
+                  Bound{20000}, "the root shown and selected in the tree"));
+    EXPECT_FALSE(TreeView_GetItemState(tree.Handle(), rock, TVIS_EXPANDED) & TVIS_EXPANDED) << "Rock folded";
+    EXPECT_EQ(ListView_GetNextItem(list.Handle(), -1, LVNI_SELECTED), 0) << "the row of the folder left";
+    // The tree's move was the list's own: the list is not filled again for it.
+    zul::testkit::PumpPastDoubleClick();
+    EXPECT_EQ(list.FillCount(), fills + 1);
+    EXPECT_EQ(ListView_GetNextItem(list.Handle(), -1, LVNI_SELECTED), 0);
+}
+
+// Without a data files folder no data files are copied, and the options say so.
+TEST_F(PlaylistPane, CopyingDataFilesNeedsADataFilesFolder) {
+    struct Case {
+        const char* options;
+        bool copies;
+        const char* stored;
+    } cases[] = {
+        {"[TreeSettings]\r\nCopySourceFiles=Yes\r\n", false, "No"},
+        {"[TreeSettings]\r\n", false, "No"},
+        {"[Directories]\r\nData Files Directory=C:\\Data\r\n[TreeSettings]\r\nCopySourceFiles=yes\r\n", true,
+         "yes"},
+        {"[Directories]\r\nData Files Directory=C:\\Data\r\n[TreeSettings]\r\nCopySourceFiles=No\r\n", false,
+         "No"},
+    };
+    for (const Case& c : cases) {
+        pane.reset();
+        Write(prog + "\\Options.ini", c.options);
+        zul::SetOptionsPlatform(options.get());
+        pane = std::make_unique<TPTreeListView>(form.GetHandle());
+        pane->HandleNeeded();
+        ASSERT_NE(pane->Edit(), nullptr);
+        EXPECT_EQ(pane->Edit()->state.copyDataFiles, c.copies) << c.options;
+        EXPECT_EQ(TIniFile(prog + "\\Options.ini").ReadString("TreeSettings", "CopySourceFiles", "<none>"),
+                  c.stored)
+            << c.options;
+    }
 }
 
 TEST_F(PlaylistPane, PlaylistOptionsHideAndShowTheWindowsAndKeepTheSizes) {

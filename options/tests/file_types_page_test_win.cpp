@@ -2,7 +2,11 @@
 // and applied are taken over in the registry with their former types kept,
 // unticked and applied they get those back; the folder menu, the icon and
 // Enqueue are stored and found again; an advanced type typed into the input
-// box is listed and stored at once, a duplicate one refused.
+// box is listed and stored at once, a duplicate one refused. The test stands
+// for a user without rights to the machine's classes: the page says the
+// types are set for that user alone, and they go to the user's own classes
+// (the machine's are the shared prefix's; a real ZULPlayer writes there in a
+// prefix of its own test, app/tests/shell_open_test_win.cpp).
 #include "options/tests/preferences_fixture_win.h"
 
 #include "core/file_association_win.h"
@@ -53,6 +57,7 @@ class FileTypesPageTest : public PreferencesTest {
         stored_ = "[MiscellaneousSheet]\r\nAdvExts=ZULTOGG\r\nEnqueue=Yes\r\nFileIcon=" +
                   SystemLibrary("shell32.dll") + ",1\r\n";
         Clean();
+        SetEnvironmentVariableA("ZUL_TEST_NO_MACHINE_CLASSES", "1");
         // Another program owns the first extension, in the machine's classes.
         for (auto [key, text] :
              {std::pair{".zultmp", "zult_old"}, std::pair{"zult_old", "Another player's file"}})
@@ -73,6 +78,7 @@ class FileTypesPageTest : public PreferencesTest {
     }
     void TearDown() override {
         PreferencesTest::TearDown();
+        SetEnvironmentVariableA("ZUL_TEST_NO_MACHINE_CLASSES", nullptr);
         Clean();
     }
     static void Clean() {
@@ -119,6 +125,8 @@ TEST_F(FileTypesPageTest, TickedTypesAreTakenOverAndGivenBack) {
         EXPECT_EQ(res.FileIconImage.Tag >> 16, 1);
         EXPECT_TRUE(IsWindowEnabled(res.FileIconLeft.GetHandle()));
         EXPECT_FALSE(IsWindowEnabled(d.ApplyButton.GetHandle())) << "filling marks nothing";
+        EXPECT_EQ(Text(res.AssociationsScopeLabel.GetHandle()),
+                  "File types are set for your account only: you have no rights to set them for all users.");
         zul::testing::SaveShot(ClientShot(d.GetHandle()), "preferences_file_types.bmp");
 
         ASSERT_TRUE(ClickItemBox(res.clbFileExtensions, 0));

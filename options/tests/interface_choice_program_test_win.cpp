@@ -27,68 +27,18 @@ using zul::pic::Bitmap;
 using zul::skins::testing::Artefacts;
 using zul::skins::testing::ReadBmpFile;
 
-std::string TextOf(HWND w) {
-    char buf[256] = "";
-    GetWindowTextA(w, buf, sizeof buf);
-    return buf;
-}
-
-struct Search {
-    std::string className, text;
-    std::vector<HWND> found;
-};
-
-BOOL CALLBACK Collect(HWND w, LPARAM lp) {
-    auto& s = *reinterpret_cast<Search*>(lp);
-    char cls[64] = "";
-    GetClassNameA(w, cls, sizeof cls);
-    if ((s.className.empty() || s.className == cls) && (s.text.empty() || TextOf(w) == s.text))
-        s.found.push_back(w);
-    return TRUE;
-}
-
-std::vector<HWND> Descendants(HWND parent, const std::string& className, const std::string& text = "") {
-    Search s{className, text, {}};
-    EnumChildWindows(parent, &Collect, reinterpret_cast<LPARAM>(&s));
-    return s.found;
-}
-
-BOOL CALLBACK CollectTop(HWND w, LPARAM lp) {
-    auto& s = *reinterpret_cast<Search*>(lp);
-    DWORD pid = 0;
-    GetWindowThreadProcessId(w, &pid);
-    if (std::to_string(pid) == s.className && IsWindowVisible(w) && TextOf(w) == s.text) s.found.push_back(w);
-    return TRUE;
-}
-
-HWND ShownTopWindow(DWORD pid, const std::string& text) {
-    Search s{std::to_string(pid), text, {}};
-    EnumWindows(&CollectTop, reinterpret_cast<LPARAM>(&s));
-    return s.found.empty() ? nullptr : s.found.front();
-}
-
-// The n-th child of a tree node (null: of the roots). Only item handles
-// cross the process boundary: no text is read.
-HTREEITEM Child(HWND tree, HTREEITEM parent, int n) {
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(
-        tree, TVM_GETNEXTITEM, parent ? TVGN_CHILD : TVGN_ROOT, reinterpret_cast<LPARAM>(parent)));
-    for (int i = 0; i < n && item; ++i)
-        item = reinterpret_cast<HTREEITEM>(
-            SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(item)));
-    return item;
-}
-
 HTREEITEM Selected(HWND tree) {
     return reinterpret_cast<HTREEITEM>(SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CARET, 0));
 }
 
-// Whether the screen shows the rows of main.bmp above the display and
-// below the buttons at their places in the window.
+// Whether the screen shows the rows of main.bmp above the display (and the
+// clutterbar, which starts at row 22) and below the buttons at their places
+// in the window.
 bool ShowsMain(HWND page, const Bitmap& main) {
     RECT r{};
     if (!GetWindowRect(page, &r) || r.right - r.left != 275 || r.bottom - r.top != 116) return false;
     const Bitmap shot = zul::testing::Screen(r.left, r.top, 275, 116);
-    for (int y : {14, 20, 25, 106, 110, 115})
+    for (int y : {14, 18, 21, 106, 110, 115})
         for (int x = 0; x < 275; ++x)
             if (!(shot.Pixel(x, y) == main.Pixel(x, y))) return false;
     return true;
@@ -108,63 +58,54 @@ TEST(InterfaceChoiceProgram, TheSkinChosenOnThePlayerPageIsWornAtOnce) {
     EXPECT_FALSE(ShowsMain(page, main)) << "the site's own face to begin with";
 
     // The pop-up menu of the active page, and its Options item.
-    HWND dialog = nullptr;
-    for (int attempt = 0; attempt < 5 && !dialog; ++attempt) {
-        SetForegroundWindow(page);
-        (void)WaitUntil([&] { return GetForegroundWindow() == page; }, Bound{3000}, "the page in front");
-        PostMessageA(page, WM_KEYDOWN, VK_APPS, 0);
-        HWND popup = nullptr;
-        if (!player.WaitWindow("#32768", popup, true, Bound{3000})) continue;
-        PostMessageA(popup, WM_CHAR, 'o', 0);
-        (void)WaitUntil([&] { return (dialog = ShownTopWindow(first.Pid(), "Options")) != nullptr; },
-                        Bound{5000}, "the Options dialog");
-    }
+    HWND dialog = player.OpenOptionsDialog(page);
     ASSERT_NE(dialog, nullptr) << player.Events();
+    EXPECT_EQ(WindowText(dialog), "Options");
 
     // Interface\Player through the category tree (the dialog's own child).
     HWND categories = nullptr;
-    for (HWND tree : Descendants(dialog, WC_TREEVIEWA))
+    for (HWND tree : ChildWindows(dialog, WC_TREEVIEWA))
         if (GetParent(tree) == dialog) categories = tree;
     ASSERT_NE(categories, nullptr);
     HTREEITEM playerCategory = nullptr;
-    ASSERT_TRUE(
-        WaitUntil([&] { return (playerCategory = Child(categories, Child(categories, nullptr, 0), 0)); },
-                  kStepBound, "the category tree filled"));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return (playerCategory = TreeItem(categories, TreeItem(categories, nullptr, 0), 0)); },
+        kStepBound, "the category tree filled"));
     SendMessageA(categories, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(playerCategory));
 
     // The interface tree shown is the one whose top is 10 in its panel.
     HWND interfaces = nullptr;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            for (HWND tree : Descendants(dialog, WC_TREEVIEWA)) {
+            for (HWND tree : ChildWindows(dialog, WC_TREEVIEWA)) {
                 if (GetParent(tree) == dialog || !IsWindowVisible(tree)) continue;
                 RECT r{};
                 GetWindowRect(tree, &r);
                 POINT p{r.left, r.top};
                 ScreenToClient(GetParent(tree), &p);
-                if (p.y == 10 && Child(tree, nullptr, 0)) interfaces = tree;
+                if (p.y == 10 && TreeItem(tree, nullptr, 0)) interfaces = tree;
             }
             return interfaces != nullptr;
         },
         kStepBound, "the player's interface tree"));
     // The site's own player first, then the Winamp player with the skin.
-    HTREEITEM winamp = Child(interfaces, nullptr, 1);
+    HTREEITEM winamp = TreeItem(interfaces, nullptr, 1);
     ASSERT_NE(winamp, nullptr);
-    EXPECT_EQ(Selected(interfaces), Child(interfaces, nullptr, 0));
-    HTREEITEM skin = Child(interfaces, winamp, 0);
+    EXPECT_EQ(Selected(interfaces), TreeItem(interfaces, nullptr, 0));
+    HTREEITEM skin = TreeItem(interfaces, winamp, 0);
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(Child(interfaces, winamp, 1), nullptr) << "one skin installed";
+    EXPECT_EQ(TreeItem(interfaces, winamp, 1), nullptr) << "one skin installed";
     SendMessageA(interfaces, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(skin));
     HWND install = nullptr;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            const auto found = Descendants(dialog, "", "&Install Winamp Skin");
+            const auto found = ChildWindows(dialog, "", "&Install Winamp Skin");
             install = found.empty() ? nullptr : found.front();
             return install != nullptr;
         },
         kStepBound, "the Winamp captions"));
 
-    const auto applies = Descendants(dialog, "", "A&pply");
+    const auto applies = ChildWindows(dialog, "", "A&pply");
     ASSERT_EQ(applies.size(), 1u);
     HWND apply = applies.front();
     ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(apply) != 0; }, kStepBound, "the choice marked"));

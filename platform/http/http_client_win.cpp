@@ -3,6 +3,8 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "platform/http/tls_channel_win.h"
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -77,11 +79,67 @@ void THttpCli::Abort() {
 }
 
 void THttpCli::Fail(int code, const std::string& what) {
+    tls_.reset();
     CloseSocket();
     bool aborted = aborted_.load();
     SetState(THttpState::httpReady);
     if (aborted) throw THttpException(404, true, "aborted");
     throw THttpException(code, false, what);
+}
+
+void THttpCli::FailTls(TlsFailure failure) {
+    // Reported under its own number with the text that names the reason; the
+    // request never goes out in the clear instead.
+    Fail(TlsErrorNumber(failure), TlsReasonText(failure));
+}
+
+void THttpCli::SendAll(const char* data, size_t n) {
+    if (tls_) {
+        if (!tls_->Send(data, n)) Fail(tls_->SocketError() ? tls_->SocketError() : WSAECONNRESET, "send");
+        return;
+    }
+    const SOCKET s = static_cast<SOCKET>(sock_);
+    size_t sent = 0;
+    while (sent < n) {
+        int k = send(s, data + sent, static_cast<int>(n - sent), 0);
+        if (k <= 0) Fail(WSAGetLastError(), "send");
+        sent += static_cast<size_t>(k);
+    }
+}
+
+int THttpCli::RecvSome(char* buf, int len) {
+    if (tls_) return tls_->Recv(buf, len);
+    return AbortableRecv(static_cast<SOCKET>(sock_), buf, len, aborted_, TimeOutMs);
+}
+
+void THttpCli::OpenTunnel(const HttpUrl& origin) {
+    // Through an HTTP proxy an https origin is reached by a tunnel: CONNECT,
+    // then the TLS session with the origin runs inside it.
+    const std::string req = BuildConnectRequest(origin, Agent, ProxyUsername, ProxyPassword);
+    SendAll(req.data(), req.size());
+    HeadParser hp;
+    char c;
+    // Byte by byte: what follows the proxy's answer belongs to the TLS session.
+    while (!hp.Done() && !hp.Failed()) {
+        const int n = RecvSome(&c, 1);
+        if (n <= 0) {
+            if (aborted_) Fail(0, "aborted");
+            Fail(n == 0 ? WSAECONNRESET : WSAGetLastError(), "proxy");
+        }
+        hp.Feed(&c, 1);
+    }
+    if (hp.Failed()) Fail(WSAECONNRESET, "proxy");
+    if (aborted_) Fail(0, "aborted");
+    if (hp.Head().status / 100 == 2) return;
+    // The proxy refused (407: it wants a login): its answer is the one the
+    // caller sees, as a refusal of a plain request through it would be.
+    head_ = hp.Head();
+    if (OnHeaderEnd) OnHeaderEnd();
+    tls_.reset();
+    CloseSocket();
+    SetState(THttpState::httpReady);
+    throw THttpException(head_.status >= 400 ? head_.status : 502, false,
+                         "proxy answered " + std::to_string(head_.status));
 }
 
 void THttpCli::Get() {
@@ -115,6 +173,8 @@ void THttpCli::Request(const std::string& method) {
         auto url = ParseHttpUrl(current);
         if (!url) Fail(WSAHOST_NOT_FOUND, "bad URL");
         const bool viaProxy = !Proxy.empty();
+        // Plain http goes to the proxy as an absolute request; https tunnels.
+        const bool tunnel = viaProxy && url->secure;
         std::string connHost = viaProxy ? Proxy : url->host;
         std::string connPort = viaProxy ? (ProxyPort.empty() ? "80" : ProxyPort) : std::to_string(url->port);
 
@@ -183,13 +243,32 @@ void THttpCli::Request(const std::string& method) {
         setsockopt(s, SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&tmo), sizeof tmo);
         setsockopt(s, SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&tmo), sizeof tmo);
         if (aborted_) Fail(0, "aborted");
+        if (tunnel) OpenTunnel(*url);
+        if (url->secure) {
+            const SOCKET raw = s;
+            tls_ = std::make_unique<TlsChannel>(
+                [raw](const char* data, int n) {
+                    while (n > 0) {
+                        const int k = send(raw, data, n, 0);
+                        if (k <= 0) return false;
+                        data += k;
+                        n -= k;
+                    }
+                    return true;
+                },
+                [this, raw](char* buf, int n) { return AbortableRecv(raw, buf, n, aborted_, TimeOutMs); });
+            const TlsHandshakeResult hs = tls_->Handshake(url->host);
+            if (aborted_) Fail(0, "aborted");
+            if (hs.socketError) Fail(hs.socketError, "handshake");
+            if (!hs.Ok()) FailTls(hs.failure);
+        }
         state_ = THttpState::httpConnected;
         if (OnSessionConnected) OnSessionConnected();
 
         RequestSpec spec;
         spec.method = method;
         spec.url = *url;
-        spec.viaProxy = viaProxy;
+        spec.viaProxy = viaProxy && !tunnel;
         spec.agent = Agent;
         spec.noCache = NoCache;
         spec.rangeBegin = ContentRangeBegin;
@@ -197,16 +276,15 @@ void THttpCli::Request(const std::string& method) {
             spec.authUser = credUser;
             spec.authPassword = credPass;
         }
-        spec.proxyUser = ProxyUsername;
-        spec.proxyPassword = ProxyPassword;
+        // The proxy's login goes to the proxy only: inside a tunnel the
+        // origin would read it.
+        if (spec.viaProxy) {
+            spec.proxyUser = ProxyUsername;
+            spec.proxyPassword = ProxyPassword;
+        }
         if (OnRequestHeaderBegin) OnRequestHeaderBegin();
         std::string req = BuildRequest(spec);
-        size_t sent = 0;
-        while (sent < req.size()) {
-            int n = send(s, req.data() + sent, static_cast<int>(req.size() - sent), 0);
-            if (n <= 0) Fail(WSAGetLastError(), "send");
-            sent += static_cast<size_t>(n);
-        }
+        SendAll(req.data(), req.size());
         SetState(THttpState::httpWaitingHeader);
 
         if (buf.size() != static_cast<size_t>(std::max(RecvChunkBytes, 4096)))
@@ -214,23 +292,26 @@ void THttpCli::Request(const std::string& method) {
         HeadParser hp;
         size_t have = 0, used = 0;
         while (!hp.Done() && !hp.Failed()) {
-            int n = AbortableRecv(s, buf.data(), static_cast<int>(buf.size()), aborted_, TimeOutMs);
+            int n = RecvSome(buf.data(), static_cast<int>(buf.size()));
             if (n <= 0) {
                 if (aborted_) Fail(0, "aborted");
                 // A connection closed before any answer: no header lines at all.
                 if (n == 0) {
                     head_ = {};
+                    tls_.reset();
                     CloseSocket();
                     SetState(THttpState::httpReady);
                     return;
                 }
-                Fail(WSAGetLastError(), "recv");
+                Fail(tls_ ? (tls_->SocketError() ? tls_->SocketError() : WSAECONNRESET) : WSAGetLastError(),
+                     "recv");
             }
             have = static_cast<size_t>(n);
             used = hp.Feed(buf.data(), have);
         }
         if (hp.Failed()) {
             head_ = {};
+            tls_.reset();
             CloseSocket();
             SetState(THttpState::httpReady);
             return;
@@ -246,6 +327,7 @@ void THttpCli::Request(const std::string& method) {
                 if (OnLocationChange) OnLocationChange(next);
                 location_ = next;
                 current = next;
+                tls_.reset();
                 CloseSocket();
                 continue;
             }
@@ -279,15 +361,23 @@ void THttpCli::Request(const std::string& method) {
         bool ok = true;
         if (!noBody) {
             if (used < have) ok = deliver(buf.data() + used, have - used);
+            bool dropped = false;
             while (ok && !bodyDone() && !aborted_) {
-                int n = AbortableRecv(s, buf.data(), static_cast<int>(buf.size()), aborted_, TimeOutMs);
-                if (n <= 0) break; // closed or dropped: the caller sees a short body
+                int n = RecvSome(buf.data(), static_cast<int>(buf.size()));
+                if (n <= 0) { // closed or dropped: the caller sees a short body
+                    dropped = n < 0;
+                    break;
+                }
                 ok = deliver(buf.data(), static_cast<size_t>(n));
             }
-            bodyComplete_ = ok && (bodyDone() || (!head_.chunked && head_.contentLength < 0 && !aborted_));
+            // A body without a length ends with the connection; one cut off
+            // mid-record by a secure session is short.
+            bodyComplete_ = ok && (bodyDone() || (!head_.chunked && head_.contentLength < 0 && !aborted_ &&
+                                                  !(tls_ && dropped)));
         } else {
             bodyComplete_ = true;
         }
+        tls_.reset();
         CloseSocket();
         if (aborted_) Fail(0, "aborted");
         if (OnDocEnd) OnDocEnd();

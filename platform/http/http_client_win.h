@@ -6,14 +6,18 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "platform/http/http_protocol.h"
+#include "platform/http/tls_reason.h"
 
 namespace zul::http {
+
+class TlsChannel;
 
 enum class THttpState {
     httpReady,
@@ -27,7 +31,9 @@ enum class THttpState {
 
 // Raised by Get for an answer of status 400 or more (StatusCode is the status)
 // and for connection failures (StatusCode is the socket error); an aborted
-// request raises with status 404 and Aborted set.
+// request raises with status 404 and Aborted set. A secure connection that
+// failed (no TLS session, or a certificate the check refused) raises with
+// the failure's number (IsTlsErrorNumber) and its reason as the text.
 class THttpException : public std::runtime_error {
   public:
     THttpException(int code, bool aborted, const std::string& what)
@@ -94,6 +100,13 @@ class THttpCli {
     void SetState(THttpState s);
     void CloseSocket();
     [[noreturn]] void Fail(int code, const std::string& what);
+    [[noreturn]] void FailTls(TlsFailure failure);
+    // The connection of the current hop, in the clear or through its TLS session.
+    void SendAll(const char* data, size_t n);
+    [[nodiscard]] int RecvSome(char* buf, int len);
+    void OpenTunnel(const HttpUrl& origin);
+
+    std::unique_ptr<TlsChannel> tls_; // the current hop's session (https)
 
     std::atomic<bool> aborted_{false};
     std::mutex sockMutex_;

@@ -30,19 +30,28 @@ bool HasCtl(std::string_view s) {
 } // namespace
 
 std::string HttpUrl::Origin() const {
-    return "http://" + Lower(host) + ":" + std::to_string(port);
+    return (secure ? "https://" : "http://") + Lower(host) + ":" + std::to_string(port);
+}
+
+std::string HttpUrl::HostHeader() const {
+    return host + (port == DefaultPort() ? "" : ":" + std::to_string(port));
 }
 
 std::optional<HttpUrl> ParseHttpUrl(const std::string& url) {
-    std::string low = Lower(url.substr(0, 7));
+    std::string low = Lower(url.substr(0, 8));
     size_t start;
-    if (low.rfind("http://", 0) == 0)
-        start = 7;
-    else if (low.rfind("mms://", 0) == 0)
-        start = 6;
-    else
-        return std::nullopt;
     HttpUrl u;
+    if (low.rfind("http://", 0) == 0) {
+        start = 7;
+    } else if (low.rfind("https://", 0) == 0) {
+        start = 8;
+        u.secure = true;
+        u.port = 443;
+    } else if (low.rfind("mms://", 0) == 0) {
+        start = 6;
+    } else {
+        return std::nullopt;
+    }
     size_t slash = url.find_first_of("/?", start);
     std::string hostPart = url.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
     if (slash != std::string::npos) u.path = url[slash] == '?' ? "/" + url.substr(slash) : url.substr(slash);
@@ -74,8 +83,9 @@ std::string ResolveLocation(const std::string& base, const std::string& location
     if (low.rfind("http://", 0) == 0 || low.rfind("https://", 0) == 0) return location;
     auto b = ParseHttpUrl(base);
     if (!b) return location;
-    std::string origin = "http://" + b->host + (b->port == 80 ? "" : ":" + std::to_string(b->port));
-    if (location.rfind("//", 0) == 0) return "http:" + location;
+    const std::string scheme = b->secure ? "https:" : "http:";
+    std::string origin = scheme + "//" + b->HostHeader();
+    if (location.rfind("//", 0) == 0) return scheme + location;
     if (!location.empty() && location[0] == '/') return origin + location;
     std::string dir = b->path.substr(0, b->path.find('?'));
     dir = dir.substr(0, dir.rfind('/') + 1);
@@ -109,8 +119,28 @@ std::string Base64(std::string_view in) {
     return out;
 }
 
+std::string WithoutUserInfo(const std::string& url) {
+    const size_t scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const size_t hostStart = scheme + 3;
+    const size_t hostEnd = url.find_first_of("/?#", hostStart);
+    const size_t at = url.rfind('@', hostEnd == std::string::npos ? std::string::npos : hostEnd);
+    if (at == std::string::npos || at < hostStart) return url;
+    return url.substr(0, hostStart) + url.substr(at + 1);
+}
+
+std::string BuildConnectRequest(const HttpUrl& origin, const std::string& agent, const std::string& proxyUser,
+                                const std::string& proxyPassword) {
+    const std::string target = origin.host + ":" + std::to_string(origin.port);
+    std::string r = "CONNECT " + target + " HTTP/1.1\r\nHost: " + target + "\r\n";
+    if (!agent.empty()) r += "User-Agent: " + agent + "\r\n";
+    if (!proxyUser.empty())
+        r += "Proxy-Authorization: Basic " + Base64(proxyUser + ":" + proxyPassword) + "\r\n";
+    return r + "\r\n";
+}
+
 std::string BuildRequest(const RequestSpec& s) {
-    std::string hostHeader = s.url.host + (s.url.port == 80 ? "" : ":" + std::to_string(s.url.port));
+    std::string hostHeader = s.url.HostHeader();
     std::string target = s.viaProxy ? "http://" + hostHeader + s.url.path : s.url.path;
     std::string r = s.method + " " + target + " HTTP/1.1\r\n";
     r += "Host: " + hostHeader + "\r\n";

@@ -12,26 +12,35 @@
 namespace zul::http {
 
 struct HttpUrl {
+    bool secure = false; // https: the request goes inside a TLS session
     std::string host;
     int port = 80;
     std::string path = "/"; // with the query
     std::string user, password;
+    [[nodiscard]] int DefaultPort() const { return secure ? 443 : 80; }
     // scheme + host + port: credentials are sent only to the origin they were given for.
     [[nodiscard]] std::string Origin() const;
+    // The Host header's value: the host, and the port unless it is the scheme's own.
+    [[nodiscard]] std::string HostHeader() const;
 };
 
-// Splits "http://[user[:pass]@]host[:port][/path]" (also "mms://"). Empty on error.
+// Splits "http://[user[:pass]@]host[:port][/path]" (also "https://", default
+// port 443, and "mms://", taken as http). Empty on error.
 [[nodiscard]] std::optional<HttpUrl> ParseHttpUrl(const std::string& url);
 
 // Resolves a Location value against the URL it came from.
 [[nodiscard]] std::string ResolveLocation(const std::string& base, const std::string& location);
+
+// The URL without the "user[:password]@" of its host part: what an error text
+// or a page may show of it. Any other text comes back unchanged.
+[[nodiscard]] std::string WithoutUserInfo(const std::string& url);
 
 [[nodiscard]] std::string Base64(std::string_view in);
 
 struct RequestSpec {
     std::string method = "GET";
     HttpUrl url;
-    bool viaProxy = false; // absolute-form target
+    bool viaProxy = false; // absolute-form target (plain http through a proxy; https tunnels instead)
     std::string agent;
     bool noCache = true;
     std::string rangeBegin;             // "Range: bytes=<n>-" when not empty
@@ -40,6 +49,11 @@ struct RequestSpec {
 };
 
 [[nodiscard]] std::string BuildRequest(const RequestSpec& spec);
+
+// The request that asks an HTTP proxy for a tunnel to host:port (an https
+// origin behind the proxy); the proxy's login goes along when one is given.
+[[nodiscard]] std::string BuildConnectRequest(const HttpUrl& origin, const std::string& agent,
+                                              const std::string& proxyUser, const std::string& proxyPassword);
 
 struct ResponseHead {
     int status = 0;

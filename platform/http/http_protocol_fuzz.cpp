@@ -20,11 +20,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         (void)d.Feed(p + used, size - used, out);
     }
     std::string s(p, size);
+    (void)zul::http::WithoutUserInfo(s);
     if (auto u = zul::http::ParseHttpUrl(s)) {
         zul::http::RequestSpec spec;
         spec.url = *u;
         (void)zul::http::BuildRequest(spec);
+        (void)zul::http::BuildConnectRequest(*u, "agent", u->user, u->password);
         (void)zul::http::ResolveLocation(s, "../x");
+        (void)zul::http::ResolveLocation(s, "//other/x");
     }
     return 0;
 }

@@ -27,6 +27,71 @@ TEST(HttpProtocol, RedirectTargets) {
     EXPECT_EQ(ResolveLocation("http://h/a/", "//o/z"), "http://o/z");
 }
 
+TEST(HttpProtocol, SecureUrlsAreTheirOwnOrigin) {
+    auto u = ParseHttpUrl("HTTPS://u:p@Host.org:8443/a?b");
+    ASSERT_TRUE(u);
+    EXPECT_TRUE(u->secure);
+    EXPECT_EQ(u->host, "Host.org");
+    EXPECT_EQ(u->port, 8443);
+    EXPECT_EQ(u->path, "/a?b");
+    EXPECT_EQ(u->user, "u");
+    EXPECT_EQ(u->HostHeader(), "Host.org:8443");
+    auto d = ParseHttpUrl("https://h");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->port, 443);
+    EXPECT_EQ(d->HostHeader(), "h");
+    EXPECT_EQ(d->Origin(), "https://h:443");
+    // The same host and port over http is another origin: a login given for
+    // one is never sent to the other.
+    EXPECT_NE(ParseHttpUrl("http://h:443/")->Origin(), d->Origin());
+    EXPECT_EQ(ParseHttpUrl("http://h:443/")->HostHeader(), "h:443");
+    EXPECT_FALSE(ParseHttpUrl("mms://h")->secure);
+    EXPECT_FALSE(ParseHttpUrl("httpx://h"));
+}
+
+TEST(HttpProtocol, RedirectsBetweenHttpAndHttps) {
+    struct {
+        const char *base, *location, *target;
+    } cases[] = {
+        {"https://h/a/b.html", "c.mp3", "https://h/a/c.mp3"},
+        {"https://h:8443/a/", "/x", "https://h:8443/x"},
+        {"https://h/a/", "//o/z", "https://o/z"},
+        {"https://h/a/", "http://o/z", "http://o/z"},
+        {"http://h/a/", "https://o/z", "https://o/z"},
+        {"http://h:443/a/", "/x", "http://h:443/x"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolveLocation(c.base, c.location), c.target) << c.base << " + " << c.location;
+}
+
+TEST(HttpProtocol, SecureRequestsAndTheProxyTunnel) {
+    RequestSpec s;
+    s.url = *ParseHttpUrl("https://h/f.mp3");
+    std::string r = BuildRequest(s);
+    EXPECT_EQ(r.rfind("GET /f.mp3 HTTP/1.1\r\nHost: h\r\n", 0), 0u) << r;
+
+    const std::string c = BuildConnectRequest(*ParseHttpUrl("https://h:8443/x"), "ZULPlayer/1.8 WireLib/1.42",
+                                              "Aladdin", "open sesame");
+    EXPECT_EQ(c, "CONNECT h:8443 HTTP/1.1\r\nHost: h:8443\r\nUser-Agent: ZULPlayer/1.8 WireLib/1.42\r\n"
+                 "Proxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n");
+    EXPECT_EQ(BuildConnectRequest(*ParseHttpUrl("https://h/"), "", "", ""),
+              "CONNECT h:443 HTTP/1.1\r\nHost: h:443\r\n\r\n");
+}
+
+TEST(HttpProtocol, LoginsTakenOutOfShownAddresses) {
+    struct {
+        const char *in, *out;
+    } cases[] = {
+        {"https://user:secret@h:8443/a", "https://h:8443/a"},
+        {"http://u@h/x@y", "http://h/x@y"}, // an at sign in the path stays
+        {"http://h/?mail=a@b", "http://h/?mail=a@b"},
+        {"ftp://a:b@h", "ftp://h"},
+        {"about:blank", "about:blank"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WithoutUserInfo(c.in), c.out) << c.in;
+}
+
 TEST(HttpProtocol, RequestCarriesRangeAgentAndCredentials) {
     RequestSpec s;
     s.url = *ParseHttpUrl("http://h:8080/f.mp3");

@@ -75,6 +75,13 @@ HFONT DefaultFont() {
     return font;
 }
 
+LRESULT WithReturnKey(LRESULT code, LPARAM lParam) {
+    const auto* key = reinterpret_cast<const MSG*>(lParam);
+    if (key && (key->message == WM_KEYDOWN || key->message == WM_CHAR) && key->wParam == VK_RETURN)
+        return code | DLGC_WANTMESSAGE;
+    return code;
+}
+
 namespace {
 std::map<int, HCURSOR>& Cursors() {
     static std::map<int, HCURSOR> table;

@@ -140,6 +140,12 @@ class TWinControl {
 // The shared dialog font ("MS Sans Serif", height -11).
 HFONT DefaultFont();
 
+// A control's answer to WM_GETDLGCODE (code: what it answers otherwise; the
+// lParam of the message, the key's MSG or null) when it acts on Enter itself:
+// it asks for the Enter key, which the dialog manager of a window with
+// buttons (IsDialogMessage) would otherwise take for its default button.
+[[nodiscard]] LRESULT WithReturnKey(LRESULT code, LPARAM lParam);
+
 class TLabel : public TWinControl {
   public:
     explicit TLabel(TWinControl* parent);

@@ -18,6 +18,7 @@
 #include "platform/ftp/ftp_protocol.h"
 #include "platform/http/http_client_win.h"
 #include "platform/http/http_protocol.h"
+#include "platform/http/tls_reason.h"
 #include "platform/webview/web_url.h"
 #include "platform/webview/webview_wire.h"
 
@@ -407,6 +408,10 @@ void FetchHttp(const std::string& url, const FetchSettings& s, TCppWebBrowser_V1
         } else if (tooLarge ||
                    (e.StatusCode >= 400 && e.StatusCode < 600 && cli.StatusCode() == e.StatusCode)) {
             out.End(); // the page as far as the bound, or the server's own answer with its status
+        } else if (http::IsTlsErrorNumber(e.StatusCode)) {
+            // A secure connection that failed names its reason (an untrusted
+            // issuer, a name mismatch, ...); nothing is fetched in the clear.
+            out.Fail(e.what());
         } else {
             out.Fail(std::string("The server cannot be reached: ") + e.what());
         }
@@ -824,7 +829,7 @@ void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int history
     }
     if (!NetworkScheme(scheme) && scheme != "file" && Lower(url) != "about:blank") {
         // Scripts, mail and other schemes: nothing of them runs here.
-        SetStatus("Cannot open " + url);
+        SetStatus("Cannot open " + http::WithoutUserInfo(url));
         return refuse();
     }
     if (!EnsureRenderer()) {
@@ -845,7 +850,7 @@ void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int history
     redirectHops_.clear();
     busy_ = true;
     complete_ = false;
-    SetStatus("Opening page " + url + "...");
+    SetStatus("Opening page " + http::WithoutUserInfo(url) + "...");
     if (request)
         Send(wire::Writer(wire::Kind::NavigateAnswer).U32(request).U32(pending_.nav).Frame());
     else
@@ -961,7 +966,7 @@ void TCppWebBrowser_V1::OnRendererMessage(const std::string& payload) {
         std::string t = r.Str();
         if (!r.done()) return malformed();
         // The engine clears its text when the pointer leaves a link.
-        SetStatus(!t.empty() ? t : busy_ ? status_ : std::string("Done"));
+        SetStatus(!t.empty() ? http::WithoutUserInfo(t) : busy_ ? status_ : std::string("Done"));
         return;
     }
     case wire::Kind::Extent: {
@@ -1171,13 +1176,17 @@ std::optional<RECT> TCppWebBrowser_V1::TextRect(const std::string& text) {
 // ---- Pages of our own ------------------------------------------------------------------------
 
 std::string TCppWebBrowser_V1::ErrorPage(const std::string& url, const std::string& reason) {
-    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Cannot open the page</title><style>"
+    // The title names the reason too: the owner shows it in its caption. The
+    // address is shown without a login it may carry.
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Cannot open the page: " +
+           EscapeHtml(reason) +
+           "</title><style>"
            "body { font-family: sans-serif; margin: 24px; color: #202020 }"
            " h1 { color: #a00000; font-size: 20px; margin: 0 0 12px 0 }"
            " p.address { color: #404040; word-wrap: break-word }"
            " p.reason { color: #404040; border-left: 4px solid #a00000; padding-left: 8px }"
            "</style></head><body><h1>Cannot open the page</h1><p class=\"address\">" +
-           EscapeHtml(url) + "</p><p class=\"reason\">" + EscapeHtml(reason) +
+           EscapeHtml(http::WithoutUserInfo(url)) + "</p><p class=\"reason\">" + EscapeHtml(reason) +
            "</p><p>Check the address and the network settings, then try again.</p></body></html>";
 }
 

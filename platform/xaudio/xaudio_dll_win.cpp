@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/xaudio/pcm_format_win.h"
 #include "platform/xaudio/xaudio.h"
 
 namespace {
@@ -77,13 +78,7 @@ class WaveOut {
             rate_ = rate;
             return MMSYSERR_NOERROR;
         }
-        WAVEFORMATEX wf = {};
-        wf.wFormatTag = WAVE_FORMAT_PCM;
-        wf.nChannels = static_cast<WORD>(channels);
-        wf.nSamplesPerSec = static_cast<DWORD>(rate);
-        wf.wBitsPerSample = 16;
-        wf.nBlockAlign = static_cast<WORD>(channels * 2);
-        wf.nAvgBytesPerSec = wf.nSamplesPerSec * wf.nBlockAlign;
+        WAVEFORMATEX wf = Pcm16Format(rate, channels);
         event_ = CreateEventA(nullptr, FALSE, FALSE, nullptr);
         if (!event_) return MMSYSERR_NOMEM;
         const MMRESULT r =

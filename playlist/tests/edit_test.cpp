@@ -5,6 +5,8 @@
 #include "playlist/tests/test_library.h"
 #include "playlist/tree_pictures.h"
 
+#include <functional>
+
 namespace {
 
 using plist::ProfileFile;
@@ -73,6 +75,80 @@ TEST_F(Edit, ConvertListFileToFolderKeepsItsElements) {
     EXPECT_EQ(folder.kind, 0);
     EXPECT_EQ(folder.listNames, (TStringList{"Song", "Tune"}));
     EXPECT_EQ(Ini(L("Rock\\dirinfo.di")).SectionPairs("List"), (Pairs{{"1", "Best"}}));
+}
+
+// The states a crash can leave between the steps of a conversion (built here
+// by hand, as each step leaves them): the next load of the parent folder
+// ends each one with every element in the list or in the folder's own list,
+// the name listed once, and no set-aside file, journal or staging folder left.
+TEST_F(Edit, AConversionCutShortIsFinishedOrUndoneWhenItsFolderIsLoaded) {
+    const std::string list = Read(L("Rock\\Best"));
+    const std::string staging = L("Rock\\Best.~zcnew"), journal = L("Rock\\Best.~zconv");
+    auto stage = [&] {
+        Mkdir(staging);
+        Write(staging + "\\dirinfo.di", "[List]\r\n");
+        Write(staging + "\\_Best", list);
+    };
+    auto setAside = [&] {
+        Write(L("Rock\\Best0"), list);
+        ASSERT_TRUE(plist::fs::RemoveFile(L("Rock\\Best")));
+    };
+    const struct {
+        const char* step;
+        std::function<void()> make;
+        bool folder; // ends as a folder (finished) or as the list file (undone)
+    } cases[] = {
+        {"staging half built",
+         [&] {
+             Mkdir(staging);
+             Write(staging + "\\dirinfo.di", "[List]\r\n");
+         },
+         false},
+        {"staged", stage, false},
+        {"journal written",
+         [&] {
+             stage();
+             Write(journal, "Best0");
+         },
+         false},
+        {"list set aside",
+         [&] {
+             stage();
+             Write(journal, "Best0");
+             setAside();
+         },
+         true},
+        {"folder in place",
+         [&] {
+             Write(journal, "Best0");
+             setAside();
+             Folder(L("Rock\\Best"), "[List]\r\n", list);
+         },
+         true},
+        {"set-aside file removed",
+         [&] {
+             Write(journal, "Best0");
+             ASSERT_TRUE(plist::fs::RemoveFile(L("Rock\\Best")));
+             Folder(L("Rock\\Best"), "[List]\r\n", list);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        if (plist::fs::DirExists(L("Rock\\Best"))) {
+            TPList gone(L("Rock\\Best"), 0, 3, 2);
+            ASSERT_EQ(gone.DeleteFolderTree(L("Rock\\Best"), true), 1);
+        }
+        Write(L("Rock\\Best"), list);
+        c.make();
+
+        TPList rock(L("Rock"), 0, 3, 0);
+        EXPECT_EQ(rock.folderNames, (TStringList{"Best"}));
+        EXPECT_EQ(plist::fs::DirExists(L("Rock\\Best")), c.folder);
+        EXPECT_EQ(Read(c.folder ? L("Rock\\Best\\_Best") : L("Rock\\Best")), list);
+        for (const char* left : {"Rock\\Best0", "Rock\\Best.~zconv", "Rock\\Best.~zcnew"})
+            EXPECT_FALSE(Exists(L(left))) << left;
+    }
 }
 
 TEST_F(Edit, MakeFreeTargetNameNeverHandsOutATakenName) {

@@ -63,6 +63,14 @@ TEST_F(Model, ClassifiesLibraryPaths) {
         EXPECT_EQ(TPList::GetPathKind(c.path), c.kind) << c.path;
 }
 
+TEST_F(Model, NetworkPathsAreAnotherUsersFilesAndUrls) {
+    for (const char* path : {".\\Network\\Link\\a.mp3", "http://h/a.mp3", "HTTPS://h/a.mp3", "ftp://h/a.mp3",
+                             "rdo://h/", "zul://1/a", "mms://h/a"})
+        EXPECT_TRUE(IsNetworkPath(path)) << path;
+    for (const char* path : {"C:\\music\\a.mp3", "https.mp3", "httpx://h"})
+        EXPECT_FALSE(IsNetworkPath(path)) << path;
+}
+
 // What each load mode reads, by node kind.
 TEST_F(Model, LoadModesReadWhatTheyPromise) {
     struct Expect {

@@ -168,7 +168,8 @@ TEST_F(RegIdsTest, RegistrationsFillBothFiles) {
 TEST_F(RegIdsTest, RefusedRegistrationsChangeNothing) {
     TRegIDs reg;
     // URLs and texts that would break the Net.inf line are refused before connecting.
-    for (const char* host : {"http://ns", "HTTP://ns", "zul://x", "mms://x", "", "a:b", "a\r\nb"})
+    for (const char* host :
+         {"http://ns", "HTTP://ns", "https://ns", "zul://x", "mms://x", "", "a:b", "a\r\nb"})
         EXPECT_FALSE(reg.Register(host)) << host;
     EXPECT_TRUE(ns.hostsAsked.empty());
     ns.nameServerMode = false;

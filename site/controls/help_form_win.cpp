@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/ini_file.h"
 #include "core/options.h"
 #include "site/controls/figure_control_win.h"
 #include "site/figure/figure_state.h"
@@ -122,8 +123,7 @@ int THelpForm::ReadInt(const std::string& key) const {
 }
 
 void THelpForm::Write(const std::string& key, int value) const {
-    WritePrivateProfileStringA(std::to_string(section_).c_str(), key.c_str(), std::to_string(value).c_str(),
-                               messagesFile_.c_str());
+    (void)TIniFile(messagesFile_).WriteInteger(std::to_string(section_), key, value);
 }
 
 void THelpForm::PlaceComponents(bool below) {

@@ -7,12 +7,16 @@
 #include "core/util/ipath.h"
 #include "site/controls/control_module_win.h"
 #include "site/controls/player_face_win.h"
+#include "site/controls/simple_kinds.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
 #include "site/site_app_win.h"
+#include "site/site_hooks.h"
 
 #include <algorithm>
 #include <cstring>
+
+using zul::site::kinds::RecordRead;
 
 namespace {
 
@@ -56,31 +60,35 @@ void TSLabel::InitPublishedFields() {
 }
 
 void TSLabel::ReadParamsFromString() {
-    custom.Reset();
-    if (!custom.HasNextParam()) return;
-    const char* t = custom.GetNextParam();
-    OnSetText(t ? t : "");
-    const bool complete = custom.HasNextParam();
-    const char* name = custom.GetNextParam();
+    // The record's fields go over what the label has now, so a record that
+    // ends early leaves the fields after its end as they were.
     TLabelFont font = label_.Font();
-    font.size = custom.GetNextParamInt();
-    font.color = static_cast<COLORREF>(custom.GetNextParamInt());
-    const int style = custom.GetNextParamInt();
-    font.bold = (style & 1) != 0;
-    font.italic = (style & 2) != 0;
-    font.underline = (style & 4) != 0;
-    transparent_ = custom.GetNextParamInt() != 0;
-    const char* file = custom.GetNextParam();
-    if (file) fontFile_ = ipath(file).str();
-    if (name && font.name != name) {
+    zul::site::kinds::LabelRecord r;
+    r.text = fText;
+    r.fontName = font.name;
+    r.fontSize = font.size;
+    r.color = static_cast<std::int32_t>(font.color);
+    r.style = (font.bold ? 1 : 0) | (font.italic ? 2 : 0) | (font.underline ? 4 : 0);
+    r.transparent = transparent_;
+    r.fontFile = fontFile_;
+    r.scroll = scroll_;
+    const RecordRead read = zul::site::kinds::ReadLabel(custom, r);
+    if (read == RecordRead::Empty) return;
+    OnSetText(r.text);
+    font.size = r.fontSize;
+    font.color = static_cast<COLORREF>(r.color);
+    font.bold = (r.style & 1) != 0;
+    font.italic = (r.style & 2) != 0;
+    font.underline = (r.style & 4) != 0;
+    transparent_ = r.transparent;
+    fontFile_ = ipath(r.fontFile).str();
+    if (font.name != r.fontName) {
         if (fontFile_ != "None") UseFontFile(fontFile_);
-        font.name = name;
+        font.name = r.fontName;
     }
-    // A record written before running texts existed scrolls.
-    const char* scroll = custom.GetNextParam();
-    scroll_ = !scroll || *scroll < '0' || *scroll > '9' || std::atoi(scroll) != 0;
+    scroll_ = r.scroll;
     label_.SetFont(font);
-    if (!complete) ReportCorruptCustomRecord(*this);
+    if (read == RecordRead::Damaged) ReportCorruptCustomRecord(*this);
     RestartTimer();
 }
 
@@ -227,6 +235,14 @@ void TSSiteAppSysMenu::ProcessSiteMessage() {
     case zul::site::SM_SITEAPP_MINIMISE:
         MinimizeSiteApp();
         break;
+    case zul::site::SM_MOUSE_RBTN_CLICKEDONREGION: {
+        // A menu button of the page hands its click on: the page's menu, as a
+        // right click on the page shows it, under the pointer.
+        POINT pt;
+        GetCursorPos(&pt);
+        if (const auto& menu = zul::site::PlayerMenu()) menu(pt.x, pt.y);
+        break;
+    }
     case zul::site::SM_SITEAPP_CLOSE:
         // The site ends once this handler has returned: the pages it deletes
         // hold the control that is handling the message.

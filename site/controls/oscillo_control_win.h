@@ -14,6 +14,7 @@
 
 #include "audio/analyzer_win.h"
 #include "platform/picture/bitmap.h"
+#include "platform/picture/picture.h"
 #include "site/controls/oscillo_params.h"
 #include "site/site_control_win.h"
 
@@ -55,12 +56,26 @@ class TSOscillo : public TIControl {
 
   private:
     void DrawPushed();
+    // Analyzer type 2: the equaliser's graph, drawn by the control itself
+    // over the record's background picture, the curve through the ten band
+    // values coloured row by row from the colours file (a one-pixel-wide
+    // strip, one colour per row). A background one row taller than the
+    // control holds the preamplifier's line in that last row; it is drawn
+    // across the row of the preamplifier's level, under the curve.
+    [[nodiscard]] bool IsGraph() const noexcept { return params_.visType == kEqualizerGraph; }
+    void LoadGraphPictures();
+    void DrawGraph();
+    static constexpr int kEqualizerGraph = 2;
 
     zul::pic::Bitmap snapshot_;
     zul::oscillo::OscilloParams params_;
     bool beingDestroyed_ = false;
     bool openedFromOptions_ = false;
     std::unique_ptr<TiAnalizer> analyzer_;
+    zul::pic::Bitmap graphBack_, graphColors_;
+    std::array<std::int8_t, 10> curve_{};
+    std::int8_t preamp_ = 0;
+    zul::pic::TPicture graph_;
 };
 
 extern "C" {

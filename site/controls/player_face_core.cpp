@@ -44,7 +44,11 @@ void PlayerFaceCore::Refresh(std::uint32_t parts) {
         }
     };
     if (parts & kFaceBitRate) rate(ids_.bitRateLabel, p->BitRate(), 1);
-    if (parts & kFaceSampleRate) rate(ids_.sampleRateLabel, p->SampleRate(), 1000);
+    if (parts & kFaceSampleRate) {
+        rate(ids_.sampleRateLabel, p->SampleRate(), 1000);
+        // The channels are learnt with the rates.
+        ShowChannels(p->Stopped());
+    }
     if (parts & kFaceShuffle) SetButton(ids_.shuffleButton, p->Shuffle(), true);
     if (parts & kFaceRepeat) SetButton(ids_.repeatButton, p->Loop(), true);
     if (parts & kFaceMute) SetButton(ids_.muteButton, p->Muted(), false);
@@ -64,6 +68,12 @@ void PlayerFaceCore::SetPosition(int percent, bool onlyVisible) {
     controls_.SendPositionMessages(onlyVisible);
 }
 
+void PlayerFaceCore::ShowChannels(bool stopped) {
+    if (ids_.monoStereo < 0) return;
+    const std::optional<int> channels = stopped || !player_ ? std::nullopt : player_->Channels();
+    controls_.ShowImage(ids_.monoStereo, !channels || *channels <= 0 ? 0 : *channels == 1 ? 1 : 2);
+}
+
 void PlayerFaceCore::ClearTimeLabels() {
     controls_.SetText(ids_.minutesLabel, "");
     controls_.SetText(ids_.secondsLabel, "");
@@ -80,6 +90,7 @@ void PlayerFaceCore::OnNotify(int code, const FaceTime* time) {
         SetPosition(0, false);
         Refresh(kFaceButtons);
         ClearTimeLabels();
+        ShowChannels(true);
         break;
     case kNotifyStarted:
         length_ = at;

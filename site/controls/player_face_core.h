@@ -48,6 +48,8 @@ class FacePlayer {
     [[nodiscard]] virtual std::optional<int> BitRate() = 0;
     [[nodiscard]] virtual std::optional<int> SampleRate() = 0;
     [[nodiscard]] virtual bool EffectsHookInstalled() = 0;
+    // The channels of what plays (1 mono, 2 or more stereo) while known.
+    [[nodiscard]] virtual std::optional<int> Channels() { return std::nullopt; }
     // Commands, posted to the player thread (the current element again from
     // its start, or play when nothing is listed).
     virtual void PlayAgain() = 0;
@@ -71,6 +73,8 @@ class FaceControls {
     // checked or unchecked; posted or sent.
     virtual void SetButton(int control, bool checked, bool post) = 0;
     [[nodiscard]] virtual bool Visible(int control) = 0;
+    // Shows picture `number` of an images list (its numbered series).
+    virtual void ShowImage(int /*control*/, int /*number*/) {}
     // The face's message lists, with its published values as they stand.
     virtual void SendStateMessages(bool onlyVisible) = 0;
     virtual void SendPositionMessages(bool onlyVisible) = 0;
@@ -127,6 +131,8 @@ class PlayerFaceCore {
     void SetState(int image, bool onlyVisible);
     void SetPosition(int percent, bool onlyVisible);
     void ClearTimeLabels();
+    // The mono/stereo lights: picture 0 both dark, 1 mono, 2 stereo.
+    void ShowChannels(bool stopped);
     void SetButton(int id, bool checked, bool post);
 
     FacePlayer* player_;

@@ -8,6 +8,7 @@
 #include "audio/sfx_win.h"
 #include "core/messages.h"
 #include "core/status_manager_win.h"
+#include "core/util/file_writer.h"
 #include "core/util/ipath.h"
 #include "site/controls/control_module_win.h"
 #include "site/site_background_win.h"
@@ -75,6 +76,11 @@ class FrontPlayer final : public FacePlayer {
     std::optional<int> BitRate() override { return Rate(&TISFX::GetBitRate); }
     std::optional<int> SampleRate() override { return Rate(&TISFX::GetSampleRate); }
     bool EffectsHookInstalled() override { return SFXEngine && SFXEngine->IsHookInstalled(); }
+    std::optional<int> Channels() override {
+        if (std::optional<int> c = Rate(&TISFX::GetChannels)) return c;
+        const int c = AudioPlayer ? AudioPlayer->GetChannels() : 0;
+        return c > 0 ? std::optional<int>(c) : std::nullopt;
+    }
     void PlayAgain() override {
         TAudioPlayerThread* thread = AudioPlayerThread;
         if (!thread) return;
@@ -261,6 +267,10 @@ void TSAPlayer::SetText(int control, const std::string& text) {
     DirectSendSiteMessage(control, SM_LABLE_SETTEXT, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+void TSAPlayer::ShowImage(int control, int number) {
+    DirectSendSiteMessage(control, zul::site::SM_IMGLIST_SHOWIMAGENUMBER, number);
+}
+
 void TSAPlayer::SetThumb(int control, int position) {
     DirectSendSiteMessage(control, SM_UNISCRL_SETTHUMBPOS, position);
 }
@@ -302,8 +312,7 @@ bool TSAPlayer::DrawDesktopPicture(const std::string& file) {
     DrawBackgroundPicture(page, &picture, drawn);
     zul::pic::TPicture out;
     out.SetBitmap(std::move(drawn));
-    return zul::pic::WriteWholeFile(FileSystemPath(ipath(kTmpPlayerDsk).str()).string(),
-                                    out.SaveToBmpBytes());
+    return zul::WriteFileWhole(FileSystemPath(ipath(kTmpPlayerDsk).str()).string(), out.SaveToBmpBytes());
 }
 
 void TSAPlayer::DeleteDesktopPicture() {

@@ -49,6 +49,7 @@ class TSAPlayer : public TIControl, private zul::site::FaceControls {
     // The bound controls, as the core reaches them.
     void SetText(int control, const std::string& text) override;
     void SetThumb(int control, int position) override;
+    void ShowImage(int control, int number) override;
     void SetButton(int control, bool checked, bool post) override;
     bool Visible(int control) override;
     void SendStateMessages(bool onlyVisible) override;

@@ -14,7 +14,10 @@ RecordRead ReadScrollControl(TIStringParams& custom, ScrollControlRecord& r, TIA
               f.Int(r.lineStep) && f.Int(r.pageStep) && f.Int(r.thumbMax);
     for (auto& flag : r.flags)
         ok = ok && f.Flag(flag);
-    (void)(ok && f.Messages(changed) && f.Messages(finished));
+    ok = ok && f.Messages(changed) && f.Messages(finished);
+    // A later field, which records of older sites lack: the thumb shows only
+    // while the player has a song.
+    if (ok && custom.HasNextParam()) r.thumbWhilePlaying = custom.GetNextParamInt() != 0;
     return f.Result();
 }
 

@@ -54,6 +54,10 @@ struct ScrollControlRecord {
     std::int32_t thumbMax = 100;
     // Thumb On Track on, every other flag off.
     std::array<bool, kScrollFlagCount> flags{false, false, true};
+    // Optional, after the message lists: the thumb is hidden while the page's
+    // player face has no song playing or paused (a position bar that stays
+    // empty until a song plays).
+    bool thumbWhilePlaying = false;
 };
 
 // Reads the record; Empty: no picture path, so no scroll bar is made.

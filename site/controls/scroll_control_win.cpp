@@ -2,6 +2,7 @@
 
 #include "core/util/ipath.h"
 #include "site/controls/control_module_win.h"
+#include "site/controls/player_face_win.h"
 #include "site/scroll_messages.h"
 #include "site/site_background_win.h"
 #include "site/site_page_win.h"
@@ -56,6 +57,7 @@ void TSUniScroll::ReadParamsFromString() {
     scroller_->SetLineStep(r.lineStep);
     scroller_->SetPageStep(r.pageStep);
     scroller_->SetRange(0, r.thumbMax);
+    FollowPlayer();
     if (HandleAllocated()) {
         (void)scroller_->GetHandle();
         // The background picture stays behind the new scroll bar.
@@ -108,7 +110,16 @@ void TSUniScroll::SetScrollerPosition(long long position) {
     scroller_->SetPosition(static_cast<int>(std::clamp<long long>(position, INT_MIN, INT_MAX)));
 }
 
+void TSUniScroll::FollowPlayer() {
+    if (!scroller_ || !record_.thumbWhilePlaying) return;
+    // 1 playing, 2 paused; 0 (nothing yet) and 3 (stopped or ended) leave the bar empty.
+    const std::int32_t state = PlayerFace ? PlayerFace->PlayerStateImageNum() : 0;
+    scroller_->SetThumbHidden(state != 1 && state != 2);
+}
+
 void TSUniScroll::ProcessSiteMessage() {
+    // The player face tells its bars of every change of position and state.
+    FollowPlayer();
     switch (currentMessage) {
     case zul::site::SM_UNISCRL_SETTHUMBPOS:
         if (!scroller_) return;

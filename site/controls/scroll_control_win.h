@@ -43,6 +43,9 @@ class TSUniScroll : public TIControl {
     void MakeStringPublishedFields();
     void OnChangeThumbPos(WPARAM wParam, LPARAM lParam);
     void SetScrollerPosition(long long position);
+    // With the record's thumb-while-playing option: the thumb shows only
+    // while the player face has a song playing or paused.
+    void FollowPlayer();
 
     // Made first, so that it lies behind the scroll bar.
     vcl::TImage back_;

@@ -37,11 +37,14 @@ class TSSFXCtrl::Port : public zul::sfx::SfxPanelPort {
         (void)c_.DirectSendSiteMessage(index, zul::site::SM_LABLE_SETTEXT,
                                        reinterpret_cast<LPARAM>(text.c_str()));
     }
-    void SendCurveToControl(int index, const std::array<std::int8_t, zul::sfx::kBands>& curve) override {
+    void SendCurveToControl(int index, const std::array<std::int8_t, zul::sfx::kBands>& curve,
+                            std::int8_t preamp) override {
         // The receiver draws one value per bar of its own, up to its largest
-        // bar count: the frame is that long, zero after the bands.
+        // bar count: the frame is that long, zero after the bands but for the
+        // preamplifier right after them, which an equaliser graph reads.
         TOscilloFrame frame{};
         std::copy(curve.begin(), curve.end(), frame.begin());
+        frame[zul::sfx::kBands] = preamp;
         (void)c_.DirectSendSiteMessage(index, zul::site::SM_OSCILO_REFRESH,
                                        reinterpret_cast<LPARAM>(frame.data()));
     }

@@ -104,7 +104,8 @@ void SfxPanel::SendOscillo() {
     if (index < 0) return;
     std::array<std::int32_t, kBands> bands = s_.EqualizeBand;
     if (!current_.empty()) std::copy(current_.begin(), current_.end(), bands.begin());
-    port_.SendCurveToControl(index, EqualizerCurve(bands));
+    port_.SendCurveToControl(index, EqualizerCurve(bands),
+                             static_cast<std::int8_t>((s_.Preamp - kNeutralBand) * 16 / 100));
 }
 
 SfxPanel::Outcome SfxPanel::OnSiteMessage(int number, std::intptr_t value) {

@@ -72,7 +72,9 @@ class SfxPanelPort {
     virtual ~SfxPanelPort() = default;
     virtual void SendToControl(int controlIndex, int message, std::intptr_t value) = 0;
     virtual void SendTextToControl(int controlIndex, const std::string& text) = 0;
-    virtual void SendCurveToControl(int controlIndex, const std::array<std::int8_t, kBands>& curve) = 0;
+    // The equaliser's curve and the preamplifier on the same scale (-8 to 8).
+    virtual void SendCurveToControl(int controlIndex, const std::array<std::int8_t, kBands>& curve,
+                                    std::int8_t preamp) = 0;
     virtual void Save(SfxGroup group) = 0;
     // The control's own Custom record changed (the linked flag).
     virtual void SaveControlRecord(const std::string& customRecord) = 0;

@@ -20,7 +20,7 @@ struct RecordingPort : SfxPanelPort {
     void SendTextToControl(int c, const std::string& t) override {
         if (c < pageControls) sent.push_back(std::to_string(c) + ":text=" + t);
     }
-    void SendCurveToControl(int c, const std::array<std::int8_t, kBands>& curve) override {
+    void SendCurveToControl(int c, const std::array<std::int8_t, kBands>& curve, std::int8_t) override {
         std::string t = std::to_string(c) + ":curve=";
         for (auto v : curve)
             t += std::to_string(v) + " ";

@@ -167,6 +167,15 @@ TEST(SimpleKinds, LabelRecordAndItsLateScrollSwitch) {
             EXPECT_EQ(r.fontFile, "#\\f.ttf");
         }
     }
+    // Each field is read into one buffer that the next reads reuse and grow: a
+    // font file longer than the name moves it, and the name must survive that
+    // (under the sanitizers a kept pointer into the old buffer is a fault).
+    LabelRecord r;
+    TIStringParams p{
+        std::string("Custom{Hi,Arial,8,0,0,1,#\\Fonts\\a-font-file-name-longer-than-any-field.ttf,1}")};
+    ASSERT_EQ(ReadLabel(p, r), RecordRead::Whole);
+    EXPECT_EQ(r.fontName, "Arial");
+    EXPECT_EQ(r.fontFile, "#\\Fonts\\a-font-file-name-longer-than-any-field.ttf");
 }
 
 TEST(SimpleKinds, TrackBarAnimationSliderAndPageLabelRecords) {

@@ -552,12 +552,16 @@ def caption_bar_pictures(back, height, title, glyphs):
 
 
 def draw_track_pictures(back, x, y, w, h):
-    """A track bar's face (the page under it), its groove and its knob."""
+    """A track bar's face (the page under it), its groove and its knob. The
+    bar draws the groove picture into its channel from the picture's left end,
+    cut to the channel, and never stretches it: the groove is as long as the
+    bar, so it fills whatever channel the bar lays out."""
     face = back.crop(x, y, w, h)
-    groove = Canvas(24, 6, GROOVE)
-    for gx in range(24):
+    # Four rows, as high as the channel of a bar without a selection.
+    groove = Canvas(w, 4, GROOVE)
+    for gx in range(w):
         groove.px[0][gx] = PANEL_RIM
-        groove.px[5][gx] = RIM
+        groove.px[3][gx] = RIM
     knob = Canvas(12, 22, mix(BODY_TOP, BODY_BOTTOM, 0.88))
     knob.fill(rrect(0, 0, 12, 22, 4), BUTTON_RIM)
     knob.fill(rrect(1, 1, 11, 21, 3), lambda px, py: mix(KNOB_TOP, KNOB_BOTTOM, py / 22))

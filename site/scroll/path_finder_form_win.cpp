@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/message_form_win.h"
+#include "core/util/file_writer.h"
 #include "platform/picture/picture.h"
 #include "site/scroll/uni_scroll_win.h"
 
@@ -357,7 +358,7 @@ void TPathFinderForm::SaveBtnClick() {
     if (const auto file = AskFile(true)) {
         if (NormalizeChB.Checked()) NormalizePath();
         const auto bytes = sc::ThumbPathBytes(*FPath);
-        if (!zul::pic::WriteWholeFile(*file, bytes)) ShowError("Cannot save path file!");
+        if (!zul::WriteFileWhole(*file, bytes)) ShowError("Cannot save path file!");
     }
     Close();
 }

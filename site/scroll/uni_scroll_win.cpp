@@ -130,6 +130,18 @@ void TUniScroll::InitDefaults(const TRect& bounds) {
     thumb_.Hide();
 }
 
+void TUniScroll::SetThumbHidden(bool hidden) {
+    if (hidden == thumbHidden_) return;
+    thumbHidden_ = hidden;
+    // Before the first paint the parts are still hidden; that paint shows
+    // the thumb or leaves it out.
+    if (FFirstShow || !thumb_.HandleAllocated()) return;
+    if (hidden)
+        thumb_.Hide();
+    else
+        thumb_.Show();
+}
+
 TUniScroll::~TUniScroll() {
     // A glide running in a handler further up the stack stops at its next step.
     *alive_ = false;
@@ -455,7 +467,10 @@ void TUniScroll::UpdateWindowRegion(bool fast) {
     // and a drag makes one move per pointer step.
     const bool sameShape = fast && appliedShape_ && EqualRgn(appliedShape_.get(), shape.get());
     HWND thumbWnd = thumb_.HandleAllocated() ? thumb_.GetHandle() : nullptr;
-    if (thumbWnd && !fast) SendMessageA(thumbWnd, WM_SETREDRAW, FALSE, 0);
+    // Turning the redrawing back on makes a window visible: a thumb not shown
+    // (before the first paint, or left out) is not switched at all.
+    const bool redrawThumb = thumbWnd && !fast && (GetWindowLongPtrA(thumbWnd, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (redrawThumb) SendMessageA(thumbWnd, WM_SETREDRAW, FALSE, 0);
     if (!sameShape) {
         UniqueRegion given(CreateRectRgn(0, 0, 0, 0));
         CombineRgn(given.get(), shape.get(), nullptr, RGN_COPY);
@@ -478,7 +493,7 @@ void TUniScroll::UpdateWindowRegion(bool fast) {
         // A pure move takes the thumb's drawing along with its window (what
         // the system cannot copy it invalidates itself, and a new picture
         // invalidates its image): only a shape change draws it anew at once.
-        if (!fast) {
+        if (redrawThumb) {
             SendMessageA(thumbWnd, WM_SETREDRAW, TRUE, 0);
             RedrawWindow(thumbWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
         }
@@ -608,7 +623,16 @@ void TUniScroll::OnModelMoved(const sc::PositionChange& change) {
         MakePartRegions();
         UpdateWindowRegion(false);
     }
-    if (handle_ && IsWindowVisible(handle_)) UpdateWindowRegion(true);
+    if (handle_ && IsWindowVisible(handle_)) {
+        UpdateWindowRegion(true);
+    } else if (thumb_.HandleAllocated()) {
+        // Hidden (as while its window is made, when the position is set
+        // twice): the thumb's window still goes where the thumb now is, or it
+        // would show at the place of the move before when the bar appears.
+        const zul::pic::Rect& th = model_.PartRect(sc::kThumb);
+        SetWindowPos(thumb_.GetHandle(), nullptr, th.left, th.top, th.Width(), th.Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    }
 }
 
 void TUniScroll::Notify(int event, int value) {
@@ -832,7 +856,7 @@ LRESULT TUniScroll::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
             FFirstShow = false;
             for (auto& image : images_)
                 image->Show();
-            thumb_.Show();
+            if (!thumbHidden_) thumb_.Show();
         }
         return r;
     }

@@ -61,6 +61,9 @@ class TUniScroll : public vcl::TCustomControl {
     [[nodiscard]] int GetPosition() const { return model_.GetPosition(); }
     void SetPosition(int position) { (void)model_.SetPosition(position); }
     void SetNotifyWindow(HWND window) { FNotifyWnd = window; }
+    // Leaves the thumb out (the track shows under it) or shows it again.
+    void SetThumbHidden(bool hidden);
+    [[nodiscard]] bool ThumbHidden() const { return thumbHidden_; }
     [[nodiscard]] HWND NotifyWindow() const { return FNotifyWnd; }
     int ShiftPosition(int delta) { return model_.ShiftPosition(delta); }
     void LineUp() { model_.LineUp(); }
@@ -151,6 +154,7 @@ class TUniScroll : public vcl::TCustomControl {
     zul::scroll::UniScrollModel model_;
     TIControl* FOwnerControl = nullptr;
     bool FFirstShow = false;
+    bool thumbHidden_ = false;
     std::string FPicBase;
     std::string FCollectionFile;
     bool FFromCollection = false;

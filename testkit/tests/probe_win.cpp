@@ -4,6 +4,15 @@
 //   testkit_probe hold <name>     holds the mutex of that machine-wide name and
 //                                 shows a window of class TestkitProbeWindow
 //                                 until it is closed (ends 3) or killed
+//   testkit_probe server <ms> <log>
+//                                 stands for a ZULServer that is slow to close:
+//                                 its presence mutex and tray window class;
+//                                 WM_QUIT ends it <ms> later (ends 4), -1
+//                                 never (it runs until killed); "quit" goes
+//                                 into the log when WM_QUIT arrives
+//   testkit_probe append <log> <text>
+//                                 appends the text and a line end to the log
+//                                 (ends 5): a program the shell starts
 #include "core/machine_names.h"
 
 #include <windows.h>
@@ -51,6 +60,31 @@ int main(int argc, char** argv) {
             ::DispatchMessageA(&msg);
         ::CloseHandle(m);
         return static_cast<int>(msg.wParam);
+    }
+    if (argc == 4 && std::strcmp(argv[1], "server") == 0) {
+        const long linger = std::atol(argv[2]);
+        HANDLE m = ::CreateMutexA(nullptr, TRUE, zul::MachineName("ZULServer program running!").c_str());
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = ::DefWindowProcA;
+        wc.hInstance = ::GetModuleHandleA(nullptr);
+        wc.lpszClassName = "Z.U.L. Server Window Class";
+        ::RegisterClassA(&wc);
+        ::CreateWindowExA(WS_EX_TOOLWINDOW, wc.lpszClassName, "<template>", WS_POPUP, 0, 0, 1, 1, nullptr,
+                          nullptr, wc.hInstance, nullptr);
+        MSG msg;
+        for (;;) {
+            while (::GetMessageA(&msg, nullptr, 0, 0) > 0)
+                ::DispatchMessageA(&msg);
+            std::ofstream(argv[3], std::ios::binary | std::ios::app) << "quit\n";
+            if (linger >= 0) break;
+        }
+        ::Sleep(static_cast<DWORD>(linger));
+        ::CloseHandle(m);
+        return 4;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "append") == 0) {
+        std::ofstream(argv[2], std::ios::binary | std::ios::app) << argv[3] << "\n";
+        return 5;
     }
     return 2;
 }

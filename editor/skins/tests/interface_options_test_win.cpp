@@ -4,7 +4,9 @@
 // choice applied: a Winamp interface chosen with a third-party skin is
 // converted and shown by the main page, the same choice again converts
 // nothing, another skin converts anew, and going back frees the Winamp
-// interface's folder; the background and page modes go to SiteApp.ini. An
+// interface's folder; the background and page modes go to SiteApp.ini; a
+// change of the desktop's background reloads only the pages that blend with
+// the desktop, and single-page mode closes all pages but the main one. An
 // interface package (a RAR archive of another writer than the reader) is
 // installed into the site, worn, and removed again. A skin installed through
 // the installer dialog by real clicks, and then chosen, dresses the page.
@@ -420,6 +422,72 @@ TEST_F(InterfaceOptions, ASkinInstalledThroughTheDialogByClicksIsChosenAndWorn) 
     EXPECT_TRUE(
         zul::testkit::PumpUntil([&] { return ScreenShows(page->GetHandle(), main, 0, 14, 0, 14, 275, 10); },
                                 zul::testkit::kStepBound, "the page in the chosen skin"));
+}
+
+// A page of 120 x 80 at a left of its own with one control; appear 1 blends
+// it with the desktop.
+std::string PageWithControl(const std::string& name, const std::string& cls, int left, int appear) {
+    return "[" + name + "]\r\nCaption=Caption{0,0,0," + std::to_string(left) + ",20,120,80,0,2," + name +
+           ",1,1,1,0,1,1,1,None," + std::to_string(appear) +
+           ",None,WindowRegion{CombinedRegion{},CombinedRegion{},0}}\r\nControlsCount=1\r\n"
+           "Control0=Control{_EmptyWindow,0,0,0,10,10,30,30,0,ClientIDs{},Custom{},None,Bounds{}}\r\n"
+           "ClassName=" +
+           cls + "\r\n";
+}
+
+// Applying a choice reloads a page only when it has to: with only the
+// desktop's background changed, the page that blends with the desktop and
+// no other (a reloaded page's controls are made anew); the same choice
+// again, none. In single-page mode every page but the main one closes.
+TEST_F(InterfaceOptions, OnlyPagesThatBlendReloadForTheBackgroundAndSinglePageModeClosesTheOthers) {
+    Put("SiteDesc.ini", PageWithControl("Main", "Interface", 20, 0) +
+                            PageWithControl("Shade", "WinShade", 200, 0) +
+                            PageWithControl("List", "PlayList", 380, 1));
+    ResetSiteDescIniFile();
+    ::SiteAppSettings.multiplePagesMode = true;
+    ::SiteAppSettings.defBackDesktop = "None";
+    ::SiteAppSettings.backgroundColor = -1;
+    ::SiteAppSettings.backgroundStyle = 0;
+    TInterfaceOptionManager manager(nullptr);
+    std::vector<TISitePage*> pages;
+    for (const char* name : {"Main", "Shade", "List"}) {
+        pages.push_back(Open(name));
+        ASSERT_NE(pages.back(), nullptr) << name;
+        ASSERT_EQ(pages.back()->ControlCount(), 1) << name;
+    }
+    auto controls = [&] {
+        std::vector<HWND> out;
+        for (TISitePage* p : pages)
+            out.push_back(p->Control(0)->GetHandle());
+        return out;
+    };
+    const std::vector<std::string> chosen{"Main", "Shade", "List", ""}, noSkins{"", "", "", ""};
+
+    const std::vector<HWND> before = controls();
+    manager.SetCurrInterfaceSkin(chosen, noSkins, "None", 255, 0);
+    EXPECT_EQ(SiteApp("BackgroundColor"), "255");
+    EXPECT_TRUE(IsWindow(before[0])) << "the main page stays as it was";
+    EXPECT_TRUE(IsWindow(before[1])) << "the shade stays as it was";
+    EXPECT_FALSE(IsWindow(before[2])) << "the page that blends is loaded again";
+    ASSERT_EQ(pages[2]->ControlCount(), 1);
+    EXPECT_TRUE(IsWindow(pages[2]->Control(0)->GetHandle()));
+    EXPECT_TRUE(zul::testkit::PumpUntil([&] { return IsWindowVisible(pages[2]->GetHandle()) != FALSE; },
+                                        zul::testkit::Bound{5000}, "the reloaded page shown again"));
+
+    const std::vector<HWND> again = controls();
+    manager.SetCurrInterfaceSkin(chosen, noSkins, "None", 255, 0);
+    EXPECT_EQ(controls(), again) << "the same choice reloads nothing";
+    EXPECT_TRUE(zul::testkit::PumpUntil([&] { return IsWindowVisible(pages[2]->GetHandle()) != FALSE; },
+                                        zul::testkit::Bound{5000}, "the page hidden for the snapshot back"));
+
+    const HWND shade = pages[1]->GetHandle(), list = pages[2]->GetHandle(), main = pages[0]->GetHandle();
+    ::SiteAppSettings.multiplePagesMode = false;
+    manager.SetCurrInterfaceSkin(chosen, noSkins, "None", 255, 0);
+    EXPECT_EQ(OpenSitePages().size(), 1u);
+    EXPECT_EQ(OpenSitePages().front()->GetHandle(), main);
+    EXPECT_FALSE(IsWindow(shade));
+    EXPECT_FALSE(IsWindow(list));
+    EXPECT_TRUE(IsWindow(before[0])) << "the main page stays as it was";
 }
 
 TEST_F(InterfaceOptions, BackgroundAndPageModesGoToSiteApp) {

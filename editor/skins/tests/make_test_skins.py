@@ -10,6 +10,11 @@ and .zip, and each main bitmap is decoded once more by ImageMagick into a
 binary PPM: the reference the tests compare our BMP reader's pixels with.
 Large.zip holds Debian's skin and a padding file past 600000 bytes.
 
+Two skins are made from those with bitmaps cut short or left out, by
+ImageMagick as well: "Thumbless" is Refugee whose volume.bmp stops above the
+thumb rows (420 rows) and which has no balance.bmp; "Short" is Default whose
+main.bmp has only 100 of its 116 rows and which has no balance.bmp.
+
 Usage: make_test_skins.py <output folder>
 """
 import os
@@ -20,6 +25,22 @@ import zipfile
 
 SOURCE = "/usr/share/audacious/Skins"
 SKINS = ["Default", "Refugee", "Debian"]
+
+
+def made(out, name, base, crops, drop):
+    """A skin copied from one of the others, some bitmaps cropped, some left out."""
+    src = os.path.join(out, base)
+    dst = os.path.join(out, name)
+    shutil.rmtree(dst, ignore_errors=True)
+    os.makedirs(dst)
+    for f in sorted(os.listdir(src)):
+        if f.lower() in drop:
+            continue
+        if f.lower() in crops:
+            subprocess.run(["convert", os.path.join(src, f), "-crop", crops[f.lower()], "+repage",
+                            "-type", "TrueColor", "BMP3:" + os.path.join(dst, f)], check=True)
+        else:
+            shutil.copyfile(os.path.join(src, f), os.path.join(dst, f))
 
 
 def make(out):
@@ -48,6 +69,8 @@ def make(out):
         with zipfile.ZipFile(os.path.join(out, name + "-nested.zip"), "w", zipfile.ZIP_DEFLATED) as z:
             for f in sorted(os.listdir(dst)):
                 z.write(os.path.join(dst, f), name + "/" + f)
+    made(out, "Thumbless", "Refugee", {"volume.bmp": "68x420+0+0"}, drop=["balance.bmp"])
+    made(out, "Short", "Default", {"main.bmp": "275x100+0+0"}, drop=["balance.bmp"])
     # A real skin padded past the size the skins manager checks archives up to.
     with zipfile.ZipFile(os.path.join(out, "Large.zip"), "w", zipfile.ZIP_STORED) as z:
         dst = os.path.join(out, "Debian")

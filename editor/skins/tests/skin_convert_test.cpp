@@ -430,4 +430,121 @@ TEST(OtherTypes, SkinWithoutPlaylistOrEqualiserFilesTakesDefaultsAndBasePictures
     EXPECT_FALSE(fs::exists(out / "viscolor.txt"));
 }
 
+// ---- The Winamp pages' extra pictures --------------------------------------------
+
+// The pictures the item tables leave out or cut where a Winamp window does not
+// have them, written into the interface's Extra folder: each the skin's own
+// block at the published place.
+class ExtrasTest : public ::testing::TestWithParam<RealSkin> {};
+
+TEST_P(ExtrasTest, ExtraFolderHoldsTheSkinsBlocksAtThePublishedPlaces) {
+    const RealSkin p = GetParam();
+    const fs::path src = Artefacts() / p.name;
+    std::string why;
+    const auto files = Open(p, &why);
+    ASSERT_TRUE(files) << why;
+    TSkin skin(p.name, BaseCollectionPath());
+    zul::testkit::ScratchDir out("extras");
+    for (int type : {kFullMode, kPlaylist, kSfx}) {
+        ASSERT_TRUE(skin.Load(*files, type, &why)) << why;
+        ASSERT_TRUE(skin.Write(out.str(), type, &why)) << why;
+    }
+    const fs::path extra = out / "Extra";
+    struct Block {
+        const char* name;
+        const char* bitmap;
+        Rect source;
+    };
+    const Block blocks[] = {
+        {"Shuffle", "shufrep.bmp", {28, 0, 75, 15}},
+        {"APShuffle", "shufrep.bmp", {28, 45, 75, 60}},
+        {"ClutterTop", "titlebar.bmp", {304, 0, 312, 3}},
+        {"ClutterO", "titlebar.bmp", {304, 3, 312, 11}},
+        {"PClutterO", "titlebar.bmp", {304, 47, 312, 55}},
+        {"PClutterV", "titlebar.bmp", {336, 77, 344, 84}},
+        {"ClutterBottom", "titlebar.bmp", {304, 40, 312, 43}},
+        {"EqOn", "eqmain.bmp", {10, 119, 36, 131}},
+        {"APEqOn", "eqmain.bmp", {187, 119, 213, 131}},
+        {"EqAuto", "eqmain.bmp", {36, 119, 68, 131}},
+        {"AEqAuto", "eqmain.bmp", {95, 119, 127, 131}},
+        {"EqClose", "eqmain.bmp", {0, 116, 9, 125}},
+        {"PEqClose", "eqmain.bmp", {0, 125, 9, 134}},
+        {"PPlClose", "pledit.bmp", {52, 42, 61, 51}},
+    };
+    for (const Block& b : blocks)
+        EXPECT_EQ(ReadBmpFile(extra / (std::string(b.name) + ".bmp")),
+                  Cut(ReadBmpFile(src / b.bitmap), b.source))
+            << b.name;
+
+    // Composed: the mono and stereo lights side by side, lit in turn.
+    const Bitmap monoster = ReadBmpFile(src / "monoster.bmp");
+    const Bitmap mono = ReadBmpFile(extra / "MonoSter1.bmp");
+    ASSERT_EQ(mono.Width(), 56);
+    EXPECT_EQ(Differ(mono, 0, 0, monoster, 29, 0, 27, 12), 0) << "mono lit";
+    EXPECT_EQ(Differ(mono, 27, 0, monoster, 0, 12, 29, 12), 0) << "stereo dark";
+    EXPECT_EQ(Differ(ReadBmpFile(extra / "MonoSter2.bmp"), 27, 0, monoster, 0, 0, 29, 12), 0) << "stereo lit";
+    // The stopped state: main.bmp's two columns, then the stop sign.
+    const Bitmap stopped = ReadBmpFile(extra / "PlayPaus3.bmp");
+    EXPECT_EQ(Differ(stopped, 0, 0, ReadBmpFile(src / "main.bmp"), 24, 28, 2, 9), 0);
+    EXPECT_EQ(Differ(stopped, 2, 0, ReadBmpFile(src / "playpaus.bmp"), 18, 0, 9, 9), 0);
+    // The time digits step 12 pixels: the glyph, then three columns of the blank.
+    const Bitmap digits = ReadBmpFile(src / "nums_ex.bmp");
+    const Bitmap seven = FromCollection((extra / "Time.pcl").string(), "37");
+    ASSERT_EQ(seven.Width(), 12);
+    EXPECT_EQ(Differ(seven, 0, 0, digits, 63, 0, 9, 13), 0);
+    EXPECT_EQ(Differ(seven, 9, 0, digits, 90, 0, 3, 13), 0);
+    // The graph's field with the preamplifier's line as a last row.
+    const Bitmap eqmain = ReadBmpFile(src / "eqmain.bmp");
+    const Bitmap graph = ReadBmpFile(extra / "EqGraph.bmp");
+    ASSERT_EQ(graph.Height(), 20);
+    EXPECT_EQ(Differ(graph, 0, 0, eqmain, 0, 294, 113, 19), 0);
+    EXPECT_EQ(Differ(graph, 0, 19, eqmain, 0, 314, 113, 1), 0);
+    // Slider thumbs one row taller, see-through left and below: the thumb travels 51 pixels.
+    const Bitmap thumb = FromCollection((extra / "Sliders.pcl").string(), "SFXPos~VTH1.bmp");
+    ASSERT_EQ(thumb.Width(), 12);
+    ASSERT_EQ(thumb.Height(), 12);
+    EXPECT_EQ(Differ(thumb, 1, 0, eqmain, 0, 176, 11, 11), 0);
+    EXPECT_EQ(thumb.Pixel(0, 5), (Rgb{255, 255, 255}));
+    EXPECT_EQ(thumb.Pixel(6, 11), (Rgb{255, 255, 255}));
+    // The play list's bar over the groove: whole 29-row tiles of the right side,
+    // the thumb in columns 5 to 12 and see-through left of it; the page's
+    // properties name that bar.
+    const Bitmap pledit = ReadBmpFile(src / "pledit.bmp");
+    EXPECT_EQ(FromCollection((extra / "PLScroll.pcl").string(), "PLScroll~VTT0.bmp"),
+              Cut(pledit, {31, 42, 44, 71}));
+    const Bitmap plThumb = FromCollection((extra / "PLScroll.pcl").string(), "PLScroll~VTH0.bmp");
+    EXPECT_EQ(Differ(plThumb, 5, 0, pledit, 52, 53, 8, 18), 0);
+    EXPECT_EQ(plThumb.Pixel(2, 9), (Rgb{255, 255, 255}));
+    const auto lines = SplitLines(zul::testkit::ReadAll(extra / "treeprop.ini"));
+    ASSERT_EQ(lines.size(), 19u);
+    EXPECT_EQ(lines[15], "ScrollBar=#\\pictures\\WinampPL\\Extra\\PLScroll.pcl");
+    EXPECT_EQ(lines[11], "ControlBorderColor=-1");
+    EXPECT_EQ(lines[7], SplitLines(zul::testkit::ReadAll(out / "treeprop.ini"))[7]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, ExtrasTest,
+                         ::testing::Values(RealSkin{"Refugee", ""}, RealSkin{"Default", ".zip"}),
+                         [](const auto& info) { return CaseName(info.param); });
+
+TEST(Extras, VolumeBitmapWithoutThumbRowsGivesThumbsThatShowNothing) {
+    // Thumbless: Refugee's volume.bmp cut to 420 rows, no balance.bmp; the
+    // balance takes the volume's pictures, so neither bar has a thumb.
+    std::string why;
+    const auto files = Open({"Thumbless", ""}, &why);
+    ASSERT_TRUE(files) << why;
+    TSkin skin("Thumbless", BaseCollectionPath());
+    ASSERT_TRUE(skin.Load(*files, kFullMode, &why)) << why;
+    for (int s = 0; s < 2; ++s)
+        for (const Bitmap& thumb : skin.Items(kFullMode).Scroll(s).thumbs) {
+            ASSERT_EQ(thumb.Width(), 14);
+            for (int y = 0; y < thumb.Height(); ++y)
+                for (int x = 0; x < thumb.Width(); ++x)
+                    ASSERT_EQ(thumb.Pixel(x, y), (Rgb{255, 255, 255}))
+                        << "scroll " << s << " at " << x << "," << y;
+        }
+    // The tracks are still the bitmap's frames.
+    EXPECT_EQ(skin.Items(kFullMode).Scroll(0).tracks[27],
+              Cut(ReadBmpFile(Artefacts() / "Thumbless" / "volume.bmp"), {0, 405, 68, 418}));
+}
+
 } // namespace

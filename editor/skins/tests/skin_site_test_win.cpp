@@ -1,17 +1,23 @@
 // ZULPlayer dressed in a Winamp 2 skin, installed as a user gets it: the
 // skin lies in the program's skin store (a folder or a .zip archive), the
 // options choose it for the four classes, and SiteApp.ini selects the
-// Winamp pages. The main page must show, at the places the pages give,
-// the skin's own pictures: main.bmp around the controls, the title bar of
-// titlebar.bmp, the buttons of cbuttons.bmp and the track of posbar.bmp; the
-// shade button shows the shade strip cut from titlebar.bmp; the play list
-// button shows the play list framed in pledit.bmp's pieces over the
-// background colour of its pledit.txt, the equaliser button the effects page
-// in eqmain.bmp; a restart keeps the skin. A skin of the test's own that
-// holds only main.bmp wears the base collection's pictures everywhere else.
+// Winamp pages. The main page, the shade strip (its shade button), the play
+// list and the equaliser (their buttons) must each show the skin whole: every
+// element held region by region against the window composed from the skin's
+// own bitmaps at the published places (testkit/winamp_layout.h), no region
+// with more than 1% of its pixels off; a restart keeps the skin. Besides
+// three third-party skins (Debian's with balance.bmp and a volume.bmp without
+// thumb rows, the other two without balance.bmp), two made from them with
+// bitmaps cut short or left out (no balance.bmp, a volume.bmp without its
+// thumb rows, a main.bmp of 100 rows) show the format's fallbacks. The menu
+// buttons open the page's menu and the presets button the effect presets. A
+// skin of the test's own that holds only main.bmp wears the base collection's
+// pictures everywhere else.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
+#include "testkit/sound.h"
+#include "testkit/winamp_layout.h"
 #include "testkit/zulplayer_win.h"
 
 #include <gtest/gtest.h>
@@ -34,6 +40,15 @@ namespace fs = std::filesystem;
 using namespace zul::testkit;
 using zul::pic::Bitmap;
 using namespace zul::skins::testing;
+namespace winamp = zul::testkit::winamp;
+
+// The share of a region's pixels that may differ from the composed window.
+constexpr double kRegionBound = 0.01;
+// The player's volume is the sound mixer's: none under the test's Wine (0),
+// full (100) where the mixer starts so.
+constexpr int kStartVolumes[] = {0, 100};
+// The effect settings start with the preamplifier at its lowest level.
+constexpr int kStartPreamp = 0;
 
 // The screen's pixels of the window's rectangle (its top-left corner first).
 Bitmap Grab(HWND window) {
@@ -78,11 +93,11 @@ void PrintTo(const SkinCase& c, std::ostream* os) {
     *os << c.name << (*c.packing ? c.packing : " folder");
 }
 
-class SkinSite : public ::testing::TestWithParam<SkinCase> {
+class SkinSiteBase : public ::testing::Test {
   protected:
-    void SetUp() override {
+    // Puts the skin in the store and chooses it for the four Winamp pages.
+    void Install(const SkinCase& c) {
         ASSERT_TRUE(player_.Installed());
-        const SkinCase c = GetParam();
         const fs::path store = player_ / "Data" / "WinAmp" / "Skins";
         fs::create_directories(store);
         if (std::string(c.packing) == "own") {
@@ -97,28 +112,12 @@ class SkinSite : public ::testing::TestWithParam<SkinCase> {
             const auto bytes = zul::pic::WriteBmp(main);
             WriteFile(store / c.name / "main.bmp", std::string(bytes.begin(), bytes.end()));
             main_ = main;
-            cbuttons_ = titlebar_ = posbar_ = pledit_ = eqmain_ = Bitmap();
         } else {
             if (*c.packing)
                 fs::copy_file(Artefacts() / (std::string(c.name) + c.packing),
                               store / (std::string(c.name) + c.packing));
             else
                 fs::copy(Artefacts() / c.name, store / c.name, fs::copy_options::recursive);
-            main_ = ReadBmpFile(Artefacts() / c.name / "main.bmp");
-            cbuttons_ = ReadBmpFile(Artefacts() / c.name / "cbuttons.bmp");
-            titlebar_ = ReadBmpFile(Artefacts() / c.name / "titlebar.bmp");
-            posbar_ = ReadBmpFile(Artefacts() / c.name / "posbar.bmp");
-            pledit_ = ReadBmpFile(Artefacts() / c.name / "pledit.bmp");
-            eqmain_ = ReadBmpFile(Artefacts() / c.name / "eqmain.bmp");
-            // The list's background colour, from the skin's pledit.txt
-            // "NormalBG=#rrggbb", read here apart from the converter.
-            const std::string text = ReadAll(Artefacts() / c.name / "pledit.txt");
-            const std::size_t at = text.find("NormalBG=#");
-            ASSERT_NE(at, std::string::npos);
-            const auto byte = [&](int i) {
-                return static_cast<std::uint8_t>(std::stoi(text.substr(at + 10 + 2 * i, 2), nullptr, 16));
-            };
-            normalBg_ = {byte(0), byte(1), byte(2)};
         }
         // The choice, as the options pages store it.
         const std::string options = (player_ / "Options.ini").string();
@@ -132,68 +131,32 @@ class SkinSite : public ::testing::TestWithParam<SkinCase> {
         WritePrivateProfileStringA("SiteApp", "SFXPageName", "Winamp SFX", siteApp.c_str());
     }
 
-    // The pictures the full page must show where the skin has them (else
-    // the base collection's).
+    // The skin of main.bmp alone: main.bmp around the controls, the base
+    // collection's pictures for the rest.
     std::vector<Spot> FullSpots() {
-        if (cbuttons_.Empty()) {
-            basePlay_ = FromCollection(BaseCollectionPath(), "PlayButton.bmp");
-            baseStop_ = FromCollection(BaseCollectionPath(), "StopButton.bmp");
-            baseCaption_ = FromCollection(BaseCollectionPath(), "ACaption.bmp");
-            return {{"main.bmp above the display", &main_, 0, 14, 0, 14, 275, 12},
-                    {"main.bmp below the buttons", &main_, 0, 106, 0, 106, 275, 10},
-                    {"main.bmp left of the display", &main_, 0, 40, 0, 40, 16, 30},
-                    {"the base play button", &basePlay_, 0, 0, 39, 88, 23, 18},
-                    {"the base stop button", &baseStop_, 0, 0, 85, 88, 23, 18},
-                    {"the base title bar", &baseCaption_, 20, 0, 20, 0, 220, 14}};
-        }
-        return {{"main.bmp above the display", &main_, 0, 14, 0, 14, 275, 12},
+        basePlay_ = FromCollection(BaseCollectionPath(), "PlayButton.bmp");
+        baseStop_ = FromCollection(BaseCollectionPath(), "StopButton.bmp");
+        baseCaption_ = FromCollection(BaseCollectionPath(), "ACaption.bmp");
+        return {{"main.bmp above the display", &main_, 0, 14, 0, 14, 275, 8},
                 {"main.bmp below the buttons", &main_, 0, 106, 0, 106, 275, 10},
-                {"main.bmp left of the display", &main_, 0, 40, 0, 40, 16, 30},
-                {"the title bar", &titlebar_, 27 + 20, 0, 20, 0, 220, 14},
-                {"the play button", &cbuttons_, 23, 0, 39, 88, 23, 18},
-                {"the stop button", &cbuttons_, 69, 0, 85, 88, 23, 18},
-                {"the next button", &cbuttons_, 92, 0, 108, 88, 22, 18},
-                {"the position track", &posbar_, 34, 0, 50, 72, 214, 10}};
+                {"main.bmp left of the display", &main_, 0, 40, 0, 40, 10, 30},
+                {"the base play button", &basePlay_, 0, 0, 39, 88, 23, 18},
+                {"the base stop button", &baseStop_, 0, 0, 85, 88, 23, 18},
+                {"the base title bar", &baseCaption_, 20, 0, 20, 0, 220, 14}};
     }
 
-    // The play list page: its frame cut from pledit.bmp (or the base
-    // collection's), the list over the skin's background colour (black
-    // without a pledit.txt).
+    // Its play list: the list over black (no pledit.txt), the base collection's frame.
     std::vector<Spot> PlaylistSpots() {
         listBack_ = Bitmap(100, 40);
-        for (int y = 0; y < 40; ++y)
-            for (int x = 0; x < 100; ++x)
-                listBack_.SetPixel(x, y, normalBg_);
-        std::vector<Spot> spots{
-            {"the list on the skin's background colour", &listBack_, 0, 0, 60, 60, 100, 40}};
-        if (pledit_.Empty()) {
-            baseCorner_ = FromCollection(BaseCollectionPath(), "APlLUCorn.bmp");
-            spots.push_back({"the base collection's corner", &baseCorner_, 0, 0, 0, 0, 25, 20});
-            return spots;
-        }
-        const std::vector<Spot> frame{
-            {"the left corner", &pledit_, 0, 0, 0, 0, 25, 20},
-            {"the title filler", &pledit_, 127, 0, 25, 0, 25, 20},
-            {"the title", &pledit_, 26, 0, 87, 0, 100, 20},
-            {"the right corner and its close button", &pledit_, 153, 0, 250, 0, 25, 20},
-            {"the left filler", &pledit_, 0, 42, 0, 49, 12, 29},
-            {"the right filler", &pledit_, 31, 42, 255, 20, 20, 29},
-            {"the buttons' bar", &pledit_, 0, 72, 0, 136, 125, 38},
-            {"the time's bar", &pledit_, 126, 72, 125, 136, 150, 38}};
-        spots.insert(spots.end(), frame.begin(), frame.end());
-        return spots;
+        baseCorner_ = FromCollection(BaseCollectionPath(), "APlLUCorn.bmp");
+        return {{"the list on black", &listBack_, 0, 0, 60, 60, 100, 40},
+                {"the base collection's corner", &baseCorner_, 0, 0, 0, 0, 25, 20}};
     }
 
-    // The effects page: eqmain.bmp around the sliders, its title bar.
+    // Its equaliser: the base collection's title bar.
     std::vector<Spot> EffectsSpots() {
-        if (eqmain_.Empty()) {
-            baseEqCaption_ = FromCollection(BaseCollectionPath(), "AEqCaption.bmp");
-            return {{"the base collection's title bar", &baseEqCaption_, 0, 0, 0, 0, 260, 14}};
-        }
-        return {{"the title bar", &eqmain_, 0, 134, 0, 0, 264, 14},
-                {"eqmain.bmp under the title", &eqmain_, 40, 14, 40, 14, 224, 24},
-                {"eqmain.bmp left of the bands", &eqmain_, 0, 32, 0, 32, 78, 70},
-                {"eqmain.bmp below the bands", &eqmain_, 0, 102, 0, 102, 275, 14}};
+        baseEqCaption_ = FromCollection(BaseCollectionPath(), "AEqCaption.bmp");
+        return {{"the base collection's title bar", &baseEqCaption_, 0, 0, 0, 0, 260, 14}};
     }
 
     ::testing::AssertionResult WaitShows(const std::vector<Spot>& spots, int width, int height,
@@ -215,15 +178,51 @@ class SkinSite : public ::testing::TestWithParam<SkinCase> {
                 return wrong.empty();
             },
             kStepBound, what);
-        if (!shown) {
-            // The screen as last read, beside the test, for whoever looks into the failure.
-            const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-            std::string file = std::string("skin_site_") + info->name() + ".bmp";
-            for (char& ch : file)
-                if (ch == '/') ch = '_';
-            if (!last.Empty()) zul::testing::SaveShot(last, file.c_str());
-            return shown << ": " << wrong << "(the screen: " << file << ")";
-        }
+        if (!shown) return shown << ": " << wrong << "(the screen: " << SaveScreen(last) << ")";
+        return shown;
+    }
+
+    // The screen as last read, beside the test, for whoever looks into a
+    // failure (and what it was held against, named "composed_" the same).
+    static std::string SaveScreen(const Bitmap& last, const Bitmap* composed = nullptr) {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string file = std::string("skin_site_") + info->name() + ".bmp";
+        for (char& ch : file)
+            if (ch == '/') ch = '_';
+        if (!last.Empty()) zul::testing::SaveShot(last, file.c_str());
+        if (composed) zul::testing::SaveShot(*composed, ("composed_" + file).c_str());
+        return file;
+    }
+
+    // Waits until the page window of the size shows the composed window
+    // (every region within the bound); one of several composed windows when
+    // the page may show either (the equaliser's switch on or off).
+    ::testing::AssertionResult WaitComposed(const std::vector<winamp::Composed>& any, const char* what) {
+        std::string wrong = "no page window";
+        Bitmap last;
+        auto shown = WaitUntil(
+            [&] {
+                if (!player_.WaitWindow("SiteMainWindow", page_, true, Bound{200})) return false;
+                const Bitmap& want = any.front().picture;
+                RECT r;
+                GetWindowRect(page_, &r);
+                if (r.right - r.left != want.Width() || r.bottom - r.top != want.Height()) {
+                    wrong = "the page is " + std::to_string(r.right - r.left) + " by " +
+                            std::to_string(r.bottom - r.top);
+                    return false;
+                }
+                last = Grab(page_);
+                wrong.clear();
+                for (const winamp::Composed& c : any) {
+                    const std::string off = winamp::Outside(winamp::Compare(last, c), kRegionBound);
+                    if (off.empty()) return true;
+                    wrong += "[" + off + "] ";
+                }
+                return false;
+            },
+            kStepBound, what);
+        if (!shown)
+            return shown << ": " << wrong << "(the screen: " << SaveScreen(last, &any.front().picture) << ")";
         return shown;
     }
 
@@ -237,57 +236,182 @@ class SkinSite : public ::testing::TestWithParam<SkinCase> {
 
     PlayerProgram player_{"skinsite", BinaryDir() / "installed-program"};
     HWND page_ = nullptr;
-    Bitmap main_, cbuttons_, titlebar_, posbar_, pledit_, eqmain_, listBack_;
+    Bitmap main_, listBack_;
     Bitmap basePlay_, baseStop_, baseCaption_, baseCorner_, baseEqCaption_;
-    zul::pic::Rgb normalBg_{0, 0, 0};
 };
 
-TEST_P(SkinSite, TheChosenSkinDressesTheMainAndShadePagesAndStaysAfterARestart) {
+class SkinSite : public SkinSiteBase, public ::testing::WithParamInterface<SkinCase> {
+  protected:
+    void SetUp() override { Install(GetParam()); }
+};
+
+class OwnSkinSite : public SkinSiteBase {
+  protected:
+    void SetUp() override { Install({"Bare", "own"}); }
+};
+
+class RefugeeSite : public SkinSiteBase {
+  protected:
+    void SetUp() override { Install({"Refugee", ""}); }
+
+    // A click at the page's point opens the page's menu, which Escape closes.
+    ::testing::AssertionResult ClickOpensTheMenu(int x, int y, const char* what) {
+        if (auto clicked = ClickAt(x, y); !clicked) return clicked;
+        HWND menu = nullptr;
+        if (auto shown = player_.WaitWindow("#32768", menu, true); !shown)
+            return shown << " (" << what << ")";
+        if (auto closed = Xdotool("key Escape"); !closed) return closed;
+        return WaitUntil([&] { return !IsWindowVisible(menu); }, kStepBound, "the menu closed");
+    }
+};
+
+TEST_P(SkinSite, EveryPageWearsTheSkinWholeAndKeepsItAfterARestart) {
     const SkinCase c = GetParam();
+    const winamp::SkinFolder skin = winamp::SkinFolder::Read(Artefacts() / c.name);
+    std::vector<winamp::Composed> main;
+    for (int volume : kStartVolumes)
+        main.push_back(winamp::MainWindow(skin, volume));
     Process& first = player_.StartReady();
-    const std::vector<Spot> full = FullSpots();
-    ASSERT_TRUE(WaitShows(full, 275, 116, "the main page in the skin"));
+    ASSERT_TRUE(WaitComposed(main, "the main page in the skin"));
     EXPECT_EQ(ReadAll(player_ / "Pictures" / "WinAmp" / "FullMode" / "Name.txt"), c.name);
 
-    if (!titlebar_.Empty()) {
-        // The shade button: the strip of titlebar.bmp's shade rows.
-        ASSERT_TRUE(ClickAt(258, 7));
-        ASSERT_TRUE(WaitShows({{"the shade strip", &titlebar_, 27, 29, 0, 0, 240, 14}}, 275, 14,
-                              "the shade page in the skin"));
-        EXPECT_EQ(ReadAll(player_ / "Pictures" / "WinAmp" / "ShadowMode" / "Name.txt"), c.name);
-        ASSERT_TRUE(ClickAt(258, 7));
-        ASSERT_TRUE(WaitShows(full, 275, 116, "the main page back"));
-    }
+    ASSERT_TRUE(ClickAt(258, 7));
+    ASSERT_TRUE(WaitComposed({winamp::ShadeStrip(skin)}, "the shade strip in the skin"));
+    ASSERT_TRUE(ClickAt(258, 7));
+    ASSERT_TRUE(WaitComposed(main, "the main page back from the shade strip"));
 
-    // The play list and the effects through the main page's buttons.
     ASSERT_TRUE(ClickAt(253, 64));
-    ASSERT_TRUE(WaitShows(PlaylistSpots(), 275, 174, "the play list page in the skin"));
+    ASSERT_TRUE(WaitComposed({winamp::Playlist(skin, 275, 174)}, "the play list in the skin"));
     ASSERT_TRUE(ClickAt(268, 7));
-    ASSERT_TRUE(WaitShows(full, 275, 116, "the main page back from the play list"));
+    ASSERT_TRUE(WaitComposed(main, "the main page back from the play list"));
+
     ASSERT_TRUE(ClickAt(230, 64));
-    ASSERT_TRUE(WaitShows(EffectsSpots(), 275, 116, "the effects page in the skin"));
-    if (!eqmain_.Empty()) {
-        // The equaliser's switch, on or off, is the skin's own picture of it.
-        const Bitmap shot = Grab(page_);
-        const std::string off = Mismatches(shot, {{"the switch off", &eqmain_, 10, 119, 14, 18, 25, 12}});
-        const std::string on = Mismatches(shot, {{"the switch on", &eqmain_, 69, 119, 14, 18, 25, 12}});
-        EXPECT_TRUE(off.empty() || on.empty()) << off << on;
-    }
+    ASSERT_TRUE(WaitComposed(
+        {winamp::Equalizer(skin, false, kStartPreamp), winamp::Equalizer(skin, true, kStartPreamp)},
+        "the equaliser in the skin"));
     ASSERT_TRUE(ClickAt(268, 7));
-    ASSERT_TRUE(WaitShows(full, 275, 116, "the main page back from the effects"));
+    ASSERT_TRUE(WaitComposed(main, "the main page back from the equaliser"));
 
     ASSERT_TRUE(player_.Close(first).has_value());
     (void)player_.StartReady();
-    ASSERT_TRUE(WaitShows(full, 275, 116, "the main page in the skin after a restart"));
+    ASSERT_TRUE(WaitComposed(main, "the main page in the skin after a restart"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Skins, SkinSite,
-    ::testing::Values(SkinCase{"Refugee", ""}, SkinCase{"Refugee", ".zip"}, SkinCase{"Default", ""},
-                      SkinCase{"Default", ".zip"}, SkinCase{"Bare", "own"}),
-    [](const auto& info) {
-        const std::string p = info.param.packing;
-        return std::string(info.param.name) + (p.empty() ? "Folder" : p == "own" ? "Own" : "Archive");
-    });
+TEST_F(RefugeeSite, TheSkinsButtonsDoWhatThePlayerHasThemDo) {
+    const winamp::SkinFolder skin = winamp::SkinFolder::Read(Artefacts() / "Refugee");
+    std::vector<winamp::Composed> main;
+    for (int volume : kStartVolumes)
+        main.push_back(winamp::MainWindow(skin, volume));
+    (void)player_.StartReady();
+    ASSERT_TRUE(WaitComposed(main, "the main page"));
+    // The title bar's menu button, the clutterbar's O and the shade strip's
+    // menu button: the page's menu.
+    ASSERT_TRUE(ClickOpensTheMenu(10, 7, "the title bar's menu button"));
+    ASSERT_TRUE(ClickOpensTheMenu(13, 28, "the clutterbar's O"));
+    ASSERT_TRUE(ClickAt(258, 7));
+    ASSERT_TRUE(WaitComposed({winamp::ShadeStrip(skin)}, "the shade strip"));
+    ASSERT_TRUE(ClickOpensTheMenu(10, 7, "the shade strip's menu button"));
+    ASSERT_TRUE(ClickAt(258, 7));
+    ASSERT_TRUE(WaitComposed(main, "the main page back"));
+    // The equaliser's presets button: the effect presets.
+    ASSERT_TRUE(ClickAt(230, 64));
+    ASSERT_TRUE(WaitComposed(
+        {winamp::Equalizer(skin, false, kStartPreamp), winamp::Equalizer(skin, true, kStartPreamp)},
+        "the equaliser"));
+    ASSERT_TRUE(ClickAt(239, 24));
+    HWND presets = nullptr;
+    ASSERT_TRUE(player_.WaitWindow("TPresetsForm", presets, true))
+        << "the presets button opens the effect presets";
+    PostMessageA(presets, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowVisible(presets); }, kStepBound, "the presets closed"));
+}
+
+// Whether the screen's block at (x, y) is the bitmap's block at (sx, sy).
+bool Shows(const Bitmap& shot, int x, int y, const Bitmap& source, int sx, int sy, int w, int h) {
+    for (int dy = 0; dy < h; ++dy)
+        for (int dx = 0; dx < w; ++dx)
+            if (!shot.Contains(x + dx, y + dy) || !source.Contains(sx + dx, sy + dy) ||
+                !(shot.Pixel(x + dx, y + dy) == source.Pixel(sx + dx, sy + dy)))
+                return false;
+    return true;
+}
+
+TEST_F(RefugeeSite, WhileASongPlaysTheDisplayShowsItsStateTimeChannelsAndPosition) {
+    const fs::path skin = Artefacts() / "Refugee";
+    const Bitmap main = ReadBmpFile(skin / "main.bmp"), playpaus = ReadBmpFile(skin / "playpaus.bmp");
+    const Bitmap monoster = ReadBmpFile(skin / "monoster.bmp"), posbar = ReadBmpFile(skin / "posbar.bmp");
+    const Bitmap digits = ReadBmpFile(skin / "nums_ex.bmp");
+    const std::string song = WinePath((BinaryDir() / "site-face-media" / "long.mp3").string());
+    (void)player_.StartReady("\"" + song + "\"");
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    ASSERT_TRUE(WaitUntil([] { return SoundIn(CaptureFile()); }, kStepBound, "the song's sound"));
+
+    // Playing: the play sign at x 26 with the working light over x 24, the
+    // stereo light lit, the position bar's thumb, and the time in the skin's
+    // digits 12 pixels apart (minutes at 48 and 60, seconds at 78 and 90).
+    const auto digitAt = [&](const Bitmap& shot, int x) {
+        for (int d = 0; d < 10; ++d)
+            if (Shows(shot, x, 26, digits, 9 * d, 0, 9, 13)) return d;
+        return -1;
+    };
+    std::string wrong;
+    Bitmap shot;
+    const bool playing = WaitUntil(
+        [&] {
+            shot = Grab(page_);
+            wrong.clear();
+            if (!Shows(shot, 24, 28, playpaus, 39, 0, 3, 9) || !Shows(shot, 27, 28, playpaus, 1, 0, 8, 9))
+                wrong += "the play state; ";
+            if (!Shows(shot, 239, 41, monoster, 0, 0, 29, 12) ||
+                !Shows(shot, 212, 41, monoster, 29, 12, 27, 12))
+                wrong += "stereo lit, mono dark; ";
+            if (Shows(shot, 16, 72, posbar, 0, 0, 248, 10)) wrong += "the position thumb; ";
+            if (digitAt(shot, 48) != 0 || digitAt(shot, 60) < 0 || digitAt(shot, 78) < 0 ||
+                digitAt(shot, 90) < 0)
+                wrong += "the time's digits; ";
+            return wrong.empty();
+        },
+        kStepBound, "the display of a playing song");
+    ASSERT_TRUE(playing) << wrong << "(the screen: " << SaveScreen(shot) << ")";
+
+    // Stopped: the stop sign, both lights dark, the bar empty, no time.
+    ASSERT_TRUE(ClickAt(96, 97));
+    const bool stopped = WaitUntil(
+        [&] {
+            shot = Grab(page_);
+            wrong.clear();
+            if (!Shows(shot, 26, 28, playpaus, 18, 0, 9, 9) || !Shows(shot, 24, 28, main, 24, 28, 2, 9))
+                wrong += "the stop state; ";
+            if (!Shows(shot, 212, 41, monoster, 29, 12, 27, 12) ||
+                !Shows(shot, 239, 41, monoster, 0, 12, 29, 12))
+                wrong += "the lights dark; ";
+            if (!Shows(shot, 16, 72, posbar, 0, 0, 248, 10)) wrong += "the position bar empty; ";
+            if (!Shows(shot, 48, 26, main, 48, 26, 51, 13)) wrong += "no time; ";
+            return wrong.empty();
+        },
+        kStepBound, "the display of a stopped song");
+    ASSERT_TRUE(stopped) << wrong << "(the screen: " << SaveScreen(shot) << ")";
+}
+
+TEST_F(OwnSkinSite, ASkinOfMainBmpAloneWearsTheBaseCollectionElsewhere) {
+    (void)player_.StartReady();
+    ASSERT_TRUE(WaitShows(FullSpots(), 275, 116, "the main page in the skin"));
+    ASSERT_TRUE(ClickAt(253, 64));
+    ASSERT_TRUE(WaitShows(PlaylistSpots(), 275, 174, "the play list page in the base collection's frame"));
+    ASSERT_TRUE(ClickAt(268, 7));
+    ASSERT_TRUE(WaitShows(FullSpots(), 275, 116, "the main page back from the play list"));
+    ASSERT_TRUE(ClickAt(230, 64));
+    ASSERT_TRUE(WaitShows(EffectsSpots(), 275, 116, "the effects page in the base collection's pictures"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, SkinSite,
+                         ::testing::Values(SkinCase{"Refugee", ""}, SkinCase{"Refugee", ".zip"},
+                                           SkinCase{"Default", ""}, SkinCase{"Default", ".zip"},
+                                           SkinCase{"Debian", ""}, SkinCase{"Thumbless", ""},
+                                           SkinCase{"Short", ""}),
+                         [](const auto& info) {
+                             return std::string(info.param.name) +
+                                    (*info.param.packing ? "Archive" : "Folder");
+                         });
 
 } // namespace

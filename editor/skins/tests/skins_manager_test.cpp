@@ -112,8 +112,16 @@ TEST(SkinsManager, ChoosingASkinWritesTheInterfaceFolderAndAFailedChoiceLeavesIt
     EXPECT_EQ(CollectionCount(out.file("was.pcl")), 106);
     EXPECT_EQ(CollectionCount(out.file("text.pcl")), 85);
     EXPECT_EQ(pages, (std::vector<std::string>{"Winamp FullMode"}));
+    // The interface's own 43 files, and the Winamp page's 23 extra pictures
+    // in its Extra folder.
     const std::set<std::string> written = FilesIn(out.Path());
-    EXPECT_EQ(written.size(), 38u + 5u);
+    std::size_t own = 0, extra = 0;
+    for (const std::string& f : written) {
+        if (f == "Extra") continue;
+        (f.rfind("Extra/", 0) == 0 ? extra : own) += 1;
+    }
+    EXPECT_EQ(own, 38u + 5u);
+    EXPECT_EQ(extra, 23u);
 
     // Unknown skins and types change nothing.
     EXPECT_FALSE(m.SetInterfaceSkin("Nothing", out.str(), "Winamp FullMode", &why));

@@ -14,7 +14,8 @@
 // when they are more than the views show, the element list and the tree
 // scroll by the site's own skinned scroll bars (arrow clicks, knob drags).
 // Its tool bar shows the program's own button pictures, and its
-// continuous-play button, clicked, turns the player's loop on and off.
+// continuous-play button, clicked, turns the player's loop on and off. The
+// volume and balance bars show their groove along their channels.
 #include "testkit/env_win.h"
 #include "testkit/files.h"
 #include "testkit/input_win.h"
@@ -69,6 +70,13 @@ constexpr Spot kListSizer{431, 321};
 constexpr int kListWidth = 440, kListHeight = 330;
 // A point of the display panel where no control stands: the pointer rests there.
 constexpr Spot kRest{200, 92};
+// The volume and balance bars of the main page (left, top, width, height):
+// their channel shows the site's dark groove (4, 8, 10), the knob on it.
+struct Bar {
+    const char* name;
+    int left, top, width, height;
+};
+constexpr Bar kVolumeBar{"volume", 78, 146, 146, 24}, kBalanceBar{"balance", 290, 146, 130, 24};
 
 bool Near(COLORREF c, int red, int green, int blue) {
     return std::abs(GetRValue(c) - red) < 24 && std::abs(GetGValue(c) - green) < 24 &&
@@ -166,6 +174,33 @@ class DefaultSite : public ::testing::Test {
         return at;
     }
 
+    // The row of the bar that shows the most of the groove, as columns of
+    // the bar from its left: the first and the last column showing it and
+    // how many do.
+    struct GrooveRun {
+        int first = -1, last = -1, count = 0;
+    };
+    GrooveRun Groove(const Bar& bar) const {
+        const POINT at = Screen(Spot{bar.left, bar.top});
+        HDC dc = GetDC(nullptr);
+        GrooveRun best;
+        for (int y = 0; y < bar.height; ++y) {
+            GrooveRun row;
+            for (int x = 0; x < bar.width; ++x) {
+                const COLORREF c = GetPixel(dc, at.x + x, at.y + y);
+                if (std::abs(GetRValue(c) - 4) > 3 || std::abs(GetGValue(c) - 8) > 3 ||
+                    std::abs(GetBValue(c) - 10) > 3)
+                    continue;
+                if (row.first < 0) row.first = x;
+                row.last = x;
+                ++row.count;
+            }
+            if (row.count > best.count) best = row;
+        }
+        ReleaseDC(nullptr, dc);
+        return best;
+    }
+
     static std::uintmax_t Captured() {
         std::error_code ec;
         const auto n = std::filesystem::file_size(CaptureFile(), ec);
@@ -244,6 +279,27 @@ TEST_F(DefaultSite, FaceButtonsPlayPauseAndStopASong) {
     EXPECT_LT(std::abs(tipRect.top - next.y), 60) << tipRect.top << " for the pointer at " << next.y;
 
     // The close button ends the program.
+    ASSERT_TRUE(Click(kClose));
+    EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
+}
+
+TEST_F(DefaultSite, TheVolumeAndBalanceBarsShowTheirGrooveAlongTheirChannels) {
+    Process& first = player_.StartReady();
+    ASSERT_TRUE(player_.WaitWindow("SiteMainWindow", page_, true));
+    // The groove runs from the channel's left end to its right end, broken
+    // only by the knob (the volume's at the right end, the balance's in the
+    // middle), not a short piece at the channel's start.
+    for (const Bar& bar : {kVolumeBar, kBalanceBar}) {
+        GrooveRun run;
+        EXPECT_TRUE(WaitUntil(
+            [&] {
+                run = Groove(bar);
+                return run.count >= bar.width * 2 / 3 && run.first < 16 && run.last >= bar.width - 24;
+            },
+            kStepBound, "the groove along the bar"))
+            << bar.name << ": the groove shows in " << run.count << " of " << bar.width << " columns, from "
+            << run.first << " to " << run.last;
+    }
     ASSERT_TRUE(Click(kClose));
     EXPECT_EQ(first.WaitExit(), std::optional<DWORD>(0)) << player_.Events();
 }

@@ -6,7 +6,9 @@
 // another and runs each goal's program when it gets there
 // (programs of the test's own: a tip balloon at each goal). The page's colour
 // picker closes on a click outside it and gives the figure the colour of the
-// cell clicked.
+// cell clicked; the colour the button already has marks nothing, and a switch
+// changed but not applied shows its stored value again when the page comes
+// back.
 #include "core/util/screen_test_win.h" // before windows.h: it brings winsock2.h
 
 #include "testkit/env_win.h"
@@ -309,6 +311,49 @@ TEST_F(FigureProgram, ItsOptionsPageSwitchesItOffAndOnAndWritesItsSwitches) {
             return ReadAll(player_ / "SiteDesc.ini").find("Custom{20,16,250,46,255}") != std::string::npos;
         },
         kStepBound, "the red figure's record saved"));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindowEnabled(apply); }, kStepBound, "the colour applied"));
+    // Red again, the colour the button has: nothing to apply.
+    ASSERT_TRUE(ClickOn(colour));
+    ASSERT_TRUE(WaitUntil(pickerShown, kStepBound, "the colour picker shown for red again"));
+    {
+        RECT p{};
+        GetWindowRect(picker, &p);
+        ASSERT_TRUE(ClickAt(p.left + 13, p.top + 30));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !pickerShown(); }, kStepBound, "the picker closed on red"));
+    EXPECT_FALSE(IsWindowEnabled(apply)) << "the same colour marks nothing";
+
+    // Walking ticked, then another category and back: the page shows what
+    // Options.ini holds again, and Apply writes that.
+    ASSERT_TRUE(ClickOn(walking));
+    ASSERT_TRUE(WaitUntil([&] { return Checked(walking); }, kStepBound, "Walking ticked for a moment"));
+    HWND categories = nullptr;
+    for (HWND c = FindWindowExA(dialog, nullptr, "SysTreeView32", nullptr); c && !categories;
+         c = FindWindowExA(dialog, c, "SysTreeView32", nullptr))
+        categories = c;
+    ASSERT_NE(categories, nullptr);
+    const auto figureCategory =
+        reinterpret_cast<HTREEITEM>(SendMessageA(categories, TVM_GETNEXTITEM, TVGN_CARET, 0));
+    // Hotkeys, the third of the roots.
+    auto hotkeys = reinterpret_cast<HTREEITEM>(SendMessageA(categories, TVM_GETNEXTITEM, TVGN_ROOT, 0));
+    for (int i = 0; i < 2 && hotkeys; ++i)
+        hotkeys = reinterpret_cast<HTREEITEM>(
+            SendMessageA(categories, TVM_GETNEXTITEM, TVGN_NEXT, reinterpret_cast<LPARAM>(hotkeys)));
+    ASSERT_TRUE(figureCategory && hotkeys);
+    // A page put away lies far left of the dialog.
+    auto figurePageShown = [&] {
+        RECT w{}, d{};
+        GetWindowRect(walking, &w);
+        GetWindowRect(dialog, &d);
+        return w.left >= d.left;
+    };
+    SendMessageA(categories, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(hotkeys));
+    ASSERT_TRUE(WaitUntil([&] { return !figurePageShown(); }, kStepBound, "another category shown"));
+    SendMessageA(categories, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(figureCategory));
+    ASSERT_TRUE(WaitUntil(figurePageShown, kStepBound, "the figure's page again"));
+    EXPECT_FALSE(Checked(walking)) << "the stored value shown again";
+    SetOption("Walking", "Unset");
+    ASSERT_TRUE(ApplyAndWait(dialog, "Walking", "No"));
 
     // Switched off: the other switches and the colour go grey; applied, the
     // switches are written as shown and the figure stops and hides.

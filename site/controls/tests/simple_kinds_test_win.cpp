@@ -55,7 +55,7 @@ const char* kCaption = "0,0,0,20,20,320,200,0,2,Kinds,1,1,1,0,1,1,1,#\\Pictures\
 // The test site. Control 1 is the label every other control of "Kinds" tells
 // what it does (its client 1, message SM_LABLE_SETTEXT as a text).
 std::string SiteDesc() {
-    std::string s = "[Kinds]\r\nCaption=Caption{" + std::string(kCaption) + "}\r\nControlsCount=8\r\n";
+    std::string s = "[Kinds]\r\nCaption=Caption{" + std::string(kCaption) + "}\r\nControlsCount=9\r\n";
     const char* controls[] = {
         "_ImagesList,2,0,0,10,10,40,30,0,ClientIDs{1,32},"
         "Custom{#\\Pictures\\Kinds\\vol1.bmp,1,0,1,30,1,#imageNum#},None",
@@ -71,6 +71,10 @@ std::string SiteDesc() {
         "_SSfxLabelControl,19,0,0,260,10,10,10,6,ClientIDs{},Custom{1,x},None",
         "_Label,6,0,0,10,150,60,16,7,ClientIDs{},"
         "Custom{a text far too long for this label,Tahoma,8,0,0,1,None,0},None",
+        // A bold face named before a font file field longer than the name.
+        "_Label,6,0,0,10,170,200,20,8,ClientIDs{},"
+        "Custom{iiii WWWW label,DejaVu Sans "
+        "Mono,12,0,1,1,#\\Fonts\\a-font-file-that-is-not-there.ttf,0},None",
     };
     int n = 0;
     for (const char* c : controls)
@@ -118,7 +122,7 @@ class SimpleKinds : public zul::site::testing::KindsPage {
 
 TEST_F(SimpleKinds, ImagesListStepsThroughItsSeriesAndTellsItsClients) {
     TISitePage* page = Open("Kinds");
-    ASSERT_EQ(page->ControlCount(), 8);
+    ASSERT_EQ(page->ControlCount(), 9);
     EXPECT_TRUE(reports_.empty()) << reports_.front();
     auto* list = Kind<TSImagesList>(page, 0);
     auto* label = Kind<TSLabel>(page, 1);
@@ -198,6 +202,34 @@ TEST_F(SimpleKinds, LabelAnswersGetTextOnlyIntoBuffersOfANamedSize) {
     const char* forged = "forged";
     SendMessageA(w, WM_SITE_MESSAGE, zul::site::SiteWParam(32, 0), reinterpret_cast<LPARAM>(forged));
     EXPECT_EQ(label->fText, "a much longer text than fits");
+}
+
+// The width of the text in a face, as GDI lays it out.
+int TextWidthIn(const char* face, int points, bool bold, const std::string& text) {
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontA(-(points * 96 / 72), 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH, face);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint32A(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return size.cx;
+}
+
+TEST_F(SimpleKinds, LabelsDrawInTheFaceTheirRecordNames) {
+    TISitePage* page = Open("Kinds");
+    auto* wide = Kind<TSLabel>(page, 8);
+    auto* still = Kind<TSLabel>(page, 7);
+    ASSERT_TRUE(wide && still);
+    const int named = TextWidthIn("DejaVu Sans Mono", 12, true, wide->Text());
+    // The face's own width differs from the fallback's, so the check below
+    // tells the named face from the face a lost name would give.
+    ASSERT_NE(named, TextWidthIn("None", 12, true, wide->Text()));
+    EXPECT_EQ(wide->TextWidth(), named);
+    EXPECT_EQ(still->TextWidth(), TextWidthIn("Tahoma", 8, false, still->Text()));
 }
 
 TEST_F(SimpleKinds, CheckBoxShowsItsStatePictures) {

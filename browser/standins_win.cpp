@@ -1,3 +1,0 @@
-#include "browser/standins_win.h"
-
-void EnsureURLMimeCatcher() {}
