@@ -122,8 +122,9 @@ TEST(WebViewInThePlayer, ARendererEndedUnderItsPageLeavesTheSongPlayingAndTheNex
     ASSERT_NE(p, nullptr);
     TerminateProcess(p, 9);
     CloseHandle(p);
-    EXPECT_TRUE(WaitUntil([&] { return Caption(window) == "Cannot open the page"; }, kStepBound,
-                          "the error page in the window's caption"));
+    EXPECT_TRUE(
+        WaitUntil([&] { return Caption(window) == "Cannot open the page: The page's renderer stopped."; },
+                  kStepBound, "the error page in the window's caption"));
 
     // The song goes on to its end: a minute of stereo samples, all of them.
     const std::size_t whole = std::size_t(60) * 44100 * 2;

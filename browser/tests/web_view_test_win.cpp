@@ -285,7 +285,7 @@ TEST_F(WebView, RendererThatDiesShowsTheErrorPageAndTheNextPageRendersAgain) {
     TerminateProcess(p, 9);
     CloseHandle(p);
     ASSERT_TRUE(WaitComplete(n, "the error page after the renderer died"));
-    EXPECT_EQ(title_, "Cannot open the page");
+    EXPECT_EQ(title_, "Cannot open the page: The page's renderer stopped.");
     EXPECT_EQ(view_.LocationURL(), SiteUrl("web/index.html"));
     EXPECT_TRUE(view_.TextRect("The page's renderer stopped."));
     EXPECT_NE(view_.RendererProcessId(), first) << "a new renderer shows it";

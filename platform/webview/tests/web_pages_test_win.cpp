@@ -200,9 +200,11 @@ TEST_F(WebPages, ARendererPastItsMemoryBoundGivesWayToTheErrorPage) {
     // A picture of 64 MB once decoded, in a renderer allowed 48 MB.
     view_.PageLimits.rendererMemory = std::size_t(48) << 20;
     ASSERT_TRUE(Open(PageUrl("own/big.html")));
-    ASSERT_TRUE(PumpUntil([&] { return title_ == "Cannot open the page" && view_.DocumentComplete(); },
-                          zul::testkit::kStepBound, "the error page"));
-    EXPECT_TRUE(view_.TextRect("The page needs more memory than the view allows."));
+    const std::string why = "The page needs more memory than the view allows.";
+    ASSERT_TRUE(
+        PumpUntil([&] { return title_ == "Cannot open the page: " + why && view_.DocumentComplete(); },
+                  zul::testkit::kStepBound, "the error page"));
+    EXPECT_TRUE(view_.TextRect(why));
     EXPECT_EQ(view_.LocationURL(), PageUrl("own/big.html"));
     // The next page renders, in a renderer within its bound.
     ASSERT_TRUE(Open(PageUrl("own/found.html")));
