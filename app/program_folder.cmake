@@ -10,6 +10,11 @@ if(ZUL_FLAVOR STREQUAL "win")
   install(TARGETS ZULPlayer ZULServer ZULLauncher uninstall RUNTIME DESTINATION .)
   add_custom_target(zul_shipped)
   add_dependencies(zul_shipped ZULPlayer ZULServer ZULLauncher uninstall)
+  # The web view's renderer: its engine is NetSurf's (GPL-2.0), whose licence
+  # and the address of its source lie beside it.
+  install(TARGETS ZULWebView RUNTIME DESTINATION .)
+  install(FILES ${ZUL_WEBVIEW_NOTES} DESTINATION .)
+  add_dependencies(zul_shipped ZULWebView)
   foreach(_zul_lib xaudio unzip32 unrar wallhook)
     if(TARGET ${_zul_lib})
       install(TARGETS ${_zul_lib} RUNTIME DESTINATION . LIBRARY DESTINATION .)

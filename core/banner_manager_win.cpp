@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "core/util/ipath.h"
-#include "platform/webview/html_page.h"
+#include "platform/webview/web_url.h"
 #include "platform/webview/web_browser_win.h"
 
 namespace {

@@ -2,7 +2,8 @@
 # Prints the folder that holds the cross-built third-party libraries for this machine:
 #   ${ZUL_DEPS_CACHE:-${XDG_CACHE_HOME:-~/.cache}/zul-deps}/<key>
 # The key is made of the Debian source versions the libraries come from, the cross
-# compilers and the build recipe (deps.sh), so a fresh clone reuses a build made
+# compilers and the build recipe (deps.sh, the web engine's core makefile and
+# the iconv header its core compiles against), so a fresh clone reuses a build made
 # for the same inputs and a changed input builds into a folder of its own.
 # ZUL_DEPS_DIR, when set, is printed as it is.
 set -euo pipefail
@@ -12,9 +13,9 @@ src_version() {  # the version apt-get source would fetch
   apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -V | tail -n1
 }
 key=$( {
-  for p in libjpeg-turbo mpg123 giflib libarchive; do echo "$p $(src_version "$p")"; done
+  for p in libjpeg-turbo mpg123 giflib libarchive libpng1.6 netsurf; do echo "$p $(src_version "$p")"; done
   for t in x86_64 i686; do echo "$t $($t-w64-mingw32-gcc-posix -dumpfullversion 2>/dev/null || echo none)"; done
   dpkg-query -W -f='${Package} ${Version}\n' mingw-w64-common nasm cmake 2>/dev/null || true
-  cat "$ROOT/scripts/deps.sh"
+  cat "$ROOT/scripts/deps.sh" "$ROOT/scripts/netsurf-core.mk" "$ROOT/platform/webview/engine/iconv/iconv.h"
 } | sha256sum | cut -c1-16)
 echo "${ZUL_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/zul-deps}/$key"

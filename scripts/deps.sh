@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the third-party libraries that have no mingw-w64 package in Debian
-# (libjpeg-turbo, mpg123's libmpg123, giflib, libarchive) from Debian's own source packages,
-# static, for x86_64 and i686. zlib comes from libz-mingw-w64-dev.
+# (libjpeg-turbo, mpg123's libmpg123, giflib, libarchive, libpng, and the web
+# view's engine: NetSurf's libraries and browser core) from Debian's own source
+# packages, static, for x86_64 and i686. zlib comes from libz-mingw-w64-dev.
 # Idempotent: a library already installed under the prefix is skipped.
 #   The folder (scripts/deps-dir.sh: a cache outside the checkout, keyed by the
 #   source versions and the toolchain) holds src/ and one prefix per arch.
@@ -16,14 +17,23 @@ exec 9>"$DEPS/.lock"
 flock 9
 
 fetch() {  # fetch <source package> <unpacked dir glob>
-  local pkg=$1
+  local pkg=$1 v
   cd "$DEPS/src"
   if ! compgen -G "$2" >/dev/null; then
     # The mirror may lack the .asc signature of some packages: download, then unpack unchecked.
     # (apt-get then reports an error even though the files it needs arrived.)
-    apt-get source --download-only "$pkg" >/dev/null 2>&1 || true
-    ls ${pkg}_*.dsc >/dev/null 2>&1 || { echo "deps: cannot fetch the source of $pkg" >&2; exit 1; }
-    dpkg-source --no-check -x "$(ls ${pkg}_*.dsc | head -n1)" >/dev/null
+    # It may also lack a file of the newest version (a security update's
+    # Debian changes): then the versions before it are tried, newest first.
+    for v in "" $(apt-cache showsrc "$pkg" 2>/dev/null | awk '/^Version:/ { print $2 }' | sort -Vr | tail -n +2); do
+      rm -f ${pkg}_*.dsc
+      apt-get source --download-only "$pkg${v:+=$v}" >/dev/null 2>&1 || true
+      if ls ${pkg}_*.dsc >/dev/null 2>&1 &&
+         dpkg-source --no-check -x "$(ls ${pkg}_*.dsc | head -n1)" >/dev/null 2>&1; then
+        return 0
+      fi
+    done
+    echo "deps: cannot fetch the source of $pkg" >&2
+    exit 1
   fi
 }
 
@@ -31,10 +41,66 @@ fetch libjpeg-turbo 'libjpeg-turbo-*/'
 fetch mpg123 'mpg123-*/'
 fetch giflib 'giflib-*/'
 fetch libarchive 'libarchive-*/'
+fetch libpng1.6 'libpng1.6-*/'
+fetch netsurf 'netsurf-*/'
 JPEG_SRC=$(ls -d "$DEPS"/src/libjpeg-turbo-*/ | head -n1)
 MPG_SRC=$(ls -d "$DEPS"/src/mpg123-*/ | head -n1)
 GIF_SRC=$(ls -d "$DEPS"/src/giflib-*/ | head -n1)
 ARCHIVE_SRC=$(ls -d "$DEPS"/src/libarchive-*/ | head -n1)
+PNG_SRC=$(ls -d "$DEPS"/src/libpng1.6-*/ | head -n1)
+NS_SRC=$(ls -d "$DEPS"/src/netsurf-*/ | head -n1)
+NS_SRC=${NS_SRC%/}
+
+# NetSurf's core includes libcurl's header from the fetcher table even when
+# it is built without libcurl; the include is made to follow the same switch.
+if ! grep -B1 '^#include "content/fetchers/curl.h"$' "$NS_SRC/netsurf/content/fetch.c" | grep -q WITH_CURL; then
+  sed -i 's|^#include "content/fetchers/curl.h"$|#ifdef WITH_CURL\n&\n#endif|' "$NS_SRC/netsurf/content/fetch.c"
+fi
+
+# What the web view's frontend builds against and ships with, the same for
+# every target: the core's headers (its public ones and those of the content
+# handlers and utilities a frontend reaches), the style sheets and texts the
+# core loads as resources, and the licence and copyright of the engine.
+NS_SHARE=$DEPS/netsurf
+if [ ! -f "$NS_SHARE/share/Messages" ]; then
+  rm -rf "$NS_SHARE" && mkdir -p "$NS_SHARE/include" "$NS_SHARE/share"
+  ( cd "$NS_SRC/netsurf" && find . -name '*.h' -not -path './frontends/*' -not -path './test/*' |
+      tar -cf - -T - ) | tar -xf - -C "$NS_SHARE/include"
+  for f in default.css quirks.css adblock.css internal.css; do
+    cp "$NS_SRC/netsurf/resources/$f" "$NS_SHARE/share/$f"
+  done
+  # The core's own English texts ("key:text" lines; those of NetSurf's other
+  # frontends are left out).
+  LC_ALL=C sed -n 's/^en\.all\.//p' "$NS_SRC/netsurf/resources/FatMessages" >"$NS_SHARE/share/Messages.tmp"
+  cp "$NS_SRC/netsurf/COPYING" "$NS_SHARE/share/COPYING"
+  cp "$NS_SRC/debian/copyright" "$NS_SHARE/share/copyright"
+  dpkg-parsechangelog -l "$NS_SRC/debian/changelog" -S Version >"$NS_SHARE/share/version"
+  mv "$NS_SHARE/share/Messages.tmp" "$NS_SHARE/share/Messages"
+fi
+
+# NetSurf's libraries, each with its own build system, then its core with
+# ours (scripts/netsurf-core.mk). The libraries' warnings are not errors
+# here: a newer compiler than theirs warns of more.
+build_netsurf() {  # build_netsurf <prefix> <build dir> <host triplet> <cc> <ar> <extra include dirs> [cflags]
+  local P=$1 B=$2 H=$3 CCX=$4 ARX=$5 INC=$6 XCFLAGS=${7:-} lib
+  for lib in libwapcaplet libparserutils libhubbub libcss libdom libnsutils libnsgif libnsbmp libutf8proc; do
+    [ -f "$P/lib/$lib.a" ] && continue
+    rm -rf "$B/$lib" && cp -a "$NS_SRC/$lib" "$B/$lib"
+    # mingw has no iconv: the input filter uses the library's own codecs
+    # (UTF-8, UTF-16, the ISO 8859 and Windows code pages). libdom without
+    # its XML parser bindings: pages are HTML.
+    CFLAGS="$XCFLAGS -DWITHOUT_ICONV_FILTER" make -C "$B/$lib" install -j"$JOBS" \
+      HOST=$H CC="$CCX" AR="$ARX" CCACHE= NSSHARED="$NS_SRC/buildsystem" PREFIX="$P" \
+      PKGCONFIG="PKG_CONFIG_LIBDIR=$P/lib/pkgconfig pkg-config" WARNFLAGS='-Wall -W -Wno-error' \
+      WITH_EXPAT_BINDING=no WITH_LIBXML_BINDING=no >"$B/$lib.log" 2>&1
+  done
+  if [ ! -f "$P/lib/libnetsurf.a" ]; then
+    mkdir -p "$B/netsurf"
+    make -C "$NS_SRC/netsurf" -f "$ROOT/scripts/netsurf-core.mk" -j"$JOBS" O="$B/netsurf" CC="$CCX" AR="$ARX" \
+      PREFIX="$P" EXTRA_INC="$INC" CFLAGS="$XCFLAGS" >"$B/netsurf.log" 2>&1
+    install -D -m644 "$B/netsurf/libnetsurf.a" "$P/lib/libnetsurf.a"
+  fi
+}
 
 build_arch() {  # build_arch <x86_64|i686>
   local A=$1 T P B PROC CPU
@@ -54,6 +120,28 @@ build_arch() {  # build_arch <x86_64|i686>
     cmake --install "$B/jpeg" >>"$B/jpeg.log" 2>&1
     echo "deps: libjpeg-turbo for $A"
   fi
+
+  # NetSurf beside the configure-bound builds below (it wants libjpeg's
+  # headers; libpng first, for its core).
+  (
+    if [ ! -f "$P/lib/libpng.a" ]; then
+      cmake -S "$PNG_SRC" -B "$B/png" -G Ninja -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=$PROC \
+        -DCMAKE_C_COMPILER=$T-gcc-posix -DCMAKE_RC_COMPILER=$T-windres -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$P" -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_EXECUTABLES=OFF -DPNG_TESTS=OFF \
+        -DCMAKE_FIND_ROOT_PATH=/usr/$T -DCMAKE_FIND_ROOT_PATH_MODE_LIBRARY=ONLY \
+        -DCMAKE_FIND_ROOT_PATH_MODE_INCLUDE=ONLY >"$B/png.log" 2>&1
+      cmake --build "$B/png" -j"$JOBS" >>"$B/png.log" 2>&1
+      cmake --install "$B/png" >>"$B/png.log" 2>&1
+      echo "deps: libpng for $A"
+    fi
+    # The headers of Windows XP, as NetSurf's own Windows build has them: the
+    # core brings its own inet_pton, which the i686 headers of later Windows
+    # declare with another calling convention.
+    build_netsurf "$P" "$B" $T $T-gcc-posix $T-ar "$ROOT/platform/webview/engine/iconv" \
+      "-D_WIN32_WINNT=0x0501 -DWINVER=0x0501"
+    echo "deps: NetSurf for $A"
+  ) &
+  local ns=$!
 
   if [ ! -f "$P/lib/libmpg123.a" ]; then
     mkdir -p "$B/mpg123"
@@ -94,6 +182,7 @@ build_arch() {  # build_arch <x86_64|i686>
     install -D -m644 "$ARCHIVE_SRC/libarchive/archive_entry.h" "$P/include/archive_entry.h"
     echo "deps: libarchive for $A"
   fi
+  wait $ns
 }
 
 # The two architectures build side by side: much of the time goes to the

@@ -90,6 +90,9 @@ PKGS=(
   gir1.2-totemplparser-1.0 python3-gi
   # third-party Winamp 2 skins the skin converter's tests read
   audacious-plugins-data zip
+  # documentation pages with linked style sheets, which the web view's tests
+  # open (libxslt's reference manual, the Python policy)
+  libxslt1-dev python3-dev
 )
 
 missing=()

@@ -28,6 +28,7 @@
 //   base+600 .. base+602 browser test servers: nginx, tinyproxy, FTP
 //   base+610 .. base+629 FTP passive ports of the browser test servers
 //   base+640, base+641   silent servers of the stalled-server playback test
+//   base+650, base+651   the web view's page server (nginx) and its silent server
 //   base+660 .. base+666 secure transfer test servers: https (good, untrusted,
 //                        wrong name, expired), plain http, proxy, https stream
 //   base+770             the library tree icon test's users (127.0.0.190, .191)

@@ -10,7 +10,8 @@
 namespace zul::testkit {
 
 PlayerProgram::PlayerProgram(std::string_view tag) : folder_(tag), env_(LogEnv()) {
-    installed_ = folder_.Install({"ZULPlayer.exe"}) && folder_.InstallDefaultOptions();
+    // The web view's renderer lies beside the player, as installed.
+    installed_ = folder_.Install({"ZULPlayer.exe", "ZULWebView.exe"}) && folder_.InstallDefaultOptions();
 }
 
 PlayerProgram::PlayerProgram(std::string_view tag, const std::filesystem::path& installed)

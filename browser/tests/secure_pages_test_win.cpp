@@ -8,9 +8,9 @@
 //   its link leads to plays (the sound is captured) and downloads;
 // - an endless MP3 stream over https, given on the command line, plays.
 // The view is driven through its public interface and events only (navigate,
-// document complete, title, location); the song page's link is a picture that
-// fills the view, so a click anywhere in it follows the link whatever the
-// layout.
+// document complete, title, location, where a text is laid out); the song
+// page's link is a picture that fills the view, so a click anywhere in it
+// follows the link whatever the layout.
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "browser/tests/program_windows_win.h"
@@ -108,6 +108,10 @@ TEST_F(SecureWebView, OpensSecurePagesAndNamesWhyAPageIsRefused) {
     ASSERT_TRUE(Open(page));
     EXPECT_EQ(title_, "Secure page");
     EXPECT_EQ(view_.LocationURL(), page);
+    // The page is laid out: its heading above its paragraph.
+    const auto heading = view_.TextRect("Secure"), text = view_.TextRect("Over TLS.");
+    ASSERT_TRUE(heading && text);
+    EXPECT_LT(heading->bottom, text->bottom);
 
     const struct {
         const char* server;
@@ -124,6 +128,8 @@ TEST_F(SecureWebView, OpensSecurePagesAndNamesWhyAPageIsRefused) {
         // The error page stands at the address asked for: nothing else was tried.
         EXPECT_EQ(view_.LocationURL(), url) << c.server;
         EXPECT_EQ(view_.LocationName(), title_);
+        EXPECT_TRUE(view_.TextRect("Cannot open the page")) << c.server << ": the error page shown";
+        EXPECT_FALSE(view_.TextRect("Over TLS.")) << c.server;
     }
     // The refused servers saw no request.
     for (const char* server : {"untrusted", "wrongname", "expired"})

@@ -1,7 +1,8 @@
 // The web view against pages of our own on the loopback nginx: what it paints
-// (heading colour, picture, link text), a link followed with the real pointer,
-// back and forward, the before-navigate cancel, error pages, the local-file
-// guard, an FTP folder as a page and a fetch through the proxy.
+// (heading colour, picture, link text, a table cell's ground), a link
+// followed with the real pointer, back and forward, the before-navigate
+// cancel, error pages, the local-file guard, an FTP folder as a page, a fetch
+// through the proxy, scrolling, and a renderer that dies under a page.
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "browser/tests/browser_servers_win.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -65,24 +67,31 @@ class WebView : public ::testing::Test {
         return PumpUntil([&] { return completed_ > before; }, zul::testkit::kStepBound, what);
     }
 
-    const zul::web::DrawItem* Text(const std::string& text) const {
-        for (const auto& it : view_.CurrentLayout().items)
-            if (it.kind == zul::web::DrawItem::Kind::Text && it.text == text) return &it;
-        return nullptr;
-    }
-
-    // True when some pixel of the item's box on the screen has the colour.
-    bool BoxHasColour(const zul::web::DrawItem& it, COLORREF colour) {
+    // True when some pixel of the box (page coordinates) on the screen has the colour.
+    bool BoxHasColour(const RECT& box, COLORREF colour) {
         const HWND wnd = view_.GetHandle();
         RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         const HDC dc = GetDC(wnd);
         bool found = false;
-        const int top = it.y - view_.ScrollTop();
-        for (int y = top; y < top + it.h && !found; ++y)
-            for (int x = it.x; x < it.x + it.w && !found; x += 1)
+        const int top = box.top - view_.ScrollTop();
+        for (int y = top; y < top + (box.bottom - box.top) && !found; ++y)
+            for (int x = box.left; x < box.right && !found; ++x)
                 found = GetPixel(dc, x, y) == colour;
         ReleaseDC(wnd, dc);
         return found;
+    }
+
+    COLORREF PixelAt(int x, int pageY) {
+        const HDC dc = GetDC(view_.GetHandle());
+        const COLORREF c = GetPixel(dc, x, pageY - view_.ScrollTop());
+        ReleaseDC(view_.GetHandle(), dc);
+        return c;
+    }
+
+    void ClickLink(const std::string& href) {
+        const auto at = view_.LinkPoint(href);
+        ASSERT_TRUE(at.has_value()) << href;
+        SendMessageW(view_.GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(at->x, at->y - view_.ScrollTop()));
     }
 
     vcl::TForm form_;
@@ -93,6 +102,10 @@ class WebView : public ::testing::Test {
     bool cancelNext_ = false;
 };
 
+bool Has(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
 } // namespace
 
 TEST_F(WebView, ShowsPageFollowsLinkGoesBackAndForward) {
@@ -102,41 +115,32 @@ TEST_F(WebView, ShowsPageFollowsLinkGoesBackAndForward) {
     EXPECT_EQ(view_.LocationURL(), home);
     EXPECT_EQ(events_.front(), "before " + home);
     EXPECT_EQ(events_.back(), "complete " + home);
-    EXPECT_EQ(Text("ran"), nullptr) << "the page's script does not run";
+    EXPECT_FALSE(view_.TextRect("script ran")) << "the page's script does not run";
 
     // The heading in its colour, the picture's own pixels, the link in link blue.
-    const auto* heading = Text("WELCOME");
-    const auto* link = Text("NEXT");
+    const auto heading = view_.TextRect("WELCOME HOME");
+    const auto link = view_.TextRect("NEXT PAGE LINK");
     ASSERT_TRUE(heading && link);
     EXPECT_TRUE(PumpUntil([&] { return BoxHasColour(*heading, RGB(0xC0, 0x10, 0x10)); },
                           zul::testkit::kStepBound, "the heading's colour on the screen"));
-    const zul::web::DrawItem* picture = nullptr;
-    for (const auto& it : view_.CurrentLayout().items)
-        if (it.kind == zul::web::DrawItem::Kind::Picture) picture = &it;
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture->w, 60);
-    EXPECT_TRUE(PumpUntil(
-        [&] {
-            const HDC dc = GetDC(view_.GetHandle());
-            const COLORREF c =
-                GetPixel(dc, picture->x + picture->w / 2, picture->y + picture->h / 2 - view_.ScrollTop());
-            ReleaseDC(view_.GetHandle(), dc);
-            return c == RGB(0x20, 0x20, 0xC0);
-        },
-        zul::testkit::kStepBound, "the picture's blue in its middle"));
-    EXPECT_TRUE(PumpUntil([&] { return BoxHasColour(*link, RGB(0, 0, 0xEE)); }, zul::testkit::kStepBound,
+    EXPECT_GT(heading->bottom - heading->top, 30) << "the style sheet's 36-pixel heading";
+    const auto caption = view_.TextRect("a blue square");
+    ASSERT_TRUE(caption.has_value());
+    EXPECT_TRUE(
+        PumpUntil([&] { return PixelAt(caption->left - 30, caption->top + 2) == RGB(0x20, 0x20, 0xC0); },
+                  zul::testkit::kStepBound, "the picture's blue left of its caption"));
+    EXPECT_TRUE(PumpUntil([&] { return BoxHasColour(*link, RGB(0, 0, 0xFF)); }, zul::testkit::kStepBound,
                           "the link text in link blue"));
-    // The table's cells with their own background.
-    const auto* cell = Text("one");
-    ASSERT_NE(cell, nullptr);
+    // The table's cells with their own ground.
+    const auto cell = view_.TextRect("one");
+    ASSERT_TRUE(cell.has_value());
     EXPECT_TRUE(PumpUntil([&] { return BoxHasColour(*cell, RGB(0xE0, 0xE0, 0xFF)); },
-                          zul::testkit::kStepBound, "the cell's background"));
+                          zul::testkit::kStepBound, "the cell's ground"));
 
     // The real pointer on the link: the status shows where it leads, a click follows it.
     const auto at = view_.LinkPoint("second.html");
     ASSERT_TRUE(at.has_value());
-    POINT screen = *at;
-    screen.y -= view_.ScrollTop();
+    POINT screen{at->x, at->y - view_.ScrollTop()};
     ClientToScreen(view_.GetHandle(), &screen);
     const int before = completed_;
     ASSERT_TRUE(
@@ -149,8 +153,8 @@ TEST_F(WebView, ShowsPageFollowsLinkGoesBackAndForward) {
     EXPECT_EQ(title_, "Second page");
     EXPECT_TRUE(view_.CanGoBack());
     EXPECT_FALSE(view_.CanGoForward());
-    EXPECT_NE(std::find(events_.begin(), events_.end(), "before " + second), events_.end());
-    EXPECT_NE(std::find(events_.begin(), events_.end(), "command 2 on"), events_.end());
+    EXPECT_TRUE(Has(events_, "before " + second));
+    EXPECT_TRUE(Has(events_, "command 2 on"));
     EXPECT_EQ(GetFocus(), view_.GetHandle()) << "a click gives the view the keyboard";
 
     int n = completed_;
@@ -173,6 +177,14 @@ TEST_F(WebView, ShowsPageFollowsLinkGoesBackAndForward) {
     EXPECT_EQ(view_.LocationURL(), second);
     EXPECT_EQ(events_, std::vector<std::string>{"before " + home});
 
+    // A link cancelled by the owner is not followed either.
+    cancelNext_ = true;
+    ClickLink("index.html");
+    ASSERT_TRUE(PumpUntil([&] { return Has(events_, "before " + home) && events_.size() >= 2; },
+                          zul::testkit::kStepBound, "the owner asked about the link"));
+    ASSERT_TRUE(zul::testkit::DrainMessages());
+    EXPECT_EQ(view_.LocationURL(), second);
+
     // A new page after going back cuts the forward entries.
     n = completed_;
     view_.GoBack();
@@ -188,38 +200,35 @@ TEST_F(WebView, ErrorPagesAndTheLocalFileGuard) {
     ASSERT_TRUE(Open(dead));
     EXPECT_EQ(title_.rfind("Cannot open the page: The server cannot be reached", 0), 0u) << title_;
     EXPECT_EQ(view_.LocationURL(), dead);
+    EXPECT_TRUE(view_.TextRect("Cannot open the page"));
     ASSERT_TRUE(Open(SiteUrl("web/missing.html")));
     EXPECT_EQ(title_, "Cannot open the page: The server answered 404.");
-    EXPECT_NE(Text("404."), nullptr);
+    EXPECT_TRUE(view_.TextRect("The server answered 404."));
 
     // A network page's link to a local file is refused before it is asked about.
     ASSERT_TRUE(Open(SiteUrl("web/index.html")));
-    const auto at = view_.LinkPoint("file:///C:/windows/win.ini");
-    ASSERT_TRUE(at.has_value());
     events_.clear();
-    SendMessageW(view_.GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(at->x, at->y - view_.ScrollTop()));
+    ClickLink("file:///C:/windows/win.ini");
+    ASSERT_TRUE(PumpUntil([&] { return status_ == "A page from the network cannot open a local file."; },
+                          zul::testkit::kStepBound, "the refusal in the status"));
     ASSERT_TRUE(zul::testkit::DrainMessages());
     EXPECT_TRUE(events_.empty());
     EXPECT_EQ(view_.LocationURL(), SiteUrl("web/index.html"));
-    EXPECT_EQ(status_, "A page from the network cannot open a local file.");
 
-    // The program itself may open a local page, and that page its neighbours.
     ASSERT_TRUE(Open("about:blank"));
-    EXPECT_TRUE(view_.CurrentLayout().items.empty());
+    EXPECT_FALSE(view_.TextRect("WELCOME HOME"));
 }
 
 TEST_F(WebView, FtpFolderAsPageAndFetchThroughProxy) {
     const std::string folder = "ftp://127.0.0.1:" + std::to_string(ServerPort("ftp")) + "/pub/";
     ASSERT_TRUE(Open(folder));
-    EXPECT_NE(Text("a.mp3"), nullptr);
-    EXPECT_NE(Text("sub/"), nullptr);
-    EXPECT_TRUE(view_.LinkPoint("sub/").has_value());
+    EXPECT_TRUE(view_.TextRect("a.mp3"));
+    EXPECT_TRUE(view_.TextRect("sub/"));
     const int n = completed_;
-    const auto at = view_.LinkPoint("sub/");
-    SendMessageW(view_.GetHandle(), WM_LBUTTONUP, 0, MAKELPARAM(at->x, at->y - view_.ScrollTop()));
+    ClickLink("sub/");
     ASSERT_TRUE(WaitComplete(n, "the sub folder's listing"));
     EXPECT_EQ(view_.LocationURL(), folder + "sub/");
-    EXPECT_NE(Text("inner.mp3"), nullptr);
+    EXPECT_TRUE(view_.TextRect("inner.mp3"));
 
     view_.Settings.proxyHost = "127.0.0.1";
     view_.Settings.proxyPort = ServerPort("proxy");
@@ -232,7 +241,7 @@ TEST_F(WebView, ScrollsByKeysWheelAndBar) {
     ASSERT_TRUE(Open(SiteUrl("web/long.html")));
     RECT client;
     GetClientRect(view_.GetHandle(), &client);
-    ASSERT_GT(view_.CurrentLayout().height, client.bottom * 2) << "the page is longer than the view";
+    ASSERT_GT(view_.PageHeight(), client.bottom * 2) << "the page is longer than the view";
     EXPECT_EQ(view_.ScrollTop(), 0);
 
     // A click gives the view the keyboard; Page Down, End and Home move it.
@@ -243,20 +252,45 @@ TEST_F(WebView, ScrollsByKeysWheelAndBar) {
     ASSERT_TRUE(PumpUntil([&] { return GetFocus() == view_.GetHandle(); }, zul::testkit::kStepBound,
                           "the view taking the keyboard"));
     ASSERT_TRUE(zul::testkit::Xdotool("key Next"));
-    ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() == client.bottom; }, zul::testkit::kStepBound,
+    ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() > client.bottom / 2; }, zul::testkit::kStepBound,
                           "a page down"));
     ASSERT_TRUE(zul::testkit::Xdotool("key End"));
-    const int bottom = view_.CurrentLayout().height - client.bottom;
+    const int bottom = view_.PageHeight() - client.bottom;
     ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() == bottom; }, zul::testkit::kStepBound, "the end"));
     EXPECT_EQ(GetScrollPos(view_.GetHandle(), SB_VERT), bottom) << "the bar follows";
-    // The last link is on the screen now and follows the view's scroll.
-    const zul::web::DrawItem* last = Text("BOTTOM");
-    ASSERT_NE(last, nullptr);
-    EXPECT_TRUE(PumpUntil([&] { return BoxHasColour(*last, RGB(0, 0, 0xEE)); }, zul::testkit::kStepBound,
+    // The last link is on the screen now, where the view's scroll puts it.
+    const auto last = view_.TextRect("BOTTOM LINK");
+    ASSERT_TRUE(last.has_value());
+    EXPECT_TRUE(PumpUntil([&] { return BoxHasColour(*last, RGB(0, 0, 0xFF)); }, zul::testkit::kStepBound,
                           "the bottom link in link blue"));
     ASSERT_TRUE(zul::testkit::Xdotool("key Home"));
     ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() == 0; }, zul::testkit::kStepBound, "the top"));
-    // The wheel scrolls down by steps.
+    // The wheel scrolls down by steps; the bar's arrow too.
     ASSERT_TRUE(zul::testkit::Xdotool("click 5"));
     ASSERT_TRUE(PumpUntil([&] { return view_.ScrollTop() > 0; }, zul::testkit::kStepBound, "a wheel step"));
+    const int wheeled = view_.ScrollTop();
+    SendMessageW(view_.GetHandle(), WM_VSCROLL, SB_LINEDOWN, 0);
+    ASSERT_TRUE(
+        PumpUntil([&] { return view_.ScrollTop() > wheeled; }, zul::testkit::kStepBound, "a line down"));
+}
+
+TEST_F(WebView, RendererThatDiesShowsTheErrorPageAndTheNextPageRendersAgain) {
+    ASSERT_TRUE(Open(SiteUrl("web/index.html")));
+    const DWORD first = view_.RendererProcessId();
+    ASSERT_NE(first, 0u);
+    // Killed under the page: the error page of ours at the same address.
+    const int n = completed_;
+    HANDLE p = OpenProcess(PROCESS_TERMINATE, FALSE, first);
+    ASSERT_NE(p, nullptr);
+    TerminateProcess(p, 9);
+    CloseHandle(p);
+    ASSERT_TRUE(WaitComplete(n, "the error page after the renderer died"));
+    EXPECT_EQ(title_, "Cannot open the page: The page's renderer stopped.");
+    EXPECT_EQ(view_.LocationURL(), SiteUrl("web/index.html"));
+    EXPECT_TRUE(view_.TextRect("The page's renderer stopped."));
+    EXPECT_NE(view_.RendererProcessId(), first) << "a new renderer shows it";
+    // The next page renders as ever.
+    ASSERT_TRUE(Open(SiteUrl("web/second.html")));
+    EXPECT_EQ(title_, "Second page");
+    EXPECT_TRUE(view_.TextRect("SECOND"));
 }

@@ -2,21 +2,44 @@
 
 #include "platform/webview/web_browser_win.h"
 
+#include <bcrypt.h>
+#include <psapi.h>
+
 #include <algorithm>
 #include <cctype>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <mutex>
+#include <thread>
 
 #include "platform/ftp/ftp_client_win.h"
 #include "platform/ftp/ftp_protocol.h"
 #include "platform/http/http_client_win.h"
+#include "platform/http/http_protocol.h"
+#include "platform/http/tls_reason.h"
+#include "platform/webview/web_url.h"
+#include "platform/webview/webview_wire.h"
 
 namespace zul::web {
 
 namespace {
 
+namespace wire = zul::web::wire;
+
 constexpr const char* kAgent = "ZULPlayer/1.8 WebView";
-constexpr int kLineStep = 40;
+constexpr const wchar_t* kRendererExe = L"ZULWebView.exe";
+// How long a renderer may take to connect, to answer a question about its
+// page, and to answer the control's regular call while it lives.
+constexpr DWORD kConnectMs = 20000;
+constexpr auto kQueryWait = std::chrono::seconds(5);
+constexpr ULONGLONG kSyncMs = 5000;
+constexpr UINT_PTR kWatchTimer = 4711;
+constexpr UINT kWatchMs = 500;
+constexpr int kSilentLimitMs = 20000;
+// What a renderer may have waiting in the control's inbox.
+constexpr std::size_t kInboxBytes = std::size_t(64) << 20;
 
 std::wstring Wide(const std::string& s) {
     if (s.empty()) return {};
@@ -46,85 +69,485 @@ std::string Lower(std::string s) {
     return s;
 }
 
-std::string WithoutFragment(const std::string& url) {
-    return url.substr(0, url.find('#'));
-}
-
 std::string GuessType(const std::string& url) {
     const std::string l = Lower(url.substr(0, url.find_first_of("?#")));
     auto ends = [&](const char* e) {
         return l.size() >= std::strlen(e) && l.compare(l.size() - std::strlen(e), std::string::npos, e) == 0;
     };
     if (ends(".txt")) return "text/plain";
+    if (ends(".css")) return "text/css";
     if (ends(".gif")) return "image/gif";
+    if (ends(".png")) return "image/png";
     if (ends(".jpg") || ends(".jpeg")) return "image/jpeg";
     if (ends(".bmp")) return "image/bmp";
-    return "text/html";
+    if (ends(".ico")) return "image/x-icon";
+    if (ends(".htm") || ends(".html")) return "text/html";
+    return "application/octet-stream";
+}
+
+// The types the engine shows as a page.
+bool Displayable(const std::string& contentType) {
+    const std::string t = Lower(contentType.substr(0, contentType.find(';')));
+    auto trimmed = t;
+    while (!trimmed.empty() && trimmed.back() == ' ')
+        trimmed.pop_back();
+    return trimmed.empty() || trimmed == "text/html" || trimmed == "application/xhtml+xml" ||
+           trimmed == "text/plain" || trimmed == "text/css" || trimmed.rfind("image/", 0) == 0;
+}
+
+bool NetworkScheme(const std::string& scheme) {
+    return scheme == "http" || scheme == "https" || scheme == "ftp";
+}
+
+std::wstring RandomHex(int bytes) {
+    std::string raw(static_cast<std::size_t>(bytes), '\0');
+    if (BCryptGenRandom(nullptr, reinterpret_cast<PUCHAR>(raw.data()), static_cast<ULONG>(raw.size()),
+                        BCRYPT_USE_SYSTEM_PREFERRED_RNG) != 0) {
+        // Unique still: the time and a count; the pipe is made first-instance.
+        static std::atomic<unsigned> count{0};
+        const auto t = static_cast<unsigned long long>(GetTickCount64()) ^ (++count * 0x9E3779B97F4A7C15ull);
+        std::memcpy(raw.data(), &t, std::min<std::size_t>(raw.size(), sizeof t));
+    }
+    static const wchar_t* digits = L"0123456789abcdef";
+    std::wstring out;
+    for (unsigned char c : raw) {
+        out += digits[c >> 4];
+        out += digits[c & 15];
+    }
+    return out;
 }
 
 } // namespace
 
-// A fetch in flight: its abort reaches the client the worker uses.
-struct TCppWebBrowser_V1::Job {
+// ---- What workers and the pipe hand to the window -----------------------------
+
+struct Inbox {
+    std::mutex lock;
+    HWND window = nullptr; // null once the control is gone
+    // Set with every item, for a window that waits for the renderer without
+    // running its message loop.
+    HANDLE arrived = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    ~Inbox() { CloseHandle(arrived); }
+    struct Item {
+        enum Kind { RendererSays, RendererGone, FetchEvent } kind;
+        std::uint64_t generation = 0; // of the renderer the item belongs to
+        std::uint32_t id = 0;
+        int what = 0, status = 0;
+        std::string text, extra;
+    };
+    std::deque<Item> items;
+    std::size_t bytes = 0;
+    // False when the inbox is over its bound (the item is dropped).
+    bool Put(Item item) {
+        std::lock_guard<std::mutex> g(lock);
+        if (!window) return true;
+        const std::size_t n = item.text.size() + item.extra.size();
+        if (item.kind == Item::RendererSays && bytes + n > kInboxBytes) return false;
+        bytes += n;
+        const bool wake = items.empty();
+        items.push_back(std::move(item));
+        if (wake) PostMessageW(window, TCppWebBrowser_V1::ArrivedMessage(), 0, 0);
+        SetEvent(arrived);
+        return true;
+    }
+};
+
+UINT TCppWebBrowser_V1::ArrivedMessage() {
+    static const UINT msg = RegisterWindowMessageA("ZulWebViewArrived");
+    return msg;
+}
+
+enum FetchWhat { kHead = 0, kData = 1, kEnd = 2, kFail = 3 };
+
+// ---- The renderer process -------------------------------------------------------
+
+struct TCppWebBrowser_V1::Renderer {
+    std::uint64_t generation = 0;
+    HANDLE process = nullptr, job = nullptr, pipe = nullptr;
+    DWORD pid = 0;
+    std::thread reader, writer;
+    std::mutex wlock;
+    std::condition_variable wcv;
+    std::deque<std::string> wqueue;
+    bool stopping = false;
+    bool connected = false;
+    std::mutex qlock;
+    std::condition_variable qcv;
+    std::map<std::uint32_t, std::optional<RECT>> answers;
+    std::uint32_t nextQuery = 0;
+    std::string killReason; // why the control ended it, when it did
+    ULONGLONG lastHeard = 0;
+    std::uint32_t ping = 0;
+
+    ~Renderer() {
+        {
+            std::lock_guard<std::mutex> g(wlock);
+            stopping = true;
+        }
+        wcv.notify_all();
+        if (process) TerminateProcess(process, 1);
+        if (pipe) CancelIoEx(pipe, nullptr);
+        if (reader.joinable()) reader.join();
+        if (writer.joinable()) writer.join();
+        if (pipe) CloseHandle(pipe);
+        if (job) CloseHandle(job);
+        if (process) CloseHandle(process);
+    }
+
+    void Send(std::string frame) {
+        {
+            std::lock_guard<std::mutex> g(wlock);
+            wqueue.push_back(std::move(frame));
+        }
+        wcv.notify_one();
+    }
+
+    // Waits for the connection (or the process's end), then writes what is
+    // queued, in order.
+    void WriteLoop(HANDLE connectedEvent) {
+        const HANDLE waits[2] = {connectedEvent, process};
+        if (WaitForMultipleObjects(2, waits, FALSE, kConnectMs) != WAIT_OBJECT_0) return;
+        OVERLAPPED ov{};
+        ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        for (;;) {
+            std::string frame;
+            {
+                std::unique_lock<std::mutex> g(wlock);
+                wcv.wait(g, [&] { return stopping || !wqueue.empty(); });
+                if (stopping) break;
+                frame = std::move(wqueue.front());
+                wqueue.pop_front();
+            }
+            std::size_t done = 0;
+            bool ok = true;
+            while (ok && done < frame.size()) {
+                DWORD n = 0;
+                ResetEvent(ov.hEvent);
+                if (!WriteFile(pipe, frame.data() + done, static_cast<DWORD>(frame.size() - done), &n, &ov) &&
+                    (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(pipe, &ov, &n, TRUE)))
+                    ok = false;
+                done += n;
+            }
+            if (!ok) break;
+        }
+        CloseHandle(ov.hEvent);
+    }
+
+    void ReadLoop(const std::shared_ptr<Inbox>& inbox, HANDLE connectedEvent) {
+        auto gone = [&](const std::string& reason) {
+            inbox->Put(Inbox::Item{Inbox::Item::RendererGone, generation, 0, 0, 0, reason, {}});
+        };
+        OVERLAPPED ov{};
+        ov.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        // The renderer connects to the pipe we made for it; nobody else may.
+        bool ok = ConnectNamedPipe(pipe, &ov) != 0;
+        if (!ok) {
+            const DWORD e = GetLastError();
+            if (e == ERROR_PIPE_CONNECTED) {
+                ok = true;
+            } else if (e == ERROR_IO_PENDING) {
+                const HANDLE waits[2] = {ov.hEvent, process};
+                DWORD n = 0;
+                ok = WaitForMultipleObjects(2, waits, FALSE, kConnectMs) == WAIT_OBJECT_0 &&
+                     GetOverlappedResult(pipe, &ov, &n, FALSE);
+                if (!ok) CancelIoEx(pipe, &ov);
+            }
+        }
+        ULONG client = 0;
+        if (ok && GetNamedPipeClientProcessId(pipe, &client) && client != pid) ok = false;
+        if (!ok) {
+            CloseHandle(ov.hEvent);
+            gone("The page's renderer did not start.");
+            return;
+        }
+        connected = true;
+        SetEvent(connectedEvent);
+        std::string buf(64 * 1024, '\0');
+        wire::FrameSplitter splitter;
+        std::string reason = "The page's renderer stopped.";
+        for (;;) {
+            DWORD n = 0;
+            ResetEvent(ov.hEvent);
+            if (!ReadFile(pipe, buf.data(), static_cast<DWORD>(buf.size()), &n, &ov) &&
+                (GetLastError() != ERROR_IO_PENDING || !GetOverlappedResult(pipe, &ov, &n, TRUE)))
+                break;
+            splitter.Feed(std::string_view(buf.data(), n));
+            bool over = false;
+            while (auto payload = splitter.Next()) {
+                wire::Reader r(*payload);
+                if (r.kind() == wire::Kind::QueryAnswer) {
+                    // Answered here: the window waits for it without pumping.
+                    const std::uint32_t id = r.U32();
+                    const bool found = r.U8() != 0;
+                    const int x = r.I32(), y = r.I32(), w = r.I32(), h = r.I32();
+                    if (!r.done()) continue;
+                    {
+                        std::lock_guard<std::mutex> g(qlock);
+                        answers[id] = found ? std::optional<RECT>(RECT{x, y, x + w, y + h}) : std::nullopt;
+                    }
+                    qcv.notify_all();
+                    continue;
+                }
+                if (!inbox->Put(Inbox::Item{
+                        Inbox::Item::RendererSays, generation, 0, 0, 0, std::move(*payload), {}})) {
+                    over = true;
+                    break;
+                }
+            }
+            if (splitter.Broken() || over) {
+                reason = "The page's renderer spoke out of turn.";
+                break;
+            }
+        }
+        CloseHandle(ov.hEvent);
+        gone(reason);
+    }
+};
+
+// ---- Fetches for the renderer -------------------------------------------------------
+
+struct TCppWebBrowser_V1::Fetch {
+    std::uint32_t id = 0;
+    std::string url;
+    bool isDoc = false;
+    bool swallow = false; // the page's body is replaced by ours
+    std::string docError;
+    int hops = 0;
+    // The worker and what stops it.
     std::atomic<bool> stop{false};
     std::mutex lock;
     http::THttpCli* http = nullptr;
     ftp::TMFtp* ftp = nullptr;
+    std::thread thread;
     void Abort() {
         stop = true;
         std::lock_guard<std::mutex> g(lock);
         if (http) http->Abort();
         if (ftp) ftp->Abort();
     }
-};
-
-struct TCppWebBrowser_V1::Inbox {
-    std::mutex lock;
-    HWND window = nullptr; // null once the control is gone
-    struct Item {
-        std::uint64_t serial;
-        int picture; // -1: the page
-        FetchResult page;
-        std::shared_ptr<pic::TPicture> bitmap;
-    };
-    std::deque<Item> items;
-    void Put(Item item) {
-        std::lock_guard<std::mutex> g(lock);
-        if (!window) return;
-        items.push_back(std::move(item));
-        PostMessageW(window, ArrivedMessage(), 0, 0);
+    ~Fetch() {
+        Abort();
+        if (thread.joinable()) thread.join();
     }
 };
 
-UINT TCppWebBrowser_V1::ArrivedMessage() {
-    static const UINT msg = RegisterWindowMessageA("ZulWebViewFetched");
-    return msg;
-}
-
 namespace {
 
-FetchResult FetchHttp(const std::string& url, const FetchSettings& s, std::size_t maxBytes,
-                      const std::shared_ptr<TCppWebBrowser_V1::Job>& job);
+// Hands a fetch's events to the window, data in pieces the pipe carries.
+class FetchReporter {
+  public:
+    FetchReporter(std::shared_ptr<Inbox> inbox, std::uint64_t generation, std::uint32_t id)
+        : inbox_(std::move(inbox)), generation_(generation), id_(id) {}
+    void Head(int status, const std::string& type, const std::string& location) {
+        Put(kHead, status, type, location);
+    }
+    void Data(const char* p, std::size_t n) {
+        while (n > 0) {
+            const std::size_t k = std::min<std::size_t>(n, wire::kDataPiece);
+            Put(kData, 0, std::string(p, k), {});
+            p += k;
+            n -= k;
+        }
+    }
+    void End() { Put(kEnd, 0, {}, {}); }
+    void Fail(const std::string& reason) { Put(kFail, 0, reason, {}); }
+
+  private:
+    void Put(int what, int status, std::string text, std::string extra) {
+        inbox_->Put(Inbox::Item{Inbox::Item::FetchEvent, generation_, id_, what, status, std::move(text),
+                                std::move(extra)});
+    }
+    std::shared_ptr<Inbox> inbox_;
+    std::uint64_t generation_;
+    std::uint32_t id_;
+};
+
+void FetchHttp(const std::string& url, const FetchSettings& s, TCppWebBrowser_V1::Fetch& job,
+               FetchReporter& out) {
+    http::THttpCli cli;
+    cli.URL = url;
+    cli.Agent = kAgent;
+    cli.Proxy = s.proxyHost;
+    cli.ProxyPort = s.proxyHost.empty() ? std::string() : std::to_string(s.proxyPort);
+    cli.ProxyUsername = s.proxyUser;
+    cli.ProxyPassword = s.proxyPassword;
+    cli.TimeOutMs = s.timeoutMs;
+    // Each hop of a redirect is a fetch of the engine's own, so that it
+    // knows the address its page came from; the control counts the hops.
+    cli.MaxRedirects = 0;
+    cli.NoCache = false;
+    std::size_t bound = s.maxPageBytes, got = 0;
+    bool tooLarge = false;
+    cli.OnHeaderEnd = [&] {
+        const std::string type = cli.ContentType();
+        if (Lower(type).rfind("image/", 0) == 0) bound = s.maxPictureBytes;
+        out.Head(cli.StatusCode(), type, cli.ResponseHeader("Location"));
+    };
+    cli.OnDocData = [&](const char* data, std::size_t n) {
+        if (got + n > bound) {
+            out.Data(data, bound - got);
+            got = bound;
+            tooLarge = true;
+            cli.Abort();
+            return;
+        }
+        got += n;
+        out.Data(data, n);
+    };
+    {
+        std::lock_guard<std::mutex> g(job.lock);
+        job.http = &cli;
+    }
+    if (job.stop) cli.Abort();
+    try {
+        cli.Get();
+        out.End();
+    } catch (const http::THttpException& e) {
+        if (job.stop && !tooLarge) {
+            // Stopped by the control: nobody waits for it.
+        } else if (tooLarge ||
+                   (e.StatusCode >= 400 && e.StatusCode < 600 && cli.StatusCode() == e.StatusCode)) {
+            out.End(); // the page as far as the bound, or the server's own answer with its status
+        } else if (http::IsTlsErrorNumber(e.StatusCode)) {
+            // A secure connection that failed names its reason (an untrusted
+            // issuer, a name mismatch, ...); nothing is fetched in the clear.
+            out.Fail(e.what());
+        } else {
+            out.Fail(std::string("The server cannot be reached: ") + e.what());
+        }
+    } catch (const std::exception& e) {
+        out.Fail(e.what());
+    }
+    std::lock_guard<std::mutex> g(job.lock);
+    job.http = nullptr;
+}
+
+void FetchFtp(const std::string& url, const FetchSettings& s, TCppWebBrowser_V1::Fetch& job,
+              FetchReporter& out) {
+    // ftp://[user[:password]@]host[:port]/path
+    std::string rest = url.substr(6);
+    const std::size_t slash = rest.find('/');
+    std::string authority = rest.substr(0, slash);
+    std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
+    ftp::TMFtp cli;
+    const std::size_t at = authority.rfind('@');
+    if (at != std::string::npos) {
+        const std::string login = authority.substr(0, at);
+        cli.Username = PercentDecode(login.substr(0, login.find(':')));
+        if (login.find(':') != std::string::npos)
+            cli.Password = PercentDecode(login.substr(login.find(':') + 1));
+        authority.erase(0, at + 1);
+    } else {
+        cli.Username = "anonymous";
+        cli.Password = "guest@";
+    }
+    const std::size_t colon = authority.rfind(':');
+    cli.Server = authority.substr(0, colon);
+    if (colon != std::string::npos) cli.Port = std::atoi(authority.c_str() + colon + 1);
+    cli.Passive = true;
+    cli.TimeOut = std::max(s.timeoutMs / 1000, 5);
+    std::vector<std::pair<std::string, bool>> entries;
+    cli.OnListItem = [&](const std::string& record, bool folder) {
+        if (entries.size() >= 5000) return;
+        // "d*name*size*..." or "*name*size*..."
+        const std::size_t a = record.find('*');
+        if (a == std::string::npos) return;
+        const std::size_t b = record.find('*', a + 1);
+        entries.emplace_back(record.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1),
+                             folder);
+    };
+    std::string body;
+    bool tooLarge = false;
+    const std::size_t bound = std::max(s.maxPageBytes, s.maxPictureBytes);
+    cli.OnPacketRecived = [&](const char* data, std::size_t n) {
+        if (body.size() + n > bound) {
+            tooLarge = true;
+            cli.Abort();
+            return;
+        }
+        body.append(data, n);
+    };
+    {
+        std::lock_guard<std::mutex> g(job.lock);
+        job.ftp = &cli;
+    }
+    if (job.stop) cli.Abort();
+    const std::string decoded = PercentDecode(path.substr(0, path.find_first_of("?#")));
+    int code = cli.Login();
+    bool ok = false;
+    if (code == 0) {
+        if (decoded.empty() || decoded.back() == '/') {
+            code = cli.ChangeDirectory(decoded.empty() ? "/" : decoded);
+            if (code == 0) code = cli.Refresh();
+            if (code == 0) {
+                const std::string page = TCppWebBrowser_V1::ListingPage(url, entries);
+                out.Head(200, "text/html; charset=utf-8", {});
+                out.Data(page.data(), page.size());
+                ok = true;
+            }
+        } else {
+            code = cli.GetFile(decoded);
+            if (code == 0 || tooLarge) {
+                out.Head(200, GuessType(url), {});
+                out.Data(body.data(), body.size());
+                ok = true;
+            }
+        }
+    }
+    if (ok)
+        out.End();
+    else if (!job.stop)
+        out.Fail("The FTP server refused: " + cli.LastReply());
+    cli.Disconnect();
+    std::lock_guard<std::mutex> g(job.lock);
+    job.ftp = nullptr;
+}
+
+void FetchFile(const std::string& url, const FetchSettings& s, FetchReporter& out) {
+    const auto path = FileUrlPath(WithoutFragment(url).substr(0, url.find('?')));
+    if (!path) {
+        out.Fail("The address " + url + " names no file.");
+        return;
+    }
+    HANDLE f = CreateFileW(Wide(*path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (f == INVALID_HANDLE_VALUE) {
+        out.Fail("The file " + *path + " cannot be read.");
+        return;
+    }
+    std::string body;
+    const std::size_t bound = std::max(s.maxPageBytes, s.maxPictureBytes);
+    char buf[64 * 1024];
+    DWORD n = 0;
+    while (body.size() < bound && ReadFile(f, buf, sizeof buf, &n, nullptr) && n > 0)
+        body.append(buf, std::min<std::size_t>(n, bound - body.size()));
+    CloseHandle(f);
+    out.Head(200, GuessType(url), {});
+    out.Data(body.data(), body.size());
+    out.End();
+}
 
 } // namespace
 
-// The fetch itself, on a worker.
-static FetchResult Fetch(const std::string& url, const FetchSettings& s, std::size_t maxBytes,
-                         bool localAllowed, const std::shared_ptr<TCppWebBrowser_V1::Job>& job);
+// ---- The control ---------------------------------------------------------------------
 
 TCppWebBrowser_V1::TCppWebBrowser_V1(vcl::TWinControl* parent)
-    : vcl::TCustomControl(parent), inbox_(std::make_shared<Inbox>()) {}
+    : vcl::TCustomControl(parent), inbox_(std::make_shared<Inbox>()),
+      pagePictures_(std::make_shared<std::atomic<int>>(0)) {}
 
 TCppWebBrowser_V1::~TCppWebBrowser_V1() {
     {
         std::lock_guard<std::mutex> g(inbox_->lock);
         inbox_->window = nullptr;
     }
-    AbortJobs();
-    for (auto& t : threads_)
-        if (t.joinable()) t.join();
-    for (auto& f : fonts_)
-        DeleteObject(f.handle);
+    fetches_.clear(); // aborts and joins every worker
+    renderer_.reset();
+    if (surfaceDc_) {
+        SelectObject(surfaceDc_, surfaceOld_);
+        DeleteDC(surfaceDc_);
+    }
+    if (surfaceBitmap_) DeleteObject(surfaceBitmap_);
+    if (section_) CloseHandle(section_);
 }
 
 void TCppWebBrowser_V1::CreateParams(vcl::TCreateParams& p) {
@@ -133,21 +556,169 @@ void TCppWebBrowser_V1::CreateParams(vcl::TCreateParams& p) {
     p.style |= WS_VSCROLL | WS_TABSTOP | WS_CLIPCHILDREN;
 }
 
-void TCppWebBrowser_V1::AbortJobs() {
-    for (auto& j : jobs_)
-        j->Abort();
-    jobs_.clear();
+DWORD TCppWebBrowser_V1::RendererProcessId() const {
+    return renderer_ ? renderer_->pid : 0;
 }
 
-// Joins the workers that are done (each ends soon after its abort).
-void TCppWebBrowser_V1::Reap() {
-    if (threads_.size() < 8) return;
-    for (auto& t : threads_)
-        if (t.joinable()) t.join();
-    threads_.clear();
+void TCppWebBrowser_V1::Send(std::string frame) {
+    if (renderer_) renderer_->Send(std::move(frame));
 }
 
-// ---- Navigation ------------------------------------------------------------
+bool TCppWebBrowser_V1::EnsureRenderer() {
+    if (renderer_) return true;
+    HandleNeeded();
+    static std::atomic<std::uint64_t> generations{0};
+    auto r = std::make_unique<Renderer>();
+    r->generation = ++generations;
+    const std::wstring pipeName = L"\\\\.\\pipe\\zulwebview." + std::to_wstring(GetCurrentProcessId()) +
+                                  L"." + std::to_wstring(r->generation) + L"." + RandomHex(16);
+    r->pipe = CreateNamedPipeW(pipeName.c_str(),
+                               PIPE_ACCESS_DUPLEX | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                               PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS,
+                               1, 256 * 1024, 256 * 1024, 0, nullptr);
+    if (r->pipe == INVALID_HANDLE_VALUE) {
+        r->pipe = nullptr;
+        return false;
+    }
+    // The renderer lies beside the program that shows pages.
+    wchar_t self[MAX_PATH + 1] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring exe = self;
+    exe = exe.substr(0, exe.find_last_of(L"\\/") + 1) + kRendererExe;
+    const std::int64_t side = PageLimits.maxPictureSide;
+    std::wstring cmd = L"\"" + exe + L"\" --pipe " + pipeName + L" --picture-pixels " +
+                       std::to_wstring(side * side) + L" --page-pixels " +
+                       std::to_wstring(PageLimits.maxPagePixels);
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(exe.c_str(), cmd.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | CREATE_NO_WINDOW,
+                        nullptr, nullptr, &si, &pi))
+        return false;
+    r->process = pi.hProcess;
+    r->pid = pi.dwProcessId;
+    // Its memory is bounded by a job, which also ends it with the control.
+    r->job = CreateJobObjectW(nullptr, nullptr);
+    if (r->job) {
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limit{};
+        limit.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_PROCESS_MEMORY |
+                                                 JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE |
+                                                 JOB_OBJECT_LIMIT_DIE_ON_UNHANDLED_EXCEPTION;
+        limit.ProcessMemoryLimit = PageLimits.rendererMemory;
+        SetInformationJobObject(r->job, JobObjectExtendedLimitInformation, &limit, sizeof limit);
+        AssignProcessToJobObject(r->job, pi.hProcess);
+    }
+    ResumeThread(pi.hThread);
+    CloseHandle(pi.hThread);
+    HANDLE connected = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    Renderer* raw = r.get();
+    auto inbox = inbox_;
+    r->lastHeard = GetTickCount64();
+    r->reader = std::thread([raw, inbox, connected] { raw->ReadLoop(inbox, connected); });
+    r->writer = std::thread([raw, connected] {
+        raw->WriteLoop(connected);
+        CloseHandle(connected);
+    });
+    renderer_ = std::move(r);
+    SetTimer(handle_, kWatchTimer, kWatchMs, nullptr);
+    SendSurface();
+    return true;
+}
+
+void TCppWebBrowser_V1::SendSurface() {
+    if (!HandleAllocated()) return;
+    RECT rc;
+    GetClientRect(handle_, &rc);
+    const int w = std::clamp<int>(rc.right, 1, 8192), h = std::clamp<int>(rc.bottom, 1, 8192);
+    if (w != surfaceW_ || h != surfaceH_ || !section_) {
+        if (surfaceDc_) {
+            SelectObject(surfaceDc_, surfaceOld_);
+            DeleteDC(surfaceDc_);
+            surfaceDc_ = nullptr;
+        }
+        if (surfaceBitmap_) DeleteObject(surfaceBitmap_);
+        surfaceBitmap_ = nullptr;
+        if (section_) CloseHandle(section_);
+        section_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      static_cast<DWORD>(w) * static_cast<DWORD>(h) * 4, nullptr);
+        surfaceW_ = surfaceH_ = 0;
+        if (!section_) return;
+        BITMAPINFO bmi{};
+        bmi.bmiHeader.biSize = sizeof bmi.bmiHeader;
+        bmi.bmiHeader.biWidth = w;
+        bmi.bmiHeader.biHeight = -h;
+        bmi.bmiHeader.biPlanes = 1;
+        bmi.bmiHeader.biBitCount = 32;
+        bmi.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        surfaceBitmap_ = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, section_, 0);
+        if (!surfaceBitmap_) return;
+        std::memset(bits, 0xFF, static_cast<std::size_t>(w) * h * 4); // white until the page paints
+        surfaceDc_ = CreateCompatibleDC(nullptr);
+        surfaceOld_ = SelectObject(surfaceDc_, surfaceBitmap_);
+        surfaceW_ = w;
+        surfaceH_ = h;
+    }
+    if (!renderer_) return;
+    HANDLE remote = nullptr;
+    if (!DuplicateHandle(GetCurrentProcess(), section_, renderer_->process, &remote, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return;
+    Send(wire::Writer(wire::Kind::Surface)
+             .U64(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(remote)))
+             .I32(surfaceW_)
+             .I32(surfaceH_)
+             .Frame());
+}
+
+void TCppWebBrowser_V1::AbortFetches() {
+    for (auto& [id, f] : fetches_)
+        f->Abort();
+    fetches_.clear();
+}
+
+void TCppWebBrowser_V1::RendererGone(const std::string& reason) {
+    const std::string why = renderer_ && !renderer_->killReason.empty() ? renderer_->killReason : reason;
+    AbortFetches();
+    renderer_.reset();
+    KillTimer(handle_, kWatchTimer);
+    extentW_ = extentH_ = scrollX_ = scrollY_ = 0;
+    UpdateScrollBar();
+    const bool wasShowing = busy_ || !location_.empty();
+    if (!wasShowing) return;
+    if (showingCrash_) {
+        // It died on our own error page too: the view says so itself.
+        busy_ = false;
+        complete_ = true;
+        SetStatus(why);
+        InvalidateRect(handle_, nullptr, FALSE);
+        if (OnDocumentComplete) OnDocumentComplete(this, location_);
+        return;
+    }
+    // Our error page in a new renderer, at the address that failed.
+    const Pending p = busy_ ? pending_ : Pending{0, kSameEntry, location_};
+    const std::string url = p.url.empty() ? location_ : p.url;
+    if (!EnsureRenderer()) {
+        busy_ = false;
+        complete_ = true;
+        SetStatus(why);
+        return;
+    }
+    showingCrash_ = true;
+    forcedError_ = why;
+    pending_ = Pending{++nav_, p.historyTarget, url};
+    docUrl_ = WithoutFragment(url);
+    docFromNetwork_ = NetworkScheme(UrlScheme(url));
+    docHops_ = 0;
+    docFetch_ = 0;
+    pageFetches_ = 0;
+    *pagePictures_ = 0;
+    busy_ = true;
+    complete_ = false;
+    Send(wire::Writer(wire::Kind::Load).U32(pending_.nav).Str(url).U8(1).Frame());
+}
+
+// ---- Navigation ----------------------------------------------------------------------
 
 namespace {
 
@@ -218,12 +789,12 @@ void TCppWebBrowser_V1::GoHome() {
 }
 
 void TCppWebBrowser_V1::Refresh() {
-    if (!location_.empty()) Go(location_, Origin::History, kSameEntry, false);
+    if (!location_.empty()) Go(location_, Origin::History, kSameEntry, false, true);
 }
 
 void TCppWebBrowser_V1::Stop() {
-    ++serial_;
-    AbortJobs();
+    Send(wire::Writer(wire::Kind::Stop).Frame());
+    AbortFetches();
     if (busy_) {
         busy_ = false;
         complete_ = true;
@@ -231,9 +802,13 @@ void TCppWebBrowser_V1::Stop() {
     }
 }
 
-void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int historyTarget, bool askFirst) {
+void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int historyTarget, bool askFirst,
+                           bool reload, std::uint32_t request) {
+    auto refuse = [&] {
+        if (request) Send(wire::Writer(wire::Kind::NavigateAnswer).U32(request).U32(0).Frame());
+    };
     std::string url = rawUrl;
-    if (url.empty()) return;
+    if (url.empty()) return refuse();
     if (FileUrlPath(url) && UrlScheme(url).empty()) { // a plain path becomes a file address
         std::string u = "file:///";
         for (char c : url)
@@ -242,150 +817,44 @@ void TCppWebBrowser_V1::Go(const std::string& rawUrl, Origin origin, int history
     }
     const std::string scheme = UrlScheme(url);
     // A page from the network cannot open local files.
-    const bool local = scheme == "file";
-    if (local && origin == Origin::Page && fromNetwork_) {
+    if (scheme == "file" && origin == Origin::Page && fromNetwork_) {
         SetStatus("A page from the network cannot open a local file.");
-        return;
+        return refuse();
     }
-    if (askFirst && AddOnsCancel(url)) return;
+    if (askFirst && AddOnsCancel(url)) return refuse();
     if (askFirst && OnBeforeNavigate2) {
         bool cancel = false;
         OnBeforeNavigate2(this, url, cancel);
-        if (cancel) return;
+        if (cancel) return refuse();
     }
-    if (scheme != "http" && scheme != "https" && scheme != "ftp" && scheme != "file" &&
-        Lower(url) != "about:blank") {
+    if (!NetworkScheme(scheme) && scheme != "file" && Lower(url) != "about:blank") {
         // Scripts, mail and other schemes: nothing of them runs here.
         SetStatus("Cannot open " + http::WithoutUserInfo(url));
-        return;
+        return refuse();
+    }
+    if (!EnsureRenderer()) {
+        SetStatus("The page's renderer cannot be started.");
+        return refuse();
     }
     // Leave what ran before.
-    ++serial_;
-    AbortJobs();
-    historyTarget_ = historyTarget;
+    AbortFetches();
+    showingCrash_ = false;
+    forcedError_.clear();
+    pending_ = Pending{++nav_, historyTarget, url};
+    docUrl_ = WithoutFragment(url);
+    docFromNetwork_ = NetworkScheme(scheme);
+    docHops_ = 0;
+    docFetch_ = 0;
+    pageFetches_ = 0;
+    *pagePictures_ = 0;
+    redirectHops_.clear();
     busy_ = true;
     complete_ = false;
     SetStatus("Opening page " + http::WithoutUserInfo(url) + "...");
-    if (Lower(url) == "about:blank") {
-        FetchResult r;
-        r.ok = true;
-        r.finalUrl = url;
-        r.contentType = "text/html";
-        OnPageArrived(std::move(r), serial_);
-        return;
-    }
-    StartFetch(url, origin != Origin::Page || !fromNetwork_);
-}
-
-void TCppWebBrowser_V1::StartFetch(const std::string& url, bool localAllowed) {
-    Reap();
-    auto job = std::make_shared<Job>();
-    jobs_.push_back(job);
-    const std::uint64_t serial = serial_;
-    const FetchSettings settings = Settings;
-    auto inbox = inbox_;
-    threads_.emplace_back([job, inbox, serial, settings, url, localAllowed] {
-        FetchResult r = Fetch(url, settings, settings.maxPageBytes, localAllowed, job);
-        if (!job->stop) inbox->Put(Inbox::Item{serial, -1, std::move(r), nullptr});
-    });
-}
-
-void TCppWebBrowser_V1::OnPageArrived(FetchResult result, std::uint64_t serial) {
-    if (serial != serial_) return;
-    const bool couldBack = CanGoBack(), couldForward = CanGoForward();
-    const std::string url = result.finalUrl;
-    // History: a new page cuts the forward entries; back and forward move the index.
-    if (historyTarget_ == kNewEntry) {
-        if (historyIndex_ + 1 < static_cast<int>(history_.size()))
-            history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
-        if (history_.empty() || history_.back() != url) history_.push_back(url);
-        if (history_.size() > 100) history_.erase(history_.begin());
-        historyIndex_ = static_cast<int>(history_.size()) - 1;
-    } else if (historyTarget_ >= 0 && historyTarget_ < static_cast<int>(history_.size())) {
-        historyIndex_ = historyTarget_;
-    }
-    historyTarget_ = kSameEntry;
-    location_ = url;
-    fromNetwork_ = UrlScheme(url) == "http" || UrlScheme(url) == "https" || UrlScheme(url) == "ftp";
-    std::string html;
-    if (!result.ok) {
-        html = ErrorPage(url, result.error);
-    } else {
-        const std::string type = Lower(result.contentType.substr(0, result.contentType.find(';')));
-        if (type.empty() || type == "text/html" || type == "application/xhtml+xml")
-            html = std::move(result.body);
-        else if (type == "text/plain")
-            html = "<pre>" + EscapeHtml(result.body) + "</pre>";
-        else if (type.rfind("image/", 0) == 0)
-            html = "<img src=\"" + EscapeHtml(url) + "\">";
-        else
-            html = ErrorPage(url, "This view does not show files of the type " + type + ".");
-    }
-    ShowPage(html, url);
-    if (OnNavigateComplete2) OnNavigateComplete2(this, url);
-    UpdateCommands(couldBack, couldForward);
-    StartPictures();
-}
-
-void TCppWebBrowser_V1::ShowPage(const std::string& html, const std::string& url) {
-    page_ = std::make_unique<Page>(html, PageLimits);
-    pageUrl_ = page_->Doc().base.empty() ? url : ResolveUrl(url, page_->Doc().base);
-    pictures_.assign(page_->Pictures().size(), nullptr);
-    scrollY_ = 0;
-    hoverHref_.clear();
-    title_ = page_->Doc().title.empty() ? url : page_->Doc().title;
-    Relayout();
-    if (OnTitleChange) OnTitleChange(this, title_);
-}
-
-void TCppWebBrowser_V1::StartPictures() {
-    std::vector<std::pair<int, std::string>> wanted;
-    const bool localAllowed = !fromNetwork_;
-    for (std::size_t i = 0; i < page_->Pictures().size(); ++i) {
-        if (static_cast<int>(wanted.size()) >= Settings.maxPictureFetches) break;
-        const std::string src = ResolveUrl(pageUrl_, page_->Pictures()[i].src);
-        const std::string scheme = UrlScheme(src);
-        if (scheme == "http" || scheme == "https" || scheme == "ftp" || (scheme == "file" && localAllowed))
-            wanted.emplace_back(static_cast<int>(i), WithoutFragment(src));
-    }
-    if (wanted.empty()) return Finish();
-    Reap();
-    auto job = std::make_shared<Job>();
-    jobs_.push_back(job);
-    const std::uint64_t serial = serial_;
-    const FetchSettings settings = Settings;
-    const int maxSide = PageLimits.maxPictureSide;
-    auto inbox = inbox_;
-    threads_.emplace_back([job, inbox, serial, settings, wanted, localAllowed, maxSide] {
-        for (const auto& [index, src] : wanted) {
-            if (job->stop) return;
-            FetchResult r = Fetch(src, settings, settings.maxPictureBytes, localAllowed, job);
-            auto picture = std::make_shared<pic::TPicture>();
-            // The budget holds a picture to the largest side a page may show, squared.
-            pic::PixelBudget budget(std::int64_t(maxSide) * maxSide);
-            const auto* bytes = reinterpret_cast<const std::uint8_t*>(r.body.data());
-            if (!r.ok || !picture->LoadFromBytes({bytes, r.body.size()}, nullptr, &budget) ||
-                picture->Width() > maxSide || picture->Height() > maxSide)
-                picture.reset();
-            if (job->stop) return;
-            inbox->Put(Inbox::Item{serial, index, {}, std::move(picture)});
-        }
-        inbox->Put(Inbox::Item{serial, -2, {}, nullptr}); // all pictures done
-    });
-}
-
-void TCppWebBrowser_V1::OnPictureArrived(int index, std::shared_ptr<pic::TPicture> picture,
-                                         std::uint64_t serial) {
-    if (serial != serial_ || index < 0 || static_cast<std::size_t>(index) >= pictures_.size()) return;
-    pictures_[static_cast<std::size_t>(index)] = std::move(picture);
-    Relayout();
-}
-
-void TCppWebBrowser_V1::Finish() {
-    busy_ = false;
-    complete_ = true;
-    SetStatus("Done");
-    if (OnDocumentComplete) OnDocumentComplete(this, location_);
+    if (request)
+        Send(wire::Writer(wire::Kind::NavigateAnswer).U32(request).U32(pending_.nav).Frame());
+    else
+        Send(wire::Writer(wire::Kind::Load).U32(pending_.nav).Str(url).U8(reload ? 1 : 0).Frame());
 }
 
 void TCppWebBrowser_V1::UpdateCommands(bool couldBack, bool couldForward) {
@@ -400,32 +869,324 @@ void TCppWebBrowser_V1::SetStatus(const std::string& text) {
     if (OnStatusTextChange) OnStatusTextChange(this, text);
 }
 
-void TCppWebBrowser_V1::FollowLink(const LinkArea& link, bool newWindow) {
-    const std::string url = ResolveUrl(pageUrl_, link.href);
-    if (newWindow && OnNewWindow2) {
-        bool cancel = false;
-        OnNewWindow2(this, url, cancel);
-        if (cancel) return;
+// ---- What the renderer says ---------------------------------------------------------------
+
+void TCppWebBrowser_V1::OnRendererMessage(const std::string& payload) {
+    wire::Reader r(payload);
+    auto malformed = [&] {
+        if (renderer_) renderer_->killReason = "The page's renderer spoke out of turn.";
+        RendererGone("The page's renderer spoke out of turn.");
+    };
+    if (renderer_) renderer_->lastHeard = GetTickCount64();
+    switch (r.kind()) {
+    case wire::Kind::Ready:
+        r.U32();
+        if (!r.done()) return malformed();
+        return;
+    case wire::Kind::Pong: {
+        const std::uint32_t n = r.U32();
+        if (!r.done()) return malformed();
+        if (syncAwaited_ != 0 && n == syncAwaited_) syncDone_ = true;
+        return;
     }
-    if (WithoutFragment(url) == WithoutFragment(location_) && url.find('#') != std::string::npos) return;
-    Go(url, Origin::Page, kNewEntry, true);
+    case wire::Kind::FetchStart: {
+        const std::uint32_t id = r.U32();
+        const std::string url = r.Str(), body = r.Str(), type = r.Str();
+        if (!r.done()) return malformed();
+        return OnFetchStart(id, url, !type.empty());
+    }
+    case wire::Kind::FetchAbort: {
+        const std::uint32_t id = r.U32();
+        if (!r.done()) return malformed();
+        if (auto it = fetches_.find(id); it != fetches_.end()) {
+            it->second->Abort();
+            fetches_.erase(it);
+        }
+        return;
+    }
+    case wire::Kind::NavigateRequest: {
+        const std::uint32_t request = r.U32();
+        const std::string url = r.Str();
+        const bool newWindow = r.U8() != 0;
+        if (!r.done()) return malformed();
+        if (newWindow && OnNewWindow2) {
+            bool cancel = false;
+            OnNewWindow2(this, url, cancel);
+            if (cancel) {
+                Send(wire::Writer(wire::Kind::NavigateAnswer).U32(request).U32(0).Frame());
+                return;
+            }
+        }
+        return Go(url, Origin::Page, kNewEntry, true, false, request);
+    }
+    case wire::Kind::Committed: {
+        const std::uint32_t nav = r.U32();
+        const std::string url = r.Str();
+        if (!r.done()) return malformed();
+        if (nav != pending_.nav || nav == 0) return;
+        const bool couldBack = CanGoBack(), couldForward = CanGoForward();
+        // History: a new page cuts the forward entries; back and forward move the index.
+        if (pending_.historyTarget == kNewEntry) {
+            if (historyIndex_ + 1 < static_cast<int>(history_.size()))
+                history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
+            if (history_.empty() || history_.back() != url) history_.push_back(url);
+            if (history_.size() > 100) history_.erase(history_.begin());
+            historyIndex_ = static_cast<int>(history_.size()) - 1;
+        } else if (pending_.historyTarget >= 0 &&
+                   pending_.historyTarget < static_cast<int>(history_.size())) {
+            historyIndex_ = pending_.historyTarget;
+        }
+        pending_.historyTarget = kSameEntry;
+        location_ = url;
+        fromNetwork_ = NetworkScheme(UrlScheme(url));
+        if (OnNavigateComplete2) OnNavigateComplete2(this, url);
+        UpdateCommands(couldBack, couldForward);
+        return;
+    }
+    case wire::Kind::Complete: {
+        const std::uint32_t nav = r.U32();
+        r.Str();
+        if (!r.done()) return malformed();
+        if (nav != pending_.nav || !busy_) return;
+        busy_ = false;
+        complete_ = true;
+        SetStatus("Done");
+        if (OnDocumentComplete) OnDocumentComplete(this, location_);
+        return;
+    }
+    case wire::Kind::Title: {
+        std::string t = r.Str();
+        if (!r.done()) return malformed();
+        if (t == title_) return;
+        title_ = std::move(t);
+        if (OnTitleChange) OnTitleChange(this, title_);
+        return;
+    }
+    case wire::Kind::Status: {
+        std::string t = r.Str();
+        if (!r.done()) return malformed();
+        // The engine clears its text when the pointer leaves a link.
+        SetStatus(!t.empty() ? http::WithoutUserInfo(t) : busy_ ? status_ : std::string("Done"));
+        return;
+    }
+    case wire::Kind::Extent: {
+        const int w = r.I32(), h = r.I32(), x = r.I32(), y = r.I32();
+        if (!r.done()) return malformed();
+        extentW_ = std::max(w, 0);
+        extentH_ = std::max(h, 0);
+        scrollX_ = std::max(x, 0);
+        scrollY_ = std::max(y, 0);
+        UpdateScrollBar();
+        return;
+    }
+    case wire::Kind::Painted: {
+        const int x = r.I32(), y = r.I32(), w = r.I32(), h = r.I32();
+        if (!r.done()) return malformed();
+        RECT area{x, y, x + w, y + h};
+        InvalidateRect(handle_, &area, FALSE);
+        ++paints_;
+        return;
+    }
+    case wire::Kind::Pointer: {
+        const int p = r.U8();
+        if (!r.done()) return malformed();
+        pointer_ = p;
+        return;
+    }
+    case wire::Kind::Caret: {
+        caret_ = r.U8() != 0;
+        if (!r.done()) return malformed();
+        return;
+    }
+    default:
+        return malformed();
+    }
 }
 
-std::optional<POINT> TCppWebBrowser_V1::LinkPoint(const std::string& href) const {
-    for (const auto& l : layout_.links)
-        if (l.href == href) return POINT{l.x + std::min(l.w / 2, 10), l.y + l.h / 2};
-    return std::nullopt;
+void TCppWebBrowser_V1::AnswerPage(std::uint32_t id, const std::string& html) {
+    Send(
+        wire::Writer(wire::Kind::FetchHead).U32(id).I32(200).Str("text/html; charset=utf-8").Str("").Frame());
+    for (std::size_t at = 0; at < html.size(); at += wire::kDataPiece)
+        Send(wire::Writer(wire::Kind::FetchData)
+                 .U32(id)
+                 .Str(std::string_view(html).substr(at, wire::kDataPiece))
+                 .Frame());
+    Send(wire::Writer(wire::Kind::FetchEnd).U32(id).Frame());
 }
 
-// ---- Pages of our own ------------------------------------------------------
+void TCppWebBrowser_V1::EndFetch(std::uint32_t id) {
+    if (auto it = fetches_.find(id); it != fetches_.end()) {
+        it->second->Abort();
+        fetches_.erase(it);
+    }
+}
+
+void TCppWebBrowser_V1::OnFetchStart(std::uint32_t id, const std::string& rawUrl, bool post) {
+    if (!renderer_ || fetches_.count(id)) return;
+    const std::string url = WithoutFragment(rawUrl);
+    const std::string scheme = UrlScheme(url);
+    const bool isDoc = docFetch_ == 0 && url == docUrl_;
+    auto fail = [&](const std::string& reason) {
+        if (isDoc)
+            AnswerPage(id, ErrorPage(url, reason));
+        else
+            Send(wire::Writer(wire::Kind::FetchFail).U32(id).Str(reason).Frame());
+    };
+    if (isDoc) {
+        docFetch_ = id;
+        if (!forcedError_.empty()) {
+            AnswerPage(id, ErrorPage(url, forcedError_));
+            forcedError_.clear();
+            return;
+        }
+    } else if (++pageFetches_ > PageLimits.maxFetches) {
+        return fail("The page asks for more than the view fetches.");
+    }
+    if (post) return fail("This view does not send forms that post their data.");
+    if (!NetworkScheme(scheme) && scheme != "file")
+        return fail("This view does not open addresses of the kind " + scheme + ".");
+    // Only the program, and the pages it opened from this machine, read local files.
+    if (scheme == "file" && !isDoc && docFromNetwork_)
+        return fail("A page from the network cannot open a local file.");
+    if (fetches_.size() >= 64) return fail("The page asks for too much at once.");
+    auto f = std::make_shared<Fetch>();
+    f->id = id;
+    f->url = url;
+    f->isDoc = isDoc;
+    if (auto h = redirectHops_.find(url); h != redirectHops_.end()) {
+        f->hops = h->second;
+        redirectHops_.erase(h);
+    }
+    fetches_[id] = f;
+    const FetchSettings settings = Settings;
+    auto inbox = inbox_;
+    const std::uint64_t generation = renderer_->generation;
+    Fetch* raw = f.get();
+    f->thread = std::thread([raw, url, scheme, settings, inbox, generation, id] {
+        FetchReporter out(inbox, generation, id);
+        if (scheme == "ftp")
+            FetchFtp(url, settings, *raw, out);
+        else if (scheme == "file")
+            FetchFile(url, settings, out);
+        else
+            FetchHttp(url, settings, *raw, out);
+    });
+}
+
+void TCppWebBrowser_V1::OnFetchEvent(std::uint32_t id, int what, int status, std::string text,
+                                     std::string extra) {
+    auto it = fetches_.find(id);
+    if (it == fetches_.end()) return; // stopped or ended before
+    const std::shared_ptr<Fetch> f = it->second;
+    switch (what) {
+    case kHead: {
+        const bool redirect = status >= 300 && status < 400 && !extra.empty();
+        if (f->isDoc) {
+            if (status >= 400) {
+                f->docError = "The server answered " + std::to_string(status) + ".";
+                f->swallow = true;
+                return;
+            }
+            if (redirect) {
+                const std::string target = WithoutFragment(ResolveUrl(f->url, extra));
+                if (++docHops_ > Settings.maxRedirects) {
+                    f->docError = "The address moved too many times.";
+                    f->swallow = true;
+                    return;
+                }
+                // The next fetch of the target is the page.
+                docUrl_ = target;
+                docFromNetwork_ = NetworkScheme(UrlScheme(target));
+                docFetch_ = 0;
+            } else if (!Displayable(text)) {
+                f->docError = "This view does not show files of the type " + text + ".";
+                f->swallow = true;
+                return;
+            }
+        } else if (redirect) {
+            const std::string target = WithoutFragment(ResolveUrl(f->url, extra));
+            if (f->hops + 1 > Settings.maxRedirects) {
+                Send(wire::Writer(wire::Kind::FetchFail)
+                         .U32(id)
+                         .Str("The address moved too many times.")
+                         .Frame());
+                return EndFetch(id);
+            }
+            redirectHops_[target] = f->hops + 1;
+        } else if (Lower(text).rfind("image/", 0) == 0 && ++*pagePictures_ > Settings.maxPictureFetches) {
+            Send(wire::Writer(wire::Kind::FetchFail)
+                     .U32(id)
+                     .Str("The page has more pictures than the view shows.")
+                     .Frame());
+            return EndFetch(id);
+        }
+        Send(wire::Writer(wire::Kind::FetchHead).U32(id).I32(status).Str(text).Str(extra).Frame());
+        // A redirect's own body is of no use.
+        if (redirect) EndFetch(id);
+        return;
+    }
+    case kData:
+        if (!f->swallow) Send(wire::Writer(wire::Kind::FetchData).U32(id).Str(text).Frame());
+        return;
+    case kEnd:
+        if (!f->docError.empty())
+            AnswerPage(id, ErrorPage(f->url, f->docError));
+        else
+            Send(wire::Writer(wire::Kind::FetchEnd).U32(id).Frame());
+        return EndFetch(id);
+    case kFail:
+        if (f->isDoc)
+            AnswerPage(id, ErrorPage(f->url, f->docError.empty() ? text : f->docError));
+        else
+            Send(wire::Writer(wire::Kind::FetchFail).U32(id).Str(text).Frame());
+        return EndFetch(id);
+    default:
+        return;
+    }
+}
+
+// ---- Questions about the page ------------------------------------------------------------
+
+std::optional<RECT> TCppWebBrowser_V1::Query(int what, const std::string& arg) {
+    if (!renderer_ || !renderer_->connected) return std::nullopt;
+    Renderer& r = *renderer_;
+    std::uint32_t id;
+    {
+        std::lock_guard<std::mutex> g(r.qlock);
+        id = ++r.nextQuery;
+    }
+    r.Send(wire::Writer(wire::Kind::Query).U32(id).U8(static_cast<std::uint8_t>(what)).Str(arg).Frame());
+    std::unique_lock<std::mutex> g(r.qlock);
+    if (!r.qcv.wait_for(g, kQueryWait, [&] { return r.answers.count(id) != 0; })) return std::nullopt;
+    const std::optional<RECT> a = r.answers[id];
+    r.answers.erase(id);
+    return a;
+}
+
+std::optional<POINT> TCppWebBrowser_V1::LinkPoint(const std::string& href) {
+    const auto box = Query(static_cast<int>(wire::QueryWhat::Link), href);
+    if (!box) return std::nullopt;
+    return POINT{box->left + std::min<LONG>((box->right - box->left) / 2, 10), (box->top + box->bottom) / 2};
+}
+
+std::optional<RECT> TCppWebBrowser_V1::TextRect(const std::string& text) {
+    return Query(static_cast<int>(wire::QueryWhat::Text), text);
+}
+
+// ---- Pages of our own ------------------------------------------------------------------------
 
 std::string TCppWebBrowser_V1::ErrorPage(const std::string& url, const std::string& reason) {
     // The title names the reason too: the owner shows it in its caption. The
     // address is shown without a login it may carry.
-    return "<html><head><title>Cannot open the page: " + EscapeHtml(reason) +
-           "</title><style>h1 { color: #a00000; font-size: 20px }"
-           " p.reason { color: #404040 }</style></head><body><h1>Cannot open the page</h1><p>" +
-           EscapeHtml(http::WithoutUserInfo(url)) + "</p><p class=reason>" + EscapeHtml(reason) +
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Cannot open the page: " +
+           EscapeHtml(reason) +
+           "</title><style>"
+           "body { font-family: sans-serif; margin: 24px; color: #202020 }"
+           " h1 { color: #a00000; font-size: 20px; margin: 0 0 12px 0 }"
+           " p.address { color: #404040; word-wrap: break-word }"
+           " p.reason { color: #404040; border-left: 4px solid #a00000; padding-left: 8px }"
+           "</style></head><body><h1>Cannot open the page</h1><p class=\"address\">" +
+           EscapeHtml(http::WithoutUserInfo(url)) + "</p><p class=\"reason\">" + EscapeHtml(reason) +
            "</p><p>Check the address and the network settings, then try again.</p></body></html>";
 }
 
@@ -433,8 +1194,12 @@ std::string TCppWebBrowser_V1::ListingPage(const std::string& url,
                                            const std::vector<std::pair<std::string, bool>>& entries) {
     std::string base = url;
     if (base.empty() || base.back() != '/') base += '/';
-    std::string html = "<html><head><title>" + EscapeHtml(url) + "</title></head><body><h2>Index of " +
-                       EscapeHtml(url) + "</h2><ul><li><a href=\"../\">Parent folder</a>";
+    std::string html =
+        "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + EscapeHtml(url) +
+        "</title><style>body { font-family: sans-serif; margin: 16px }"
+        " h2 { font-size: 18px } ul { list-style: none; padding-left: 8px }"
+        " li { margin: 2px 0 } a.folder { font-weight: bold }</style></head><body><h2>Index of " +
+        EscapeHtml(url) + "</h2><ul><li><a class=\"folder\" href=\"../\">Parent folder</a>";
     for (const auto& [name, folder] : entries) {
         std::string href;
         for (unsigned char c : name) {
@@ -447,353 +1212,147 @@ std::string TCppWebBrowser_V1::ListingPage(const std::string& url,
             }
         }
         if (folder) href += '/';
-        html += "<li><a href=\"" + EscapeHtml(href) + "\">" + EscapeHtml(name) + (folder ? "/" : "") + "</a>";
+        html += std::string("<li><a") + (folder ? " class=\"folder\"" : "") + " href=\"" + EscapeHtml(href) +
+                "\">" + EscapeHtml(name) + (folder ? "/" : "") + "</a>";
     }
     return html + "</ul></body></html>";
 }
 
-// ---- Fetching (workers) ----------------------------------------------------
-
-namespace {
-
-FetchResult FetchHttp(const std::string& url, const FetchSettings& s, std::size_t maxBytes,
-                      const std::shared_ptr<TCppWebBrowser_V1::Job>& job) {
-    FetchResult r;
-    r.finalUrl = url;
-    http::THttpCli cli;
-    cli.URL = url;
-    cli.Agent = kAgent;
-    cli.Proxy = s.proxyHost;
-    cli.ProxyPort = s.proxyHost.empty() ? std::string() : std::to_string(s.proxyPort);
-    cli.ProxyUsername = s.proxyUser;
-    cli.ProxyPassword = s.proxyPassword;
-    cli.TimeOutMs = s.timeoutMs;
-    cli.MaxRedirects = s.maxRedirects;
-    cli.NoCache = false;
-    bool tooLarge = false;
-    cli.OnDocData = [&](const char* data, std::size_t n) {
-        if (r.body.size() + n > maxBytes) {
-            r.body.append(data, maxBytes - r.body.size());
-            tooLarge = true;
-            cli.Abort();
-            return;
-        }
-        r.body.append(data, n);
-    };
-    {
-        std::lock_guard<std::mutex> g(job->lock);
-        job->http = &cli;
-    }
-    if (job->stop) cli.Abort();
-    try {
-        cli.Get();
-        r.ok = true;
-    } catch (const http::THttpException& e) {
-        if (tooLarge) {
-            r.ok = true; // the page shows as far as the bound
-        } else {
-            r.status = e.StatusCode;
-            // A secure connection that failed names its reason (an untrusted
-            // issuer, a name mismatch, ...); nothing is fetched in the clear.
-            r.error = http::IsTlsErrorNumber(e.StatusCode) ? std::string(e.what())
-                      : e.StatusCode >= 300 && e.StatusCode < 600
-                          ? "The server answered " + std::to_string(e.StatusCode) + "."
-                          : std::string("The server cannot be reached: ") + e.what();
-        }
-    } catch (const std::exception& e) {
-        r.error = e.what();
-    }
-    {
-        std::lock_guard<std::mutex> g(job->lock);
-        job->http = nullptr;
-    }
-    if (!cli.Location().empty()) r.finalUrl = cli.Location();
-    r.contentType = cli.ContentType();
-    if (r.ok && r.status == 0) r.status = cli.StatusCode();
-    return r;
-}
-
-FetchResult FetchFtp(const std::string& url, const FetchSettings& s, std::size_t maxBytes,
-                     const std::shared_ptr<TCppWebBrowser_V1::Job>& job) {
-    FetchResult r;
-    r.finalUrl = url;
-    // ftp://[user[:password]@]host[:port]/path
-    std::string rest = url.substr(6);
-    const std::size_t slash = rest.find('/');
-    std::string authority = rest.substr(0, slash);
-    std::string path = slash == std::string::npos ? "/" : rest.substr(slash);
-    ftp::TMFtp cli;
-    const std::size_t at = authority.rfind('@');
-    if (at != std::string::npos) {
-        const std::string login = authority.substr(0, at);
-        cli.Username = login.substr(0, login.find(':'));
-        if (login.find(':') != std::string::npos) cli.Password = login.substr(login.find(':') + 1);
-        authority.erase(0, at + 1);
-    } else {
-        cli.Username = "anonymous";
-        cli.Password = "guest@";
-    }
-    const std::size_t colon = authority.rfind(':');
-    cli.Server = authority.substr(0, colon);
-    if (colon != std::string::npos) cli.Port = std::atoi(authority.c_str() + colon + 1);
-    cli.Passive = true;
-    cli.TimeOut = std::max(s.timeoutMs / 1000, 5);
-    std::vector<std::pair<std::string, bool>> entries;
-    cli.OnListItem = [&](const std::string& record, bool folder) {
-        if (entries.size() >= 5000) return;
-        // "d*name*size*..." or "*name*size*..."
-        const std::size_t a = record.find('*');
-        if (a == std::string::npos) return;
-        const std::size_t b = record.find('*', a + 1);
-        entries.emplace_back(record.substr(a + 1, b == std::string::npos ? std::string::npos : b - a - 1),
-                             folder);
-    };
-    bool tooLarge = false;
-    cli.OnPacketRecived = [&](const char* data, std::size_t n) {
-        if (r.body.size() + n > maxBytes) {
-            tooLarge = true;
-            cli.Abort();
-            return;
-        }
-        r.body.append(data, n);
-    };
-    {
-        std::lock_guard<std::mutex> g(job->lock);
-        job->ftp = &cli;
-    }
-    if (job->stop) cli.Abort();
-    const std::string decoded = PercentDecode(path);
-    int code = cli.Login();
-    if (code == 0) {
-        if (decoded.back() == '/') {
-            code = cli.ChangeDirectory(decoded);
-            if (code == 0) code = cli.Refresh();
-            if (code == 0) {
-                r.ok = true;
-                r.contentType = "text/html";
-                r.body = TCppWebBrowser_V1::ListingPage(url, entries);
-            }
-        } else {
-            code = cli.GetFile(decoded);
-            if (code == 0 || tooLarge) {
-                r.ok = true;
-                r.contentType = GuessType(url);
-            }
-        }
-    }
-    if (!r.ok) r.error = "The FTP server refused: " + cli.LastReply();
-    cli.Disconnect();
-    {
-        std::lock_guard<std::mutex> g(job->lock);
-        job->ftp = nullptr;
-    }
-    return r;
-}
-
-} // namespace
-
-static FetchResult Fetch(const std::string& rawUrl, const FetchSettings& s, std::size_t maxBytes,
-                         bool localAllowed, const std::shared_ptr<TCppWebBrowser_V1::Job>& job) {
-    const std::string url = WithoutFragment(rawUrl);
-    const std::string scheme = UrlScheme(url);
-    if (scheme == "http" || scheme == "https") return FetchHttp(url, s, maxBytes, job);
-    if (scheme == "ftp") return FetchFtp(url, s, maxBytes, job);
-    FetchResult r;
-    r.finalUrl = rawUrl;
-    if (scheme == "file") {
-        const auto path = FileUrlPath(url);
-        if (!localAllowed || !path) {
-            r.error = "A page from the network cannot open a local file.";
-            return r;
-        }
-        auto bytes = pic::ReadWholeFile(*path, maxBytes);
-        if (!bytes) {
-            r.error = "The file " + *path + " cannot be read.";
-            return r;
-        }
-        r.ok = true;
-        r.body.assign(bytes->begin(), bytes->end());
-        r.contentType = GuessType(url);
-        return r;
-    }
-    r.error = "This view does not open addresses of the kind " + scheme + ".";
-    return r;
-}
-
-// ---- Layout and painting ----------------------------------------------------
-
-HFONT TCppWebBrowser_V1::FontFor(const Font& f) {
-    for (const auto& e : fonts_)
-        if (e.font == f) return e.handle;
-    if (fonts_.size() > 64) { // a page of many sizes: start the cache again
-        for (auto& e : fonts_)
-            DeleteObject(e.handle);
-        fonts_.clear();
-    }
-    HFONT h = CreateFontW(-f.size, 0, 0, 0, f.bold ? FW_BOLD : FW_NORMAL, f.italic, f.underline, FALSE,
-                          DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                          f.mono ? FIXED_PITCH | FF_MODERN : VARIABLE_PITCH | FF_SWISS,
-                          f.mono ? L"Courier New" : L"Arial");
-    fonts_.push_back(FontEntry{f, h});
-    return h;
-}
-
-namespace {
-
-class GdiMeasurer : public Measurer {
-  public:
-    explicit GdiMeasurer(std::function<HFONT(const Font&)> fontFor)
-        : dc_(CreateCompatibleDC(nullptr)), fontFor_(std::move(fontFor)) {}
-    ~GdiMeasurer() override { DeleteDC(dc_); }
-    GdiMeasurer(const GdiMeasurer&) = delete;
-    GdiMeasurer& operator=(const GdiMeasurer&) = delete;
-    int TextWidth(const Font& f, std::string_view utf8) override {
-        SelectObject(dc_, fontFor_(f));
-        const std::wstring w = Wide(std::string(utf8));
-        SIZE size{};
-        GetTextExtentPoint32W(dc_, w.c_str(), static_cast<int>(w.size()), &size);
-        return size.cx;
-    }
-    int LineHeight(const Font& f) override {
-        SelectObject(dc_, fontFor_(f));
-        TEXTMETRICW tm{};
-        GetTextMetricsW(dc_, &tm);
-        return tm.tmHeight + tm.tmExternalLeading;
-    }
-
-  private:
-    HDC dc_;
-    std::function<HFONT(const Font&)> fontFor_;
-};
-
-COLORREF Ref(std::uint32_t rgb) {
-    return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-} // namespace
-
-void TCppWebBrowser_V1::Relayout() {
-    if (!page_) {
-        layout_ = Layout{};
-    } else {
-        int width = width_;
-        if (HandleAllocated()) {
-            RECT r;
-            GetClientRect(handle_, &r);
-            width = r.right;
-        }
-        GdiMeasurer m([this](const Font& f) { return FontFor(f); });
-        layout_ = page_->LayOut(std::max(width, 100), m, [this](int i) -> std::optional<std::pair<int, int>> {
-            const auto& p = pictures_[static_cast<std::size_t>(i)];
-            if (!p) return std::nullopt;
-            return std::pair{p->Width(), p->Height()};
-        });
-    }
-    UpdateScrollBar();
-    if (HandleAllocated()) InvalidateRect(handle_, nullptr, FALSE);
-}
+// ---- The window ---------------------------------------------------------------------------
 
 void TCppWebBrowser_V1::UpdateScrollBar() {
     if (!HandleAllocated()) return;
     RECT r;
     GetClientRect(handle_, &r);
-    scrollY_ = std::clamp(scrollY_, 0, std::max(layout_.height - static_cast<int>(r.bottom), 0));
+    // Always shown (greyed when the page fits): a bar that came and went
+    // would change the page's width, and so its layout, with it.
     SCROLLINFO si{sizeof si,
-                  SIF_RANGE | SIF_PAGE | SIF_POS,
+                  SIF_RANGE | SIF_PAGE | SIF_POS | SIF_DISABLENOSCROLL,
                   0,
-                  std::max(layout_.height - 1, 0),
+                  std::max(extentH_ - 1, 0),
                   static_cast<UINT>(std::max<LONG>(r.bottom, 0)),
                   scrollY_,
                   0};
     SetScrollInfo(handle_, SB_VERT, &si, TRUE);
 }
 
-void TCppWebBrowser_V1::ScrollTo(int y) {
-    RECT r{};
-    if (HandleAllocated()) GetClientRect(handle_, &r);
-    const int to = std::clamp(y, 0, std::max(layout_.height - static_cast<int>(r.bottom), 0));
-    if (to == scrollY_) return;
-    scrollY_ = to;
-    UpdateScrollBar();
-    if (HandleAllocated()) InvalidateRect(handle_, nullptr, FALSE);
-}
-
 void TCppWebBrowser_V1::Resize() {
-    Relayout();
+    if (renderer_) SendSurface();
+    UpdateScrollBar();
 }
 
 void TCppWebBrowser_V1::Paint(HDC dc) {
     RECT rc;
     GetClientRect(handle_, &rc);
-    HDC mem = CreateCompatibleDC(dc);
-    HBITMAP bmp = CreateCompatibleBitmap(dc, std::max<LONG>(rc.right, 1), std::max<LONG>(rc.bottom, 1));
-    HGDIOBJ oldBmp = SelectObject(mem, bmp);
-    HBRUSH bg = CreateSolidBrush(Ref(layout_.background));
-    FillRect(mem, &rc, bg);
-    DeleteObject(bg);
-    SetBkMode(mem, TRANSPARENT);
-    HGDIOBJ oldFont = SelectObject(mem, GetStockObject(DEFAULT_GUI_FONT));
-    for (const zul::web::DrawItem& it : layout_.items) {
-        const int y = it.y - scrollY_;
-        if (y > rc.bottom || y + it.h < 0) continue;
-        switch (it.kind) {
-        case zul::web::DrawItem::Kind::Fill: {
-            RECT r{it.x, y, it.x + it.w, y + it.h};
-            HBRUSH b = CreateSolidBrush(Ref(it.color));
-            FillRect(mem, &r, b);
-            DeleteObject(b);
-            break;
+    if (surfaceDc_ && renderer_) {
+        BitBlt(dc, 0, 0, std::min<LONG>(rc.right, surfaceW_), std::min<LONG>(rc.bottom, surfaceH_),
+               surfaceDc_, 0, 0, SRCCOPY);
+        if (rc.right > surfaceW_) {
+            RECT right{surfaceW_, 0, rc.right, rc.bottom};
+            FillRect(dc, &right, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         }
-        case zul::web::DrawItem::Kind::Text: {
-            SelectObject(mem, FontFor(it.font));
-            SetTextColor(mem, Ref(it.color));
-            const std::wstring w = Wide(it.text);
-            TextOutW(mem, it.x, y, w.c_str(), static_cast<int>(w.size()));
-            break;
+        if (rc.bottom > surfaceH_) {
+            RECT below{0, surfaceH_, rc.right, rc.bottom};
+            FillRect(dc, &below, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
         }
-        case zul::web::DrawItem::Kind::Picture: {
-            const auto& p = it.picture >= 0 && static_cast<std::size_t>(it.picture) < pictures_.size()
-                                ? pictures_[static_cast<std::size_t>(it.picture)]
-                                : nullptr;
-            if (p) {
-                vcl::DrawPixels(mem, p->Pixels(), it.x, y, it.w, it.h);
-            } else { // a frame where a picture is missing or still coming
-                RECT r{it.x, y, it.x + it.w, y + it.h};
-                FrameRect(mem, &r, static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH)));
-            }
-            break;
-        }
+    } else {
+        FillRect(dc, &rc, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+        if (!status_.empty() && !busy_ && !renderer_) {
+            // No renderer to show a page: the reason in plain words.
+            SetBkMode(dc, TRANSPARENT);
+            SelectObject(dc, GetStockObject(DEFAULT_GUI_FONT));
+            RECT text{12, 12, rc.right - 12, rc.bottom - 12};
+            const std::wstring w = Wide(status_);
+            DrawTextW(dc, w.c_str(), static_cast<int>(w.size()), &text, DT_WORDBREAK | DT_NOPREFIX);
         }
     }
-    if (GetFocus() == handle_) {
-        RECT f = rc;
-        DrawFocusRect(mem, &f);
-    }
-    BitBlt(dc, 0, 0, rc.right, rc.bottom, mem, 0, 0, SRCCOPY);
-    SelectObject(mem, oldFont);
-    SelectObject(mem, oldBmp);
-    DeleteObject(bmp);
-    DeleteDC(mem);
 }
 
-// ---- Messages ----------------------------------------------------------------
+void TCppWebBrowser_V1::CheckMemory() {
+    if (!renderer_) return;
+    Renderer& r = *renderer_;
+    if (WaitForSingleObject(r.process, 0) == WAIT_OBJECT_0) return; // the reader tells
+    PROCESS_MEMORY_COUNTERS_EX pmc{};
+    pmc.cb = sizeof pmc;
+    if (GetProcessMemoryInfo(r.process, reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc) &&
+        std::max<SIZE_T>(pmc.PrivateUsage, pmc.PagefileUsage) > PageLimits.rendererMemory) {
+        r.killReason = "The page needs more memory than the view allows.";
+        TerminateProcess(r.process, 1);
+        return;
+    }
+    // A renderer that hears and says nothing for long has hung on its page.
+    const ULONGLONG now = GetTickCount64();
+    if (r.connected && now - r.lastHeard > static_cast<ULONGLONG>(kSilentLimitMs)) {
+        r.killReason = "The page stopped answering.";
+        TerminateProcess(r.process, 1);
+        return;
+    }
+    if (r.connected) r.Send(wire::Writer(wire::Kind::Ping).U32(++r.ping).Frame());
+}
+
+void TCppWebBrowser_V1::SendMouse(int action, int button, LPARAM lParam, WPARAM keys) {
+    std::uint32_t mods = 0;
+    if (keys & MK_SHIFT) mods |= wire::kShift;
+    if (keys & MK_CONTROL) mods |= wire::kCtrl;
+    if (GetKeyState(VK_MENU) < 0) mods |= wire::kAlt;
+    Send(wire::Writer(wire::Kind::Mouse)
+             .U8(static_cast<std::uint8_t>(action))
+             .U8(static_cast<std::uint8_t>(button))
+             .I32(static_cast<short>(LOWORD(lParam)))
+             .I32(static_cast<short>(HIWORD(lParam)))
+             .U32(mods)
+             .Frame());
+}
+
+void TCppWebBrowser_V1::ProcessInbox() {
+    std::deque<Inbox::Item> items;
+    {
+        std::lock_guard<std::mutex> g(inbox_->lock);
+        items.swap(inbox_->items);
+        inbox_->bytes = 0;
+    }
+    for (auto& item : items) {
+        // Each item may end the renderer; what its successor did not say is dropped.
+        if (!renderer_ || item.generation != renderer_->generation) continue;
+        switch (item.kind) {
+        case Inbox::Item::RendererSays:
+            OnRendererMessage(item.text);
+            break;
+        case Inbox::Item::RendererGone:
+            RendererGone(item.text);
+            break;
+        case Inbox::Item::FetchEvent:
+            OnFetchEvent(item.id, item.what, item.status, std::move(item.text), std::move(item.extra));
+            break;
+        }
+    }
+}
+
+// Waits until the renderer has handled what was sent to it (the click or key
+// before), handling what it says meanwhile: a link the click followed is
+// asked of the owner before the click returns, as the mouse's user expects.
+// A renderer that takes longer than the bound is waited for no more; what it
+// says later is handled as ever.
+void TCppWebBrowser_V1::SyncWithRenderer() {
+    if (!renderer_ || !renderer_->connected) return;
+    const std::uint32_t n = ++renderer_->ping;
+    const std::uint64_t generation = renderer_->generation;
+    Send(wire::Writer(wire::Kind::Ping).U32(n).Frame());
+    syncAwaited_ = n;
+    syncDone_ = false;
+    const ULONGLONG until = GetTickCount64() + kSyncMs;
+    while (!syncDone_ && renderer_ && renderer_->generation == generation) {
+        const ULONGLONG now = GetTickCount64();
+        if (now >= until) break;
+        WaitForSingleObject(inbox_->arrived, static_cast<DWORD>(until - now));
+        ProcessInbox();
+    }
+    syncAwaited_ = 0;
+}
 
 LRESULT TCppWebBrowser_V1::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
     if (msg == ArrivedMessage()) {
-        std::deque<Inbox::Item> items;
-        {
-            std::lock_guard<std::mutex> g(inbox_->lock);
-            items.swap(inbox_->items);
-        }
-        for (auto& item : items) {
-            if (item.serial != serial_) continue;
-            if (item.picture == -1)
-                OnPageArrived(std::move(item.page), item.serial);
-            else if (item.picture == -2)
-                Finish();
-            else
-                OnPictureArrived(item.picture, std::move(item.bitmap), item.serial);
-        }
+        ProcessInbox();
         return 0;
     }
     switch (msg) {
@@ -802,118 +1361,174 @@ LRESULT TCppWebBrowser_V1::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         inbox_->window = handle_;
         break;
     }
+    case WM_TIMER:
+        if (wParam == kWatchTimer) {
+            CheckMemory();
+            return 0;
+        }
+        break;
     case WM_ERASEBKGND:
         return 1;
     case WM_GETDLGCODE:
-        return DLGC_WANTARROWS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-        InvalidateRect(handle_, nullptr, FALSE);
-        break;
+        return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_VSCROLL: {
         RECT r;
         GetClientRect(handle_, &r);
         SCROLLINFO si{sizeof si, SIF_TRACKPOS};
         GetScrollInfo(handle_, SB_VERT, &si);
+        int y = scrollY_;
         switch (LOWORD(wParam)) {
         case SB_LINEUP:
-            ScrollTo(scrollY_ - kLineStep);
+            y -= 40;
             break;
         case SB_LINEDOWN:
-            ScrollTo(scrollY_ + kLineStep);
+            y += 40;
             break;
         case SB_PAGEUP:
-            ScrollTo(scrollY_ - r.bottom);
+            y -= r.bottom;
             break;
         case SB_PAGEDOWN:
-            ScrollTo(scrollY_ + r.bottom);
+            y += r.bottom;
             break;
         case SB_THUMBTRACK:
         case SB_THUMBPOSITION:
-            ScrollTo(si.nTrackPos);
+            y = si.nTrackPos;
             break;
         case SB_TOP:
-            ScrollTo(0);
+            y = 0;
             break;
         case SB_BOTTOM:
-            ScrollTo(layout_.height);
+            y = extentH_;
             break;
         default:
-            break;
+            return 0;
         }
+        Send(wire::Writer(wire::Kind::ScrollTo).I32(scrollX_).I32(std::max(y, 0)).Frame());
         return 0;
     }
-    case WM_MOUSEWHEEL:
-        ScrollTo(scrollY_ - GET_WHEEL_DELTA_WPARAM(wParam) * kLineStep * 3 / WHEEL_DELTA);
+    case WM_MOUSEWHEEL: {
+        POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+        ScreenToClient(handle_, &p);
+        Send(wire::Writer(wire::Kind::Wheel).I32(GET_WHEEL_DELTA_WPARAM(wParam)).I32(p.x).I32(p.y).Frame());
         return 0;
+    }
     case WM_KEYDOWN: {
-        RECT r;
-        GetClientRect(handle_, &r);
+        std::uint32_t code = 0;
         switch (wParam) {
-        case VK_UP:
-            ScrollTo(scrollY_ - kLineStep);
-            return 0;
-        case VK_DOWN:
-            ScrollTo(scrollY_ + kLineStep);
-            return 0;
-        case VK_PRIOR:
-            ScrollTo(scrollY_ - r.bottom);
-            return 0;
-        case VK_NEXT:
-        case VK_SPACE:
-            ScrollTo(scrollY_ + r.bottom);
-            return 0;
-        case VK_HOME:
-            ScrollTo(0);
-            return 0;
-        case VK_END:
-            ScrollTo(layout_.height);
-            return 0;
         case VK_BACK:
-            GoBack();
-            return 0;
+            if (!caret_) {
+                GoBack();
+                return 0;
+            }
+            code = wire::kKeyBackspace;
+            break;
         case VK_F5:
             Refresh();
             return 0;
         case VK_ESCAPE:
-            Stop();
-            return 0;
+            if (busy_) {
+                Stop();
+                return 0;
+            }
+            code = wire::kKeyEscape;
+            break;
+        case VK_LEFT:
+            code = wire::kKeyLeft;
+            break;
+        case VK_RIGHT:
+            code = wire::kKeyRight;
+            break;
+        case VK_UP:
+            code = wire::kKeyUp;
+            break;
+        case VK_DOWN:
+            code = wire::kKeyDown;
+            break;
+        case VK_PRIOR:
+            code = wire::kKeyPageUp;
+            break;
+        case VK_NEXT:
+            code = wire::kKeyPageDown;
+            break;
+        case VK_HOME:
+            code = wire::kKeyHome;
+            break;
+        case VK_END:
+            code = wire::kKeyEnd;
+            break;
+        case VK_DELETE:
+            code = wire::kKeyDelete;
+            break;
+        case VK_RETURN:
+            code = wire::kKeyEnter;
+            break;
+        case VK_TAB:
+            code = wire::kKeyTab;
+            break;
         default:
             break;
         }
+        if (code) {
+            std::uint32_t mods = 0;
+            if (GetKeyState(VK_SHIFT) < 0) mods |= wire::kShift;
+            if (GetKeyState(VK_CONTROL) < 0) mods |= wire::kCtrl;
+            Send(wire::Writer(wire::Kind::Key).U32(code).U32(mods).Frame());
+            return 0;
+        }
         break;
     }
+    case WM_CHAR:
+        // Characters for the page's fields; the keys above came as WM_KEYDOWN.
+        if (wParam >= 0x20 && wParam != 0x7F) {
+            const std::uint32_t mods = GetKeyState(VK_SHIFT) < 0 ? std::uint32_t{wire::kShift} : 0u;
+            Send(wire::Writer(wire::Kind::Key).U32(static_cast<std::uint32_t>(wParam)).U32(mods).Frame());
+        }
+        return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+        // The second press of a double click is a press like the first: its
+        // release follows a link once, as the first one's did.
         SetFocus();
+        SetCapture(handle_);
+        pressed_ = true;
+        SendMouse(static_cast<int>(wire::MouseAction::Press), 1, lParam, wParam);
         return 0;
-    case WM_LBUTTONUP: {
-        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam)) + scrollY_;
-        if (const LinkArea* link = layout_.LinkAt(x, y)) {
-            // target="_blank" asks for a new window.
-            bool blank = false;
-            if (page_)
-                for (const Node& n : page_->Doc().nodes)
-                    if (n.tag == "a" && n.Attr("href") && *n.Attr("href") == link->href && n.Attr("target") &&
-                        Lower(*n.Attr("target")) == "_blank")
-                        blank = true;
-            const LinkArea copy = *link; // the layout may change under the events
-            FollowLink(copy, blank);
-        }
+    case WM_LBUTTONUP:
+        if (GetCapture() == handle_) ReleaseCapture();
+        // A release without its press (a message a program sends) is a whole click.
+        if (!pressed_) SendMouse(static_cast<int>(wire::MouseAction::Press), 1, lParam, wParam);
+        pressed_ = false;
+        SendMouse(static_cast<int>(wire::MouseAction::Release), 1, lParam, wParam);
+        SyncWithRenderer();
         return 0;
-    }
-    case WM_MOUSEMOVE: {
-        const int x = static_cast<short>(LOWORD(lParam)), y = static_cast<short>(HIWORD(lParam)) + scrollY_;
-        const LinkArea* link = layout_.LinkAt(x, y);
-        const std::string href = link ? ResolveUrl(pageUrl_, link->href) : std::string();
-        if (href != hoverHref_) {
-            hoverHref_ = href;
-            SetStatus(href.empty() ? (busy_ ? status_ : std::string("Done")) : href);
+    case WM_MOUSEMOVE:
+        if (!tracking_) {
+            TRACKMOUSEEVENT t{sizeof t, TME_LEAVE, handle_, 0};
+            tracking_ = TrackMouseEvent(&t) != 0;
         }
-        break;
-    }
+        SendMouse(static_cast<int>(wire::MouseAction::Move), 0, lParam, wParam);
+        return 0;
+    case WM_MOUSELEAVE:
+        tracking_ = false;
+        SendMouse(static_cast<int>(wire::MouseAction::Leave), 0, 0, 0);
+        return 0;
     case WM_SETCURSOR:
         if (LOWORD(lParam) == HTCLIENT) {
-            SetCursor(LoadCursor(nullptr, hoverHref_.empty() ? IDC_ARROW : IDC_HAND));
+            LPCTSTR shape = IDC_ARROW;
+            switch (static_cast<wire::PointerShape>(pointer_)) {
+            case wire::PointerShape::Hand:
+                shape = IDC_HAND;
+                break;
+            case wire::PointerShape::Text:
+                shape = IDC_IBEAM;
+                break;
+            case wire::PointerShape::Wait:
+                shape = IDC_APPSTARTING;
+                break;
+            default:
+                break;
+            }
+            SetCursor(LoadCursor(nullptr, shape));
             return TRUE;
         }
         break;

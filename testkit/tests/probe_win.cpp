@@ -13,6 +13,11 @@
 //   testkit_probe append <log> <text>
 //                                 appends the text and a line end to the log
 //                                 (ends 5): a program the shell starts
+//   testkit_probe press <caption> <button text>
+//                                 clicks the button of that text in the top
+//                                 window of that caption, as a user does (ends
+//                                 6; 1 when there is no such button): scripts
+//                                 drive a program's window with it
 #include "core/machine_names.h"
 
 #include <windows.h>
@@ -35,6 +40,23 @@ LRESULT CALLBACK ProbeProc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     return ::DefWindowProcA(w, msg, wp, lp);
+}
+
+struct Wanted {
+    const char* text;
+    HWND found;
+};
+
+BOOL CALLBACK FindButton(HWND w, LPARAM lp) {
+    auto* wanted = reinterpret_cast<Wanted*>(lp);
+    char cls[64] = "", text[256] = "";
+    ::GetClassNameA(w, cls, sizeof cls);
+    ::GetWindowTextA(w, text, sizeof text);
+    if (::lstrcmpiA(cls, "Button") == 0 && std::strcmp(text, wanted->text) == 0 && ::IsWindowVisible(w)) {
+        wanted->found = w;
+        return FALSE;
+    }
+    return TRUE;
 }
 
 } // namespace
@@ -85,6 +107,14 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "append") == 0) {
         std::ofstream(argv[2], std::ios::binary | std::ios::app) << argv[3] << "\n";
         return 5;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "press") == 0) {
+        HWND top = ::FindWindowA(nullptr, argv[2]);
+        Wanted wanted{argv[3], nullptr};
+        if (top) ::EnumChildWindows(top, FindButton, reinterpret_cast<LPARAM>(&wanted));
+        if (!wanted.found) return 1;
+        ::SendMessageA(wanted.found, BM_CLICK, 0, 0);
+        return 6;
     }
     return 2;
 }
