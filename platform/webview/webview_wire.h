@@ -101,7 +101,9 @@ class Writer {
 // every read after it) when the payload is too short or a string too long.
 class Reader {
   public:
+    // Reads a view of the payload, which must live as long as the reader.
     explicit Reader(std::string_view payload);
+    explicit Reader(std::string&&) = delete;
     [[nodiscard]] Kind kind() const { return kind_; }
     [[nodiscard]] bool ok() const { return ok_; }
     // True when every field was read and nothing is left over.

@@ -29,7 +29,8 @@ TEST(WebViewWire, FieldsComeBackInOrder) {
                                   .U64(0x0102030405060708ull)
                                   .U8(255)
                                   .Frame();
-    wire::Reader r(PayloadOf(frame));
+    const std::string payload = PayloadOf(frame);
+    wire::Reader r(payload);
     EXPECT_EQ(r.kind(), wire::Kind::FetchHead);
     EXPECT_EQ(r.U32(), 7u);
     EXPECT_EQ(r.I32(), -302);
