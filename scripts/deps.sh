@@ -103,6 +103,15 @@ if ! grep -q 'parent_rule != NULL && parent_rule->type != CSS_RULE_MEDIA' "$LS";
     { echo "deps: libcss's ruleset check did not apply" >&2; exit 1; }
 fi
 
+# The core dropped the fraction of a line's height: a height of 125% of a
+# 90% font (17.99 pixels in its fixed point) made lines of 17, and a page of
+# such lines drifted up a pixel a line against other browsers. The height is
+# rounded to the nearest pixel.
+LY=$NS_SRC/netsurf/content/handlers/html/layout.c
+if grep -q '^	return FIXTOINT(line_height);$' "$LY"; then
+  sed -i '/^static int line_height(/,/^}/s|^	return FIXTOINT(line_height);$|	return FIXTOINT(line_height + F_0_5);|' "$LY"
+fi
+
 # What the web view's frontend builds against and ships with, the same for
 # every target: the core's headers (its public ones and those of the content
 # handlers and utilities a frontend reaches), the style sheets and texts the
