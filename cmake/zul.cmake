@@ -113,15 +113,18 @@ set(ZUL_NET_TEST_PORT_BASE 18100 CACHE STRING "First of the loopback ports the t
 
 set(ZUL_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 
+# The third-party libraries scripts/deps.sh builds: cross-built for the win
+# flavour, and the web engine built with clang for the native fuzz targets.
+set(ZUL_DEPS_DIR "$ENV{ZUL_DEPS_DIR}" CACHE PATH "Third-party libraries built by scripts/deps.sh")
+if(NOT ZUL_DEPS_DIR)
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/deps-dir.sh
+                  OUTPUT_VARIABLE ZUL_DEPS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+
 if(ZUL_FLAVOR STREQUAL "win")
   add_compile_definitions(_WIN32_WINNT=0x0601 WINVER=0x0601 NOMINMAX)
   # Static runtime: every .exe and .dll runs with no extra DLL beside it.
   set(ZUL_STATIC_LINK -static -static-libgcc -static-libstdc++)
-  set(ZUL_DEPS_DIR "$ENV{ZUL_DEPS_DIR}" CACHE PATH "Cross-built third-party libraries")
-  if(NOT ZUL_DEPS_DIR)
-    execute_process(COMMAND ${CMAKE_SOURCE_DIR}/scripts/deps-dir.sh
-                    OUTPUT_VARIABLE ZUL_DEPS_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
-  endif()
   set(ZUL_DEPS_PREFIX ${ZUL_DEPS_DIR}/${CMAKE_SYSTEM_PROCESSOR})
   # Tests run under wine64 in a prefix that lives in this build tree.
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run;${CMAKE_BINARY_DIR})

@@ -18,11 +18,13 @@ configure() {  # configure <flavour>: cmake's own checks run on one processor
   local f=$1 args
   case $f in
     x86_64|i686) args=(-DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchain-$f.cmake" -DZUL_DEPS_DIR="$ZUL_DEPS_DIR") ;;
-    native)      args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUL_SANITIZER=address) ;;
+    native)      args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUL_SANITIZER=address
+                       -DZUL_DEPS_DIR="$ZUL_DEPS_DIR") ;;
     tsan)        args=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DZUL_SANITIZER=thread) ;;
   esac
-  # A win build made against another dependency folder (a new key) is configured again.
-  if [ ! -f "$BUILD/$f/build.ninja" ] || { [ "$f" != native ] && [ "$f" != tsan ] &&
+  # A build made against another dependency folder (a new key) is configured
+  # again (the thread-sanitizer flavour uses none).
+  if [ ! -f "$BUILD/$f/build.ninja" ] || { [ "$f" != tsan ] &&
        ! grep -qxF "ZUL_DEPS_DIR:PATH=$ZUL_DEPS_DIR" "$BUILD/$f/CMakeCache.txt"; }; then
     mkdir -p "$BUILD"
     cmake -S "$ROOT" -B "$BUILD/$f" -G Ninja "${args[@]}" >"$BUILD/configure-$f.log" 2>&1 ||

@@ -57,6 +57,61 @@ if ! grep -B1 '^#include "content/fetchers/curl.h"$' "$NS_SRC/netsurf/content/fe
   sed -i 's|^#include "content/fetchers/curl.h"$|#ifdef WITH_CURL\n&\n#endif|' "$NS_SRC/netsurf/content/fetch.c"
 fi
 
+# A page whose object is itself an HTML document (an <object> with a data:
+# address of type text/html) made the core read the object's layout before
+# there was one (a null pointer in its text selection): such a selection ends
+# at nothing until the layout exists.
+TS=$NS_SRC/netsurf/content/handlers/html/textselection.c
+if grep -q '= selection_label_subtree(html->layout, root_idx);$' "$TS"; then
+  sed -i 's|= selection_label_subtree(html->layout, root_idx);$|= html->layout ? selection_label_subtree(html->layout, root_idx) : 0;|' "$TS"
+fi
+
+# The mark drawn for an object that cannot be shown (U+FFFC) was measured
+# and drawn with the size of a pointer, reading past the three bytes of its
+# text: the text is made an array, whose size is its own.
+RD=$NS_SRC/netsurf/content/handlers/html/redraw.c
+if grep -q 'const char \*obj = "\\xef\\xbf\\xbc";' "$RD"; then
+  sed -i 's|const char \*obj = "\\xef\\xbf\\xbc";|const char obj[] = "\\xef\\xbf\\xbc";|' "$RD"
+fi
+
+# libnsutils' base64 decoder (data: addresses of a page) read before its
+# input when it was shorter than two bytes, and its check for room in the
+# output wrapped around below three bytes, writing past them.
+B64=$NS_SRC/libnsutils/src/base64.c
+if grep -q 'if (opidx >= (decoded_len - 3)) {' "$B64"; then
+  sed -i -e "s|if (input\[input_length - 1\] == '=')|if (input_length > 0 \&\& input[input_length - 1] == '=')|" \
+    -e "s|if (input\[input_length - 2\] == '=')|if (input_length > 1 \&\& input[input_length - 2] == '=')|" \
+    -e 's|if (opidx >= (decoded_len - 3)) {|if (opidx + 3 > decoded_len) {|' "$B64"
+fi
+
+# A data: address whose type is shorter than ";base64" was compared from
+# before its start.
+DF=$NS_SRC/netsurf/content/fetchers/data.c
+if grep -q 'if (strcmp(c->mimetype + strlen(c->mimetype) - 7, ";base64") == 0) {' "$DF"; then
+  sed -i 's|if (strcmp(c->mimetype + strlen(c->mimetype) - 7, ";base64") == 0) {|if (strlen(c->mimetype) >= 7 \&\& strcmp(c->mimetype + strlen(c->mimetype) - 7, ";base64") == 0) {|' "$DF"
+fi
+
+# libcss took the rule a ruleset opened inside for an @media rule, whatever
+# it was: a ruleset that opened in the block of a @page rule or of another
+# ruleset (as a broken sheet can make it) was linked into that rule as into
+# a media block, written past its end. Such a ruleset is now an error, which
+# the parser skips as it does any other broken rule.
+LS=$NS_SRC/libcss/src/parse/language.c
+if ! grep -q 'parent_rule != NULL && parent_rule->type != CSS_RULE_MEDIA' "$LS"; then
+  sed -i '/^css_error handleStartRuleset(/,/^}/s|^\t\tparent_rule = cur->data;$|&\n\tif (parent_rule != NULL \&\& parent_rule->type != CSS_RULE_MEDIA)\n\t\treturn CSS_INVALID;|' "$LS"
+  grep -q 'parent_rule != NULL && parent_rule->type != CSS_RULE_MEDIA' "$LS" ||
+    { echo "deps: libcss's ruleset check did not apply" >&2; exit 1; }
+fi
+
+# The core dropped the fraction of a line's height: a height of 125% of a
+# 90% font (17.99 pixels in its fixed point) made lines of 17, and a page of
+# such lines drifted up a pixel a line against other browsers. The height is
+# rounded to the nearest pixel.
+LY=$NS_SRC/netsurf/content/handlers/html/layout.c
+if grep -q '^	return FIXTOINT(line_height);$' "$LY"; then
+  sed -i '/^static int line_height(/,/^}/s|^	return FIXTOINT(line_height);$|	return FIXTOINT(line_height + F_0_5);|' "$LY"
+fi
+
 # What the web view's frontend builds against and ships with, the same for
 # every target: the core's headers (its public ones and those of the content
 # handlers and utilities a frontend reaches), the style sheets and texts the
@@ -185,15 +240,30 @@ build_arch() {  # build_arch <x86_64|i686>
   wait $ns
 }
 
+# The web engine built for this machine with clang, for the web view's fuzz
+# targets: AddressSanitizer and the fuzzer's coverage, as the native flavour
+# builds its own libraries (UndefinedBehaviorSanitizer checks our code, not
+# the engine's). The system's C library has the feature macros of POSIX.
+build_native() {
+  local P=$DEPS/native B=$DEPS/build-native
+  mkdir -p "$P" "$B"
+  build_netsurf "$P" "$B" "$(clang -dumpmachine)" clang ar "" \
+    "-O1 -g1 -fno-omit-frame-pointer -fsanitize=address -fsanitize=fuzzer-no-link -D_BSD_SOURCE -D_DEFAULT_SOURCE -D_XOPEN_SOURCE=700 -D_POSIX_C_SOURCE=200809L"
+  echo "deps: NetSurf for the native fuzz targets"
+}
+
 # The two architectures build side by side: much of the time goes to the
 # libraries' configure checks, which keep one processor busy at most.
 build_arch x86_64 &
 x64=$!
 build_arch i686 &
 x86=$!
+build_native &
+native=$!
 failed=0
 wait $x64 || failed=1
 wait $x86 || failed=1
+wait $native || failed=1
 if [ $failed = 1 ]; then
   echo "deps: a library failed to build; its log is in $DEPS/build-<arch>/" >&2
   exit 1

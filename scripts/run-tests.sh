@@ -32,8 +32,9 @@ checks_log=$(mktemp)
 ) >"$checks_log" 2>&1 &
 checks=$!
 export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
-# The sanitizer flavours need no third-party library: they are configured
-# while the libraries build.
+# The sanitizer flavours are configured while the libraries build (the native
+# flavour's web engine fuzz targets link the engine deps.sh builds, but only
+# when they are built).
 ZUL_CONFIGURE_ONLY=1 "$ROOT/scripts/build.sh" native tsan &
 configure=$!
 phase "third-party libraries"

@@ -93,6 +93,8 @@ PKGS=(
   # documentation pages with linked style sheets, which the web view's tests
   # open (libxslt's reference manual, the Python policy)
   libxslt1-dev python3-dev
+  # PNG for the web engine's native build (its fuzz targets)
+  libpng-dev
 )
 
 missing=()

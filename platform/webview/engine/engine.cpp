@@ -669,8 +669,8 @@ void FetcherPoll(lwc_string*) {
     }
 }
 
-void FetcherFinalise(lwc_string* scheme) {
-    lwc_string_unref(scheme);
+void FetcherFinalise(lwc_string*) {
+    // The core lets go of the scheme itself.
 }
 
 nserror AddFetcher(const char* scheme) {
@@ -1070,6 +1070,11 @@ int Engine::Run() {
         Send(wire::Writer(wire::Kind::Complete).U32(g.completed).Str(TopUrl()));
     }
     return next;
+}
+
+void Engine::PassTime(int ms) {
+    for (Timer& t : g.timers)
+        t.due -= std::chrono::milliseconds(ms);
 }
 
 bool Engine::OnMessage(std::string_view payload) {

@@ -66,6 +66,10 @@ class Engine {
     // Runs the scheduled work that is due, then paints what changed. Returns
     // the milliseconds until the next scheduled work, or -1 when there is none.
     int Run();
+    // Moves every scheduled time ms nearer, as if that long had passed: a
+    // host that runs the engine without waiting (the fuzz targets) skips the
+    // idle time with it.
+    void PassTime(int ms);
     [[nodiscard]] bool QuitAsked() const { return quit_; }
 
   private:
