@@ -57,6 +57,13 @@ if ! grep -B1 '^#include "content/fetchers/curl.h"$' "$NS_SRC/netsurf/content/fe
   sed -i 's|^#include "content/fetchers/curl.h"$|#ifdef WITH_CURL\n&\n#endif|' "$NS_SRC/netsurf/content/fetch.c"
 fi
 
+# The core's line layout took a split part that reaches the line's end to the
+# pixel as one that does not fit (while a whole box of that width fits) and
+# left the line empty: a list item's marker then stood alone above its text.
+# A part fits when it is no wider than the line, as a whole box does.
+LY=$NS_SRC/netsurf/content/handlers/html/layout.c
+sed -i 's/x1 - x0 <= x + space_before + w)/x1 - x0 < x + space_before + w)/' "$LY"
+
 # What the web view's frontend builds against and ships with, the same for
 # every target: the core's headers (its public ones and those of the content
 # handlers and utilities a frontend reaches), the style sheets and texts the
