@@ -51,6 +51,16 @@ start)
     done
     echo '</body></html>'
   } > "$D/www/own/lists.html"
+  # Pages nested far deeper than any layout needs, with text after the deep part.
+  python3 - "$D/www/own" <<'PY'
+import sys
+for name, tag in (("deep-div", "div"), ("deep-b", "b")):
+    with open(f"{sys.argv[1]}/{name}.html", "w") as f:
+        f.write(f"<!DOCTYPE html><html><head><title>Deep {tag}</title></head><body>"
+                f"<p>Before the deep part</p>")
+        f.write(f"<{tag}>" * 100000 + "Deep inside" + f"</{tag}>" * 100000)
+        f.write("<p>After the deep part</p></body></html>")
+PY
   # One picture of 4000 x 4000 pixels (64 MB once decoded; a few KB as a file).
   convert -size 4000x4000 xc:'#336699' "$D/www/own/big.png"
   # A song of a minute's 440 Hz tone (the capture device takes it in seconds).

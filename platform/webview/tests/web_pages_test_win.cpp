@@ -5,8 +5,8 @@
 // top, the floated table of contents, the headings' blue ground); a page of
 // ours with a floated menu, a table of song links and a form that is sent;
 // windows-1251 pages whose code page is declared by a meta element and by the
-// answer's header; a page past the renderer's memory bound; and list items
-// whose first words fill them to the pixel.
+// answer's header; a page past the renderer's memory bound; list items whose
+// first words fill them to the pixel; pages nested 100000 elements deep.
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "platform/webview/web_browser_win.h"
@@ -19,6 +19,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using zul::testkit::PumpUntil;
@@ -255,4 +256,36 @@ TEST_F(WebPages, ListMarkersStandOnTheLineOfTheirText) {
         },
         zul::testkit::kStepBound, "every marker beside its item's first line");
     EXPECT_TRUE(all) << "the items without a marker beside their first line:" << missing;
+}
+
+TEST_F(WebPages, DeeplyNestedPagesShowWhatFollowsTheDeepPart) {
+    // 100000 nested elements, block and inline: the renderer lays out what
+    // its nesting bound keeps, and the text after the deep part shows.
+    ASSERT_TRUE(Open(PageUrl("own/found.html")));
+    const DWORD renderer = view_.RendererProcessId();
+    ASSERT_NE(renderer, 0u);
+    for (const auto& [page, title] : {std::pair<std::string, std::string>{"own/deep-div.html", "Deep div"},
+                                      {"own/deep-b.html", "Deep b"}}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(Open(PageUrl(page)));
+        EXPECT_EQ(title_, title) << "the page, not the error page";
+        const RECT before = Text("Before the deep part"), deep = Text("Deep inside"),
+                   after = Text("After the deep part");
+        EXPECT_GT(deep.top, before.top);
+        EXPECT_GT(after.top, deep.top) << "after the deep part, on a line of its own";
+        EXPECT_EQ(view_.RendererProcessId(), renderer) << "the same renderer, still up";
+        // Its letters are drawn.
+        int dark = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const HDC dc = GetDC(view_.GetHandle());
+                dark = 0;
+                for (int y = after.top; y < after.bottom; ++y)
+                    for (int x = after.left; x < after.right; ++x)
+                        dark += GetRValue(GetPixel(dc, x, y)) < 0x60 ? 1 : 0;
+                ReleaseDC(view_.GetHandle(), dc);
+                return dark > 40;
+            },
+            zul::testkit::kStepBound, "the text after the deep part on the screen"));
+    }
 }
