@@ -51,12 +51,6 @@ PNG_SRC=$(ls -d "$DEPS"/src/libpng1.6-*/ | head -n1)
 NS_SRC=$(ls -d "$DEPS"/src/netsurf-*/ | head -n1)
 NS_SRC=${NS_SRC%/}
 
-# NetSurf's core includes libcurl's header from the fetcher table even when
-# it is built without libcurl; the include is made to follow the same switch.
-if ! grep -B1 '^#include "content/fetchers/curl.h"$' "$NS_SRC/netsurf/content/fetch.c" | grep -q WITH_CURL; then
-  sed -i 's|^#include "content/fetchers/curl.h"$|#ifdef WITH_CURL\n&\n#endif|' "$NS_SRC/netsurf/content/fetch.c"
-fi
-
 # The core's line layout took a split part that reaches the line's end to the
 # pixel as one that does not fit (while a whole box of that width fits) and
 # left the line empty: a list item's marker then stood alone above its text.
@@ -141,6 +135,12 @@ if ! grep -q 'HUBBUB_MAX_NESTING' "$TB"; then
  }
  
 PATCH
+fi
+
+# NetSurf's core includes libcurl's header from the fetcher table even when
+# it is built without libcurl; the include is made to follow the same switch.
+if ! grep -B1 '^#include "content/fetchers/curl.h"$' "$NS_SRC/netsurf/content/fetch.c" | grep -q WITH_CURL; then
+  sed -i 's|^#include "content/fetchers/curl.h"$|#ifdef WITH_CURL\n&\n#endif|' "$NS_SRC/netsurf/content/fetch.c"
 fi
 
 # What the web view's frontend builds against and ships with, the same for
