@@ -51,6 +51,92 @@ PNG_SRC=$(ls -d "$DEPS"/src/libpng1.6-*/ | head -n1)
 NS_SRC=$(ls -d "$DEPS"/src/netsurf-*/ | head -n1)
 NS_SRC=${NS_SRC%/}
 
+# The core's line layout took a split part that reaches the line's end to the
+# pixel as one that does not fit (while a whole box of that width fits) and
+# left the line empty: a list item's marker then stood alone above its text.
+# A part fits when it is no wider than the line, as a whole box does.
+LY=$NS_SRC/netsurf/content/handlers/html/layout.c
+sed -i 's/x1 - x0 <= x + space_before + w)/x1 - x0 < x + space_before + w)/' "$LY"
+
+# The tree builder's scans of its element stack and the layout's recursion
+# grow with the nesting of a page: past a depth of 256, a start tag is
+# dropped (what it holds goes to the element at that depth), but for the
+# elements that hold no other elements (empty ones, and those of raw text
+# that also switch the tokeniser). Its list of formatting elements to reopen
+# keeps the last 16 after a marker, so that a page that has them closed and
+# reopened over and over does not reopen every one it ever opened.
+TB=$NS_SRC/libhubbub/src/treebuilder/treebuilder.c
+if ! grep -q 'HUBBUB_MAX_NESTING' "$TB"; then
+  patch -s -p1 -d "$NS_SRC/libhubbub" <<'PATCH'
+--- a/src/treebuilder/treebuilder.c
++++ b/src/treebuilder/treebuilder.c
+@@ -333,6 +333,26 @@
+ 
+ 	assert((signed) treebuilder->context.current_node >= 0);
+ 
++#define HUBBUB_MAX_NESTING 256
++#define HUBBUB_MAX_FORMATTING 16
++	if (token->type == HUBBUB_TOKEN_START_TAG &&
++			treebuilder->context.current_node >=
++			HUBBUB_MAX_NESTING) {
++		switch (element_type_from_name(treebuilder,
++				&token->data.tag.name)) {
++		case AREA: case BASE: case BASEFONT: case BGSOUND: case BR:
++		case COL: case COMMAND: case EMBED: case FRAME: case HR:
++		case IMAGE: case IMG: case INPUT: case ISINDEX: case LINK:
++		case META: case PARAM: case SPACER: case WBR:
++		case IFRAME: case NOEMBED: case NOFRAMES: case NOSCRIPT:
++		case PLAINTEXT: case SCRIPT: case STYLE: case TEXTAREA:
++		case TITLE: case XMP:
++			break;
++		default:
++			return HUBBUB_OK;
++		}
++	}
++
+ /* A slightly nasty debugging hook, but very useful */
+ #ifdef NDEBUG
+ # define mode(x) \
+@@ -1372,6 +1392,36 @@
+ 
+ 	treebuilder->context.formatting_list_end = entry;
+ 
++	/* Past HUBBUB_MAX_FORMATTING entries after the last marker, the
++	 * earliest goes: a page that has them reopened over and over
++	 * (<p><b></p> again and again) gets a few reopened each time, not
++	 * all it ever opened. */
++	if (!is_scoping_element(type)) {
++		formatting_list_entry *first = entry;
++		uint32_t count = 1;
++
++		while (first->prev != NULL &&
++				!is_scoping_element(first->prev->details.type)) {
++			first = first->prev;
++			if (++count > HUBBUB_MAX_FORMATTING)
++				break;
++		}
++
++		if (count > HUBBUB_MAX_FORMATTING) {
++			hubbub_ns ons;
++			element_type otype;
++			void *onode;
++			uint32_t oindex;
++			hubbub_error error = formatting_list_remove(
++					treebuilder, first, &ons, &otype,
++					&onode, &oindex);
++			if (error != HUBBUB_OK)
++				return error;
++			treebuilder->tree_handler->unref_node(
++					treebuilder->tree_handler->ctx, onode);
++		}
++	}
++
+ 	return HUBBUB_OK;
+ }
+ 
+PATCH
+fi
+
 # NetSurf's core includes libcurl's header from the fetcher table even when
 # it is built without libcurl; the include is made to follow the same switch.
 if ! grep -B1 '^#include "content/fetchers/curl.h"$' "$NS_SRC/netsurf/content/fetch.c" | grep -q WITH_CURL; then

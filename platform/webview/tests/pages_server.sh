@@ -34,6 +34,33 @@ start)
   for f in cyrillic-meta cyrillic-header; do
     iconv -f UTF-8 -t WINDOWS-1251 "$HERE/pages/$f.html" > "$D/www/own/$f.html"
   done
+  # Lists whose items are each as wide as a step of a range of widths, so
+  # that for one of them the first line's words fill the item to the pixel.
+  {
+    echo '<!DOCTYPE html><html><head><meta charset="utf-8"><title>Lists</title><style>'
+    echo 'body { margin: 8px; font: 12px sans-serif; background: #ffffff; color: #000000 }'
+    echo 'ul { float: left; margin: 0 4px; padding-left: 24px; list-style: square }'
+    echo 'a { color: #000000; text-decoration: none }</style></head><body>'
+    for col in 0 1 2 3 4; do
+      echo '<ul>'
+      for row in 0 1 2 3 4 5 6 7 8 9; do
+        w=$((40 + col * 10 + row))
+        echo "<li style=\"width: ${w}px\"><a href=\"#$w\">$w bbbb cccc</a></li>"
+      done
+      echo '</ul>'
+    done
+    echo '</body></html>'
+  } > "$D/www/own/lists.html"
+  # Pages nested far deeper than any layout needs, with text after the deep part.
+  python3 - "$D/www/own" <<'PY'
+import sys
+for name, tag in (("deep-div", "div"), ("deep-b", "b")):
+    with open(f"{sys.argv[1]}/{name}.html", "w") as f:
+        f.write(f"<!DOCTYPE html><html><head><title>Deep {tag}</title></head><body>"
+                f"<p>Before the deep part</p>")
+        f.write(f"<{tag}>" * 100000 + "Deep inside" + f"</{tag}>" * 100000)
+        f.write("<p>After the deep part</p></body></html>")
+PY
   # One picture of 4000 x 4000 pixels (64 MB once decoded; a few KB as a file).
   convert -size 4000x4000 xc:'#336699' "$D/www/own/big.png"
   # A song of a minute's 440 Hz tone (the capture device takes it in seconds).

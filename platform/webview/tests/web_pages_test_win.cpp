@@ -5,7 +5,8 @@
 // top, the floated table of contents, the headings' blue ground); a page of
 // ours with a floated menu, a table of song links and a form that is sent;
 // windows-1251 pages whose code page is declared by a meta element and by the
-// answer's header; and a page past the renderer's memory bound.
+// answer's header; a page past the renderer's memory bound; list items whose
+// first words fill them to the pixel; pages nested 100000 elements deep.
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "platform/webview/web_browser_win.h"
@@ -16,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using zul::testkit::PumpUntil;
@@ -209,4 +212,80 @@ TEST_F(WebPages, ARendererPastItsMemoryBoundGivesWayToTheErrorPage) {
     // The next page renders, in a renderer within its bound.
     ASSERT_TRUE(Open(PageUrl("own/found.html")));
     EXPECT_EQ(title_, "Found");
+}
+
+TEST_F(WebPages, ListMarkersStandOnTheLineOfTheirText) {
+    // Items 40 to 89 pixels wide, each with the words "<width> bbbb cccc":
+    // where the first two words fill the item to the pixel, they still make
+    // its first line, beside the marker.
+    ASSERT_TRUE(Open(PageUrl("own/lists.html")));
+    struct Item {
+        int width;
+        RECT first; // the part of the text on the item's first line
+    };
+    std::vector<Item> items;
+    int filled = 0;
+    for (int w = 40; w < 90; ++w) {
+        const std::string n = std::to_string(w);
+        std::optional<RECT> first;
+        for (const std::string& part : {n, n + " bbbb", n + " bbbb cccc"})
+            if (!first) first = view_.TextRect(part);
+        ASSERT_TRUE(first.has_value()) << "the item " << w << " has no first line";
+        const bool two = view_.TextRect(n + " bbbb").has_value();
+        if (two && first->right - first->left == w) ++filled;
+        items.push_back({w, *first});
+    }
+    ASSERT_GT(filled, 0) << "no item whose first words fill it to the pixel: the page misses its case";
+    // The square marker stands left of the first line, within its height.
+    const auto markerBeside = [&](const RECT& r) {
+        const HDC dc = GetDC(view_.GetHandle());
+        int dark = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = std::max<int>(r.left - 20, 0); x < r.left - 1; ++x)
+                dark += GetRValue(GetPixel(dc, x, y)) < 0x80 ? 1 : 0;
+        ReleaseDC(view_.GetHandle(), dc);
+        return dark;
+    };
+    std::string missing;
+    const bool all = PumpUntil(
+        [&] {
+            missing.clear();
+            for (const Item& it : items)
+                if (markerBeside(it.first) < 4) missing += " " + std::to_string(it.width);
+            return missing.empty();
+        },
+        zul::testkit::kStepBound, "every marker beside its item's first line");
+    EXPECT_TRUE(all) << "the items without a marker beside their first line:" << missing;
+}
+
+TEST_F(WebPages, DeeplyNestedPagesShowWhatFollowsTheDeepPart) {
+    // 100000 nested elements, block and inline: the renderer lays out what
+    // its nesting bound keeps, and the text after the deep part shows.
+    ASSERT_TRUE(Open(PageUrl("own/found.html")));
+    const DWORD renderer = view_.RendererProcessId();
+    ASSERT_NE(renderer, 0u);
+    for (const auto& [page, title] : {std::pair<std::string, std::string>{"own/deep-div.html", "Deep div"},
+                                      {"own/deep-b.html", "Deep b"}}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(Open(PageUrl(page)));
+        EXPECT_EQ(title_, title) << "the page, not the error page";
+        const RECT before = Text("Before the deep part"), deep = Text("Deep inside"),
+                   after = Text("After the deep part");
+        EXPECT_GT(deep.top, before.top);
+        EXPECT_GT(after.top, deep.top) << "after the deep part, on a line of its own";
+        EXPECT_EQ(view_.RendererProcessId(), renderer) << "the same renderer, still up";
+        // Its letters are drawn.
+        int dark = 0;
+        ASSERT_TRUE(PumpUntil(
+            [&] {
+                const HDC dc = GetDC(view_.GetHandle());
+                dark = 0;
+                for (int y = after.top; y < after.bottom; ++y)
+                    for (int x = after.left; x < after.right; ++x)
+                        dark += GetRValue(GetPixel(dc, x, y)) < 0x60 ? 1 : 0;
+                ReleaseDC(view_.GetHandle(), dc);
+                return dark > 40;
+            },
+            zul::testkit::kStepBound, "the text after the deep part on the screen"));
+    }
 }
