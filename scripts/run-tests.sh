@@ -32,11 +32,16 @@ checks_log=$(mktemp)
 ) >"$checks_log" 2>&1 &
 checks=$!
 export ZUL_DEPS_DIR=$("$ROOT/scripts/deps-dir.sh")
-# The sanitizer flavours are configured while the libraries build (the native
-# flavour's web engine fuzz targets link the engine deps.sh builds, but only
-# when they are built).
-ZUL_CONFIGURE_ONLY=1 "$ROOT/scripts/build.sh" native tsan &
+# The native flavour is configured while the libraries build (its web engine
+# fuzz targets link the engine deps.sh builds, but only when they are built).
+ZUL_CONFIGURE_ONLY=1 "$ROOT/scripts/build.sh" native &
 configure=$!
+# The TSan flavour needs nothing of deps.sh: it is configured and built while
+# the libraries build, whose configure checks leave a processor idle at times
+# (at a lower priority, so the libraries keep their pace).
+tsan_log=$(mktemp)
+nice -n 10 "$ROOT/scripts/build.sh" tsan >"$tsan_log" 2>&1 &
+tsan=$!
 phase "third-party libraries"
 deps_rc=0
 "$ROOT/scripts/deps.sh" || deps_rc=$?
@@ -49,14 +54,26 @@ wait $checks || status=1
 cat "$checks_log"
 rm -f "$checks_log"
 [ $deps_rc = 0 ] || exit $deps_rc
-for f in native tsan x86_64; do
-  phase "build $f"
-  "$ROOT/scripts/build.sh" $f
-done
-phase "build i686"
-ZUL_BUILD_TARGET=zul_shipped "$ROOT/scripts/build.sh" i686
-bash "$ROOT/app/tests/install_check.sh" "$BUILD/i686" "$BUILD/i686/install-check" || status=1
-echo "run-tests: built in $(( $(date +%s) - START )) s"
+phase "build native"
+"$ROOT/scripts/build.sh" native
+phase "build tsan (begun beside the libraries)"
+tsan_rc=0
+wait $tsan || tsan_rc=$?
+cat "$tsan_log"
+rm -f "$tsan_log"
+[ $tsan_rc = 0 ] || exit $tsan_rc
+phase "build x86_64"
+"$ROOT/scripts/build.sh" x86_64
+# The i686 flavour only compiles and links what ships: it builds beside the
+# tests (at a lower priority), which wait on sound, screens and servers for
+# much of their time. Its log and install check come after the tests.
+phase "build i686 (beside the tests)"
+i686_log=$(mktemp)
+(
+  ZUL_BUILD_TARGET=zul_shipped nice -n 10 "$ROOT/scripts/build.sh" i686 &&
+    bash "$ROOT/app/tests/install_check.sh" "$BUILD/i686" "$BUILD/i686/install-check"
+) >"$i686_log" 2>&1 &
+i686=$!
 
 phase "native tests"
 echo "== native (ASan/UBSan, fuzz) =="
@@ -73,6 +90,12 @@ ctest --test-dir "$BUILD/tsan" -j "$JOBS" --output-on-failure || status=1
 phase "Wine tests"
 echo "== x86_64 under wine64 =="
 "$ROOT/scripts/ctest-win.sh" "$BUILD/x86_64" -j "$JOBS" --output-on-failure || status=1
+
+phase "i686 build's end"
+echo "== i686 build of what ships, checked installed =="
+wait $i686 || status=1
+cat "$i686_log"
+rm -f "$i686_log"
 
 echo "run-tests: finished in $(( $(date +%s) - START )) s, status $status"
 exit $status
