@@ -189,6 +189,65 @@ if ! grep -q 'parent_rule != NULL && parent_rule->type != CSS_RULE_MEDIA' "$LS";
     { echo "deps: libcss's ruleset check did not apply" >&2; exit 1; }
 fi
 
+# libcss kept a line height given as a percentage as it stood, and the
+# layout took it of each element's own font size: under a body of 125%, a
+# heading's lines were 125% of the heading's larger font. A percentage is
+# turned into a length at the element that gives it, of that element's font
+# size (in its unit), and its children inherit the length; a number stays a
+# factor of each element's own size.
+CP=$NS_SRC/libcss/src/select/computed.c
+if ! grep -q 'A percentage is of the element.s own font size' "$CP"; then
+  patch -s -p1 -d "$NS_SRC/libcss" <<'PATCH'
+--- a/src/select/computed.c
++++ b/src/select/computed.c
+@@ -1539,6 +1539,16 @@
+ 		if (unit == CSS_UNIT_EX) {
+ 			length = FMUL(length, ex_size->value);
+ 			unit = ex_size->unit;
++		} else if (unit == CSS_UNIT_PCT) {
++			/* A percentage is of the element's own font size,
++			 * which is absolute by now: the length it makes is
++			 * what the element's children inherit. */
++			css_fixed size = 0;
++			css_unit size_unit = CSS_UNIT_PX;
++
++			get_font_size(style, &size, &size_unit);
++			length = FDIV(FMUL(length, size), F_100);
++			unit = size_unit;
+ 		}
+ 
+ 		error = set_line_height(style, type, length, unit);
+PATCH
+fi
+
+# The layout turned a length into pixels by a factor a unit rounded to
+# whole pixels: 1pt came to 1px, not 4/3. Font sizes are kept in points, so
+# a line height made of one (a percentage, above) lost a quarter: a line
+# height in an absolute unit is converted whole, as font sizes are.
+LY=$NS_SRC/netsurf/content/handlers/html/layout.c
+if ! grep -q 'converted whole, not by a factor rounded' "$LY"; then
+  patch -s -p1 -d "$NS_SRC/netsurf" <<'PATCH'
+--- a/content/handlers/html/layout.c
++++ b/content/handlers/html/layout.c
+@@ -3076,6 +3076,15 @@
+ 
+ 		if (lhtype != CSS_LINE_HEIGHT_NUMBER)
+ 			line_height = FDIV(line_height, F_100);
++	} else if (lhunit == CSS_UNIT_PT || lhunit == CSS_UNIT_PC ||
++			lhunit == CSS_UNIT_IN || lhunit == CSS_UNIT_CM ||
++			lhunit == CSS_UNIT_MM || lhunit == CSS_UNIT_Q) {
++		/* An absolute length (a font size's percentage is in
++		 * points) is converted whole, not by a factor rounded
++		 * to whole pixels per unit. */
++		line_height = nscss_pixels_css_to_physical(FDIV(FMUL(
++				nscss_len2pt(len_ctx, lhvalue, lhunit),
++				F_96), F_72));
+ 	} else {
+ 		assert(lhunit != CSS_UNIT_PCT);
+ 
+PATCH
+fi
+
 # The core dropped the fraction of a line's height: a height of 125% of a
 # 90% font (17.99 pixels in its fixed point) made lines of 17, and a page of
 # such lines drifted up a pixel a line against other browsers. The height is

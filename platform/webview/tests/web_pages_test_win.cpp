@@ -6,7 +6,8 @@
 // ours with a floated menu, a table of song links and a form that is sent;
 // windows-1251 pages whose code page is declared by a meta element and by the
 // answer's header; a page past the renderer's memory bound; list items whose
-// first words fill them to the pixel; pages nested 100000 elements deep.
+// first words fill them to the pixel; pages nested 100000 elements deep;
+// line heights given as percentages and as numbers, inherited by headings.
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "platform/webview/web_browser_win.h"
@@ -256,6 +257,27 @@ TEST_F(WebPages, ListMarkersStandOnTheLineOfTheirText) {
         },
         zul::testkit::kStepBound, "every marker beside its item's first line");
     EXPECT_TRUE(all) << "the items without a marker beside their first line:" << missing;
+}
+
+TEST_F(WebPages, PercentLineHeightsAreInheritedAsLengths) {
+    // Headings of 30 px, each of two lines, under parents of a 10 px font: a
+    // percentage is of the font of the element that gives it, and what it
+    // comes to is inherited; a number is a factor of each element's own font.
+    ASSERT_TRUE(Open(PageUrl("own/line-height.html")));
+    EXPECT_EQ(title_, "Line heights");
+    struct Case {
+        const char* name;
+        int pitch; // from the top of a line to the top of the next
+    };
+    for (const Case& c : {Case{"Percent", 15}, // 150% of the parent's 10 px
+                          Case{"Points", 15},  // 150% of 7.5 pt
+                          Case{"Number", 45},  // 1.5 of the heading's 30 px
+                          Case{"Own", 45}}) {  // 150% given by the heading itself
+        SCOPED_TRACE(c.name);
+        const RECT above = Text(std::string(c.name) + " above"), below = Text(std::string(c.name) + " below");
+        EXPECT_EQ(below.top - above.top, c.pitch);
+        EXPECT_LT(std::abs(below.left - above.left), 2) << "one below the other";
+    }
 }
 
 TEST_F(WebPages, DeeplyNestedPagesShowWhatFollowsTheDeepPart) {
