@@ -271,7 +271,7 @@ class RefugeeSite : public SkinSiteBase {
         if (auto clicked = ClickAt(x, y); !clicked) return clicked;
         HWND menu = nullptr;
         if (auto shown = player_.WaitWindow("#32768", menu, true); !shown)
-            return shown << " (" << what << ")";
+            return shown << " (" << what << "); the player's events: " << player_.Events();
         if (auto closed = Xdotool("key Escape"); !closed) return closed;
         return WaitUntil([&] { return !IsWindowVisible(menu); }, kStepBound, "the menu closed");
     }
