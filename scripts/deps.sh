@@ -375,9 +375,20 @@ build_arch() {  # build_arch <x86_64|i686>
       -DENABLE_BZip2=OFF -DENABLE_LIBXML2=OFF -DENABLE_EXPAT=OFF -DENABLE_PCREPOSIX=OFF \
       -DENABLE_LIBGCC=OFF -DENABLE_ICONV=OFF -DENABLE_ACL=OFF -DENABLE_XATTR=OFF \
       -DPOSIX_REGEX_LIB=NONE -DENABLE_WERROR=OFF >"$B/archive.log" 2>&1
-    cmake --build "$B/archive" -j"$JOBS" --target archive_static >>"$B/archive.log" 2>&1
-    install -D -m644 "$B/archive/libarchive/libarchive.a" "$P/lib/libarchive_static.a" 2>/dev/null ||
-      install -D -m644 "$(find "$B/archive" -name 'libarchive*.a' | head -n1)" "$P/lib/libarchive_static.a"
+    # Only the objects that reading RAR archives links (the reader, its
+    # decoders, and the entry and string code they call): the other hundred
+    # of the library's writers and formats took most of its build time.
+    local o objs=()
+    for o in archive_acl archive_blake2s_ref archive_blake2sp_ref archive_check_magic archive_entry \
+             archive_entry_sparse archive_entry_xattr archive_ppmd7 archive_read archive_read_open_filename \
+             archive_read_support_format_rar archive_read_support_format_rar5 archive_string \
+             archive_string_sprintf archive_util archive_virtual archive_windows; do
+      objs+=("libarchive/CMakeFiles/archive_static.dir/$o.c.obj")
+    done
+    cmake --build "$B/archive" -j"$JOBS" --target "${objs[@]}" >>"$B/archive.log" 2>&1
+    rm -f "$B/archive/libarchive_static.a"
+    ( cd "$B/archive" && $T-ar rcs libarchive_static.a "${objs[@]}" )
+    install -D -m644 "$B/archive/libarchive_static.a" "$P/lib/libarchive_static.a"
     install -D -m644 "$ARCHIVE_SRC/libarchive/archive.h" "$P/include/archive.h"
     install -D -m644 "$ARCHIVE_SRC/libarchive/archive_entry.h" "$P/include/archive_entry.h"
     echo "deps: libarchive for $A"
