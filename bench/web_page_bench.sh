@@ -66,23 +66,8 @@ cp -rL /usr/share/doc/python3/_static /usr/share/doc/python3/python-policy.html 
 chmod -R a+rX "$D/www"
 # nginx with the system's list of types: style sheets as text/css, pictures
 # as theirs.
-mkdir -p "$D/tmp"
-chmod 755 "$D"
-cat > "$D/nginx.conf" <<CONF
-user root;
-worker_processes 1;
-pid $D/nginx.pid;
-error_log $D/error.log;
-events { worker_connections 64; }
-http {
-  include /etc/nginx/mime.types;
-  access_log off;
-  client_body_temp_path $D/tmp/b; proxy_temp_path $D/tmp/p; fastcgi_temp_path $D/tmp/f;
-  uwsgi_temp_path $D/tmp/u; scgi_temp_path $D/tmp/s;
-  server { listen 127.0.0.1:$PORT; root $D/www; }
-}
-CONF
-nginx -p "$D/" -c "$D/nginx.conf" -e "$D/error.log"
+source "$ROOT/bench/bench_nginx.sh"
+bench_nginx_start "include /etc/nginx/mime.types;"
 BASE="http://127.0.0.1:$PORT"
 
 if [ "$MODE" = bench ]; then
