@@ -49,6 +49,61 @@ int IndexOf(const QuorArrays::TIArray<TIWndRegion*>& list, const TIWndRegion* r)
     return -1;
 }
 
+// Where the pointer was when the mouse message now being handled happened.
+// The page routes a press or a release from its WM_SETCURSOR, which comes
+// while the message is taken from the queue; by then the pointer may have
+// moved on (a quick click and move while the program was busy), and routing
+// by the pointer's current place would give the press to no control or to
+// another one. A mouse hook of the thread sees each message with its own
+// point just before that WM_SETCURSOR.
+struct HookedMouse {
+    HHOOK hook = nullptr;
+    UINT message = 0;
+    POINT point{};
+};
+thread_local HookedMouse Mouse;
+
+LRESULT CALLBACK RecordMouseProc(int code, WPARAM wParam, LPARAM lParam) {
+    if (code == HC_ACTION) {
+        const auto* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+        Mouse.message = static_cast<UINT>(wParam);
+        Mouse.point = info->pt;
+    }
+    return CallNextHookEx(Mouse.hook, code, wParam, lParam);
+}
+
+void WatchMouseMessages() {
+    if (!Mouse.hook)
+        Mouse.hook = SetWindowsHookExA(WH_MOUSE, &RecordMouseProc, nullptr, GetCurrentThreadId());
+}
+
+// A double click's second press, as WM_SETCURSOR names it: a press.
+UINT AsPress(UINT message) {
+    switch (message) {
+    case WM_LBUTTONDBLCLK:
+        return WM_LBUTTONDOWN;
+    case WM_RBUTTONDBLCLK:
+        return WM_RBUTTONDOWN;
+    case WM_MBUTTONDBLCLK:
+        return WM_MBUTTONDOWN;
+    case WM_NCLBUTTONDBLCLK:
+        return WM_NCLBUTTONDOWN;
+    case WM_NCRBUTTONDBLCLK:
+        return WM_NCRBUTTONDOWN;
+    default:
+        return message;
+    }
+}
+
+// The point of the mouse message a WM_SETCURSOR names; the pointer's current
+// place when the hook did not see that message.
+POINT PointOfMouseMessage(UINT message) {
+    POINT at{};
+    if (Mouse.hook && message != 0 && AsPress(message) == AsPress(Mouse.message)) return Mouse.point;
+    GetCursorPos(&at);
+    return at;
+}
+
 std::string CantFind(const std::string& factory) {
     char text[400];
     std::snprintf(text, sizeof text, "Can`t find [%s] function", factory.c_str());
@@ -131,6 +186,7 @@ void TSitePage<TIPagesIniMemoInterface>::CreateParams(vcl::TCreateParams& p) {
 
 void TSitePage<TIPagesIniMemoInterface>::CreateWnd() {
     HWND h = GetHandle();
+    WatchMouseMessages();
     SetText("ZUL Player");
     DragAcceptFiles(h, TRUE);
     region_->SetPageWindow(h);
@@ -578,8 +634,7 @@ LRESULT TSitePage<TIPagesIniMemoInterface>::OnSetCursor(LPARAM lParam) {
     route.className = className;
     route.currentPage = currentPage;
 
-    POINT cursor;
-    GetCursorPos(&cursor);
+    const POINT cursor = PointOfMouseMessage(HIWORD(lParam));
     const auto& editor = zul::site::SiteEditor();
     const int edited = design && editor.editedControl ? editor.editedControl() : -1;
     std::vector<zul::site::RoutedControl> under;

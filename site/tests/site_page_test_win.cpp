@@ -544,6 +544,19 @@ TEST_F(SitePages, MouseOnThePageBecomesSiteMessagesAMoveOrTheMenu) {
     GetWindowRect(page->GetHandle(), &r);
     EXPECT_EQ(r.left, 200);
 
+    // A click the page takes only after the pointer moved on (the program was
+    // busy) counts where it was made: the input is read into the queue, the
+    // pointer leaves the page, and the messages are handled a while later.
+    // (Elsewhere in A than the click before, which it would make a double click.)
+    a->received.clear();
+    ASSERT_TRUE(Xdotool("mousemove " + at(228, 230) + " click 1"));
+    MSG unused;
+    (void)PeekMessageA(&unused, nullptr, WM_APP + 0x3F00, WM_APP + 0x3F00, PM_NOREMOVE);
+    ASSERT_TRUE(Xdotool("mousemove " + at(600, 500)));
+    Sleep(300);
+    ASSERT_TRUE(PumpUntil([&] { return has(a, 9); }, Bound{10000}, "A clicked where the pointer was"))
+        << ::testing::PrintToString(numbers(a));
+
     // Onto B's right half: A is left (control and bounds), B entered without its bounds.
     a->received.clear();
     ASSERT_TRUE(Xdotool("mousemove " + at(330, 240)));
