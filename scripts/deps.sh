@@ -189,34 +189,37 @@ if ! grep -q 'parent_rule != NULL && parent_rule->type != CSS_RULE_MEDIA' "$LS";
     { echo "deps: libcss's ruleset check did not apply" >&2; exit 1; }
 fi
 
-# libcss kept a line height given as a percentage as it stood, and the
-# layout took it of each element's own font size: under a body of 125%, a
-# heading's lines were 125% of the heading's larger font. A percentage is
-# turned into a length at the element that gives it, of that element's font
-# size (in its unit), and its children inherit the length; a number stays a
-# factor of each element's own size.
+# libcss kept a line height given as a percentage or in ems (an ex is made
+# ems) as it stood, and the layout took it of each element's own font size:
+# under a body of 125% or 1.25em, a heading's lines were 125% of the
+# heading's larger font. Such a height is turned into a length at the element
+# that gives it, of that element's font size (in its unit), and its children
+# inherit the length; a number stays a factor of each element's own size.
 CP=$NS_SRC/libcss/src/select/computed.c
-if ! grep -q 'A percentage is of the element.s own font size' "$CP"; then
+if ! grep -q 'A percentage or an em is of the element.s own font$' "$CP"; then
   patch -s -p1 -d "$NS_SRC/libcss" <<'PATCH'
 --- a/src/select/computed.c
 +++ b/src/select/computed.c
-@@ -1539,6 +1539,16 @@
- 		if (unit == CSS_UNIT_EX) {
+@@ -1540,6 +1540,19 @@
  			length = FMUL(length, ex_size->value);
  			unit = ex_size->unit;
-+		} else if (unit == CSS_UNIT_PCT) {
-+			/* A percentage is of the element's own font size,
-+			 * which is absolute by now: the length it makes is
-+			 * what the element's children inherit. */
+ 		}
++		if (unit == CSS_UNIT_PCT || unit == CSS_UNIT_EM) {
++			/* A percentage or an em is of the element's own font
++			 * size, which is absolute by now: the length it makes
++			 * is what the element's children inherit. */
 +			css_fixed size = 0;
 +			css_unit size_unit = CSS_UNIT_PX;
 +
 +			get_font_size(style, &size, &size_unit);
-+			length = FDIV(FMUL(length, size), F_100);
++			length = FMUL(length, size);
++			if (unit == CSS_UNIT_PCT)
++				length = FDIV(length, F_100);
 +			unit = size_unit;
- 		}
++		}
  
  		error = set_line_height(style, type, length, unit);
+ 		if (error != CSS_OK)
 PATCH
 fi
 

@@ -259,10 +259,11 @@ TEST_F(WebPages, ListMarkersStandOnTheLineOfTheirText) {
     EXPECT_TRUE(all) << "the items without a marker beside their first line:" << missing;
 }
 
-TEST_F(WebPages, PercentLineHeightsAreInheritedAsLengths) {
+TEST_F(WebPages, RelativeLineHeightsAreInheritedAsLengths) {
     // Headings of 30 px, each of two lines, under parents of a 10 px font: a
-    // percentage is of the font of the element that gives it, and what it
-    // comes to is inherited; a number is a factor of each element's own font.
+    // percentage or an em is of the font of the element that gives it, and
+    // what it comes to is inherited; a number is a factor of each element's
+    // own font.
     ASSERT_TRUE(Open(PageUrl("own/line-height.html")));
     EXPECT_EQ(title_, "Line heights");
     struct Case {
@@ -271,6 +272,7 @@ TEST_F(WebPages, PercentLineHeightsAreInheritedAsLengths) {
     };
     for (const Case& c : {Case{"Percent", 15}, // 150% of the parent's 10 px
                           Case{"Points", 15},  // 150% of 7.5 pt
+                          Case{"Em", 15},      // 1.5em of the parent's 10 px
                           Case{"Number", 45},  // 1.5 of the heading's 30 px
                           Case{"Own", 45}}) {  // 150% given by the heading itself
         SCOPED_TRACE(c.name);
