@@ -215,6 +215,13 @@ LRESULT TSFButton::Dispatch(UINT msg, WPARAM wParam, LPARAM lParam) {
         return 0;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
+        // The move that brought the pointer here may have gone to the button
+        // that held the mouse until then (its release comes on that move, and
+        // the press was already queued behind it, as when the program was busy
+        // while the user moved and clicked): the press's point counts as that
+        // move first, else the press would find the button not yet under the
+        // pointer and be lost.
+        if ((states_.State() == 1 || states_.State() == 5) && Inside(lParam)) Run(states_.MouseMove(true));
         Run(states_.ButtonDown(Inside(lParam)));
         return 0;
     case WM_LBUTTONUP:

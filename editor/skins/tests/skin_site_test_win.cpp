@@ -275,6 +275,44 @@ class RefugeeSite : public SkinSiteBase {
         if (auto closed = Xdotool("key Escape"); !closed) return closed;
         return WaitUntil([&] { return !IsWindowVisible(menu); }, kStepBound, "the menu closed");
     }
+
+    // The page's window thread has a window that holds the mouse.
+    bool Captured(DWORD thread) {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(thread, &info) && info.hwndCapture != nullptr;
+    }
+
+    // The pointer rests on the button at `from` (which takes the mouse while
+    // the pointer is over it); then, while the player is busy, the user moves
+    // to `to`, clicks and moves on. The player takes the whole gesture at
+    // once when it gets back to its input.
+    ::testing::AssertionResult ClickWhileBusyOpensTheMenu(POINT from, POINT to, const char* what) {
+        RECT r;
+        GetWindowRect(page_, &r);
+        const DWORD thread = GetWindowThreadProcessId(page_, nullptr);
+        if (auto rested = Xdotool("mousemove " + std::to_string(r.left + from.x) + " " +
+                                  std::to_string(r.top + from.y));
+            !rested)
+            return rested;
+        if (auto held =
+                WaitUntil([&] { return Captured(thread); }, kStepBound, "the button under the pointer");
+            !held)
+            return held;
+        HANDLE busy = OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread);
+        if (!busy) return ::testing::AssertionFailure() << "the page's thread cannot be held";
+        SuspendThread(busy);
+        auto clicked = ClickAt(to.x, to.y);
+        Sleep(200); // the gesture reaches the player's input while it is held
+        ResumeThread(busy);
+        CloseHandle(busy);
+        if (!clicked) return clicked;
+        HWND menu = nullptr;
+        if (auto shown = player_.WaitWindow("#32768", menu, true); !shown)
+            return shown << " (" << what << "); the player's events: " << player_.Events();
+        if (auto closed = Xdotool("key Escape"); !closed) return closed;
+        return WaitUntil([&] { return !IsWindowVisible(menu); }, kStepBound, "the menu closed");
+    }
 };
 
 TEST_P(SkinSite, EveryPageWearsTheSkinWholeAndKeepsItAfterARestart) {
@@ -320,6 +358,8 @@ TEST_F(RefugeeSite, TheSkinsButtonsDoWhatThePlayerHasThemDo) {
     // menu button: the page's menu.
     ASSERT_TRUE(ClickOpensTheMenu(10, 7, "the title bar's menu button"));
     ASSERT_TRUE(ClickOpensTheMenu(13, 28, "the clutterbar's O"));
+    // From the play button, while the player is busy.
+    ASSERT_TRUE(ClickWhileBusyOpensTheMenu({50, 96}, {10, 7}, "the menu button clicked while busy"));
     ASSERT_TRUE(ClickAt(258, 7));
     ASSERT_TRUE(WaitComposed({winamp::ShadeStrip(skin)}, "the shade strip"));
     ASSERT_TRUE(ClickOpensTheMenu(10, 7, "the shade strip's menu button"));
