@@ -137,6 +137,223 @@ if ! grep -q 'HUBBUB_MAX_NESTING' "$TB"; then
 PATCH
 fi
 
+# A formatting element reopened over and over with the same attributes is
+# kept three times after the last marker, as browsers keep it: the list
+# entries hold a key of their start tag's attributes, and the fourth alike
+# puts out the earliest (as the bound of 16 above puts out the earliest of
+# all, through the same removal).
+IB=$NS_SRC/libhubbub/src/treebuilder/in_body.c
+if ! grep -q 'formatting_attrs_key' "$IB"; then
+  patch -s -p1 -d "$NS_SRC/libhubbub" <<'PATCH'
+--- a/src/treebuilder/in_body.c
++++ b/src/treebuilder/in_body.c
+@@ -754,6 +754,30 @@
+ }
+ 
+ /**
++ * Key of a start tag's attributes, the same for the same attributes (names,
++ * namespaces and values) in any order
++ */
++static uint32_t formatting_attrs_key(const hubbub_tag *tag)
++{
++	uint32_t key = tag->n_attributes, i;
++	size_t j;
++
++	for (i = 0; i < tag->n_attributes; i++) {
++		const hubbub_attribute *a = &tag->attributes[i];
++		uint32_t h = 2166136261u ^ (uint32_t) a->ns;
++
++		for (j = 0; j < a->name.len; j++)
++			h = (h ^ a->name.ptr[j]) * 16777619u;
++		h = (h ^ 0xff) * 16777619u;
++		for (j = 0; j < a->value.len; j++)
++			h = (h ^ a->value.ptr[j]) * 16777619u;
++		key += h * 2u + 1u;
++	}
++
++	return key;
++}
++
++/**
+  * Process an "a" start tag as if in "in body"
+  *
+  * \param treebuilder  The treebuilder instance
+@@ -825,6 +849,8 @@
+ 		treebuilder->context.element_stack[
+ 		treebuilder->context.current_node].node);
+ 
++	treebuilder->context.formatting_attrs =
++			formatting_attrs_key(&token->data.tag);
+ 	err = formatting_list_append(treebuilder, token->data.tag.ns, A, 
+ 		treebuilder->context.element_stack[
+ 			treebuilder->context.current_node].node, 
+@@ -878,6 +904,8 @@
+ 		treebuilder->context.element_stack[
+ 		treebuilder->context.current_node].node);
+ 
++	treebuilder->context.formatting_attrs =
++			formatting_attrs_key(&token->data.tag);
+ 	err = formatting_list_append(treebuilder, token->data.tag.ns, type, 
+ 		treebuilder->context.element_stack[
+ 		treebuilder->context.current_node].node, 
+@@ -944,6 +972,8 @@
+ 		treebuilder->context.element_stack[
+ 		treebuilder->context.current_node].node);
+ 
++	treebuilder->context.formatting_attrs =
++			formatting_attrs_key(&token->data.tag);
+ 	err = formatting_list_append(treebuilder, token->data.tag.ns, NOBR, 
+ 		treebuilder->context.element_stack[
+ 		treebuilder->context.current_node].node, 
+@@ -1687,7 +1717,7 @@
+ 		hubbub_ns ons;
+ 		element_type otype;
+ 		void *onode;
+-		uint32_t oindex;
++		uint32_t oindex, attrs;
+ 
+ 		/* 1 */
+ 		err = aa_find_and_validate_formatting_element(treebuilder,
+@@ -1827,6 +1857,7 @@
+ 		stack[furthest_block + 1].node = clone_appended;
+ 
+ 		/* 11 */
++		attrs = entry->attrs;
+ 		err = formatting_list_remove(treebuilder, entry,
+ 				&ons, &otype, &onode, &oindex);
+ 		assert(err == HUBBUB_OK);
+@@ -1834,6 +1865,7 @@
+ 		treebuilder->tree_handler->unref_node(
+ 				treebuilder->tree_handler->ctx,	onode);
+ 
++		treebuilder->context.formatting_attrs = attrs;
+ 		err = formatting_list_insert(treebuilder,
+ 				bookmark.prev, bookmark.next,
+ 				ons, otype, clone_appended, furthest_block + 1);
+--- a/src/treebuilder/internal.h
++++ b/src/treebuilder/internal.h
+@@ -63,6 +63,8 @@
+ 
+ 	uint32_t stack_index;		/**< Index into element stack */
+ 
++	uint32_t attrs;			/**< Key of the start tag's attributes */
++
+ 	struct formatting_list_entry *prev;	/**< Previous in list */
+ 	struct formatting_list_entry *next;	/**< Next in list */
+ } formatting_list_entry;
+@@ -108,6 +110,9 @@
+ 					* be foster parented */
+ 
+ 	bool frameset_ok;		/**< Whether to process a frameset */
++
++	uint32_t formatting_attrs;	/**< Attributes key of the next entry
++					 * of the formatting list */
+ } hubbub_treebuilder_context;
+ 
+ /**
+--- a/src/treebuilder/treebuilder.c
++++ b/src/treebuilder/treebuilder.c
+@@ -1358,6 +1358,26 @@
+ 
+ 
+ /**
++ * Remove an entry from the list of active formatting elements and drop the
++ * list's reference to its node
++ */
++static hubbub_error formatting_list_drop(hubbub_treebuilder *treebuilder,
++		formatting_list_entry *entry)
++{
++	hubbub_ns ns;
++	element_type type;
++	void *node;
++	uint32_t index;
++	hubbub_error error = formatting_list_remove(treebuilder, entry,
++			&ns, &type, &node, &index);
++
++	if (error == HUBBUB_OK)
++		treebuilder->tree_handler->unref_node(
++				treebuilder->tree_handler->ctx, node);
++	return error;
++}
++
++/**
+  * Append an element to the end of the list of active formatting elements
+  *
+  * \param treebuilder  Treebuilder instance containing list
+@@ -1381,6 +1401,8 @@
+ 	entry->details.type = type;
+ 	entry->details.node = node;
+ 	entry->stack_index = stack_index;
++	entry->attrs = treebuilder->context.formatting_attrs;
++	treebuilder->context.formatting_attrs = 0;
+ 
+ 	entry->prev = treebuilder->context.formatting_list_end;
+ 	entry->next = NULL;
+@@ -1392,6 +1414,32 @@
+ 
+ 	treebuilder->context.formatting_list_end = entry;
+ 
++	/* Three alike are kept: with three entries after the last marker of
++	 * the same namespace, type and attributes (held as a key of them) the
++	 * earliest of those goes, so that a page that keeps reopening the same
++	 * element reopens it three times at most. */
++	if (!is_scoping_element(type)) {
++		formatting_list_entry *e, *earliest = NULL;
++		uint32_t alike = 0;
++
++		for (e = entry->prev; e != NULL &&
++				!is_scoping_element(e->details.type);
++				e = e->prev) {
++			if (e->details.ns == ns && e->details.type == type &&
++					e->attrs == entry->attrs) {
++				earliest = e;
++				alike++;
++			}
++		}
++
++		if (alike >= 3) {
++			hubbub_error error = formatting_list_drop(
++					treebuilder, earliest);
++			if (error != HUBBUB_OK)
++				return error;
++		}
++	}
++
+ 	/* Past HUBBUB_MAX_FORMATTING entries after the last marker, the
+ 	 * earliest goes: a page that has them reopened over and over
+ 	 * (<p><b></p> again and again) gets a few reopened each time, not
+@@ -1408,17 +1456,10 @@
+ 		}
+ 
+ 		if (count > HUBBUB_MAX_FORMATTING) {
+-			hubbub_ns ons;
+-			element_type otype;
+-			void *onode;
+-			uint32_t oindex;
+-			hubbub_error error = formatting_list_remove(
+-					treebuilder, first, &ons, &otype,
+-					&onode, &oindex);
++			hubbub_error error = formatting_list_drop(
++					treebuilder, first);
+ 			if (error != HUBBUB_OK)
+ 				return error;
+-			treebuilder->tree_handler->unref_node(
+-					treebuilder->tree_handler->ctx, onode);
+ 		}
+ 	}
+ 
+@@ -1460,6 +1501,8 @@
+ 	entry->details.type = type;
+ 	entry->details.node = node;
+ 	entry->stack_index = stack_index;
++	entry->attrs = treebuilder->context.formatting_attrs;
++	treebuilder->context.formatting_attrs = 0;
+ 
+ 	entry->prev = prev;
+ 	entry->next = next;
+PATCH
+fi
+
 # NetSurf's core includes libcurl's header from the fetcher table even when
 # it is built without libcurl; the include is made to follow the same switch.
 if ! grep -B1 '^#include "content/fetchers/curl.h"$' "$NS_SRC/netsurf/content/fetch.c" | grep -q WITH_CURL; then

@@ -51,7 +51,8 @@ start)
     done
     echo '</body></html>'
   } > "$D/www/own/lists.html"
-  # Pages nested far deeper than any layout needs, with text after the deep part.
+  # Pages nested far deeper than any layout needs, with text after the deep part,
+  # and one that reopens what it left open in 10000 blocks.
   python3 - "$D/www/own" <<'PY'
 import sys
 for name, tag in (("deep-div", "div"), ("deep-b", "b")):
@@ -60,6 +61,20 @@ for name, tag in (("deep-div", "div"), ("deep-b", "b")):
                 f"<p>Before the deep part</p>")
         f.write(f"<{tag}>" * 100000 + "Deep inside" + f"</{tag}>" * 100000)
         f.write("<p>After the deep part</p></body></html>")
+# A formatting element left open in every block: each block reopens it.
+with open(f"{sys.argv[1]}/reopened-b.html", "w") as f:
+    f.write("<!DOCTYPE html><html><head><title>Reopened b</title></head><body>"
+            "<p>Before the deep part</p>" + "<div><b></div>" * 5000 + "<p>Deep inside</p>" +
+            "<div><b></div>" * 5000 + "<p>After the deep part</p></body></html>")
+# Six paragraphs that leave a padded b open, alike and then unlike in their
+# attributes, before a paragraph of text: its reopened b's pad it.
+alike = '<p><b style="padding-left: 10px"></p>' * 6
+unlike = "".join(f'<p><b style="padding-left: 10px; z-index: {i}"></p>' for i in range(6))
+with open(f"{sys.argv[1]}/reopened-padded.html", "w") as f:
+    f.write('<!DOCTYPE html><html><head><title>Reopened</title><style>body { font: 16px sans-serif } '
+            'td { padding: 0 }</style></head><body><table cellspacing="0">'
+            f"<tr><td><p>Flush</p>{alike}<p>Alike</p></td></tr>"
+            f"<tr><td><p>Flush too</p>{unlike}<p>Unlike</p></td></tr></table></body></html>")
 PY
   # One picture of 4000 x 4000 pixels (64 MB once decoded; a few KB as a file).
   convert -size 4000x4000 xc:'#336699' "$D/www/own/big.png"

@@ -7,7 +7,9 @@
 // windows-1251 pages whose code page is declared by a meta element and by the
 // answer's header; a page past the renderer's memory bound; list items whose
 // first words fill them to the pixel; pages nested 100000 elements deep;
-// line heights given as percentages and as numbers, inherited by headings.
+// line heights given as percentages and as numbers, inherited by headings;
+// a page that leaves a b open in each of 10000 blocks, and b's left open
+// and reopened, alike and unlike in their attributes.
 #include <winsock2.h> // before windows.h, as the test kit wants
 
 #include "platform/webview/web_browser_win.h"
@@ -284,12 +286,15 @@ TEST_F(WebPages, RelativeLineHeightsAreInheritedAsLengths) {
 
 TEST_F(WebPages, DeeplyNestedPagesShowWhatFollowsTheDeepPart) {
     // 100000 nested elements, block and inline: the renderer lays out what
-    // its nesting bound keeps, and the text after the deep part shows.
+    // its nesting bound keeps, and the text after the deep part shows. A
+    // block that leaves a b open, 10000 times: each reopens the b's left
+    // open before it, three at most, as browsers reopen them.
     ASSERT_TRUE(Open(PageUrl("own/found.html")));
     const DWORD renderer = view_.RendererProcessId();
     ASSERT_NE(renderer, 0u);
     for (const auto& [page, title] : {std::pair<std::string, std::string>{"own/deep-div.html", "Deep div"},
-                                      {"own/deep-b.html", "Deep b"}}) {
+                                      {"own/deep-b.html", "Deep b"},
+                                      {"own/reopened-b.html", "Reopened b"}}) {
         SCOPED_TRACE(page);
         ASSERT_TRUE(Open(PageUrl(page)));
         EXPECT_EQ(title_, title) << "the page, not the error page";
@@ -312,4 +317,14 @@ TEST_F(WebPages, DeeplyNestedPagesShowWhatFollowsTheDeepPart) {
             },
             zul::testkit::kStepBound, "the text after the deep part on the screen"));
     }
+}
+
+TEST_F(WebPages, FormattingLeftOpenIsReopenedThreeTimesWhenAlike) {
+    // Six paragraphs each leave a b with 10 pixels of padding open: the next
+    // paragraph's text sits in the b's reopened for it, three when they are
+    // alike in their attributes, all six when they differ.
+    ASSERT_TRUE(Open(PageUrl("own/reopened-padded.html")));
+    ASSERT_EQ(title_, "Reopened");
+    EXPECT_EQ(Text("Alike").left - Text("Flush").left, 30);
+    EXPECT_EQ(Text("Unlike").left - Text("Flush too").left, 60);
 }
