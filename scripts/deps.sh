@@ -369,6 +369,98 @@ if grep -q '= selection_label_subtree(html->layout, root_idx);$' "$TS"; then
   sed -i 's|= selection_label_subtree(html->layout, root_idx);$|= html->layout ? selection_label_subtree(html->layout, root_idx) : 0;|' "$TS"
 fi
 
+# A form control outside any form (an <input> with no <form> around it) was
+# never freed: a form frees its own controls, and such a control belongs to
+# its box alone. The box is marked as its owner when it is made and frees it
+# with itself (a form's control is never read there: the forms go first), or
+# when it is dropped (a hidden input); an input button keeps the control its
+# input made instead of making another.
+BM=$NS_SRC/netsurf/content/handlers/html/box_manipulate.c
+if ! grep -q 'A form control of no form is its box' "$BM"; then
+  patch -s -p1 -d "$NS_SRC/netsurf" <<'PATCH'
+--- a/content/handlers/html/box.h
++++ b/content/handlers/html/box.h
+@@ -86,7 +86,8 @@
+ 	REPLACE_DIM = 1 << 9,	/* replaced element has given dimensions */
+ 	IFRAME      = 1 << 10,	/* box contains an iframe */
+ 	CONVERT_CHILDREN = 1 << 11,  /* wanted children converting */
+-	IS_REPLACED = 1 << 12	/* box is a replaced element */
++	IS_REPLACED = 1 << 12,	/* box is a replaced element */
++	GADGET_OWNED = 1 << 13	/* gadget is of no form: the box frees it */
+ } box_flags;
+ 
+ 
+--- a/content/handlers/html/box_construct.c
++++ b/content/handlers/html/box_construct.c
+@@ -631,6 +631,8 @@
+ 				     convert_children) == false) {
+ 		return false;
+ 	}
++	if (box->gadget != NULL && box->gadget->form == NULL)
++		box->flags |= GADGET_OWNED;
+ 
+ 	/* Handle the :before pseudo element */
+ 	if (!(box->flags & IS_REPLACED)) {
+@@ -646,9 +648,12 @@
+ 		box->styles = NULL;
+ 		box->style = NULL;
+ 
+-		/* Invalidate associated gadget, if any */
++		/* Invalidate associated gadget, if any (one of no form is
++		 * held by nothing else: it goes) */
+ 		if (box->gadget != NULL) {
+ 			box->gadget->box = NULL;
++			if (box->gadget->form == NULL)
++				form_free_control(box->gadget);
+ 			box->gadget = NULL;
+ 		}
+ 
+--- a/content/handlers/html/box_manipulate.c
++++ b/content/handlers/html/box_manipulate.c
+@@ -71,6 +71,14 @@
+ 		dom_node_unref(b->node);
+ 	}
+ 
++	/* A form control of no form is its box's alone (a form frees its
++	 * own): it goes with the box. */
++	if ((b->flags & GADGET_OWNED) && !(b->flags & CLONE) &&
++			b->gadget != NULL) {
++		form_free_control(b->gadget);
++		b->gadget = NULL;
++	}
++
+ 	if (b->scroll_x != NULL) {
+ 		data = scrollbar_get_data(b->scroll_x);
+ 		scrollbar_destroy(b->scroll_x);
+@@ -234,8 +242,10 @@
+ void box_free_box(struct box *box)
+ {
+ 	if (!(box->flags & CLONE)) {
+-		if (box->gadget)
++		if (box->gadget) {
+ 			form_free_control(box->gadget);
++			box->gadget = NULL;
++		}
+ 		if (box->scroll_x != NULL)
+ 			scrollbar_destroy(box->scroll_x);
+ 		if (box->scroll_y != NULL)
+--- a/content/handlers/html/box_special.c
++++ b/content/handlers/html/box_special.c
+@@ -792,7 +792,10 @@
+ {
+ 	struct form_control *gadget;
+ 
+-	gadget = html_forms_get_control_for_node(content->forms, n);
++	/* An input button has its control already (made again, one of no
++	 * form would be a second one) */
++	gadget = box->gadget != NULL ? box->gadget :
++			html_forms_get_control_for_node(content->forms, n);
+ 	if (!gadget)
+ 		return false;
+ 
+PATCH
+fi
+
 # The mark drawn for an object that cannot be shown (U+FFFC) was measured
 # and drawn with the size of a pointer, reading past the three bytes of its
 # text: the text is made an array, whose size is its own.
