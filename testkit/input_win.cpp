@@ -47,8 +47,14 @@ ClipboardOwner::~ClipboardOwner() {
     if (window_) DestroyWindow(window_);
 }
 
+// The clipboard is open to one window at a time, and the program under test
+// opens it too (to see what it could paste): it is asked again until it opens.
+::testing::AssertionResult ClipboardOwner::Open() {
+    return WaitUntil([&] { return OpenClipboard(window_) != FALSE; }, kStepBound, "the clipboard open");
+}
+
 ::testing::AssertionResult ClipboardOwner::Empty() {
-    if (!OpenClipboard(window_)) return ::testing::AssertionFailure() << "the clipboard did not open";
+    if (auto open = Open(); !open) return open;
     EmptyClipboard();
     CloseClipboard();
     return ::testing::AssertionSuccess();
@@ -66,9 +72,9 @@ ClipboardOwner::~ClipboardOwner() {
     drop->fWide = TRUE;
     std::wmemcpy(reinterpret_cast<wchar_t*>(drop + 1), names.data(), names.size());
     GlobalUnlock(data);
-    if (!OpenClipboard(window_)) {
+    if (auto open = Open(); !open) {
         GlobalFree(data);
-        return ::testing::AssertionFailure() << "the clipboard did not open";
+        return open;
     }
     EmptyClipboard();
     const bool set = SetClipboardData(CF_HDROP, data) != nullptr;

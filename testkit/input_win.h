@@ -35,6 +35,7 @@ class ClipboardOwner {
     [[nodiscard]] ::testing::AssertionResult PutFiles(const std::vector<std::string>& files);
 
   private:
+    [[nodiscard]] ::testing::AssertionResult Open();
     HWND window_;
 };
 
