@@ -269,6 +269,11 @@ class RefugeeSite : public SkinSiteBase {
     // A click at the page's point opens the page's menu, which Escape closes.
     ::testing::AssertionResult ClickOpensTheMenu(int x, int y, const char* what) {
         if (auto clicked = ClickAt(x, y); !clicked) return clicked;
+        return MenuShownAndClosed(what);
+    }
+
+    // The page's menu comes up after a click (`what`); Escape closes it.
+    ::testing::AssertionResult MenuShownAndClosed(const char* what) {
         HWND menu = nullptr;
         if (auto shown = player_.WaitWindow("#32768", menu, true); !shown)
             return shown << " (" << what << "); the player's events: " << player_.Events();
@@ -307,11 +312,7 @@ class RefugeeSite : public SkinSiteBase {
         ResumeThread(busy);
         CloseHandle(busy);
         if (!clicked) return clicked;
-        HWND menu = nullptr;
-        if (auto shown = player_.WaitWindow("#32768", menu, true); !shown)
-            return shown << " (" << what << "); the player's events: " << player_.Events();
-        if (auto closed = Xdotool("key Escape"); !closed) return closed;
-        return WaitUntil([&] { return !IsWindowVisible(menu); }, kStepBound, "the menu closed");
+        return MenuShownAndClosed(what);
     }
 };
 
