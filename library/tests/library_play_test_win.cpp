@@ -401,12 +401,18 @@ TEST(LibraryPlay, AShortCutsListStepsBackAsAListAndKeepsWhatItPlayed) {
     const long length = StoredLength(listFile, "Long Tagged");
     EXPECT_GE(length, 59000) << ReadAll(listFile);
     EXPECT_LE(length, 61000) << ReadAll(listFile);
-    // (Read whole: this process's profile cache may still hold what it wrote.)
-    const std::string stored = ReadAll(player / "Options.ini");
-    EXPECT_NE(stored.find("LastPlayedElem=" + root + "\\Lists\\Long List\\Long Tagged\r\n"),
-              std::string::npos)
+    // (Read whole: this process's profile cache may still hold what it wrote;
+    // read again while the player may be writing it.)
+    std::string stored;
+    EXPECT_TRUE(WaitUntil(
+        [&] {
+            stored = ReadAll(player / "Options.ini");
+            return stored.find("LastPlayedElem=" + root + "\\Lists\\Long List\\Long Tagged\r\n") !=
+                       std::string::npos &&
+                   stored.find("LastPlayedPos=-1\r\n") != std::string::npos;
+        },
+        kStepBound, "the last played element stored"))
         << stored;
-    EXPECT_NE(stored.find("LastPlayedPos=-1\r\n"), std::string::npos) << stored;
     ASSERT_TRUE(player.Close(first).has_value());
 }
 
