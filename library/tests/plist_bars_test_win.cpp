@@ -138,7 +138,8 @@ TEST_F(PaneBars, ToolBarIsBuiltWhenALookAsksAndItsButtonsRunTheMenuCommands) {
 
     pane->SetProps(Look("ToolBarSize=60\r\nToolButtons=" + buttons + "\r\n"));
     ASSERT_TRUE(bar.Built());
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(bar.GetHandle()) != FALSE; }, Bound{5000}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return IsWindowVisible(bar.GetHandle()) != FALSE; }, zul::testkit::kStepBound));
     // Each button at its place, as large as its picture (one image of it) and a rim.
     struct Place {
         Action action;
@@ -167,13 +168,13 @@ TEST_F(PaneBars, ToolBarIsBuiltWhenALookAsksAndItsButtonsRunTheMenuCommands) {
     TreeView_SelectItem(tree.Handle(), best);
     EXPECT_TRUE(Enabled(bar.ButtonWindow(Action::Properties))) << "a list of the library has properties";
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Copy)) + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000},
+    ASSERT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, zul::testkit::kStepBound,
                           "Paste enabled by the Copy button"));
 
     const HTREEITEM jazz = Node("Jazz");
     TreeView_SelectItem(tree.Handle(), jazz);
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Paste)) + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return !Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000},
+    ASSERT_TRUE(PumpUntil([&] { return !Enabled(bar.ButtonWindow(Action::Paste)); }, zul::testkit::kStepBound,
                           "Paste disabled after pasting"));
     (void)tree.FillNodeChildren(jazz);
     EXPECT_EQ(nodes::Children(tree, jazz), std::vector<std::string>{"Best"});
@@ -186,16 +187,17 @@ TEST_F(PaneBars, ToolBarIsBuiltWhenALookAsksAndItsButtonsRunTheMenuCommands) {
     bar.UpdateEnabled();
     const int fills = pane->ListView()->FillCount();
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Load)) + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return loads == 1; }, Bound{5000}, "the Load button"));
-    EXPECT_TRUE(
-        PumpUntil([&] { return pane->ListView()->FillCount() > fills; }, Bound{5000}, "the list refilled"));
+    ASSERT_TRUE(PumpUntil([&] { return loads == 1; }, zul::testkit::kStepBound, "the Load button"));
+    EXPECT_TRUE(PumpUntil([&] { return pane->ListView()->FillCount() > fills; }, zul::testkit::kStepBound,
+                          "the list refilled"));
 
     // Moving over the Paste button shows the stored state again.
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Copy)) + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, zul::testkit::kStepBound));
     EnableWindow(bar.ButtonWindow(Action::Paste), FALSE);
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Paste))));
-    EXPECT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, Bound{5000},
+    EXPECT_TRUE(PumpUntil([&] { return Enabled(bar.ButtonWindow(Action::Paste)); }, zul::testkit::kStepBound,
                           "the stored paste state shown again under the pointer"));
 }
 
@@ -237,7 +239,8 @@ TEST_F(PaneBars, TheProgramsOwnPicturesDressEveryButtonWhenTheLookNamesNone) {
     ASSERT_TRUE(bar.Built());
     EXPECT_EQ(zul::testkit::RecordingBackWindow::Texts(), std::vector<std::string>{})
         << "the collection was found";
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(bar.GetHandle()) != FALSE; }, Bound{5000}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return IsWindowVisible(bar.GetHandle()) != FALSE; }, zul::testkit::kStepBound));
 
     TPicCollection pcl((prog + "\\Data\\defimages.pcl").c_str(), false);
     auto picture = [&](const std::string& name) {
@@ -417,7 +420,8 @@ TEST_F(PaneBars, TheStatusBarFollowsTheSongThatPlays) {
     const int x = r.left + 50 + (r.right - r.left - 50) / 2 + 4;
     ASSERT_TRUE(Xdotool("mousemove " + std::to_string(x) + " " + std::to_string((r.top + r.bottom) / 2) +
                         " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return !status.RemainingTime(); }, Bound{5000}, "the click on the time"));
+    ASSERT_TRUE(PumpUntil([&] { return !status.RemainingTime(); }, zul::testkit::kStepBound,
+                          "the click on the time"));
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Pause)) + " click 1"));
     ASSERT_TRUE(PumpUntil([&] { return progress.Line(2).rfind("   00:", 0) == 0; }, Bound{10000},
                           "the time played shown"));
@@ -471,7 +475,7 @@ TEST_F(PaneBars, TheInfoButtonOpensTheInfoDocumentOfTheSelectedNode) {
         if (!local) continue;
         const int before = presses;
         ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Info)) + " click 1"));
-        ASSERT_TRUE(PumpUntil([&] { return presses > before; }, Bound{5000}, c.why));
+        ASSERT_TRUE(PumpUntil([&] { return presses > before; }, zul::testkit::kStepBound, c.why));
         EXPECT_EQ(opened, c.opened) << c.why;
     }
     // The tree-list control's command 6 is the same command.
@@ -496,7 +500,7 @@ TEST_F(PaneBars, AClickRightOfTheTimeShowsThePlayingList) {
     pane->ListView()->ShowNode(jazz, true);
     ASSERT_TRUE(
         PumpUntil([&] { return pane->ListView()->ShownNode() == jazz && pane->ListView()->FillCount() > 0; },
-                  Bound{5000}));
+                  zul::testkit::kStepBound));
 
     TPListStatusBar& status = *pane->StatusBar();
     int clicks = 0;
@@ -509,13 +513,13 @@ TEST_F(PaneBars, AClickRightOfTheTimeShowsThePlayingList) {
     GetWindowRect(progress.GetHandle(), &r);
     const std::string right = std::to_string(r.right - 4) + " " + std::to_string((r.top + r.bottom) / 2);
     ASSERT_TRUE(Xdotool("mousemove " + right + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return pane->ListView()->ShownNode() == best; }, Bound{5000},
+    ASSERT_TRUE(PumpUntil([&] { return pane->ListView()->ShownNode() == best; }, zul::testkit::kStepBound,
                           "the playing list shown"));
     EXPECT_EQ(TreeView_GetSelection(tree.Handle()), best);
     // Rows: "..", One, Two, Three.
     HWND list = pane->ListView()->Handle();
-    ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(list, -1, LVNI_SELECTED) == 3; }, Bound{5000},
-                          "the playing element's row selected"));
+    ASSERT_TRUE(PumpUntil([&] { return ListView_GetNextItem(list, -1, LVNI_SELECTED) == 3; },
+                          zul::testkit::kStepBound, "the playing element's row selected"));
     EXPECT_EQ(ListView_GetSelectedCount(list), 1u);
 
     // Without a playing element the click changes nothing (a little apart
@@ -524,7 +528,7 @@ TEST_F(PaneBars, AClickRightOfTheTimeShowsThePlayingList) {
     TreeView_SelectItem(tree.Handle(), jazz);
     ASSERT_TRUE(Xdotool("mousemove " + std::to_string(r.right - 14) + " " +
                         std::to_string((r.top + r.bottom) / 2) + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, Bound{5000}, "the second click"));
+    ASSERT_TRUE(PumpUntil([&] { return clicks == 2; }, zul::testkit::kStepBound, "the second click"));
     EXPECT_EQ(TreeView_GetSelection(tree.Handle()), jazz);
     tree.SetPlayingNodeSource(nullptr);
 }
@@ -549,7 +553,7 @@ TEST_F(PaneBars, TheNetworkButtonOpensTheNetworkPanel) {
     ASSERT_TRUE(Xdotool("mousemove " + Middle(bar.ButtonWindow(Action::Network)) + " click 1"));
     ASSERT_TRUE(
         PumpUntil([&] { return pane->NetworkPanel() && IsWindowVisible(pane->NetworkPanel()->GetHandle()); },
-                  Bound{5000}, "the panel shown"));
+                  zul::testkit::kStepBound, "the panel shown"));
     TForm3& panel = *pane->NetworkPanel();
     EXPECT_NE(GetWindowLongA(panel.GetHandle(), GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
     EXPECT_EQ(GetFocus(), pane->Tree()->Handle());
@@ -569,26 +573,29 @@ TEST_F(PaneBars, TheNetworkButtonOpensTheNetworkPanel) {
                                                        "server if any."},
                            Hover{&panel.CloseButton, ""}}) {
         ASSERT_TRUE(Xdotool("mousemove " + Middle(h.button->GetHandle())));
-        EXPECT_TRUE(PumpUntil([&] { return panel.HelpText() == h.text; }, Bound{5000}, h.text))
+        EXPECT_TRUE(PumpUntil([&] { return panel.HelpText() == h.text; }, zul::testkit::kStepBound, h.text))
             << panel.HelpText();
     }
     // "Coming soon" lies over the help text while Search is held down.
     ASSERT_TRUE(Xdotool("mousemove " + Middle(panel.SearchButton.GetHandle()) + " mousedown 1"));
-    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel.Panel1.GetHandle()) != FALSE; }, Bound{5000}));
+    EXPECT_TRUE(PumpUntil([&] { return IsWindowVisible(panel.Panel1.GetHandle()) != FALSE; },
+                          zul::testkit::kStepBound));
     ASSERT_TRUE(Xdotool("mouseup 1"));
-    EXPECT_TRUE(PumpUntil([&] { return !IsWindowVisible(panel.Panel1.GetHandle()); }, Bound{5000}));
+    EXPECT_TRUE(
+        PumpUntil([&] { return !IsWindowVisible(panel.Panel1.GetHandle()); }, zul::testkit::kStepBound));
     EXPECT_TRUE(opened.empty()) << "Search opens nothing";
 
     // Downloads opens the downloader and hides the panel; it comes back as it was.
     ASSERT_TRUE(Xdotool("mousemove " + Middle(panel.DownloadsButton.GetHandle()) + " click 1"));
-    ASSERT_TRUE(
-        PumpUntil([&] { return !IsWindowVisible(panel.GetHandle()); }, Bound{5000}, "the panel hidden"));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(panel.GetHandle()); }, zul::testkit::kStepBound,
+                          "the panel hidden"));
     EXPECT_EQ(opened, std::vector<int>{1});
     menu.Run(zul::library::LibraryCommand::NetworkOperations);
     EXPECT_EQ(pane->NetworkPanel(), &panel) << "made once";
-    ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(panel.GetHandle()) != FALSE; }, Bound{5000}));
+    ASSERT_TRUE(
+        PumpUntil([&] { return IsWindowVisible(panel.GetHandle()) != FALSE; }, zul::testkit::kStepBound));
     ASSERT_TRUE(Xdotool("mousemove " + Middle(panel.BrowserButton.GetHandle()) + " click 1"));
-    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(panel.GetHandle()); }, Bound{5000}));
+    ASSERT_TRUE(PumpUntil([&] { return !IsWindowVisible(panel.GetHandle()); }, zul::testkit::kStepBound));
     EXPECT_EQ(opened, (std::vector<int>{1, 2}));
 }
 
